@@ -1,0 +1,12 @@
+#pragma once
+// Hooks every worker thread of the pixel worker pool calls around its job
+// loop. The slot lives on the worker's stack from enter to leave.
+
+#include <cstdint>
+
+namespace Zelvo {
+namespace JobsPool {
+void enterWorkerThread(std::uint64_t* slot);
+void leaveWorkerThread(std::uint64_t* slot);
+} // namespace JobsPool
+} // namespace Zelvo

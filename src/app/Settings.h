@@ -1,0 +1,118 @@
+#pragma once
+// The key-value settings interface and the views that address a group of keys
+// under a prefix, optionally as an array of numbered elements (QSettings'
+// array layout: elements numbered from 1, the count under "size").
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace Zelvo {
+
+class ISettings {
+public:
+    virtual ~ISettings() = default;
+    virtual void clear() = 0;
+    virtual void sync() = 0;
+    virtual QSettings::Status status() const = 0;
+    virtual bool isWritable() const = 0;
+    virtual QString group() const = 0;
+    virtual bool hasKeys() const = 0;
+    virtual QStringList allKeys() const = 0;
+    virtual void setValue(const QString& key, const QVariant& value) = 0;
+    virtual QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const = 0;
+    virtual void remove(const QString& key) = 0;
+    virtual bool contains(const QString& key) const = 0;
+};
+
+// Adapter over a QSettings object it does not own.
+template <class Backend>
+class TSettings;
+
+template <>
+class TSettings<QSettings> : public ISettings {
+public:
+    explicit TSettings(QSettings* settings = nullptr) : m_settings(settings) {}
+    void setBackend(QSettings* settings) { m_settings = settings; }
+    QSettings* backend() const { return m_settings; }
+    bool isModified() const { return m_modified; }
+
+    void clear() override { m_settings->clear(); m_modified = true; }
+    void sync() override { m_settings->sync(); m_modified = false; }
+    QSettings::Status status() const override { return m_settings->status(); }
+    bool isWritable() const override { return m_settings->isWritable(); }
+    QString group() const override { return m_settings->group(); }
+    bool hasKeys() const override { return !m_settings->allKeys().isEmpty(); }
+    QStringList allKeys() const override { return m_settings->allKeys(); }
+    void setValue(const QString& key, const QVariant& value) override { m_settings->setValue(key, value); m_modified = true; }
+    QVariant value(const QString& key, const QVariant& def) const override { return m_settings->value(key, def); }
+    void remove(const QString& key) override { m_settings->remove(key); m_modified = true; }
+    bool contains(const QString& key) const override { return m_settings->contains(key); }
+
+private:
+    bool m_modified = false;
+    QSettings* m_settings;
+};
+
+// The text without its leading and then its trailing '/' characters.
+QString trimSlashes(const QString& s);
+// trimSlashes(s) + "/", or empty when that is empty.
+QString groupPrefix(const QString& s);
+
+class SettingsGroupRO {
+public:
+    SettingsGroupRO(ISettings* settings, const QString& name);
+    virtual ~SettingsGroupRO() = default;
+
+    QString prefix() const;
+    QString fullKey(const QString& key) const;
+    QVariant value(const QString& key, const QVariant& defaultValue = QVariant()) const;
+    bool contains(const QString& key) const;
+    QStringList allKeys() const;
+    QStringList childKeys() const;
+    void setArrayIndex(int i);
+    virtual bool isWritable() const;
+
+    ISettings* settings() const { return m_settings; }
+    const QString& name() const { return m_name; }
+
+protected:
+    ISettings* m_settings;
+    QString m_name;
+    QString m_prefix;
+    int m_index = 0;         // 1-based element index; 0 means none selected
+    int m_writtenCount = 0;  // highest index ever selected, plus one
+    int m_size = 0;
+    bool m_isArray = false;
+    bool m_autoSize = false;
+};
+
+class SettingsGroupRW : public SettingsGroupRO {
+public:
+    SettingsGroupRW(ISettings* settings, const QString& name);
+    SettingsGroupRW(const SettingsGroupRO& parent, const QString& name);
+
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    bool isWritable() const override;
+};
+
+class SettingsArrayRO : public SettingsGroupRO {
+public:
+    SettingsArrayRO(const SettingsGroupRO& parent, const QString& name);
+    int size() const { return m_size; }
+};
+
+class SettingsArrayRW : public SettingsGroupRW {
+public:
+    // size >= 0 writes "size" at once; a negative size counts the elements
+    // selected and writes "size" when the view ends.
+    SettingsArrayRW(const SettingsGroupRO& parent, const QString& name, int size);
+    ~SettingsArrayRW() override;
+    int size() const { return m_size; }
+};
+
+} // namespace Zelvo

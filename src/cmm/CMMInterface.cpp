@@ -1,0 +1,1 @@
+// Colour-management entry points used by pixel storage live here.
