@@ -1,1 +1,250 @@
-// Colour-management entry points used by pixel storage live here.
+#include "cmm/CMMInterface.h"
+
+#include "cmm/CMMLogging.h"
+#include "cmm/ColorFormat.h"
+
+#include <atomic>
+#include <utility>
+
+namespace Zelvo {
+namespace CMM {
+
+namespace {
+
+struct BuiltinProfiles {
+    cProfile::ptr_t gray, rgb, cmyk, lab;
+
+    static cProfile::ptr_t make(const char* name, std::uint32_t deviceClass, std::uint32_t space,
+                                std::uint32_t pcs) {
+        cProfile::ptr_t p(new cProfile);
+        p->SetName(QString::fromLatin1(name));
+        p->SetDeviceClass(deviceClass);
+        p->SetColorSpace(space);
+        p->SetPCS(pcs);
+        return p;
+    }
+
+    BuiltinProfiles()
+        : gray(make("*Gray22", kSigDisplayClass, kSigGrayData, kSigXYZData)),
+          rgb(make("*sRGB", kSigDisplayClass, kSigRgbData, kSigXYZData)),
+          cmyk(make("*CMYK", kSigOutputClass, kSigCmykData, kSigLabData)),
+          lab(make("*Lab", kSigAbstractClass, kSigLabData, kSigLabData)) {}
+};
+
+std::atomic<cConverterProvider*> g_provider{nullptr};
+
+} // namespace
+
+cProfile::ptr_t builtinProfile(const QString& name) {
+    static const BuiltinProfiles profiles;
+    if (name == QLatin1String("*sRGB"))
+        return profiles.rgb;
+    if (name == QLatin1String("*Gray22"))
+        return profiles.gray;
+    if (name == QLatin1String("*CMYK"))
+        return profiles.cmyk;
+    if (name == QLatin1String("*Lab"))
+        return profiles.lab;
+    return cProfile::ptr_t();
+}
+
+cConverterProvider::~cConverterProvider() = default;
+
+cProfile::ptr_t cConverterProvider::profileByName(const QString& name) {
+    return builtinProfile(name);
+}
+
+cConverterProvider* setConverterProvider(cConverterProvider* provider) {
+    return g_provider.exchange(provider, std::memory_order_acq_rel);
+}
+
+cConverterProvider* converterProvider() {
+    return g_provider.load(std::memory_order_acquire);
+}
+
+} // namespace CMM
+
+namespace DataStorage {
+
+namespace {
+
+constexpr std::uint32_t kGraySet = 2;      // Gray
+constexpr std::uint32_t kRgbSet = 28;      // Red, Green, Blue
+constexpr std::uint32_t kCmykSet = 480;    // Cyan, Magenta, Yellow, Black
+constexpr std::uint32_t kLabSet = 3584;    // L, A, B
+constexpr std::uint32_t kIndexedSet = 4096;
+constexpr std::uint32_t kAlphaBit = 1u << kChannelAlpha;
+
+bool isColorChannel(ChannelId id) {
+    return ChannelSet(kColorChannelsMask).contains(id);
+}
+
+} // namespace
+
+int colorModelOfFormat(const PixelFormat& format) {
+    switch (format.channelMask().mask() & kColorChannelsMask) {
+    case kGraySet: return CMMModelGray;
+    case kRgbSet: return CMMModelRGB;
+    case kCmykSet: return CMMModelCMYK;
+    case kLabSet: return CMMModelLab;
+    case kIndexedSet: return CMMModelIndexed;
+    default: return CMMModelNone;
+    }
+}
+
+QString defaultProfileName(int model) {
+    switch (model) {
+    case CMMModelGray: return QStringLiteral("*Gray22");
+    case CMMModelRGB: return QStringLiteral("*sRGB");
+    case CMMModelCMYK: return QStringLiteral("*CMYK");
+    case CMMModelLab: return QStringLiteral("*Lab");
+    case CMMModelIndexed: return QStringLiteral("*sRGB");
+    default: return QString();
+    }
+}
+
+std::uint32_t toColorFormat(const PixelFormat& format) {
+    using CMM::cColorFormat;
+    const int n = format.count();
+    if (n == 0)
+        return 0;  // no entries: nothing to describe (and nothing mixed to report)
+    if (format.commonPixelType() == kTypeInvalid) {
+        qCCritical(CMM::lcCMM(), "Not identical pixel type in Zelvo pixel format not supported\n");
+        return 0;
+    }
+
+    std::uint32_t model = 0;
+    int colorCount = 0;
+    switch (format.channelMask().mask() & kColorChannelsMask) {
+    case kGraySet: model = cColorFormat::ModelGray; colorCount = 1; break;
+    case kRgbSet: model = cColorFormat::ModelRGB; colorCount = 3; break;
+    case kCmykSet: model = cColorFormat::ModelCMYK; colorCount = 4; break;
+    case kLabSet: model = cColorFormat::ModelLab; colorCount = 3; break;
+    default: return 0;
+    }
+
+    // The colour entries: one run of exactly the model's ids, ascending or
+    // descending. A second entry of a colour id breaks the run.
+    int first = -1, colorEntries = 0;
+    for (int i = 0; i < n; ++i) {
+        if (isColorChannel(format.channelId(i))) {
+            if (first < 0)
+                first = i;
+            ++colorEntries;
+        }
+    }
+    if (colorEntries != colorCount)
+        return 0;
+    bool ascending = true, descending = true;
+    for (int k = 1; k < colorCount; ++k) {
+        const ChannelId prev = format.channelId(first + k - 1), cur = format.channelId(first + k);
+        ascending = ascending && cur == prev + 1;
+        descending = descending && cur + 1 == prev;
+    }
+    if (!ascending && !descending)
+        return 0;
+    const bool reversed = colorCount > 1 && descending;
+
+    std::uint32_t sampleType;
+    switch (format.commonPixelType()) {
+    case kTypeU8: sampleType = cColorFormat::UInt8; break;
+    case kTypeU16: sampleType = cColorFormat::UInt16; break;
+    case kTypeF32: sampleType = cColorFormat::Float; break;
+    default: return 0;
+    }
+
+    // Every other entry is an extra channel; they must form one run at one end.
+    const int extraCount = n - colorCount;
+    if (extraCount == 0)
+        return cColorFormat::make(model, std::uint32_t(colorCount), 0, sampleType, reversed, false);
+    if (extraCount > 7)
+        return 0;  // the word has room for 7 extra channels
+    bool extraFirst;
+    if (first == 0)  // colours, then the extras
+        extraFirst = reversed;
+    else if (first == extraCount)  // the extras, then colours
+        extraFirst = !reversed;
+    else
+        return 0;  // extras on both sides of the colours
+    // With the extras first the word carries exactly one of the order bits;
+    // with the extras last, both or neither.
+    return cColorFormat::make(model, std::uint32_t(colorCount), std::uint32_t(extraCount), sampleType, reversed,
+                              extraFirst);
+}
+
+PixelFormat toPixelFormat(std::uint32_t colorFormat) {
+    using CMM::cColorFormat;
+    const cColorFormat word(colorFormat);
+    if (word.flavor()) {
+        qCCritical(CMM::lcCMM(), "CMM Flavor in color format not supported\n");
+        return PixelFormat();
+    }
+    ChannelType type;
+    switch (word.sampleType()) {
+    case cColorFormat::Float: type = kTypeF32; break;
+    case cColorFormat::UInt8: type = kTypeU8; break;
+    case cColorFormat::UInt16: type = kTypeU16; break;
+    default: return PixelFormat();
+    }
+    std::uint32_t set;
+    switch (word.colorModel()) {
+    case cColorFormat::ModelLab: set = kLabSet; break;
+    case cColorFormat::ModelGray: set = kGraySet; break;
+    case cColorFormat::ModelRGB: set = kRgbSet; break;
+    case cColorFormat::ModelCMYK: set = kCmykSet; break;
+    default: set = 0; break;
+    }
+    if (set != 0 && word.extraChannels() == 1)
+        set |= kAlphaBit;
+
+    PixelFormat format(ChannelSet(set), type);
+    const int n = format.count();
+    if (n == 0 || !(word.extraFirst() || word.reversed()))
+        return format;
+
+    PixelFormat::Entry pairs[PixelFormat::kMaxEntries + 1];
+    for (int i = 0; i < n; ++i)
+        pairs[i] = format.entry(i);
+    if (word.extraFirst()) {  // the last sample moves to the front
+        const PixelFormat::Entry last = pairs[n - 1];
+        for (int i = n - 1; i > 0; --i)
+            pairs[i] = pairs[i - 1];
+        pairs[0] = last;
+    }
+    if (word.reversed()) {
+        for (int i = 0, j = n - 1; i < j; ++i, --j)
+            std::swap(pairs[i], pairs[j]);
+    }
+    pairs[n] = PixelFormat::Entry{PixelFormat::kEndOfList, 0};
+    return PixelFormat(pairs);
+}
+
+CMM::cProcessing::ptr_t createCMMProcessing(const PixelFormat& srcFormat, CMM::cProfile::ptr_t& srcProfile,
+                                            const PixelFormat& dstFormat, CMM::cProfile::ptr_t& dstProfile,
+                                            int intent, int proofIntent, int flags) {
+    const int srcModel = colorModelOfFormat(srcFormat);
+    const int dstModel = colorModelOfFormat(dstFormat);
+    if (srcModel == dstModel && srcProfile == dstProfile)
+        return {};
+
+    CMM::cConverterProvider* provider = CMM::converterProvider();
+    auto defaultProfile = [provider](int model) {
+        const QString name = defaultProfileName(model);
+        return provider ? provider->profileByName(name) : CMM::builtinProfile(name);
+    };
+    if (srcModel != CMMModelNone && !srcProfile)
+        srcProfile = defaultProfile(srcModel);
+    if (dstModel != CMMModelNone && !dstProfile)
+        dstProfile = defaultProfile(dstModel);
+    if ((srcModel == dstModel && srcProfile == dstProfile) || !srcProfile || !dstProfile)
+        return {};
+
+    const std::uint32_t srcWord = toColorFormat(srcFormat);
+    const std::uint32_t dstWord = toColorFormat(dstFormat);
+    if (srcWord == 0 || dstWord == 0 || !provider)
+        return {};
+    return provider->createConverter(srcProfile, srcWord, dstProfile, dstWord, intent, proofIntent, flags);
+}
+
+} // namespace DataStorage
+} // namespace Zelvo

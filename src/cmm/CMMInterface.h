@@ -1,0 +1,85 @@
+#pragma once
+// The bridge between pixel storage and colour management: colour-format words
+// of pixel formats and back, default profiles of the colour models, and the
+// converter between two pixel formats in two profiles.
+//
+// The transforms themselves come from the colour engine, which registers a
+// cConverterProvider. Without one, the built-in profiles exist by name (so
+// missing profiles are still resolved and compared) but no converter is built.
+
+#include "cmm/Processing.h"
+#include "cmm/Profile.h"
+#include "pixel/PixelFormat.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace Zelvo {
+namespace CMM {
+
+// The profiles known by the names "*sRGB", "*Gray22", "*CMYK" and "*Lab": one
+// process-wide object per name, carrying the name, class, colour space and PCS
+// of that profile; null for any other name.
+cProfile::ptr_t builtinProfile(const QString& name);
+
+// What the colour engine supplies to the bridge.
+class cConverterProvider {
+public:
+    virtual ~cConverterProvider();
+
+    // The profile of a name; the built-in profile of the name by default.
+    virtual cProfile::ptr_t profileByName(const QString& name);
+
+    // The converter for the transform between (srcProfile, srcFormat) and
+    // (dstProfile, dstFormat) with the given intent, proofing intent and flags
+    // (-1 selects the engine's default for each); null when no usable
+    // transform can be had. The profiles are never null here.
+    virtual cProcessing::ptr_t createConverter(const cProfile::ptr_t& srcProfile, std::uint32_t srcFormat,
+                                               const cProfile::ptr_t& dstProfile, std::uint32_t dstFormat,
+                                               int intent, int proofIntent, int flags) = 0;
+};
+
+// Installs the provider that the bridge asks from now on (null: none) and
+// returns the previous one. The provider is not owned and must outlive its
+// installation, including calls still running when it is replaced.
+cConverterProvider* setConverterProvider(cConverterProvider* provider);
+cConverterProvider* converterProvider();
+
+} // namespace CMM
+
+namespace DataStorage {
+
+// Colour models of the bridge, as colour values number them.
+enum CMMColorModel : int {
+    CMMModelNone = 0,
+    CMMModelGray = 1,
+    CMMModelRGB = 2,
+    CMMModelCMYK = 3,
+    CMMModelLab = 4,
+    CMMModelIndexed = 5,
+};
+
+// The model whose colour set equals the format's colour channels (ids 1 to 12)
+// exactly; CMMModelNone for any other set.
+int colorModelOfFormat(const PixelFormat& format);
+
+// "*Gray22", "*sRGB", "*CMYK", "*Lab", "*sRGB" for the models 1 to 5; empty otherwise.
+QString defaultProfileName(int model);
+
+// The colour-format word of a format, 0 when it has none.
+std::uint32_t toColorFormat(const PixelFormat& format);
+
+// The interleaved layout of a colour-format word; empty when it has none.
+PixelFormat toPixelFormat(std::uint32_t colorFormat);
+
+// The converter from srcFormat in srcProfile to dstFormat in dstProfile, or
+// null when no conversion is needed or possible. A null profile of a side with
+// a colour model is replaced by that model's default profile, in the caller's
+// handle. -1 for intent, proofing intent and flags selects the defaults.
+CMM::cProcessing::ptr_t createCMMProcessing(const PixelFormat& srcFormat, CMM::cProfile::ptr_t& srcProfile,
+                                            const PixelFormat& dstFormat, CMM::cProfile::ptr_t& dstProfile,
+                                            int intent, int proofIntent, int flags);
+
+} // namespace DataStorage
+} // namespace Zelvo
