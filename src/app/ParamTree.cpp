@@ -1,0 +1,73 @@
+#include "app/ParamTree.h"
+
+#include <cstdio>
+
+namespace Zelvo {
+
+namespace {
+
+constexpr std::uint32_t kTypeLong = 0x6C6F6E67u;  // 'long'
+constexpr std::uint32_t kTypeText = 0x54455854u;  // 'TEXT'
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::uint32_t fourCCFromString(const std::string& text) {
+    if (text.size() == 4) {
+        std::uint32_t code = 0;
+        for (char c : text)
+            code = (code << 8) | static_cast<unsigned char>(c);
+        return code;
+    }
+    if (text.compare(0, 2, "0x") != 0)
+        return 0;
+    // The hexadecimal number after "0x"; a number wider than 32 bits is no
+    // code and gives 0, as text without digits does.
+    std::uint64_t value = 0;
+    bool any = false;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        const int d = hexDigit(text[i]);
+        if (d < 0)
+            break;
+        value = (value << 4) | std::uint64_t(d);
+        if (value > 0xFFFFFFFFu)
+            return 0;
+        any = true;
+    }
+    return any ? std::uint32_t(value) : 0u;
+}
+
+std::string fourCCToString(std::uint32_t code) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(code));
+    return buf;
+}
+
+void putParam(boost::property_tree::ptree& tree, std::uint32_t key, std::uint32_t type,
+              boost::property_tree::ptree value) {
+    using boost::property_tree::ptree;
+    value.push_back(ptree::value_type("n", ptree(fourCCToString(key))));
+    value.push_back(ptree::value_type("t", ptree(fourCCToString(type))));
+    value.push_back(ptree::value_type("f", ptree("0")));
+    tree.push_back(ptree::value_type("z", value));
+}
+
+void putIntegerParam(boost::property_tree::ptree& tree, std::uint32_t key, int value) {
+    boost::property_tree::ptree v;
+    v.push_back(boost::property_tree::ptree::value_type("v", boost::property_tree::ptree(std::to_string(value))));
+    putParam(tree, key, kTypeLong, std::move(v));
+}
+
+void putStringParam(boost::property_tree::ptree& tree, std::uint32_t key, const std::string& value) {
+    boost::property_tree::ptree v;
+    v.push_back(boost::property_tree::ptree::value_type("v", boost::property_tree::ptree(value)));
+    putParam(tree, key, kTypeText, std::move(v));
+}
+
+} // namespace Zelvo

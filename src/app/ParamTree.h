@@ -1,0 +1,28 @@
+#pragma once
+// Four-character codes as text, and typed parameters in the property tree that
+// carries the scripting parameters to the host: one child "z" per parameter
+// with the children "v" (value), "n" (key code), "t" (type code) and "f" (0).
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace Zelvo {
+
+// Exactly four bytes: the code with the first byte most significant; "0x"
+// followed by hexadecimal digits: that number; anything else: 0.
+std::uint32_t fourCCFromString(const std::string& text);
+// "0x" and eight upper-case hexadecimal digits, for every code.
+std::string fourCCToString(std::uint32_t code);
+
+// Adds "n", "t" and "f" to the value tree and appends it to the tree as a new
+// child "z" (also for a key already present).
+void putParam(boost::property_tree::ptree& tree, std::uint32_t key, std::uint32_t type,
+              boost::property_tree::ptree value);
+// A parameter of type 'long' with the integer in decimal.
+void putIntegerParam(boost::property_tree::ptree& tree, std::uint32_t key, int value);
+// A parameter of type 'TEXT'.
+void putStringParam(boost::property_tree::ptree& tree, std::uint32_t key, const std::string& value);
+
+} // namespace Zelvo

@@ -1,0 +1,143 @@
+#include "app/SettingsCodec.h"
+
+#include <QKeySequence>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using Zelvo::decodeSettingsValue;
+using Zelvo::encodeSettingsValue;
+
+namespace {
+
+constexpr quint32 code(const char (&s)[5]) {
+    return (quint32(uchar(s[0])) << 24) | (quint32(uchar(s[1])) << 16) | (quint32(uchar(s[2])) << 8) | quint32(uchar(s[3]));
+}
+
+} // namespace
+
+TEST(SettingsCodec, EncodesByType) {
+    struct Case {
+        QVariant value;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {QVariant(), "@Invalid()"},
+        {true, "true"},
+        {-42, "-42"},
+        {QVariant(4000000000u), "4000000000"},
+        {QVariant(qlonglong(-9000000000LL)), "-9000000000"},
+        {QVariant(qulonglong(18000000000ULL)), "18000000000"},
+        {QString("hi"), "hi"},
+        {QString("@home"), "@@home"},
+        {QString("a@b@c"), "a@b@c"},
+        {QString(), ""},
+        {0.1, "0.1"},
+        {3.0, "3.0"},
+        {1.5, "1.5"},
+        {1e-7, "0.0"},
+        {-2.25, "-2.25"},
+        {QVariant(2.5f), "2.5"},
+        {QRect(1, -2, 30, 40), "@Rect(1 -2 30 40)"},
+        {QSize(3, 4), "@Size(3 4)"},
+        {QPoint(-5, 6), "@Point(-5 6)"},
+        {QVariant::fromValue(AdobeEnumerated{code("Ornt"), code("Hrzn")}), "@Enum(Ornt Hrzn)"},
+        {QVariant::fromValue(AdobeUntF{code("#Pxl"), 12.34}), "@UntF(#Pxl 12.3)"},
+        {QVariant::fromValue(QKeySequence("Ctrl+S")), "Ctrl+S"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(encodeSettingsValue(c.value), QString(c.text)) << c.text;
+}
+
+TEST(SettingsCodec, DecodesNumbersBoolsAndTexts) {
+    struct Case {
+        const char* text;
+        QVariant expected;
+    };
+    const std::vector<Case> cases{
+        {"true", true},
+        {"false", false},
+        {"007", 7},
+        {"-5", -5},
+        {"3.25", 3.25},
+        {"-0.5", -0.5},
+        {"12:30", QString("12:30")},
+        {"1 2", QString("1 2")},
+        {"1.2.3", QString("1.2.3")},
+        {"1-2-3", QString("1-2-3")},
+        {"1e5", QString("1e5")},
+        {"5%", QString("5%")},
+        {"#1", QString("#1")},
+        {"1_000", QString("1_000")},
+        {"99999999999", QString("99999999999")},  // does not fit an int: stays text
+        {"@@home", QString("@home")},
+        {"@home", QString("@home")},
+        {"a@b@c", QString("a@b@c")},
+        {"", QString()},
+        {"TRUE", QString("TRUE")},
+    };
+    for (const Case& c : cases) {
+        const QVariant v = decodeSettingsValue(c.text);
+        EXPECT_EQ(v.userType(), c.expected.userType()) << c.text;
+        EXPECT_EQ(v, c.expected) << c.text;
+    }
+}
+
+TEST(SettingsCodec, DecodesForms) {
+    EXPECT_FALSE(decodeSettingsValue("@Invalid()").isValid());
+    EXPECT_EQ(decodeSettingsValue("@Rect(1 -2 30 40)"), QVariant(QRect(1, -2, 30, 40)));
+    EXPECT_EQ(decodeSettingsValue("@Size(3 4)"), QVariant(QSize(3, 4)));
+    EXPECT_EQ(decodeSettingsValue("@Point(-5 6)"), QVariant(QPoint(-5, 6)));
+
+    const QVariant e = decodeSettingsValue("@Enum(Ornt Hrzn)");
+    ASSERT_EQ(e.userType(), qMetaTypeId<AdobeEnumerated>());
+    EXPECT_EQ(e.value<AdobeEnumerated>(), (AdobeEnumerated{code("Ornt"), code("Hrzn")}));
+    EXPECT_STREQ(QMetaType::typeName(e.userType()), "AdobeEnumerated");
+
+    // Short codes are filled with zero bytes.
+    EXPECT_EQ(decodeSettingsValue("@Enum(ab c)").value<AdobeEnumerated>(),
+              (AdobeEnumerated{0x61620000u, 0x63000000u}));
+
+    const QVariant u = decodeSettingsValue("@UntF(#Pxl 12.3)");
+    ASSERT_EQ(u.userType(), qMetaTypeId<AdobeUntF>());
+    EXPECT_EQ(u.value<AdobeUntF>(), (AdobeUntF{code("#Pxl"), 12.3}));
+    EXPECT_STREQ(QMetaType::typeName(u.userType()), "AdobeUntF");
+
+    // Wrong argument counts (two blanks give an empty argument) and forms
+    // without their closing parenthesis stay text.
+    for (const char* text : {"@Rect(1 2 3)", "@Rect(1 2  3 4)", "@Size(1)", "@Point(1 2 3)", "@Enum(Ornt)",
+                             "@UntF(#Pxl 1 2)", "@Rect(1 2 3 4", "@Invalid(x)"})
+        EXPECT_EQ(decodeSettingsValue(text), QVariant(QString(text))) << text;
+}
+
+TEST(SettingsCodec, StreamsOtherTypesAsBase64) {
+    QVariantMap map;
+    map.insert("k", 3);
+    map.insert("l", QStringList{"x", "y"});
+    const std::vector<QVariant> values{QVariant(QStringList{"a", "b"}), QVariant(QByteArray("\x00\x01zz", 4)),
+                                       QVariant(map), QVariant(QVariantList{1, "two", 3.5})};
+    for (const QVariant& v : values) {
+        const QString text = encodeSettingsValue(v);
+        EXPECT_TRUE(text.startsWith("@Variant(")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(")"));
+        EXPECT_EQ(decodeSettingsValue(text), v) << text.toStdString();
+    }
+    // A garbled stream gives no value rather than a crash.
+    EXPECT_FALSE(decodeSettingsValue("@Variant(AAAA)").isValid());
+}
+
+namespace {
+struct Unknown {
+    int x = 0;
+};
+} // namespace
+Q_DECLARE_METATYPE(Unknown)
+
+TEST(SettingsCodec, UnknownUserTypeIsWrittenEmpty) {
+    EXPECT_EQ(encodeSettingsValue(QVariant::fromValue(Unknown{5})), QString());
+}
