@@ -64,9 +64,6 @@ public:
         }
     }
 
-    // The value one input pixel of channel values `in` (normalised) gives for a colour channel.
-    static double colorOf(double in) { return 1.0 - in; }
-
     std::atomic<int> calls{0};
     std::atomic<long long> pixels{0};
     std::atomic<int> lastCount{0};
