@@ -48,7 +48,7 @@ public:
     bool hasKeys() const override { return !m_settings->allKeys().isEmpty(); }
     QStringList allKeys() const override { return m_settings->allKeys(); }
     void setValue(const QString& key, const QVariant& value) override { m_settings->setValue(key, value); m_modified = true; }
-    QVariant value(const QString& key, const QVariant& def) const override { return m_settings->value(key, def); }
+    QVariant value(const QString& key, const QVariant& def = QVariant()) const override { return m_settings->value(key, def); }
     void remove(const QString& key) override { m_settings->remove(key); m_modified = true; }
     bool contains(const QString& key) const override { return m_settings->contains(key); }
 

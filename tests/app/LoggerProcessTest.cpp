@@ -1,0 +1,338 @@
+// The installed logger, seen from outside: each case runs this test program
+// again as a child process (the logger is process-wide and initialised once),
+// with its own environment, log folders and log file in a temporary folder,
+// and then reads what the child wrote.
+#include "app/Logger.h"
+#include "pixel/Logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+using namespace Zelvo;
+
+// ------------------------------------------------------------ child side
+
+TEST(LoggerChild, Scenario) {
+    const char* scenario = std::getenv("ZELVO_LOGGER_SCENARIO");
+    if (!scenario) GTEST_SKIP() << "runs only as the child process of the LoggerProcess tests";
+    const std::string sc = scenario;
+    const char* path = std::getenv("ZELVO_LOGGER_TEST_FILE");
+
+    if (sc == "default") {
+        Logger::setLogFilePath(path);
+        Logger::init();
+        qCWarning(DataStorage::lcDataStorage) << "ds-warning";
+        qCCritical(DataStorage::lcDataStorage) << "ds-critical";
+        QLoggingCategory qpa("qt.qpa.zelvotest");
+        qCWarning(qpa) << "qt-warning";
+        qCDebug(qpa) << "qt-debug";
+        qCDebug(lcKernel()) << "kernel-debug";
+        std::thread([] { qCCritical(lcKernel()) << "from-thread"; }).join();
+        qCCritical(lcKernel(), "ends\n");
+        qt_message_output(QtCriticalMsg, QMessageLogContext("a", 12, "f", "lib.ctx"), "with-context");
+        qt_message_output(QtWarningMsg, QMessageLogContext("a", 12, "f", "lib.ctx"), "warn-context");
+        // Once the file is open, neither a new path nor a second init changes anything.
+        Logger::setLogFilePath(std::getenv("ZELVO_LOGGER_TEST_FILE2"));
+        Logger::init();
+        qCCritical(lcKernel()) << "after-second-init";
+    } else if (sc == "rules") {
+        Logger::init();  // default log file in the first log folder
+        qCDebug(lcKernel()) << "kernel-debug";
+        qCDebug(DataStorage::lcDataStorage) << "ds-debug";
+        qCWarning(DataStorage::lcDataStorage) << "ds-warning";
+        QLoggingCategory sub("lib.kernel.sub");
+        qCCritical(sub) << "sub-critical";
+        QLoggingCategory other("lib.x");
+        qCDebug(other) << "x-debug";
+    } else {
+        Logger::setLogFilePath(path);
+        Logger::init();
+        qCCritical(lcKernel()) << "new-line";
+    }
+}
+
+// ------------------------------------------------------------ parent side
+
+namespace {
+
+QString readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+std::string selfPath() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+void setModifiedSecondsAgo(const QString& path, long seconds) {
+    struct timeval now;
+    ::gettimeofday(&now, nullptr);
+    struct timeval times[2] = {{now.tv_sec - seconds, 0}, {now.tv_sec - seconds, 0}};
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0);
+}
+
+class LoggerProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        home = tmp.filePath("home");
+        data = tmp.filePath("data");
+        system = tmp.filePath("system");
+        shared = tmp.filePath("shared");
+        logFile = tmp.filePath("app.log");
+        QDir().mkpath(home);
+    }
+
+    // Runs the child scenario with the given extra environment; fills pid,
+    // err (its standard error) and returns its wait status.
+    int run(const char* scenario, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (name == "HOME" || name.rfind("XDG_", 0) == 0 || name.rfind("ZELVO_", 0) == 0) continue;
+            env.push_back(entry);
+        }
+        env.push_back("HOME=" + home.toStdString());
+        env.push_back("XDG_DATA_HOME=" + data.toStdString());
+        env.push_back("ZELVO_SYSTEM_DATA_DIR=" + system.toStdString());
+        env.push_back("ZELVO_SHARED_DIR=" + shared.toStdString());
+        env.push_back("ZELVO_NONINTERACTIVE=1");
+        env.push_back(std::string("ZELVO_LOGGER_SCENARIO=") + scenario);
+        env.push_back("ZELVO_LOGGER_TEST_FILE=" + logFile.toStdString());
+        env.push_back("ZELVO_LOGGER_TEST_FILE2=" + tmp.filePath("second.log").toStdString());
+        for (const std::string& e : extra) env.push_back(e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+
+        std::string exe = selfPath();
+        std::string filter = "--gtest_filter=LoggerChild.Scenario";
+        char* argv[] = {&exe[0], &filter[0], nullptr};
+
+        const std::string errPath = tmp.filePath("stderr.txt").toStdString();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "posix_spawn failed: " << std::strerror(rc);
+            return -1;
+        }
+
+        int status = -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (;;) {
+            const pid_t r = ::waitpid(pid, &status, WNOHANG);
+            if (r == pid) break;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "child timed out";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        err = readAll(QString::fromStdString(errPath));
+        return status;
+    }
+
+    // The message lines of a log text (everything after the header's last
+    // star row), each checked against the line format.
+    QStringList messageLines(const QString& log) {
+        const QString stars(40, QLatin1Char('*'));
+        const int end = log.lastIndexOf(stars + "\n");
+        EXPECT_GE(end, 0);
+        QStringList lines = log.mid(end + 41).split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        const QRegularExpression format(QStringLiteral(
+            R"(^\[(\d+)\] (\*\*\* Logger shutdown \*\*\*|\[\d\d:\d\d:\d\d\] \[(main|[0-9a-f]+)\] \[(dbg|inf|wrn|crt|fatal)\] \[[^\]]*\] .*)$)"));
+        for (const QString& line : lines) {
+            const auto m = format.match(line);
+            EXPECT_TRUE(m.hasMatch()) << "bad line: " << line.toStdString();
+            if (m.hasMatch()) {
+                EXPECT_EQ(m.captured(1).toLongLong(), pid) << line.toStdString();
+            }
+        }
+        return lines;
+    }
+
+    static bool hasLine(const QStringList& lines, const QString& tail) {
+        for (const QString& l : lines)
+            if (l.endsWith(tail)) return true;
+        return false;
+    }
+
+    static QString header(const QString& rules) {
+        const QString stars(40, QLatin1Char('*'));
+        return stars + "\nActive Log Rules:\n" + rules + stars + "\n";
+    }
+
+    QTemporaryDir tmp;
+    QString home, data, system, shared, logFile;
+    QString err;
+    pid_t pid = 0;
+};
+
+} // namespace
+
+TEST_F(LoggerProcess, DefaultRulesAndLineFormat) {
+    const int status = run("default");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    const QString log = readAll(logFile);
+    ASSERT_FALSE(log.isEmpty());
+
+    // Header block.
+    const QString stars(40, QLatin1Char('*'));
+    const QString exe = QFileInfo(QString::fromStdString(selfPath())).canonicalFilePath();
+    EXPECT_TRUE(log.startsWith(stars + "\nStarted  : ")) << log.left(200).toStdString();
+    EXPECT_TRUE(log.contains(QRegularExpression(R"(\nStarted  : \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\n)")));
+    EXPECT_TRUE(log.contains("\nProcess  : " + exe + "\n"));
+    EXPECT_TRUE(log.contains(QRegularExpression(R"(\nVersion  : [^\n]* / 17\.7\.2540\.25358 plugin \(64bit\)\n)")));
+    EXPECT_TRUE(log.contains(QRegularExpression(R"(\nOS       : [^\n]*\nCPU      : [^\n]*\n)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\nPID      : %1\n").arg(pid)));
+    EXPECT_TRUE(log.contains(QRegularExpression(R"(\nThread ID: [0-9a-f]+ - main\n)")));
+    EXPECT_TRUE(log.contains(header("*=critical\nqt*=info\n")));
+    EXPECT_EQ(log.count("Active Log Rules:"), 1);
+
+    const QStringList lines = messageLines(log);
+    EXPECT_TRUE(hasLine(lines, "[main] [crt] [lib.ds] ds-critical"));
+    EXPECT_FALSE(log.contains("ds-warning"));
+    EXPECT_TRUE(hasLine(lines, "[main] [wrn] [qt.qpa.zelvotest] qt-warning"));
+    EXPECT_FALSE(log.contains("qt-debug"));
+    EXPECT_FALSE(log.contains("kernel-debug"));
+    EXPECT_TRUE(log.contains(QRegularExpression(R"(\] \[[0-9a-f]+\] \[crt\] \[lib\.kernel\] from-thread\n)")));
+    EXPECT_FALSE(hasLine(lines, "[main] [crt] [lib.kernel] from-thread"));
+    EXPECT_TRUE(log.contains("[main] [crt] [lib.kernel] ends\n["));  // no second line feed
+    EXPECT_TRUE(hasLine(lines, "[main] [crt] [lib.ctx] [a:12 f] with-context"));
+    EXPECT_TRUE(hasLine(lines, "[main] [wrn] [lib.ctx] warn-context"));
+    EXPECT_TRUE(hasLine(lines, "[main] [crt] [lib.kernel] after-second-init"));
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath("second.log")));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), QStringLiteral("[%1] *** Logger shutdown ***").arg(pid));
+
+    // The same lines went to standard error.
+    EXPECT_TRUE(err.contains("[main] [crt] [lib.ds] ds-critical\n"));
+    EXPECT_FALSE(err.contains("ds-warning"));
+
+    EXPECT_EQ(QFileInfo(logFile).permissions() & 0x7777, QFile::Permissions(0x6666));
+}
+
+TEST_F(LoggerProcess, EnvironmentAndRulesFile) {
+    // The rules file sits in the second log folder; the default log file is
+    // made in the first.
+    QDir().mkpath(system + "/ZELVO/Logs");
+    {
+        QFile rules(system + "/ZELVO/Logs/LogRules.txt");
+        ASSERT_TRUE(rules.open(QIODevice::WriteOnly));
+        rules.write("# logging rules\n"
+                    "[Common]\n"
+                    "lib.ds=warning   # quieter storage\n"
+                    "[vexlor]\n"
+                    "lib.kernel.sub=off\n"
+                    "[other]\n"
+                    "lib.x=off\n");
+    }
+    const int status = run("rules", {"ZELVO_LOG_RULES=lib.*=debug"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    const QString log = readAll(data + "/ZELVO/Logs/ZELVO.log");
+    ASSERT_FALSE(log.isEmpty()) << err.toStdString();
+    EXPECT_TRUE(log.contains(header("*=critical\nqt*=info\nlib.*=debug\nlib.ds=warning\nlib.kernel.sub=fatal\n")));
+
+    const QStringList lines = messageLines(log);
+    EXPECT_TRUE(hasLine(lines, "[main] [dbg] [lib.kernel] kernel-debug"));
+    EXPECT_FALSE(log.contains("ds-debug"));
+    EXPECT_TRUE(hasLine(lines, "[main] [wrn] [lib.ds] ds-warning"));
+    EXPECT_FALSE(log.contains("sub-critical"));
+    EXPECT_TRUE(hasLine(lines, "[main] [dbg] [lib.x] x-debug"));
+    EXPECT_FALSE(log.contains("Errors during"));
+}
+
+TEST_F(LoggerProcess, InitialisationErrorsInOneCriticalMessage) {
+    // A rules file that exists but cannot be read (a folder of that name).
+    const QString rulesPath = data + "/ZELVO/Logs/LogRules.txt";
+    QDir().mkpath(rulesPath);
+    const int status = run("errors", {"ZELVO_LOG_RULES=lib*.x=debug;a=b=debug;lib=verbose;=debug;lib = info"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    const QString log = readAll(logFile);
+    EXPECT_TRUE(log.contains(header("*=critical\nqt*=info\nlib=info\n")));
+
+    const QStringList lines = messageLines(log);
+    const QString expected =
+        "[main] [crt] [default] Errors during Logger initialization: \"Error opening \\\"" + rulesPath +
+        "\\\"\\n"
+        "Logger ERROR: LogRule::parse() failed on \\\"lib*.x=debug\\\""
+        "Logger ERROR: LogRule::parse() failed on \\\"a=b=debug\\\""
+        "Logger ERROR: LogRule::parse() failed on \\\"lib=verbose\\\""
+        "Logger ERROR: LogRule::parse() failed on \\\"=debug\\\"\"";
+    EXPECT_TRUE(hasLine(lines, expected)) << log.toStdString();
+    EXPECT_EQ(log.count("Errors during Logger initialization"), 1);
+}
+
+TEST_F(LoggerProcess, RecentLogFileIsAppendedTo) {
+    {
+        QFile f(logFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("OLD\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    setModifiedSecondsAgo(logFile, 3600);
+    const int status = run("append");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    const QString log = readAll(logFile);
+    EXPECT_TRUE(log.startsWith("OLD\n\n\n\n" + QString(40, QLatin1Char('*')) + "\nStarted  : ")) << log.toStdString();
+    EXPECT_TRUE(hasLine(messageLines(log), "[main] [crt] [lib.kernel] new-line"));
+    EXPECT_EQ(QFileInfo(logFile).permissions() & 0x7777, QFile::Permissions(0x6666));
+}
+
+TEST_F(LoggerProcess, DayOldLogFileStartsAnew) {
+    {
+        QFile f(logFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("OLD\n");
+    }
+    setModifiedSecondsAgo(logFile, 25 * 3600);
+    const int status = run("append");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    const QString log = readAll(logFile);
+    EXPECT_TRUE(log.startsWith(QString(40, QLatin1Char('*')) + "\nStarted  : ")) << log.toStdString();
+    EXPECT_FALSE(log.contains("OLD"));
+    EXPECT_TRUE(hasLine(messageLines(log), "[main] [crt] [lib.kernel] new-line"));
+}
+
+TEST_F(LoggerProcess, UnopenableLogFileStillLogsToStandardError) {
+    logFile = tmp.filePath("missing/folder/app.log");
+    const int status = run("append");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("*** initLogFile() FAILED: can't open " + logFile + "\n")) << err.toStdString();
+    EXPECT_TRUE(err.contains(QRegularExpression(R"(\[\d+\] \[\d\d:\d\d:\d\d\] \[main\] \[crt\] \[lib\.kernel\] new-line\n)")));
+    EXPECT_FALSE(QFileInfo::exists(logFile));
+}
