@@ -1,18 +1,21 @@
 // Sample conversion throughput over 24 million samples, against memcpy of the
-// destination's bytes measured in the same iterations. The counter
-// "x_memcpy" is conversion time divided by memcpy time (1.0 = as fast as a
-// plain copy of the output).
+// same samples' float buffer (24 million x 4 bytes, the wider side of every
+// pair) measured in the same iterations. The counter "x_memcpy" and the
+// summary printed at the end give conversion time / memcpy time.
 
 #include "pixel/SampleConversion.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 
 using namespace Zelvo::DataStorage;
 
@@ -25,6 +28,16 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 using Block = std::unique_ptr<unsigned char, FreeDeleter>;
+
+struct Timing {
+    double conversionMs;
+    double memcpyMs;
+};
+// The last (final) measurement of each benchmark, for the summary.
+std::map<std::string, Timing>& timings() {
+    static std::map<std::string, Timing> t;
+    return t;
+}
 
 Block allocate(std::size_t bytes) {
     void* p = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
@@ -52,10 +65,12 @@ void fillSource(unsigned char* p) {
 // tiles = false: one call over the whole run; true: calls of one tile (4096
 // samples), the way channels convert.
 template <class D, class S>
-void BM_Convert(benchmark::State& state, bool tiles) {
+void runConversion(benchmark::State& state, const char* label, bool tiles) {
     Block src = allocate(kSamples * sizeof(S));
     Block dst = allocate(kSamples * sizeof(D));
-    Block copy = allocate(kSamples * sizeof(D));
+    constexpr std::size_t copyBytes = kSamples * sizeof(float);
+    Block copyFrom = allocate(copyBytes);
+    Block copyTo = allocate(copyBytes);
     fillSource<S>(src.get());
     const std::size_t dstBytes = kSamples * sizeof(D);
 
@@ -63,14 +78,16 @@ void BM_Convert(benchmark::State& state, bool tiles) {
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         if (tiles) {
-            for (std::size_t i = 0; i < kSamples; i += kTile)
-                convertMemory(dst.get() + i * sizeof(D), src.get() + i * sizeof(S), typeOf<D>(), typeOf<S>(), kTile);
+            for (std::size_t i = 0; i < kSamples; i += kTile) {
+                const int n = static_cast<int>(std::min<std::size_t>(kTile, kSamples - i));
+                convertMemory(dst.get() + i * sizeof(D), src.get() + i * sizeof(S), typeOf<D>(), typeOf<S>(), n);
+            }
         } else {
             convertMemory(dst.get(), src.get(), typeOf<D>(), typeOf<S>(), static_cast<int>(kSamples));
         }
         benchmark::ClobberMemory();
         auto t1 = std::chrono::steady_clock::now();
-        std::memcpy(copy.get(), dst.get(), dstBytes);
+        std::memcpy(copyTo.get(), copyFrom.get(), copyBytes);
         benchmark::ClobberMemory();
         auto t2 = std::chrono::steady_clock::now();
         const double conv = std::chrono::duration<double>(t1 - t0).count();
@@ -82,20 +99,38 @@ void BM_Convert(benchmark::State& state, bool tiles) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSamples));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dstBytes));
     state.counters["x_memcpy"] = convSeconds / copySeconds;
-    std::printf("%s%s: conversion %.2f ms, memcpy of %zu bytes %.2f ms, ratio %.2f\n", state.name().c_str(),
-                tiles ? " (tiles)" : "", 1e3 * convSeconds / double(state.iterations()), dstBytes,
-                1e3 * copySeconds / double(state.iterations()), convSeconds / copySeconds);
+    const double n = static_cast<double>(state.iterations());
+    timings()[label] = Timing{1e3 * convSeconds / n, 1e3 * copySeconds / n};
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Convert<float, std::uint8_t>, U8ToF32_run, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert<std::uint8_t, float>, F32ToU8_run, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert<float, std::uint16_t>, U16ToF32_run, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert<std::uint16_t, float>, F32ToU16_run, false)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert<float, std::uint8_t>, U8ToF32_tiles, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert<std::uint8_t, float>, F32ToU8_tiles, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert<float, std::uint16_t>, U16ToF32_tiles, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Convert<std::uint16_t, float>, F32ToU16_tiles, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
 
-BENCHMARK_MAIN();
+#define ZELVO_CONVERSION_BENCH(name, D, S, tiles)                                             \
+    void name(benchmark::State& state) { runConversion<D, S>(state, #name, tiles); }          \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+ZELVO_CONVERSION_BENCH(U8ToF32_run, float, u8, false);
+ZELVO_CONVERSION_BENCH(F32ToU8_run, u8, float, false);
+ZELVO_CONVERSION_BENCH(U16ToF32_run, float, u16, false);
+ZELVO_CONVERSION_BENCH(F32ToU16_run, u16, float, false);
+ZELVO_CONVERSION_BENCH(U8ToF32_tiles, float, u8, true);
+ZELVO_CONVERSION_BENCH(F32ToU8_tiles, u8, float, true);
+ZELVO_CONVERSION_BENCH(U16ToF32_tiles, float, u16, true);
+ZELVO_CONVERSION_BENCH(F32ToU16_tiles, u16, float, true);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n%-16s %12s %12s %8s   (memcpy of %zu bytes)\n", "conversion", "ms", "memcpy ms", "ratio",
+                kSamples * sizeof(float));
+    for (const auto& kv : timings())
+        std::printf("%-16s %12.2f %12.2f %8.2f\n", kv.first.c_str(), kv.second.conversionMs, kv.second.memcpyMs,
+                    kv.second.conversionMs / kv.second.memcpyMs);
+    return 0;
+}
