@@ -196,7 +196,7 @@ TEST(LoggerLine, Format) {
         QtMsgType type;
         const char* tag;
     } tags[] = {{QtDebugMsg, "[dbg]"},       {QtInfoMsg, "[inf]"},         {QtWarningMsg, "[wrn]"},
-                {QtCriticalMsg, "[crt]"},    {QtFatalMsg, "[fatal]"},      {QtMsgType(9), "[#9]"}};
+                {QtCriticalMsg, "[crt]"},    {QtFatalMsg, "[fatal]"},      {QtMsgType(5), "[#5]"}};
     for (const auto& t : tags)
         EXPECT_EQ(formatLine(t.type, plain, "m", "", "t", "main"),
                   QStringLiteral("[t] [main] %1 [lib.ds] m\n").arg(t.tag));
