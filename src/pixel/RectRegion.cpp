@@ -191,6 +191,7 @@ void RectRegion::coarsen(std::int32_t grain, bool clip) {
     std::vector<Rect> taken;
     taken.swap(m_members);
     clear();
+    // A grain below 1 widens nothing.
     const std::int32_t g = std::max<std::int32_t>(grain, 1);
     for (const Rect& m : taken) {
         Rect w(grainDown(m.left, g), grainDown(m.top, g), grainUp(m.right, g), grainUp(m.bottom, g));

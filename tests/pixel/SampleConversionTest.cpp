@@ -168,7 +168,8 @@ TEST(SampleConversion, FloatToIntegerSaturates) {
 
 // Ties show which path a sample took: half up per sample, to even in the kernel.
 TEST(SampleConversion, RunLengthChoosesThePath) {
-    ASSERT_EQ(Simd::simdLevel(), 1);
+    if (Simd::simdLevel() < 1)
+        GTEST_SKIP() << "no vector path on this processor";
     const float tie8 = tieFor(255.0f, 2);
     ASSERT_EQ(tie8 * 255.0f, 2.5f);
     for (int count : {15, 16, 17, 33}) {
