@@ -1,0 +1,123 @@
+#pragma once
+// The channel log of the host bridge, its error alert, and the small text
+// helpers of the bridge (four-character codes, length-prefixed strings).
+//
+// The channel log is a plain text file, named by the process entry, to which
+// every line is appended (the file is opened and closed around each line so
+// that nothing is lost when the process ends abruptly). Ordinary trace lines
+// are written only when the environment variable ZELVO_RPC_LOG switches the
+// log on; assertion lines and alert texts are always written.
+//
+// Everything here is meant for the main thread; the file writes are
+// serialised anyway so that a stray call from another thread cannot garble
+// a line.
+
+#include <QVariantMap>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Zelvo {
+namespace RPC {
+
+// Size of a log line including its "[S]: " prefix, and of an alert text.
+constexpr std::size_t RpcLogLineSize = 4096;
+constexpr std::size_t RpcAlertTextSize = 4094;
+
+// Stores a copy of the channel log path; a later call replaces it, a null
+// path forgets it. Until a path is set every line goes to standard error as
+// "!!! Log file for thunk is not set !!!".
+void setLogPath(const char* path);
+
+// The log switch as the text of ZELVO_RPC_LOG gives it (null: unset).
+bool rpcLogSwitchFromText(const char* value);
+
+// Whether ordinary lines are written. Computed from ZELVO_RPC_LOG on first
+// use and kept for the rest of the process.
+bool rpcLogEnabled();
+
+// Reads ZELVO_RPC_LOG again. Only the tests need this: the process itself
+// decides once.
+void rpcLogReloadSwitchForTesting();
+
+// A trace line, written when the switch is on. Callers put the newline
+// into their format.
+void rpcLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same line, written whatever the switch says.
+void rpcAssertLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes the product header and the text to the channel log, then shows
+// them in a modal "RPC Error" box and returns when it is closed.
+//
+// The box is a QMessageBox. When no Qt application object exists one is
+// created for the box and destroyed afterwards. When ZELVO_NONINTERACTIVE is
+// set (to anything but "0"), or no display can be reached, no box is shown:
+// the text is only in the channel log and the call returns as if the user had
+// dismissed it.
+void rpcAlert(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Whether error paths must not show modal boxes (ZELVO_NONINTERACTIVE).
+bool rpcNonInteractive();
+
+// Logs "ASSERTION FAILED: <unit>:<line>, <function>: <condition>" with the
+// assertion logger and ends the process at once, without clean-up.
+[[noreturn]] void rpcAssertFailed(const char* unit, int line, const char* function, const char* condition);
+
+// A contract check between this process and the host-side module.
+#define ZELVO_RPC_ASSERT(unit, cond)                                          \
+    do {                                                                      \
+        if (!(cond))                                                          \
+            ::Zelvo::RPC::rpcAssertFailed((unit), __LINE__, __func__, #cond); \
+    } while (0)
+
+// The same with the condition's text given separately.
+#define ZELVO_RPC_ASSERT_TEXT(unit, cond, text)                               \
+    do {                                                                      \
+        if (!(cond))                                                          \
+            ::Zelvo::RPC::rpcAssertFailed((unit), __LINE__, __func__, (text)); \
+    } while (0)
+
+// The information dictionary of a plug-in bundle. `hasInfo` false stands
+// for a bundle without a dictionary.
+struct BundleInfo {
+    bool hasInfo = true;
+    QVariantMap info;
+};
+
+// A value of the bundle's information dictionary as text, or a bracketed
+// fallback: "[no bundle]", "[no info]", "[No value for <key>]",
+// "[not a string]".
+std::string bundleInfoString(const BundleInfo* bundle, const char* key);
+
+// The bundle whose name and version head every alert. On this platform the
+// host-side module has no bundle the worker can reach, so the worker's own
+// executable stands in: its file name is "CFBundleExecutable"; no version is
+// known.
+const BundleInfo* pluginBundle();
+
+// The header written before every alert text.
+std::string alertProductHeader(const BundleInfo* bundle);
+
+// A four-character code as "'ABCD'" when all four bytes are printable in
+// the current C locale, else as "0x%X". The buffer form writes at most
+// `size` bytes including the terminating zero (11 bytes hold every code).
+const char* fourCCToQuoted(std::uint32_t code, char* buffer, std::size_t size);
+std::string fourCCToQuoted(std::uint32_t code);
+
+// A four-character code from text: four characters give the code with the
+// first one in the most significant byte; "0x..." is read as hexadecimal;
+// anything else logs "code_from_string : unexpected parameter" and gives 0.
+std::uint32_t code_from_string(const std::string& text);
+
+// The four characters of a code, or "0x%08X" when one of them is below 32
+// as a signed byte.
+std::string fourCCToText(std::uint32_t code);
+
+// Copies a length-prefixed string (length byte, then the characters) into a
+// 256-byte buffer; below length 255 a zero byte follows the characters.
+void copyPascalString(unsigned char* destination, const unsigned char* source);
+
+} // namespace RPC
+} // namespace Zelvo

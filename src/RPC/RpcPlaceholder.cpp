@@ -1,1 +1,0 @@
-// The host bridge library.
