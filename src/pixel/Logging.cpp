@@ -1,16 +1,20 @@
 #include "pixel/Logging.h"
 
+#include "pixel/ProcessServices.h"
+
 namespace Zelvo {
 
+// The categories live with the other process-wide objects of the pixel
+// storage, so that they are created before and destroyed after the worker
+// pool and the constant-tile store.
+
 const QLoggingCategory& lcKernel() {
-    static const QLoggingCategory category("lib.kernel");
-    return category;
+    return Detail::ProcessServices::instance().kernelCategory();
 }
 
 namespace DataStorage {
 const QLoggingCategory& lcDataStorage() {
-    static const QLoggingCategory category("lib.ds");
-    return category;
+    return Detail::ProcessServices::instance().dataStorageCategory();
 }
 } // namespace DataStorage
 

@@ -1,0 +1,596 @@
+#include "pixel/DataChannel.h"
+
+#include "pixel/JobsPool.h"
+#include "pixel/MemFill.h"
+#include "pixel/SampleConversion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace Zelvo {
+namespace DataStorage {
+
+namespace {
+
+constexpr int kSide = Tile::kSide;
+
+inline std::size_t tileOffset(int x, int y, std::uint32_t elementSize) {
+    return (std::size_t(y & (kSide - 1)) * kSide + std::size_t(x & (kSide - 1))) * elementSize;
+}
+
+// Whether every element of a width x height block (rows 64 elements apart)
+// equals value; 1-, 2-, 4- and 8-byte elements are compared as integers.
+template <class T>
+bool blockEquals(const unsigned char* p, const unsigned char* value, int width, int height) {
+    T v;
+    std::memcpy(&v, value, sizeof v);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = p + std::size_t(y) * kSide * sizeof(T);
+        for (int x = 0; x < width; ++x) {
+            T e;
+            std::memcpy(&e, row + std::size_t(x) * sizeof(T), sizeof e);
+            if (e != v)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool blockEquals(const unsigned char* p, const unsigned char* value, std::uint32_t elementSize, int width,
+                 int height) {
+    switch (elementSize) {
+    case 1: return blockEquals<std::uint8_t>(p, value, width, height);
+    case 2: return blockEquals<std::uint16_t>(p, value, width, height);
+    case 4: return blockEquals<std::uint32_t>(p, value, width, height);
+    case 8: return blockEquals<std::uint64_t>(p, value, width, height);
+    default:
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* row = p + std::size_t(y) * kSide * elementSize;
+            for (int x = 0; x < width; ++x)
+                if (std::memcmp(row + std::size_t(x) * elementSize, value, elementSize) != 0)
+                    return false;
+        }
+        return true;
+    }
+}
+
+// Two locks taken in order and released in reverse; the second only when it
+// is another lock.
+class PairLock {
+public:
+    PairLock(SpinLock& first, SpinLock& second) : m_first(first), m_second(&second == &first ? nullptr : &second) {
+        m_first.lock();
+        if (m_second)
+            m_second->lock();
+    }
+    ~PairLock() {
+        if (m_second)
+            m_second->unlock();
+        m_first.unlock();
+    }
+    PairLock(const PairLock&) = delete;
+    PairLock& operator=(const PairLock&) = delete;
+
+private:
+    SpinLock& m_first;
+    SpinLock* m_second;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+
+DataChannel::DataChannel() = default;
+
+DataChannel::DataChannel(std::int32_t width, std::int32_t height, ChannelType type) {
+    init(width, height, type);
+}
+
+DataChannel::DataChannel(const QSize& size, ChannelType type) {
+    init(size.width(), size.height(), type);
+}
+
+void DataChannel::init(std::int32_t width, std::int32_t height, ChannelType type) {
+    const std::int32_t size = DataStorage::elementSize(type);
+    if (size <= 0)
+        throw std::runtime_error("DataChannel with element size = 0");
+    m_type = type;
+    m_elementSize = std::uint32_t(size);
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    m_tilesPerRow = std::uint32_t((std::int64_t(m_width) + kSide - 1) / kSide);
+    m_tileRows = std::uint32_t((std::int64_t(m_height) + kSide - 1) / kSide);
+    m_tiles.resize(std::size_t(m_tilesPerRow) * m_tileRows);
+    if (m_tiles.empty())
+        return;
+    getConstantTile(m_tiles[0], m_elementSize, nullptr);
+    for (std::size_t n = 1; n < m_tiles.size(); ++n)
+        m_tiles[n] = m_tiles[0];
+}
+
+DataChannel::DataChannel(const DataChannel& src) : RefCounted(src), Tagged(src) {
+    SpinLockGuard guard(src.m_lock);
+    m_type = src.m_type;
+    m_elementSize = src.m_elementSize;
+    m_width = src.m_width;
+    m_height = src.m_height;
+    m_tilesPerRow = src.m_tilesPerRow;
+    m_tileRows = src.m_tileRows;
+    m_tiles.reserve(src.m_tiles.size());
+    for (std::uint32_t n = 0; n < src.m_tiles.size(); ++n) {
+        src.resolveLocked(n);
+        m_tiles.push_back(src.m_tiles[n]);
+    }
+}
+
+DataChannel::DataChannel(const DataChannel& src, ChannelType type) : RefCounted(src), Tagged(src) {
+    const std::int32_t size = DataStorage::elementSize(type);
+    if (size <= 0)
+        throw std::runtime_error("DataChannel with element size = 0");
+    ChannelType srcType;
+    {
+        SpinLockGuard guard(src.m_lock);
+        srcType = src.m_type;
+        m_width = src.m_width;
+        m_height = src.m_height;
+        m_tilesPerRow = src.m_tilesPerRow;
+        m_tileRows = src.m_tileRows;
+        m_type = type;
+        m_elementSize = std::uint32_t(size);
+        m_tiles.resize(src.m_tiles.size());
+        if (srcType == type) {
+            for (std::uint32_t n = 0; n < src.m_tiles.size(); ++n) {
+                src.resolveLocked(n);
+                m_tiles[n] = src.m_tiles[n];
+            }
+            return;
+        }
+    }
+    const std::uint32_t srcSize = std::uint32_t(DataStorage::elementSize(srcType));
+    ElementValue srcValue(std::max<std::uint32_t>(srcSize, 8));
+    ElementValue dstValue(std::max<std::uint32_t>(m_elementSize, 8));
+    for (std::uint32_t n = 0; n < m_tiles.size(); ++n) {
+        bool uniform = false;
+        Tile* srcTile = src.acquireRead(n, &uniform);
+        if (!srcTile) {
+            getConstantTile(m_tiles[n], m_elementSize, nullptr);
+            continue;
+        }
+        if (uniform) {
+            srcTile->readValue(srcValue.get());
+            srcTile->endAccess(Tile::kRead);
+            std::memset(dstValue.get(), 0, m_elementSize);
+            convertMemory(dstValue.get(), srcValue.get(), type, srcType, 1);
+            fillTile(n, dstValue.get());
+            continue;
+        }
+        m_tiles[n] = TilePtr(new Tile(m_elementSize));
+        {
+            TileReadWrite dst(this, n, 0);
+            convertMemory(dst.data(), srcTile->data(), type, srcType, Tile::kElements);
+            srcTile->endAccess(Tile::kRead);
+        }
+    }
+}
+
+DataChannel::~DataChannel() {
+    for (std::size_t n = m_tiles.size(); n-- > 0;)
+        m_tiles[n].reset();
+}
+
+DataChannel& DataChannel::operator=(const DataChannel& src) {
+    if (this != &src) {
+        DataChannel copy(src);
+        swap(copy);
+    }
+    return *this;
+}
+
+void DataChannel::swap(DataChannel& other) {
+    if (&other == this)
+        return;
+    PairLock locks(m_lock, other.m_lock);
+    std::swap(m_type, other.m_type);
+    std::swap(m_elementSize, other.m_elementSize);
+    std::swap(m_width, other.m_width);
+    std::swap(m_height, other.m_height);
+    std::swap(m_tilesPerRow, other.m_tilesPerRow);
+    std::swap(m_tileRows, other.m_tileRows);
+    m_tiles.swap(other.m_tiles);
+}
+
+void swap(DataChannel& a, DataChannel& b) {
+    a.swap(b);
+}
+
+// ---------------------------------------------------------------------------
+// Tiles
+
+IRect DataChannel::tileRect(std::uint32_t n) const {
+    if (m_tilesPerRow == 0)
+        return IRect();
+    const int tx = int(n % m_tilesPerRow);
+    const int ty = int(n / m_tilesPerRow);
+    return IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
+}
+
+TilePtr DataChannel::tileAt(std::uint32_t n) const {
+    SpinLockGuard guard(m_lock);
+    return n < m_tiles.size() ? m_tiles[n] : TilePtr();
+}
+
+bool DataChannel::resolveLocked(std::uint32_t n) const {
+    TilePtr& slot = m_tiles[n];
+    const std::uint32_t state = slot->uniformState();
+    if (state == Tile::kFoundUniform) {
+        shareUniformTile(slot, m_elementSize);
+        return true;
+    }
+    return state == Tile::kUniform;
+}
+
+Tile* DataChannel::acquireRead(std::uint32_t n, bool* uniform) const {
+    SpinLockGuard guard(m_lock);
+    if (n >= m_tiles.size())
+        return nullptr;
+    *uniform = resolveLocked(n);
+    Tile* tile = m_tiles[n].get();
+    tile->beginAccess(Tile::kRead);
+    return tile;
+}
+
+void DataChannel::fillTile(std::uint32_t n, const void* value) {
+    TilePtr tile;
+    getConstantTile(tile, m_elementSize, value);
+    {
+        SpinLockGuard guard(m_lock);
+        m_tiles[n].swap(tile);
+    }
+    // The previous tile is let go outside the lock.
+}
+
+void DataChannel::copyTile(std::uint32_t n, const DataChannel& src, std::uint32_t m) {
+    TilePtr previous;
+    {
+        PairLock locks(m_lock, src.m_lock);
+        src.resolveLocked(m);
+        previous = m_tiles[n];
+        m_tiles[n] = src.m_tiles[m];
+    }
+}
+
+void DataChannel::tileValue(std::uint32_t n, void* out) const {
+    SpinLockGuard guard(m_lock);
+    resolveLocked(n);
+    m_tiles[n]->readValue(out);
+}
+
+bool DataChannel::isTileUniform(std::uint32_t n) const {
+    SpinLockGuard guard(m_lock);
+    return resolveLocked(n);
+}
+
+// ---------------------------------------------------------------------------
+// Whole-channel operations
+
+void DataChannel::fill(const IRect& rect, const void* value) {
+    if (rect.isEmpty())
+        return;
+    const IRect clip = rect.intersected(this->rect());
+    if (clip.isEmpty())
+        return;
+    ElementValue zero(m_elementSize);
+    const auto* v = static_cast<const unsigned char*>(value ? value : zero.get());
+    ElementValue current(m_elementSize);
+
+    const int tx0 = clip.left / kSide, tx1 = (clip.right - 1) / kSide;
+    const int ty0 = clip.top / kSide, ty1 = (clip.bottom - 1) / kSide;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const std::uint32_t n = std::uint32_t(ty) * m_tilesPerRow + std::uint32_t(tx);
+            {
+                SpinLockGuard guard(m_lock);
+                if (resolveLocked(n)) {
+                    m_tiles[n]->readValue(current.get());
+                    if (std::memcmp(current.get(), v, m_elementSize) == 0)
+                        continue;
+                }
+            }
+            IRect extent(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
+            if (std::uint32_t(tx) == m_tilesPerRow - 1 && rect.right >= m_width)
+                extent.right = m_width;
+            if (std::uint32_t(ty) == m_tileRows - 1 && rect.bottom >= m_height)
+                extent.bottom = m_height;
+            if (rect.left <= extent.left && rect.top <= extent.top && rect.right >= extent.right &&
+                rect.bottom >= extent.bottom) {
+                fillTile(n, v);
+                continue;
+            }
+            const IRect piece = extent.intersected(clip);
+            if (piece.isEmpty())
+                continue;
+            TileReadWrite dst(this, n, 0);
+            fillBlock(static_cast<unsigned char*>(dst.data()) + tileOffset(piece.left, piece.top, m_elementSize), v,
+                      std::int32_t(m_elementSize), piece.width(), piece.height(),
+                      std::int32_t(m_elementSize) * kSide);
+        }
+    }
+}
+
+void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const IPoint& dstPos) {
+    // Clip to the source, moving the destination along.
+    IRect s = srcRect.intersected(src.rect());
+    if (s.isEmpty())
+        return;
+    const IPoint d(dstPos.x + (s.left - srcRect.left), dstPos.y + (s.top - srcRect.top));
+    const IRect dstRect(d.x, d.y, d.x + s.width(), d.y + s.height());
+    const IRect dc = dstRect.intersected(rect());
+    if (dc.isEmpty())
+        return;
+    s = IRect(s.left + (dc.left - dstRect.left), s.top + (dc.top - dstRect.top), s.right - (dstRect.right - dc.right),
+              s.bottom - (dstRect.bottom - dc.bottom));
+    const int ox = dc.left - s.left;
+    const int oy = dc.top - s.top;
+
+    const ChannelType srcType = src.m_type;
+    const std::uint32_t srcSize = src.m_elementSize;
+    const bool sameSize = srcSize == m_elementSize;
+    ElementValue srcValue(std::max<std::uint32_t>(srcSize, 8));
+    ElementValue dstValue(std::max<std::uint32_t>(m_elementSize, 8));
+    TileReadWrite dst(this);
+
+    for (int sty = s.top / kSide; sty <= (s.bottom - 1) / kSide; ++sty) {
+        for (int stx = s.left / kSide; stx <= (s.right - 1) / kSide; ++stx) {
+            const std::uint32_t sn = std::uint32_t(sty) * src.m_tilesPerRow + std::uint32_t(stx);
+            const IRect mapped = IRect(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide)
+                                     .intersected(s)
+                                     .translated(ox, oy);
+            for (int dty = mapped.top / kSide; dty <= (mapped.bottom - 1) / kSide; ++dty) {
+                for (int dtx = mapped.left / kSide; dtx <= (mapped.right - 1) / kSide; ++dtx) {
+                    const IRect piece =
+                        mapped.intersected(IRect(dtx * kSide, dty * kSide, dtx * kSide + kSide, dty * kSide + kSide));
+                    if (piece.isEmpty())
+                        continue;
+                    const std::uint32_t dn = std::uint32_t(dty) * m_tilesPerRow + std::uint32_t(dtx);
+                    if (sameSize && piece.width() == kSide && piece.height() == kSide) {
+                        dst.switchTo(kNoTile);
+                        copyTile(dn, src, sn);
+                        continue;
+                    }
+                    dst.switchTo(dn);
+                    auto* out = static_cast<unsigned char*>(dst.data()) +
+                                tileOffset(piece.left, piece.top, m_elementSize);
+                    bool uniform = false;
+                    Tile* in = src.acquireRead(sn, &uniform);
+                    if (!in)
+                        continue;
+                    if (uniform) {
+                        in->readValue(srcValue.get());
+                        in->endAccess(Tile::kRead);
+                        const unsigned char* value = srcValue.get();
+                        if (srcType != m_type) {
+                            std::memset(dstValue.get(), 0, m_elementSize);
+                            convertMemory(dstValue.get(), srcValue.get(), m_type, srcType, 1);
+                            value = dstValue.get();
+                        }
+                        fillBlock(out, value, std::int32_t(m_elementSize), piece.width(), piece.height(),
+                                  std::int32_t(m_elementSize) * kSide);
+                    } else {
+                        const unsigned char* from = in->data() + tileOffset(piece.left - ox, piece.top - oy, srcSize);
+                        convertMemoryStrided(out, from, m_type, srcType, piece.width(), piece.height(),
+                                             int(m_elementSize), int(srcSize), int(m_elementSize) * kSide,
+                                             int(srcSize) * kSide);
+                        in->endAccess(Tile::kRead);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void DataChannel::copyRectsFrom(const Detail::RectRegion& rects, const DataChannel& src, const IPoint& offset) {
+    copyRectsFrom(rects.members(), src, offset);
+}
+
+void DataChannel::copyRectsFrom(const std::vector<IRect>& rects, const DataChannel& src, const IPoint& offset) {
+    for (const IRect& r : rects) {
+        IRect s = r.translated(-offset.x, -offset.y);
+        if (s.isEmpty())
+            continue;
+        s = s.intersected(src.rect());
+        if (s.isEmpty())
+            continue;
+        copyFrom(src, s, IPoint(s.left + offset.x, s.top + offset.y));
+    }
+}
+
+void DataChannel::diffTiles(const DataChannel& other, Detail::RectRegion& out) const {
+    if (&other == this)
+        return;
+    const IRect full = rect();
+    if (other.m_width != m_width || other.m_height != m_height) {
+        out.add(full);
+        return;
+    }
+    if (out.size() == 1 && out[0] == full)
+        return;
+    PairLock locks(m_lock, other.m_lock);
+    for (std::uint32_t n = 0; n < m_tiles.size(); ++n) {
+        resolveLocked(n);
+        other.resolveLocked(n);
+        if (m_tiles[n] != other.m_tiles[n])
+            out.add(tileRect(n));
+    }
+    // A channel without tiles leaves the caller's region alone.
+    if (!m_tiles.empty())
+        out.intersect(full);
+}
+
+bool DataChannel::isUniform(const IRect& rect, void* value) const {
+    IRect r = rect;
+    if (!r.isEmpty())
+        r = r.intersected(this->rect());
+    if (r.isEmpty()) {
+        if (value)
+            std::memset(value, 0, m_elementSize);
+        return true;
+    }
+    ElementValue candidate(std::max<std::uint32_t>(m_elementSize, 8));
+    ElementValue tileValue(std::max<std::uint32_t>(m_elementSize, 8));
+    bool haveCandidate = false;
+    const IRect inside = this->rect();
+
+    const int tx0 = r.left / kSide, tx1 = (r.right + kSide - 1) / kSide;
+    const int ty0 = r.top / kSide, ty1 = (r.bottom + kSide - 1) / kSide;
+    for (int ty = ty0; ty < ty1; ++ty) {
+        for (int tx = tx0; tx < tx1; ++tx) {
+            const std::uint32_t n = std::uint32_t(ty) * m_tilesPerRow + std::uint32_t(tx);
+            bool uniform = false;
+            Tile* tile = acquireRead(n, &uniform);
+            if (!tile)
+                continue;
+            if (uniform) {
+                tile->readValue(tileValue.get());
+                tile->endAccess(Tile::kRead);
+                if (!haveCandidate) {
+                    std::memcpy(candidate.get(), tileValue.get(), m_elementSize);
+                    haveCandidate = true;
+                } else if (std::memcmp(candidate.get(), tileValue.get(), m_elementSize) != 0) {
+                    return false;
+                }
+                continue;
+            }
+            const IRect part = tileRect(n).intersected(inside);
+            if (r.contains(part)) {
+                tile->endAccess(Tile::kRead);
+                return false;
+            }
+            const IRect piece = part.intersected(r);
+            bool same = true;
+            if (!piece.isEmpty()) {
+                const unsigned char* p = tile->data() + tileOffset(piece.left, piece.top, m_elementSize);
+                if (!haveCandidate) {
+                    std::memcpy(candidate.get(), p, m_elementSize);
+                    haveCandidate = true;
+                }
+                same = blockEquals(p, candidate.get(), m_elementSize, piece.width(), piece.height());
+            }
+            tile->endAccess(Tile::kRead);
+            if (!same)
+                return false;
+        }
+    }
+    if (value)
+        std::memcpy(value, candidate.get(), m_elementSize);
+    return true;
+}
+
+void DataChannel::resize(std::int32_t width, std::int32_t height, bool keepContent) {
+    DataChannel fresh(width, height, m_type);
+    if (keepContent) {
+        SpinLockGuard guard(m_lock);
+        const std::uint32_t rows = std::min(m_tileRows, fresh.m_tileRows);
+        const std::uint32_t cols = std::min(m_tilesPerRow, fresh.m_tilesPerRow);
+        for (std::uint32_t ty = 0; ty < rows; ++ty) {
+            for (std::uint32_t tx = 0; tx < cols; ++tx) {
+                const std::uint32_t n = ty * m_tilesPerRow + tx;
+                resolveLocked(n);
+                fresh.m_tiles[ty * fresh.m_tilesPerRow + tx] = m_tiles[n];
+            }
+        }
+    }
+    swap(fresh);
+}
+
+// ---------------------------------------------------------------------------
+// Buffer transfers
+
+namespace {
+
+struct TileRange {
+    int tx0, ty0;
+    std::uint32_t cols, rows;
+};
+
+TileRange tileRangeOf(const IRect& r) {
+    const int tx0 = r.left / kSide, tx1 = (r.right + kSide - 1) / kSide;
+    const int ty0 = r.top / kSide, ty1 = (r.bottom + kSide - 1) / kSide;
+    return {tx0, ty0, std::uint32_t(std::max(tx1 - tx0, 1)), std::uint32_t(std::max(ty1 - ty0, 1))};
+}
+
+// At most this many threads move a channel's tiles to or from a buffer.
+constexpr std::uint32_t kTransferThreads = 3;
+
+} // namespace
+
+void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::uint32_t stride) {
+    const IRect clip = rect.intersected(channel.rect());
+    if (rect.isEmpty() || clip.isEmpty())
+        return;
+    const TileRange range = tileRangeOf(clip);
+    const std::uint32_t es = channel.elementSize();
+    auto* base = static_cast<unsigned char*>(buffer);
+    parallelFor(
+        0, range.cols * range.rows,
+        [&](std::uint32_t first, std::uint32_t last) {
+            DataChannel::TileReadOnly tile(&channel);
+            for (std::uint32_t i = first; i < last; ++i) {
+                const int tx = range.tx0 + int(i % range.cols);
+                const int ty = range.ty0 + int(i / range.cols);
+                tile.switchTo(IPoint(tx, ty));
+                if (!tile.hasTile())
+                    continue;
+                const IRect part =
+                    IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(clip);
+                if (part.isEmpty())
+                    continue;
+                const auto* from = static_cast<const unsigned char*>(tile.data()) + tileOffset(part.left, part.top, es);
+                unsigned char* to = base + std::ptrdiff_t(part.top - rect.top) * std::ptrdiff_t(stride) +
+                                    std::ptrdiff_t(part.left - rect.left) * std::ptrdiff_t(es);
+                const std::size_t bytes = std::size_t(part.width()) * es;
+                for (int y = 0; y < part.height(); ++y)
+                    std::memcpy(to + std::ptrdiff_t(y) * std::ptrdiff_t(stride), from + std::size_t(y) * kSide * es,
+                                bytes);
+            }
+        },
+        1, kTransferThreads);
+}
+
+void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::uint32_t stride) {
+    const IRect clip = rect.intersected(channel.rect());
+    if (rect.isEmpty() || clip.isEmpty())
+        return;
+    const TileRange range = tileRangeOf(clip);
+    const std::uint32_t es = channel.elementSize();
+    const auto* base = static_cast<const unsigned char*>(buffer);
+    parallelFor(
+        0, range.cols * range.rows,
+        [&](std::uint32_t first, std::uint32_t last) {
+            DataChannel::TileReadWrite tile(&channel, DataChannel::kNoTile, 1);
+            for (std::uint32_t i = first; i < last; ++i) {
+                const int tx = range.tx0 + int(i % range.cols);
+                const int ty = range.ty0 + int(i / range.cols);
+                const IRect part =
+                    IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(clip);
+                if (part.isEmpty())
+                    continue;
+                tile.switchTo(IPoint(tx, ty));
+                if (!tile.hasTile())
+                    continue;
+                unsigned char* to = static_cast<unsigned char*>(tile.data()) + tileOffset(part.left, part.top, es);
+                const unsigned char* from = base + std::ptrdiff_t(part.top - rect.top) * std::ptrdiff_t(stride) +
+                                            std::ptrdiff_t(part.left - rect.left) * std::ptrdiff_t(es);
+                const std::size_t bytes = std::size_t(part.width()) * es;
+                for (int y = 0; y < part.height(); ++y)
+                    std::memcpy(to + std::size_t(y) * kSide * es, from + std::ptrdiff_t(y) * std::ptrdiff_t(stride),
+                                bytes);
+            }
+        },
+        1, kTransferThreads);
+}
+
+} // namespace DataStorage
+} // namespace Zelvo

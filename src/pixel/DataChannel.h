@@ -1,0 +1,233 @@
+#pragma once
+// One channel of one pixel type, stored as a grid of 64 by 64 tiles that are
+// shared between copies, copied on the first write and replaced by shared
+// constant tiles where they are uniform; with its tile accessors.
+//
+// Tile slots are numbered row by row: slot n holds the tile at column
+// n % tilesPerRow, row n / tilesPerRow. Element (x, y) of the channel lies in
+// slot (y / 64) * tilesPerRow + x / 64, at element index (y % 64) * 64 + x % 64
+// of that tile; tile rows are 64 elements apart.
+
+#include "pixel/ChannelTypes.h"
+#include "pixel/Rect.h"
+#include "pixel/RectRegion.h"
+#include "pixel/RefCounted.h"
+#include "pixel/SpinLock.h"
+#include "pixel/Tagged.h"
+#include "pixel/Tile.h"
+
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+namespace Zelvo {
+namespace DataStorage {
+
+class DataChannel : public RefCounted<MultiThreadedLocks>, public Tagged {
+public:
+    using ptr_t = CountedPtr<DataChannel>;
+
+    // Slot number meaning "no tile" (all 32 bits set).
+    static constexpr std::uint32_t kNoTile = 0xffffffffu;
+
+    class TileReadOnly;
+    class TileReadWrite;
+    class TileNeighbours;
+
+    // 0 by 0, type -1, no tiles.
+    DataChannel();
+    // A zero-filled channel: every slot holds the store's zero tile. Throws
+    // std::runtime_error "DataChannel with element size = 0" for type 0.
+    DataChannel(std::int32_t width, std::int32_t height, ChannelType type);
+    DataChannel(const QSize& size, ChannelType type);
+    // Shares every tile of src (resolving their uniform states first).
+    DataChannel(const DataChannel& src);
+    // A copy converted to type; tiles are shared when the types are equal.
+    DataChannel(const DataChannel& src, ChannelType type);
+    ~DataChannel() override;
+
+    DataChannel& operator=(const DataChannel& src);
+    // Exchanges type, size, grid and tiles (tags stay). Lock order: this, then other.
+    void swap(DataChannel& other);
+
+    ChannelType type() const { return m_type; }
+    std::uint32_t elementSize() const { return m_elementSize; }
+    std::int32_t width() const { return m_width; }
+    std::int32_t height() const { return m_height; }
+    QSize size() const { return QSize(m_width, m_height); }
+    IRect rect() const { return IRect(0, 0, m_width, m_height); }
+    std::uint32_t tilesPerRow() const { return m_tilesPerRow; }
+    std::uint32_t tileRows() const { return m_tileRows; }
+    std::uint32_t tileCount() const { return m_tilesPerRow * m_tileRows; }
+    // The rectangle of tile n, not clipped to the channel.
+    IRect tileRect(std::uint32_t n) const;
+
+    // The tile record in slot n (a counted reference), for inspection.
+    TilePtr tileAt(std::uint32_t n) const;
+
+    // Tile-level operations; n and m are slot numbers inside the grids.
+    // Slot n becomes the constant tile of value (null: the zero element).
+    void fillTile(std::uint32_t n, const void* value);
+    // Slot n shares src's tile m. The element sizes must be equal.
+    void copyTile(std::uint32_t n, const DataChannel& src, std::uint32_t m);
+    void copyTile(std::uint32_t n, const DataChannel* src, std::uint32_t m) { copyTile(n, *src, m); }
+    // Writes slot n's value (meaningful for a uniform tile).
+    void tileValue(std::uint32_t n, void* out) const;
+    // Whether slot n's tile is uniform (resolving an unchecked state).
+    bool isTileUniform(std::uint32_t n) const;
+
+    // Sets every element of rect (clipped to the channel) to value (null: zero).
+    void fill(const IRect& rect, const void* value);
+    // Copies srcRect of src to dstPos of this channel, converting the type.
+    void copyFrom(const DataChannel& src, const IRect& srcRect, const IPoint& dstPos);
+    // For each rectangle r (destination coordinates): copies r - offset of src
+    // (clipped to src) to its place plus offset.
+    void copyRectsFrom(const Detail::RectRegion& rects, const DataChannel& src, const IPoint& offset);
+    void copyRectsFrom(const std::vector<IRect>& rects, const DataChannel& src, const IPoint& offset);
+    // Adds to out the rectangles of the tiles in which the channels hold
+    // different tile records (the whole channel when the sizes differ).
+    void diffTiles(const DataChannel& other, Detail::RectRegion& out) const;
+    // Whether every element of rect holds one value, written to value when not
+    // null. A rect that lies outside the channel answers true and writes the
+    // zero element.
+    bool isUniform(const IRect& rect, void* value) const;
+    bool isUniform(void* value) const { return isUniform(rect(), value); }
+    // Takes the new size; with keepContent the tiles of the common grid move over.
+    void resize(std::int32_t width, std::int32_t height, bool keepContent);
+    void resize(const QSize& size, bool keepContent) { resize(size.width(), size.height(), keepContent); }
+
+private:
+    friend void getData(const DataChannel&, const IRect&, void*, std::uint32_t);
+    friend void setData(DataChannel&, const IRect&, const void*, std::uint32_t);
+
+    void init(std::int32_t width, std::int32_t height, ChannelType type);
+    // Under m_lock: resolves slot n's uniform state (a tile found uniform just
+    // now is offered to the store); true when the slot's tile is uniform.
+    bool resolveLocked(std::uint32_t n) const;
+    // Takes a read access on slot n's tile after resolving its state; the
+    // caller ends it with endAccess(Tile::kRead).
+    Tile* acquireRead(std::uint32_t n, bool* uniform) const;
+
+    ChannelType m_type = kTypeU8;
+    std::uint32_t m_elementSize = 1;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::uint32_t m_tilesPerRow = 0;
+    std::uint32_t m_tileRows = 0;
+    // Slots are logically part of the value: resolving a uniform tile may swap
+    // in the equal constant tile, also on a const channel.
+    mutable std::vector<TilePtr> m_tiles;
+    mutable SpinLock m_lock;
+};
+
+void swap(DataChannel& a, DataChannel& b);
+
+// Copies rect of the channel into buffer: row y lands at buffer + (y - rect.top)
+// * stride, element x at byte (x - rect.left) * elementSize within the row.
+// Rows and columns outside the channel are skipped (the buffer keeps its
+// addressing). Runs on up to 3 threads.
+void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::uint32_t stride);
+// The reverse of getData; every tile written is fully tested for uniformity.
+void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::uint32_t stride);
+
+// Read access to one tile of a channel. Holds an access (not a reference): the
+// tile stays alive, also when the channel lets go of it, until the access ends.
+class DataChannel::TileReadOnly {
+public:
+    explicit TileReadOnly(const DataChannel* channel, std::uint32_t n = kNoTile);
+    TileReadOnly(const TileReadOnly& o);
+    TileReadOnly& operator=(const TileReadOnly& o);
+    ~TileReadOnly();
+
+    void switchTo(std::uint32_t n);
+    void switchTo(const IPoint& tile);
+    // Becomes an accessor of another channel, without a tile.
+    void attach(const DataChannel* channel);
+    // Writes the tile's value (meaningful for a uniform tile).
+    void uniformValue(void* out) const;
+
+    const DataChannel* channel() const { return m_channel; }
+    std::uint32_t tileNumber() const { return m_tNum; }
+    bool hasTile() const { return m_tile != nullptr; }
+    const Tile* tile() const { return m_tile; }
+    const void* data() const { return m_data; }
+    template <class T>
+    const T* pixels() const { return reinterpret_cast<const T*>(m_data); }
+
+private:
+    void take(std::uint32_t n);
+    void end();
+
+    const DataChannel* m_channel;
+    std::uint32_t m_tNum = kNoTile;
+    const unsigned char* m_data = nullptr;
+    Tile* m_tile = nullptr;
+};
+
+// Write access to one tile of a channel: a shared tile is first replaced by a
+// private copy (copy on write). When the last writer leaves, uniform content
+// is detected (in full with checkUniform 1, by a quick sample otherwise) and
+// uniform tiles go back to the constant-tile store.
+class DataChannel::TileReadWrite {
+public:
+    explicit TileReadWrite(DataChannel* channel);
+    TileReadWrite(DataChannel* channel, std::uint32_t n, std::uint32_t checkUniform);
+    TileReadWrite(const TileReadWrite& o);
+    TileReadWrite& operator=(const TileReadWrite& o);
+    ~TileReadWrite();
+
+    void switchTo(std::uint32_t n);
+    void switchTo(const IPoint& tile);
+    void attach(DataChannel* channel);
+    // Ends the write access (the accessor keeps no tile).
+    void release();
+
+    DataChannel* channel() const { return m_channel; }
+    std::uint32_t tileNumber() const { return m_tNum; }
+    bool hasTile() const { return m_tile != nullptr; }
+    Tile* tile() const { return m_tile; }
+    void* data() const { return m_data; }
+    template <class T>
+    T* pixels() const { return reinterpret_cast<T*>(m_data); }
+    std::uint32_t checkUniform() const { return m_checkUniform; }
+
+private:
+    void take(std::uint32_t n);
+    static void finish(DataChannel* channel, std::uint32_t tNum, Tile* tile, std::uint32_t checkUniform) noexcept;
+
+    DataChannel* m_channel;
+    std::uint32_t m_tNum = kNoTile;
+    unsigned char* m_data = nullptr;
+    Tile* m_tile = nullptr;
+    std::uint32_t m_checkUniform = 0;
+};
+
+// Read access to a tile and its four edge neighbours.
+class DataChannel::TileNeighbours {
+public:
+    explicit TileNeighbours(const DataChannel* channel);
+
+    // The centre goes to tile t, the others to its neighbours; a neighbour
+    // outside the grid gets no tile.
+    void switchTo(const IPoint& t);
+    void release();
+
+    const TileReadOnly& centre() const { return m_centre; }
+    const TileReadOnly& top() const { return m_top; }
+    const TileReadOnly& left() const { return m_left; }
+    const TileReadOnly& right() const { return m_right; }
+    const TileReadOnly& bottom() const { return m_bottom; }
+    const IPoint& position() const { return m_position; }
+
+private:
+    TileReadOnly m_centre;
+    TileReadOnly m_top;
+    TileReadOnly m_left;
+    TileReadOnly m_right;
+    TileReadOnly m_bottom;
+    IPoint m_position;
+};
+
+} // namespace DataStorage
+} // namespace Zelvo

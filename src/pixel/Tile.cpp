@@ -1,0 +1,293 @@
+#include "pixel/Tile.h"
+
+#include "pixel/MemFill.h"
+#include "pixel/ProcessServices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace Zelvo {
+namespace DataStorage {
+
+namespace {
+
+constexpr std::size_t kTileAlignment = 64;
+
+std::uint32_t loadWord(const unsigned char* p) noexcept {
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+template <class T>
+T loadAs(const unsigned char* p) noexcept {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Whether all 4096 elements equal the first. Sizes 1, 2 and 4 compare the
+// buffer as 32-bit words once the first word is known to repeat one element.
+bool allElementsEqual(const unsigned char* data, std::uint32_t elementSize) noexcept {
+    if (elementSize == 1 || elementSize == 2 || elementSize == 4) {
+        const std::uint32_t first = loadWord(data);
+        if (elementSize == 1 && (first & 0xffu) * 0x01010101u != first)
+            return false;
+        if (elementSize == 2 && (first & 0xffffu) * 0x00010001u != first)
+            return false;
+        const std::size_t words = std::size_t(Tile::kElements) * elementSize / 4;
+        for (std::size_t i = 1; i < words; ++i)
+            if (loadWord(data + 4 * i) != first)
+                return false;
+        return true;
+    }
+    const std::size_t n = elementSize;
+    for (std::size_t i = 1; i < std::size_t(Tile::kElements); ++i)
+        if (std::memcmp(data + i * n, data, n) != 0)
+            return false;
+    return true;
+}
+
+template <class T>
+bool blockEqualsFirst(const unsigned char* first, int width, int height) noexcept {
+    const T v = loadAs<T>(first);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = first + std::size_t(y) * Tile::kSide * sizeof(T);
+        for (int x = 0; x < width; ++x)
+            if (loadAs<T>(row + std::size_t(x) * sizeof(T)) != v)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Tile
+
+Tile::Tile(std::uint32_t elementSize)
+    : m_data(static_cast<unsigned char*>(
+          ::operator new(std::size_t(elementSize) * kElements, std::align_val_t(kTileAlignment)))),
+      m_elementSize(elementSize) {}
+
+Tile::~Tile() {
+    ::operator delete(m_data, std::align_val_t(kTileAlignment));
+}
+
+void Tile::dropHold() const noexcept {
+    if (m_holds.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void Tile::addRef() const noexcept {
+    m_holds.fetch_add(1, std::memory_order_relaxed);
+    m_refCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Tile::release() const noexcept {
+    m_refCount.fetch_sub(1, std::memory_order_acq_rel);
+    dropHold();
+}
+
+void Tile::beginAccess(int mode) const noexcept {
+    m_holds.fetch_add(1, std::memory_order_relaxed);
+    (mode == kWrite ? m_writers : m_readers).fetch_add(1, std::memory_order_acq_rel);
+}
+
+void Tile::endAccess(int mode) const noexcept {
+    (mode == kWrite ? m_writers : m_readers).fetch_sub(1, std::memory_order_acq_rel);
+    dropHold();
+}
+
+void Tile::setUniformState(std::uint32_t s) noexcept {
+    if (s != kNotUniform && m_elementSize <= 4)
+        m_inlineValue.store(loadWord(m_data), std::memory_order_relaxed);
+    m_uniformState.store(s, std::memory_order_release);
+}
+
+bool Tile::testUniform() noexcept {
+    const std::uint32_t s = m_uniformState.load(std::memory_order_acquire);
+    if (s != kUnchecked)
+        return s == kUniform;
+    if (!allElementsEqual(m_data, m_elementSize))
+        return false;
+    setUniformState(kUniform);
+    return true;
+}
+
+std::uint32_t Tile::uniformState() noexcept {
+    std::uint32_t s = m_uniformState.load(std::memory_order_acquire);
+    if (s != kUnchecked)
+        return s;
+    beginAccess(kRead);
+    s = m_uniformState.load(std::memory_order_acquire);
+    std::uint32_t result = s;
+    if (s == kUnchecked) {
+        const bool uniform = allElementsEqual(m_data, m_elementSize);
+        if (uniform && m_elementSize <= 4)
+            m_inlineValue.store(loadWord(m_data), std::memory_order_relaxed);
+        // Only an unchecked state is resolved; a writer that started meanwhile
+        // has set its own state, which stands.
+        std::uint32_t expected = kUnchecked;
+        if (m_uniformState.compare_exchange_strong(expected, uniform ? kUniform : kNotUniform,
+                                                   std::memory_order_acq_rel))
+            result = uniform ? kFoundUniform : kNotUniform;
+        else
+            result = expected;
+    }
+    endAccess(kRead);
+    return result;
+}
+
+bool Tile::isRectUniform(std::uint32_t elementSize, const IRect& rect) const noexcept {
+    if (m_uniformState.load(std::memory_order_acquire) == kUniform)
+        return true;
+    if (rect.isEmpty())
+        return true;
+    const int x0 = ((rect.left % kSide) + kSide) % kSide;
+    const int y0 = ((rect.top % kSide) + kSide) % kSide;
+    const int w = std::min(rect.right - rect.left, kSide - x0);
+    const int h = std::min(rect.bottom - rect.top, kSide - y0);
+    const std::size_t n = elementSize;
+    const unsigned char* first = m_data + (std::size_t(y0) * kSide + std::size_t(x0)) * n;
+    switch (elementSize) {
+    case 1: return blockEqualsFirst<std::uint8_t>(first, w, h);
+    case 2: return blockEqualsFirst<std::uint16_t>(first, w, h);
+    case 4: return blockEqualsFirst<std::uint32_t>(first, w, h);
+    case 8: return blockEqualsFirst<std::uint64_t>(first, w, h);
+    default:
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* row = first + std::size_t(y) * kSide * n;
+            for (int x = 0; x < w; ++x)
+                if (std::memcmp(row + std::size_t(x) * n, first, n) != 0)
+                    return false;
+        }
+        return true;
+    }
+}
+
+void Tile::readValue(void* out) const noexcept {
+    if (m_elementSize <= 4) {
+        const std::uint32_t v = m_inlineValue.load(std::memory_order_relaxed);
+        std::memcpy(out, &v, m_elementSize);
+        return;
+    }
+    beginAccess(kRead);
+    std::memcpy(out, m_data, m_elementSize);
+    endAccess(kRead);
+}
+
+// ---------------------------------------------------------------------------
+// ConstantTileStore
+
+ConstantTileStore::ConstantTileStore() = default;
+
+ConstantTileStore::~ConstantTileStore() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_entries.clear();
+}
+
+ConstantTileStore& ConstantTileStore::instance() {
+    return Detail::ProcessServices::instance().tileStore();
+}
+
+std::uint32_t ConstantTileStore::keyOf(const void* value, std::uint32_t elementSize) noexcept {
+    const auto* p = static_cast<const unsigned char*>(value);
+    std::uint32_t v = 0;
+    switch (elementSize) {
+    case 1: v = p[0]; break;
+    case 2: v = loadAs<std::uint16_t>(p); break;
+    case 4: v = loadAs<std::uint32_t>(p); break;
+    default:
+        // The first four bytes, little-endian, zero-padded for shorter elements.
+        for (std::uint32_t i = 0; i < 4 && i < elementSize; ++i)
+            v |= std::uint32_t(p[i]) << (8 * i);
+        break;
+    }
+    return (v << 8) | elementSize;
+}
+
+Tile* ConstantTileStore::lookup(std::uint32_t key, const void* value, std::uint32_t elementSize) const {
+    auto range = m_entries.equal_range(key);
+    if (range.first == range.second)
+        return nullptr;
+    ElementValue candidate(elementSize > 4 ? elementSize : 4);
+    for (auto it = range.first; it != range.second; ++it) {
+        const Entry& e = it->second;
+        // Keys of large element sizes can collide with those of small ones, so
+        // the size always has to match.
+        if (e.elementSize != elementSize)
+            continue;
+        if (elementSize == 1 || elementSize == 2)
+            return e.tile.get();
+        e.tile->readValue(candidate.get());
+        if (std::memcmp(candidate.get(), value, elementSize) == 0)
+            return e.tile.get();
+    }
+    return nullptr;
+}
+
+void ConstantTileStore::getConstantTile(TilePtr& out, std::uint32_t elementSize, const void* value) {
+    ElementValue zero(elementSize);
+    if (!value)
+        value = zero.get();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const std::uint32_t key = keyOf(value, elementSize);
+    if (Tile* found = lookup(key, value, elementSize)) {
+        out = found;
+        return;
+    }
+    TilePtr tile(new Tile(elementSize));
+    tile->beginAccess(Tile::kWrite);
+    fillMemory(tile->data(), value, static_cast<std::int32_t>(elementSize), Tile::kElements);
+    tile->setUniformState(Tile::kUniform);
+    tile->endAccess(Tile::kWrite);
+    m_entries.emplace(key, Entry{elementSize, tile});
+    out = std::move(tile);
+}
+
+void ConstantTileStore::shareUniformTile(TilePtr& slot, std::uint32_t elementSize) {
+    if (!slot)
+        return;
+    ElementValue value(elementSize);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    slot->readValue(value.get());
+    const std::uint32_t key = keyOf(value.get(), elementSize);
+    if (Tile* found = lookup(key, value.get(), elementSize)) {
+        if (found != slot.get())
+            slot = found;
+        return;
+    }
+    if (m_entries.size() > kPruneAbove)
+        pruneUnused();
+    m_entries.emplace(key, Entry{elementSize, slot});
+}
+
+void ConstantTileStore::pruneUnused() {
+    // A tile with one reference is held by the store alone; nobody can take a
+    // new reference to it without this store's lock.
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (it->second.tile->refCount() == 1)
+            it = m_entries.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::size_t ConstantTileStore::size() const {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_entries.size();
+}
+
+void getConstantTile(TilePtr& out, std::uint32_t elementSize, const void* value) {
+    ConstantTileStore::instance().getConstantTile(out, elementSize, value);
+}
+
+void shareUniformTile(TilePtr& slot, std::uint32_t elementSize) {
+    ConstantTileStore::instance().shareUniformTile(slot, elementSize);
+}
+
+} // namespace DataStorage
+} // namespace Zelvo

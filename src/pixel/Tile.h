@@ -1,0 +1,167 @@
+#pragma once
+// The 64 by 64 tile record that holds all pixel data, and the process-wide
+// store of shared constant (uniform) tiles.
+//
+// A tile carries three counts: owning references (tile slots of channels, the
+// store, temporary holders), read accesses and write accesses in progress. The
+// record is freed when all three are zero. Every change of any count also
+// moves one combined hold count, and whoever takes that hold count to zero
+// frees the record; so the last reference drop and the end of the last access
+// on two threads can never both free it, and nobody reads the counts of a
+// record that is being freed.
+
+#include "pixel/Rect.h"
+#include "pixel/RefCounted.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace Zelvo {
+namespace DataStorage {
+
+class Tile {
+public:
+    static constexpr int kSide = 64;
+    static constexpr int kElements = kSide * kSide;  // 4096
+
+    // Uniform states. kFoundUniform is never stored: operations that resolve an
+    // unchecked tile report it to say "offer this tile to the store".
+    enum UniformState : std::uint32_t {
+        kNotUniform = 0,
+        kUniform = 1,
+        kUnchecked = 2,
+        kFoundUniform = 3,
+    };
+
+    // Access modes of beginAccess/endAccess.
+    enum AccessMode : int { kRead = 0, kWrite = 1 };
+
+    // A tile of the given element size with all counts 0, state kNotUniform and
+    // an uninitialised buffer of 4096 elements.
+    explicit Tile(std::uint32_t elementSize);
+    Tile(const Tile&) = delete;
+    Tile& operator=(const Tile&) = delete;
+
+    // Owning references (used by CountedPtr<Tile>).
+    void addRef() const noexcept;
+    void release() const noexcept;
+
+    void beginAccess(int mode) const noexcept;
+    void endAccess(int mode) const noexcept;
+
+    std::uint32_t refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
+    std::uint32_t readers() const noexcept { return m_readers.load(std::memory_order_acquire); }
+    std::uint32_t writers() const noexcept { return m_writers.load(std::memory_order_acquire); }
+
+    std::uint32_t elementSize() const noexcept { return m_elementSize; }
+    unsigned char* data() const noexcept { return m_data; }
+
+    // Stores s; a non-zero state also caches the first element (sizes up to 4).
+    void setUniformState(std::uint32_t s) noexcept;
+    // The stored state, without resolving an unchecked one.
+    std::uint32_t storedUniformState() const noexcept { return m_uniformState.load(std::memory_order_acquire); }
+
+    // Whether the tile is uniform; an unchecked tile is compared in full and
+    // marked uniform when it is (a failed test leaves the state unchanged).
+    bool testUniform() noexcept;
+
+    // The state, resolving an unchecked tile inside a temporary read access:
+    // kFoundUniform when it was found uniform just now, else the stored state.
+    std::uint32_t uniformState() noexcept;
+
+    // Whether the part of the tile given by rect (channel coordinates taken
+    // modulo 64) holds one value; true for a uniform tile and for an empty rect.
+    bool isRectUniform(std::uint32_t elementSize, const IRect& rect) const noexcept;
+
+    // Writes one element: the cached value for sizes up to 4, the first element
+    // of the buffer otherwise. The tile's value only when it is uniform.
+    void readValue(void* out) const noexcept;
+
+private:
+    ~Tile();
+    void dropHold() const noexcept;
+
+    mutable std::atomic<std::uint32_t> m_refCount{0};
+    mutable std::atomic<std::uint32_t> m_readers{0};
+    mutable std::atomic<std::uint32_t> m_writers{0};
+    // References plus accesses: taken before any count rises, given back after
+    // a count falls.
+    mutable std::atomic<std::uint32_t> m_holds{0};
+    std::atomic<std::uint32_t> m_inlineValue{0};
+    unsigned char* m_data;
+    std::atomic<std::uint32_t> m_uniformState{kNotUniform};
+    std::uint32_t m_elementSize;
+};
+
+using TilePtr = CountedPtr<Tile>;
+
+// Shared constant tiles, one per distinct (element size, value). Guarded by one
+// recursive mutex; callers may hold a channel lock while they call it, never
+// the other way round.
+class ConstantTileStore {
+public:
+    ConstantTileStore();
+    ~ConstantTileStore();
+    ConstantTileStore(const ConstantTileStore&) = delete;
+    ConstantTileStore& operator=(const ConstantTileStore&) = delete;
+
+    // The process-wide store.
+    static ConstantTileStore& instance();
+
+    // out becomes the constant tile of value (null: all-zero bytes), found or created.
+    void getConstantTile(TilePtr& out, std::uint32_t elementSize, const void* value);
+    // The tile in slot was just found uniform: slot takes the equal constant
+    // tile of the store, or the slot's tile is registered as that constant tile.
+    void shareUniformTile(TilePtr& slot, std::uint32_t elementSize);
+
+    // Number of entries (tiles held by the store).
+    std::size_t size() const;
+
+    // Above this many entries the store drops tiles that only it still holds
+    // before it registers another.
+    static constexpr std::size_t kPruneAbove = 100;
+
+private:
+    struct Entry {
+        std::uint32_t elementSize;
+        TilePtr tile;
+    };
+    using Map = std::multimap<std::uint32_t, Entry>;
+
+    static std::uint32_t keyOf(const void* value, std::uint32_t elementSize) noexcept;
+    Tile* lookup(std::uint32_t key, const void* value, std::uint32_t elementSize) const;
+    void pruneUnused();
+
+    Map m_entries;
+    mutable std::recursive_mutex m_mutex;
+};
+
+// One element value, zero-initialised: on the stack, on the heap for large
+// opaque elements.
+class ElementValue {
+public:
+    explicit ElementValue(std::size_t size) {
+        if (size > sizeof m_local)
+            m_heap.resize(size);
+        std::memset(get(), 0, size);
+    }
+    ElementValue(const ElementValue&) = delete;
+    ElementValue& operator=(const ElementValue&) = delete;
+    unsigned char* get() noexcept { return m_heap.empty() ? m_local : m_heap.data(); }
+
+private:
+    alignas(8) unsigned char m_local[64];
+    std::vector<unsigned char> m_heap;
+};
+
+// The two store operations on the process-wide store.
+void getConstantTile(TilePtr& out, std::uint32_t elementSize, const void* value);
+void shareUniformTile(TilePtr& slot, std::uint32_t elementSize);
+
+} // namespace DataStorage
+} // namespace Zelvo

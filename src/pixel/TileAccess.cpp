@@ -1,0 +1,321 @@
+// The tile accessors of DataChannel: read access, write access with copy on
+// write and uniform detection at the end of the last write, and neighbours.
+
+#include "pixel/DataChannel.h"
+
+#include "pixel/Logging.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Zelvo {
+namespace DataStorage {
+
+namespace {
+
+constexpr int kSide = Tile::kSide;
+
+// The quick test at the end of a write without the full check: the first and
+// the last few elements are compared. True means "may be uniform".
+bool sampleLooksUniform(const unsigned char* data, std::uint32_t elementSize) {
+    const std::size_t total = std::size_t(Tile::kElements) * elementSize;
+    if (elementSize == 1 || elementSize == 2 || elementSize == 4) {
+        const unsigned char* tail = data + total - 64;
+        std::uint32_t first;
+        std::memcpy(&first, tail, 4);
+        if (elementSize == 1 && (first & 0xffu) * 0x01010101u != first)
+            return false;
+        if (elementSize == 2 && (first & 0xffffu) * 0x00010001u != first)
+            return false;
+        for (int i = 0; i < 16; ++i) {
+            std::uint32_t a, b;
+            std::memcpy(&a, tail + 4 * i, 4);
+            std::memcpy(&b, data + 4 * i, 4);
+            if (a != first || b != first)
+                return false;
+        }
+        return true;
+    }
+    std::uint32_t k = 64 / elementSize;
+    if (k < 4)
+        k = 3;
+    const std::size_t n = elementSize;
+    const unsigned char* sample = data + (std::size_t(Tile::kElements) - k) * n;
+    for (std::uint32_t i = 0; i < k; ++i) {
+        if (std::memcmp(sample + i * n, sample, n) != 0)
+            return false;
+        if (std::memcmp(data + i * n, sample, n) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TileReadOnly
+
+DataChannel::TileReadOnly::TileReadOnly(const DataChannel* channel, std::uint32_t n) : m_channel(channel) {
+    switchTo(n);
+}
+
+DataChannel::TileReadOnly::TileReadOnly(const TileReadOnly& o)
+    : m_channel(o.m_channel), m_tNum(o.m_tNum), m_data(o.m_data), m_tile(o.m_tile) {
+    if (m_tile)
+        m_tile->beginAccess(Tile::kRead);
+}
+
+DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOnly& o) {
+    if (this == &o)
+        return *this;
+    if (o.m_tile)
+        o.m_tile->beginAccess(Tile::kRead);
+    Tile* old = m_tile;
+    m_channel = o.m_channel;
+    m_tNum = o.m_tNum;
+    m_data = o.m_data;
+    m_tile = o.m_tile;
+    if (old)
+        old->endAccess(Tile::kRead);
+    return *this;
+}
+
+DataChannel::TileReadOnly::~TileReadOnly() {
+    end();
+}
+
+void DataChannel::TileReadOnly::end() {
+    if (m_tile)
+        m_tile->endAccess(Tile::kRead);
+    m_tile = nullptr;
+    m_data = nullptr;
+    m_tNum = kNoTile;
+}
+
+void DataChannel::TileReadOnly::switchTo(std::uint32_t n) {
+    if (n == m_tNum)
+        return;
+    const std::uint32_t old = m_tNum;
+    end();
+    if (n == kNoTile || !m_channel)
+        return;
+    std::size_t slotCount;
+    {
+        SpinLockGuard guard(m_channel->m_lock);
+        slotCount = m_channel->m_tiles.size();
+        if (n < slotCount) {
+            m_channel->resolveLocked(n);
+            Tile* tile = m_channel->m_tiles[n].get();
+            tile->beginAccess(Tile::kRead);
+            m_tile = tile;
+            m_data = tile->data();
+            m_tNum = n;
+            return;
+        }
+    }
+    qCDebug(lcDataStorage(), "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
+            int(old), int(n), long(slotCount));
+}
+
+void DataChannel::TileReadOnly::switchTo(const IPoint& tile) {
+    if (!m_channel) {
+        end();
+        return;
+    }
+    switchTo(m_channel->m_tilesPerRow * std::uint32_t(tile.y) + std::uint32_t(tile.x));
+}
+
+void DataChannel::TileReadOnly::attach(const DataChannel* channel) {
+    end();
+    m_channel = channel;
+}
+
+void DataChannel::TileReadOnly::uniformValue(void* out) const {
+    if (m_tile)
+        m_tile->readValue(out);
+}
+
+// ---------------------------------------------------------------------------
+// TileReadWrite
+
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel) : m_channel(channel) {}
+
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, std::uint32_t n, std::uint32_t checkUniform)
+    : m_channel(channel), m_checkUniform(checkUniform) {
+    switchTo(n);
+}
+
+DataChannel::TileReadWrite::TileReadWrite(const TileReadWrite& o)
+    : m_channel(o.m_channel), m_tNum(o.m_tNum), m_data(o.m_data), m_tile(o.m_tile), m_checkUniform(o.m_checkUniform) {
+    if (m_tile)
+        m_tile->beginAccess(Tile::kWrite);
+}
+
+DataChannel::TileReadWrite& DataChannel::TileReadWrite::operator=(const TileReadWrite& o) {
+    if (this == &o)
+        return *this;
+    if (o.m_tile)
+        o.m_tile->beginAccess(Tile::kWrite);
+    DataChannel* oldChannel = m_channel;
+    const std::uint32_t oldNum = m_tNum;
+    Tile* oldTile = m_tile;
+    const std::uint32_t oldCheck = m_checkUniform;
+    m_channel = o.m_channel;
+    m_tNum = o.m_tNum;
+    m_data = o.m_data;
+    m_tile = o.m_tile;
+    m_checkUniform = o.m_checkUniform;
+    finish(oldChannel, oldNum, oldTile, oldCheck);
+    return *this;
+}
+
+DataChannel::TileReadWrite::~TileReadWrite() {
+    release();
+}
+
+void DataChannel::TileReadWrite::release() {
+    Tile* tile = m_tile;
+    const std::uint32_t n = m_tNum;
+    m_tile = nullptr;
+    m_data = nullptr;
+    m_tNum = kNoTile;
+    finish(m_channel, n, tile, m_checkUniform);
+}
+
+void DataChannel::TileReadWrite::take(std::uint32_t n) {
+    // Under the channel lock: the write access, then copy on write.
+    TilePtr& slot = m_channel->m_tiles[n];
+    Tile* tile = slot.get();
+    tile->beginAccess(Tile::kWrite);
+    if (tile->refCount() >= 2) {
+        const TilePtr shared(slot);
+        const std::uint32_t es = m_channel->m_elementSize;
+        slot = TilePtr(new Tile(es));
+        Tile* own = slot.get();
+        own->beginAccess(Tile::kWrite);
+        std::memcpy(own->data(), shared->data(), std::size_t(Tile::kElements) * es);
+        shared->endAccess(Tile::kWrite);
+        tile = own;
+    }
+    tile->setUniformState(Tile::kNotUniform);
+    m_tile = tile;
+    m_data = tile->data();
+    m_tNum = n;
+}
+
+void DataChannel::TileReadWrite::switchTo(std::uint32_t n) {
+    if (n == m_tNum)
+        return;
+    const std::uint32_t old = m_tNum;
+    release();
+    if (n == kNoTile || !m_channel)
+        return;
+    std::size_t slotCount;
+    {
+        SpinLockGuard guard(m_channel->m_lock);
+        slotCount = m_channel->m_tiles.size();
+        if (n < slotCount) {
+            take(n);
+            return;
+        }
+    }
+    qCDebug(lcDataStorage(), "DataChannel::TileReadWrite::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
+            int(old), int(n), long(slotCount));
+}
+
+void DataChannel::TileReadWrite::switchTo(const IPoint& tile) {
+    if (!m_channel) {
+        release();
+        return;
+    }
+    switchTo(m_channel->m_tilesPerRow * std::uint32_t(tile.y) + std::uint32_t(tile.x));
+}
+
+void DataChannel::TileReadWrite::attach(DataChannel* channel) {
+    release();
+    m_channel = channel;
+}
+
+void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum, Tile* tile,
+                                        std::uint32_t checkUniform) noexcept {
+    if (!tile)
+        return;
+    if (tile->writers() != 1 || !channel) {
+        tile->endAccess(Tile::kWrite);
+        return;
+    }
+    DataChannel& ch = *channel;
+    const std::uint32_t es = ch.m_elementSize;
+    const std::uint32_t tpr = std::max<std::uint32_t>(ch.m_tilesPerRow, 1);
+    const int tx = int(tNum % tpr);
+    const int ty = int(tNum / tpr);
+    const bool lastColumnPartial = std::uint32_t(tx) == ch.m_tilesPerRow - 1 && ch.m_width % kSide != 0;
+    const bool lastRowPartial = std::uint32_t(ty) == ch.m_tileRows - 1 && ch.m_height % kSide != 0;
+
+    if (lastColumnPartial || lastRowPartial) {
+        // Only the part inside the channel counts.
+        const IRect part(std::max(kSide * tx, 0), std::max(kSide * ty, 0), std::min(kSide * tx + kSide, ch.m_width),
+                         std::min(kSide * ty + kSide, ch.m_height));
+        if (!tile->isRectUniform(es, part)) {
+            tile->endAccess(Tile::kWrite);
+            return;
+        }
+        ElementValue value(es);
+        SpinLockGuard guard(ch.m_lock);
+        std::memcpy(value.get(), tile->data(), es);
+        const bool stillInSlot = tNum < ch.m_tiles.size() && ch.m_tiles[tNum].get() == tile;
+        tile->endAccess(Tile::kWrite);
+        if (stillInSlot)
+            getConstantTile(ch.m_tiles[tNum], es, value.get());
+        return;
+    }
+
+    if (checkUniform) {
+        tile->setUniformState(Tile::kUnchecked);
+        if (!tile->testUniform()) {
+            tile->endAccess(Tile::kWrite);
+            return;
+        }
+        SpinLockGuard guard(ch.m_lock);
+        const bool stillInSlot = tNum < ch.m_tiles.size() && ch.m_tiles[tNum].get() == tile;
+        tile->endAccess(Tile::kWrite);
+        if (stillInSlot)
+            shareUniformTile(ch.m_tiles[tNum], es);
+        return;
+    }
+
+    if (sampleLooksUniform(tile->data(), es))
+        tile->setUniformState(Tile::kUnchecked);
+    tile->endAccess(Tile::kWrite);
+}
+
+// ---------------------------------------------------------------------------
+// TileNeighbours
+
+DataChannel::TileNeighbours::TileNeighbours(const DataChannel* channel)
+    : m_centre(channel), m_top(channel), m_left(channel), m_right(channel), m_bottom(channel) {}
+
+void DataChannel::TileNeighbours::switchTo(const IPoint& t) {
+    const DataChannel* channel = m_centre.channel();
+    const std::uint32_t c = channel ? channel->m_tilesPerRow : 0;
+    const std::uint32_t r = channel ? channel->m_tileRows : 0;
+    const std::uint32_t x = std::uint32_t(t.x);
+    const std::uint32_t y = std::uint32_t(t.y);
+    m_centre.switchTo(x < c && y < r ? y * c + x : kNoTile);
+    m_position = t;
+    m_top.switchTo(x < c && y > 0 ? (y - 1) * c + x : kNoTile);
+    m_left.switchTo(x > 0 && y < r ? y * c + x - 1 : kNoTile);
+    m_right.switchTo(x + 1 < c && y < r ? y * c + x + 1 : kNoTile);
+    m_bottom.switchTo(x < c && y + 1 < r ? (y + 1) * c + x : kNoTile);
+}
+
+void DataChannel::TileNeighbours::release() {
+    m_centre.switchTo(kNoTile);
+    m_top.switchTo(kNoTile);
+    m_left.switchTo(kNoTile);
+    m_right.switchTo(kNoTile);
+    m_bottom.switchTo(kNoTile);
+}
+
+} // namespace DataStorage
+} // namespace Zelvo

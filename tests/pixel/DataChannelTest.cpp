@@ -1,0 +1,543 @@
+#include "pixel/DataChannel.h"
+
+#include "pixel/SampleConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace Zelvo;
+using namespace Zelvo::DataStorage;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// The whole channel as a packed buffer.
+Bytes contents(const DataChannel& c) {
+    Bytes b(std::size_t(c.width()) * c.height() * c.elementSize());
+    getData(c, c.rect(), b.data(), std::uint32_t(c.width()) * c.elementSize());
+    return b;
+}
+
+Bytes randomBytes(std::size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b(n);
+    for (auto& x : b)
+        x = static_cast<unsigned char>(rng());
+    return b;
+}
+
+void fillRandom(DataChannel& c, unsigned seed) {
+    const Bytes b = randomBytes(std::size_t(c.width()) * c.height() * c.elementSize(), seed);
+    setData(c, c.rect(), b.data(), std::uint32_t(c.width()) * c.elementSize());
+}
+
+Tile* constantTile(std::uint32_t elementSize, const void* value) {
+    TilePtr t;
+    getConstantTile(t, elementSize, value);
+    return t.get();  // the store keeps it
+}
+
+template <class T>
+T at(const DataChannel& c, int x, int y) {
+    T v;
+    getData(c, IRect(x, y, x + 1, y + 1), &v, sizeof v);
+    return v;
+}
+
+template <class T>
+void put(DataChannel& c, int x, int y, T v) {
+    setData(c, IRect(x, y, x + 1, y + 1), &v, sizeof v);
+}
+
+} // namespace
+
+TEST(DataChannel, NewChannelSharesTheZeroTile) {
+    DataChannel c(100, 100, kTypeU16);
+    EXPECT_EQ(c.tilesPerRow(), 2u);
+    EXPECT_EQ(c.tileRows(), 2u);
+    EXPECT_EQ(c.elementSize(), 2u);
+    Tile* zero = constantTile(2, nullptr);
+    for (std::uint32_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(c.tileAt(n).get(), zero);
+        EXPECT_EQ(c.tileAt(n)->storedUniformState(), std::uint32_t(Tile::kUniform));
+    }
+    std::uint16_t v = 1;
+    c.tileValue(3, &v);
+    EXPECT_EQ(v, 0);
+
+    DataChannel empty(0, 0, kTypeF32);
+    EXPECT_EQ(empty.tileCount(), 0u);
+    DataChannel def;
+    EXPECT_EQ(def.type(), kTypeU8);
+    EXPECT_EQ(def.tileCount(), 0u);
+}
+
+TEST(DataChannel, TypeZeroIsRefused) {
+    try {
+        DataChannel c(10, 10, 0);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "DataChannel with element size = 0");
+    }
+    DataChannel src(10, 10, kTypeU8);
+    EXPECT_THROW(DataChannel(src, 0), std::runtime_error);
+}
+
+TEST(DataChannel, WriteToSharedTileCopiesOnWrite) {
+    DataChannel a(128, 64, kTypeU8);
+    fillRandom(a, 1);
+    const Bytes before = contents(a);
+    DataChannel b(a);
+    ASSERT_EQ(b.tileAt(0), a.tileAt(0));
+    Tile* shared = a.tileAt(0).get();
+    {
+        DataChannel::TileReadWrite w(&b, 0, 0);
+        ASSERT_TRUE(w.hasTile());
+        EXPECT_NE(w.tile(), shared);
+        std::memset(w.data(), 0xab, 64 * 10);
+    }
+    EXPECT_NE(b.tileAt(0), a.tileAt(0));
+    EXPECT_EQ(a.tileAt(0).get(), shared);
+    EXPECT_EQ(b.tileAt(1), a.tileAt(1));
+    EXPECT_EQ(contents(a), before);
+    EXPECT_EQ(at<std::uint8_t>(b, 3, 3), 0xab);
+    EXPECT_EQ(at<std::uint8_t>(b, 3, 20), before[20 * 128 + 3]);
+}
+
+TEST(DataChannel, UniformWriteBecomesTheConstantTile) {
+    const std::uint32_t value = 0x3f000000u;  // 0.5f
+    // checkUniform 1: decided when the last writer leaves.
+    {
+        DataChannel c(128, 128, kTypeF32);
+        fillRandom(c, 2);
+        {
+            DataChannel::TileReadWrite w(&c, 0, 1);
+            for (int i = 0; i < Tile::kElements; ++i)
+                w.pixels<std::uint32_t>()[i] = value;
+            DataChannel::TileReadWrite second(w);  // a second writer: nothing happens when it leaves
+        }
+        EXPECT_EQ(c.tileAt(0).get(), constantTile(4, &value));
+    }
+    // checkUniform 0: marked unchecked, resolved on demand.
+    {
+        DataChannel c(128, 128, kTypeF32);
+        fillRandom(c, 3);
+        {
+            DataChannel::TileReadWrite w(&c, 3, 0);
+            for (int i = 0; i < Tile::kElements; ++i)
+                w.pixels<std::uint32_t>()[i] = value;
+        }
+        EXPECT_EQ(c.tileAt(3)->storedUniformState(), std::uint32_t(Tile::kUnchecked));
+        EXPECT_TRUE(c.isTileUniform(3));
+        EXPECT_EQ(c.tileAt(3).get(), constantTile(4, &value));
+    }
+    // A write that differs only in the middle is caught by the full test but
+    // left unchecked by the sample test.
+    {
+        DataChannel c(128, 128, kTypeU8);
+        {
+            DataChannel::TileReadWrite w(&c, 0, 0);
+            std::memset(w.data(), 7, Tile::kElements);
+            w.pixels<std::uint8_t>()[2000] = 8;
+        }
+        EXPECT_FALSE(c.isTileUniform(0));
+        EXPECT_EQ(c.tileAt(0)->storedUniformState(), std::uint32_t(Tile::kNotUniform));
+    }
+}
+
+TEST(DataChannel, EdgeTileUniformInsideIsReplaced) {
+    DataChannel c(100, 64, kTypeU8);
+    {
+        DataChannel::TileReadWrite w(&c, 1, 0);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                w.pixels<std::uint8_t>()[y * 64 + x] = x < 36 ? 9 : std::uint8_t(100 + x);
+    }
+    const std::uint8_t nine = 9;
+    EXPECT_EQ(c.tileAt(1).get(), constantTile(1, &nine));
+
+    // Not uniform inside: stays private.
+    {
+        DataChannel::TileReadWrite w(&c, 1, 1);
+        w.pixels<std::uint8_t>()[35] = 1;
+    }
+    EXPECT_NE(c.tileAt(1).get(), constantTile(1, &nine));
+    EXPECT_EQ(at<std::uint8_t>(c, 99, 0), 1);
+}
+
+TEST(DataChannel, FillWholeTilesSharesAndPartialTilesWrite) {
+    DataChannel c(100, 100, kTypeU16);
+    const std::uint16_t v = 500;
+    c.fill(IRect(0, 0, 100, 100), &v);
+    for (std::uint32_t n = 0; n < 4; ++n)
+        EXPECT_EQ(c.tileAt(n).get(), constantTile(2, &v));
+
+    DataChannel d(100, 100, kTypeU16);
+    d.fill(IRect(0, 0, 64, 63), &v);
+    Tile* t0 = d.tileAt(0).get();
+    EXPECT_NE(t0, constantTile(2, nullptr));
+    EXPECT_EQ(t0->refCount(), 1u);
+    EXPECT_EQ(t0->storedUniformState(), std::uint32_t(Tile::kNotUniform));
+    EXPECT_EQ(at<std::uint16_t>(d, 63, 62), 500);
+    EXPECT_EQ(at<std::uint16_t>(d, 0, 63), 0);
+    EXPECT_EQ(d.tileAt(1).get(), constantTile(2, nullptr));
+
+    // Outside parts are clipped; a null value fills zeros.
+    d.fill(IRect(-10, -10, 5, 5), nullptr);
+    EXPECT_EQ(at<std::uint16_t>(d, 4, 4), 0);
+    EXPECT_EQ(at<std::uint16_t>(d, 5, 5), 500);
+    d.fill(IRect(200, 200, 300, 300), &v);  // outside: nothing
+}
+
+TEST(DataChannel, AlignedCopyOfSameTypeSharesTiles) {
+    DataChannel src(256, 256, kTypeU8);
+    fillRandom(src, 4);
+    DataChannel dst(256, 256, kTypeU8);
+    std::vector<std::uint32_t> refs;
+    for (std::uint32_t n = 0; n < src.tileCount(); ++n)
+        refs.push_back(src.tileAt(n)->refCount());
+    dst.copyFrom(src, IRect(64, 64, 192, 192), IPoint(0, 128));
+    // Source tiles (1,1),(2,1),(1,2),(2,2) land on destination tiles (0,2),(1,2),(0,3),(1,3).
+    const std::uint32_t pairs[][2] = {{5, 8}, {6, 9}, {9, 12}, {10, 13}};
+    for (auto& p : pairs) {
+        EXPECT_EQ(dst.tileAt(p[1]), src.tileAt(p[0]));
+        EXPECT_EQ(src.tileAt(p[0])->refCount(), refs[p[0]] + 1);
+    }
+}
+
+TEST(DataChannel, UnalignedConvertingCopyMatchesPerPixelReference) {
+    DataChannel src(200, 150, kTypeU8);
+    fillRandom(src, 5);
+    const std::uint8_t seven = 7;
+    src.fill(IRect(64, 64, 128, 128), &seven);  // a constant tile among the source tiles
+    const Bytes s = contents(src);
+
+    struct Case {
+        IRect srcRect;
+        IPoint dstPos;
+    };
+    const Case cases[] = {
+        {IRect(13, 7, 150, 120), IPoint(21, 33)},
+        {IRect(-10, -5, 50, 40), IPoint(0, 0)},       // partly outside the source
+        {IRect(100, 100, 300, 300), IPoint(150, 140)},  // partly outside both
+        {IRect(64, 64, 128, 128), IPoint(1, 1)},      // a uniform source tile, unaligned
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.srcRect << " -> " << k.dstPos);
+        DataChannel dst(180, 170, kTypeF32);
+        const float background = 0.25f;
+        dst.fill(dst.rect(), &background);
+        dst.copyFrom(src, k.srcRect, k.dstPos);
+        std::vector<float> got(180 * 170);
+        getData(dst, dst.rect(), got.data(), 180 * 4);
+        for (int y = 0; y < 170; ++y) {
+            for (int x = 0; x < 180; ++x) {
+                const int sx = x - k.dstPos.x + k.srcRect.left, sy = y - k.dstPos.y + k.srcRect.top;
+                float expected = background;
+                if (k.srcRect.contains(sx, sy) && src.rect().contains(sx, sy))
+                    convertMemory(&expected, &s[std::size_t(sy) * 200 + sx], kTypeF32, kTypeU8, 1);
+                ASSERT_EQ(got[std::size_t(y) * 180 + x], expected) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(DataChannel, CopyRectsMovesEachRectByTheOffset) {
+    DataChannel src(100, 100, kTypeU8);
+    fillRandom(src, 6);
+    DataChannel dst(100, 100, kTypeU8);
+    Detail::RectRegion rects;
+    rects.add(IRect(10, 10, 20, 20));
+    rects.add(IRect(0, 0, 5, 5));  // maps to (-3, -2): clipped to the source
+    dst.copyRectsFrom(rects, src, IPoint(3, 2));
+    EXPECT_EQ(at<std::uint8_t>(dst, 10, 10), at<std::uint8_t>(src, 7, 8));
+    EXPECT_EQ(at<std::uint8_t>(dst, 19, 19), at<std::uint8_t>(src, 16, 17));
+    EXPECT_EQ(at<std::uint8_t>(dst, 3, 2), at<std::uint8_t>(src, 0, 0));
+    EXPECT_EQ(at<std::uint8_t>(dst, 2, 2), 0);
+    EXPECT_EQ(at<std::uint8_t>(dst, 20, 20), 0);
+}
+
+TEST(DataChannel, ConvertingConstructorMatchesPerSampleConversion) {
+    DataChannel src(130, 70, kTypeU16);
+    fillRandom(src, 7);
+    const std::uint16_t v = 40000;
+    src.fill(IRect(0, 0, 64, 64), &v);
+    DataChannel dst(src, kTypeU8);
+    EXPECT_EQ(dst.type(), kTypeU8);
+    EXPECT_EQ(dst.width(), 130);
+    const Bytes s = contents(src), d = contents(dst);
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        std::uint16_t in;
+        std::memcpy(&in, &s[2 * i], 2);
+        ASSERT_EQ(d[i], (in + 127) / 257) << i;
+    }
+    const std::uint8_t converted = (40000 + 127) / 257;
+    EXPECT_EQ(dst.tileAt(0).get(), constantTile(1, &converted));
+
+    DataChannel same(src, kTypeU16);
+    EXPECT_EQ(same.tileAt(1), src.tileAt(1));
+}
+
+TEST(DataChannel, DiffTilesFindsExactlyTheChangedTile) {
+    DataChannel a(100, 100, kTypeU8);
+    fillRandom(a, 8);
+    DataChannel b(a);
+    Detail::RectRegion out;
+    a.diffTiles(b, out);
+    EXPECT_TRUE(out.isEmpty());
+
+    put<std::uint8_t>(b, 70, 10, std::uint8_t(at<std::uint8_t>(a, 70, 10) + 1));
+    a.diffTiles(b, out);
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(out[0], IRect(64, 0, 100, 64));
+
+    // Equal uniform content in different records counts as equal.
+    DataChannel c(100, 100, kTypeU8), d(100, 100, kTypeU8);
+    {
+        DataChannel::TileReadWrite w(&d, 0, 0);
+        std::memset(w.data(), 0, Tile::kElements);
+    }
+    Detail::RectRegion none;
+    c.diffTiles(d, none);
+    EXPECT_TRUE(none.isEmpty());
+
+    Detail::RectRegion sizes;
+    DataChannel e(50, 50, kTypeU8);
+    c.diffTiles(e, sizes);
+    ASSERT_EQ(sizes.size(), 1);
+    EXPECT_EQ(sizes[0], IRect(0, 0, 100, 100));
+    c.diffTiles(c, sizes);
+    EXPECT_EQ(sizes.size(), 1);
+}
+
+TEST(DataChannel, IsUniformOverRects) {
+    DataChannel c(150, 100, kTypeF32);
+    const float half = 0.5f;
+    c.fill(c.rect(), &half);
+    float v = 0;
+    EXPECT_TRUE(c.isUniform(&v));
+    EXPECT_EQ(v, 0.5f);
+
+    // Private tiles with uniform content still count.
+    {
+        DataChannel::TileReadWrite w(&c, 1, 0);
+        w.pixels<float>()[0] = 0.5f;
+    }
+    EXPECT_TRUE(c.isUniform(&v));
+
+    put<float>(c, 130, 70, 0.75f);
+    EXPECT_FALSE(c.isUniform(&v));
+    v = 0;
+    EXPECT_TRUE(c.isUniform(IRect(0, 0, 130, 100), &v));
+    EXPECT_EQ(v, 0.5f);
+    EXPECT_TRUE(c.isUniform(IRect(130, 70, 131, 71), &v));
+    EXPECT_EQ(v, 0.75f);
+    EXPECT_FALSE(c.isUniform(IRect(129, 69, 132, 72), &v));
+    v = 3;
+    EXPECT_TRUE(c.isUniform(IRect(500, 500, 600, 600), &v));
+    EXPECT_EQ(v, 0.0f);
+}
+
+TEST(DataChannel, ResizeKeepsTheCommonTiles) {
+    DataChannel c(100, 100, kTypeU8);
+    fillRandom(c, 9);
+    const TilePtr t0 = c.tileAt(0), t1 = c.tileAt(1);
+    const auto tag = c.tag();
+    c.resize(200, 50, true);
+    EXPECT_EQ(c.width(), 200);
+    EXPECT_EQ(c.height(), 50);
+    EXPECT_EQ(c.tileCount(), 4u);
+    EXPECT_EQ(c.tileAt(0), t0);
+    EXPECT_EQ(c.tileAt(1), t1);
+    EXPECT_EQ(c.tileAt(2).get(), constantTile(1, nullptr));
+    EXPECT_EQ(c.tileAt(3).get(), constantTile(1, nullptr));
+    EXPECT_EQ(c.tag(), tag);
+
+    c.resize(10, 10, false);
+    EXPECT_EQ(c.tileAt(0).get(), constantTile(1, nullptr));
+}
+
+TEST(DataChannel, BufferTransfersClipToTheChannel) {
+    for (ChannelType type : {kTypeU8, kTypeU16, kTypeF32, ChannelType(3)}) {
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        DataChannel c(150, 90, type);
+        const std::uint32_t es = c.elementSize();
+        fillRandom(c, 10);
+        const Bytes all = contents(c);
+
+        // Read a rect that hangs over every edge into a buffer with a wider stride.
+        const IRect r(-20, -10, 170, 100);
+        const std::uint32_t stride = std::uint32_t(r.width()) * es + 16;
+        Bytes buffer(std::size_t(stride) * r.height(), 0xee);
+        getData(c, r, buffer.data(), stride);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                for (std::uint32_t k = 0; k < es; ++k) {
+                    const unsigned char got = buffer[std::size_t(y - r.top) * stride + std::size_t(x - r.left) * es + k];
+                    const bool inside = c.rect().contains(x, y);
+                    ASSERT_EQ(got, inside ? all[(std::size_t(y) * 150 + x) * es + k] : 0xee) << x << ", " << y;
+                }
+
+        // Write it back shifted: only the inside lands, from the same buffer places.
+        DataChannel d(150, 90, type);
+        const Bytes src = randomBytes(buffer.size(), 11);
+        setData(d, r, src.data(), stride);
+        const Bytes back = contents(d);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 150; ++x)
+                for (std::uint32_t k = 0; k < es; ++k)
+                    ASSERT_EQ(back[(std::size_t(y) * 150 + x) * es + k],
+                              src[std::size_t(y - r.top) * stride + std::size_t(x - r.left) * es + k]);
+    }
+}
+
+TEST(DataChannel, SetDataOfOneValueGivesConstantTiles) {
+    DataChannel c(128, 64, kTypeU16);
+    std::vector<std::uint16_t> ones(128 * 64, 1);
+    setData(c, c.rect(), ones.data(), 128 * 2);
+    const std::uint16_t one = 1;
+    EXPECT_EQ(c.tileAt(0).get(), constantTile(2, &one));
+    EXPECT_EQ(c.tileAt(1).get(), constantTile(2, &one));
+}
+
+TEST(DataChannel, SwapAndAssignmentKeepTags) {
+    DataChannel a(64, 64, kTypeU8), b(128, 10, kTypeF32);
+    const auto ta = a.tag(), tb = b.tag();
+    swap(a, b);
+    EXPECT_EQ(a.width(), 128);
+    EXPECT_EQ(a.type(), kTypeF32);
+    EXPECT_EQ(b.width(), 64);
+    EXPECT_EQ(a.tag(), ta);
+    EXPECT_EQ(b.tag(), tb);
+    a = b;
+    EXPECT_EQ(a.width(), 64);
+    EXPECT_EQ(a.tileAt(0), b.tileAt(0));
+    EXPECT_EQ(a.tag(), ta);
+    DataChannel c(a);
+    EXPECT_NE(c.tag(), ta);
+}
+
+TEST(DataChannel, AccessorsOutsideTheGridHoldNoTile) {
+    DataChannel c(130, 130, kTypeU8);  // 3 x 3 tiles
+    DataChannel::TileReadOnly r(&c, 4);
+    EXPECT_TRUE(r.hasTile());
+    r.switchTo(DataChannel::kNoTile);
+    EXPECT_FALSE(r.hasTile());
+    EXPECT_EQ(r.data(), nullptr);
+    r.switchTo(9);
+    EXPECT_FALSE(r.hasTile());
+    EXPECT_EQ(r.tileNumber(), DataChannel::kNoTile);
+    r.switchTo(0x80000000u);  // far outside, also as a signed number
+    EXPECT_FALSE(r.hasTile());
+    EXPECT_EQ(c.tileAt(0)->readers(), 0u);
+
+    DataChannel::TileReadWrite w(&c, 9, 0);
+    EXPECT_FALSE(w.hasTile());
+    w.switchTo(IPoint(2, 2));
+    EXPECT_TRUE(w.hasTile());
+    EXPECT_EQ(w.tileNumber(), 8u);
+
+    DataChannel::TileNeighbours nb(&c);
+    nb.switchTo(IPoint(0, 0));
+    EXPECT_TRUE(nb.centre().hasTile());
+    EXPECT_FALSE(nb.top().hasTile());
+    EXPECT_FALSE(nb.left().hasTile());
+    EXPECT_EQ(nb.right().tileNumber(), 1u);
+    EXPECT_EQ(nb.bottom().tileNumber(), 3u);
+    nb.switchTo(IPoint(2, 1));
+    EXPECT_EQ(nb.centre().tileNumber(), 5u);
+    EXPECT_EQ(nb.top().tileNumber(), 2u);
+    EXPECT_EQ(nb.left().tileNumber(), 4u);
+    EXPECT_FALSE(nb.right().hasTile());
+    EXPECT_EQ(nb.bottom().tileNumber(), 8u);
+    EXPECT_EQ(nb.position(), IPoint(2, 1));
+    nb.release();
+    EXPECT_FALSE(nb.centre().hasTile());
+}
+
+TEST(DataChannel, ReaderKeepsReadingATileTheChannelReplaced) {
+    DataChannel c(64, 64, kTypeU8);
+    fillRandom(c, 12);
+    const Bytes before = contents(c);
+    DataChannel::TileReadOnly r(&c, 0);
+    DataChannel::TileReadOnly copy(r);
+    const std::uint8_t v = 1;
+    c.fillTile(0, &v);  // the channel lets go of the tile
+    EXPECT_EQ(std::memcmp(r.data(), before.data(), 64), 0);
+    EXPECT_EQ(copy.tile(), r.tile());
+    EXPECT_EQ(r.tile()->readers(), 2u);
+    EXPECT_EQ(at<std::uint8_t>(c, 0, 0), 1);
+}
+
+// Threads copy one channel and write their copies while a reader walks the
+// original and another thread replaces the original's tiles.
+TEST(DataChannelConcurrency, CopiesWritersAndReadersOnSharedTiles) {
+    DataChannel base(512, 256, kTypeU16);
+    fillRandom(base, 13);
+    const Bytes original = contents(base);
+    DataChannel other(base);  // shares every tile with base
+
+    std::vector<std::thread> threads;
+    std::atomic<bool> failed{false};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            DataChannel mine(other);
+            const std::uint16_t v = std::uint16_t(1000 + t);
+            for (std::uint32_t n = 0; n < mine.tileCount(); ++n) {
+                DataChannel::TileReadWrite w(&mine, n, n % 2);
+                for (int i = 0; i < Tile::kElements; i += 3)
+                    w.pixels<std::uint16_t>()[i] = v;
+            }
+            if (at<std::uint16_t>(mine, 3, 0) != v)
+                failed = true;
+        });
+    }
+    threads.emplace_back([&] {
+        DataChannel::TileReadOnly r(&other);
+        for (int round = 0; round < 20; ++round)
+            for (std::uint32_t n = 0; n < other.tileCount(); ++n) {
+                r.switchTo(n);
+                volatile unsigned char sink = static_cast<const unsigned char*>(r.data())[4095];
+                (void)sink;
+            }
+    });
+    threads.emplace_back([&] {
+        const std::uint16_t zero = 0;
+        for (std::uint32_t n = 0; n < other.tileCount(); n += 2)
+            other.fillTile(n, &zero);
+        DataChannel moved(other, kTypeF32);
+        (void)moved;
+    });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_FALSE(failed.load());
+    EXPECT_EQ(contents(base), original);
+}
+
+TEST(DataChannelConcurrency, ParallelBufferTransfersOnOneChannel) {
+    DataChannel c(640, 512, kTypeF32);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&c, t] {
+            // Each thread owns a band of two tile rows.
+            const IRect band(0, t * 128, 640, t * 128 + 128);
+            std::vector<float> data(640 * 128);
+            for (std::size_t i = 0; i < data.size(); ++i)
+                data[i] = float((i * 7 + std::size_t(t)) % 97) / 97.0f;
+            for (int k = 0; k < 5; ++k) {
+                setData(c, band, data.data(), 640 * 4);
+                std::vector<float> back(640 * 128);
+                getData(c, band, back.data(), 640 * 4);
+                EXPECT_EQ(back, data);
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+}
