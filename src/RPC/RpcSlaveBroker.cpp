@@ -78,7 +78,8 @@ void mapFile(const char* name) {
     if (end < static_cast<off_t>(RpcMsgPad::HeaderSize)) {
         ::close(fd);
         const char* error = "RpcSlaveBroker: mapped file too short";
-        rpcAssertLog("%s (file %lld bytes, header %u bytes)\n", error, static_cast<long long>(end), RpcMsgPad::HeaderSize);
+        rpcAssertLog("%s (file %lld bytes, header %u bytes)\n", error, static_cast<long long>(end),
+                     RpcMsgPad::HeaderSize);
         throw std::runtime_error(error);
     }
     rpcLog("[MappedFileImpl] before mmap\n");

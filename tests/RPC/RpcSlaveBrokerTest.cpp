@@ -610,11 +610,10 @@ TEST_F(RpcChannelTest, StreamArgumentsAreChecked) {
     unsigned char byte = 0;
     const char* tooLarge = "RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize";
     EXPECT_FALSE(RpcSlaveBroker::send_data_block(nullptr, 10));
-    EXPECT_EQ(errorOf([&] { RpcSlaveBroker::send_data_block(&byte, std::int64_t(RpcMsgPad::MaxDataStreamSize) + 1); }),
-              tooLarge);
+    const std::int64_t over = std::int64_t(RpcMsgPad::MaxDataStreamSize) + 1;
+    EXPECT_EQ(errorOf([&] { RpcSlaveBroker::send_data_block(&byte, over); }), tooLarge);
     EXPECT_EQ(errorOf([&] { RpcSlaveBroker::send_data_block(&byte, -1); }), tooLarge);
-    EXPECT_EQ(errorOf([&] { RpcSlaveBroker::receive_data_block(&byte, std::int64_t(RpcMsgPad::MaxDataStreamSize) + 1); }),
-              tooLarge);
+    EXPECT_EQ(errorOf([&] { RpcSlaveBroker::receive_data_block(&byte, over); }), tooLarge);
     EXPECT_EQ(errorOf([&] { RpcSlaveBroker::receive_data_block(&byte, -1); }), tooLarge);
     EXPECT_FALSE(master.takeWorkerSignal(std::chrono::milliseconds(0)));
 }

@@ -72,7 +72,9 @@ public:
     // ---- the worker -------------------------------------------------------
 
     // Forks a child that runs `body` and ends with its result (98 when it
-    // throws, after writing the exception's text to standard error).
+    // throws, after writing the exception's text to standard error). Fork
+    // while no other thread of the test runs: the child gets only this one,
+    // and a lock another thread held would stay locked in it.
     pid_t forkWorker(const std::function<int()>& body);
 
     // Starts a worker executable with its three arguments: the mapped file,
