@@ -237,6 +237,7 @@ TEST(JobsPool, WorkerThreadsAreNamedByIndex) {
 TEST(JobsPool, FailedThreadStartStopsTheStartedWorkersAndThrows) {
     if (processingWorkerCount() < 3)
         GTEST_SKIP() << "needs three workers";
+    { JobsPool::Pool warmUp(1); }  // a sanitizer may start a helper thread with the first thread
     const int before = threadsOfThisProcess();
     JobsPool::Testing::failThreadStartAt(2);
     EXPECT_THROW(JobsPool::Pool pool(3), std::system_error);
