@@ -1,0 +1,19 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Enhance image...</source>
+        <translation>Bildverarbeitung...</translation>
+    </message>
+    <message>
+        <source>Fast enhance image...</source>
+        <translation>Bildverarbeitung...</translation>
+    </message>
+    <message>
+        <source>Correction image...</source>
+        <translation>Bildverarbeitung...</translation>
+    </message>
+</context>
+</TS>

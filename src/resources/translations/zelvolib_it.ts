@@ -1,0 +1,47 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it" sourcelanguage="en">
+<context>
+    <name>MacMenu</name>
+    <message>
+        <source>Apply</source>
+        <translation>Applica</translation>
+    </message>
+    <message>
+        <source>&amp;Run</source>
+        <translation>&amp;Esegui</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aiuto</translation>
+    </message>
+    <message>
+        <source>&amp;help...</source>
+        <translation>&amp;Aiuto...</translation>
+    </message>
+    <message>
+        <source>ZELVO web-site</source>
+        <translation>Sito web di ZELVO</translation>
+    </message>
+    <message>
+        <source>About ZELVO</source>
+        <translation>Informazioni su ZELVO</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <translation>Preferenze...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Esci</translation>
+    </message>
+    <message>
+        <source>%1 home page...</source>
+        <translation>Pagina iniziale di %1...</translation>
+    </message>
+</context>
+</TS>
