@@ -103,16 +103,28 @@ TEST(JobsPool, EmptyRangeRunsOnceOnTheCaller) {
 }
 
 TEST(JobsPool, LastChunkRunsOnTheCaller) {
-    if (processingWorkerCount() < 3)
-        GTEST_SKIP() << "needs three workers";
-    Recorder rec;
-    parallelFor(0, 100, std::ref(rec), 1, 3);
-    std::vector<Range> sorted = rec.ranges;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<Range>{{0, 34}, {34, 68}, {68, 100}}));
-    for (std::size_t i = 0; i < rec.ranges.size(); ++i) {
-        if (rec.ranges[i] == Range(68, 100)) {
-            EXPECT_EQ(rec.threads[i], std::this_thread::get_id());
+    struct Case {
+        std::uint32_t begin, end, minChunk, maxThreads, workersNeeded;
+        std::vector<Range> chunks;  // the last one runs on the caller
+    };
+    const Case cases[] = {
+        {0, 10, 4, 0, 2, {{0, 5}, {5, 10}}},
+        {0, 100, 1, 3, 3, {{0, 34}, {34, 68}, {68, 100}}},
+        {0, 7, 1, 0, 7, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}}},
+    };
+    for (const Case& c : cases) {
+        if (processingWorkerCount() < c.workersNeeded)
+            continue;
+        SCOPED_TRACE(testing::Message() << "[" << c.begin << ", " << c.end << ") minChunk " << c.minChunk);
+        Recorder rec;
+        parallelFor(c.begin, c.end, std::ref(rec), c.minChunk, c.maxThreads);
+        std::vector<Range> sorted = rec.ranges;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, c.chunks);
+        for (std::size_t i = 0; i < rec.ranges.size(); ++i) {
+            if (rec.ranges[i] == c.chunks.back()) {
+                EXPECT_EQ(rec.threads[i], std::this_thread::get_id());
+            }
         }
     }
 }
