@@ -1,0 +1,270 @@
+#include "pixel/PlaneCopy.h"
+
+#include "pixel/SampleConversion.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Zelvo {
+namespace DataStorage {
+
+namespace {
+
+constexpr std::uint32_t kIdsOneTo30 = PixelPlane::kAllChannels & ~1u;
+
+IRect moved(const IRect& r, const IPoint& by) { return r.translated(by.x, by.y); }
+IRect movedBack(const IRect& r, const IPoint& by) { return r.translated(-by.x, -by.y); }
+IPoint topLeft(const IRect& r) { return IPoint(r.left, r.top); }
+
+// A counted hold on a source slot's object: it stays alive for the copy, and
+// when source and destination are the same plane, the destination's
+// channelForWrite sees the object shared and writes into a private one, so an
+// overlapping copy reads the original tiles.
+DataChannel::ptr_t sourceChannel(const PixelPlane& src, ChannelId id) { return DataChannel::ptr_t(src.channel(id)); }
+
+// Whole-plane sharing: when srcRect covers all of src, lands at (0, 0) and
+// both planes have the same layout, dst becomes a copy of src that shares its
+// channel objects, palette and profile.
+bool shareWholePlane(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const IRect& srcRect,
+                     const IPoint& dstPos) {
+    if (srcRect != src.rect() || dstPos != IPoint(0, 0))
+        return false;
+    if (dst.width() != src.width() || dst.height() != src.height())
+        return false;
+    if (src.commonPixelType() == kTypeInvalid || src.commonPixelType() != dst.commonPixelType())
+        return false;
+    if (src.profile() != dst.profile())
+        return false;
+    if (bool(src.palette()) != bool(dst.palette()))
+        return false;
+    if (src.channelMask(kIdsOneTo30) != mask || dst.channelMask(kIdsOneTo30) != mask)
+        return false;
+    dst = src;
+    return true;
+}
+
+// Copies rects (destination coordinates) of the source channel into the
+// destination channel: each r - offset clipped to clip (the source side),
+// placed at its own position plus offset.
+void copyRectsClippedToSource(DataChannel& dst, const DataChannel& src, const Detail::RectRegion& rects,
+                              const IRect& clip, const IPoint& offset) {
+    for (const IRect& r : rects) {
+        const IRect s = movedBack(r, offset).intersected(clip);
+        if (s.isEmpty())
+            continue;
+        dst.copyFrom(src, s, topLeft(s) + offset);
+    }
+}
+
+// Whether the bounds of rects, moved back by offset and clipped to clip, are empty.
+bool nothingToTake(const Detail::RectRegion& rects, const IRect& clip, const IPoint& offset) {
+    return rects.isEmpty() || movedBack(rects.bounds(), offset).intersected(clip).isEmpty();
+}
+
+// The region copy in destination coordinates for one channel id present in both planes.
+void copyIdRects(PixelPlane& dst, const Detail::RectRegion& rects, const PixelPlane& src, ChannelId id,
+                 const IPoint& offset) {
+    if (!dst.hasChannel(id))
+        return;
+    const DataChannel::ptr_t s = sourceChannel(src, id);
+    if (!s)
+        return;
+    DataChannel* d = dst.channelForWrite(id);
+    if (!d)
+        return;
+    copyRectsClippedToSource(*d, *s, rects, src.rect(), offset);
+}
+
+// The list of a channel-region group for an id: colour list for 1 to 12, the
+// own list for 13 to 16, null (nothing) for the others.
+const Detail::RectRegion* groupRects(const ChannelRegion& region, ChannelId id) { return region.rectsOf(id); }
+
+// One component of a fill pixel, converted to a channel's type.
+class FillValue {
+public:
+    // False when the pair of types does not convert.
+    bool take(const void* pixel, const PixelFormat& format, int entry, ChannelType channelType) {
+        if (!pixel) {
+            m_value = nullptr;
+            return true;
+        }
+        const ChannelType entryType = format.pixelType(entry);
+        const std::int32_t entrySize = elementSize(entryType);
+        const std::int32_t channelSize = elementSize(channelType);
+        if (entrySize <= 0 || channelSize <= 0)
+            return false;
+        // Aligned copies: the component may sit at any byte of the pixel.
+        m_in.assign((std::size_t(entrySize) + 7) / 8, 0);
+        std::memcpy(m_in.data(), static_cast<const unsigned char*>(pixel) + format.offset(entry),
+                    std::size_t(entrySize));
+        if (entryType == channelType) {
+            m_value = m_in.data();
+            return true;
+        }
+        m_out.assign((std::size_t(channelSize) + 7) / 8, 0);
+        if (!convertMemory(m_out.data(), m_in.data(), channelType, entryType, 1))
+            return false;
+        m_value = m_out.data();
+        return true;
+    }
+
+    const void* value() const { return m_value; }
+
+private:
+    std::vector<std::uint64_t> m_in;
+    std::vector<std::uint64_t> m_out;
+    const void* m_value = nullptr;
+};
+
+// Fills, for every channel the format names and the plane has, the rectangles
+// that rectsFor(id) gives (already clipped as the caller wants).
+template <class RectsFor>
+void fillEntries(PixelPlane& plane, const void* pixel, const PixelFormat& format, RectsFor rectsFor) {
+    FillValue value;
+    std::vector<IRect> rects;
+    for (int i = 0; i < format.count(); ++i) {
+        const ChannelId id = format.channelId(i);
+        // Placeholders fill nothing; an id named twice is filled once, from
+        // the entry the format indexes for it.
+        if (id == kChannelNone || format.indexOf(id) != i)
+            continue;
+        if (!plane.hasChannel(id))
+            continue;
+        rects.clear();
+        rectsFor(id, rects);
+        if (rects.empty())
+            continue;
+        DataChannel* channel = plane.channelForWrite(id);
+        if (!channel)
+            continue;
+        if (!value.take(pixel, format, i, channel->type()))
+            continue;
+        for (const IRect& r : rects)
+            channel->fill(r, value.value());
+    }
+}
+
+// The members of rects clipped to the plane, empty ones left out.
+void clippedMembers(const Detail::RectRegion& rects, const IRect& plane, std::vector<IRect>& out) {
+    for (const IRect& r : rects) {
+        const IRect c = r.intersected(plane);
+        if (!c.isEmpty())
+            out.push_back(c);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Copies
+
+void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const IRect& srcRect, const IPoint& dstPos) {
+    if (shareWholePlane(dst, src, mask, srcRect, dstPos))
+        return;
+    IRect d = moved(srcRect, dstPos - topLeft(srcRect));
+    if (!srcRect.isEmpty())
+        d = d.intersected(dst.rect());
+    if (d.isEmpty() || mask.isEmpty())
+        return;
+    const IRect s = movedBack(d, dstPos - topLeft(srcRect));
+    for (ChannelId id : mask) {
+        if (!dst.hasChannel(id))
+            continue;
+        const DataChannel::ptr_t from = sourceChannel(src, id);
+        if (!from)
+            continue;
+        DataChannel* to = dst.channelForWrite(id);
+        if (to)
+            to->copyFrom(*from, s, topLeft(d));
+    }
+}
+
+void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const Detail::RectRegion& rects,
+              const IPoint& offset) {
+    if (rects.size() == 1 && offset == IPoint(0, 0) && shareWholePlane(dst, src, mask, rects[0], topLeft(rects[0])))
+        return;
+    if (rects.isEmpty() || mask.isEmpty())
+        return;
+    const IRect dstRect = dst.rect();
+    if (moved(rects.bounds(), offset).intersected(dstRect).isEmpty())
+        return;
+    for (ChannelId id : mask) {
+        if (!dst.hasChannel(id))
+            continue;
+        const DataChannel::ptr_t from = sourceChannel(src, id);
+        if (!from)
+            continue;
+        DataChannel* to = dst.channelForWrite(id);
+        if (!to)
+            continue;
+        for (const IRect& r : rects) {
+            const IRect d = moved(r, offset).intersected(dstRect);
+            if (!d.isEmpty())
+                to->copyFrom(*from, movedBack(d, offset), topLeft(d));
+        }
+    }
+}
+
+void copyData(PixelPlane& dst, const Detail::RectRegion& rects, const PixelPlane& src, ChannelSet mask,
+              const IPoint& offset) {
+    if (rects.size() == 1 && offset == IPoint(0, 0) && shareWholePlane(dst, src, mask, rects[0], topLeft(rects[0])))
+        return;
+    if (mask.isEmpty() || nothingToTake(rects, src.rect(), offset))
+        return;
+    for (ChannelId id : mask)
+        copyIdRects(dst, rects, src, id, offset);
+}
+
+void copyData(PixelPlane& dst, const Detail::RectRegion& rects, const DataChannel& src, ChannelId id,
+              const IPoint& offset) {
+    if (!dst.hasChannel(id) || nothingToTake(rects, src.rect(), offset))
+        return;
+    DataChannel* to = dst.channelForWrite(id);
+    if (to)
+        copyRectsClippedToSource(*to, src, rects, src.rect(), offset);
+}
+
+void copyData(DataChannel& dst, const Detail::RectRegion& rects, const PixelPlane& src, ChannelId id,
+              const IPoint& offset) {
+    if (nothingToTake(rects, src.rect(), offset))
+        return;
+    const DataChannel::ptr_t from = sourceChannel(src, id);
+    if (from)
+        copyRectsClippedToSource(dst, *from, rects, src.rect(), offset);
+}
+
+void copyData(PixelPlane& dst, const ChannelRegion& region, const PixelPlane& src, const IPoint& offset) {
+    for (ChannelId id : region.mask()) {
+        const Detail::RectRegion* rects = groupRects(region, id);
+        if (!rects || nothingToTake(*rects, src.rect(), offset))
+            continue;
+        copyIdRects(dst, *rects, src, id, offset);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fills
+
+void fillData(PixelPlane& plane, const IRect& rect, const void* pixel, const PixelFormat& format) {
+    if (rect.isEmpty())
+        return;
+    fillEntries(plane, pixel, format, [&rect](ChannelId, std::vector<IRect>& out) { out.push_back(rect); });
+}
+
+void fillData(PixelPlane& plane, const Detail::RectRegion& rects, const void* pixel, const PixelFormat& format) {
+    const IRect bounds = plane.rect();
+    fillEntries(plane, pixel, format,
+                [&rects, &bounds](ChannelId, std::vector<IRect>& out) { clippedMembers(rects, bounds, out); });
+}
+
+void fillData(PixelPlane& plane, const ChannelRegion& region, const void* pixel, const PixelFormat& format) {
+    const IRect bounds = plane.rect();
+    fillEntries(plane, pixel, format, [&region, &bounds](ChannelId id, std::vector<IRect>& out) {
+        if (const Detail::RectRegion* rects = groupRects(region, id))
+            clippedMembers(*rects, bounds, out);
+    });
+}
+
+} // namespace DataStorage
+} // namespace Zelvo
