@@ -119,7 +119,8 @@ void getTileRows(const PixelPlane& plane, const Transfer& t, unsigned char* base
                 const DataChannel::TileReadOnly tile(ch, n);
                 if (!tile.hasTile())
                     continue;
-                const auto* src = static_cast<const unsigned char*>(tile.data()) + elementIndex(p.left, p.top) * std::size_t(es);
+                const auto* src =
+                    static_cast<const unsigned char*>(tile.data()) + elementIndex(p.left, p.top) * std::size_t(es);
                 convertMemoryStrided(dst, src, type, chType, p.width(), p.height(), std::int32_t(t.pixelSize), es,
                                      std::int32_t(t.stride), es * kSide);
             }

@@ -220,7 +220,8 @@ TEST(ColorTransfer, RegionFormConvertsEachRectangle) {
     convertData(dst, src, region, IPoint(3, 4));
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x) {
-            const bool inside = region.members()[0].contains(x - 3, y - 4) || region.members()[1].contains(x - 3, y - 4);
+            const bool inside =
+                region.members()[0].contains(x - 3, y - 4) || region.members()[1].contains(x - 3, y - 4);
             ASSERT_EQ(at8(dst, kChannelGreen, x, y), inside ? inverted(at8(src, kChannelGreen, x - 3, y - 4)) : 0);
             ASSERT_EQ(at8(dst, kChannelAlpha, x, y), inside ? at8(src, kChannelAlpha, x - 3, y - 4) : 0);
         }
