@@ -1,0 +1,54 @@
+#pragma once
+// Pieces shared by the glue's source files; not for use outside src/RPC.
+
+#include "RPC/GlueAPI.h"
+#include "RPC/RpcLog.h"
+#include "RPC/RpcSlaveBroker.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Zelvo {
+namespace Glue {
+namespace Detail {
+
+// The source unit named by the glue's assertion lines.
+constexpr const char* Unit = "RPC/GlueAPI";
+
+// The id of the master's message now in the channel. Named so that the
+// assertion lines read "message_code() == <expected id>".
+inline std::uint32_t message_code() {
+    return RPC::RpcSlaveBroker::message_code();
+}
+
+// The current record; its absence ends the process ("filterRecord").
+PI::FilterRecord* checkedRecord();
+
+// The text buffer behind the pseudo handle SPD_TextHandle (none at start).
+std::unique_ptr<std::string>& curText();
+
+// Low 16 bits of a 32-bit value, as a signed 16-bit value.
+inline std::int16_t low16(std::int32_t value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu));
+}
+
+// A record of the master, loaded from the channel.
+template <class Record>
+Record loadReply() {
+    Record record = RPC::makeRecord<Record>();
+    RPC::RpcSlaveBroker::receive_msg(record);
+    return record;
+}
+
+// State resets for resetGlueState.
+void resetRecordState();
+void resetSuitesState();
+void resetDescriptorState();
+
+} // namespace Detail
+} // namespace Glue
+} // namespace Zelvo
+
+// The master's answer must carry `id`; any other id ends the process.
+#define ZELVO_GLUE_EXPECT(id) ZELVO_RPC_ASSERT(::Zelvo::Glue::Detail::Unit, message_code() == id)
