@@ -15,6 +15,8 @@
 #include "pixel/DataChannel.h"
 #include "pixel/JobsPool.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,53 +30,13 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using namespace ZelvoBench;
 
 namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr int kSide = 64;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Block = std::unique_ptr<unsigned char, FreeDeleter>;
-
-Block allocate(std::size_t bytes) {
-    void* p = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
-    if (!p)
-        std::abort();
-    std::memset(p, 0, bytes);
-    return Block(static_cast<unsigned char*>(p));
-}
-
-struct Timing {
-    double opMs;
-    double memcpyMs;
-};
-std::map<std::string, Timing>& timings() {
-    static std::map<std::string, Timing> t;
-    return t;
-}
-
-// A buffer of varied samples of the type (no uniform tiles).
-void fillVaried(unsigned char* p, ChannelType type, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        switch (type) {
-        case kTypeU8: p[i] = static_cast<unsigned char>(i * 2654435761u >> 13); break;
-        case kTypeU16: {
-            const std::uint16_t v = static_cast<std::uint16_t>(i * 2654435761u >> 9);
-            std::memcpy(p + 2 * i, &v, 2);
-            break;
-        }
-        default: {
-            const float v = static_cast<float>(i % 1009) / 1008.0f;
-            std::memcpy(p + 4 * i, &v, 4);
-            break;
-        }
-        }
-    }
-}
 
 enum class Op { Fill, Copy, GetData, SetData };
 
@@ -87,22 +49,18 @@ void run(benchmark::State& state, const std::string& label, Op op, ChannelType t
     const std::uint32_t stride = std::uint32_t(kWidth * es);
     Block buffer = allocate(bytes);
     fillVaried(buffer.get(), type, std::size_t(kWidth) * kHeight);
-    Block copyFrom = allocate(bytes);
-    Block copyTo = allocate(bytes);
 
     DataChannel channel(kWidth, kHeight, type);
     setData(channel, channel.rect(), buffer.get(), stride);
     DataChannel target(kWidth, kHeight, type);
     setData(target, target.rect(), buffer.get(), stride);  // private tiles, written in place
 
-    double opSeconds = 0, copySeconds = 0;
     std::uint64_t iteration = 0;
-    for (auto _ : state) {
+    timeAgainstMemcpy(state, label, bytes, [&] {
         // A fill value that differs from the last one and is not uniform with
         // the tiles, and a copy offset that keeps the tile grids unaligned.
         const unsigned char value[4] = {static_cast<unsigned char>(iteration), 1, 2, 3};
         ++iteration;
-        const auto t0 = std::chrono::steady_clock::now();
         switch (op) {
         case Op::Fill: {
             // All but the outer pixels: inner tiles become the constant tile of
@@ -155,22 +113,8 @@ void run(benchmark::State& state, const std::string& label, Op op, ChannelType t
             }
             break;
         }
-        benchmark::ClobberMemory();
-        const auto t1 = std::chrono::steady_clock::now();
-        std::memcpy(copyTo.get(), copyFrom.get(), bytes);
-        benchmark::ClobberMemory();
-        const auto t2 = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        opSeconds += seconds;
-        copySeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(seconds);
-    }
-    benchmark::DoNotOptimize(copyTo.get()[bytes - 1]);
+    });
     benchmark::DoNotOptimize(buffer.get()[bytes - 1]);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["x_memcpy"] = opSeconds / copySeconds;
-    const double n = static_cast<double>(state.iterations());
-    timings()[label] = Timing{1e3 * opSeconds / n, 1e3 * copySeconds / n};
 }
 
 } // namespace
@@ -205,15 +149,6 @@ ZELVO_CHANNEL_BENCH(SetData_U16_pool, Op::SetData, kTypeU16, true);
 ZELVO_CHANNEL_BENCH(SetData_F32_pool, Op::SetData, kTypeF32, true);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-20s %10s %10s %8s   (memcpy of the channel's bytes, %d x %d)\n", "operation", "ms", "memcpy ms",
-                "ratio", kWidth, kHeight);
-    for (const auto& kv : timings())
-        std::printf("%-20s %10.2f %10.2f %8.2f\n", kv.first.c_str(), kv.second.opMs, kv.second.memcpyMs,
-                    kv.second.opMs / kv.second.memcpyMs);
-    return 0;
+    return runBenchmarks(argc, argv, "operation",
+                         "memcpy of the channel's bytes, " + std::to_string(kWidth) + " x " + std::to_string(kHeight));
 }

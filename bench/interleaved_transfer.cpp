@@ -10,6 +10,8 @@
 #include "pixel/PixelFormat.h"
 #include "pixel/PixelPlane.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +26,7 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using namespace ZelvoBench;
 
 namespace {
 
@@ -32,47 +35,6 @@ constexpr int kHeight = 4000;
 
 const ChannelSet kRGBA = ChannelSet::of(kChannelRed) | ChannelSet::of(kChannelGreen) |
                          ChannelSet::of(kChannelBlue) | ChannelSet::of(kChannelAlpha);
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Block = std::unique_ptr<unsigned char, FreeDeleter>;
-
-Block allocate(std::size_t bytes) {
-    void* p = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
-    if (!p)
-        std::abort();
-    std::memset(p, 0, bytes);
-    return Block(static_cast<unsigned char*>(p));
-}
-
-struct Timing {
-    double opMs;
-    double memcpyMs;
-};
-std::map<std::string, Timing>& timings() {
-    static std::map<std::string, Timing> t;
-    return t;
-}
-
-// Varied samples of the type (no uniform tiles), floats within 0..1.
-void fillVaried(unsigned char* p, ChannelType type, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        switch (type) {
-        case kTypeU8: p[i] = static_cast<unsigned char>(i * 2654435761u >> 13); break;
-        case kTypeU16: {
-            const std::uint16_t v = static_cast<std::uint16_t>(i * 2654435761u >> 9);
-            std::memcpy(p + 2 * i, &v, 2);
-            break;
-        }
-        default: {
-            const float v = static_cast<float>(i % 1009) / 1008.0f;
-            std::memcpy(p + 4 * i, &v, 4);
-            break;
-        }
-        }
-    }
-}
 
 ChannelType otherType(ChannelType t) {
     switch (t) {
@@ -96,44 +58,24 @@ void run(benchmark::State& state, const std::string& label, bool get, ChannelTyp
     const std::size_t bytes = std::size_t(kWidth) * kHeight * format.pixelSize();
     Block buffer = allocate(bytes);
     fillVaried(buffer.get(), bufferType, std::size_t(kWidth) * kHeight * 4);
-    Block copyTo = allocate(bytes);
 
     PixelPlane plane(kRGBA, planeType, QSize(kWidth, kHeight));
     // Private, varied tiles in every channel.
     tSetData(plane, plane.rect(), buffer.get(), 0, format);
     const std::uint32_t threads = pool ? 0 : 1;
 
-    double opSeconds = 0, copySeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+    timeAgainstMemcpy(state, label, bytes, [&] {
         if (get)
             tGetDataCapped(plane, plane.rect(), buffer.get(), 0, format, threads);
         else
             tSetDataCapped(plane, plane.rect(), buffer.get(), 0, format, threads);
-        benchmark::ClobberMemory();
-        const auto t1 = std::chrono::steady_clock::now();
-        std::memcpy(copyTo.get(), buffer.get(), bytes);
-        benchmark::ClobberMemory();
-        const auto t2 = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        opSeconds += seconds;
-        copySeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(seconds);
-    }
-    benchmark::DoNotOptimize(copyTo.get()[bytes - 1]);
+    });
     benchmark::DoNotOptimize(buffer.get()[bytes - 1]);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["x_memcpy"] = opSeconds / copySeconds;
-    const double n = static_cast<double>(state.iterations());
-    timings()[label] = Timing{1e3 * opSeconds / n, 1e3 * copySeconds / n};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     for (const bool get : {true, false})
         for (const ChannelType type : {kTypeU8, kTypeU16, kTypeF32})
             for (const bool same : {true, false})
@@ -149,12 +91,8 @@ int main(int argc, char** argv) {
                         ->UseManualTime()
                         ->Unit(benchmark::kMillisecond);
                 }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-24s %10s %10s %8s   (memcpy of the buffer's bytes, RGBA %d x %d; pool: %u threads)\n",
-                "transfer", "ms", "memcpy ms", "ratio", kWidth, kHeight, unsigned(processingWorkerCount()));
-    for (const auto& kv : timings())
-        std::printf("%-24s %10.2f %10.2f %8.2f\n", kv.first.c_str(), kv.second.opMs, kv.second.memcpyMs,
-                    kv.second.opMs / kv.second.memcpyMs);
-    return 0;
+    return runBenchmarks(argc, argv, "transfer",
+                         "memcpy of the buffer's bytes, RGBA " + std::to_string(kWidth) + " x " +
+                             std::to_string(kHeight) + "; pool: " + std::to_string(processingWorkerCount()) +
+                             " threads");
 }

@@ -5,6 +5,8 @@
 
 #include "pixel/SampleConversion.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,33 +20,12 @@
 #include <string>
 
 using namespace Zelvo::DataStorage;
+using namespace ZelvoBench;
 
 namespace {
 
 constexpr std::size_t kSamples = 24u * 1000u * 1000u;
 constexpr int kTile = 4096;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-using Block = std::unique_ptr<unsigned char, FreeDeleter>;
-
-struct Timing {
-    double conversionMs;
-    double memcpyMs;
-};
-// The last (final) measurement of each benchmark, for the summary.
-std::map<std::string, Timing>& timings() {
-    static std::map<std::string, Timing> t;
-    return t;
-}
-
-Block allocate(std::size_t bytes) {
-    void* p = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
-    if (!p) std::abort();
-    std::memset(p, 0, bytes);
-    return Block(static_cast<unsigned char*>(p));
-}
 
 template <class T> constexpr int typeOf();
 template <> constexpr int typeOf<std::uint8_t>() { return kTypeU8; }
@@ -69,14 +50,9 @@ void runConversion(benchmark::State& state, const char* label, bool tiles) {
     Block src = allocate(kSamples * sizeof(S));
     Block dst = allocate(kSamples * sizeof(D));
     constexpr std::size_t copyBytes = kSamples * sizeof(float);
-    Block copyFrom = allocate(copyBytes);
-    Block copyTo = allocate(copyBytes);
     fillSource<S>(src.get());
-    const std::size_t dstBytes = kSamples * sizeof(D);
 
-    double convSeconds = 0, copySeconds = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    timeAgainstMemcpy(state, label, copyBytes, [&] {
         if (tiles) {
             for (std::size_t i = 0; i < kSamples; i += kTile) {
                 const int n = static_cast<int>(std::min<std::size_t>(kTile, kSamples - i));
@@ -85,22 +61,9 @@ void runConversion(benchmark::State& state, const char* label, bool tiles) {
         } else {
             convertMemory(dst.get(), src.get(), typeOf<D>(), typeOf<S>(), static_cast<int>(kSamples));
         }
-        benchmark::ClobberMemory();
-        auto t1 = std::chrono::steady_clock::now();
-        std::memcpy(copyTo.get(), copyFrom.get(), copyBytes);
-        benchmark::ClobberMemory();
-        auto t2 = std::chrono::steady_clock::now();
-        const double conv = std::chrono::duration<double>(t1 - t0).count();
-        convSeconds += conv;
-        copySeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(conv);
-    }
+    });
     benchmark::DoNotOptimize(dst.get()[kSamples * sizeof(D) - 1]);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kSamples));
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * dstBytes));
-    state.counters["x_memcpy"] = convSeconds / copySeconds;
-    const double n = static_cast<double>(state.iterations());
-    timings()[label] = Timing{1e3 * convSeconds / n, 1e3 * copySeconds / n};
 }
 
 } // namespace
@@ -122,15 +85,6 @@ ZELVO_CONVERSION_BENCH(U16ToF32_tiles, float, u16, true);
 ZELVO_CONVERSION_BENCH(F32ToU16_tiles, u16, float, true);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-16s %12s %12s %8s   (memcpy of %zu bytes)\n", "conversion", "ms", "memcpy ms", "ratio",
-                kSamples * sizeof(float));
-    for (const auto& kv : timings())
-        std::printf("%-16s %12.2f %12.2f %8.2f\n", kv.first.c_str(), kv.second.conversionMs, kv.second.memcpyMs,
-                    kv.second.conversionMs / kv.second.memcpyMs);
-    return 0;
+    return runBenchmarks(argc, argv, "conversion",
+                         "memcpy of " + std::to_string(kSamples * sizeof(float)) + " bytes, the float side");
 }
