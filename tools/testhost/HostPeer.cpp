@@ -1,0 +1,559 @@
+#include "testhost/HostPeer.h"
+
+#include "RPC/GlueRecords.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Zelvo {
+namespace TestHost {
+
+using namespace RPC;
+
+// ---- images ----------------------------------------------------------------
+
+HostImage::HostImage(int w, int h, int p, int b)
+    : width(w), height(h), planes(p), bytesPerSample(b),
+      bytes(static_cast<std::size_t>(w) * h * p * b, 0) {}
+
+unsigned char* HostImage::sample(int plane, int x, int y) {
+    const std::size_t index = ((static_cast<std::size_t>(plane) * height + y) * width + x) * bytesPerSample;
+    return bytes.data() + index;
+}
+
+const unsigned char* HostImage::sample(int plane, int x, int y) const {
+    return const_cast<HostImage*>(this)->sample(plane, x, y);
+}
+
+std::uint32_t HostImage::value(int plane, int x, int y) const {
+    const unsigned char* s = sample(plane, x, y);
+    switch (bytesPerSample) {
+    case 1:
+        return s[0];
+    case 2: {
+        std::uint16_t v;
+        std::memcpy(&v, s, 2);
+        return v;
+    }
+    default: {
+        std::uint32_t v;
+        std::memcpy(&v, s, 4);
+        return v;
+    }
+    }
+}
+
+void HostImage::setValue(int plane, int x, int y, std::uint32_t v) {
+    unsigned char* s = sample(plane, x, y);
+    switch (bytesPerSample) {
+    case 1:
+        s[0] = static_cast<unsigned char>(v);
+        break;
+    case 2: {
+        const std::uint16_t v16 = static_cast<std::uint16_t>(v);
+        std::memcpy(s, &v16, 2);
+        break;
+    }
+    default:
+        std::memcpy(s, &v, 4);
+        break;
+    }
+}
+
+std::uint32_t HostImage::patternValue(std::uint32_t seed, int plane, int x, int y) {
+    std::uint32_t h = seed * 0x9E3779B9u ^ static_cast<std::uint32_t>(plane) * 0x85EBCA6Bu ^
+                      static_cast<std::uint32_t>(x) * 0xC2B2AE35u ^ static_cast<std::uint32_t>(y) * 0x27D4EB2Fu;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+void HostImage::fillPattern(std::uint32_t seed) {
+    for (int p = 0; p < planes; ++p)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                setValue(p, x, y, patternValue(seed, p, x, y));
+}
+
+// ---- the peer ----------------------------------------------------------------
+
+HostPeer::HostPeer(TestMaster& master) : master_(master) {}
+
+HostPeer::~HostPeer() {
+    stop();
+}
+
+void HostPeer::start() {
+    stop();
+    stop_ = false;
+    master_.setWorkerWatch([this] { return !stop_.load(); });
+    thread_ = std::thread([this] { serveLoop(); });
+}
+
+void HostPeer::stop() {
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void HostPeer::serveLoop() {
+    while (!stop_) {
+        const WaitResult r = master_.waitForWorker(Millis(20));
+        if (r == WaitResult::Message)
+            handle();
+        else if (r == WaitResult::WorkerGone)
+            break;
+    }
+}
+
+bool HostPeer::serveUntilWorkerGone(Millis timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const WaitResult r = master_.waitForWorker(Millis(20));
+        if (r == WaitResult::Message)
+            handle();
+        else if (r == WaitResult::WorkerGone)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+    }
+}
+
+void HostPeer::fail(const std::string& text) {
+    if (error_.empty())
+        error_ = text;
+}
+
+bool HostPeer::awaitWorker(std::uint32_t expectedId) {
+    if (master_.waitForWorker(stepTimeout_) != WaitResult::Message) {
+        fail("no message " + std::to_string(expectedId) + " from the worker");
+        return false;
+    }
+    if (master_.messageId() != expectedId) {
+        fail("message " + std::to_string(master_.messageId()) + " where " + std::to_string(expectedId) +
+             " was expected");
+        return false;
+    }
+    return true;
+}
+
+bool HostPeer::swapSamples() const {
+    return master_.options().byteOrder != RpcMsgPad::ByteOrderMark;
+}
+
+namespace {
+
+template <class Record>
+bool fromBytes(const std::vector<unsigned char>& bytes, Record& record) {
+    if (bytes.size() != sizeof record)
+        return false;
+    std::memcpy(static_cast<void*>(&record), bytes.data(), sizeof record);
+    return true;
+}
+
+void swapSample(unsigned char* s, int b) {
+    std::reverse(s, s + b);
+}
+
+} // namespace
+
+std::vector<unsigned char> HostPeer::rectBytes(const HostImage& image, int left, int top, int right, int bottom,
+                                               int first, int last, int b) const {
+    if (right <= left || bottom <= top || last < first || b <= 0)
+        return {};
+    const std::size_t size = static_cast<std::size_t>(right - left) * (bottom - top) * (last - first + 1) * b;
+    std::vector<unsigned char> out(size, 0);
+    const bool swap = swapSamples();
+    unsigned char* o = out.data();
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            for (int p = first; p <= last; ++p, o += b) {
+                if (!image.contains(p, x, y) || image.bytesPerSample != b)
+                    continue;
+                std::memcpy(o, image.sample(p, x, y), b);
+                if (swap)
+                    swapSample(o, b);
+            }
+    return out;
+}
+
+void HostPeer::storeRect(HostImage& image, const std::vector<unsigned char>& bytes, int left, int top, int right,
+                         int bottom, int first, int last) const {
+    const int b = image.bytesPerSample;
+    const bool swap = swapSamples();
+    const unsigned char* in = bytes.data();
+    std::vector<unsigned char> s(static_cast<std::size_t>(std::max(b, 1)));
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            for (int p = first; p <= last; ++p, in += b) {
+                if (!image.contains(p, x, y))
+                    continue;
+                std::memcpy(s.data(), in, b);
+                if (swap)
+                    swapSample(s.data(), b);
+                std::memcpy(image.sample(p, x, y), s.data(), b);
+            }
+}
+
+void HostPeer::reply(std::uint32_t requestId, PeerRequest&) {
+    const auto it = replies_.find(requestId);
+    if (it == replies_.end()) {
+        fail("no reply set for request " + std::to_string(requestId));
+        master_.post(M2S_Void);
+        return;
+    }
+    master_.post(it->second.id, it->second.bytes.data(), it->second.bytes.size());
+}
+
+void HostPeer::handle() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    PeerRequest request;
+    request.id = master_.messageId();
+    request.record = master_.payload();
+    const Millis timeout = stepTimeout_;
+    if (delay_.count() > 0)
+        std::this_thread::sleep_for(delay_);
+
+    const auto instead = instead_.find(request.id);
+    if (instead != instead_.end()) {
+        master_.post(instead->second.id, instead->second.bytes.data(), instead->second.bytes.size());
+        instead_.erase(instead);
+        requests_.push_back(std::move(request));
+        return;
+    }
+
+    switch (request.id) {
+    case S2M_GetRectData: {
+        RectDataMsg m;
+        if (!fromBytes(request.record, m)) {
+            fail("bad S2M_GetRectData record");
+            master_.post(M2S_Void);
+            break;
+        }
+        const HostImage& image = m.index == 0 ? input_ : m.index == 1 ? output_ : mask_;
+        const int b = m.index == 2 ? 1 : image.bytesPerSample;
+        const std::vector<unsigned char> bytes =
+            rectBytes(image, m.left, m.top, m.right, m.bottom, m.firstPlane, m.lastPlane, b);
+        if (bytes.empty()) {
+            fail("empty rectangle requested");
+            master_.post(M2S_Void);
+            break;
+        }
+        if (!master_.sendStream(bytes.data(), bytes.size(), timeout))
+            fail("rectangle stream not taken");
+        break;
+    }
+    case S2M_SetRectData: {
+        RectDataMsg m;
+        if (!fromBytes(request.record, m)) {
+            fail("bad S2M_SetRectData record");
+            master_.post(M2S_Void);
+            break;
+        }
+        const int b = output_.bytesPerSample;
+        const std::size_t size = static_cast<std::size_t>(std::max(0, m.right - m.left)) *
+                                 std::max(0, m.bottom - m.top) * std::max(0, m.lastPlane - m.firstPlane + 1) * b;
+        master_.post(M2S_ClearToSend);
+        if (!awaitWorker(S2M_DataBlock))
+            break;
+        std::vector<unsigned char> bytes;
+        if (!master_.receiveStream(bytes, size, timeout)) {
+            fail("rectangle stream of " + std::to_string(size) + " bytes not received");
+            master_.post(M2S_Void);
+            break;
+        }
+        storeRect(output_, bytes, m.left, m.top, m.right, m.bottom, m.firstPlane, m.lastPlane);
+        master_.post(M2S_Void);
+        break;
+    }
+    case S2M_NewPIHandle: {
+        Value32Msg m;
+        fromBytes(request.record, m);
+        const std::uint64_t h = nextHandle_;
+        nextHandle_ += 0x10;
+        handles_[h] = std::vector<unsigned char>(static_cast<std::size_t>(static_cast<std::int32_t>(m.value)), 0);
+        ObjectMsg r = makeRecord<ObjectMsg>();
+        r.object = h;
+        master_.postRecord(M2S_Handle, r);
+        break;
+    }
+    case S2M_DisposePIHandle:
+    case S2M_DisposeRegularPIHandle: {
+        ObjectMsg m;
+        fromBytes(request.record, m);
+        if (handles_.erase(m.object) == 0)
+            fail("dispose of an unknown handle");
+        master_.post(M2S_Void);
+        break;
+    }
+    case S2M_GetPIHandleSize: {
+        ObjectMsg m;
+        fromBytes(request.record, m);
+        Value32Msg r = makeRecord<Value32Msg>();
+        const auto it = handles_.find(m.object);
+        if (it == handles_.end())
+            fail("size of an unknown handle");
+        else
+            r.value = static_cast<std::uint32_t>(it->second.size());
+        master_.postRecord(M2S_Int32, r);
+        break;
+    }
+    case S2M_SetPIHandleSize: {
+        HandleSizeMsg m;
+        fromBytes(request.record, m);
+        Value32Msg r = makeRecord<Value32Msg>();
+        const auto it = handles_.find(m.handle);
+        if (it == handles_.end() || m.newSize < 0) {
+            r.value = static_cast<std::uint32_t>(-108);
+            fail("resize of an unknown handle");
+        } else {
+            it->second.resize(static_cast<std::size_t>(m.newSize), 0);
+        }
+        master_.postRecord(M2S_Int32, r);
+        break;
+    }
+    case S2M_LockPIHandle: {
+        ObjectMsg m;
+        fromBytes(request.record, m);
+        const auto it = handles_.find(m.object);
+        if (it == handles_.end()) {
+            fail("lock of an unknown handle");
+            master_.post(M2S_Void);
+        } else if (it->second.empty()) {
+            master_.post(M2S_Void);
+        } else if (!master_.sendStream(it->second.data(), it->second.size(), timeout)) {
+            fail("handle stream not taken");
+        }
+        break;
+    }
+    case S2M_UnlockPIHandle: {
+        ObjectMsg m;
+        fromBytes(request.record, m);
+        const auto it = handles_.find(m.object);
+        if (it == handles_.end()) {
+            fail("unlock of an unknown handle");
+            master_.post(M2S_Void);
+            break;
+        }
+        if (!it->second.empty()) {
+            master_.post(M2S_ClearToSend);
+            if (!awaitWorker(S2M_DataBlock))
+                break;
+            std::vector<unsigned char> bytes;
+            if (!master_.receiveStream(bytes, it->second.size(), timeout))
+                fail("handle stream not received");
+            else
+                it->second = bytes;
+            request.stream = bytes;
+        }
+        master_.post(M2S_Void);
+        break;
+    }
+    case S2M_ReadParameters: {
+        TextLengthMsg r = makeRecord<TextLengthMsg>();
+        r.length = static_cast<std::uint32_t>(scriptText_.size());
+        master_.postRecord(M2S_Int32, r);
+        if (!awaitWorker(S2M_NextDataBlock))
+            break;
+        if (scriptText_.empty())
+            master_.post(M2S_Void);
+        else if (!master_.sendStream(scriptText_.data(), scriptText_.size(), timeout))
+            fail("scripting text not taken");
+        break;
+    }
+    case S2M_WriteParameters: {
+        TextLengthMsg m;
+        fromBytes(request.record, m);
+        master_.post(M2S_ClearToSend);
+        if (!awaitWorker(S2M_DataBlock))
+            break;
+        std::vector<unsigned char> bytes;
+        const std::size_t size = std::max<std::size_t>(m.length, 1);
+        if (!master_.receiveStream(bytes, size, timeout))
+            fail("scripting text not received");
+        request.stream = bytes;
+        writtenText_.assign(bytes.begin(), bytes.begin() + std::min<std::size_t>(m.length, bytes.size()));
+        DescriptorReplyMsg r = makeRecord<DescriptorReplyMsg>();
+        r.descriptor = newDescriptor_;
+        master_.postRecord(M2S_Handle, r);
+        break;
+    }
+    case S2M_ActionDescriptorProcs_PutString: {
+        ValueMsg m;
+        fromBytes(request.record, m);
+        if (m.word36 != 0) {
+            master_.post(M2S_ClearToSend);
+            if (!awaitWorker(S2M_DataBlock))
+                break;
+            if (!master_.receiveStream(request.stream, m.word36, timeout))
+                fail("PutString text not received");
+        }
+        reply(request.id, request);
+        break;
+    }
+    case S2M_ActionDescriptorProcs_GetString: {
+        StringReplyMsg r = makeRecord<StringReplyMsg>();
+        r.error = stringError_;
+        r.length = static_cast<std::uint32_t>(stringValue_.size());
+        master_.postRecord(M2S_ActionDescriptorProcs_GetStringReply, r);
+        if (!awaitWorker(S2M_ActionDescriptorProcs_GetString))
+            break;
+        if (stringError_ == 0 && !stringValue_.empty()) {
+            if (!master_.sendStream(stringValue_.data(), stringValue_.size(), timeout))
+                fail("GetString text not taken");
+        } else {
+            master_.post(M2S_Void);
+        }
+        break;
+    }
+    case S2M_ActionControlProcs_StringIDToTypeID: {
+        Value32Msg m;
+        fromBytes(request.record, m);
+        master_.post(M2S_Void);
+        if (!awaitWorker(S2M_DataBlock))
+            break;
+        if (!master_.receiveStream(request.stream, m.value, timeout))
+            fail("StringIDToTypeID text not received");
+        reply(request.id, request);
+        break;
+    }
+    case S2M_ActionControlProcs_SuspendHistory: {
+        if (runSuspendCallback_) {
+            master_.post(M2S_ActionControlProcs_SuspendHistoryCallback);
+            if (!awaitWorker(S2M_ActionControlProcs_SuspendHistoryCallbackReturn))
+                break;
+            requests_.push_back(std::move(request));
+            request = PeerRequest();
+            request.id = master_.messageId();
+            request.record = master_.payload();
+        }
+        reply(S2M_ActionControlProcs_SuspendHistory, request);
+        break;
+    }
+    default:
+        reply(request.id, request);
+        break;
+    }
+    requests_.push_back(std::move(request));
+}
+
+// ---- state -----------------------------------------------------------------
+
+void HostPeer::setInput(const HostImage& image) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    input_ = image;
+}
+
+void HostPeer::setOutput(const HostImage& image) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    output_ = image;
+}
+
+void HostPeer::setMask(const HostImage& mask) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    mask_ = mask;
+}
+
+HostImage HostPeer::output() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_;
+}
+
+std::uint64_t HostPeer::addHandle(const std::vector<unsigned char>& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::uint64_t h = nextHandle_;
+    nextHandle_ += 0x10;
+    handles_[h] = bytes;
+    return h;
+}
+
+bool HostPeer::hasHandle(std::uint64_t handle) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handles_.count(handle) != 0;
+}
+
+std::vector<unsigned char> HostPeer::handleBytes(std::uint64_t handle) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = handles_.find(handle);
+    return it == handles_.end() ? std::vector<unsigned char>() : it->second;
+}
+
+void HostPeer::setScriptText(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scriptText_ = text;
+}
+
+std::string HostPeer::writtenText() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writtenText_;
+}
+
+void HostPeer::setNewDescriptor(std::uint64_t handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    newDescriptor_ = handle;
+}
+
+void HostPeer::setStringValue(const std::string& text, std::int16_t error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stringValue_ = text;
+    stringError_ = error;
+}
+
+void HostPeer::setRunSuspendCallback(bool run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    runSuspendCallback_ = run;
+}
+
+void HostPeer::setReply(std::uint32_t requestId, std::uint32_t replyId, const std::vector<unsigned char>& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_[requestId] = Reply{replyId, bytes};
+}
+
+void HostPeer::answerInstead(std::uint32_t requestId, std::uint32_t replyId,
+                             const std::vector<unsigned char>& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    instead_[requestId] = Reply{replyId, bytes};
+}
+
+void HostPeer::setReplyDelay(Millis delay) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    delay_ = delay;
+}
+
+void HostPeer::clearReplies() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_.clear();
+}
+
+std::vector<PeerRequest> HostPeer::requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+std::vector<std::uint32_t> HostPeer::ids() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::uint32_t> out;
+    for (const PeerRequest& r : requests_)
+        out.push_back(r.id);
+    return out;
+}
+
+std::size_t HostPeer::count(std::uint32_t id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(requests_.begin(), requests_.end(), [id](const PeerRequest& r) { return r.id == id; }));
+}
+
+void HostPeer::clearRequests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.clear();
+}
+
+std::string HostPeer::error() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+}
+
+} // namespace TestHost
+} // namespace Zelvo
