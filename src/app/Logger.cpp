@@ -370,7 +370,8 @@ void openLogFile(State& s) {
         }
         const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
                                        QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-        if (QFileInfo::exists(path) && s.file->permissions() != all) s.file->setPermissions(all);
+        // Only a file: a folder named by mistake must keep its search rights.
+        if (QFileInfo(path).isFile() && s.file->permissions() != all) s.file->setPermissions(all);
     }
     if (s.fileOpened) {
         s.file->write(s.header);

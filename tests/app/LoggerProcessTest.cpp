@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,11 @@
 extern char** environ;
 
 using namespace Zelvo;
+
+namespace {
+constexpr int kThreads = 8;
+constexpr int kLinesPerThread = 200;
+} // namespace
 
 // ------------------------------------------------------------ child side
 
@@ -67,6 +73,21 @@ TEST(LoggerChild, Scenario) {
         qCCritical(sub) << "sub-critical";
         QLoggingCategory other("lib.x");
         qCDebug(other) << "x-debug";
+    } else if (sc == "threads") {
+        // Several threads log at once from the first message on, so the
+        // lazy opening of the file races too.
+        Logger::setLogFilePath(path);
+        Logger::init();
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([t, &ready] {
+                ++ready;
+                while (ready.load() < kThreads) std::this_thread::yield();
+                for (int i = 0; i < kLinesPerThread; ++i)
+                    qCCritical(lcKernel(), "thread %d line %d of a line long enough to be split", t, i);
+            });
+        for (std::thread& th : threads) th.join();
     } else {
         Logger::setLogFilePath(path);
         Logger::init();
@@ -335,4 +356,39 @@ TEST_F(LoggerProcess, UnopenableLogFileStillLogsToStandardError) {
     EXPECT_TRUE(err.contains("*** initLogFile() FAILED: can't open " + logFile + "\n")) << err.toStdString();
     EXPECT_TRUE(err.contains(QRegularExpression(R"(\[\d+\] \[\d\d:\d\d:\d\d\] \[main\] \[crt\] \[lib\.kernel\] new-line\n)")));
     EXPECT_FALSE(QFileInfo::exists(logFile));
+}
+
+TEST_F(LoggerProcess, LinesFromManyThreadsStayWhole) {
+    const int status = run("threads");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    const QString log = readAll(logFile);
+    EXPECT_EQ(log.count("Active Log Rules:"), 1);  // opened once
+    const QStringList lines = messageLines(log);    // each line well-formed
+    ASSERT_EQ(lines.size(), kThreads * kLinesPerThread + 1) << log.right(2000).toStdString();
+    const QRegularExpression body(QStringLiteral(R"(\] \[([0-9a-f]+)\] \[crt\] \[lib\.kernel\] thread (\d) line (\d+) of a line long enough to be split$)"));
+    std::vector<int> next(kThreads, 0);
+    std::vector<QString> ids(kThreads);
+    for (int k = 0; k < lines.size() - 1; ++k) {
+        const auto m = body.match(lines[k]);
+        ASSERT_TRUE(m.hasMatch()) << lines[k].toStdString();
+        const int t = m.captured(2).toInt();
+        ASSERT_LT(t, kThreads);
+        // Each thread's lines come in order and under one thread id.
+        EXPECT_EQ(m.captured(3).toInt(), next[t]++) << lines[k].toStdString();
+        if (ids[t].isEmpty()) ids[t] = m.captured(1);
+        EXPECT_EQ(m.captured(1), ids[t]);
+    }
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kLinesPerThread) << t;
+    EXPECT_EQ(err.count(" of a line long enough to be split\n"), kThreads * kLinesPerThread);
+}
+
+TEST_F(LoggerProcess, LogPathNamingAFolderLeavesTheFolderAlone) {
+    logFile = tmp.filePath("folder");
+    ASSERT_TRUE(QDir().mkpath(logFile));
+    const QFile::Permissions before = QFileInfo(logFile).permissions();
+    ASSERT_TRUE(before & QFile::ExeOwner);
+    const int status = run("append");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("*** initLogFile() FAILED: can't open " + logFile + "\n")) << err.toStdString();
+    EXPECT_EQ(QFileInfo(logFile).permissions(), before);
 }
