@@ -249,9 +249,10 @@ QString formatLine(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 QString executablePath() {
-    char buf[1025];
+    // readlink cuts a long path silently: a full buffer counts as a failure.
+    char buf[PATH_MAX + 1];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n > 0) {
+    if (n > 0 && size_t(n) < sizeof(buf) - 1) {
         buf[n] = '\0';
         char resolved[PATH_MAX];
         if (::realpath(buf, resolved)) return QString::fromUtf8(resolved);

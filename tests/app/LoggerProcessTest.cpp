@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -153,7 +154,7 @@ protected:
         for (std::string& e : env) envp.push_back(&e[0]);
         envp.push_back(nullptr);
 
-        std::string exe = selfPath();
+        std::string exe = executable.empty() ? selfPath() : executable;
         std::string filter = "--gtest_filter=LoggerChild.Scenario";
         char* argv[] = {&exe[0], &filter[0], nullptr};
 
@@ -221,6 +222,7 @@ protected:
     QString home, data, system, shared, logFile;
     QString err;
     pid_t pid = 0;
+    std::string executable;  // the program to run as the child; empty: this one
 };
 
 } // namespace
@@ -391,4 +393,19 @@ TEST_F(LoggerProcess, LogPathNamingAFolderLeavesTheFolderAlone) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
     EXPECT_TRUE(err.contains("*** initLogFile() FAILED: can't open " + logFile + "\n")) << err.toStdString();
     EXPECT_EQ(QFileInfo(logFile).permissions(), before);
+}
+
+TEST_F(LoggerProcess, HeaderNamesAProgramInADeepFolderInFull) {
+    // The same program under a path longer than 1024 bytes (a hard link).
+    QString deep = tmp.path();
+    while (deep.size() <= 1100) deep += "/" + QString(100, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString linked = deep + "/test_app";
+    if (::link(selfPath().c_str(), QFile::encodeName(linked).constData()) != 0)
+        GTEST_SKIP() << "cannot link the test program: " << std::strerror(errno);
+    executable = QFile::encodeName(linked).toStdString();
+    const int status = run("append");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    const QString log = readAll(logFile);
+    EXPECT_TRUE(log.contains("\nProcess  : " + linked + "\n")) << log.left(1600).toStdString();
 }
