@@ -263,8 +263,9 @@ static_assert(sizeof(FilterReturnMsg) == FilterReturnMsg::Size, "selector answer
 static_assert(offsetof(FilterReturnMsg, data) == 8, "selector answer");
 static_assert(offsetof(FilterReturnMsg, result) == 16, "selector answer");
 static_assert(offsetof(FilterReturnMsg, changes) == 24, "selector answer");
-#define ZELVO_CHANGES_AT(field, offset) \
-    static_assert(offsetof(FilterReturnMsg, changes) + offsetof(FilterRecordChanges, field) == (offset), "selector answer")
+#define ZELVO_CHANGES_AT(field, offset)                                                           \
+    static_assert(offsetof(FilterReturnMsg, changes) + offsetof(FilterRecordChanges, field) == (offset), \
+                  "selector answer")
 ZELVO_CHANGES_AT(parameters, 24);
 ZELVO_CHANGES_AT(inRect, 32);
 ZELVO_CHANGES_AT(inLoPlane, 48);

@@ -446,8 +446,11 @@ namespace {
 void glueRecoverSpace(std::int32_t) {}
 
 PI::HandleProcs handleProcs = {
-    PI::HandleProcs::Version, PI::HandleProcs::Count, glueNewPIHandle,    glueDisposePIHandle,       glueGetPIHandleSize,
-    glueSetPIHandleSize,      glueLockPIHandle,       glueUnlockPIHandle, glueRecoverSpace, glueDisposeRegularPIHandle,
+    PI::HandleProcs::Version, PI::HandleProcs::Count,
+    glueNewPIHandle,          glueDisposePIHandle,
+    glueGetPIHandleSize,      glueSetPIHandleSize,
+    glueLockPIHandle,         glueUnlockPIHandle,
+    glueRecoverSpace,         glueDisposeRegularPIHandle,
 };
 
 void glueLockPiHandle2(PI::Handle handle, PI::Boolean lock, PI::Ptr* address, PI::Boolean* oldLock) {
