@@ -36,6 +36,17 @@ std::size_t pixelSizeOfWord(std::uint32_t word) {
     return sampleBytes * (f.colorChannels() + f.extraChannels());
 }
 
+// The interleaved layout of a converter's word, or an empty format when the
+// word's pixel is wider than the format that names its channels (a second
+// extra channel has no id): pixels gathered or scattered by that format
+// would not be laid out as the converter reads and writes them.
+PixelFormat layoutOfWord(std::uint32_t word) {
+    PixelFormat format = toPixelFormat(word);
+    if (format.pixelSize() != pixelSizeOfWord(word))
+        format.clear();
+    return format;
+}
+
 // Read accessors of the plane's channels for the format's channel entries, in
 // entry order, and the area all of them cover. False when a channel is absent
 // or is not of its entry's type (its tile elements could not be gathered).
@@ -169,8 +180,8 @@ void convertColorData(PixelPlane& dst, const PixelPlane& src, CMM::cProcessing& 
     IRect s = srcRect.intersected(src.rect());
     if (srcRect.isEmpty() || s.isEmpty())
         return;
-    const PixelFormat in = toPixelFormat(processing.inputFormat());
-    const PixelFormat outWord = toPixelFormat(processing.outputFormat());
+    const PixelFormat in = layoutOfWord(processing.inputFormat());
+    const PixelFormat outWord = layoutOfWord(processing.outputFormat());
     if (in.count() == 0 || outWord.count() == 0)
         return;
 
@@ -253,7 +264,7 @@ void tGetConvertedData(const PixelPlane& plane, const IRect& rect, void* buffer,
     if (rect.isEmpty() || clip.isEmpty())
         return;
     const std::size_t outSize = pixelSizeOfWord(processing.outputFormat());
-    const PixelFormat in = toPixelFormat(processing.inputFormat());
+    const PixelFormat in = layoutOfWord(processing.inputFormat());
     const std::ptrdiff_t rowStride =
         stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * std::ptrdiff_t(outSize);
     if (in.count() == 0 || outSize == 0)
@@ -299,7 +310,7 @@ void tSetConvertedData(PixelPlane& plane, const IRect& rect, const void* buffer,
     if (rect.isEmpty() || clip.isEmpty())
         return;
     const std::size_t inSize = pixelSizeOfWord(processing.inputFormat());
-    const PixelFormat outWord = toPixelFormat(processing.outputFormat());
+    const PixelFormat outWord = layoutOfWord(processing.outputFormat());
     const std::ptrdiff_t rowStride =
         stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * std::ptrdiff_t(inSize);
     if (outWord.count() == 0 || inSize == 0)

@@ -9,7 +9,8 @@
 // into the converter's buffers without conversion. A source lacking a channel
 // of the converter's input, or holding one of another sample type, makes a
 // transfer do nothing; a destination lacking a channel of the output simply
-// does not get that component.
+// does not get that component. A converter whose pixel is wider than the
+// channels its word names (two or more extra channels) is refused as well.
 //
 // Each channel is clipped to its own size (a channel of another size than its
 // plane keeps its own tile grid).

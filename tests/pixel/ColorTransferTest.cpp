@@ -1,6 +1,7 @@
 #include "pixel/ColorTransfer.h"
 
 #include "cmm/CMMInterface.h"
+#include "cmm/ColorFormat.h"
 #include "cmm/FakeConverter.h"
 #include "cmm/Profile.h"
 #include "pixel/DataChannel.h"
@@ -341,4 +342,88 @@ TEST(ColorTransfer, ChannelOfAnotherSizeIsClippedToItself) {
     EXPECT_EQ(at8(dst, kChannelGreen, 89, 39), inverted(at8(src, kChannelGreen, 89, 39)));
     EXPECT_EQ(at8(dst, kChannelRed, 89, 39), inverted(at8(src, kChannelRed, 89, 39)));
     EXPECT_EQ(dst.channel(kChannelGreen)->width(), 90);
+}
+
+namespace {
+
+// A converter that reads and writes whole pixels of the sizes its two words
+// give (sample bytes times colour plus extra channels), as a real converter
+// does, and fills every output byte with 0x5A.
+class WordSizedConverter : public cProcessing {
+public:
+    static cProcessing::ptr_t make(std::uint32_t inWord, std::uint32_t outWord) {
+        CMM::cXForm::ptr_t xf(new CMM::cXForm);
+        xf->inputFormat = inWord;
+        xf->outputFormat = outWord;
+        return cProcessing::ptr_t(new WordSizedConverter(xf));
+    }
+    void process(const void* src, void* dst, int count) override {
+        ++calls;
+        const auto* s = static_cast<const unsigned char*>(src);
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < std::size_t(count) * sizeOf(inputFormat()); ++i)
+            sum += s[i];
+        seen += sum;
+        std::memset(dst, 0x5A, std::size_t(count) * sizeOf(outputFormat()));
+    }
+    int calls = 0;
+    unsigned seen = 0;
+
+private:
+    explicit WordSizedConverter(const CMM::cXForm::ptr_t& xf) : cProcessing(xf) {}
+    static std::size_t sizeOf(std::uint32_t word) {
+        const CMM::cColorFormat f(word);
+        return (f.sampleType() == 0 ? 4 : f.sampleType()) * (f.colorChannels() + f.extraChannels());
+    }
+};
+
+} // namespace
+
+// A word with two or more extra channels has a wider pixel than the format
+// that names its channels (colours only), so the pixels gathered for or taken
+// from the converter cannot be laid out by it: such converters are refused
+// instead of reading or writing past the tile-row buffers.
+TEST(ColorTransfer, ConverterWiderThanItsFormatIsRefused) {
+    const std::uint32_t rgb8 = wordOf(kRGB, kTypeU8);
+    const PixelFormat rgbam = PixelFormat(kRGBA | ChannelSet::of(kChannelMask), kTypeU8);
+    const std::uint32_t rgbam8 = toColorFormat(rgbam);
+    ASSERT_EQ(CMM::cColorFormat(rgbam8).extraChannels(), 2u);
+    ASSERT_EQ(toPixelFormat(rgbam8).pixelSize(), 3u);
+
+    PixelPlane plane(kRGBA | ChannelSet::of(kChannelMask), kTypeU8, QSize(64, 64));
+    fillRandom(plane, 8);
+    const PixelPlane before(plane);
+    const auto unchanged = [&] {
+        for (ChannelId id : plane.channelMask())
+            if (contents(*plane.channel(id)) != contents(*before.channel(id)))
+                return false;
+        return true;
+    };
+
+    // Reading through a converter whose input is RGB + 2 extras.
+    {
+        const cProcessing::ptr_t p = WordSizedConverter::make(rgbam8, rgb8);
+        Bytes buffer(64 * 64 * 3, 0x11);
+        tGetConvertedData(plane, plane.rect(), buffer.data(), 0, *p);
+        EXPECT_EQ(buffer, Bytes(64 * 64 * 3, 0x11));
+        EXPECT_EQ(static_cast<WordSizedConverter&>(*p).calls, 0);
+    }
+    // Writing through a converter whose output is RGB + 2 extras.
+    {
+        const cProcessing::ptr_t p = WordSizedConverter::make(rgb8, rgbam8);
+        const Bytes buffer(64 * 64 * 3, 0x22);
+        tSetConvertedData(plane, plane.rect(), buffer.data(), 0, *p);
+        EXPECT_EQ(static_cast<WordSizedConverter&>(*p).calls, 0);
+        EXPECT_TRUE(unchanged());
+    }
+    // Plane to plane, either side wide.
+    for (const bool wideInput : {true, false}) {
+        SCOPED_TRACE(wideInput);
+        const cProcessing::ptr_t p =
+            wideInput ? WordSizedConverter::make(rgbam8, rgb8) : WordSizedConverter::make(rgb8, rgbam8);
+        PixelPlane src(plane);
+        convertColorData(plane, src, *p, src.rect(), IPoint(0, 0));
+        EXPECT_EQ(static_cast<WordSizedConverter&>(*p).calls, 0);
+        EXPECT_TRUE(unchanged());
+    }
 }
