@@ -19,7 +19,7 @@ public:
 
     // Converts `count` packed pixels from `src` into `dst`. The two may be the
     // same buffer when both layouts have the same pixel size.
-    virtual void process(const void* src, void* dst, int count) = 0;
+    virtual void process(const void* src, void* dst, std::uint32_t count) = 0;
 
     // The transform applied: the borrowed one when set, else the held one.
     cXForm* xform() const { return transform ? transform : transformRef.get(); }

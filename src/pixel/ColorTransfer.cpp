@@ -242,14 +242,14 @@ void convertColorData(PixelPlane& dst, const PixelPlane& src, CMM::cProcessing& 
                         // Whole tile rows on both sides: one run.
                         const int count = kSide * o.height();
                         interleaveTiles(a, readers.data(), in, se, count);
-                        processing.process(a, b, count);
+                        processing.process(a, b, std::uint32_t(count));
                         deinterleaveTiles(writers.data(), b, out, de, count);
                         continue;
                     }
                     const int width = o.width();
                     for (int y = o.top; y < o.bottom; ++y, se += kSide, de += kSide) {
                         interleaveTiles(a, readers.data(), in, se, width);
-                        processing.process(a, b, width);
+                        processing.process(a, b, std::uint32_t(width));
                         deinterleaveTiles(writers.data(), b, out, de, width);
                     }
                 }
@@ -298,7 +298,7 @@ void tGetConvertedData(const PixelPlane& plane, const IRect& rect, void* buffer,
             int e = elementIndex(part.left, part.top);
             for (int y = part.top; y < part.bottom; ++y, e += kSide, dst += rowStride) {
                 interleaveTiles(pixels.data(), readers.data(), in, e, part.width());
-                processing.process(pixels.data(), dst, part.width());
+                processing.process(pixels.data(), dst, std::uint32_t(part.width()));
             }
         }
     }
@@ -338,7 +338,7 @@ void tSetConvertedData(PixelPlane& plane, const IRect& rect, const void* buffer,
                                        std::ptrdiff_t(part.top - rect.top) * rowStride;
             int e = elementIndex(part.left, part.top);
             for (int y = part.top; y < part.bottom; ++y, e += kSide, src += rowStride) {
-                processing.process(src, pixels.data(), part.width());
+                processing.process(src, pixels.data(), std::uint32_t(part.width()));
                 deinterleaveTiles(writers.data(), pixels.data(), out, e, part.width());
             }
         }

@@ -36,14 +36,14 @@ public:
         return Zelvo::CMM::cProcessing::ptr_t(new FakeConverter(xf));
     }
 
-    void process(const void* src, void* dst, int count) override {
+    void process(const void* src, void* dst, std::uint32_t count) override {
         ++calls;
         pixels += count;
         lastCount = count;
         const auto* s = static_cast<const std::uint8_t*>(src);
         auto* d = static_cast<std::uint8_t*>(dst);
         double values[32];
-        for (int p = 0; p < count; ++p) {
+        for (std::uint32_t p = 0; p < count; ++p) {
             // Read the whole input pixel first, so that in-place use works.
             for (int i = 0; i < m_in.count(); ++i)
                 values[i] = read(s + m_in.offset(i), m_in.pixelType(i));
@@ -66,7 +66,7 @@ public:
 
     std::atomic<int> calls{0};
     std::atomic<long long> pixels{0};
-    std::atomic<int> lastCount{0};
+    std::atomic<std::uint32_t> lastCount{0};
 
 private:
     static double read(const std::uint8_t* p, Zelvo::DataStorage::ChannelType t) {

@@ -194,7 +194,7 @@ TEST(ColorTransfer, UniformSourceTileConvertsOnePixel) {
         auto& fake = static_cast<FakeConverter&>(*p);
         convertColorData(dst, src, *p, src.rect(), pos);
         EXPECT_EQ(fake.calls.load(), 1);
-        EXPECT_EQ(fake.lastCount.load(), 1);
+        EXPECT_EQ(fake.lastCount.load(), 1u);
         EXPECT_EQ(at8(dst, kChannelRed, pos.x, pos.y), 0);
         EXPECT_EQ(at8(dst, kChannelGreen, pos.x + 63, pos.y + 63), 255);
         EXPECT_EQ(at8(dst, kChannelBlue, pos.x + 10, pos.y + 20), 255);
@@ -357,7 +357,7 @@ public:
         xf->outputFormat = outWord;
         return cProcessing::ptr_t(new WordSizedConverter(xf));
     }
-    void process(const void* src, void* dst, int count) override {
+    void process(const void* src, void* dst, std::uint32_t count) override {
         ++calls;
         const auto* s = static_cast<const unsigned char*>(src);
         unsigned sum = 0;

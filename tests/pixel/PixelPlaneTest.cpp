@@ -318,7 +318,7 @@ TEST(PixelPlane, CopyMoveAssignmentAndSwap) {
     // Moving leaves an empty plane that can be used again.
     PixelPlane moved(std::move(c));
     EXPECT_EQ(moved.channelCount(), 3u);
-    EXPECT_EQ(c.channelCount(), 0u);  // NOLINT: the moved-from plane is specified to be empty
+    EXPECT_EQ(c.channelCount(), 0u);  // NOLINT: a moved-from plane is left empty
     EXPECT_EQ(c.size(), QSize(0, 0));
     EXPECT_FALSE(c.profile());
     c.setChannelType(kChannelGray, kTypeU8);
