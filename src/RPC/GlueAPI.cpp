@@ -559,7 +559,9 @@ IRect checkLoadRectData(const IRect& rect, std::int32_t first, std::int32_t last
     const std::int64_t R64 = std::min(roundUp64(right), rightBound);
     const std::int64_t B64 = std::min(roundUp64(bottom), bottomBound);
     const std::uint64_t rows = std::uint64_t(B64 - top);
-    if (std::uint64_t(R64 - left) * rows * bpp >= M)
+    // The master's rectangle can be as large as 2^32 x 2^32 pixels of 32768
+    // planes: the product must not wrap into a small size.
+    if (static_cast<unsigned __int128>(std::uint64_t(R64 - left)) * rows * bpp >= M)
         return rect;
 
     std::int64_t newWidth;

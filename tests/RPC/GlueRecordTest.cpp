@@ -814,6 +814,22 @@ TEST_F(GlueChannelTest, RectangleTooLargeForAStreamFailsTheAdvanceWithoutAMessag
     EXPECT_TRUE(rectHolder(RPC_InRect).buffer().empty());
 }
 
+TEST_F(GlueChannelTest, RequestWhoseSizeWrapsSixtyFourBitsIsNotGrown) {
+    openChannel();
+    // The master's rectangle on a continue: 2^23 x 2^24 pixels of 32768
+    // four-byte planes are 2^64 bytes, which must not count as nothing.
+    initFilterRecord(packedRecord(1 << 23, 1 << 24, PI::ModeRGB96, 3));
+    PI::FilterRecord& fr = workerFilterRecord();
+    fr.inLoPlane = 0;
+    fr.inHiPlane = 32767;
+    bigDocumentRecord().inRect32 = PI::VRect{0, 0, 1 << 24, 1 << 23};
+    const IRect request(0, 0, 1 << 23, 1 << 24);
+    EXPECT_EQ(checkLoadRectData(request, 0, 32767), request);
+    EXPECT_EQ(glueAdvanceState(), -50);
+    EXPECT_TRUE(peer_->requests().empty());
+    EXPECT_TRUE(rectHolder(RPC_InRect).buffer().empty());
+}
+
 TEST_F(GlueChannelTest, ModeWithoutSampleSizeFailsTheAdvanceWithoutAMessage) {
     openChannel();
     initFilterRecord(packedRecord(64, 64, 2, 1));  // indexed colour
