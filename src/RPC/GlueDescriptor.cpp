@@ -385,11 +385,26 @@ OSErr gluePutEnumerated(PIWriteDescriptor, DescriptorKeyID key, DescType type, D
     return NoError;
 }
 
+// The bytes a lock of `handle` gave access to: the host's size of a handle
+// the filter already holds locked may have changed since its copy was made.
+std::size_t lockedBytes(Handle handle) {
+    const std::uint64_t value = gluePointerToAddress(handle);
+    if (value == SPD_TextHandle)
+        return cur_text ? cur_text->size() : 0;
+    for (const LockedHandleInfo& entry : lockedHandles()) {
+        if (entry.handle == value)
+            return entry.size;
+    }
+    return 0;
+}
+
 OSErr gluePutText(PIWriteDescriptor d, DescriptorKeyID key, Handle text) {
     checkWrite(d);
     const std::int32_t size = glueGetPIHandleSize(text);
     const char* bytes = glueLockPIHandle(text, 0);
-    glueAddTextParam(key, std::string(bytes, static_cast<std::size_t>(std::max<std::int32_t>(size, 0))));
+    const std::size_t length =
+        std::min(static_cast<std::size_t>(std::max<std::int32_t>(size, 0)), lockedBytes(text));
+    glueAddTextParam(key, std::string(bytes, length));
     glueUnlockPIHandle(text);
     return NoError;
 }

@@ -281,6 +281,27 @@ TEST_F(GlueDescriptor, ItemWithoutAValueRaisesTheTreesError) {
 
 // ---- write descriptor procedures ----------------------------------------------------------
 
+TEST_F(GlueDescriptor, PutTextTakesNoMoreThanTheLockedCopyHolds) {
+    // The filter holds the handle locked (a copy of 4 bytes) and then has the
+    // host grow it: the size the host now reports is not what the copy holds.
+    const std::uint64_t value = peer_->addHandle({'a', 'b', 'c', 'd'});
+    const PI::Handle handle = glueAddressToPointer<PI::Handle>(value);
+    ASSERT_NE(glueLockPIHandle(handle, 0), nullptr);
+    ASSERT_EQ(glueSetPIHandleSize(handle, 4096), 0);
+    ASSERT_EQ(glueGetPIHandleSize(handle), 4096);
+
+    const PI::PIWriteDescriptor token = write_->openWriteDescriptorProc();
+    EXPECT_EQ(write_->putTextProc(token, code("Txt_"), handle), 0);
+    const ptree* written = pendingWriteParameters();
+    ASSERT_NE(written, nullptr);
+    ASSERT_EQ(written->size(), 1u);
+    EXPECT_EQ(written->front().second.get<std::string>("v"), "abcd");
+    // The filter's own lock remains.
+    ASSERT_EQ(lockedHandles().size(), 1u);
+    EXPECT_EQ(lockedHandles()[0].lockCount, 1);
+    EXPECT_EQ(peer_->error(), "");
+}
+
 TEST_F(GlueDescriptor, WriteProceduresCollectItemsThatReadBack) {
     EXPECT_EQ(write_->writeDescriptorProcsVersion, 0);
     EXPECT_EQ(write_->numWriteDescriptorProcs, 16);
