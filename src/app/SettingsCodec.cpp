@@ -2,11 +2,16 @@
 
 #include <QByteArray>
 #include <QDataStream>
+#include <QIODevice>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <QVariantHash>
+#include <QVariantList>
+#include <QVariantMap>
 
+#include <climits>
 #include <new>
 
 namespace Zelvo {
@@ -63,6 +68,117 @@ QString fixedText(double v, int decimals) {
     return s;
 }
 
+// Reading "@Variant(...)". Qt reads the values inside lists, maps and hashes
+// (and a value wrapped in a value) by recursion without a bound, so a file
+// nesting lists some ten thousand levels deep overflows the stack. Those types
+// are read here instead, at most kMaxValueNesting levels deep; every other
+// type is handed back to Qt's reader whole, except the graphics types whose
+// readers trust the counts in the stream (a crafted count in a polygon or in
+// the gradient of a brush or palette makes them use a null pointer), or nest
+// without a bound (regions, and text formats, whose properties are values
+// again). No setting holds one of those.
+constexpr int kMaxValueNesting = 256;
+
+// The type number of this Qt for one written by a version 7 stream, which
+// numbers the types as Qt 4 did.
+int typeFromStream(quint32 streamed) {
+    if (streamed == 127)
+        return QMetaType::User;  // the type's name follows
+    if (streamed >= 128)         // Qt 4's second range of core types
+        return streamed - 97 <= quint32(INT_MAX) ? int(streamed - 97) : int(QMetaType::UnknownType);
+    if (streamed == 75)
+        return QMetaType::QSizePolicy;
+    if (streamed > 75 && streamed <= 86)
+        return int(streamed - 1);
+    return int(streamed);
+}
+
+bool readStreamedValue(QDataStream& in, QVariant& out, int depth);
+
+template <typename Container>
+bool readStreamedPairs(QDataStream& in, Container& container, int depth) {
+    quint32 count = 0;
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString key;
+        QVariant value;
+        in >> key;
+        if (in.status() != QDataStream::Ok || !readStreamedValue(in, value, depth + 1))
+            return false;
+        container.insert(key, value);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+bool readStreamedValue(QDataStream& in, QVariant& out, int depth) {
+    if (depth > kMaxValueNesting)
+        return false;
+    QIODevice* device = in.device();
+    const qint64 start = device->pos();
+    quint32 streamed = 0;
+    in >> streamed;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    int type = typeFromStream(streamed);
+    if (type == QMetaType::User) {
+        QByteArray name;
+        in >> name;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        type = QMetaType::type(name.constData());
+    }
+
+    switch (type) {
+    case QMetaType::QVariantList: {
+        quint32 count = 0;
+        in >> count;
+        QVariantList list;
+        for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            QVariant value;
+            if (!readStreamedValue(in, value, depth + 1))
+                return false;
+            list.append(value);
+        }
+        out = list;
+        return in.status() == QDataStream::Ok;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map;
+        if (!readStreamedPairs(in, map, depth))
+            return false;
+        out = map;
+        return true;
+    }
+    case QMetaType::QVariantHash: {
+        QVariantHash hash;
+        if (!readStreamedPairs(in, hash, depth))
+            return false;
+        out = hash;
+        return true;
+    }
+    case QMetaType::QVariant: {
+        QVariant inner;
+        if (!readStreamedValue(in, inner, depth + 1))
+            return false;
+        out = QVariant(int(QMetaType::QVariant), &inner);
+        return true;
+    }
+    case QMetaType::QBrush:
+    case QMetaType::QPalette:
+    case QMetaType::QPolygon:
+    case QMetaType::QPolygonF:
+    case QMetaType::QRegion:
+    case QMetaType::QTextFormat:
+        return false;
+    default:
+        // Qt reads the value from the start of its type number.
+        if (!device->seek(start))
+            return false;
+        in >> out;
+        return in.status() == QDataStream::Ok;
+    }
+}
+
 QVariant decodeForm(const QString& text, bool* matched) {
     *matched = true;
     if (text == QLatin1String("@Invalid()"))
@@ -90,7 +206,8 @@ QVariant decodeForm(const QString& text, bool* matched) {
         in.setVersion(kVariantStreamVersion);
         QVariant v;
         try {
-            in >> v;
+            if (!readStreamedValue(in, v, 0))
+                return QVariant();
         } catch (const std::bad_alloc&) {
             // A corrupt count in the stream asked for more memory than exists.
             return QVariant();

@@ -1,13 +1,18 @@
 #include "app/SettingsCodec.h"
 
+#include <QColor>
+#include <QDataStream>
+#include <QFont>
 #include <QKeySequence>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QVariantHash>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using Zelvo::decodeSettingsValue;
@@ -129,6 +134,95 @@ TEST(SettingsCodec, StreamsOtherTypesAsBase64) {
     }
     // A garbled stream gives no value rather than a crash.
     EXPECT_FALSE(decodeSettingsValue("@Variant(AAAA)").isValid());
+}
+
+namespace {
+
+// "@Variant(...)" around the bytes that write() puts into a version 7 stream.
+QString streamedText(const std::function<void(QDataStream&)>& write) {
+    QByteArray data;
+    {
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out.setVersion(7);
+        write(out);
+    }
+    return QStringLiteral("@Variant(") + QString::fromLatin1(data.toBase64()) + QLatin1Char(')');
+}
+
+} // namespace
+
+TEST(SettingsCodec, StreamedValuesReadBackNestedAndWithTheirTypes) {
+    QVariantList nested{1};
+    for (int i = 0; i < 20; ++i)
+        nested = QVariantList{nested, QString("level %1").arg(i)};
+    QVariantHash hash;
+    hash.insert("h", QVariantList{QVariant(), 2.5});
+    QVariantMap map;
+    map.insert("colour", QColor(10, 20, 30, 40));
+    map.insert("hash", hash);
+    const QVariant inner(map);
+    const QVariant wrapped(int(QMetaType::QVariant), &inner);
+    QFont font("Sans");
+    font.setPointSize(13);
+    const std::vector<QVariant> values{QVariant(nested), QVariant(map), wrapped, QVariant(font),
+                                       QVariant(QColor(Qt::red)), QVariant(QVariantList{})};
+    for (const QVariant& v : values) {
+        const QString text = encodeSettingsValue(v);
+        const QVariant back = decodeSettingsValue(text);
+        EXPECT_EQ(back.userType(), v.userType()) << text.toStdString();
+        EXPECT_EQ(back, v) << text.toStdString();
+    }
+
+    // A list named as a user type reads as a list.
+    const QVariant named = decodeSettingsValue(streamedText([](QDataStream& out) {
+        out << quint32(127) << QByteArray("QVariantList") << quint32(2) << quint32(2) << qint32(5) << quint32(10)
+            << QString("x");
+    }));
+    EXPECT_EQ(named, QVariant(QVariantList{5, QString("x")}));
+}
+
+// Crafted streams that make Qt's own reader overflow the stack or write
+// through a null pointer give no value.
+TEST(SettingsCodec, HostileStreamedValuesGiveNoValue) {
+    constexpr int deep = 200000;
+    auto nestedBelow = [](std::function<void(QDataStream&)> level) {
+        return [level](QDataStream& out) {
+            for (int i = 0; i < deep; ++i)
+                level(out);
+            out << quint32(2) << qint32(1);
+        };
+    };
+    auto colourThenCounts = [](quint32 type) {
+        return [type](QDataStream& out) {
+            out << type << quint8(Qt::LinearGradientPattern) << qint8(1) << quint16(0xFFFF) << quint16(0)
+                << quint16(0) << quint16(0) << quint16(0) << quint32(0x7FFFFFF0) << quint32(0x7FFFFFF0);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QDataStream&)> write;
+    };
+    const std::vector<Case> cases{
+        {"nested lists", nestedBelow([](QDataStream& out) { out << quint32(9) << quint32(1); })},
+        {"nested maps", nestedBelow([](QDataStream& out) { out << quint32(8) << quint32(1) << QString("k"); })},
+        {"nested hashes", nestedBelow([](QDataStream& out) { out << quint32(28) << quint32(1) << QString("k"); })},
+        {"values in values", nestedBelow([](QDataStream& out) { out << quint32(138); })},
+        {"lists named as user types",
+         nestedBelow([](QDataStream& out) { out << quint32(127) << QByteArray("QVariantList") << quint32(1); })},
+        {"text format with nested properties",
+         [&](QDataStream& out) {
+             out << quint32(79) << qint32(1) << quint32(1) << qint32(7);
+             nestedBelow([](QDataStream& o) { o << quint32(9) << quint32(1); })(out);
+         }},
+        {"polygon count", [](QDataStream& out) { out << quint32(71) << quint32(0x7FFFFFF0); }},
+        {"polygonf count", [](QDataStream& out) { out << quint32(183) << quint32(0xFFFFFFF0); }},
+        {"brush gradient", colourThenCounts(66)},
+        {"palette gradient", colourThenCounts(68)},
+        {"list count beyond the data", [](QDataStream& out) { out << quint32(9) << quint32(0xFFFFFFF0); }},
+        {"truncated list", [](QDataStream& out) { out << quint32(9) << quint32(2) << quint32(2) << qint32(1); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(decodeSettingsValue(streamedText(c.write)).isValid()) << c.what;
 }
 
 namespace {
