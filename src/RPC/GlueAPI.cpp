@@ -34,14 +34,6 @@ PI::Rect16 rect16(const PackedRect& r) {
     return PI::Rect16{low16(r.top), low16(r.left), low16(r.bottom), low16(r.right)};
 }
 
-PI::VRect rect32(const PackedRect& r) {
-    return PI::VRect{r.top, r.left, r.bottom, r.right};
-}
-
-PackedRect packed(const PI::VRect& r) {
-    return PackedRect{r.top, r.left, r.bottom, r.right};
-}
-
 PackedRect packed(const PI::Rect16& r) {
     return PackedRect{r.top, r.left, r.bottom, r.right};
 }
@@ -242,9 +234,9 @@ void initFilterRecord(const PackedFilterRecord& p) {
         // stored: the record is never cleared here.
         fr.bigDocumentData = &g_big;
         g_big.imageSize32 = PI::VPoint{p.imageHeight, p.imageWidth};
-        g_big.filterRect32 = rect32(p.filterRect);
-        g_big.inRect32 = rect32(p.inRect);
-        g_big.outRect32 = rect32(p.outRect);
+        g_big.filterRect32 = p.filterRect;
+        g_big.inRect32 = p.inRect;
+        g_big.outRect32 = p.outRect;
         g_big.floatCoord32 = PI::VPoint{p.floatCoordV, p.floatCoordH};
         g_big.wholeSize32 = PI::VPoint{p.wholeHeight, p.wholeWidth};
     } else {
@@ -340,9 +332,9 @@ void storeRecordChanges(FilterReturnMsg& reply) {
 
     c.parameters = gluePointerToAddress(fr.parameters);
     if (fr.bigDocumentData) {
-        c.inRect = packed(fr.bigDocumentData->inRect32);
-        c.outRect = packed(fr.bigDocumentData->outRect32);
-        c.maskRect = packed(fr.bigDocumentData->maskRect32);
+        c.inRect = fr.bigDocumentData->inRect32;
+        c.outRect = fr.bigDocumentData->outRect32;
+        c.maskRect = fr.bigDocumentData->maskRect32;
     } else {
         c.inRect = packed(fr.inRect);
         c.outRect = packed(fr.outRect);

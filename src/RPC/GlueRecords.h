@@ -25,14 +25,12 @@
 namespace Zelvo {
 namespace RPC {
 
-// A rectangle as the selector records carry it.
-struct PackedRect {
-    std::int32_t top;
-    std::int32_t left;
-    std::int32_t bottom;
-    std::int32_t right;
-};
-static_assert(sizeof(PackedRect) == 16, "packed rectangle");
+// A rectangle as the selector records carry it: the interface's rectangle of
+// 32-bit coordinates (top, left, bottom, right).
+using PackedRect = PI::VRect;
+static_assert(sizeof(PackedRect) == 16 && offsetof(PackedRect, top) == 0 && offsetof(PackedRect, left) == 4 &&
+                  offsetof(PackedRect, bottom) == 8 && offsetof(PackedRect, right) == 12,
+              "packed rectangle");
 
 // Indices of the plane counts in PackedFilterRecord::planeCounts, in the
 // interface's order.
