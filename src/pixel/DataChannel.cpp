@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -56,11 +57,14 @@ bool blockEquals(const unsigned char* p, const unsigned char* value, std::uint32
     }
 }
 
-// Two locks taken in order and released in reverse; the second only when it
-// is another lock.
+// The locks of two channels (one lock when both are the same). They are
+// always taken in address order, so that a.op(b) on one thread and b.op(a) on
+// another cannot each hold one lock and wait for the other.
 class PairLock {
 public:
-    PairLock(SpinLock& first, SpinLock& second) : m_first(first), m_second(&second == &first ? nullptr : &second) {
+    PairLock(SpinLock& a, SpinLock& b)
+        : m_first(std::less<SpinLock*>()(&b, &a) ? b : a),
+          m_second(&a == &b ? nullptr : (&m_first == &a ? &b : &a)) {
         m_first.lock();
         if (m_second)
             m_second->lock();

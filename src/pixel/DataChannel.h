@@ -48,7 +48,9 @@ public:
     ~DataChannel() override;
 
     DataChannel& operator=(const DataChannel& src);
-    // Exchanges type, size, grid and tiles (tags stay). Lock order: this, then other.
+    // Exchanges type, size, grid and tiles (tags stay). Operations on two
+    // channels (swap, copyTile, diffTiles) hold both locks, taken in address
+    // order so that opposite calls on two threads cannot deadlock.
     void swap(DataChannel& other);
 
     ChannelType type() const { return m_type; }

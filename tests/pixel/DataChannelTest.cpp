@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -574,4 +578,47 @@ TEST(DataChannelConcurrency, ParallelBufferTransfersOnOneChannel) {
         });
     for (auto& th : threads)
         th.join();
+}
+
+// Operations on two channels run both ways at once on two threads (a with b
+// on one, b with a on the other); each holds both channels' locks, so a fixed
+// "this first" order would deadlock.
+TEST(DataChannelConcurrency, OppositeTwoChannelOperationsDoNotDeadlock) {
+    struct Case {
+        const char* name;
+        std::function<void(DataChannel&, DataChannel&)> op;
+    };
+    const Case cases[] = {
+        {"copyTile", [](DataChannel& x, DataChannel& y) { x.copyTile(0, y, 1); }},
+        {"diffTiles",
+         [](DataChannel& x, DataChannel& y) {
+             Detail::RectRegion out;
+             x.diffTiles(y, out);
+         }},
+        {"swap", [](DataChannel& x, DataChannel& y) { x.swap(y); }},
+    };
+    for (const Case& c : cases) {
+        DataChannel a(128, 64, kTypeU8), b(128, 64, kTypeU8);
+        fillRandom(a, 15);
+        std::atomic<int> started{0}, finished{0};
+        auto body = [&](DataChannel& x, DataChannel& y) {
+            started.fetch_add(1);
+            while (started.load() < 2)
+                std::this_thread::yield();
+            for (int i = 0; i < 20000; ++i)
+                c.op(x, y);
+            finished.fetch_add(1);
+        };
+        std::thread one(body, std::ref(a), std::ref(b)), other(body, std::ref(b), std::ref(a));
+        // Spinning threads cannot be stopped: a deadlock ends the run.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (finished.load() < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (finished.load() < 2) {
+            std::fprintf(stderr, "%s of two channels both ways deadlocked\n", c.name);
+            std::abort();
+        }
+        one.join();
+        other.join();
+    }
 }
