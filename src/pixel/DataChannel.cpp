@@ -174,7 +174,11 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type) : RefCounted(
         m_tiles[n] = TilePtr(new Tile(m_elementSize));
         {
             TileReadWrite dst(this, n, 0);
-            convertMemory(dst.data(), srcTile->data(), type, srcType, Tile::kElements);
+            // A pair of types without a conversion (it is logged) leaves zeros,
+            // as it does for a uniform source tile, not the new tile's
+            // uninitialised bytes.
+            if (!convertMemory(dst.data(), srcTile->data(), type, srcType, Tile::kElements))
+                std::memset(dst.data(), 0, std::size_t(Tile::kElements) * m_elementSize);
             srcTile->endAccess(Tile::kRead);
         }
     }

@@ -293,6 +293,17 @@ TEST(DataChannel, ConvertingConstructorMatchesPerSampleConversion) {
     EXPECT_EQ(same.tileAt(1), src.tileAt(1));
 }
 
+TEST(DataChannel, ConvertingWithoutAConversionGivesZeros) {
+    // Opaque 3-byte elements have no conversion to 8 bits: both the varied
+    // tile and the uniform one come out as zeros.
+    DataChannel src(128, 64, ChannelType(3));
+    fillRandom(src, 14);
+    const unsigned char rgb[3] = {1, 2, 3};
+    src.fill(IRect(64, 0, 128, 64), rgb);
+    DataChannel dst(src, kTypeU8);
+    EXPECT_EQ(contents(dst), Bytes(128 * 64, 0));
+}
+
 TEST(DataChannel, DiffTilesFindsExactlyTheChangedTile) {
     DataChannel a(100, 100, kTypeU8);
     fillRandom(a, 8);
