@@ -153,7 +153,6 @@ void Pool::stopAndJoin() {
     }
     m_jobQueued.notify_all();
     m_jobDone.notify_all();
-    m_slotFreed.notify_all();
     const auto self = std::this_thread::get_id();
     for (std::thread& t : m_threads) {
         if (!t.joinable())
@@ -201,7 +200,14 @@ std::uint32_t Pool::submit(RangeJob fn, std::uint64_t begin, std::uint64_t end, 
 
 void Pool::push(std::uint32_t group, std::uint64_t first, std::uint64_t last) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_slotFreed.wait(lock, [this] { return m_queued < std::int32_t(kSlots - 1) || m_stop.load(); });
+    if (m_queued >= std::int32_t(kSlots - 1) && !m_stop.load()) {
+        // The ring is full. Waiting for a free slot could wait for ever: the
+        // threads that would take jobs may all be pushing the chunks of nested
+        // loops themselves. The job runs on this thread instead.
+        lock.unlock();
+        execute(m_groups[group], first, last);
+        return;
+    }
     if (m_stop.load()) {
         // The pool is shutting down: the job is dropped.
         Group& g = m_groups[group];
@@ -232,23 +238,24 @@ bool Pool::runOne(bool nonBlocking) {
     const Slot s = m_slots[m_head];
     m_head = (m_head + 1) % kSlots;
     --m_queued;
-    Group& g = m_groups[s.group];
     lock.unlock();
-    m_slotFreed.notify_one();
+    execute(m_groups[s.group], s.first, s.last);
+    return true;
+}
 
+void Pool::execute(Group& g, std::uint64_t first, std::uint64_t last) {
     try {
-        g.fn(s.first, s.last);
+        g.fn(first, last);
     } catch (...) {
-        std::lock_guard<std::mutex> relock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         if (!g.error)
             g.error = std::current_exception();
     }
-
-    lock.lock();
-    --g.pending;
-    lock.unlock();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --g.pending;
+    }
     m_jobDone.notify_all();
-    return true;
 }
 
 void Pool::wait(std::uint32_t group) {

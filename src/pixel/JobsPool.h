@@ -95,8 +95,12 @@ private:
         std::atomic<std::uint8_t> inUse{0};
     };
 
+    // Queues one job; with the ring full (kSlots - 1 jobs) the job runs on
+    // the calling thread instead.
     void push(std::uint32_t group, std::uint64_t first, std::uint64_t last);
     bool runOne(bool nonBlocking);
+    // Runs one job of the group, records its exception, counts it done.
+    void execute(Group& g, std::uint64_t first, std::uint64_t last);
     void workerMain(int index);
     void stopAndJoin();
 
@@ -109,7 +113,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::condition_variable m_jobDone;
     std::condition_variable m_jobQueued;
-    std::condition_variable m_slotFreed;
     std::vector<std::thread> m_threads;
     int m_threadCount = 0;
 };

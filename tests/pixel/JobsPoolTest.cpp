@@ -265,6 +265,36 @@ TEST(JobsPool, FailedThreadStartStopsTheStartedWorkersAndThrows) {
     EXPECT_EQ(n.load(), 100);
 }
 
+// Every thread of a pool pushes into a full ring at once (here the worker,
+// inside a job, and the caller); nobody is left to take a job, so a push must
+// not wait for a free slot.
+TEST(JobsPool, PushesIntoAFullRingDoNotWaitForASlot) {
+    withinSeconds(60, [] {
+        JobsPool::Pool pool(1);
+        std::atomic<bool> gateTaken{false}, ringFull{false};
+        std::atomic<int> ran{0};
+        const auto count = [&](std::uint64_t a, std::uint64_t b) { ran.fetch_add(int(b - a)); };
+        const auto gate = pool.submit(
+            [&](std::uint64_t, std::uint64_t) {
+                gateTaken = true;
+                while (!ringFull)
+                    std::this_thread::yield();
+                pool.wait(pool.submit(count, 0, 1, 1));  // the worker pushes into the full ring
+            },
+            0, 1, 1);
+        while (!gateTaken)
+            std::this_thread::yield();
+        // The worker is busy with the gate: these fill the ring exactly.
+        const auto filler = pool.submit(count, 0, JobsPool::Pool::kSlots - 1, 1);
+        ringFull = true;
+        const auto more = pool.submit(count, 0, 3, 1);  // and so does the caller
+        pool.wait(more);
+        pool.wait(filler);
+        pool.wait(gate);
+        EXPECT_EQ(ran.load(), int(JobsPool::Pool::kSlots - 1) + 3 + 1);
+    });
+}
+
 TEST(JobsPool, ProcessThatUsedThePoolExitsCleanly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
