@@ -8,6 +8,8 @@
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using namespace Zelvo;
@@ -100,6 +102,54 @@ TEST_F(GlueDescriptor, MalformedTextGivesFalseAndTheLogLine) {
     EXPECT_FALSE(read_parameters_from_host(tree));
     EXPECT_NE(log_.text().find("[S]: read_parameters_from_host : ptree_error caught, "), std::string::npos);
     EXPECT_EQ(peer_->error(), "");
+}
+
+// Texts the property-tree reader would take but the host must not give: a
+// directive that opens a file of this machine, and nesting so deep that the
+// tree cannot even be destroyed (hundreds of thousands of "a {" lines,
+// balanced or not, well within one block).
+TEST_F(GlueDescriptor, DirectivesAndDeepNestingAreRefused) {
+    const std::string included =
+        (std::filesystem::temp_directory_path() / ("zelvo-include-" + std::to_string(::getpid()) + ".info"))
+            .string();
+    {
+        std::ofstream out(included);
+        out << ThreeItems;
+    }
+    std::string deep;
+    for (int i = 0; i < 60000; ++i)
+        deep += "a {\n";
+    std::string balanced = deep;
+    for (int i = 0; i < 60000; ++i)
+        balanced += "}\n";
+    std::string unbalanced;
+    for (int i = 0; i < 200000; ++i)
+        unbalanced += "a {\n";
+
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"include", "#include \"" + included + "\"\n"},
+        {"include after an item", ThreeItems + "  #include \"" + included + "\"\n"},
+        {"unbalanced nesting", unbalanced},
+        {"balanced nesting", balanced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        peer_->setScriptText(c.second);
+        ptree tree;
+        tree.put("old", 1);
+        EXPECT_FALSE(read_parameters_from_host(tree));
+        EXPECT_TRUE(tree.empty());
+        EXPECT_EQ(countOf(log_.text(), "[S]: read_parameters_from_host : ptree_error caught, "),
+                  static_cast<std::size_t>(&c - cases.data() + 1));
+    }
+    std::filesystem::remove(included);
+    EXPECT_EQ(peer_->error(), "");
+
+    // A few levels more than an item has are still read.
+    peer_->setScriptText("z\n{\n    o\n    {\n        v 1\n    }\n}\n");
+    ptree tree;
+    EXPECT_TRUE(read_parameters_from_host(tree));
+    EXPECT_EQ(tree.get<int>("z.o.v"), 1);
 }
 
 TEST_F(GlueDescriptor, EmptyTextGivesAnEmptyTreeAndNoKey) {
