@@ -662,9 +662,16 @@ bool parametersHandleHolds(std::int32_t bytes) {
     if (!filterRecord || !filterRecord->parameters || !filterRecord->handleProcs ||
         !filterRecord->handleProcs->getSizeProc)
         return false;
-    const std::int32_t size = filterRecord->handleProcs->getSizeProc(filterRecord->parameters);
-    rpcLog("parametersHandleHolds( %d ) : handle %p holds %d bytes\n", bytes,
-           static_cast<void*>(filterRecord->parameters), size);
+    std::int64_t size = -1;
+    const std::uint64_t handle = gluePointerToAddress(filterRecord->parameters);
+    for (const LockedHandleInfo& entry : lockedHandles()) {
+        if (entry.handle == handle)
+            size = entry.size;
+    }
+    if (size < 0)
+        size = filterRecord->handleProcs->getSizeProc(filterRecord->parameters);
+    rpcLog("parametersHandleHolds( %d ) : handle %p holds %lld bytes\n", bytes,
+           static_cast<void*>(filterRecord->parameters), static_cast<long long>(size));
     return size >= bytes;
 }
 

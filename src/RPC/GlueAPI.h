@@ -266,9 +266,12 @@ void releaseDescriptorCache();
 constexpr std::int32_t HostParamsSize = 136;
 
 // Whether the current record's parameters handle holds at least `bytes`
-// bytes (asked through the record's handle procedures), so that a block of
-// that size can be read from and written to its locked copy. False without
-// a record, a handle or handle procedures.
+// bytes, so that a block of that size can be read from and written to its
+// locked copy. While the handle is locked the answer is the size of the copy
+// the lock made (the host's size may have changed since): call it with the
+// handle locked before touching the copy. Otherwise the host is asked
+// through the record's handle procedures. False without a record, a handle
+// or handle procedures.
 bool parametersHandleHolds(std::int32_t bytes = HostParamsSize);
 
 // ---- tests --------------------------------------------------------------------

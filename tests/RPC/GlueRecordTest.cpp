@@ -872,6 +872,20 @@ TEST_F(GlueChannelTest, ParametersHandleMustHoldTheBlock) {
     initFilterRecord(p);
     EXPECT_FALSE(parametersHandleHolds());
     EXPECT_EQ(peer_->count(S2M_GetPIHandleSize), 3u);
+
+    // Locked, the copy the lock made is what counts, not the host's size
+    // of now: a 100-byte copy of a handle the host has grown since.
+    p.parameters = small;
+    p.hasHandleProcs = 1;
+    initFilterRecord(p);
+    const PI::Handle h = workerFilterRecord().parameters;
+    ASSERT_NE(glueLockPIHandle(h, 0), nullptr);
+    ASSERT_EQ(glueSetPIHandleSize(h, 136), 0);
+    ASSERT_EQ(glueGetPIHandleSize(h), 136);
+    peer_->clearRequests();
+    EXPECT_FALSE(parametersHandleHolds());
+    EXPECT_TRUE(parametersHandleHolds(100));
+    EXPECT_TRUE(peer_->requests().empty());
 }
 
 // ---- contract failures end the process ----------------------------------------------
