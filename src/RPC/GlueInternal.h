@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace Zelvo {
 namespace Glue {
@@ -41,6 +42,29 @@ Record loadReply() {
     return record;
 }
 
+// Where a forwarder waits for its answer, for the assertion line written
+// when the answer carries another id.
+struct ExpectSite {
+    const char* function;
+    int line;
+    const char* condition;
+};
+
+// One forwarded call: sends `request` with its record, requires the master's
+// answer to carry `expected` (any other id ends the process, as
+// ZELVO_GLUE_EXPECT does) and returns the answer's record; a void Reply
+// loads none. Use it through ZELVO_GLUE_EXCHANGE, which names the site.
+template <class Reply, class Request>
+Reply exchange(std::uint32_t request, const Request& message, std::uint32_t expected, const ExpectSite& site) {
+    RPC::RpcSlaveBroker::send_msg(request, message);
+    if (!(message_code() == expected))
+        RPC::rpcAssertFailed(Unit, site.line, site.function, site.condition);
+    if constexpr (std::is_void<Reply>::value)
+        return;
+    else
+        return loadReply<Reply>();
+}
+
 // State resets for resetGlueState.
 void resetRecordState();
 void resetSuitesState();
@@ -52,3 +76,11 @@ void resetDescriptorState();
 
 // The master's answer must carry `id`; any other id ends the process.
 #define ZELVO_GLUE_EXPECT(id) ZELVO_RPC_ASSERT(::Zelvo::Glue::Detail::Unit, message_code() == id)
+
+// Sends `message` as `request` and returns the answer's record of type
+// `Reply` (void: none), which must carry `expected`; the assertion line is
+// the one ZELVO_GLUE_EXPECT(expected) would write here.
+#define ZELVO_GLUE_EXCHANGE(Reply, request, message, expected)                                   \
+    ::Zelvo::Glue::Detail::exchange<Reply>(                                                      \
+        (request), (message), (expected),                                                        \
+        ::Zelvo::Glue::Detail::ExpectSite{__func__, __LINE__, "message_code() == " #expected})

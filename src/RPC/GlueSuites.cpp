@@ -105,8 +105,7 @@ void glueProgress(std::int32_t done, std::int32_t total) {
     ProgressMsg msg = makeRecord<ProgressMsg>();
     msg.done = done;
     msg.total = total;
-    RpcSlaveBroker::send_msg(S2M_Progress, msg);
-    ZELVO_GLUE_EXPECT(M2S_Void);
+    ZELVO_GLUE_EXCHANGE(void, S2M_Progress, msg, M2S_Void);
 }
 
 void glueHostProc(std::int16_t, std::intptr_t*) {}
@@ -127,9 +126,7 @@ PI::OSErr glueGetProperty(PI::PIType signature, PI::PIType key, std::int32_t ind
     msg.signature = signature;
     msg.key = key;
     msg.index = index;
-    RpcSlaveBroker::send_msg(S2M_GetProperty, msg);
-    ZELVO_GLUE_EXPECT(M2S_PropertyReply);
-    const PropertyMsg reply = loadReply<PropertyMsg>();
+    const PropertyMsg reply = ZELVO_GLUE_EXCHANGE(PropertyMsg, S2M_GetProperty, msg, M2S_PropertyReply);
     if (simpleProperty)
         *simpleProperty = static_cast<std::intptr_t>(reply.simpleValue);
     if (complexProperty)
@@ -147,9 +144,8 @@ PI::OSErr glueSetProperty(PI::PIType signature, PI::PIType key, std::int32_t ind
     msg.index = index;
     msg.simpleValue = static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(simpleProperty)));
     msg.complexValue = addr(complexProperty);
-    RpcSlaveBroker::send_msg(S2M_SetProperty, msg);
-    ZELVO_GLUE_EXPECT(M2S_Int32);
-    return low16(static_cast<std::int32_t>(loadReply<Value32Msg>().value));
+    const Value32Msg reply = ZELVO_GLUE_EXCHANGE(Value32Msg, S2M_SetProperty, msg, M2S_Int32);
+    return low16(static_cast<std::int32_t>(reply.value));
 }
 
 PI::OSErr glueColorServices(PI::ColorServicesInfo* info) {
@@ -263,9 +259,8 @@ std::int16_t glueCountPIResources(PI::ResType type) {
     rpcLog("> glueCountPIResources type:%s\n", fourCCToQuoted(type).c_str());
     Value32Msg msg = makeRecord<Value32Msg>();
     msg.value = type;
-    RpcSlaveBroker::send_msg(S2M_CountPIResources, msg);
-    ZELVO_GLUE_EXPECT(M2S_Int32);
-    return low16(static_cast<std::int32_t>(loadReply<Value32Msg>().value));
+    const Value32Msg reply = ZELVO_GLUE_EXCHANGE(Value32Msg, S2M_CountPIResources, msg, M2S_Int32);
+    return low16(static_cast<std::int32_t>(reply.value));
 }
 
 PI::Handle glueGetPIResource(PI::ResType type, std::int16_t index) {
@@ -273,9 +268,8 @@ PI::Handle glueGetPIResource(PI::ResType type, std::int16_t index) {
     ResourceMsg msg = makeRecord<ResourceMsg>();
     msg.type = type;
     msg.index = index;
-    RpcSlaveBroker::send_msg(S2M_GetPIResource, msg);
-    ZELVO_GLUE_EXPECT(M2S_Handle);
-    return glueAddressToPointer<PI::Handle>(loadReply<ObjectMsg>().object);
+    const ObjectMsg reply = ZELVO_GLUE_EXCHANGE(ObjectMsg, S2M_GetPIResource, msg, M2S_Handle);
+    return glueAddressToPointer<PI::Handle>(reply.object);
 }
 
 void glueDeletePIResource(PI::ResType type, std::int16_t index) {
@@ -283,8 +277,7 @@ void glueDeletePIResource(PI::ResType type, std::int16_t index) {
     ResourceMsg msg = makeRecord<ResourceMsg>();
     msg.type = type;
     msg.index = index;
-    RpcSlaveBroker::send_msg(S2M_DeletePIResource, msg);
-    ZELVO_GLUE_EXPECT(M2S_Void);
+    ZELVO_GLUE_EXCHANGE(void, S2M_DeletePIResource, msg, M2S_Void);
 }
 
 PI::OSErr glueAddPIResource(PI::ResType type, PI::Handle data) {
@@ -292,9 +285,8 @@ PI::OSErr glueAddPIResource(PI::ResType type, PI::Handle data) {
     AddResourceMsg msg = makeRecord<AddResourceMsg>();
     msg.data = addr(data);
     msg.type = type;
-    RpcSlaveBroker::send_msg(S2M_AddPIResource, msg);
-    ZELVO_GLUE_EXPECT(M2S_Int32);
-    return low16(static_cast<std::int32_t>(loadReply<Value32Msg>().value));
+    const Value32Msg reply = ZELVO_GLUE_EXCHANGE(Value32Msg, S2M_AddPIResource, msg, M2S_Int32);
+    return low16(static_cast<std::int32_t>(reply.value));
 }
 
 PI::ResourceProcs resourceProcs = {
@@ -313,9 +305,8 @@ PI::ResourceProcs* glueResourceProcs() {
 PI::Handle glueNewPIHandle(std::int32_t size) {
     Value32Msg msg = makeRecord<Value32Msg>();
     msg.value = static_cast<std::uint32_t>(size);
-    RpcSlaveBroker::send_msg(S2M_NewPIHandle, msg);
-    ZELVO_GLUE_EXPECT(M2S_Handle);
-    const PI::Handle handle = glueAddressToPointer<PI::Handle>(loadReply<ObjectMsg>().object);
+    const ObjectMsg reply = ZELVO_GLUE_EXCHANGE(ObjectMsg, S2M_NewPIHandle, msg, M2S_Handle);
+    const PI::Handle handle = glueAddressToPointer<PI::Handle>(reply.object);
     rpcLog("glueNewPIHandle( %d ) -> %p\n", size, static_cast<void*>(handle));
     return handle;
 }
@@ -328,16 +319,14 @@ void glueDisposePIHandle(PI::Handle handle) {
     rpcLog("> glueDisposePIHandle h:%p\n", static_cast<void*>(handle));
     ObjectMsg msg = makeRecord<ObjectMsg>();
     msg.object = addr(handle);
-    RpcSlaveBroker::send_msg(S2M_DisposePIHandle, msg);
-    ZELVO_GLUE_EXPECT(M2S_Void);
+    ZELVO_GLUE_EXCHANGE(void, S2M_DisposePIHandle, msg, M2S_Void);
 }
 
 void glueDisposeRegularPIHandle(PI::Handle handle) {
     rpcLog("> glueDisposeRegularPIHandle h:%p\n", static_cast<void*>(handle));
     ObjectMsg msg = makeRecord<ObjectMsg>();
     msg.object = addr(handle);
-    RpcSlaveBroker::send_msg(S2M_DisposeRegularPIHandle, msg);
-    ZELVO_GLUE_EXPECT(M2S_Void);
+    ZELVO_GLUE_EXCHANGE(void, S2M_DisposeRegularPIHandle, msg, M2S_Void);
 }
 
 std::int32_t glueGetPIHandleSize(PI::Handle handle) {
@@ -349,9 +338,8 @@ std::int32_t glueGetPIHandleSize(PI::Handle handle) {
     rpcLog("> glueGetPIHandleSize h:%p\n", static_cast<void*>(handle));
     ObjectMsg msg = makeRecord<ObjectMsg>();
     msg.object = addr(handle);
-    RpcSlaveBroker::send_msg(S2M_GetPIHandleSize, msg);
-    ZELVO_GLUE_EXPECT(M2S_Int32);
-    return static_cast<std::int32_t>(loadReply<Value32Msg>().value);
+    const Value32Msg reply = ZELVO_GLUE_EXCHANGE(Value32Msg, S2M_GetPIHandleSize, msg, M2S_Int32);
+    return static_cast<std::int32_t>(reply.value);
 }
 
 PI::OSErr glueSetPIHandleSize(PI::Handle handle, std::int32_t newSize) {
@@ -367,9 +355,8 @@ PI::OSErr glueSetPIHandleSize(PI::Handle handle, std::int32_t newSize) {
     HandleSizeMsg msg = makeRecord<HandleSizeMsg>();
     msg.handle = addr(handle);
     msg.newSize = newSize;
-    RpcSlaveBroker::send_msg(S2M_SetPIHandleSize, msg);
-    ZELVO_GLUE_EXPECT(M2S_Int32);
-    return low16(static_cast<std::int32_t>(loadReply<Value32Msg>().value));
+    const Value32Msg reply = ZELVO_GLUE_EXCHANGE(Value32Msg, S2M_SetPIHandleSize, msg, M2S_Int32);
+    return low16(static_cast<std::int32_t>(reply.value));
 }
 
 PI::Ptr glueLockPIHandle(PI::Handle handle, PI::Boolean) {
@@ -565,9 +552,8 @@ PI::SPErr glueGetPluginName(PI::SPPluginRef plugin, PI::ASZString* name) {
         *name = nullptr;
     ObjectMsg msg = makeRecord<ObjectMsg>();
     msg.object = addr(plugin);
-    RpcSlaveBroker::send_msg(S2M_UIHooksSuite_GetPluginName, msg);
-    ZELVO_GLUE_EXPECT(M2S_UIHooksSuite_GetPluginNameReply);
-    const PluginNameReplyMsg reply = loadReply<PluginNameReplyMsg>();
+    const PluginNameReplyMsg reply = ZELVO_GLUE_EXCHANGE(PluginNameReplyMsg, S2M_UIHooksSuite_GetPluginName, msg,
+                                                         M2S_UIHooksSuite_GetPluginNameReply);
     if (name)
         *name = glueAddressToPointer<PI::ASZString>(reply.name);
     rpcLog(" *** gluePluginName: result: %d, pluginName:%p\n", reply.result, ptr(reply.name));
@@ -578,9 +564,9 @@ PI::ASErr glueRelease(PI::ASZString text) {
     rpcLog("> glueRelease string:%p\n", static_cast<void*>(text));
     ObjectMsg msg = makeRecord<ObjectMsg>();
     msg.object = addr(text);
-    RpcSlaveBroker::send_msg(S2M_ASZStringSuite_Release, msg);
-    ZELVO_GLUE_EXPECT(M2S_ASZStringSuite_ReleaseReply);
-    return static_cast<PI::ASErr>(loadReply<Value32Msg>().value);
+    const Value32Msg reply =
+        ZELVO_GLUE_EXCHANGE(Value32Msg, S2M_ASZStringSuite_Release, msg, M2S_ASZStringSuite_ReleaseReply);
+    return static_cast<PI::ASErr>(reply.value);
 }
 
 PI::PSUIHooksSuite1 uiHooksSuite = {{}, glueGetPluginName};
@@ -627,9 +613,9 @@ SPErr glueFree(PIActionDescriptor descriptor) {
     rpcLog("> glueFree descriptor:%p\n", static_cast<void*>(descriptor));
     ObjectMsg msg = makeRecord<ObjectMsg>();
     msg.object = addr(descriptor);
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_Free, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_FreeReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply =
+        ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionDescriptorProcs_Free, msg, M2S_ActionDescriptorProcs_FreeReply);
+    return reply.error;
 }
 
 SPErr glueHasKey(PIActionDescriptor descriptor, DescriptorKeyID key, Boolean* hasKey) {
@@ -637,9 +623,8 @@ SPErr glueHasKey(PIActionDescriptor descriptor, DescriptorKeyID key, Boolean* ha
     KeyMsg msg = makeRecord<KeyMsg>();
     msg.object = addr(descriptor);
     msg.key = key;
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_HasKey, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_HasKeyReply);
-    const HasKeyReplyMsg reply = loadReply<HasKeyReplyMsg>();
+    const HasKeyReplyMsg reply = ZELVO_GLUE_EXCHANGE(HasKeyReplyMsg, S2M_ActionDescriptorProcs_HasKey, msg,
+                                                     M2S_ActionDescriptorProcs_HasKeyReply);
     if (hasKey)
         *hasKey = reply.has;
     return reply.error;
@@ -652,9 +637,9 @@ SPErr gluePutInteger(PIActionDescriptor descriptor, DescriptorKeyID key, std::in
     msg.object = addr(descriptor);
     msg.key = key;
     msg.value32 = static_cast<std::uint32_t>(value);
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_PutInteger, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_PutIntegerReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply = ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionDescriptorProcs_PutInteger, msg,
+                                               M2S_ActionDescriptorProcs_PutIntegerReply);
+    return reply.error;
 }
 
 SPErr gluePutFloat(PIActionDescriptor descriptor, DescriptorKeyID key, double value) {
@@ -664,9 +649,9 @@ SPErr gluePutFloat(PIActionDescriptor descriptor, DescriptorKeyID key, double va
     msg.object = addr(descriptor);
     msg.key = key;
     msg.real = value;
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_PutDouble, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_PutDoubleReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply = ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionDescriptorProcs_PutDouble, msg,
+                                               M2S_ActionDescriptorProcs_PutDoubleReply);
+    return reply.error;
 }
 
 SPErr gluePutUnitFloat(PIActionDescriptor descriptor, DescriptorKeyID key, DescriptorUnitID unit, double value) {
@@ -677,9 +662,9 @@ SPErr gluePutUnitFloat(PIActionDescriptor descriptor, DescriptorKeyID key, Descr
     msg.key = key;
     msg.real = value;
     msg.word32 = unit;
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_PutUnitDouble, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_PutUnitDoubleReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply = ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionDescriptorProcs_PutUnitDouble, msg,
+                                               M2S_ActionDescriptorProcs_PutUnitDoubleReply);
+    return reply.error;
 }
 
 SPErr gluePutString(PIActionDescriptor descriptor, DescriptorKeyID key, const char* text) {
@@ -704,9 +689,9 @@ SPErr gluePutBoolean(PIActionDescriptor descriptor, DescriptorKeyID key, Boolean
     msg.object = addr(descriptor);
     msg.key = key;
     msg.value32 = value;
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_PutBoolean, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_PutBooleanReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply = ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionDescriptorProcs_PutBoolean, msg,
+                                               M2S_ActionDescriptorProcs_PutBooleanReply);
+    return reply.error;
 }
 
 SPErr gluePutEnumerated(PIActionDescriptor descriptor, DescriptorKeyID key, DescriptorEnumTypeID type,
@@ -718,9 +703,9 @@ SPErr gluePutEnumerated(PIActionDescriptor descriptor, DescriptorKeyID key, Desc
     msg.word32 = key;
     msg.word36 = value;
     msg.word40 = type;
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_PutEnumerated, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_PutEnumeratedReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply = ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionDescriptorProcs_PutEnumerated, msg,
+                                               M2S_ActionDescriptorProcs_PutEnumeratedReply);
+    return reply.error;
 }
 
 KeyMsg keyRequest(PIActionDescriptor descriptor, DescriptorKeyID key) {
@@ -732,9 +717,8 @@ KeyMsg keyRequest(PIActionDescriptor descriptor, DescriptorKeyID key) {
 
 SPErr glueGetInteger(PIActionDescriptor descriptor, DescriptorKeyID key, std::int32_t* value) {
     rpcLog("> glueGetInteger descriptor:%p key:%d\n", static_cast<void*>(descriptor), static_cast<int>(key));
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_GetInteger, keyRequest(descriptor, key));
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_GetIntegerReply);
-    const ValueMsg reply = loadReply<ValueMsg>();
+    const ValueMsg reply = ZELVO_GLUE_EXCHANGE(ValueMsg, S2M_ActionDescriptorProcs_GetInteger,
+                                               keyRequest(descriptor, key), M2S_ActionDescriptorProcs_GetIntegerReply);
     if (value)
         *value = static_cast<std::int32_t>(reply.value32);
     return reply.error;
@@ -742,9 +726,8 @@ SPErr glueGetInteger(PIActionDescriptor descriptor, DescriptorKeyID key, std::in
 
 SPErr glueGetFloat(PIActionDescriptor descriptor, DescriptorKeyID key, double* value) {
     rpcLog("> glueGetFloat descriptor:%p key:%d\n", static_cast<void*>(descriptor), static_cast<int>(key));
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_GetDouble, keyRequest(descriptor, key));
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_GetDoubleReply);
-    const ValueMsg reply = loadReply<ValueMsg>();
+    const ValueMsg reply = ZELVO_GLUE_EXCHANGE(ValueMsg, S2M_ActionDescriptorProcs_GetDouble,
+                                               keyRequest(descriptor, key), M2S_ActionDescriptorProcs_GetDoubleReply);
     if (value)
         *value = reply.real;
     return reply.error;
@@ -752,9 +735,9 @@ SPErr glueGetFloat(PIActionDescriptor descriptor, DescriptorKeyID key, double* v
 
 SPErr glueGetStringLength(PIActionDescriptor descriptor, DescriptorKeyID key, std::uint32_t* length) {
     rpcLog("> glueGetStringLength descriptor:%p key:%d\n", static_cast<void*>(descriptor), static_cast<int>(key));
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_GetStringLength, keyRequest(descriptor, key));
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_GetStringLengthReply);
-    const ValueMsg reply = loadReply<ValueMsg>();
+    const ValueMsg reply =
+        ZELVO_GLUE_EXCHANGE(ValueMsg, S2M_ActionDescriptorProcs_GetStringLength, keyRequest(descriptor, key),
+                            M2S_ActionDescriptorProcs_GetStringLengthReply);
     if (length)
         *length = reply.value32;
     return reply.error;
@@ -767,9 +750,8 @@ SPErr glueGetString(PIActionDescriptor descriptor, DescriptorKeyID key, char* te
     msg.object = addr(descriptor);
     msg.key = key;
     msg.value32 = maxLength;
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_GetString, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_GetStringReply);
-    const StringReplyMsg reply = loadReply<StringReplyMsg>();
+    const StringReplyMsg reply = ZELVO_GLUE_EXCHANGE(StringReplyMsg, S2M_ActionDescriptorProcs_GetString, msg,
+                                                     M2S_ActionDescriptorProcs_GetStringReply);
 
     RpcSlaveBroker::send_message(S2M_ActionDescriptorProcs_GetString, nullptr, 0);
     if (reply.error != 0 || reply.length == 0)
@@ -794,9 +776,9 @@ SPErr glueGetString(PIActionDescriptor descriptor, DescriptorKeyID key, char* te
 SPErr glueGetEnumerated(PIActionDescriptor descriptor, DescriptorKeyID key, DescriptorEnumTypeID* type,
                         DescriptorEnumID* value) {
     rpcLog("> glueGetEnumerated descriptor:%p key:%d\n", static_cast<void*>(descriptor), static_cast<int>(key));
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_GetEnumerated, keyRequest(descriptor, key));
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_GetEnumeratedReply);
-    const ValueMsg reply = loadReply<ValueMsg>();
+    const ValueMsg reply =
+        ZELVO_GLUE_EXCHANGE(ValueMsg, S2M_ActionDescriptorProcs_GetEnumerated, keyRequest(descriptor, key),
+                            M2S_ActionDescriptorProcs_GetEnumeratedReply);
     if (value)
         *value = reply.value32;
     if (type)
@@ -806,9 +788,9 @@ SPErr glueGetEnumerated(PIActionDescriptor descriptor, DescriptorKeyID key, Desc
 
 SPErr glueGetZString(PIActionDescriptor descriptor, DescriptorKeyID key, ASZString* text) {
     rpcLog("> glueGetZString descriptor:%p key:%d\n", static_cast<void*>(descriptor), static_cast<int>(key));
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_GetZString, keyRequest(descriptor, key));
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_GetZStringReply);
-    const ObjectReplyMsg reply = loadReply<ObjectReplyMsg>();
+    const ObjectReplyMsg reply =
+        ZELVO_GLUE_EXCHANGE(ObjectReplyMsg, S2M_ActionDescriptorProcs_GetZString, keyRequest(descriptor, key),
+                            M2S_ActionDescriptorProcs_GetZStringReply);
     if (text)
         *text = glueAddressToPointer<ASZString>(reply.object);
     return reply.error;
@@ -897,9 +879,9 @@ SPErr glueFree(PIActionReference reference) {
     rpcLog("> glueFree reference:%p\n", static_cast<void*>(reference));
     ObjectMsg msg = makeRecord<ObjectMsg>();
     msg.object = addr(reference);
-    RpcSlaveBroker::send_msg(S2M_ActionReferenceProcs_Free, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionReferenceProcs_FreeReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply =
+        ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionReferenceProcs_Free, msg, M2S_ActionReferenceProcs_FreeReply);
+    return reply.error;
 }
 
 SPErr gluePutIndex(PIActionReference reference, DescriptorClassID type, std::uint32_t index) {
@@ -909,9 +891,9 @@ SPErr gluePutIndex(PIActionReference reference, DescriptorClassID type, std::uin
     msg.object = addr(reference);
     msg.key = type;
     msg.value32 = index;
-    RpcSlaveBroker::send_msg(S2M_ActionReferenceProcs_PutIndex, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionReferenceProcs_PutIndexReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply =
+        ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionReferenceProcs_PutIndex, msg, M2S_ActionReferenceProcs_PutIndexReply);
+    return reply.error;
 }
 
 SPErr gluePutProperty(PIActionReference reference, DescriptorClassID type, DescriptorKeyID key) {
@@ -921,9 +903,9 @@ SPErr gluePutProperty(PIActionReference reference, DescriptorClassID type, Descr
     msg.object = addr(reference);
     msg.key = type;
     msg.value32 = key;
-    RpcSlaveBroker::send_msg(S2M_ActionReferenceProcs_PutProperty, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionReferenceProcs_PutPropertyReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply = ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionReferenceProcs_PutProperty, msg,
+                                               M2S_ActionReferenceProcs_PutPropertyReply);
+    return reply.error;
 }
 
 SPErr gluePutEnumerated(PIActionReference reference, DescriptorClassID type, DescriptorEnumTypeID enumType,
@@ -935,9 +917,9 @@ SPErr gluePutEnumerated(PIActionReference reference, DescriptorClassID type, Des
     msg.key = type;
     msg.value32 = value;
     msg.word36 = enumType;
-    RpcSlaveBroker::send_msg(S2M_ActionReferenceProcs_PutEnumerated, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionReferenceProcs_PutEnumeratedReply);
-    return loadReply<ErrorMsg>().error;
+    const ErrorMsg reply = ZELVO_GLUE_EXCHANGE(ErrorMsg, S2M_ActionReferenceProcs_PutEnumerated, msg,
+                                               M2S_ActionReferenceProcs_PutEnumeratedReply);
+    return reply.error;
 }
 
 ZELVO_GLUE_SUITE_NOT_IMPLEMENTED(glueGetForm, PIActionReference, DescriptorFormID*)
@@ -995,9 +977,8 @@ SPErr gluePlay(PIActionDescriptor* result, DescriptorEventID event, PIActionDesc
     msg.descriptor = addr(descriptor);
     msg.event = event;
     msg.options = options;
-    RpcSlaveBroker::send_msg(S2M_ActionControlProcs_Play, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionControlProcs_PlayReply);
-    const ObjectReplyMsg reply = loadReply<ObjectReplyMsg>();
+    const ObjectReplyMsg reply =
+        ZELVO_GLUE_EXCHANGE(ObjectReplyMsg, S2M_ActionControlProcs_Play, msg, M2S_ActionControlProcs_PlayReply);
     if (result)
         *result = glueAddressToPointer<PIActionDescriptor>(reply.object);
     return reply.error;
@@ -1007,9 +988,8 @@ SPErr glueGet(PIActionDescriptor* result, PIActionReference reference) {
     rpcLog("> glueGet reference:%p\n", static_cast<void*>(reference));
     ObjectMsg msg = makeRecord<ObjectMsg>();
     msg.object = addr(reference);
-    RpcSlaveBroker::send_msg(S2M_ActionControlProcs_Get, msg);
-    ZELVO_GLUE_EXPECT(M2S_ActionControlProcs_GetReply);
-    const ObjectReplyMsg reply = loadReply<ObjectReplyMsg>();
+    const ObjectReplyMsg reply =
+        ZELVO_GLUE_EXCHANGE(ObjectReplyMsg, S2M_ActionControlProcs_Get, msg, M2S_ActionControlProcs_GetReply);
     if (result)
         *result = glueAddressToPointer<PIActionDescriptor>(reply.object);
     return reply.error;
@@ -1096,9 +1076,9 @@ PI::SPErr tellMasterOfSuite(bool acquire, const char* name, std::int32_t version
     if (name)
         std::memcpy(msg.name, name, strnlen(name, sizeof msg.name));
     msg.version = static_cast<std::uint32_t>(version);
-    RpcSlaveBroker::send_msg(S2M_AcquireOrReleaseSuite, msg);
-    ZELVO_GLUE_EXPECT(M2S_AcquireOrReleaseSuiteReply);
-    return static_cast<PI::SPErr>(loadReply<Value32Msg>().value);
+    const Value32Msg reply =
+        ZELVO_GLUE_EXCHANGE(Value32Msg, S2M_AcquireOrReleaseSuite, msg, M2S_AcquireOrReleaseSuiteReply);
+    return static_cast<PI::SPErr>(reply.value);
 }
 
 PI::SPBoolean glueSPIsEqual(const char* token1, const char* token2) {
