@@ -62,18 +62,33 @@ bool nothingToTake(const Detail::RectRegion& rects, const IRect& clip, const IPo
     return rects.isEmpty() || movedBack(rects.bounds(), offset).intersected(clip).isEmpty();
 }
 
+// The channels of one id to copy: the source channel, held so that a copy
+// within one plane reads the original tiles (the destination's channelForWrite
+// then takes a private object), and the destination's writable channel. Empty
+// when either plane lacks the id.
+struct ChannelPair {
+    DataChannel::ptr_t from;
+    DataChannel* to = nullptr;
+    explicit operator bool() const { return to != nullptr; }
+};
+
+ChannelPair channelsToCopy(PixelPlane& dst, const PixelPlane& src, ChannelId id) {
+    if (!dst.hasChannel(id))
+        return {};
+    DataChannel::ptr_t from = sourceChannel(src, id);
+    if (!from)
+        return {};
+    DataChannel* to = dst.channelForWrite(id);
+    if (!to)
+        return {};
+    return {from, to};
+}
+
 // The region copy in destination coordinates for one channel id present in both planes.
 void copyIdRects(PixelPlane& dst, const Detail::RectRegion& rects, const PixelPlane& src, ChannelId id,
                  const IPoint& offset) {
-    if (!dst.hasChannel(id))
-        return;
-    const DataChannel::ptr_t s = sourceChannel(src, id);
-    if (!s)
-        return;
-    DataChannel* d = dst.channelForWrite(id);
-    if (!d)
-        return;
-    copyRectsClippedToSource(*d, *s, rects, src.rect(), offset);
+    if (const ChannelPair c = channelsToCopy(dst, src, id))
+        copyRectsClippedToSource(*c.to, *c.from, rects, src.rect(), offset);
 }
 
 // The list of a channel-region group for an id: colour list for 1 to 12, the
@@ -168,16 +183,9 @@ void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const IRe
     if (d.isEmpty() || mask.isEmpty())
         return;
     const IRect s = movedBack(d, dstPos - topLeft(srcRect));
-    for (ChannelId id : mask) {
-        if (!dst.hasChannel(id))
-            continue;
-        const DataChannel::ptr_t from = sourceChannel(src, id);
-        if (!from)
-            continue;
-        DataChannel* to = dst.channelForWrite(id);
-        if (to)
-            to->copyFrom(*from, s, topLeft(d));
-    }
+    for (ChannelId id : mask)
+        if (const ChannelPair c = channelsToCopy(dst, src, id))
+            c.to->copyFrom(*c.from, s, topLeft(d));
 }
 
 void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const Detail::RectRegion& rects,
@@ -190,18 +198,13 @@ void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const Det
     if (moved(rects.bounds(), offset).intersected(dstRect).isEmpty())
         return;
     for (ChannelId id : mask) {
-        if (!dst.hasChannel(id))
-            continue;
-        const DataChannel::ptr_t from = sourceChannel(src, id);
-        if (!from)
-            continue;
-        DataChannel* to = dst.channelForWrite(id);
-        if (!to)
+        const ChannelPair c = channelsToCopy(dst, src, id);
+        if (!c)
             continue;
         for (const IRect& r : rects) {
             const IRect d = moved(r, offset).intersected(dstRect);
             if (!d.isEmpty())
-                to->copyFrom(*from, movedBack(d, offset), topLeft(d));
+                c.to->copyFrom(*c.from, movedBack(d, offset), topLeft(d));
         }
     }
 }
