@@ -35,8 +35,8 @@ bench: build-release
 clean:
 	rm -rf build
 
-# ThreadSanitizer build of the pixel storage tests, run by hand (not in CI):
-# the tile, worker pool, channel and progress concurrency tests.
+# ThreadSanitizer build of every test program; runs the concurrency suites
+# (named ...Concurrency) and the worker pool's tests. CI runs it after make test.
 TSAN_BUILD  ?= build/tsan
 TSAN_TESTS  ?= Concurrency|JobsPool
 .PHONY: tsan
@@ -44,6 +44,6 @@ tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELVO_SANITIZE=OFF \
 	  -DZELVO_BUILD_BENCH=OFF -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target test_pixel
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -R '$(TSAN_TESTS)' --timeout 600

@@ -4,7 +4,7 @@
 // Each benchmark gets the counter "x_memcpy" (operation time / memcpy time),
 // and the program prints a summary of all ratios at the end.
 
-#include "pixel/ChannelTypes.h"
+#include "pixel/base/ChannelTypes.h"
 
 #include <benchmark/benchmark.h>
 

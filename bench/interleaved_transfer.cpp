@@ -6,8 +6,8 @@
 // the summary printed at the end give transfer time / memcpy time.
 
 #include "pixel/InterleavedTransfer.h"
-#include "pixel/JobsPool.h"
-#include "pixel/PixelFormat.h"
+#include "pixel/base/JobsPool.h"
+#include "pixel/base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
 
 #include "BenchSupport.h"

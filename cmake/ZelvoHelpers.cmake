@@ -25,3 +25,10 @@ function(zelvo_test_dir name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1;QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# Pixel and maths code: blend terms and conversions are fixed bit for bit in
+# single precision, so silent promotions to double and narrowing float
+# conversions are reported.
+function(zelvo_pixel_warnings target)
+  target_compile_options(${target} PRIVATE -Wdouble-promotion -Wfloat-conversion)
+endfunction()

@@ -21,7 +21,7 @@
 #include "RPC/GlueRecords.h"
 #include "RPC/HostInterface.h"
 
-#include "pixel/Rect.h"
+#include "pixel/base/Rect.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 

@@ -8,5 +8,9 @@ namespace Zelvo {
 namespace JobsPool {
 void enterWorkerThread(std::uint64_t* slot);
 void leaveWorkerThread(std::uint64_t* slot);
+
+// Hands the two hooks to the pool; the process entry calls it once, when the
+// platform application object is created.
+void registerWorkerThreadHooks();
 } // namespace JobsPool
 } // namespace Zelvo

@@ -1,9 +1,15 @@
 #include "app/NSZelvoApplication.h"
 
+#include "app/JobsPoolHooks.h"
+
 namespace Zelvo {
 
 NSZelvoApplication* NSZelvoApplication::sharedApplication() {
     static NSZelvoApplication app;
+    // The platform application exists before any pixel work starts: the
+    // pool's worker threads take their hooks from here on.
+    static const bool hooksRegistered = (JobsPool::registerWorkerThreadHooks(), true);
+    (void)hooksRegistered;
     return &app;
 }
 

@@ -9,7 +9,7 @@
 
 #include "cmm/Processing.h"
 #include "cmm/Profile.h"
-#include "pixel/PixelFormat.h"
+#include "pixel/base/PixelFormat.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // management derives from it.
 
 #include "cmm/XForm.h"
-#include "pixel/RefCounted.h"
+#include "pixel/base/RefCounted.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // planes, pyramids and caches hold and compare by identity, with the header
 // fields that decide what it can convert.
 
-#include "pixel/RefCounted.h"
+#include "pixel/base/RefCounted.h"
 
 #include <QMetaType>
 #include <QString>

@@ -3,7 +3,7 @@
 // colour spaces of two profiles. The colour engine builds and evaluates it;
 // pixel storage reads the two words to lay out the buffers it converts.
 
-#include "pixel/RefCounted.h"
+#include "pixel/base/RefCounted.h"
 
 #include <QMetaType>
 

@@ -17,8 +17,8 @@
 
 #include "cmm/Processing.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/Rect.h"
-#include "pixel/RectRegion.h"
+#include "pixel/base/Rect.h"
+#include "pixel/base/RectRegion.h"
 
 namespace Zelvo {
 namespace DataStorage {

@@ -1,8 +1,9 @@
 #include "pixel/DataChannel.h"
+#include "pixel/ConstantTileStore.h"
 
-#include "pixel/JobsPool.h"
-#include "pixel/MemFill.h"
-#include "pixel/SampleConversion.h"
+#include "pixel/base/JobsPool.h"
+#include "pixel/base/MemFill.h"
+#include "pixel/base/SampleConversion.h"
 
 #include <algorithm>
 #include <cstring>

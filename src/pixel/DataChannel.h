@@ -8,12 +8,12 @@
 // slot (y / 64) * tilesPerRow + x / 64, at element index (y % 64) * 64 + x % 64
 // of that tile; tile rows are 64 elements apart.
 
-#include "pixel/ChannelTypes.h"
-#include "pixel/Rect.h"
-#include "pixel/RectRegion.h"
-#include "pixel/RefCounted.h"
-#include "pixel/SpinLock.h"
-#include "pixel/Tagged.h"
+#include "pixel/base/ChannelTypes.h"
+#include "pixel/base/Rect.h"
+#include "pixel/base/RectRegion.h"
+#include "pixel/base/RefCounted.h"
+#include "pixel/base/SpinLock.h"
+#include "pixel/base/Tagged.h"
 #include "pixel/Tile.h"
 
 #include <QSize>

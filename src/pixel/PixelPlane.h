@@ -14,14 +14,14 @@
 // false or 0; operations that would change such a slot do nothing.
 
 #include "cmm/Profile.h"
-#include "pixel/ChannelTypes.h"
+#include "pixel/base/ChannelTypes.h"
 #include "pixel/DataChannel.h"
 #include "pixel/DataPalette.h"
-#include "pixel/PixelFormat.h"
-#include "pixel/Rect.h"
-#include "pixel/RefCounted.h"
-#include "pixel/SpinLock.h"
-#include "pixel/Tagged.h"
+#include "pixel/base/PixelFormat.h"
+#include "pixel/base/Rect.h"
+#include "pixel/base/RefCounted.h"
+#include "pixel/base/SpinLock.h"
+#include "pixel/base/Tagged.h"
 
 #include <QSize>
 

@@ -1,6 +1,6 @@
 #include "pixel/PlaneCopy.h"
 
-#include "pixel/SampleConversion.h"
+#include "pixel/base/SampleConversion.h"
 
 #include <cstdint>
 #include <cstring>

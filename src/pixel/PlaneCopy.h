@@ -15,12 +15,12 @@
 // instead of copying.
 
 #include "pixel/ChannelRegion.h"
-#include "pixel/ChannelTypes.h"
+#include "pixel/base/ChannelTypes.h"
 #include "pixel/DataChannel.h"
-#include "pixel/PixelFormat.h"
+#include "pixel/base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/Rect.h"
-#include "pixel/RectRegion.h"
+#include "pixel/base/Rect.h"
+#include "pixel/base/RectRegion.h"
 
 namespace Zelvo {
 namespace DataStorage {

@@ -10,15 +10,13 @@
 // on two threads can never both free it, and nobody reads the counts of a
 // record that is being freed.
 
-#include "pixel/Rect.h"
-#include "pixel/RefCounted.h"
+#include "pixel/base/Rect.h"
+#include "pixel/base/RefCounted.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace Zelvo {
@@ -100,47 +98,6 @@ private:
 
 using TilePtr = CountedPtr<Tile>;
 
-// Shared constant tiles, one per distinct (element size, value). Guarded by one
-// recursive mutex; callers may hold a channel lock while they call it, never
-// the other way round.
-class ConstantTileStore {
-public:
-    ConstantTileStore();
-    ~ConstantTileStore();
-    ConstantTileStore(const ConstantTileStore&) = delete;
-    ConstantTileStore& operator=(const ConstantTileStore&) = delete;
-
-    // The process-wide store.
-    static ConstantTileStore& instance();
-
-    // out becomes the constant tile of value (null: all-zero bytes), found or created.
-    void getConstantTile(TilePtr& out, std::uint32_t elementSize, const void* value);
-    // The tile in slot was just found uniform: slot takes the equal constant
-    // tile of the store, or the slot's tile is registered as that constant tile.
-    void shareUniformTile(TilePtr& slot, std::uint32_t elementSize);
-
-    // Number of entries (tiles held by the store).
-    std::size_t size() const;
-
-    // Above this many entries the store drops tiles that only it still holds
-    // before it registers another.
-    static constexpr std::size_t kPruneAbove = 100;
-
-private:
-    struct Entry {
-        std::uint32_t elementSize;
-        TilePtr tile;
-    };
-    using Map = std::multimap<std::uint32_t, Entry>;
-
-    static std::uint32_t keyOf(const void* value, std::uint32_t elementSize) noexcept;
-    Tile* lookup(std::uint32_t key, const void* value, std::uint32_t elementSize) const;
-    void pruneUnused();
-
-    Map m_entries;
-    mutable std::recursive_mutex m_mutex;
-};
-
 // One element value, zero-initialised: on the stack, on the heap for large
 // opaque elements.
 class ElementValue {
@@ -158,10 +115,6 @@ private:
     alignas(8) unsigned char m_local[64];
     std::vector<unsigned char> m_heap;
 };
-
-// The two store operations on the process-wide store.
-void getConstantTile(TilePtr& out, std::uint32_t elementSize, const void* value);
-void shareUniformTile(TilePtr& slot, std::uint32_t elementSize);
 
 } // namespace DataStorage
 } // namespace Zelvo

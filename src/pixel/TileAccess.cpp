@@ -2,8 +2,9 @@
 // write and uniform detection at the end of the last write, and neighbours.
 
 #include "pixel/DataChannel.h"
+#include "pixel/ConstantTileStore.h"
 
-#include "pixel/Logging.h"
+#include "pixel/base/Logging.h"
 
 #include <algorithm>
 #include <cstring>

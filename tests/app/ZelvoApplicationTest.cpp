@@ -8,7 +8,7 @@
 #include "app/NSZelvoApplication.h"
 #include "app/Product.h"
 #include "app/ZelvoApplication.h"
-#include "pixel/Logging.h"
+#include "pixel/base/Logging.h"
 
 #include "AppTestSupport.h"
 

@@ -1,11 +1,12 @@
 #include "pixel/ColorTransfer.h"
+#include "pixel/ConstantTileStore.h"
 
 #include "cmm/CMMInterface.h"
 #include "cmm/ColorFormat.h"
 #include "cmm/FakeConverter.h"
 #include "cmm/Profile.h"
 #include "pixel/DataChannel.h"
-#include "pixel/PixelFormat.h"
+#include "pixel/base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/Tile.h"
 

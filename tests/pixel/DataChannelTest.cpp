@@ -1,6 +1,7 @@
 #include "pixel/DataChannel.h"
+#include "pixel/ConstantTileStore.h"
 
-#include "pixel/SampleConversion.h"
+#include "pixel/base/SampleConversion.h"
 
 #include <QLoggingCategory>
 #include <QString>

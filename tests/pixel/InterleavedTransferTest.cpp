@@ -1,9 +1,10 @@
 #include "pixel/InterleavedTransfer.h"
+#include "pixel/ConstantTileStore.h"
 
 #include "pixel/DataChannel.h"
-#include "pixel/PixelFormat.h"
+#include "pixel/base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/SampleConversion.h"
+#include "pixel/base/SampleConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pixel/JobsPool.h"
+#include "pixel/base/JobsPool.h"
 
 #include "pixel/DataChannel.h"
 

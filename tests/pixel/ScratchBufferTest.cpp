@@ -1,7 +1,7 @@
 #include "pixel/ScratchBuffer.h"
 
 #include "pixel/DataChannel.h"
-#include "pixel/PixelFormat.h"
+#include "pixel/base/PixelFormat.h"
 
 #include <gtest/gtest.h>
 

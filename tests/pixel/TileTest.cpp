@@ -1,4 +1,5 @@
 #include "pixel/Tile.h"
+#include "pixel/ConstantTileStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pixel/RectRegion.h"
+#include "pixel/base/RectRegion.h"
 
 #include <gtest/gtest.h>
 

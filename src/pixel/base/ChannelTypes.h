@@ -9,10 +9,6 @@
 #include <iterator>
 
 namespace Zelvo {
-class SettingsGroupRW;
-}
-
-namespace Zelvo {
 namespace DataStorage {
 
 // Sample type code of a channel. Negative codes are the arithmetic types; a
@@ -142,9 +138,6 @@ const char* channelName(ChannelId id);
 
 // The names of the set's ids in ascending order joined by "|"; empty for an empty set.
 QString channelSetText(const ChannelSet& set);
-
-// Writes the text form of the set under the key "Set" of the group.
-void writeChannelSet(const ChannelSet& set, Zelvo::SettingsGroupRW& group);
 
 } // namespace DataStorage
 } // namespace Zelvo

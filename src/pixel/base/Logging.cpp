@@ -1,6 +1,6 @@
-#include "pixel/Logging.h"
+#include "pixel/base/Logging.h"
 
-#include "pixel/ProcessServices.h"
+#include "pixel/base/ProcessServices.h"
 
 namespace Zelvo {
 

@@ -1,7 +1,7 @@
-#include "pixel/JobsPool.h"
+#include "pixel/base/JobsPool.h"
 
-#include "pixel/ProcessServices.h"
-#include "pixel/SpinLock.h"
+#include "pixel/base/ProcessServices.h"
+#include "pixel/base/SpinLock.h"
 
 #include <pthread.h>
 
@@ -110,6 +110,16 @@ private:
 };
 
 } // namespace
+
+namespace {
+std::atomic<void (*)(std::uint64_t*)> g_enterHook{nullptr};
+std::atomic<void (*)(std::uint64_t*)> g_leaveHook{nullptr};
+} // namespace
+
+void setThreadHooks(const ThreadHooks& hooks) {
+    g_enterHook.store(hooks.enter, std::memory_order_release);
+    g_leaveHook.store(hooks.leave, std::memory_order_release);
+}
 
 namespace Testing {
 void failThreadStartAt(int index) { g_failThreadStartAt.store(index); }
@@ -303,11 +313,16 @@ void Pool::workerMain(int index) {
     char name[16];
     std::snprintf(name, sizeof name, "JobsPool #%02d", index);
     nameThisThread(name);
+    // The hooks are read once per thread, so enter and leave always pair up.
+    const auto enter = g_enterHook.load(std::memory_order_acquire);
+    const auto leave = g_leaveHook.load(std::memory_order_acquire);
     std::uint64_t hookSlot = 0;
-    enterWorkerThread(&hookSlot);
+    if (enter)
+        enter(&hookSlot);
     while (!m_stop.load())
         runOne(false);
-    leaveWorkerThread(&hookSlot);
+    if (leave)
+        leave(&hookSlot);
 }
 
 Pool* Pool::processPool() {

@@ -3,7 +3,7 @@
 // each naming its channel and the sample type it is stored in, with the byte
 // offset of every component. A plain value type of fixed size.
 
-#include "pixel/ChannelTypes.h"
+#include "pixel/base/ChannelTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "pixel/PixelFormat.h"
+#include "pixel/base/PixelFormat.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "pixel/MemFill.h"
+#include "pixel/base/MemFill.h"
 
 #include <gtest/gtest.h>
 

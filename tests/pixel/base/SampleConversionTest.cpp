@@ -1,6 +1,6 @@
-#include "pixel/SampleConversion.h"
+#include "pixel/base/SampleConversion.h"
 
-#include "pixel/MemFill.h"
+#include "pixel/base/MemFill.h"
 
 #include <QLoggingCategory>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "pixel/SampleConversion.h"
+#include "pixel/base/SampleConversion.h"
 
-#include "pixel/Logging.h"
-#include "pixel/MemFill.h"
+#include "pixel/base/Logging.h"
+#include "pixel/base/MemFill.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "pixel/Tagged.h"
+#include "pixel/base/Tagged.h"
 
 #include <atomic>
 

@@ -1,10 +1,7 @@
-#include "pixel/ChannelTypes.h"
-
-#include "app/Settings.h"
+#include "pixel/base/ChannelTypes.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <vector>
 
 using namespace Zelvo;
@@ -19,30 +16,6 @@ ChannelSet setOf(std::initializer_list<ChannelId> ids) {
     return s;
 }
 
-// A settings store in memory that records what was written.
-class MemorySettings : public ISettings {
-public:
-    void clear() override { values.clear(); }
-    void sync() override {}
-    QSettings::Status status() const override { return QSettings::NoError; }
-    bool isWritable() const override { return true; }
-    QString group() const override { return {}; }
-    bool hasKeys() const override { return !values.empty(); }
-    QStringList allKeys() const override {
-        QStringList keys;
-        for (const auto& kv : values) keys << kv.first;
-        return keys;
-    }
-    void setValue(const QString& key, const QVariant& value) override { values[key] = value; }
-    QVariant value(const QString& key, const QVariant& def) const override {
-        auto it = values.find(key);
-        return it == values.end() ? def : it->second;
-    }
-    void remove(const QString& key) override { values.erase(key); }
-    bool contains(const QString& key) const override { return values.count(key) != 0; }
-
-    std::map<QString, QVariant> values;
-};
 
 } // namespace
 
@@ -119,15 +92,3 @@ TEST(ChannelSet, TextForm) {
     EXPECT_EQ(channelSetText(ChannelSet(0xFE000000u)).count(QStringLiteral("(wrong channel id)")), 7);
 }
 
-TEST(ChannelSet, WriteChannelSetStoresTextUnderSetKey) {
-    MemorySettings store;
-    SettingsGroupRW group(&store, QStringLiteral("BlendChannels"));
-    writeChannelSet(setOf({2, 3, 4, 13}) & ChannelSet(kColorChannelsMask), group);
-    ASSERT_EQ(store.values.count(QStringLiteral("BlendChannels/Set")), 1u);
-    EXPECT_EQ(store.values[QStringLiteral("BlendChannels/Set")], QVariant(QStringLiteral("Red|Green|Blue")));
-
-    writeChannelSet(ChannelSet(), group);  // an empty set writes an empty string
-    const QVariant v = store.values[QStringLiteral("BlendChannels/Set")];
-    EXPECT_EQ(v.type(), QVariant::String);
-    EXPECT_EQ(v.toString(), QString());
-}

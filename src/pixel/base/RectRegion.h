@@ -4,7 +4,7 @@
 // The merge and split order below decides how many rectangles the tile loops
 // visit, so it is kept exactly as written.
 
-#include "pixel/Rect.h"
+#include "pixel/base/Rect.h"
 
 #include <cstdint>
 #include <vector>

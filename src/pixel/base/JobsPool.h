@@ -6,8 +6,6 @@
 // running queued jobs (of any loop) while it waits; so loops may nest, also
 // inside chunks and on pool threads.
 
-#include "app/JobsPoolHooks.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -116,6 +114,16 @@ private:
     std::vector<std::thread> m_threads;
     int m_threadCount = 0;
 };
+
+// Hooks every worker thread calls around its job loop, for per-thread platform
+// resources; the slot lives on the worker's stack from enter to leave. The
+// layer that owns such resources registers them once at start-up, before the
+// first pool exists; by default there are none.
+struct ThreadHooks {
+    void (*enter)(std::uint64_t* slot) = nullptr;
+    void (*leave)(std::uint64_t* slot) = nullptr;
+};
+void setThreadHooks(const ThreadHooks& hooks);
 
 namespace Testing {
 // Makes the construction of the thread with this index (0-based) fail as if

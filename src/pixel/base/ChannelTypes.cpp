@@ -1,6 +1,4 @@
-#include "pixel/ChannelTypes.h"
-
-#include "app/Settings.h"
+#include "pixel/base/ChannelTypes.h"
 
 namespace Zelvo {
 namespace DataStorage {
@@ -28,10 +26,6 @@ QString channelSetText(const ChannelSet& set) {
         }
     }
     return text;
-}
-
-void writeChannelSet(const ChannelSet& set, Zelvo::SettingsGroupRW& group) {
-    group.setValue(QStringLiteral("Set"), channelSetText(set));
 }
 
 } // namespace DataStorage

@@ -1,6 +1,6 @@
-#include "pixel/Rect.h"
-#include "pixel/RefCounted.h"
-#include "pixel/Tagged.h"
+#include "pixel/base/Rect.h"
+#include "pixel/base/RefCounted.h"
+#include "pixel/base/Tagged.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // truncated); the row kernels round to nearest, ties to even. The two differ
 // only at exact halves.
 
-#include "pixel/ChannelTypes.h"
+#include "pixel/base/ChannelTypes.h"
 
 #include <cstdint>
 

@@ -1,0 +1,124 @@
+# Checks that includes between source folders point one way.
+#
+#   cmake -DROOT=<tree holding src/ and tests/> -P check_layering.cmake
+#
+# The table below is the one place where the order of the layers is written.
+# A folder may include its own headers and those of every folder it reaches
+# through the table; anything else is reported and fails the check. A test
+# folder tests/<layer> may include what <layer> may, plus the shared test
+# support and the test host. The table itself must not run in a circle.
+
+cmake_minimum_required(VERSION 3.18)
+
+# layer folder (relative to src/)  ->  the folders directly below it
+set(LAYERS
+  "pixel/base"
+  "cmm"
+  "pixel"
+  "app"
+  "RPC"
+  "processing"
+  "GPGPU"
+  "gui/style"
+  "gui/widgets"
+  "view"
+  "document"
+  "filters"
+  "RPC/product"
+  "gui"
+  "resources"
+)
+set(BELOW_pixel/base "")
+set(BELOW_cmm "pixel/base")
+set(BELOW_pixel "cmm;pixel/base")
+set(BELOW_app "pixel")
+set(BELOW_RPC "app")
+set(BELOW_processing "app;pixel")
+set(BELOW_gui/style "app")
+set(BELOW_GPGPU "app;gui/style")
+set(BELOW_gui/widgets "gui/style")
+set(BELOW_view "gui/widgets;processing;cmm")
+set(BELOW_document "processing;view;gui/widgets")
+set(BELOW_filters "document;processing;GPGPU")
+set(BELOW_RPC/product "RPC;filters")
+set(BELOW_gui "RPC/product;filters;document;view;gui/widgets")
+set(BELOW_resources "")
+
+if(NOT ROOT)
+  message(FATAL_ERROR "usage: cmake -DROOT=<tree> -P check_layering.cmake")
+endif()
+
+# Everything each layer reaches, itself included; a layer that reaches itself
+# through another one is a circle in the table.
+foreach(layer ${LAYERS})
+  set(reach "")
+  set(todo ${BELOW_${layer}})
+  while(todo)
+    list(POP_FRONT todo next)
+    if(next STREQUAL layer)
+      message(FATAL_ERROR "layer table runs in a circle through ${layer}")
+    endif()
+    if(NOT next IN_LIST reach)
+      list(APPEND reach ${next})
+      list(APPEND todo ${BELOW_${next}})
+    endif()
+  endwhile()
+  list(APPEND reach ${layer})
+  set(REACH_${layer} ${reach})
+endforeach()
+
+# The layer a path below src/ (or tests/) belongs to: the longest layer folder
+# that is a prefix of it.
+function(layer_of rel out)
+  set(best "")
+  set(bestlen 0)
+  foreach(layer ${LAYERS})
+    string(LENGTH "${layer}/" len)
+    string(SUBSTRING "${rel}" 0 ${len} head)
+    if(head STREQUAL "${layer}/" AND len GREATER bestlen)
+      set(best ${layer})
+      set(bestlen ${len})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(violations 0)
+foreach(top src tests)
+  file(GLOB_RECURSE files LIST_DIRECTORIES false
+       "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.hpp" "${ROOT}/${top}/*.cpp" "${ROOT}/${top}/*.cc")
+  foreach(file ${files})
+    file(RELATIVE_PATH rel "${ROOT}/${top}" "${file}")
+    if(rel MATCHES "^layering/")
+      continue()  # this check's own fixture
+    endif()
+    layer_of("${rel}" from)
+    if(from STREQUAL "")
+      if(top STREQUAL "src")
+        message(NOTICE "layering: ${top}/${rel}: folder has no place in the layer table")
+        math(EXPR violations "${violations} + 1")
+      endif()
+      continue()
+    endif()
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" inc "${line}")
+      if(NOT inc MATCHES "/")
+        continue()  # a header beside the file
+      endif()
+      layer_of("${inc}" to)
+      if(to STREQUAL "")
+        continue()  # not a source folder (test support, test host, generated)
+      endif()
+      if(NOT to IN_LIST REACH_${from})
+        message(NOTICE "layering: ${top}/${rel}: includes \"${inc}\" (${from} may not include ${to})")
+        math(EXPR violations "${violations} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations GREATER 0)
+  message(FATAL_ERROR "${violations} include(s) against the layer order")
+endif()
+message(STATUS "layering: every include follows the layer order")
