@@ -15,6 +15,7 @@
 #include "pixel/SpinLock.h"
 #include "pixel/Tagged.h"
 #include "pixel/Tile.h"
+#include "pixel/base/TileGrid.h"
 
 #include <QSize>
 
@@ -64,6 +65,8 @@ public:
     std::uint32_t tileCount() const { return m_tilesPerRow * m_tileRows; }
     // The rectangle of tile n, not clipped to the channel.
     IRect tileRect(std::uint32_t n) const;
+    // The channel's tile grid, for walks over its tiles.
+    Kit::TileGrid grid() const { return Kit::TileGrid(m_width, m_height); }
 
     // The tile record in slot n (a counted reference), for inspection.
     TilePtr tileAt(std::uint32_t n) const;
