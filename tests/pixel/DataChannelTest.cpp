@@ -2,6 +2,8 @@
 
 #include "pixel/SampleConversion.h"
 
+#include "support/MessageCapture.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
@@ -481,31 +483,21 @@ TEST(DataChannel, AccessorsOutsideTheGridHoldNoTile) {
     EXPECT_FALSE(nb.centre().hasTile());
 }
 
-namespace {
-QStringList* g_messages = nullptr;
-void collectMessage(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (g_messages && context.category && QString(context.category) == "lib.ds")
-        g_messages->append(text);
-}
-} // namespace
-
 TEST(DataChannel, SlotBeyondTheGridIsTracedUnderLibDs) {
-    QStringList messages;
-    g_messages = &messages;
     QLoggingCategory::setFilterRules("lib.ds.debug=true");
-    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
-
-    DataChannel c(100, 100, kTypeU8);  // 4 slots
-    DataChannel::TileReadOnly r(&c, 1);
-    r.switchTo(DataChannel::kNoTile);  // no trace
-    r.switchTo(2);
-    r.switchTo(4);
-    DataChannel::TileReadWrite w(&c);
-    w.switchTo(7);
-
-    qInstallMessageHandler(previous);
+    QStringList messages;
+    {
+        ZelvoTest::MessageCapture log("lib.ds");
+        DataChannel c(100, 100, kTypeU8);  // 4 slots
+        DataChannel::TileReadOnly r(&c, 1);
+        r.switchTo(DataChannel::kNoTile);  // no trace
+        r.switchTo(2);
+        r.switchTo(4);
+        DataChannel::TileReadWrite w(&c);
+        w.switchTo(7);
+        messages = log.messages();
+    }
     QLoggingCategory::setFilterRules(QString());
-    g_messages = nullptr;
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], "DataChannel::TileReadOnly::switchTo() -- tNum_ = 2, tileNum = 4, size = 4\n");
     EXPECT_EQ(messages[1], "DataChannel::TileReadWrite::switchTo() -- tNum_ = -1, tileNum = 7, size = 4\n");
