@@ -32,6 +32,11 @@ public:
     // Slot number meaning "no tile" (all 32 bits set).
     static constexpr std::uint32_t kNoTile = 0xffffffffu;
 
+    // How the last writer of a tile decides whether it became uniform: by a
+    // quick sample of its first and last elements (a candidate is resolved
+    // later, on demand) or by comparing every element at once.
+    enum UniformCheck : std::uint32_t { kQuickCheck = 0, kFullCheck = 1 };
+
     class TileReadOnly;
     class TileReadWrite;
     class TileNeighbours;
@@ -172,12 +177,12 @@ private:
 
 // Write access to one tile of a channel: a shared tile is first replaced by a
 // private copy (copy on write). When the last writer leaves, uniform content
-// is detected (in full with checkUniform 1, by a quick sample otherwise) and
+// is detected (in full with kFullCheck, by a quick sample with kQuickCheck) and
 // uniform tiles go back to the constant-tile store.
 class DataChannel::TileReadWrite {
 public:
     explicit TileReadWrite(DataChannel* channel);
-    TileReadWrite(DataChannel* channel, std::uint32_t n, std::uint32_t checkUniform);
+    TileReadWrite(DataChannel* channel, std::uint32_t n, UniformCheck checkUniform);
     TileReadWrite(const TileReadWrite& o);
     TileReadWrite& operator=(const TileReadWrite& o);
     ~TileReadWrite();
@@ -195,17 +200,17 @@ public:
     void* data() const { return m_data; }
     template <class T>
     T* pixels() const { return reinterpret_cast<T*>(m_data); }
-    std::uint32_t checkUniform() const { return m_checkUniform; }
+    UniformCheck checkUniform() const { return m_checkUniform; }
 
 private:
     void take(std::uint32_t n);
-    static void finish(DataChannel* channel, std::uint32_t tNum, Tile* tile, std::uint32_t checkUniform) noexcept;
+    static void finish(DataChannel* channel, std::uint32_t tNum, Tile* tile, UniformCheck checkUniform) noexcept;
 
     DataChannel* m_channel;
     std::uint32_t m_tNum = kNoTile;
     unsigned char* m_data = nullptr;
     Tile* m_tile = nullptr;
-    std::uint32_t m_checkUniform = 0;
+    UniformCheck m_checkUniform = kQuickCheck;
 };
 
 // Read access to a tile and its four edge neighbours.

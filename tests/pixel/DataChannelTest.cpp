@@ -108,7 +108,7 @@ TEST(DataChannel, WriteToSharedTileCopiesOnWrite) {
     ASSERT_EQ(b.tileAt(0), a.tileAt(0));
     Tile* shared = a.tileAt(0).get();
     {
-        DataChannel::TileReadWrite w(&b, 0, 0);
+        DataChannel::TileReadWrite w(&b, 0, DataChannel::kQuickCheck);
         ASSERT_TRUE(w.hasTile());
         EXPECT_NE(w.tile(), shared);
         std::memset(w.data(), 0xab, 64 * 10);
@@ -123,24 +123,24 @@ TEST(DataChannel, WriteToSharedTileCopiesOnWrite) {
 
 TEST(DataChannel, UniformWriteBecomesTheConstantTile) {
     const std::uint32_t value = 0x3f000000u;  // 0.5f
-    // checkUniform 1: decided when the last writer leaves.
+    // kFullCheck: decided when the last writer leaves.
     {
         DataChannel c(128, 128, kTypeF32);
         fillRandom(c, 2);
         {
-            DataChannel::TileReadWrite w(&c, 0, 1);
+            DataChannel::TileReadWrite w(&c, 0, DataChannel::kFullCheck);
             for (int i = 0; i < Tile::kElements; ++i)
                 w.pixels<std::uint32_t>()[i] = value;
             DataChannel::TileReadWrite second(w);  // a second writer: nothing happens when it leaves
         }
         EXPECT_EQ(c.tileAt(0).get(), constantTile(4, &value));
     }
-    // checkUniform 0: marked unchecked, resolved on demand.
+    // kQuickCheck: marked unchecked, resolved on demand.
     {
         DataChannel c(128, 128, kTypeF32);
         fillRandom(c, 3);
         {
-            DataChannel::TileReadWrite w(&c, 3, 0);
+            DataChannel::TileReadWrite w(&c, 3, DataChannel::kQuickCheck);
             for (int i = 0; i < Tile::kElements; ++i)
                 w.pixels<std::uint32_t>()[i] = value;
         }
@@ -153,7 +153,7 @@ TEST(DataChannel, UniformWriteBecomesTheConstantTile) {
     {
         DataChannel c(128, 128, kTypeU8);
         {
-            DataChannel::TileReadWrite w(&c, 0, 0);
+            DataChannel::TileReadWrite w(&c, 0, DataChannel::kQuickCheck);
             std::memset(w.data(), 7, Tile::kElements);
             w.pixels<std::uint8_t>()[2000] = 8;
         }
@@ -165,7 +165,7 @@ TEST(DataChannel, UniformWriteBecomesTheConstantTile) {
 TEST(DataChannel, EdgeTileUniformInsideIsReplaced) {
     DataChannel c(100, 64, kTypeU8);
     {
-        DataChannel::TileReadWrite w(&c, 1, 0);
+        DataChannel::TileReadWrite w(&c, 1, DataChannel::kQuickCheck);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
                 w.pixels<std::uint8_t>()[y * 64 + x] = x < 36 ? 9 : std::uint8_t(100 + x);
@@ -175,7 +175,7 @@ TEST(DataChannel, EdgeTileUniformInsideIsReplaced) {
 
     // Not uniform inside: stays private.
     {
-        DataChannel::TileReadWrite w(&c, 1, 1);
+        DataChannel::TileReadWrite w(&c, 1, DataChannel::kFullCheck);
         w.pixels<std::uint8_t>()[35] = 1;
     }
     EXPECT_NE(c.tileAt(1).get(), constantTile(1, &nine));
@@ -322,7 +322,7 @@ TEST(DataChannel, DiffTilesFindsExactlyTheChangedTile) {
     // Equal uniform content in different records counts as equal.
     DataChannel c(100, 100, kTypeU8), d(100, 100, kTypeU8);
     {
-        DataChannel::TileReadWrite w(&d, 0, 0);
+        DataChannel::TileReadWrite w(&d, 0, DataChannel::kQuickCheck);
         std::memset(w.data(), 0, Tile::kElements);
     }
     Detail::RectRegion none;
@@ -348,7 +348,7 @@ TEST(DataChannel, IsUniformOverRects) {
 
     // Private tiles with uniform content still count.
     {
-        DataChannel::TileReadWrite w(&c, 1, 0);
+        DataChannel::TileReadWrite w(&c, 1, DataChannel::kQuickCheck);
         w.pixels<float>()[0] = 0.5f;
     }
     EXPECT_TRUE(c.isUniform(&v));
@@ -459,7 +459,7 @@ TEST(DataChannel, AccessorsOutsideTheGridHoldNoTile) {
     EXPECT_FALSE(r.hasTile());
     EXPECT_EQ(c.tileAt(0)->readers(), 0u);
 
-    DataChannel::TileReadWrite w(&c, 9, 0);
+    DataChannel::TileReadWrite w(&c, 9, DataChannel::kQuickCheck);
     EXPECT_FALSE(w.hasTile());
     w.switchTo(IPoint(2, 2));
     EXPECT_TRUE(w.hasTile());
@@ -532,7 +532,7 @@ TEST(DataChannelConcurrency, CopiesWritersAndReadersOnSharedTiles) {
             DataChannel mine(other);
             const std::uint16_t v = std::uint16_t(1000 + t);
             for (std::uint32_t n = 0; n < mine.tileCount(); ++n) {
-                DataChannel::TileReadWrite w(&mine, n, n % 2);
+                DataChannel::TileReadWrite w(&mine, n, n % 2 ? DataChannel::kFullCheck : DataChannel::kQuickCheck);
                 for (int i = 0; i < Tile::kElements; i += 3)
                     w.pixels<std::uint16_t>()[i] = v;
             }
