@@ -101,7 +101,7 @@ IRect channelBounds(const PixelPlane& plane, const PixelFormat& format) {
 
 // Write accessors on private channel objects for the format's channel
 // entries, in entry order.
-void openWriters(PixelPlane& plane, const PixelFormat& format, std::uint32_t checkUniform,
+void openWriters(PixelPlane& plane, const PixelFormat& format, DataChannel::UniformCheck checkUniform,
                  std::vector<DataChannel::TileReadWrite>& writers, std::vector<DataChannel*>& channels) {
     writers.reserve(PixelFormat::kMaxEntries);
     for (int i = 0; i < format.count(); ++i) {
@@ -202,7 +202,7 @@ void convertColorData(PixelPlane& dst, const PixelPlane& src, CMM::cProcessing& 
 
     std::vector<DataChannel::TileReadWrite> writers;
     std::vector<DataChannel*> channels;
-    openWriters(dst, out, 0, writers, channels);
+    openWriters(dst, out, DataChannel::kQuickCheck, writers, channels);
 
     auto* a = static_cast<unsigned char*>(scratchBuffer(std::size_t(in.pixelSize()) * Tile::kElements, false));
     auto* b = static_cast<unsigned char*>(scratchBuffer2(std::size_t(out.pixelSize()) * Tile::kElements, false));
@@ -324,7 +324,7 @@ void tSetConvertedData(PixelPlane& plane, const IRect& rect, const void* buffer,
 
     std::vector<DataChannel::TileReadWrite> writers;
     std::vector<DataChannel*> channels;
-    openWriters(plane, out, 1, writers, channels);
+    openWriters(plane, out, DataChannel::kFullCheck, writers, channels);
 
     std::vector<unsigned char> pixels(std::size_t(kSide) * out.pixelSize(), 0);
     const auto* base = static_cast<const unsigned char*>(buffer);

@@ -18,9 +18,6 @@ namespace {
 
 constexpr int kSide = Tile::kSide;
 
-inline std::size_t tileOffset(int x, int y, std::uint32_t elementSize) {
-    return (std::size_t(y & (kSide - 1)) * kSide + std::size_t(x & (kSide - 1))) * elementSize;
-}
 
 // Whether every element of a width x height block (rows 64 elements apart)
 // equals value; 1-, 2-, 4- and 8-byte elements are compared as integers.
@@ -174,7 +171,7 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type) : RefCounted(
         }
         m_tiles[n] = TilePtr(new Tile(m_elementSize));
         {
-            TileReadWrite dst(this, n, 0);
+            TileReadWrite dst(this, n, kQuickCheck);
             // A pair of types without a conversion (it is logged) leaves zeros,
             // as it does for a uniform source tile, not the new tile's
             // uninitialised bytes.
@@ -221,9 +218,8 @@ void swap(DataChannel& a, DataChannel& b) {
 IRect DataChannel::tileRect(std::uint32_t n) const {
     if (m_tilesPerRow == 0)
         return IRect();
-    const int tx = int(n % m_tilesPerRow);
-    const int ty = int(n / m_tilesPerRow);
-    return IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
+    const IPoint t = grid().tileOfNumber(n);
+    return Kit::TileGrid::tileRect(t.x, t.y);
 }
 
 TilePtr DataChannel::tileAt(std::uint32_t n) const {
@@ -295,54 +291,34 @@ void DataChannel::fill(const IRect& rect, const void* value) {
     const auto* v = static_cast<const unsigned char*>(value ? value : zero.get());
     ElementValue current(m_elementSize);
 
-    const int tx0 = clip.left / kSide, tx1 = (clip.right - 1) / kSide;
-    const int ty0 = clip.top / kSide, ty1 = (clip.bottom - 1) / kSide;
-    for (int ty = ty0; ty <= ty1; ++ty) {
-        for (int tx = tx0; tx <= tx1; ++tx) {
-            const std::uint32_t n = std::uint32_t(ty) * m_tilesPerRow + std::uint32_t(tx);
-            {
-                SpinLockGuard guard(m_lock);
-                if (resolveLocked(n)) {
-                    m_tiles[n]->readValue(current.get());
-                    if (std::memcmp(current.get(), v, m_elementSize) == 0)
-                        continue;
-                }
+    const Kit::TileGrid g = grid();
+    g.forEachPiece(clip, [&](const Kit::TilePiece& piece) {
+        const std::uint32_t n = piece.number;
+        {
+            SpinLockGuard guard(m_lock);
+            if (resolveLocked(n)) {
+                m_tiles[n]->readValue(current.get());
+                if (std::memcmp(current.get(), v, m_elementSize) == 0)
+                    return;
             }
-            IRect extent(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
-            if (std::uint32_t(tx) == m_tilesPerRow - 1 && rect.right >= m_width)
-                extent.right = m_width;
-            if (std::uint32_t(ty) == m_tileRows - 1 && rect.bottom >= m_height)
-                extent.bottom = m_height;
-            if (rect.left <= extent.left && rect.top <= extent.top && rect.right >= extent.right &&
-                rect.bottom >= extent.bottom) {
-                fillTile(n, v);
-                continue;
-            }
-            const IRect piece = extent.intersected(clip);
-            if (piece.isEmpty())
-                continue;
-            TileReadWrite dst(this, n, 0);
-            fillBlock(static_cast<unsigned char*>(dst.data()) + tileOffset(piece.left, piece.top, m_elementSize), v,
-                      std::int32_t(m_elementSize), piece.width(), piece.height(),
-                      std::int32_t(m_elementSize) * kSide);
         }
-    }
+        if (piece.wholeTile) {
+            fillTile(n, v);
+            return;
+        }
+        TileReadWrite dst(this, n, kQuickCheck);
+        fillBlock(static_cast<unsigned char*>(dst.data()) + piece.index * m_elementSize, v,
+                  std::int32_t(m_elementSize), piece.rect.width(), piece.rect.height(),
+                  std::int32_t(m_elementSize) * kSide);
+    });
 }
 
 void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const IPoint& dstPos) {
-    // Clip to the source, moving the destination along.
-    IRect s = srcRect.intersected(src.rect());
-    if (s.isEmpty())
+    // Clipped to both channels in 64 bits: positions anywhere in the int
+    // range are clipped, never overflowed.
+    const Kit::ShiftedCopy copy = Kit::clipShiftedCopy(srcRect, src.rect(), dstPos, rect());
+    if (copy.src.isEmpty())
         return;
-    const IPoint d(dstPos.x + (s.left - srcRect.left), dstPos.y + (s.top - srcRect.top));
-    const IRect dstRect(d.x, d.y, d.x + s.width(), d.y + s.height());
-    const IRect dc = dstRect.intersected(rect());
-    if (dc.isEmpty())
-        return;
-    s = IRect(s.left + (dc.left - dstRect.left), s.top + (dc.top - dstRect.top), s.right - (dstRect.right - dc.right),
-              s.bottom - (dstRect.bottom - dc.bottom));
-    const int ox = dc.left - s.left;
-    const int oy = dc.top - s.top;
 
     const ChannelType srcType = src.m_type;
     const std::uint32_t srcSize = src.m_elementSize;
@@ -351,53 +327,39 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     ElementValue dstValue(std::max<std::uint32_t>(m_elementSize, 8));
     TileReadWrite dst(this);
 
-    for (int sty = s.top / kSide; sty <= (s.bottom - 1) / kSide; ++sty) {
-        for (int stx = s.left / kSide; stx <= (s.right - 1) / kSide; ++stx) {
-            const std::uint32_t sn = std::uint32_t(sty) * src.m_tilesPerRow + std::uint32_t(stx);
-            const IRect mapped = IRect(stx * kSide, sty * kSide, stx * kSide + kSide, sty * kSide + kSide)
-                                     .intersected(s)
-                                     .translated(ox, oy);
-            for (int dty = mapped.top / kSide; dty <= (mapped.bottom - 1) / kSide; ++dty) {
-                for (int dtx = mapped.left / kSide; dtx <= (mapped.right - 1) / kSide; ++dtx) {
-                    const IRect piece =
-                        mapped.intersected(IRect(dtx * kSide, dty * kSide, dtx * kSide + kSide, dty * kSide + kSide));
-                    if (piece.isEmpty())
-                        continue;
-                    const std::uint32_t dn = std::uint32_t(dty) * m_tilesPerRow + std::uint32_t(dtx);
-                    if (sameSize && piece.width() == kSide && piece.height() == kSide) {
-                        dst.switchTo(kNoTile);
-                        copyTile(dn, src, sn);
-                        continue;
-                    }
-                    dst.switchTo(dn);
-                    auto* out = static_cast<unsigned char*>(dst.data()) +
-                                tileOffset(piece.left, piece.top, m_elementSize);
-                    bool uniform = false;
-                    Tile* in = src.acquireRead(sn, &uniform);
-                    if (!in)
-                        continue;
-                    if (uniform) {
-                        in->readValue(srcValue.get());
-                        in->endAccess(Tile::kRead);
-                        const unsigned char* value = srcValue.get();
-                        if (srcType != m_type) {
-                            std::memset(dstValue.get(), 0, m_elementSize);
-                            convertMemory(dstValue.get(), srcValue.get(), m_type, srcType, 1);
-                            value = dstValue.get();
-                        }
-                        fillBlock(out, value, std::int32_t(m_elementSize), piece.width(), piece.height(),
-                                  std::int32_t(m_elementSize) * kSide);
-                    } else {
-                        const unsigned char* from = in->data() + tileOffset(piece.left - ox, piece.top - oy, srcSize);
-                        convertMemoryStrided(out, from, m_type, srcType, piece.width(), piece.height(),
-                                             int(m_elementSize), int(srcSize), int(m_elementSize) * kSide,
-                                             int(srcSize) * kSide);
-                        in->endAccess(Tile::kRead);
-                    }
-                }
-            }
+    Kit::forEachShiftedPiece(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
+        const IRect& piece = p.dst.rect;
+        const std::uint32_t sn = p.src.number;
+        const std::uint32_t dn = p.dst.number;
+        if (sameSize && piece.width() == kSide && piece.height() == kSide) {
+            dst.switchTo(kNoTile);
+            copyTile(dn, src, sn);
+            return;
         }
-    }
+        dst.switchTo(dn);
+        auto* out = static_cast<unsigned char*>(dst.data()) + p.dst.index * m_elementSize;
+        bool uniform = false;
+        Tile* in = src.acquireRead(sn, &uniform);
+        if (!in)
+            return;
+        if (uniform) {
+            in->readValue(srcValue.get());
+            in->endAccess(Tile::kRead);
+            const unsigned char* value = srcValue.get();
+            if (srcType != m_type) {
+                std::memset(dstValue.get(), 0, m_elementSize);
+                convertMemory(dstValue.get(), srcValue.get(), m_type, srcType, 1);
+                value = dstValue.get();
+            }
+            fillBlock(out, value, std::int32_t(m_elementSize), piece.width(), piece.height(),
+                      std::int32_t(m_elementSize) * kSide);
+        } else {
+            const unsigned char* from = in->data() + p.src.index * srcSize;
+            convertMemoryStrided(out, from, m_type, srcType, piece.width(), piece.height(), int(m_elementSize),
+                                 int(srcSize), int(m_elementSize) * kSide, int(srcSize) * kSide);
+            in->endAccess(Tile::kRead);
+        }
+    });
 }
 
 void DataChannel::copyRectsFrom(const Detail::RectRegion& rects, const DataChannel& src, const IPoint& offset) {
@@ -406,13 +368,16 @@ void DataChannel::copyRectsFrom(const Detail::RectRegion& rects, const DataChann
 
 void DataChannel::copyRectsFrom(const std::vector<IRect>& rects, const DataChannel& src, const IPoint& offset) {
     for (const IRect& r : rects) {
-        IRect s = r.translated(-offset.x, -offset.y);
+        if (r.isEmpty())
+            continue;
+        // In 64 bits: an offset near the ends of the int range moves the
+        // rectangle out of every channel instead of overflowing.
+        const IRect s = Kit::translatedClamped(r, -std::int64_t(offset.x), -std::int64_t(offset.y))
+                            .intersected(src.rect());
         if (s.isEmpty())
             continue;
-        s = s.intersected(src.rect());
-        if (s.isEmpty())
-            continue;
-        copyFrom(src, s, IPoint(s.left + offset.x, s.top + offset.y));
+        copyFrom(src, s,
+                 IPoint(Kit::clampToInt(std::int64_t(s.left) + offset.x), Kit::clampToInt(std::int64_t(s.top) + offset.y)));
     }
 }
 
@@ -450,13 +415,12 @@ bool DataChannel::isUniform(const IRect& rect, void* value) const {
     ElementValue candidate(std::max<std::uint32_t>(m_elementSize, 8));
     ElementValue tileValue(std::max<std::uint32_t>(m_elementSize, 8));
     bool haveCandidate = false;
-    const IRect inside = this->rect();
 
-    const int tx0 = r.left / kSide, tx1 = (r.right + kSide - 1) / kSide;
-    const int ty0 = r.top / kSide, ty1 = (r.bottom + kSide - 1) / kSide;
-    for (int ty = ty0; ty < ty1; ++ty) {
-        for (int tx = tx0; tx < tx1; ++tx) {
-            const std::uint32_t n = std::uint32_t(ty) * m_tilesPerRow + std::uint32_t(tx);
+    const Kit::TileGrid g = grid();
+    const Kit::TileSpan span = g.spanOf(r);
+    for (int ty = span.ty0; ty < span.ty1; ++ty) {
+        for (int tx = span.tx0; tx < span.tx1; ++tx) {
+            const std::uint32_t n = g.tileNumber(tx, ty);
             bool uniform = false;
             Tile* tile = acquireRead(n, &uniform);
             if (!tile)
@@ -472,7 +436,7 @@ bool DataChannel::isUniform(const IRect& rect, void* value) const {
                 }
                 continue;
             }
-            const IRect part = tileRect(n).intersected(inside);
+            const IRect part = g.tileExtent(tx, ty);
             if (r.contains(part)) {
                 tile->endAccess(Tile::kRead);
                 return false;
@@ -480,7 +444,7 @@ bool DataChannel::isUniform(const IRect& rect, void* value) const {
             const IRect piece = part.intersected(r);
             bool same = true;
             if (!piece.isEmpty()) {
-                const unsigned char* p = tile->data() + tileOffset(piece.left, piece.top, m_elementSize);
+                const unsigned char* p = tile->data() + Kit::elementIndex(piece.left, piece.top) * m_elementSize;
                 if (!haveCandidate) {
                     std::memcpy(candidate.get(), p, m_elementSize);
                     haveCandidate = true;
@@ -519,19 +483,14 @@ void DataChannel::resize(std::int32_t width, std::int32_t height, bool keepConte
 
 namespace {
 
-struct TileRange {
-    int tx0, ty0;
-    std::uint32_t cols, rows;
-};
-
-TileRange tileRangeOf(const IRect& r) {
-    const int tx0 = r.left / kSide, tx1 = (r.right + kSide - 1) / kSide;
-    const int ty0 = r.top / kSide, ty1 = (r.bottom + kSide - 1) / kSide;
-    return {tx0, ty0, std::uint32_t(std::max(tx1 - tx0, 1)), std::uint32_t(std::max(ty1 - ty0, 1))};
-}
-
 // At most this many threads move a channel's tiles to or from a buffer.
 constexpr std::uint32_t kTransferThreads = 3;
+
+// The buffer's byte offset of channel position (x, y) for a transfer of
+// rect; in 64 bits, since rect may start anywhere in the int range.
+inline std::ptrdiff_t bufferOffset(const IRect& rect, int x, int y, std::uint32_t stride, std::uint32_t es) {
+    return (std::ptrdiff_t(y) - rect.top) * std::ptrdiff_t(stride) + (std::ptrdiff_t(x) - rect.left) * std::ptrdiff_t(es);
+}
 
 } // namespace
 
@@ -539,26 +498,25 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
     const IRect clip = rect.intersected(channel.rect());
     if (rect.isEmpty() || clip.isEmpty())
         return;
-    const TileRange range = tileRangeOf(clip);
+    const Kit::TileGrid grid = channel.grid();
+    const Kit::TileSpan span = grid.spanOf(clip);
     const std::uint32_t es = channel.elementSize();
     auto* base = static_cast<unsigned char*>(buffer);
     parallelFor(
-        0, range.cols * range.rows,
+        0, span.count(),
         [&](std::uint32_t first, std::uint32_t last) {
             DataChannel::TileReadOnly tile(&channel);
             for (std::uint32_t i = first; i < last; ++i) {
-                const int tx = range.tx0 + int(i % range.cols);
-                const int ty = range.ty0 + int(i / range.cols);
-                tile.switchTo(IPoint(tx, ty));
+                const IPoint t = span.at(i);
+                const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
+                if (piece.rect.isEmpty())
+                    continue;
+                tile.switchTo(piece.number);
                 if (!tile.hasTile())
                     continue;
-                const IRect part =
-                    IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(clip);
-                if (part.isEmpty())
-                    continue;
-                const auto* from = static_cast<const unsigned char*>(tile.data()) + tileOffset(part.left, part.top, es);
-                unsigned char* to = base + std::ptrdiff_t(part.top - rect.top) * std::ptrdiff_t(stride) +
-                                    std::ptrdiff_t(part.left - rect.left) * std::ptrdiff_t(es);
+                const IRect& part = piece.rect;
+                const auto* from = static_cast<const unsigned char*>(tile.data()) + piece.index * es;
+                unsigned char* to = base + bufferOffset(rect, part.left, part.top, stride, es);
                 const std::size_t bytes = std::size_t(part.width()) * es;
                 for (int y = 0; y < part.height(); ++y)
                     std::memcpy(to + std::ptrdiff_t(y) * std::ptrdiff_t(stride), from + std::size_t(y) * kSide * es,
@@ -572,26 +530,25 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
     const IRect clip = rect.intersected(channel.rect());
     if (rect.isEmpty() || clip.isEmpty())
         return;
-    const TileRange range = tileRangeOf(clip);
+    const Kit::TileGrid grid = channel.grid();
+    const Kit::TileSpan span = grid.spanOf(clip);
     const std::uint32_t es = channel.elementSize();
     const auto* base = static_cast<const unsigned char*>(buffer);
     parallelFor(
-        0, range.cols * range.rows,
+        0, span.count(),
         [&](std::uint32_t first, std::uint32_t last) {
-            DataChannel::TileReadWrite tile(&channel, DataChannel::kNoTile, 1);
+            DataChannel::TileReadWrite tile(&channel, DataChannel::kNoTile, DataChannel::kFullCheck);
             for (std::uint32_t i = first; i < last; ++i) {
-                const int tx = range.tx0 + int(i % range.cols);
-                const int ty = range.ty0 + int(i / range.cols);
-                const IRect part =
-                    IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(clip);
-                if (part.isEmpty())
+                const IPoint t = span.at(i);
+                const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
+                if (piece.rect.isEmpty())
                     continue;
-                tile.switchTo(IPoint(tx, ty));
+                tile.switchTo(piece.number);
                 if (!tile.hasTile())
                     continue;
-                unsigned char* to = static_cast<unsigned char*>(tile.data()) + tileOffset(part.left, part.top, es);
-                const unsigned char* from = base + std::ptrdiff_t(part.top - rect.top) * std::ptrdiff_t(stride) +
-                                            std::ptrdiff_t(part.left - rect.left) * std::ptrdiff_t(es);
+                const IRect& part = piece.rect;
+                unsigned char* to = static_cast<unsigned char*>(tile.data()) + piece.index * es;
+                const unsigned char* from = base + bufferOffset(rect, part.left, part.top, stride, es);
                 const std::size_t bytes = std::size_t(part.width()) * es;
                 for (int y = 0; y < part.height(); ++y)
                     std::memcpy(to + std::size_t(y) * kSide * es, from + std::ptrdiff_t(y) * std::ptrdiff_t(stride),

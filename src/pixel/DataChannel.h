@@ -15,6 +15,7 @@
 #include "pixel/base/SpinLock.h"
 #include "pixel/base/Tagged.h"
 #include "pixel/Tile.h"
+#include "pixel/base/TileGrid.h"
 
 #include <QSize>
 
@@ -30,6 +31,11 @@ public:
 
     // Slot number meaning "no tile" (all 32 bits set).
     static constexpr std::uint32_t kNoTile = 0xffffffffu;
+
+    // How the last writer of a tile decides whether it became uniform: by a
+    // quick sample of its first and last elements (a candidate is resolved
+    // later, on demand) or by comparing every element at once.
+    enum UniformCheck : std::uint32_t { kQuickCheck = 0, kFullCheck = 1 };
 
     class TileReadOnly;
     class TileReadWrite;
@@ -64,6 +70,8 @@ public:
     std::uint32_t tileCount() const { return m_tilesPerRow * m_tileRows; }
     // The rectangle of tile n, not clipped to the channel.
     IRect tileRect(std::uint32_t n) const;
+    // The channel's tile grid, for walks over its tiles.
+    Kit::TileGrid grid() const { return Kit::TileGrid(m_width, m_height); }
 
     // The tile record in slot n (a counted reference), for inspection.
     TilePtr tileAt(std::uint32_t n) const;
@@ -169,12 +177,12 @@ private:
 
 // Write access to one tile of a channel: a shared tile is first replaced by a
 // private copy (copy on write). When the last writer leaves, uniform content
-// is detected (in full with checkUniform 1, by a quick sample otherwise) and
+// is detected (in full with kFullCheck, by a quick sample with kQuickCheck) and
 // uniform tiles go back to the constant-tile store.
 class DataChannel::TileReadWrite {
 public:
     explicit TileReadWrite(DataChannel* channel);
-    TileReadWrite(DataChannel* channel, std::uint32_t n, std::uint32_t checkUniform);
+    TileReadWrite(DataChannel* channel, std::uint32_t n, UniformCheck checkUniform);
     TileReadWrite(const TileReadWrite& o);
     TileReadWrite& operator=(const TileReadWrite& o);
     ~TileReadWrite();
@@ -192,17 +200,17 @@ public:
     void* data() const { return m_data; }
     template <class T>
     T* pixels() const { return reinterpret_cast<T*>(m_data); }
-    std::uint32_t checkUniform() const { return m_checkUniform; }
+    UniformCheck checkUniform() const { return m_checkUniform; }
 
 private:
     void take(std::uint32_t n);
-    static void finish(DataChannel* channel, std::uint32_t tNum, Tile* tile, std::uint32_t checkUniform) noexcept;
+    static void finish(DataChannel* channel, std::uint32_t tNum, Tile* tile, UniformCheck checkUniform) noexcept;
 
     DataChannel* m_channel;
     std::uint32_t m_tNum = kNoTile;
     unsigned char* m_data = nullptr;
     Tile* m_tile = nullptr;
-    std::uint32_t m_checkUniform = 0;
+    UniformCheck m_checkUniform = kQuickCheck;
 };
 
 // Read access to a tile and its four edge neighbours.

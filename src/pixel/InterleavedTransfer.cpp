@@ -151,7 +151,7 @@ void setTileRows(PixelPlane& plane, const Transfer& t, const unsigned char* base
                     continue;
                 const std::uint32_t n = std::uint32_t(ty) * ch->tilesPerRow() + std::uint32_t(tx);
                 const std::int32_t es = std::int32_t(ch->elementSize());
-                DataChannel::TileReadWrite tile(ch, n, 1);
+                DataChannel::TileReadWrite tile(ch, n, DataChannel::kFullCheck);
                 if (!tile.hasTile())
                     continue;
                 auto* dst = static_cast<unsigned char*>(tile.data()) + elementIndex(p.left, p.top) * std::size_t(es);

@@ -90,12 +90,12 @@ void Tile::release() const noexcept {
     dropHold();
 }
 
-void Tile::beginAccess(int mode) const noexcept {
+void Tile::beginAccess(AccessMode mode) const noexcept {
     m_holds.fetch_add(1, std::memory_order_relaxed);
     (mode == kWrite ? m_writers : m_readers).fetch_add(1, std::memory_order_acq_rel);
 }
 
-void Tile::endAccess(int mode) const noexcept {
+void Tile::endAccess(AccessMode mode) const noexcept {
     (mode == kWrite ? m_writers : m_readers).fetch_sub(1, std::memory_order_acq_rel);
     dropHold();
 }

@@ -49,8 +49,8 @@ public:
     void addRef() const noexcept;
     void release() const noexcept;
 
-    void beginAccess(int mode) const noexcept;
-    void endAccess(int mode) const noexcept;
+    void beginAccess(AccessMode mode) const noexcept;
+    void endAccess(AccessMode mode) const noexcept;
 
     std::uint32_t refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
     std::uint32_t readers() const noexcept { return m_readers.load(std::memory_order_acquire); }

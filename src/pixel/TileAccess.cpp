@@ -141,7 +141,7 @@ void DataChannel::TileReadOnly::uniformValue(void* out) const {
 
 DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel) : m_channel(channel) {}
 
-DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, std::uint32_t n, std::uint32_t checkUniform)
+DataChannel::TileReadWrite::TileReadWrite(DataChannel* channel, std::uint32_t n, UniformCheck checkUniform)
     : m_channel(channel), m_checkUniform(checkUniform) {
     switchTo(n);
 }
@@ -160,7 +160,7 @@ DataChannel::TileReadWrite& DataChannel::TileReadWrite::operator=(const TileRead
     DataChannel* oldChannel = m_channel;
     const std::uint32_t oldNum = m_tNum;
     Tile* oldTile = m_tile;
-    const std::uint32_t oldCheck = m_checkUniform;
+    const UniformCheck oldCheck = m_checkUniform;
     m_channel = o.m_channel;
     m_tNum = o.m_tNum;
     m_data = o.m_data;
@@ -238,7 +238,7 @@ void DataChannel::TileReadWrite::attach(DataChannel* channel) {
 }
 
 void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum, Tile* tile,
-                                        std::uint32_t checkUniform) noexcept {
+                                        UniformCheck checkUniform) noexcept {
     if (!tile)
         return;
     if (tile->writers() != 1 || !channel) {
@@ -247,16 +247,15 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
     }
     DataChannel& ch = *channel;
     const std::uint32_t es = ch.m_elementSize;
-    const std::uint32_t tpr = std::max<std::uint32_t>(ch.m_tilesPerRow, 1);
-    const int tx = int(tNum % tpr);
-    const int ty = int(tNum / tpr);
-    const bool lastColumnPartial = std::uint32_t(tx) == ch.m_tilesPerRow - 1 && ch.m_width % kSide != 0;
-    const bool lastRowPartial = std::uint32_t(ty) == ch.m_tileRows - 1 && ch.m_height % kSide != 0;
+    const Kit::TileGrid grid = ch.grid();
+    const IPoint t = grid.tileOfNumber(tNum);
+    const bool lastColumnPartial = std::uint32_t(t.x) == ch.m_tilesPerRow - 1 && ch.m_width % kSide != 0;
+    const bool lastRowPartial = std::uint32_t(t.y) == ch.m_tileRows - 1 && ch.m_height % kSide != 0;
 
     if (lastColumnPartial || lastRowPartial) {
-        // Only the part inside the channel counts.
-        const IRect part(std::max(kSide * tx, 0), std::max(kSide * ty, 0), std::min(kSide * tx + kSide, ch.m_width),
-                         std::min(kSide * ty + kSide, ch.m_height));
+        // Only the part inside the channel counts (the grid clips without
+        // overflowing next to INT_MAX).
+        const IRect part = grid.tileExtent(t.x, t.y);
         if (!tile->isRectUniform(es, part)) {
             tile->endAccess(Tile::kWrite);
             return;
@@ -271,7 +270,7 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
         return;
     }
 
-    if (checkUniform) {
+    if (checkUniform == kFullCheck) {
         tile->setUniformState(Tile::kUnchecked);
         if (!tile->testUniform()) {
             tile->endAccess(Tile::kWrite);
@@ -298,16 +297,19 @@ DataChannel::TileNeighbours::TileNeighbours(const DataChannel* channel)
 
 void DataChannel::TileNeighbours::switchTo(const IPoint& t) {
     const DataChannel* channel = m_centre.channel();
-    const std::uint32_t c = channel ? channel->m_tilesPerRow : 0;
-    const std::uint32_t r = channel ? channel->m_tileRows : 0;
-    const std::uint32_t x = std::uint32_t(t.x);
-    const std::uint32_t y = std::uint32_t(t.y);
-    m_centre.switchTo(x < c && y < r ? y * c + x : kNoTile);
+    const Kit::TileGrid grid = channel ? channel->grid() : Kit::TileGrid();
+    // Each tile by its own position, in signed 64 bits: a position left of or
+    // above the grid has no tile (never one of a wrapped slot number).
+    const auto slot = [&grid](std::int64_t x, std::int64_t y) {
+        return grid.containsTile(x, y) ? grid.tileNumber(int(x), int(y)) : kNoTile;
+    };
+    const std::int64_t x = t.x, y = t.y;
+    m_centre.switchTo(slot(x, y));
     m_position = t;
-    m_top.switchTo(x < c && y > 0 ? (y - 1) * c + x : kNoTile);
-    m_left.switchTo(x > 0 && y < r ? y * c + x - 1 : kNoTile);
-    m_right.switchTo(x + 1 < c && y < r ? y * c + x + 1 : kNoTile);
-    m_bottom.switchTo(x < c && y + 1 < r ? (y + 1) * c + x : kNoTile);
+    m_top.switchTo(slot(x, y - 1));
+    m_left.switchTo(slot(x - 1, y));
+    m_right.switchTo(slot(x + 1, y));
+    m_bottom.switchTo(slot(x, y + 1));
 }
 
 void DataChannel::TileNeighbours::release() {

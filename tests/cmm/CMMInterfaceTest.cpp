@@ -4,6 +4,8 @@
 #include "cmm/Profile.h"
 #include "cmm/XForm.h"
 
+#include "support/MessageCapture.h"
+
 #include <QMetaType>
 #include <QVariant>
 
@@ -39,33 +41,19 @@ std::vector<ChannelId> idsOf(const PixelFormat& f) {
     return out;
 }
 
-// Collects the messages of the "lib.cmm" category while alive.
+// The critical messages of the "lib.cmm" category while alive, trimmed.
 class CmmLog {
 public:
-    CmmLog() {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_current = this;
-        m_previous = qInstallMessageHandler(&CmmLog::handler);
+    std::vector<std::string> criticals() const {
+        std::vector<std::string> out;
+        for (const QString& m : m_capture.messages())
+            out.push_back(m.trimmed().toStdString());
+        return out;
     }
-    ~CmmLog() {
-        qInstallMessageHandler(m_previous);
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_current = nullptr;
-    }
-    std::vector<std::string> criticals;
 
 private:
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        if (s_current && type == QtCriticalMsg && context.category && std::string(context.category) == "lib.cmm")
-            s_current->criticals.push_back(message.trimmed().toStdString());
-    }
-    static std::mutex s_mutex;
-    static CmmLog* s_current;
-    QtMessageHandler m_previous;
+    ZelvoTest::MessageCapture m_capture{"lib.cmm", QtCriticalMsg};
 };
-std::mutex CmmLog::s_mutex;
-CmmLog* CmmLog::s_current = nullptr;
 
 const char* const kMixedTypes = "Not identical pixel type in Zelvo pixel format not supported";
 const char* const kFlavor = "CMM Flavor in color format not supported";
@@ -134,7 +122,7 @@ TEST(ToColorFormat, WordsOfLayouts) {
     for (const Case& c : cases) {
         CmmLog log;
         EXPECT_EQ(toColorFormat(c.format), c.word) << c.name;
-        EXPECT_TRUE(log.criticals.empty()) << c.name;
+        EXPECT_TRUE(log.criticals().empty()) << c.name;
     }
 }
 
@@ -142,8 +130,8 @@ TEST(ToColorFormat, MixedPixelTypesAreRefusedWithAMessage) {
     const PixelFormat::Entry pairs[] = {{2, kTypeU8}, {3, kTypeU16}, {4, kTypeU8}, {kEnd, 0}};
     CmmLog log;
     EXPECT_EQ(toColorFormat(PixelFormat(pairs)), 0u);
-    ASSERT_EQ(log.criticals.size(), 1u);
-    EXPECT_EQ(log.criticals[0], kMixedTypes);
+    ASSERT_EQ(log.criticals().size(), 1u);
+    EXPECT_EQ(log.criticals()[0], kMixedTypes);
 }
 
 TEST(ToPixelFormat, GivesBackTheLayoutOfEveryWordThatHasOne) {
@@ -201,12 +189,12 @@ TEST(ToPixelFormat, WordsWithoutALayout) {
         EXPECT_TRUE(toPixelFormat((3u << 16) | 24 | 1).isEmpty());  // XYZ neither
         EXPECT_TRUE(toPixelFormat(24 | 1).isEmpty());               // no model
         EXPECT_TRUE(toPixelFormat(0).isEmpty());
-        EXPECT_TRUE(log.criticals.empty());
+        EXPECT_TRUE(log.criticals().empty());
     }
     CmmLog log;
     EXPECT_TRUE(toPixelFormat(393369 | (1u << 13)).isEmpty());
-    ASSERT_EQ(log.criticals.size(), 1u);
-    EXPECT_EQ(log.criticals[0], kFlavor);
+    ASSERT_EQ(log.criticals().size(), 1u);
+    EXPECT_EQ(log.criticals()[0], kFlavor);
 }
 
 TEST(BuiltinProfiles, OneObjectPerNameWithItsHeader) {
@@ -338,8 +326,8 @@ TEST_F(CreateCMMProcessing, NullCasesAfterTheDefaults) {
         CmmLog log;
         EXPECT_FALSE(createCMMProcessing(PixelFormat(pairs), s, rgb8, d, -1, -1, -1));
         EXPECT_EQ(s, srgb);
-        ASSERT_EQ(log.criticals.size(), 1u);
-        EXPECT_EQ(log.criticals[0], kMixedTypes);
+        ASSERT_EQ(log.criticals().size(), 1u);
+        EXPECT_EQ(log.criticals()[0], kMixedTypes);
     }
     EXPECT_TRUE(provider.calls.empty());
 

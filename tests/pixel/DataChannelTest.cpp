@@ -3,6 +3,8 @@
 
 #include "pixel/base/SampleConversion.h"
 
+#include "support/MessageCapture.h"
+
 #include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
@@ -107,7 +109,7 @@ TEST(DataChannel, WriteToSharedTileCopiesOnWrite) {
     ASSERT_EQ(b.tileAt(0), a.tileAt(0));
     Tile* shared = a.tileAt(0).get();
     {
-        DataChannel::TileReadWrite w(&b, 0, 0);
+        DataChannel::TileReadWrite w(&b, 0, DataChannel::kQuickCheck);
         ASSERT_TRUE(w.hasTile());
         EXPECT_NE(w.tile(), shared);
         std::memset(w.data(), 0xab, 64 * 10);
@@ -122,24 +124,24 @@ TEST(DataChannel, WriteToSharedTileCopiesOnWrite) {
 
 TEST(DataChannel, UniformWriteBecomesTheConstantTile) {
     const std::uint32_t value = 0x3f000000u;  // 0.5f
-    // checkUniform 1: decided when the last writer leaves.
+    // kFullCheck: decided when the last writer leaves.
     {
         DataChannel c(128, 128, kTypeF32);
         fillRandom(c, 2);
         {
-            DataChannel::TileReadWrite w(&c, 0, 1);
+            DataChannel::TileReadWrite w(&c, 0, DataChannel::kFullCheck);
             for (int i = 0; i < Tile::kElements; ++i)
                 w.pixels<std::uint32_t>()[i] = value;
             DataChannel::TileReadWrite second(w);  // a second writer: nothing happens when it leaves
         }
         EXPECT_EQ(c.tileAt(0).get(), constantTile(4, &value));
     }
-    // checkUniform 0: marked unchecked, resolved on demand.
+    // kQuickCheck: marked unchecked, resolved on demand.
     {
         DataChannel c(128, 128, kTypeF32);
         fillRandom(c, 3);
         {
-            DataChannel::TileReadWrite w(&c, 3, 0);
+            DataChannel::TileReadWrite w(&c, 3, DataChannel::kQuickCheck);
             for (int i = 0; i < Tile::kElements; ++i)
                 w.pixels<std::uint32_t>()[i] = value;
         }
@@ -152,7 +154,7 @@ TEST(DataChannel, UniformWriteBecomesTheConstantTile) {
     {
         DataChannel c(128, 128, kTypeU8);
         {
-            DataChannel::TileReadWrite w(&c, 0, 0);
+            DataChannel::TileReadWrite w(&c, 0, DataChannel::kQuickCheck);
             std::memset(w.data(), 7, Tile::kElements);
             w.pixels<std::uint8_t>()[2000] = 8;
         }
@@ -164,7 +166,7 @@ TEST(DataChannel, UniformWriteBecomesTheConstantTile) {
 TEST(DataChannel, EdgeTileUniformInsideIsReplaced) {
     DataChannel c(100, 64, kTypeU8);
     {
-        DataChannel::TileReadWrite w(&c, 1, 0);
+        DataChannel::TileReadWrite w(&c, 1, DataChannel::kQuickCheck);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x)
                 w.pixels<std::uint8_t>()[y * 64 + x] = x < 36 ? 9 : std::uint8_t(100 + x);
@@ -174,7 +176,7 @@ TEST(DataChannel, EdgeTileUniformInsideIsReplaced) {
 
     // Not uniform inside: stays private.
     {
-        DataChannel::TileReadWrite w(&c, 1, 1);
+        DataChannel::TileReadWrite w(&c, 1, DataChannel::kFullCheck);
         w.pixels<std::uint8_t>()[35] = 1;
     }
     EXPECT_NE(c.tileAt(1).get(), constantTile(1, &nine));
@@ -321,7 +323,7 @@ TEST(DataChannel, DiffTilesFindsExactlyTheChangedTile) {
     // Equal uniform content in different records counts as equal.
     DataChannel c(100, 100, kTypeU8), d(100, 100, kTypeU8);
     {
-        DataChannel::TileReadWrite w(&d, 0, 0);
+        DataChannel::TileReadWrite w(&d, 0, DataChannel::kQuickCheck);
         std::memset(w.data(), 0, Tile::kElements);
     }
     Detail::RectRegion none;
@@ -347,7 +349,7 @@ TEST(DataChannel, IsUniformOverRects) {
 
     // Private tiles with uniform content still count.
     {
-        DataChannel::TileReadWrite w(&c, 1, 0);
+        DataChannel::TileReadWrite w(&c, 1, DataChannel::kQuickCheck);
         w.pixels<float>()[0] = 0.5f;
     }
     EXPECT_TRUE(c.isUniform(&v));
@@ -458,7 +460,7 @@ TEST(DataChannel, AccessorsOutsideTheGridHoldNoTile) {
     EXPECT_FALSE(r.hasTile());
     EXPECT_EQ(c.tileAt(0)->readers(), 0u);
 
-    DataChannel::TileReadWrite w(&c, 9, 0);
+    DataChannel::TileReadWrite w(&c, 9, DataChannel::kQuickCheck);
     EXPECT_FALSE(w.hasTile());
     w.switchTo(IPoint(2, 2));
     EXPECT_TRUE(w.hasTile());
@@ -482,31 +484,21 @@ TEST(DataChannel, AccessorsOutsideTheGridHoldNoTile) {
     EXPECT_FALSE(nb.centre().hasTile());
 }
 
-namespace {
-QStringList* g_messages = nullptr;
-void collectMessage(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (g_messages && context.category && QString(context.category) == "lib.ds")
-        g_messages->append(text);
-}
-} // namespace
-
 TEST(DataChannel, SlotBeyondTheGridIsTracedUnderLibDs) {
-    QStringList messages;
-    g_messages = &messages;
     QLoggingCategory::setFilterRules("lib.ds.debug=true");
-    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
-
-    DataChannel c(100, 100, kTypeU8);  // 4 slots
-    DataChannel::TileReadOnly r(&c, 1);
-    r.switchTo(DataChannel::kNoTile);  // no trace
-    r.switchTo(2);
-    r.switchTo(4);
-    DataChannel::TileReadWrite w(&c);
-    w.switchTo(7);
-
-    qInstallMessageHandler(previous);
+    QStringList messages;
+    {
+        ZelvoTest::MessageCapture log("lib.ds");
+        DataChannel c(100, 100, kTypeU8);  // 4 slots
+        DataChannel::TileReadOnly r(&c, 1);
+        r.switchTo(DataChannel::kNoTile);  // no trace
+        r.switchTo(2);
+        r.switchTo(4);
+        DataChannel::TileReadWrite w(&c);
+        w.switchTo(7);
+        messages = log.messages();
+    }
     QLoggingCategory::setFilterRules(QString());
-    g_messages = nullptr;
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0], "DataChannel::TileReadOnly::switchTo() -- tNum_ = 2, tileNum = 4, size = 4\n");
     EXPECT_EQ(messages[1], "DataChannel::TileReadWrite::switchTo() -- tNum_ = -1, tileNum = 7, size = 4\n");
@@ -541,7 +533,7 @@ TEST(DataChannelConcurrency, CopiesWritersAndReadersOnSharedTiles) {
             DataChannel mine(other);
             const std::uint16_t v = std::uint16_t(1000 + t);
             for (std::uint32_t n = 0; n < mine.tileCount(); ++n) {
-                DataChannel::TileReadWrite w(&mine, n, n % 2);
+                DataChannel::TileReadWrite w(&mine, n, n % 2 ? DataChannel::kFullCheck : DataChannel::kQuickCheck);
                 for (int i = 0; i < Tile::kElements; i += 3)
                     w.pixels<std::uint16_t>()[i] = v;
             }

@@ -177,8 +177,8 @@ TEST(TileInterleave, RoundTripForEachTypeWithPlaceholder) {
         // Scatter a part of a row into two other channels, shifted to row 10.
         DataChannel red2(64, 64, type), blue2(64, 64, type);
         {
-            DataChannel::TileReadWrite writers[2] = {DataChannel::TileReadWrite(&red2, 0, 0),
-                                                     DataChannel::TileReadWrite(&blue2, 0, 0)};
+            DataChannel::TileReadWrite writers[2] = {DataChannel::TileReadWrite(&red2, 0, DataChannel::kQuickCheck),
+                                                     DataChannel::TileReadWrite(&blue2, 0, DataChannel::kQuickCheck)};
             deinterleaveTiles(writers, pixels.data(), format, 10 * 64 + 5, 20);
         }
         const std::vector<unsigned char> zero(std::size_t(es), 0);
@@ -235,8 +235,8 @@ TEST(TileInterleave, UnsupportedFormatsAndEmptyRunsCopyNothing) {
     EXPECT_EQ(pixels, untouched);
 
     {
-        DataChannel::TileReadWrite writers[2] = {DataChannel::TileReadWrite(&red, 0, 0),
-                                                 DataChannel::TileReadWrite(&alpha, 0, 0)};
+        DataChannel::TileReadWrite writers[2] = {DataChannel::TileReadWrite(&red, 0, DataChannel::kQuickCheck),
+                                                 DataChannel::TileReadWrite(&alpha, 0, DataChannel::kQuickCheck)};
         deinterleaveTiles(writers, pixels.data(), mixed, 0, 64);
         deinterleaveTiles(writers, pixels.data(), f64, 0, 64);
         deinterleaveTiles(writers, pixels.data(), u8, 0, 0);

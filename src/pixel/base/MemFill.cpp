@@ -1,9 +1,10 @@
 #include "pixel/base/MemFill.h"
 
+#include "pixel/base/CpuFeatures.h"
+
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
 #include <emmintrin.h>
 #define ZELVO_X86 1
 #endif
@@ -120,25 +121,10 @@ void fillBlockStrided(void* dst, const void* value, std::int32_t elementSize, st
 
 namespace Simd {
 
-namespace {
-std::int32_t probeSimdLevel() {
-#ifdef ZELVO_X86
-    unsigned int eax = 0, ebx = 0, ecx = 0, edx = 0;
-    __cpuid(0, eax, ebx, ecx, edx);
-    if (eax == 0)
-        return 0;
-    __cpuid(1, eax, ebx, ecx, edx);
-    const unsigned int required = (1u << 0) | (1u << 15) | (1u << 23) | (1u << 24) | (1u << 25) | (1u << 26);
-    return (edx & required) == required ? 1 : 0;
-#else
-    return 0;
-#endif
-}
-} // namespace
-
+// Through the kit, so that ZELVO_SIMD_MAX and a test's cap reach every
+// family that asks here; the processor is probed once.
 std::int32_t simdLevel() {
-    static const std::int32_t level = probeSimdLevel();
-    return level;
+    return Kit::hasFeatures(Kit::kSse2 | Kit::kSsse3) ? 1 : 0;
 }
 
 } // namespace Simd

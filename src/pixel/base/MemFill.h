@@ -24,8 +24,10 @@ void fillBlockStrided(void* dst, const void* value, std::int32_t elementSize, st
                       std::int32_t height, std::int32_t pixelStep, std::int32_t rowStride);
 
 namespace Simd {
-// 1 when the processor has the SSE2 feature set (with FPU, CMOV, MMX, FXSR and
-// SSE), else 0. Computed once per process; later calls read the cached value.
+// 1 when the row kernels' instruction sets may be used: the processor has
+// FPU, CMOV, MMX, FXSR, SSE, SSE2 and SSSE3 and neither ZELVO_SIMD_MAX nor a
+// test caps them below SSSE3; else 0. The processor is probed once per
+// process (see pixel/base/CpuFeatures.h).
 std::int32_t simdLevel();
 } // namespace Simd
 

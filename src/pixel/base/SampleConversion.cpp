@@ -2,9 +2,13 @@
 
 #include "pixel/base/Logging.h"
 #include "pixel/base/MemFill.h"
+#include "pixel/base/CpuFeatures.h"
+#include "pixel/base/Rounding.h"
+#include "pixel/base/SampleGroup.h"
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,50 +24,28 @@ using u8 = std::uint8_t;
 using u16 = std::uint16_t;
 using byte = unsigned char;
 
-constexpr float kU8ToF32 = 1.0f / 255.0f;
-constexpr float kU16ToF32 = 1.0f / 65535.0f;
-constexpr double kU8ToF64 = 1.0 / 255.0;
-constexpr double kU16ToF64 = 1.0 / 65535.0;
-
-// Float to integer, per sample: p = v * M + 0.5 in the source precision,
-// truncated, limited to 0..M; NaN gives 0.
-template <class F>
-inline std::uint32_t saturateTruncate(F p, std::uint32_t max) {
-    if (!(p > F(0)))
-        return 0;
-    if (p >= F(max))
-        return max;
-    return static_cast<std::uint32_t>(p);
-}
-
-// One sample of S converted into D by the per-sample rules.
+// One sample of S converted into D by the per-sample rules: integers widen
+// and narrow by 257, integers become floats by multiplication with their unit,
+// floats become integers rounded half up in their own precision, saturating.
 template <class D, class S>
-struct Sample;
-
-template <class T>
-struct Sample<T, T> {
-    static T convert(T v) { return v; }
+struct Sample {
+    static D convert(S v) {
+        if constexpr (std::is_same<D, S>::value)
+            return v;
+        else if constexpr (Kit::ChannelTraits<D>::kIsFloat && Kit::ChannelTraits<S>::kIsFloat)
+            return static_cast<D>(v);
+        else if constexpr (std::is_same<D, float>::value)
+            return static_cast<float>(v) * Kit::ChannelTraits<S>::kUnit;
+        else if constexpr (std::is_same<D, double>::value)
+            return static_cast<double>(v) * Kit::ChannelTraits<S>::kUnitF64;
+        else if constexpr (Kit::ChannelTraits<S>::kIsFloat)
+            return Kit::RoundHalfUp::toSample<D>(v);
+        else if constexpr (std::is_same<D, u16>::value)
+            return Kit::widenU8(v);
+        else
+            return Kit::narrowU16(v);
+    }
 };
-template <> struct Sample<u16, u8> { static u16 convert(u8 v) { return static_cast<u16>(v * 257u); } };
-template <> struct Sample<float, u8> { static float convert(u8 v) { return static_cast<float>(v) * kU8ToF32; } };
-template <> struct Sample<double, u8> { static double convert(u8 v) { return static_cast<double>(v) * kU8ToF64; } };
-template <> struct Sample<u8, u16> { static u8 convert(u16 v) { return static_cast<u8>((v + 127u) / 257u); } };
-template <> struct Sample<float, u16> { static float convert(u16 v) { return static_cast<float>(v) * kU16ToF32; } };
-template <> struct Sample<double, u16> { static double convert(u16 v) { return static_cast<double>(v) * kU16ToF64; } };
-template <> struct Sample<u8, float> {
-    static u8 convert(float v) { return static_cast<u8>(saturateTruncate(v * 255.0f + 0.5f, 255u)); }
-};
-template <> struct Sample<u16, float> {
-    static u16 convert(float v) { return static_cast<u16>(saturateTruncate(v * 65535.0f + 0.5f, 65535u)); }
-};
-template <> struct Sample<double, float> { static double convert(float v) { return static_cast<double>(v); } };
-template <> struct Sample<u8, double> {
-    static u8 convert(double v) { return static_cast<u8>(saturateTruncate(v * 255.0 + 0.5, 255u)); }
-};
-template <> struct Sample<u16, double> {
-    static u16 convert(double v) { return static_cast<u16>(saturateTruncate(v * 65535.0 + 0.5, 65535u)); }
-};
-template <> struct Sample<float, double> { static float convert(double v) { return static_cast<float>(v); } };
 
 // Samples may sit at any byte address in the caller's buffers.
 template <class D, class S>
@@ -105,9 +87,20 @@ template <> struct Kernel<u8, float> { static constexpr int (*fn)(int, u8*, cons
 template <> struct Kernel<u16, float> { static constexpr int (*fn)(int, u16*, const float*) = Simd::convertRowF32ToU16; };
 
 template <class D, class S>
+using RowKernel = int (*)(int, D*, const S*);
+
+// The row kernel of a pair under the active features: the SSE2 kernel or
+// none (the per-sample code then converts the whole run).
+template <class D, class S>
+RowKernel<D, S> rowKernel() {
+    static const Kit::KernelChoice<RowKernel<D, S>> choice{{Kit::kSse2, Kernel<D, S>::fn}, {0, nullptr}};
+    return choice.get();
+}
+
+template <class D, class S>
 void convertRun(byte* dst, const byte* src, std::int64_t count) {
-    constexpr auto kernel = Kernel<D, S>::fn;
-    if (kernel != nullptr && count >= 16 && Simd::simdLevel() > 0) {
+    const RowKernel<D, S> kernel = Kernel<D, S>::fn != nullptr && count >= 16 ? rowKernel<D, S>() : nullptr;
+    if (kernel != nullptr) {
         // Chunks stay within the kernel's int count and keep multiples of 16.
         constexpr std::int64_t kChunk = std::int64_t(1) << 30;
         while (count >= 16) {
@@ -255,127 +248,17 @@ inline int kernelCount(int count) { return count >= 16 ? (count & ~15) : 0; }
 // whole tiles are read back soon and are stored normally.
 constexpr std::size_t kStreamBytes = std::size_t(1) << 20;
 
-enum Mode { Unaligned, Aligned, Streaming };
+using Kit::Access;
 
-template <int M>
-inline __m128i loadI(const void* p) {
-    return M == Unaligned ? _mm_loadu_si128(static_cast<const __m128i*>(p))
-                          : _mm_load_si128(static_cast<const __m128i*>(p));
-}
-template <int M>
-inline __m128 loadF(const float* p) {
-    return M == Unaligned ? _mm_loadu_ps(p) : _mm_load_ps(p);
-}
-template <int M>
-inline void storeI(void* p, __m128i v) {
-    if (M == Unaligned)
-        _mm_storeu_si128(static_cast<__m128i*>(p), v);
-    else if (M == Aligned)
-        _mm_store_si128(static_cast<__m128i*>(p), v);
-    else
-        _mm_stream_si128(static_cast<__m128i*>(p), v);
-}
-template <int M>
-inline void storeF(float* p, __m128 v) {
-    if (M == Unaligned)
-        _mm_storeu_ps(p, v);
-    else if (M == Aligned)
-        _mm_store_ps(p, v);
-    else
-        _mm_stream_ps(p, v);
-}
-
-template <int M>
-void u8ToU16(int n, u16* dst, const u8* src) {
-    for (int i = 0; i < n; i += 16) {
-        const __m128i v = loadI<M>(src + i);
-        storeI<M>(dst + i, _mm_unpacklo_epi8(v, v));  // v * 257: the byte in both halves
-        storeI<M>(dst + i + 8, _mm_unpackhi_epi8(v, v));
-    }
-}
-
-template <int M>
-void u8ToF32(int n, float* dst, const u8* src) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128 scale = _mm_set1_ps(kU8ToF32);
-    for (int i = 0; i < n; i += 16) {
-        const __m128i v = loadI<M>(src + i);
-        const __m128i lo = _mm_unpacklo_epi8(v, zero);
-        const __m128i hi = _mm_unpackhi_epi8(v, zero);
-        storeF<M>(dst + i, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)), scale));
-        storeF<M>(dst + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)), scale));
-        storeF<M>(dst + i + 8, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), scale));
-        storeF<M>(dst + i + 12, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)), scale));
-    }
-}
-
-// (v + 127) / 257 for every 16-bit v, as ((v * 65281) >> 16 + 127) >> 8.
-inline __m128i div257(__m128i v) {
-    const __m128i q = _mm_mulhi_epu16(v, _mm_set1_epi16(static_cast<short>(65281)));
-    return _mm_srli_epi16(_mm_add_epi16(q, _mm_set1_epi16(127)), 8);
-}
-
-template <int M>
-void u16ToU8(int n, u8* dst, const u16* src) {
-    for (int i = 0; i < n; i += 16) {
-        const __m128i a = div257(loadI<M>(src + i));
-        const __m128i b = div257(loadI<M>(src + i + 8));
-        storeI<M>(dst + i, _mm_packus_epi16(a, b));
-    }
-}
-
-template <int M>
-void u16ToF32(int n, float* dst, const u16* src) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128 scale = _mm_set1_ps(kU16ToF32);
-    for (int i = 0; i < n; i += 16) {
-        const __m128i a = loadI<M>(src + i);
-        const __m128i b = loadI<M>(src + i + 8);
-        storeF<M>(dst + i, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(a, zero)), scale));
-        storeF<M>(dst + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(a, zero)), scale));
-        storeF<M>(dst + i + 8, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(b, zero)), scale));
-        storeF<M>(dst + i + 12, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(b, zero)), scale));
-    }
-}
-
-// v * scale limited to 0..max (NaN gives 0: MAXPS returns its second operand
-// when either is NaN), then rounded to nearest, ties to even.
-inline __m128i scaleRound(__m128 v, __m128 scale, __m128 max) {
-    const __m128 p = _mm_min_ps(_mm_max_ps(_mm_mul_ps(v, scale), _mm_setzero_ps()), max);
-    return _mm_cvtps_epi32(p);
-}
-
-template <int M>
-void f32ToU8(int n, u8* dst, const float* src) {
-    const __m128 scale = _mm_set1_ps(255.0f);
-    const __m128 max = _mm_set1_ps(255.0f);
-    for (int i = 0; i < n; i += 16) {
-        const __m128i a = scaleRound(loadF<M>(src + i), scale, max);
-        const __m128i b = scaleRound(loadF<M>(src + i + 4), scale, max);
-        const __m128i c = scaleRound(loadF<M>(src + i + 8), scale, max);
-        const __m128i d = scaleRound(loadF<M>(src + i + 12), scale, max);
-        storeI<M>(dst + i, _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
-    }
-}
-
-// 0..65535 in 32-bit lanes to 16-bit lanes (SSE2 has only a signed pack).
-inline __m128i packU16(__m128i a, __m128i b) {
-    const __m128i bias = _mm_set1_epi32(32768);
-    const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias));
-    return _mm_xor_si128(packed, _mm_set1_epi16(static_cast<short>(0x8000)));
-}
-
-template <int M>
-void f32ToU16(int n, u16* dst, const float* src) {
-    const __m128 scale = _mm_set1_ps(65535.0f);
-    const __m128 max = _mm_set1_ps(65535.0f);
-    for (int i = 0; i < n; i += 16) {
-        const __m128i a = scaleRound(loadF<M>(src + i), scale, max);
-        const __m128i b = scaleRound(loadF<M>(src + i + 4), scale, max);
-        const __m128i c = scaleRound(loadF<M>(src + i + 8), scale, max);
-        const __m128i d = scaleRound(loadF<M>(src + i + 12), scale, max);
-        storeI<M>(dst + i, packU16(a, b));
-        storeI<M>(dst + i + 8, packU16(c, d));
+// n samples (a multiple of 16) a group at a time; streaming stores read
+// with aligned loads.
+template <class D, class S, Access A>
+void groupRun(int n, D* dst, const S* src) {
+    constexpr Access kLoad = A == Access::Unaligned ? Access::Unaligned : Access::Aligned;
+    for (int i = 0; i < n; i += Kit::kGroupSize) {
+        Kit::Group16<S> g;
+        Kit::load<kLoad>(g, src + i);
+        Kit::store<A>(dst + i, Kit::convert<D>(g));
     }
 }
 
@@ -383,23 +266,22 @@ inline bool aligned16(const void* p) { return (reinterpret_cast<std::uintptr_t>(
 
 // Picks the load/store flavour for a run and fences after streaming stores.
 template <class D, class S>
-int runKernel(int count, D* dst, const S* src, void (*unaligned)(int, D*, const S*),
-              void (*alignedFn)(int, D*, const S*), void (*streaming)(int, D*, const S*)) {
+int runKernel(int count, D* dst, const S* src) {
     const int n = kernelCount(count);
     if (n == 0)
         return 0;
     if (!aligned16(dst) || !aligned16(src)) {
-        unaligned(n, dst, src);
+        groupRun<D, S, Access::Unaligned>(n, dst, src);
     } else if (std::size_t(n) * sizeof(D) >= kStreamBytes) {
-        streaming(n, dst, src);
+        groupRun<D, S, Access::Streaming>(n, dst, src);
         _mm_sfence();
     } else {
-        alignedFn(n, dst, src);
+        groupRun<D, S, Access::Aligned>(n, dst, src);
     }
     return n;
 }
 
-#define ZELVO_KERNEL(fn, D, S) runKernel<D, S>(count, dst, src, fn<Unaligned>, fn<Aligned>, fn<Streaming>)
+#define ZELVO_KERNEL(fn, D, S) runKernel<D, S>(count, dst, src)
 
 #else // no SSE2: the kernels are never chosen (SIMD level 0) but stay correct.
 

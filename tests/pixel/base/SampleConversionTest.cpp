@@ -1,6 +1,9 @@
 #include "pixel/base/SampleConversion.h"
 
 #include "pixel/base/MemFill.h"
+#include "pixel/base/CpuFeatures.h"
+
+#include "support/PixelTestKit.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -92,22 +95,6 @@ struct Buffer {
     unsigned char* data;
 };
 
-// Collects critical messages while alive.
-class LogCapture {
-public:
-    LogCapture() { s_messages.clear(); m_previous = qInstallMessageHandler(&handler); }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    const QStringList& messages() const { return s_messages; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-        if (type == QtCriticalMsg)
-            s_messages << QString::fromLatin1(ctx.category) + QLatin1Char(':') + msg;
-    }
-    static QStringList s_messages;
-    QtMessageHandler m_previous;
-};
-QStringList LogCapture::s_messages;
 
 } // namespace
 
@@ -168,8 +155,8 @@ TEST(SampleConversion, FloatToIntegerSaturates) {
 
 // Ties show which path a sample took: half up per sample, to even in the kernel.
 TEST(SampleConversion, RunLengthChoosesThePath) {
-    if (Simd::simdLevel() < 1)
-        GTEST_SKIP() << "no vector path on this processor";
+    if (!Kit::hasFeatures(Kit::kSse2))
+        GTEST_SKIP() << "vector paths are off (processor or ZELVO_SIMD_MAX)";
     const float tie8 = tieFor(255.0f, 2);
     ASSERT_EQ(tie8 * 255.0f, 2.5f);
     for (int count : {15, 16, 17, 33}) {
@@ -328,13 +315,13 @@ TEST(SampleConversion, UnsupportedPairsLogAndFail) {
         unsigned char dst[64];
         std::memset(dst, 0xCD, sizeof dst);
         {
-            LogCapture log;
+            ZelvoTest::MessageCapture log("lib.ds", QtCriticalMsg);
             EXPECT_FALSE(convertMemory(dst, src, c.dst, c.src, 4));
             EXPECT_FALSE(convertMemoryStrided(dst, src, c.dst, c.src, 2, 2, 8, 8, 16, 16));
             EXPECT_FALSE(convertMemory(dst, src, c.dst, c.src, 0));
             ASSERT_EQ(log.messages().size(), 3);
             for (const QString& m : log.messages())
-                EXPECT_EQ(m, QString::fromLatin1(c.text));
+                EXPECT_EQ("lib.ds:" + m, QString::fromLatin1(c.text));
         }
         for (unsigned char x : dst)
             ASSERT_EQ(x, 0xCD);
@@ -418,3 +405,44 @@ TEST(SampleConversion, StridedCopiesOfOneType) {
         EXPECT_EQ(std::memcmp(packed.data(), src.data(), packed.size()), 0);
     }
 }
+
+namespace {
+
+// Runs of every pair at every SIMD level give the per-sample results (no
+// sample lies on an exact half, where the kernels round to even).
+TEST(SampleConversion, EveryPairAgreesAtEverySimdLevel) {
+    constexpr int kCount = 16 * 9 + 7;
+    std::mt19937 rng(5);
+    std::vector<unsigned char> source(std::size_t(kCount) * 8);
+    for (const int srcType : {kTypeU8, kTypeU16, kTypeF32, kTypeF64}) {
+        const int sourceSize = elementSize(srcType);
+        for (int i = 0; i < kCount; ++i) {
+            unsigned char* p = source.data() + std::size_t(i) * std::size_t(sourceSize);
+            const float f = std::uniform_real_distribution<float>(-0.1f, 1.1f)(rng);
+            const double d = f;
+            const std::uint32_t r = rng();
+            std::memcpy(p, srcType == kTypeF32 ? static_cast<const void*>(&f)
+                           : srcType == kTypeF64 ? static_cast<const void*>(&d) : static_cast<const void*>(&r),
+                        std::size_t(sourceSize));
+        }
+        for (const int dstType : {kTypeU8, kTypeU16, kTypeF32, kTypeF64}) {
+            SCOPED_TRACE(::testing::Message() << "src " << srcType << " dst " << dstType);
+            using Bytes = std::vector<unsigned char>;
+            const std::size_t bytes = std::size_t(kCount) * std::size_t(elementSize(dstType));
+            ZelvoTest::expectSameAsModel<Bytes>(
+                [&](Bytes& out) {
+                    out.assign(bytes, 0);
+                    ASSERT_TRUE(convertMemory(out.data(), source.data(), dstType, srcType, kCount));
+                },
+                [&](Bytes& out) {
+                    out.assign(bytes, 0);
+                    for (int i = 0; i < kCount; ++i)
+                        ASSERT_TRUE(convertMemory(out.data() + std::size_t(i) * std::size_t(elementSize(dstType)),
+                                                  source.data() + std::size_t(i) * std::size_t(elementSize(srcType)),
+                                                  dstType, srcType, 1));
+                });
+        }
+    }
+}
+
+} // namespace
