@@ -4,6 +4,8 @@
 
 #include "cmm/Interpolation.h"
 
+#include "cmm/CmmTestSupport.h"
+
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -11,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -390,33 +391,16 @@ TEST(Interpolation, GridNodeIndex) {
     EXPECT_EQ(gridNodeIndex(four, cmyk, 4), 1 * 4 * 18 * 18 * 18 + 17 * 4 * 18 + 2 * 4);
 }
 
-namespace {
-std::mutex g_logMutex;
-std::vector<std::string>* g_log = nullptr;
-void collect(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    if (g_log && type == QtCriticalMsg)
-        g_log->push_back(std::string(ctx.category ? ctx.category : "") + ":" + msg.toStdString());
-}
-} // namespace
-
 TEST(Interpolation, GridNodeIndexRefusesOtherChannelCounts) {
     sInterpParams p;
     p.set(33, 3, 3, true);
     const u16 colour[4] = {0, 0, 0, 0};
-    std::vector<std::string> log;
-    {
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        g_log = &log;
+    for (u32 channels : {0u, 2u, 5u}) {
+        ZelvoTest::CmmCriticals log;
+        EXPECT_EQ(gridNodeIndex(p, colour, channels), -1);
+        const auto messages = log.messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("(internal) " + std::to_string(channels) + " Channels are not supported on PatchLUT"),
+                  std::string::npos);
     }
-    const QtMessageHandler previous = qInstallMessageHandler(collect);
-    EXPECT_EQ(gridNodeIndex(p, colour, 2), -1);
-    qInstallMessageHandler(previous);
-    {
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        g_log = nullptr;
-    }
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find("lib.cmm:"), std::string::npos);
-    EXPECT_NE(log[0].find("(internal) 2 Channels are not supported on PatchLUT"), std::string::npos);
 }
