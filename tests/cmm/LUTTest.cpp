@@ -424,7 +424,7 @@ TEST(LUT, GridStagesAgainstTheKernel) {
     for (u16& v : t.table)
         v = static_cast<u16>(value(rng));
     t.SelectEval();
-    const sToneCurve curves[3] = {curveOf({65535, 0}), curveOf({0, 65535}), curveOf({0, 32768, 65535})};
+    const sToneCurve curves[3] = {curveOf({65535, 0}), curveOf({0, 65535}), curveOf({0, 65535})};
     for (int i = 0; i < 200; ++i) {
         const std::vector<u16> in = {u16(value(rng)), u16(value(rng)), u16(value(rng))};
         std::vector<u16> direct(3);
@@ -435,6 +435,7 @@ TEST(LUT, GridStagesAgainstTheKernel) {
         // Prelinearization: the first curve inverts input 0.
         cLUT pre(t);
         pre.SetCurves(cLUT::PreCurves, curves);
+        ASSERT_TRUE(pre.isValid());
         const std::vector<u16> inverted = {u16(65535 - in[0]), in[1], in[2]};
         (t.gridParams.*t.kernel)(inverted.data(), direct.data(), t.table.data());
         const std::vector<u16> out = evaluate(pre, in);
