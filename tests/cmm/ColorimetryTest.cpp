@@ -545,3 +545,28 @@ TEST(PcsStage, Routines) {
         EXPECT_NEAR(back[2], (refBack[2] + 128) * 256, 2.0) << i;
     }
 }
+
+TEST(PcsStage, CoefficientsBeyondTheFixedRangeSaturate) {
+    // A black one step above the illuminant's 1e-6 tolerance: a scale of
+    // about -480000, far outside s15.16.
+    const sCIEXYZ nearWhite = xyz(0.9642 + 2e-6, 0.5, 0.5);
+    const sCIEXYZ bo = xyz(0.005, 0.004, 0.006);
+    sPcsStage stage;
+    choosePcsConversion(stage, false, PcsXYZ, nearWhite, kD50, kD50, kIdentity, PcsXYZ, bo, kD50, kD50, kIdentity,
+                        true, 1.0f);
+    ASSERT_TRUE(stage.routine == convertXYZToXYZ);
+    EXPECT_EQ(stage.matrix[0], INT32_MIN);
+    EXPECT_EQ(stage.offset[0], INT32_MAX);
+    const u16 in[3] = {65535, 32768, 0};
+    u16 out[3];
+    stage.routine(stage, in, out);  // defined under the sanitizers, whatever it gives
+
+    // A white that is not a number gives no scale (through the adaptation
+    // matrix it reaches every component): stored as 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    choosePcsConversion(stage, true, PcsXYZ, {}, {nan, 1.0f, 1.0f}, kD50, kIdentity, PcsXYZ, {}, kD50, kD50,
+                        kIdentity, false, 1.0f);
+    ASSERT_TRUE(stage.routine == convertXYZToXYZ);
+    for (int k = 0; k < 9; ++k)
+        EXPECT_EQ(stage.matrix[k], 0) << k;
+}
