@@ -343,6 +343,26 @@ TEST(LUT, DimensionsWithoutEvaluationLeaveTheTableNotValid) {
         t.SetTetrahedral(false);
         EXPECT_TRUE(t.kernel == nullptr) << row.name;
     }
+    // Members filled directly, as a reader does, are checked the same way.
+    {
+        CmmCriticals log;
+        cLUT direct;
+        direct.flags = cLUT::HasCLUT;
+        direct.inputChannels = 2;
+        direct.outputChannels = 3;
+        direct.gridParams.set(3, 2, 3, true);
+        direct.table.assign(27, 0);
+        direct.SelectEval();
+        EXPECT_FALSE(direct.isValid());
+        direct.inputChannels = 3;
+        direct.gridParams.set(3, 3, 3, true);
+        direct.SelectEval();  // 27 values for a grid of 81
+        EXPECT_FALSE(direct.isValid());
+        direct.table.assign(81, 0);
+        direct.SelectEval();
+        EXPECT_TRUE(direct.isValid());
+        EXPECT_EQ(log.messages().size(), 2u);
+    }
     // The same table dimensioned properly becomes valid.
     cLUT t(17, 2, 3, true);
     t.AllocGrid(17, 3, 3, true);
