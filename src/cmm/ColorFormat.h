@@ -10,8 +10,25 @@ class cColorFormat {
 public:
     // Sample types of bits 0 to 2.
     enum SampleType : std::uint32_t { Float = 0, UInt8 = 1, UInt16 = 2 };
-    // Colour models of bits 16 to 20 (those the pixel storage bridge knows).
-    enum Model : std::uint32_t { ModelXYZ = 3, ModelLab = 4, ModelGray = 5, ModelRGB = 6, ModelCMY = 7, ModelCMYK = 8 };
+    // Colour models of bits 16 to 20; 15 to 24 are the six- to fifteen-colour
+    // spaces, 0 is not stated.
+    enum Model : std::uint32_t {
+        ModelNone = 0,
+        ModelXYZ = 3,
+        ModelLab = 4,
+        ModelGray = 5,
+        ModelRGB = 6,
+        ModelCMY = 7,
+        ModelCMYK = 8,
+        ModelYCbr = 9,
+        ModelLuv = 10,
+        ModelLuvK = 11,
+        ModelHSV = 12,
+        ModelHLS = 13,
+        ModelYxy = 14,
+        ModelMCH6 = 15,
+        ModelMCHF = 24,
+    };
 
     static constexpr std::uint32_t kReversedBit = 1u << 10;
     static constexpr std::uint32_t kExtraFirstBit = 1u << 11;
@@ -36,10 +53,21 @@ public:
     constexpr bool extraFirst() const { return (m_word & kExtraFirstBit) != 0; }
     constexpr bool flavor() const { return (m_word & kFlavorBit) != 0; }
     constexpr std::uint32_t colorModel() const { return (m_word >> 16) & 31u; }
+    // Samples stored per pixel.
+    constexpr std::uint32_t sampleCount() const { return colorChannels() + extraChannels(); }
 
 private:
     std::uint32_t m_word = 0;
 };
+
+// The colour model number of an ICC colour-space signature (0 for any other).
+std::uint32_t colorModelOfSpace(std::uint32_t signature);
+// The channel count of a colour space (3 for any other).
+std::uint32_t channelsOfSpace(std::uint32_t signature);
+// White and black working values of GRAY, RGB, Lab, CMYK and CMY, as shared
+// read-only arrays; returns their channel count, 0 (and nothing set) for any
+// other space. Either out-parameter may be null.
+std::uint32_t endPointsOfSpace(std::uint32_t signature, const std::uint16_t** white, const std::uint16_t** black);
 
 } // namespace CMM
 } // namespace Zelvo

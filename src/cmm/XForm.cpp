@@ -11,5 +11,7 @@ cXForm::cXForm() {
 
 cXForm::~cXForm() = default;
 
+void cXForm::pixelEval(const std::uint16_t*, std::uint16_t*) const {}
+
 } // namespace CMM
 } // namespace Zelvo

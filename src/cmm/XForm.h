@@ -43,6 +43,10 @@ public:
     cXForm();
     ~cXForm() override;
 
+    // Maps one input working pixel (16 values) to one output working pixel.
+    // The empty transform writes nothing.
+    virtual void pixelEval(const std::uint16_t in[16], std::uint16_t out[16]) const;
+
     std::uint32_t flags = 0;
     // Colour-format words of the two sides.
     std::uint32_t inputFormat = 0;

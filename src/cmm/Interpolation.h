@@ -1,0 +1,107 @@
+#pragma once
+// The engine's 16-bit fixed-point core: interpolation in grids of one and of
+// three to eight inputs, linear and reverse interpolation in curve tables, the
+// s15.16 matrix product and the lookup of the grid node a colour falls on.
+//
+// Fixed-point rules shared by everything here:
+//   position  v = p * domain, f = v + (v + 32767) / 65535 (16.16);
+//             cell = f >> 16, rest = f & 0xFFFF; an input of 65535 has no
+//             upper neighbour (the upper node is the cell itself).
+//   lerp      l + floor(((h - l) * r + 32768) / 65536), modulo 65536.
+//   tetra sum c0 + (c1*rx + c2*ry + c3*rz + 32767) / 65535, truncated
+//             toward zero, modulo 65536.
+//
+// The grid kernels are plain member functions so that a table can keep its
+// kernel as a pointer to member. They are the scalar form; `chooseRestoration`
+// takes them from the active kernel set, which is picked once per process and
+// is where vector variants of a family are to be plugged in.
+
+#include <cstdint>
+
+namespace Zelvo {
+namespace CMM {
+
+// Entry count and domain (entries - 1, or 0 for no entries) of a curve table.
+struct sCurveDomain {
+    std::uint32_t nEntries = 0;
+    std::uint32_t domain = 0;
+
+    sCurveDomain() = default;
+    explicit sCurveDomain(std::uint32_t entries) : nEntries(entries), domain(entries ? entries - 1 : 0) {}
+};
+
+// The interpolation record of one grid. Input 0 varies slowest: the node
+// (x0, ..., x(n-1)) starts at x0*strides[n-1] + ... + x(n-1)*strides[0].
+struct sInterpParams {
+    static constexpr int kMaxInputs = 8;
+
+    std::uint32_t gridPoints = 0;
+    std::uint32_t inputCount = 0;
+    std::uint32_t outputCount = 0;
+    std::uint32_t domain = 0;
+    std::uint32_t strides[kMaxInputs] = {};
+    bool tetrahedral = false;
+
+    using KernelFn = void (sInterpParams::*)(const std::uint16_t* in, std::uint16_t* out,
+                                             const std::uint16_t* grid) const;
+
+    void clear() { *this = sInterpParams(); }
+    // strides[k] = outputCount * gridPoints^k in 32-bit arithmetic.
+    void set(std::uint32_t gridPoints, std::uint32_t inputCount, std::uint32_t outputCount, bool tetrahedral);
+    void swap(sInterpParams& other);
+
+    void interpolate1(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
+    void interpolateTrilinear(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
+    void interpolateTetrahedral(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
+    void interpolate4(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
+    void interpolate5(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
+    void interpolate6(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
+    void interpolate7(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
+    void interpolate8(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
+};
+
+// One kernel per family; a process uses one set, chosen on first use.
+struct sInterpKernels {
+    sInterpParams::KernelFn one;
+    sInterpParams::KernelFn trilinear;
+    sInterpParams::KernelFn tetrahedral;
+    sInterpParams::KernelFn four;
+    sInterpParams::KernelFn five;
+    sInterpParams::KernelFn six;
+    sInterpParams::KernelFn seven;
+    sInterpParams::KernelFn eight;
+};
+const sInterpKernels& scalarInterpKernels();
+const sInterpKernels& activeInterpKernels();
+
+// True when `chooseRestoration` has a kernel for this input count (1, 3 to 8).
+constexpr bool hasRestoration(std::uint32_t inputCount) {
+    return inputCount == 1 || (inputCount >= 3 && inputCount <= 8);
+}
+
+// The kernel for the record's input count. Any count without a kernel is a
+// programming error and ends the process.
+sInterpParams::KernelFn chooseRestoration(const sInterpParams& params);
+
+// The curve table read at `value` (the table has domain + 1 entries).
+std::uint16_t linearInterp16(const sCurveDomain& curve, std::uint16_t value, const std::uint16_t* table);
+void linearInterp16(const sCurveDomain& curve, std::uint16_t value, const std::uint16_t* table, std::uint32_t* out);
+
+// The position at which the curve table reaches `value`.
+std::uint16_t reverseLinearInterp16(const sCurveDomain& curve, std::uint16_t value, const std::uint16_t* table);
+
+// out[i] = (sum_j matrix[3i+j] * vector[j] + 32768) >> 16, in 64 bits, the low
+// 32 bits stored. The matrix is row-major s15.16.
+void evalFixedMatrix(std::int32_t out[3], const std::int32_t matrix[9], const std::int32_t vector[3]);
+
+// Index of the first value of the node that the colour (1, 3 or 4 channels)
+// falls on exactly, or -1.
+std::int32_t gridNodeIndex(const sInterpParams& params, const std::uint16_t* colour, std::uint32_t channels);
+
+namespace Detail {
+// The reciprocal of 65535 as the engine uses it in single precision.
+constexpr float kInv65535 = 1.5259022e-05f;
+} // namespace Detail
+
+} // namespace CMM
+} // namespace Zelvo
