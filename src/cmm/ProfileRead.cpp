@@ -236,6 +236,10 @@ bool cProfile::Read(const unsigned char* data, std::uint64_t size, const QString
     if (in.status() != Status::Ok || count <= 0 ||
         std::uint64_t(count) * kTagEntrySize + kHeaderSize > std::uint64_t(profileSize))
         return corrupt();
+    // A directory longer than the block would run out of bytes: refused
+    // before its entries are allocated, as that read would end.
+    if (std::uint64_t(count) * kTagEntrySize + kHeaderSize + 4 > size)
+        return false;
     struct Entry {
         std::uint32_t signature;
         std::uint32_t offset;
