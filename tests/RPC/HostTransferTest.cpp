@@ -426,3 +426,43 @@ TEST_F(HostTransfer, RecordWithoutHandleProceduresCallsNothing) {
     EXPECT_TRUE(log.has(QStringLiteral("lib.adobeplugin:hostNewHandle: no handle procedures")));
     EXPECT_TRUE(peer_->requests().empty());
 }
+
+TEST_F(HostTransfer, KnownSamplesThroughTheHost) {
+    // 8-bit CMYK: inks read as 255 - v.
+    openDocument(kModes[2], 3, 1, false);
+    HostImage cmyk(3, 1, 4, 1);
+    const std::uint32_t inks[] = {0, 100, 255};
+    for (int x = 0; x < 3; ++x)
+        cmyk.setValue(0, x, 0, inks[x]);
+    peer_->setInput(cmyk);
+    DataChannel cyan(1, 1, kTypeU8);
+    ASSERT_TRUE(loadPlane(cyan, kChannelCyan, hostImageRect()));
+    EXPECT_EQ(pixelsOf(cyan), (std::vector<unsigned char>{255, 155, 0}));
+    closeChannel();
+
+    // 16-bit RGB: the host's 16384 is half of 65535 rounded up, its 32768 and
+    // anything above full scale.
+    openDocument(kModes[5], 4, 1, false);
+    HostImage rgb(4, 1, 3, 2);
+    const std::uint32_t host[] = {0, 16384, 32768, 40000};
+    for (int x = 0; x < 4; ++x)
+        rgb.setValue(0, x, 0, host[x]);
+    peer_->setInput(rgb);
+    DataChannel red(1, 1, kTypeU16);
+    ASSERT_TRUE(loadPlane(red, kChannelRed, hostImageRect()));
+    std::uint16_t words[4];
+    std::memcpy(words, pixelsOf(red).data(), sizeof words);
+    EXPECT_EQ(std::vector<std::uint16_t>(words, words + 4), (std::vector<std::uint16_t>{0, 32768, 65535, 65535}));
+
+    // A float channel written to the 16-bit host saturates.
+    DataChannel green(4, 1, kTypeF32);
+    const float values[] = {-0.5f, 0.5f, 1.0f, 1.5f};
+    setData(green, green.rect(), values, sizeof values);
+    ASSERT_TRUE(putChannel(green, kChannelGreen, hostImageRect()));
+    ASSERT_TRUE(saveOutRectData(true));
+    const HostImage out = peer_->output();
+    EXPECT_EQ(out.value(1, 0, 0), 0u);
+    EXPECT_EQ(out.value(1, 1, 0), 16384u);
+    EXPECT_EQ(out.value(1, 2, 0), 32768u);
+    EXPECT_EQ(out.value(1, 3, 0), 32768u);
+}
