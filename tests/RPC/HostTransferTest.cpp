@@ -466,3 +466,51 @@ TEST_F(HostTransfer, KnownSamplesThroughTheHost) {
     EXPECT_EQ(out.value(1, 2, 0), 32768u);
     EXPECT_EQ(out.value(1, 3, 0), 32768u);
 }
+
+TEST_F(HostTransfer, HoldersWithSeveralPlanesAreReadAndWrittenInPlace) {
+    const HostImage input = openDocument(kModes[5], 90, 70, false);  // RGB 16
+    peer_->setOutput(input);
+    PI::FilterRecord& fr = workerFilterRecord();
+    // Something earlier in the selector left all three planes in both holders.
+    fr.inRect = PI::Rect16{0, 0, 70, 90};
+    fr.inLoPlane = 0;
+    fr.inHiPlane = 2;
+    fr.outRect = PI::Rect16{0, 0, 70, 90};
+    fr.outLoPlane = 0;
+    fr.outHiPlane = 2;
+    ASSERT_EQ(hostAdvanceState(), 0);
+    ASSERT_EQ(fr.inColumnBytes, 6);
+    peer_->clearRequests();
+
+    DataChannel green(1, 1, kTypeU16);
+    ASSERT_TRUE(loadPlane(green, kChannelGreen, hostImageRect()));
+    EXPECT_EQ(peer_->count(S2M_GetRectData), 0u);  // served from the holder
+    const std::vector<unsigned char> pixels = pixelsOf(green);
+    for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            std::uint16_t got;
+            std::memcpy(&got, &pixels[(std::size_t(y) * 90 + x) * 2], 2);
+            const std::uint32_t v = std::min<std::uint32_t>(input.value(1, x, y), 32768);
+            ASSERT_EQ(got, (v * 65535 + 16384) >> 15) << x << "," << y;
+        }
+    }
+
+    // Writing one plane into an output holder of three leaves the others.
+    fr.outRect = PI::Rect16{0, 0, 70, 90};
+    fr.outLoPlane = 0;
+    fr.outHiPlane = 2;
+    ASSERT_EQ(hostAdvanceState(), 0);
+    DataChannel blue(90, 70, kTypeU16);
+    const std::uint16_t full = 65535;
+    blue.fill(blue.rect(), &full);
+    ASSERT_TRUE(putChannel(blue, kChannelBlue, hostImageRect()));
+    ASSERT_TRUE(saveOutRectData(true));
+    const HostImage out = peer_->output();
+    for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            ASSERT_EQ(out.value(2, x, y), 32768u) << x << "," << y;
+            ASSERT_EQ(out.value(0, x, y), input.value(0, x, y)) << x << "," << y;
+            ASSERT_EQ(out.value(1, x, y), input.value(1, x, y)) << x << "," << y;
+        }
+    }
+}
