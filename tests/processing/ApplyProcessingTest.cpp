@@ -467,7 +467,7 @@ TEST(ApplyProcessingShortcuts, CopyAnswerSharesConvertsOrLeavesThePiece) {
                      else
                          EXPECT_EQ(sampleAt<float>(out, x, y), (hundred ? 100 : 101) * 0.003921569f) << x;
                  }
-                 if (r.region.left > 0) {  // left of the region: untouched zeros
+                 if (r.region.left > 0) { // left of the region: untouched zeros
                      std::uint32_t v = 1;
                      EXPECT_TRUE(out.isUniform(IRect(0, 0, r.region.left, 64), &v));
                      EXPECT_EQ(v, 0u);
@@ -527,23 +527,27 @@ TEST(ApplyProcessingShortcuts, FillAnswerPassesEveryInputsElementAndOneByOne) {
 }
 
 TEST(ApplyProcessingShortcuts, DestinationAsInputIsNotOfferedUniformForItsSecondPiece) {
-    // Input 1 at (32, 0) cuts the tile in two; input 2 is the (uniform) destination.
-    ScriptedOperator op({kTypeU8, kTypeU8, kTypeU8});
+    // Input 1 at (-32, 0) cuts the tile in two (a new input-1 tile for the
+    // second piece); inputs 2 and 3 keep their tile for both pieces: the
+    // (uniform) destination itself, and another uniform channel.
+    ScriptedOperator op({kTypeU8, kTypeU8, kTypeU8, kTypeU8});
     op.answer = [](const Pointers&) { return 0; };
-    DataChannel in1(128, 64, kTypeU8), dst(64, 64, kTypeU8);
+    DataChannel in1(128, 64, kTypeU8), other(64, 64, kTypeU8), dst(64, 64, kTypeU8);
     ProcessingTarget target;
     target.channel = &dst;
     target.region = Detail::RectRegion(IRect(0, 0, 64, 64));
-    applyProcessing(op, target, ProcessingSource{&in1, IPoint(-32, 0)}, ProcessingSource{&dst, IPoint()}, nullptr);
+    applyProcessing(op, target, ProcessingSource{&in1, IPoint(-32, 0)}, ProcessingSource{&dst, IPoint()},
+                    ProcessingSource{&other, IPoint()}, nullptr);
     std::vector<Pointers> prepared;
     for (const OperatorCall& c : op.calls)
         if (c.kind == OperatorCall::kPrepare)
             prepared.push_back(c.inputs);
     ASSERT_EQ(prepared.size(), 2u);
-    EXPECT_NE(prepared[0][0], nullptr);
-    EXPECT_NE(prepared[0][1], nullptr);
-    EXPECT_NE(prepared[1][0], nullptr); // a kept tile of another channel stays uniform
+    for (const void* p : prepared[0])
+        EXPECT_NE(p, nullptr);
+    EXPECT_NE(prepared[1][0], nullptr);
     EXPECT_EQ(prepared[1][1], nullptr);
+    EXPECT_NE(prepared[1][2], nullptr);
 }
 
 TEST(ApplyProcessingShortcuts, BaseAnswersFillForAllUniformAndProcessOtherwise) {
