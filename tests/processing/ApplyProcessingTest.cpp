@@ -200,19 +200,21 @@ TEST(ApplyProcessing, FullWidthPiecesArriveAsOneRun) {
 TEST(ApplyProcessing, RandomPlacementsCoverTheClipOnceInPiecesInsideOneTileOfEveryGrid) {
     std::mt19937 rng(20);
     const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int round = 0; round < 60; ++round) {
+    int roundsWithPieces = 0;
+    for (int round = 0; round < 100; ++round) {
         const int n = 1 + round % 5;
         SCOPED_TRACE("round " + std::to_string(round) + ", inputs " + std::to_string(n));
         ScriptedOperator op(std::vector<int>(std::size_t(n) + 1, kTypeF32));
         op.answer = [](const Pointers&) { return 0; };
-        const DataChannel::ptr_t dst = coordinateChannel(pick(2, 260), pick(2, 260));
+        const DataChannel::ptr_t dst = coordinateChannel(pick(40, 260), pick(40, 260));
         std::vector<DataChannel::ptr_t> inputs;
         std::vector<ProcessingSource> sources;
         for (int i = 0; i < n; ++i) {
-            inputs.push_back(coordinateChannel(pick(2, 300), pick(2, 300)));
-            sources.push_back(ProcessingSource{inputs.back().get(), IPoint(pick(-120, 150), pick(-120, 150))});
+            inputs.push_back(coordinateChannel(pick(100, 300), pick(100, 300)));
+            sources.push_back(ProcessingSource{inputs.back().get(), IPoint(pick(-70, 70), pick(-70, 70))});
         }
-        const IRect regionRect(pick(-50, 150), pick(-50, 150), pick(0, 320), pick(0, 320));
+        const int left = pick(-40, 100), top = pick(-40, 100);
+        const IRect regionRect(left, top, left + pick(1, 300), top + pick(1, 300));
         ProcessingTarget target;
         target.channel = dst.get();
         target.region = Detail::RectRegion(regionRect);
@@ -233,6 +235,7 @@ TEST(ApplyProcessing, RandomPlacementsCoverTheClipOnceInPiecesInsideOneTileOfEve
             applyProcessing(op, target, sources[0], sources[1], sources[2], sources[3], sources[4], nullptr);
         }
 
+        roundsWithPieces += !op.calls.empty();
         IRect clip = regionRect.intersected(dst->rect());
         for (const ProcessingSource& s : sources)
             clip = clip.intersected(s.channel->rect().translated(s.offset.x, s.offset.y));
@@ -279,6 +282,7 @@ TEST(ApplyProcessing, RandomPlacementsCoverTheClipOnceInPiecesInsideOneTileOfEve
                 ASSERT_EQ(covered[std::size_t(y) * dst->width() + x], clip.contains(x, y) ? 1 : 0)
                     << x << ", " << y << " clip " << clip;
     }
+    EXPECT_GE(roundsWithPieces, 60); // the placements mostly overlap
 }
 
 // ---------------------------------------------------------------------------
@@ -485,6 +489,54 @@ TEST(ApplyProcessingShortcuts, CopyAnswerSharesConvertsOrLeavesThePiece) {
     applyProcessing(self, t, ProcessingSource{input.get(), IPoint()}, nullptr);
     EXPECT_EQ(channelBytes(*input), before);
     EXPECT_EQ(self.count(OperatorCall::kProcess), 0);
+}
+
+TEST(ApplyProcessingShortcuts, CopyAnswerTakesTheInputItNamesForEveryInputCount) {
+    // Input i holds 10 i, varied (10 i + 1 in odd columns) for even i; the
+    // u16 destination must receive input k widened, whichever k of N answers.
+    const auto value = [](int i, int x) { return std::uint8_t(10 * i + (i % 2 == 0 && x % 2 == 1 ? 1 : 0)); };
+    std::vector<DataChannel::ptr_t> inputs;
+    for (int i = 1; i <= 5; ++i) {
+        inputs.push_back(DataChannel::ptr_t(new DataChannel(64, 64, kTypeU8)));
+        fillChannel(*inputs.back(), [&](int x, int, void* s) { *static_cast<std::uint8_t*>(s) = value(i, x); });
+    }
+    for (int n = 1; n <= 5; ++n)
+        for (int k = 1; k <= n; ++k) {
+            SCOPED_TRACE(testing::Message() << n << " inputs, answer " << k);
+            std::vector<int> types(std::size_t(n) + 1, kTypeU8);
+            types[0] = kTypeU16;
+            ScriptedOperator op(types);
+            op.always = true;
+            op.answer = [k](const Pointers&) { return k; };
+            DataChannel dst(64, 64, kTypeU16);
+            ProcessingTarget target;
+            target.channel = &dst;
+            target.region = Detail::RectRegion(IRect(0, 0, 64, 64));
+            std::vector<ProcessingSource> s;
+            for (int i = 0; i < n; ++i)
+                s.push_back(ProcessingSource{inputs[std::size_t(i)].get(), IPoint()});
+            switch (n) {
+            case 1:
+                applyProcessing(op, target, s[0], nullptr);
+                break;
+            case 2:
+                applyProcessing(op, target, s[0], s[1], nullptr);
+                break;
+            case 3:
+                applyProcessing(op, target, s[0], s[1], s[2], nullptr);
+                break;
+            case 4:
+                applyProcessing(op, target, s[0], s[1], s[2], s[3], nullptr);
+                break;
+            default:
+                applyProcessing(op, target, s[0], s[1], s[2], s[3], s[4], nullptr);
+                break;
+            }
+            EXPECT_EQ(op.count(OperatorCall::kPrepare), 1);
+            EXPECT_EQ(op.count(OperatorCall::kProcess), 0);
+            for (int x : {0, 1})
+                EXPECT_EQ(sampleAt<std::uint16_t>(dst, x, 7), value(k, x) * 257) << x;
+        }
 }
 
 TEST(ApplyProcessingShortcuts, LeaveAnswerWithPrepareAlwaysChangesNothing) {
