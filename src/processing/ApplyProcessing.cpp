@@ -72,8 +72,6 @@ struct Input {
     IPoint offset;
     Kit::TileGrid grid;
     std::uint32_t elementSize = 1;
-    IRect rect;   // the clip rectangle in input coordinates
-    IPoint delta; // destination to input coordinates
     DataChannel::TileReadOnly tile;
     bool uniform = false;
 };
@@ -107,6 +105,10 @@ private:
     const int m_n;
     BaseProgressData* const m_progress;
     Input m_inputs[kMaxInputs];
+    // Per input: the clip rectangle in its coordinates, and the move from
+    // destination to input coordinates.
+    IRect m_inputRects[kMaxInputs];
+    IPoint m_deltas[kMaxInputs];
     std::uint32_t m_outSize = 1;
     Detail::RectRegion m_clipped;
     IRect m_clip;
@@ -153,14 +155,14 @@ void Engine::run() {
     m_allAligned = true;
     for (int i = 0; i < m_n; ++i) {
         Input& in = m_inputs[i];
-        in.delta = IPoint(-in.offset.x, -in.offset.y);
-        in.rect = m_clip.translated(in.delta.x, in.delta.y);
+        m_deltas[i] = IPoint(-in.offset.x, -in.offset.y);
+        m_inputRects[i] = m_clip.translated(m_deltas[i].x, m_deltas[i].y);
         in.grid = in.channel->grid();
         in.elementSize = in.channel->elementSize();
         in.tile.attach(in.channel);
         // Same position within a tile on both sides: every destination tile
         // lies inside one tile of this input.
-        if (Kit::elementIndex(m_clip.left, m_clip.top) != Kit::elementIndex(in.rect.left, in.rect.top))
+        if (Kit::elementIndex(m_clip.left, m_clip.top) != Kit::elementIndex(m_inputRects[i].left, m_inputRects[i].top))
             m_allAligned = false;
     }
 
@@ -199,13 +201,7 @@ bool Engine::walk() {
             if (m_allAligned) {
                 pieces[count++] = part.rect;
             } else {
-                IRect inputRects[kMaxInputs];
-                IPoint deltas[kMaxInputs];
-                for (int i = 0; i < m_n; ++i) {
-                    inputRects[i] = m_inputs[i].rect;
-                    deltas[i] = m_inputs[i].delta;
-                }
-                alignTileRegion(part.rect, pieces, &count, m_clip, inputRects, deltas, m_n);
+                alignTileRegion(part.rect, pieces, &count, m_clip, m_inputRects, m_deltas, m_n);
             }
             for (int j = 0; j < count; ++j)
                 if (!pieces[j].isEmpty())
@@ -227,7 +223,7 @@ void Engine::piece(const IRect& p, std::uint32_t tileNumber) {
     bool anyUniform = false;
     for (int i = 0; i < m_n; ++i) {
         Input& in = m_inputs[i];
-        const int ix = p.left + in.delta.x, iy = p.top + in.delta.y;
+        const int ix = p.left + m_deltas[i].x, iy = p.top + m_deltas[i].y;
         const std::uint32_t n = in.grid.tileNumber(Kit::tileOf(ix), Kit::tileOf(iy));
         if (in.tile.hasTile() && in.tile.tileNumber() == n) {
             // The previous piece may have written into a tile of the
