@@ -310,10 +310,14 @@ TEST(ApplyProcessing, OutsideFillCoversWhatNoInputReaches) {
 
         // The operator saw the 4 tiles of [0, 0, 100, 100] only.
         std::vector<unsigned> tiles;
+        std::vector<IPoint> sizes;
         for (const OperatorCall& c : op.calls)
-            if (c.kind == OperatorCall::kProcess)
+            if (c.kind == OperatorCall::kProcess) {
                 tiles.push_back(c.tile);
+                sizes.push_back(pieceSize(c.size));
+            }
         EXPECT_EQ(tiles, (std::vector<unsigned>{0, 1, 4, 5}));
+        EXPECT_EQ(sizes, (std::vector<IPoint>{IPoint(64, 64), IPoint(36, 64), IPoint(64, 36), IPoint(36, 36)}));
         const std::vector<unsigned char> bytes = channelBytes(dst);
         const std::size_t es = r.filled.size();
         for (int y = 0; y < 200; y += 3)

@@ -54,6 +54,13 @@ public:
     }
 };
 
+// Two codes, as the dissolve family has.
+template <int D, int S>
+class DataProcessing_probe2 : public BaseDataProcessing {
+public:
+    int channelType(unsigned i) const override { return i == 0 ? D : (i == 1 ? S : 0); }
+};
+
 class Minimal : public BaseDataProcessing {
 public:
     int channelType(unsigned) const override { return 0; }
@@ -117,14 +124,17 @@ TEST(DataProcessingFactory, UnsupportedCodesLogOnlyWithCriticalOutputAndGiveNull
     EXPECT_FALSE(createDataProcessing<DataProcessing_probe5>(Zelvo::DataStorage::Kit::PrintedCodes<3>{0, 1, 3},
                                                              std::array<int, 5>{-1, -2, -2, -3, -4}));
     EXPECT_TRUE(createDataProcessing<DataProcessing_probe5>(std::array<int, 5>{-1, -2, -2, -3, -3}));
-    EXPECT_EQ(log.messages(), (QStringList{"( -1, -1, -4 ) unsupported parameters type\n",
-                                           "( 0, -1, -1 ) unsupported parameters type\n",
-                                           "( -1, -2, -3 ) unsupported parameters type\n"}));
+    EXPECT_FALSE(createDataProcessing<DataProcessing_probe2>(std::array<int, 2>{-2, -4}));
+    EXPECT_EQ(createDataProcessing<DataProcessing_probe2>(std::array<int, 2>{-2, -3})->channelType(1), -3);
+    EXPECT_EQ(
+        log.messages(),
+        (QStringList{"( -1, -1, -4 ) unsupported parameters type\n", "( 0, -1, -1 ) unsupported parameters type\n",
+                     "( -1, -2, -3 ) unsupported parameters type\n", "( -2, -4 ) unsupported parameters type\n"}));
 
     QLoggingCategory::setFilterRules("lib.ds.critical=false");
     EXPECT_FALSE(createDataProcessing_probe(-1, -1, -4));
     QLoggingCategory::setFilterRules(QString());
-    EXPECT_EQ(log.count(), 3);
+    EXPECT_EQ(log.count(), 4);
 }
 
 TEST(DataProcessingFactoryConcurrency, CopiesDroppedOnEightThreadsDestroyOnce) {
