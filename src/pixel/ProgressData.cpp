@@ -47,7 +47,7 @@ double ProgressData::computeValue(std::int32_t done) const {
     return m_origin.load(std::memory_order_relaxed) + m_scale.load(std::memory_order_relaxed) * p;
 }
 
-void ProgressData::setSteps(int count) {
+void BaseProgressData::setSteps(int count) {
     Lock lock(m_mutex);
     m_total.store(count, std::memory_order_relaxed);
     m_done.store(0, std::memory_order_relaxed);

@@ -44,6 +44,10 @@ public:
     std::uint8_t secondFlag() const { return m_secondFlag.load(std::memory_order_acquire); }
     void setSecondFlag(std::uint8_t v) { m_secondFlag.store(v, std::memory_order_release); }
 
+    // Under the mutex: total becomes count and done 0 (the apply engines
+    // start their count with it).
+    void setSteps(int count);
+
     // Guards the stage fields whenever they change together; recursive.
     std::recursive_mutex& mutex() const { return m_mutex; }
 
@@ -70,8 +74,6 @@ public:
     // The overall progress, 0 to 1.
     double value() const { return m_value.load(std::memory_order_acquire); }
 
-    // Under the mutex: the current stage counts count steps from 0.
-    void setSteps(int count);
     // Starts the next step of the current stage, covering span of it: the
     // steps counted so far are folded into the finished part, then the range
     // becomes span (cut to what is left of the stage). No effect in flat mode.

@@ -27,6 +27,22 @@ TEST(ProgressData, StepsMoveTheValueWithinTheStage) {
     EXPECT_DOUBLE_EQ(q.value(), 0.25);
 }
 
+TEST(ProgressData, SetStepsOnTheBaseRecordRestartsTheCount) {
+    BaseProgressData base;
+    base.step(3);
+    base.setSteps(12);
+    EXPECT_EQ(base.total(), 12);
+    EXPECT_EQ(base.done(), 0);
+    // The same call through the base of a staged record.
+    ProgressData staged;
+    staged.step(2);
+    static_cast<BaseProgressData&>(staged).setSteps(4);
+    EXPECT_EQ(staged.total(), 4);
+    EXPECT_EQ(staged.done(), 0);
+    staged.step();
+    EXPECT_DOUBLE_EQ(staged.value(), 0.25);
+}
+
 TEST(ProgressData, NestedStageMapsOntoTheParentsRange) {
     ProgressData p;
     p.setSteps(4);
