@@ -84,10 +84,10 @@ bool readCacheFile(QFile& file, std::uint32_t hash, std::uint32_t sourceCrc, QBy
     const QByteArray bytes = file.readAll();
     if (bytes.size() != size) return false;
     if (readWord(bytes, 4) != hash || readWord(bytes, 8) != sourceCrc) return false;
-    const std::uint32_t checksum =
-        crc32(bytes.constData() + kCacheHeaderSize, std::size_t(bytes.size()) - kCacheHeaderSize,
-              crc32(bytes.constData() + 4, 4));
-    if (checksum != readWord(bytes, 0)) return false;
+    boost::crc_32_type checksum;
+    checksum.process_bytes(bytes.constData() + 4, 4);
+    checksum.process_bytes(bytes.constData() + kCacheHeaderSize, std::size_t(bytes.size()) - kCacheHeaderSize);
+    if (checksum.checksum() != readWord(bytes, 0)) return false;
     binary = bytes.mid(int(kCacheHeaderSize));
     return true;
 }
@@ -102,10 +102,8 @@ void logBuildLog(cl_program program, cl_device_id device) {
 
 } // namespace
 
-std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc) {
-    // Continuing a CRC-32: the register holds the complement of the value so far.
+std::uint32_t crc32(const void* data, std::size_t size) {
     boost::crc_32_type engine;
-    engine.reset(~crc);
     engine.process_bytes(data, size);
     return engine.checksum();
 }
@@ -384,15 +382,16 @@ std::string OpenCLlayout::buildOptions(int typeIndex) const {
 
 std::uint32_t OpenCLlayout::deviceHash() const {
     const QByteArray version = Zelvo::productVersion().toUtf8();
-    std::uint32_t hash = crc32(version.constData(), std::size_t(version.size()));
+    boost::crc_32_type hash;
+    hash.process_bytes(version.constData(), std::size_t(version.size()));
     for (cl_device_info what : {cl_device_info(CL_DEVICE_NAME), cl_device_info(CL_DEVICE_VENDOR),
                                 cl_device_info(CL_DRIVER_VERSION)}) {
         char text[kInfoBufferSize] = {};
         std::size_t size = 0;
         if (OpenCL.clGetDeviceInfo(m_device, what, sizeof text, text, &size) != CL_SUCCESS) continue;
-        hash = crc32(text, std::min(size, sizeof text), hash);
+        hash.process_bytes(text, std::min(size, sizeof text));
     }
-    return hash;
+    return hash.checksum();
 }
 
 bool OpenCLlayout::BuildProgram(cl_program* out, const char* source, const char* name, const char* options,
@@ -501,7 +500,10 @@ void OpenCLlayout::saveProgramCache(cl_program program, const char* name, std::u
     unsigned char* target = binary.data();
     if (OpenCL.clGetProgramInfo(program, CL_PROGRAM_BINARIES, sizeof target, &target, nullptr) != CL_SUCCESS)
         return;
-    const std::uint32_t checksum = crc32(binary.data(), binary.size(), crc32(&hash, sizeof hash));
+    boost::crc_32_type crc;
+    crc.process_bytes(&hash, sizeof hash);
+    crc.process_bytes(binary.data(), binary.size());
+    const std::uint32_t checksum = crc.checksum();
 
     QFile file(primary);
     if (primary.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

@@ -77,8 +77,8 @@ private:
 QString programCachePath(const char* name);
 QString tempProgramCachePath(const char* name, bool withoutSubfolder);
 
-// CRC-32 (the zlib one) of a byte block, continuing from crc.
-std::uint32_t crc32(const void* data, std::size_t size, std::uint32_t crc = 0);
+// CRC-32 (the zlib one) of a byte block.
+std::uint32_t crc32(const void* data, std::size_t size);
 
 class OpenCLlayout : public QObject {
     Q_OBJECT

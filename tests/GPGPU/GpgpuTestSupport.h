@@ -29,6 +29,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace ZelvoTest {
 
@@ -62,6 +63,9 @@ protected:
         m_env.set("XDG_DATA_HOME", m_root + QStringLiteral("/data"));
         m_env.set("XDG_CONFIG_HOME", m_root + QStringLiteral("/config-user"));
         m_env.set("TMPDIR", m_root + QStringLiteral("/tmp"));
+        const QString runtime = m_root + QStringLiteral("/runtime");
+        ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+        m_env.set("XDG_RUNTIME_DIR", runtime);
         m_env.set("ZELVO_LOG_RULES", "default=debug");
         m_env.set("ZELVO_OPENCL_ALLOW_CPU", "1");
         m_env.set("POCL_CACHE_DIR", ZELVO_POCL_CACHE_DIR);

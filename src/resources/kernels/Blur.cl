@@ -11,8 +11,8 @@
 
 #pragma OPENCL EXTENSION cl_khr_byte_addressable_store : enable
 
-#define Contain(x, y, size) ((x) >= 0 && (x) < (size).x && (y) >= 0 && (y) < (size).y)
-#define Contains(x, y, size) Contain(x, y, size)
+#define Contain(px, py, size) ((px) >= 0 && (px) < (size).x && (py) >= 0 && (py) < (size).y)
+#define Contains(px, py, size) Contain(px, py, size)
 
 #ifdef WG64
 #define WG_EDGE 8

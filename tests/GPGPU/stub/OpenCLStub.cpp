@@ -34,6 +34,24 @@ struct Memory {
     std::vector<unsigned char> bytes;
 };
 
+// Objects the layer has not released are still the library's at exit.
+template <class T>
+std::vector<T*>& live() {
+    static auto* objects = new std::vector<T*>;  // never destroyed: still reachable at exit
+    return *objects;
+}
+template <class T>
+T* keep(T* object) {
+    live<T>().push_back(object);
+    return object;
+}
+template <class T>
+void drop(T* object) {
+    auto& objects = live<T>();
+    objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
+    delete object;
+}
+
 void enter(const char* name) {
     if (g_config.abortIn[0] && std::strcmp(g_config.abortIn, name) == 0) std::abort();
 }
@@ -148,14 +166,14 @@ CL_API_ENTRY cl_context CL_API_CALL clCreateContext(const cl_context_properties*
     }
     ++g_config.contextsCreated;
     if (errcode_ret) *errcode_ret = CL_SUCCESS;
-    return reinterpret_cast<cl_context>(new int(1));
+    return reinterpret_cast<cl_context>(keep(new int(1)));
 }
 
 CL_API_ENTRY cl_int CL_API_CALL clReleaseContext(cl_context context) {
     enter("clReleaseContext");
     ++g_config.contextsReleased;
     g_config.buildsRunningAtContextRelease = g_config.buildsStarted - g_config.buildsFinished;
-    delete reinterpret_cast<int*>(context);
+    drop(reinterpret_cast<int*>(context));
     return CL_SUCCESS;
 }
 
@@ -175,7 +193,7 @@ CL_API_ENTRY cl_int CL_API_CALL clReleaseCommandQueue(cl_command_queue) {
 CL_API_ENTRY cl_program CL_API_CALL clCreateProgramWithSource(cl_context, cl_uint count, const char** strings,
                                                               const size_t* lengths, cl_int* errcode_ret) {
     enter("clCreateProgramWithSource");
-    auto* program = new Program;
+    auto* program = keep(new Program);
     for (cl_uint i = 0; i < count; ++i)
         program->source.append(strings[i], lengths && lengths[i] ? lengths[i] : std::strlen(strings[i]));
     ++g_config.programsFromSource;
@@ -193,7 +211,7 @@ CL_API_ENTRY cl_program CL_API_CALL clCreateProgramWithBinary(cl_context, cl_uin
         if (errcode_ret) *errcode_ret = CL_INVALID_BINARY;
         return nullptr;
     }
-    auto* program = new Program;
+    auto* program = keep(new Program);
     program->source.assign(reinterpret_cast<const char*>(binaries[0]) + tag, lengths[0] - tag);
     ++g_config.programsFromBinary;
     if (binary_status) *binary_status = CL_SUCCESS;
@@ -204,7 +222,7 @@ CL_API_ENTRY cl_program CL_API_CALL clCreateProgramWithBinary(cl_context, cl_uin
 CL_API_ENTRY cl_int CL_API_CALL clReleaseProgram(cl_program program) {
     enter("clReleaseProgram");
     ++g_config.programsReleased;
-    delete reinterpret_cast<Program*>(program);
+    drop(reinterpret_cast<Program*>(program));
     return CL_SUCCESS;
 }
 
@@ -264,7 +282,7 @@ CL_API_ENTRY cl_mem CL_API_CALL clCreateBuffer(cl_context, cl_mem_flags, size_t 
         if (errcode_ret) *errcode_ret = CL_INVALID_BUFFER_SIZE;
         return nullptr;
     }
-    auto* memory = new Memory;
+    auto* memory = keep(new Memory);
     memory->bytes.assign(size, 0);
     if (errcode_ret) *errcode_ret = CL_SUCCESS;
     return reinterpret_cast<cl_mem>(memory);
@@ -272,7 +290,7 @@ CL_API_ENTRY cl_mem CL_API_CALL clCreateBuffer(cl_context, cl_mem_flags, size_t 
 
 CL_API_ENTRY cl_int CL_API_CALL clReleaseMemObject(cl_mem memobj) {
     enter("clReleaseMemObject");
-    delete reinterpret_cast<Memory*>(memobj);
+    drop(reinterpret_cast<Memory*>(memobj));
     return CL_SUCCESS;
 }
 
@@ -312,13 +330,13 @@ CL_API_ENTRY cl_kernel CL_API_CALL clCreateKernel(cl_program, const char* kernel
     enter("clCreateKernel");
     ++g_config.kernelsCreated;
     if (errcode_ret) *errcode_ret = CL_SUCCESS;
-    return reinterpret_cast<cl_kernel>(new Kernel{kernel_name});
+    return reinterpret_cast<cl_kernel>(keep(new Kernel{kernel_name}));
 }
 
 CL_API_ENTRY cl_int CL_API_CALL clReleaseKernel(cl_kernel kernel) {
     enter("clReleaseKernel");
     ++g_config.kernelsReleased;
-    delete reinterpret_cast<Kernel*>(kernel);
+    drop(reinterpret_cast<Kernel*>(kernel));
     return CL_SUCCESS;
 }
 
