@@ -203,12 +203,14 @@ protected:
         GpgpuTest::SetUp();
         m_env.set("ZELVO_NONINTERACTIVE", "1");
     }
-    // PoCL ready, and the family built.
-    void start(bool box) {
+    // PoCL ready, and the family built (none: no program).
+    enum Family { kNone, kBlur, kBox };
+    void start(Family family) {
         startApp();
         layout().Init();
         ASSERT_TRUE(layout().deviceReady());
-        if (box)
+        if (family == kNone) return;
+        if (family == kBox)
             BlurGPUFilter::registerBoxKernels();
         else
             BlurGPUFilter::registerKernels();
@@ -302,7 +304,7 @@ TEST(GaussKernelTest, WindowsAndNormalisedSymmetricWeights) {
 }
 
 TEST_F(BlurTest, HalfSizesAndCoefficients) {
-    start(false);
+    start(kNone);
     BlurGPUFilter blur;
     EXPECT_EQ(blur.setSigma(255, 0.5f), 2);
     EXPECT_EQ(blur.setSigma(255, 2.0f), 6);
@@ -316,19 +318,19 @@ TEST_F(BlurTest, HalfSizesAndCoefficients) {
 }
 
 TEST_F(BlurTest, MatchesTheCpuReferences) {
-    start(false);
+    start(kBlur);
     for (const BlurCase& c : kBlurCases) runCase(c);
 }
 
 TEST_F(BlurTest, MatchesTheCpuReferencesWithEightByEightGroups) {
     m_env.set("POCL_MAX_WORK_GROUP_SIZE", "128");
-    start(false);
+    start(kBlur);
     ASSERT_TRUE(layout().wg64());
     for (const BlurCase& c : kBlurCases) runCase(c);
 }
 
 TEST_F(BlurTest, RunRefusesAnOutputOutsideTheInputOrAMissingPlane) {
-    start(false);
+    start(kNone);
     OCLPlaneBuffer in, out;
     format(in, DataStorage::kTypeF32, 1);
     format(out, DataStorage::kTypeF32, 1);
@@ -347,21 +349,15 @@ TEST_F(BlurTest, RunRefusesAnOutputOutsideTheInputOrAMissingPlane) {
     EXPECT_EQ(message(0), "GPGPU/BlurGPUFilter, 90");
     ASSERT_TRUE(out.allocate(IPoint(10, 0), IPoint(30, 20)));
     EXPECT_EQ(message(1), "GPGPU/BlurGPUFilter, 91");
-    EXPECT_EQ(message(0), "");
-}
-
-TEST_F(BlurTest, RegistrationHappensOncePerProcess) {
-    start(false);
-    EXPECT_EQ(layout().compileThread().count(), 0);
-    BlurGPUFilter::registerKernels();
-    EXPECT_EQ(layout().compileThread().count(), 0);
-    EXPECT_NE(layout().kernelSlot("BlurFastCol2"), nullptr);
-    EXPECT_NE(layout().kernelSlot("BlurClassicRow0"), nullptr);
+    // Without the Blur family its kernels cannot take their arguments.
+    EXPECT_EQ(message(0), "GPGPU/BlurGPUFilter, 113");
+    blur.setSigma(255, 2.0f);
+    EXPECT_EQ(message(0), "GPGPU/BlurGPUFilter, 137");
 }
 
 // The box kernels are only compiled by the layer; launched here by hand.
 TEST_F(BlurTest, BoxMeansAreExact) {
-    start(true);
+    start(kBox);
     for (ChannelType type : {DataStorage::kTypeU8, DataStorage::kTypeU16, DataStorage::kTypeF32}) {
         const IRect I(0, 0, 75, 61);
         const IRect O(3, 4, 70, 57);

@@ -44,7 +44,7 @@ protected:
         m_env.set("ZELVO_NONINTERACTIVE", nullptr);
         m_stub = useStub();
         ASSERT_NE(m_stub, nullptr);
-        m_stub->buildDelayMs = 150;
+        m_stub->buildDelayMs = 20;
         startApp();
         layout().Init();
         ASSERT_TRUE(layout().deviceReady());
@@ -71,10 +71,12 @@ protected:
 TEST_F(CompileDialogTest, ThreeProgramsStepTheBarAndAccept) {
     QList<int> values;
     bool checkedForm = false;
+    m_stub->pauseAtBuild = 1;
     compile([&] {
         compileprogressui* dialog = findDialog();
         if (!dialog || checkedForm) return;
         checkedForm = true;
+        m_stub->resume = true;
         values << dialog->progressBar()->value();
         QObject::connect(dialog->progressBar(), &QProgressBar::valueChanged, [&](int v) { values << v; });
         EXPECT_EQ(dialog->objectName(), "compileprogressuiClass");
@@ -111,6 +113,7 @@ TEST_F(CompileDialogTest, NothingQueuedShowsNoDialog) {
 TEST_F(CompileDialogTest, CancelAnsweredNoChangesNothing) {
     bool clicked = false, answered = false;
     QString title, text;
+    m_stub->pauseAtBuild = 1;
     compile([&] {
         if (QMessageBox* box = findQuestion()) {
             if (answered) return;
@@ -119,6 +122,7 @@ TEST_F(CompileDialogTest, CancelAnsweredNoChangesNothing) {
             text = box->text();
             EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
             box->button(QMessageBox::No)->click();
+            m_stub->resume = true;
             return;
         }
         compileprogressui* dialog = findDialog();
@@ -137,6 +141,7 @@ TEST_F(CompileDialogTest, CancelAnsweredNoChangesNothing) {
 
 TEST_F(CompileDialogTest, CancelAnsweredYesDuringTheSecondProgramRejects) {
     bool clicked = false, answered = false, checkedAfter = false, secondBox = false;
+    m_stub->pauseAtBuild = 2;  // the second build waits for the answer
     compile([&] {
         if (QMessageBox* box = findQuestion()) {
             if (answered) {
@@ -158,6 +163,7 @@ TEST_F(CompileDialogTest, CancelAnsweredYesDuringTheSecondProgramRejects) {
             EXPECT_EQ(dialog->label()->text(), "Process is canceled. Please wait.");
             EXPECT_FALSE(dialog->cancelButton()->isEnabled());
             dialog->setCancel();  // a second request does nothing
+            m_stub->resume = true;
         }
     });
     EXPECT_TRUE(answered);
@@ -175,6 +181,7 @@ TEST_F(CompileDialogTest, CancelAnsweredYesDuringTheSecondProgramRejects) {
 
 TEST_F(CompileDialogTest, EscapeIsACancelRequestThatWaitsForTheThread) {
     bool pressed = false, stillOpen = false;
+    m_stub->pauseAtBuild = 1;
     compile([&] {
         compileprogressui* dialog = findDialog();
         if (!dialog) return;
@@ -183,6 +190,7 @@ TEST_F(CompileDialogTest, EscapeIsACancelRequestThatWaitsForTheThread) {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(dialog, &escape);
             stillOpen = dialog->isVisible() && m_stub->buildsFinished.load() == 0;
+            m_stub->resume = true;
         }
     });
     EXPECT_TRUE(pressed);
@@ -193,6 +201,23 @@ TEST_F(CompileDialogTest, EscapeIsACancelRequestThatWaitsForTheThread) {
     EXPECT_EQ(m_stub->buildsRunningAtContextRelease.load(), 0);
     EXPECT_FALSE(layout().deviceReady());
     EXPECT_TRUE(layout().initFailed());
+}
+
+TEST_F(CompileDialogTest, BlurAndBoxFamiliesRegisterOncePerProcess) {
+    BlurGPUFilter::registerKernels();  // registered in SetUp already
+    EXPECT_EQ(layout().compileThread().count(), 3);
+    EXPECT_NE(layout().kernelSlot("BlurFastCol2"), nullptr);
+    EXPECT_NE(layout().kernelSlot("BlurClassicRow0"), nullptr);
+    EXPECT_EQ(layout().kernelSlot("BoxRow1"), nullptr);
+    BlurGPUFilter::registerBoxKernels();
+    EXPECT_EQ(layout().compileThread().count(), 6);
+    EXPECT_EQ(layout().kernelSlot("BoxRow1"), layout().programSlot(":/Resources/Box.cl1"));
+    m_env.set("ZELVO_NONINTERACTIVE", "1");
+    compile([] {});
+    EXPECT_EQ(m_stub->buildsFinished.load(), 6);
+    BlurGPUFilter::registerKernels();
+    BlurGPUFilter::registerBoxKernels();
+    EXPECT_EQ(layout().compileThread().count(), 0);
 }
 
 TEST_F(CompileDialogTest, NoDialogWhenNobodyMayAnswer) {

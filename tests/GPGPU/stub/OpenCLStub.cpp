@@ -229,7 +229,9 @@ CL_API_ENTRY cl_int CL_API_CALL clReleaseProgram(cl_program program) {
 CL_API_ENTRY cl_int CL_API_CALL clBuildProgram(cl_program program, cl_uint, const cl_device_id*, const char*,
                                                void(CL_CALLBACK*)(cl_program, void*), void*) {
     enter("clBuildProgram");
-    ++g_config.buildsStarted;
+    const int number = ++g_config.buildsStarted;
+    if (number == g_config.pauseAtBuild.load())
+        while (!g_config.resume.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (g_config.buildDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(g_config.buildDelayMs));
     const Program* p = reinterpret_cast<const Program*>(program);
     const bool fails = g_config.failBuildWith[0] && p->source.find(g_config.failBuildWith) != std::string::npos;

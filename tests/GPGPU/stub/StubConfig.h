@@ -40,6 +40,9 @@ struct Config {
     char abortIn[64] = "";
     // Every build takes this long.
     int buildDelayMs = 0;
+    // The build of this number (counting from 1; 0: none) waits until resume is set.
+    std::atomic<int> pauseAtBuild{0};
+    std::atomic<bool> resume{false};
     // A build of a source containing this text fails (empty: none fails).
     char failBuildWith[64] = "";
     std::atomic<int> buildsStarted{0};
