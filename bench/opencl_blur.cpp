@@ -3,7 +3,8 @@
 // plane measured in the same iterations: a separable convolution with the
 // same normalised weights, columns then rows, on the calling thread. The
 // counter "x_cpu" and the summary give GPU time / CPU time; the GPU time
-// includes waiting for the queue, not the transfers.
+// includes waiting for the queue, not the transfers nor the first launch
+// (in which the driver compiles the kernels).
 
 #include "GPGPU/BlurGPUFilter.h"
 #include "GPGPU/OpenCLhelpers.h"
@@ -85,6 +86,10 @@ void run(benchmark::State& state, const char* label, float sigma) {
     blur.setSigma(255, sigma);
     std::vector<float> weights;
     gaussKernel(weights, 255, sigma);
+
+    // The driver compiles a kernel for its work-group size at its first launch.
+    blur.run(in, out, 2, 0, true);
+    OpenCL.clFinish(*layout.queue());
 
     double gpu = 0, cpu = 0;
     for (auto _ : state) {
