@@ -3,9 +3,12 @@
 // bands, multi-channel transfers, plane copies, kernel launches, tiling.
 #include "GpgpuTestSupport.h"
 
+#include "GPGPU/CompileThread.h"
 #include "GPGPU/OpenCLhelpers.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
+
+#include <QFileInfo>
 
 #include <climits>
 #include <cstring>
@@ -310,3 +313,93 @@ TEST(TilingTest, SplitsIntoEqualTilesWithinTheRoundedMaximum) {
     EXPECT_EQ(channelTypeIndex(-2), 1);
     EXPECT_EQ(channelTypeIndex(-3), 2);
 }
+
+struct KernelCheckCase {
+    const char* name;
+    void (*configure)(ZelvoStub::Config&);
+    std::vector<std::string> lines;  // empty: the kernel is created
+};
+
+void PrintTo(const KernelCheckCase& c, std::ostream* os) { *os << c.name; }
+
+const KernelCheckCase kKernelChecks[] = {
+    {"RequiredSizeTaken",
+     [](ZelvoStub::Config& c) {
+         c.compileGroupSize[0] = 16;
+         c.compileGroupSize[1] = 16;
+         c.compileGroupSize[2] = 1;
+     },
+     {}},
+    {"GroupLargerThanTheDevice", [](ZelvoStub::Config& c) { c.kernelGroupSize = 512; },
+     {"Error at GPGPU/OpenCLhelpers, 34. Code: 0\n", "Error at GPGPU/OpenCLhelpers, 494. Code: 0\n"}},
+    {"TooMuchLocalMemory", [](ZelvoStub::Config& c) { c.kernelLocalMem = 65536; },
+     {"Error at GPGPU/OpenCLhelpers, 41. Code: 0\n", "Error at GPGPU/OpenCLhelpers, 494. Code: 0\n"}},
+    {"RequiredProductTooLarge",
+     [](ZelvoStub::Config& c) {
+         c.compileGroupSize[0] = 32;
+         c.compileGroupSize[1] = 16;
+         c.compileGroupSize[2] = 1;
+     },
+     {"Error at GPGPU/OpenCLhelpers, 505. Code: 0\n"}},
+    {"RequiredItemsTooMany",
+     [](ZelvoStub::Config& c) {
+         c.platforms[0].device.itemSizes[1] = 8;
+         c.compileGroupSize[0] = 4;
+         c.compileGroupSize[1] = 16;
+         c.compileGroupSize[2] = 1;
+     },
+     {"Error at GPGPU/OpenCLhelpers, 508. Code: 0\n"}},
+    {"RequiredDepth",
+     [](ZelvoStub::Config& c) {
+         c.compileGroupSize[0] = 4;
+         c.compileGroupSize[1] = 4;
+         c.compileGroupSize[2] = 2;
+     },
+     {"Error at GPGPU/OpenCLhelpers, 511. Code: 0\n"}},
+    {"KernelGroupSmallerThanRequired",
+     [](ZelvoStub::Config& c) {
+         c.kernelGroupSize = 64;
+         c.compileGroupSize[0] = 16;
+         c.compileGroupSize[1] = 16;
+         c.compileGroupSize[2] = 1;
+     },
+     {"Error at GPGPU/OpenCLhelpers, 519. Code: 0\n"}},
+};
+
+class KernelCheckTest : public GpgpuTest, public ::testing::WithParamInterface<KernelCheckCase> {};
+
+// The check runs when the program is built, and again for every kernel made.
+TEST_P(KernelCheckTest, ADeviceThatCannotRunTheKernelTurnsTheLayerOff) {
+    const KernelCheckCase& c = GetParam();
+    ZelvoStub::Config* stub = useStub();
+    ASSERT_NE(stub, nullptr);
+    c.configure(*stub);
+    startApp();
+    layout().Init();
+    ASSERT_TRUE(layout().deviceReady());
+    ProgramSet set(":/Resources/Box.cl", "Box");
+    set.addKernel("BoxRow", 4);
+    set.submit();
+    takeLog();
+    layout().CompileWithProgress(nullptr);
+    const QStringList lines = takeTexts().filter(QStringLiteral("rror"));
+    QStringList expected;
+    for (const std::string& line : c.lines) expected << QString::fromStdString(line);
+    EXPECT_EQ(layout().compileThread().count(), 0);
+    if (expected.isEmpty()) {
+        EXPECT_TRUE(lines.isEmpty()) << lines.join(QString()).toStdString();
+        ASSERT_TRUE(layout().deviceReady());
+        OCLKernel kernel("BoxRow", 2);
+        EXPECT_TRUE(kernel.valid());
+        EXPECT_EQ(kernel.localSize()[0], stub->compileGroupSize[0]);
+        EXPECT_EQ(kernel.localSize()[1], stub->compileGroupSize[1]);
+    } else {
+        expected << "Error at creating kernel BoxRow\n";
+        EXPECT_EQ(lines, expected);
+        EXPECT_FALSE(layout().deviceReady());
+        EXPECT_TRUE(QFileInfo::exists(programCachePath("Box32")));  // the build itself succeeded
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KernelCheckTest, ::testing::ValuesIn(kKernelChecks),
+                         [](const ::testing::TestParamInfo<KernelCheckCase>& info) { return std::string(info.param.name); });

@@ -318,3 +318,69 @@ TEST_F(GpgpuTest, SymlinkedOrOpenCacheFoldersAreHandled) {
     EXPECT_EQ(programCachePath(nullptr), cache);
     EXPECT_EQ(folderMode(cache), 0700);
 }
+
+// Failures of a build on the stub: each is logged with its line and makes the
+// layer not ready; a cached binary the driver refuses to build is replaced by
+// a build from source, and a cache-only build of it just answers false.
+struct BuildCase {
+    const char* name;
+    const char* source;        // the kernel source
+    bool cachedFirst;          // a valid cache file exists
+    const char* failFunction;  // its first call (after the set-up) fails
+    cl_int failStatus;
+    bool cacheOnly;
+    bool result;
+    bool readyAfter;
+    const char* expectedLine;
+};
+
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+
+const BuildCase kBuildCases[] = {
+    {"MissingSource", ":/Resources/NoSuch.cl", false, nullptr, 0, false, false, false,
+     "Error at GPGPU/OCLlayout, 582. Code: 0\n"},
+    {"FromSourceRefused", ":/Resources/Box.cl", false, "clCreateProgramWithSource", CL_OUT_OF_HOST_MEMORY, false,
+     false, false, "Error at GPGPU/OCLlayout, 614. Code: -6\n"},
+    {"CachedBinaryRejectedAtBuild", ":/Resources/Box.cl", true, "clBuildProgram", CL_INVALID_BINARY, false, true, true,
+     "Build from cache failed; Build from source(:/Resources/Box.cl; Box32)...\n"},
+    {"CachedBinaryRejectedThenSourceRefused", ":/Resources/Box.cl", true, "clBuildProgram", CL_INVALID_BINARY, false,
+     false, false, "Error at GPGPU/OCLlayout, 634. Code: -6\n"},
+    {"CacheOnlyRejectedAtBuild", ":/Resources/Box.cl", true, "clBuildProgram", CL_INVALID_BINARY, true, false, true,
+     "Build (:/Resources/Box.cl; Box32)...\n"},
+    {"CachedBuildFails", ":/Resources/Box.cl", true, "clBuildProgram", CL_BUILD_PROGRAM_FAILURE, false, false, false,
+     "Error at GPGPU/OCLlayout, 660. Code: -11\n"},
+};
+
+class BuildFailureTest : public GpgpuTest, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(BuildFailureTest, IsLoggedWithItsLine) {
+    const BuildCase& c = GetParam();
+    ZelvoStub::Config* stub = useStub();
+    ASSERT_NE(stub, nullptr);
+    startApp();
+    layout().Init();
+    ProgramDesc desc;
+    desc.source = c.source;
+    desc.options = layout().buildOptions(2);
+    desc.name = "Box32";
+    desc.typeIndex = 2;
+    layout().registerProgram(desc);
+    if (c.cachedFirst) {
+        ASSERT_TRUE(ProgramDesc::build(desc, false));
+        ASSERT_TRUE(QFileInfo::exists(programCachePath("Box32")));
+    }
+    if (c.failFunction) ASSERT_TRUE(Testing::failCall(c.failFunction, 1, c.failStatus));
+    if (std::strcmp(c.name, "CachedBinaryRejectedThenSourceRefused") == 0)
+        ASSERT_TRUE(Testing::failCall("clCreateProgramWithSource", 1, CL_OUT_OF_HOST_MEMORY));
+    takeLog();
+    EXPECT_EQ(layout().BuildProgram(desc.slot, desc.source.c_str(), desc.name.c_str(), desc.options.c_str(),
+                                    c.cacheOnly),
+              c.result);
+    const QStringList lines = takeTexts();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(c.expectedLine))) << lines.join(QString()).toStdString();
+    EXPECT_EQ(layout().deviceReady(), c.readyAfter);
+    if (c.readyAfter) EXPECT_TRUE(lines.filter(QStringLiteral("Error at")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuildFailureTest, ::testing::ValuesIn(kBuildCases),
+                         [](const ::testing::TestParamInfo<BuildCase>& info) { return std::string(info.param.name); });

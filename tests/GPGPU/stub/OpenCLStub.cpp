@@ -351,16 +351,17 @@ CL_API_ENTRY cl_int CL_API_CALL clGetKernelWorkGroupInfo(cl_kernel, cl_device_id
     if (d < 0) return CL_INVALID_DEVICE;
     switch (param_name) {
     case CL_KERNEL_WORK_GROUP_SIZE: {
-        const std::size_t size = g_config.platforms[d].device.maxWorkGroupSize;
+        const std::size_t size =
+            g_config.kernelGroupSize ? g_config.kernelGroupSize : g_config.platforms[d].device.maxWorkGroupSize;
         return answer(&size, sizeof size, param_value_size, param_value, param_value_size_ret);
     }
     case CL_KERNEL_LOCAL_MEM_SIZE: {
-        const cl_ulong bytes = 0;
+        const cl_ulong bytes = g_config.kernelLocalMem;
         return answer(&bytes, sizeof bytes, param_value_size, param_value, param_value_size_ret);
     }
     case CL_KERNEL_COMPILE_WORK_GROUP_SIZE: {
-        const std::size_t sizes[3] = {0, 0, 0};
-        return answer(sizes, sizeof sizes, param_value_size, param_value, param_value_size_ret);
+        return answer(g_config.compileGroupSize, sizeof g_config.compileGroupSize, param_value_size, param_value,
+                      param_value_size_ret);
     }
     default: return CL_INVALID_VALUE;
     }

@@ -36,6 +36,11 @@ struct Platform {
 struct Config {
     int platformCount = 1;
     Platform platforms[4];
+    // What the kernels report: their required work-group size (0: none), the
+    // largest group they can run (0: the device's) and their local memory.
+    std::size_t compileGroupSize[3] = {0, 0, 0};
+    std::size_t kernelGroupSize = 0;
+    cl_ulong kernelLocalMem = 0;
     // The process aborts when this entry point is called (empty: never).
     char abortIn[64] = "";
     // Every build takes this long.
