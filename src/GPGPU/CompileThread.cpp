@@ -46,6 +46,7 @@ void CompileThread::run() {
     {
         std::lock_guard<std::recursive_mutex> lock(m_progress.mutex());
         m_progress.setTotal(m_count);
+        if (m_progress.done() != 0) m_progress.step(-m_progress.done());  // a flat record is not reset
     }
     for (const ProgramDesc& desc : m_queue) {
         if (!ProgramDesc::build(desc, false) || m_progress.isCancelled()) break;
