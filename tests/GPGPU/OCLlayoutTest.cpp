@@ -73,7 +73,6 @@ TEST(OpenCLEntryPointsTest, NoBinaryNamesTheOpenCLLibraryAsNeeded) {
 }
 
 TEST(OpenCLEntryPointsTest, AFailureHookFailsTheNthCallWithTheStatus) {
-    ZelvoTest::AppScope app;
     Testing::setLibraryName(nullptr);
     EXPECT_FALSE(Testing::failCall("clNoSuchFunction", 1, CL_OUT_OF_RESOURCES));
     ASSERT_TRUE(Testing::failCall("clGetPlatformIDs", 2, CL_OUT_OF_HOST_MEMORY));
