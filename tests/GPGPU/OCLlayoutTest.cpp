@@ -135,11 +135,14 @@ TEST_P(PoclDeviceTest, ChoosesTheDeviceOrFallsBackWithoutAnException) {
         EXPECT_TRUE(hasLineStartingWith(lines, expected.chopped(1))) << lines.join(QString()).toStdString();
     else
         EXPECT_TRUE(hasLine(lines, expected)) << lines.join(QString()).toStdString();
-    if (std::strcmp(c.name, "LibraryHidden") == 0) EXPECT_TRUE(hasLine(lines, "Error loading OpenCL library\n"));
-    if (std::strcmp(c.name, "CpuNotAllowed") == 0)
+    if (std::strcmp(c.name, "LibraryHidden") == 0) {
+        EXPECT_TRUE(hasLine(lines, "Error loading OpenCL library\n"));
+    }
+    if (std::strcmp(c.name, "CpuNotAllowed") == 0) {
         EXPECT_TRUE(hasLineStartingWith(lines, "Checking platform: ") &&
                     lines.filter(QStringLiteral(" - no devices matched\n")).size() == 1)
             << lines.join(QString()).toStdString();
+    }
     if (c.ready) {
         // Both passes log their lines: no GPU first, then the CPU device.
         EXPECT_EQ(lines.filter(QStringLiteral(" - no devices matched\n")).size(), 1);
@@ -290,7 +293,9 @@ TEST_P(StubDeviceTest, ChoosesByComputeUnitsAndChecksTheDevice) {
     ZelvoStub::Config* stub = useStub();
     ASSERT_NE(stub, nullptr);
     c.configure(*stub);
-    if (c.failFunction) ASSERT_TRUE(Testing::failCall(c.failFunction, 1, c.failStatus));
+    if (c.failFunction) {
+        ASSERT_TRUE(Testing::failCall(c.failFunction, 1, c.failStatus));
+    }
     startApp();
     EXPECT_NO_THROW(layout().Init());
     const QStringList lines = takeTexts();

@@ -369,9 +369,12 @@ TEST_P(BuildFailureTest, IsLoggedWithItsLine) {
         ASSERT_TRUE(ProgramDesc::build(desc, false));
         ASSERT_TRUE(QFileInfo::exists(programCachePath("Box32")));
     }
-    if (c.failFunction) ASSERT_TRUE(Testing::failCall(c.failFunction, 1, c.failStatus));
-    if (std::strcmp(c.name, "CachedBinaryRejectedThenSourceRefused") == 0)
+    if (c.failFunction) {
+        ASSERT_TRUE(Testing::failCall(c.failFunction, 1, c.failStatus));
+    }
+    if (std::strcmp(c.name, "CachedBinaryRejectedThenSourceRefused") == 0) {
         ASSERT_TRUE(Testing::failCall("clCreateProgramWithSource", 1, CL_OUT_OF_HOST_MEMORY));
+    }
     takeLog();
     EXPECT_EQ(layout().BuildProgram(desc.slot, desc.source.c_str(), desc.name.c_str(), desc.options.c_str(),
                                     c.cacheOnly),
@@ -379,7 +382,9 @@ TEST_P(BuildFailureTest, IsLoggedWithItsLine) {
     const QStringList lines = takeTexts();
     EXPECT_TRUE(lines.contains(QString::fromUtf8(c.expectedLine))) << lines.join(QString()).toStdString();
     EXPECT_EQ(layout().deviceReady(), c.readyAfter);
-    if (c.readyAfter) EXPECT_TRUE(lines.filter(QStringLiteral("Error at")).isEmpty());
+    if (c.readyAfter) {
+        EXPECT_TRUE(lines.filter(QStringLiteral("Error at")).isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuildFailureTest, ::testing::ValuesIn(kBuildCases),
