@@ -26,6 +26,11 @@ public:
 
 // With PoCL loaded, the leak check's walk over the threads' dynamic TLS blocks
 // can meet a stale block and end the process with a fatal error; its roots
-// are left out here. What then shows as unreachable (the event dispatcher's
-// and the dynamic loader's thread data) is suppressed in scripts/lsan.supp.
+// are left out here. What is then held only through thread-local storage
+// (GLib's per-thread data, the dynamic loader's scope array) is suppressed
+// here too, so that it holds for every run of this program, the test
+// discovery at build time included.
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\nleak:add_to_global_resize\n";
+}

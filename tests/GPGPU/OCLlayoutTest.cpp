@@ -8,7 +8,9 @@
 #include <QThread>
 
 #include <cstring>
+#include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace Zelvo::GPGPU;
 using ZelvoTest::GpgpuTest;
@@ -387,4 +389,40 @@ TEST_F(GpgpuTest, RetryOnCpuRaisesTheFlagAndTurnsTheAlgorithmOff) {
     EXPECT_TRUE(layout().TakeRetryFlag());
     layout().SetAlgorithm(QStringLiteral("Vexlor/Option/UseGPU"));
     EXPECT_FALSE(layout().UseGpu());
+}
+
+// ------------------------------------------------------------ flags across threads
+
+namespace {
+void quietHandler(QtMsgType, const QMessageLogContext&, const QString&) {}
+} // namespace
+
+// Work threads raise the retry flag while others take it and read UseGpu:
+// every raise before the last take is seen by some take, none twice.
+TEST(OpenCLlayoutConcurrency, RetryFlagRaisedAndTakenFromManyThreads) {
+    const QtMessageHandler previous = qInstallMessageHandler(quietHandler);
+    OpenCLlayout& layout = OpenCLlayout::instance();
+    constexpr int kRounds = 2000;
+    std::atomic<int> taken{0};
+    std::atomic<bool> raising{true};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) layout.RetryOnCpu();
+        });
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&] {
+            while (raising.load()) {
+                if (layout.TakeRetryFlag()) ++taken;
+                EXPECT_FALSE(layout.UseGpu());
+            }
+        });
+    for (int t = 0; t < 3; ++t) threads[std::size_t(t)].join();
+    raising = false;
+    for (std::size_t t = 3; t < threads.size(); ++t) threads[t].join();
+    if (layout.TakeRetryFlag()) ++taken;
+    EXPECT_GE(taken.load(), 1);
+    EXPECT_LE(taken.load(), 3 * kRounds);
+    EXPECT_FALSE(layout.TakeRetryFlag());
+    qInstallMessageHandler(previous);
 }
