@@ -44,4 +44,31 @@
         <translation>Go to %1 Home Page</translation>
     </message>
 </context>
+<context>
+    <name>compileprogressuiClass</name>
+    <message>
+        <source>Compilation Progress</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preparing for GPU acceleration...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>The process will be canceled. Are you sure?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Process is canceled. Please wait.</translation>
+    </message>
+</context>
 </TS>

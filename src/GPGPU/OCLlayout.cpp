@@ -1,0 +1,573 @@
+#include "GPGPU/OCLlayout.h"
+
+#include "GPGPU/CompileThread.h"
+#include "GPGPU/OpenCLhelpers.h"
+#include "app/Locations.h"
+#include "app/Product.h"
+#include "app/ZelvoApplication.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <boost/crc.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Zelvo {
+namespace GPGPU {
+
+namespace {
+
+constexpr std::size_t kInfoBufferSize = 1024;
+constexpr std::size_t kExtensionsBufferSize = 65535;
+constexpr std::size_t kBuildLogBufferSize = 65535;
+constexpr std::size_t kCacheHeaderSize = 12;
+constexpr cl_uint kMaxPlatforms = 8;
+
+[[noreturn]] void fail(int line) {
+    throw std::runtime_error("GPGPU/OCLlayout, " + std::to_string(line));
+}
+
+bool cpuDevicesAllowed() { return qgetenv("ZELVO_OPENCL_ALLOW_CPU") == "1"; }
+
+// Uses the folder only when it is a real folder of this user, and makes it
+// private to the user; creates it (private) when it is missing.
+QString privateFolder(const QString& path) {
+    if (path.isEmpty()) return QString();
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0) {
+        if (::mkdir(native.constData(), 0700) != 0 || ::lstat(native.constData(), &info) != 0) return QString();
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return QString();
+    if ((info.st_mode & 07777) != 0700 && ::chmod(native.constData(), 0700) != 0) return QString();
+    return path;
+}
+
+QString cacheFolder() {
+    return privateFolder(Locations::writable(Locations::Cache));
+}
+
+QString tempCacheFolder(bool withoutSubfolder) {
+    const QString primary = cacheFolder();
+    if (primary.isEmpty()) return QString();
+    const QString tmp = privateFolder(Locations::joinPath(primary, QStringLiteral("tmp")));
+    if (tmp.isEmpty() || withoutSubfolder) return tmp;
+    return privateFolder(Locations::joinPath(tmp, QStringLiteral("win32")));
+}
+
+QString cacheFileIn(const QString& folder, const char* name) {
+    if (folder.isEmpty()) return QString();
+    return folder + QLatin1Char('/') + QStringLiteral("program") + QString::fromUtf8(name) + QStringLiteral(".cache");
+}
+
+std::uint32_t readWord(const QByteArray& bytes, int offset) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.constData() + offset, sizeof value);
+    return value;
+}
+
+// The binary of a valid cache file: at least one byte after the header,
+// written for this device and this source, checksum matching.
+bool readCacheFile(QFile& file, std::uint32_t hash, std::uint32_t sourceCrc, QByteArray& binary) {
+    const qint64 size = file.size();
+    if (size < qint64(kCacheHeaderSize) + 1) return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != size) return false;
+    if (readWord(bytes, 4) != hash || readWord(bytes, 8) != sourceCrc) return false;
+    boost::crc_32_type checksum;
+    checksum.process_bytes(bytes.constData() + 4, 4);
+    checksum.process_bytes(bytes.constData() + kCacheHeaderSize, std::size_t(bytes.size()) - kCacheHeaderSize);
+    if (checksum.checksum() != readWord(bytes, 0)) return false;
+    binary = bytes.mid(int(kCacheHeaderSize));
+    return true;
+}
+
+void logBuildLog(cl_program program, cl_device_id device) {
+    std::vector<char> text(kBuildLogBufferSize + 1, '\0');
+    std::size_t size = 0;
+    const cl_int status = OpenCL.clGetProgramBuildInfo(program, device, CL_PROGRAM_BUILD_LOG, kBuildLogBufferSize,
+                                                       text.data(), &size);
+    if (status == CL_SUCCESS && size >= 3) qWarning("Build log:\n%s\n", text.data());
+}
+
+} // namespace
+
+std::uint32_t crc32(const void* data, std::size_t size) {
+    boost::crc_32_type engine;
+    engine.process_bytes(data, size);
+    return engine.checksum();
+}
+
+QString programCachePath(const char* name) {
+    const QString folder = cacheFolder();
+    if (!name || !*name) return folder;
+    return cacheFileIn(folder, name);
+}
+
+QString tempProgramCachePath(const char* name, bool withoutSubfolder) {
+    const QString folder = tempCacheFolder(withoutSubfolder);
+    if (!name) return folder;
+    return cacheFileIn(folder, name);
+}
+
+// ------------------------------------------------------------ the object
+
+OpenCLlayout& OpenCLlayout::instance() {
+    static OpenCLlayout layout;
+    return layout;
+}
+
+OpenCLlayout::OpenCLlayout() : m_compileThread(new CompileThread) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->thread() != QThread::currentThread()) moveToThread(app->thread());
+}
+
+OpenCLlayout::~OpenCLlayout() = default;
+
+void OpenCLlayout::Init() {
+    qWarning("OCL-i.0\n");
+    ClearProgramCaches();
+    qWarning("OCL-i.1\n");
+    if (ReadInitOK()) {
+        qWarning("OCL-i.2\n");
+        WriteInitOK(false);
+        InitDevice();
+        qWarning("OCL-i.3\n");
+        WriteInitOK(!initFailed());
+    }
+    qWarning("OCL-i.+\n");
+}
+
+void OpenCLlayout::ClearProgramCaches() {
+    for (const QString& folder : {programCachePath(nullptr), tempProgramCachePath(nullptr, true)}) {
+        if (folder.isEmpty()) continue;
+        QDir dir(folder);
+        for (const QString& file : dir.entryList({QStringLiteral("*.cache")}, QDir::Files | QDir::Hidden))
+            dir.remove(file);
+    }
+}
+
+bool OpenCLlayout::ReadInitOK() const {
+    ZelvoApplication* app = ZelvoApplication::instance();
+    if (!app) return true;
+    return app->settingsGroup(QString()).value(QStringLiteral("InitOK"), true).toBool();
+}
+
+void OpenCLlayout::WriteInitOK(bool value) {
+    if (ZelvoApplication* app = ZelvoApplication::instance()) {
+        app->settingsGroup(QString()).setValue(QStringLiteral("InitOK"), value);
+        app->settings()->sync();
+    }
+    qWarning("Set InitOK to %d\n", value ? 1 : 0);
+}
+
+void OpenCLlayout::SaveInitOK() { WriteInitOK(!initFailed()); }
+
+void OpenCLlayout::InitDevice() {
+    const QStringList homes = QStandardPaths::standardLocations(QStandardPaths::HomeLocation);
+    QFile marker((homes.isEmpty() ? QString() : homes.first()) + QDir::separator() +
+                 QStringLiteral("zelvo-no-gpu.txt"));
+    if (marker.open(QIODevice::ReadOnly)) {
+        qDebug("GPGPU Blinder detected: Initialization canceled\n");
+        setDeviceReady(false);
+        marker.close();
+        return;
+    }
+
+    cl_int status = CL_SUCCESS;
+    try {
+        const int loaded = OpenCLLoadLibrary(openCLLibraryName().c_str());
+        if (loaded != 0) {
+            status = loaded;
+            qWarning("Error loading OpenCL library\n");
+            fail(kLineLibrary);
+        }
+
+        cl_platform_id platforms[kMaxPlatforms] = {};
+        cl_uint platformCount = 0;
+        status = OpenCL.clGetPlatformIDs(kMaxPlatforms, platforms, &platformCount);
+        if (status != CL_SUCCESS) fail(kLinePlatformIds);
+        if (platformCount == 0) {
+            qWarning("No OpenCL platform available\n");
+            fail(kLineNoPlatform);
+        }
+        platformCount = std::min(platformCount, kMaxPlatforms);
+
+        cl_uint best = 0;
+        const auto pass = [&](cl_device_type type) {
+            for (cl_uint p = 0; p < platformCount; ++p) {
+                char name[kInfoBufferSize] = {};
+                status = OpenCL.clGetPlatformInfo(platforms[p], CL_PLATFORM_NAME, sizeof name - 1, name, nullptr);
+                if (status != CL_SUCCESS) fail(kLinePlatformName);
+                const QByteArray message = QByteArrayLiteral("Checking platform: ") + QByteArray(name);
+                cl_device_id device = nullptr;
+                cl_uint deviceCount = 0;
+                status = OpenCL.clGetDeviceIDs(platforms[p], type, 1, &device, &deviceCount);
+                if (status == CL_SUCCESS && deviceCount > 0 && device) {
+                    cl_uint units = 0;
+                    if (OpenCL.clGetDeviceInfo(device, CL_DEVICE_MAX_COMPUTE_UNITS, sizeof units, &units, nullptr) !=
+                        CL_SUCCESS)
+                        units = 0;
+                    if (units > best) {
+                        m_platform = platforms[p];
+                        m_device = device;
+                        best = units;
+                    }
+                    qWarning("%s - device matched; cu's: %ud\n", message.constData(), units);
+                } else {
+                    qWarning("%s - no devices matched\n", message.constData());
+                }
+            }
+        };
+        pass(CL_DEVICE_TYPE_GPU | CL_DEVICE_TYPE_ACCELERATOR);
+        if (best == 0 && cpuDevicesAllowed()) pass(CL_DEVICE_TYPE_CPU);
+
+        if (!m_platform || !m_device) fail(kLineNoDevice);
+        if (best == 0) fail(kLineStaleDevice);
+
+        char deviceName[kInfoBufferSize] = {};
+        char driver[kInfoBufferSize] = {};
+        status = OpenCL.clGetDeviceInfo(m_device, CL_DEVICE_NAME, sizeof deviceName - 1, deviceName, nullptr);
+        if (status != CL_SUCCESS) fail(kLineDeviceName);
+        OpenCL.clGetDeviceInfo(m_device, CL_DRIVER_VERSION, sizeof driver - 1, driver, nullptr);
+        const QByteArray info = QByteArrayLiteral("OpenCL device info: ") + QByteArray(deviceName) +
+                                QByteArrayLiteral(" driver: ") + QByteArray(driver) + '\n';
+        qWarning("%s", info.constData());
+
+        cl_uint dimensions = 0;
+        status = OpenCL.clGetDeviceInfo(m_device, CL_DEVICE_MAX_WORK_ITEM_DIMENSIONS, sizeof dimensions,
+                                        &dimensions, nullptr);
+        if (status != CL_SUCCESS) fail(kLineItemDimensions);
+        m_maxWorkItemSizes.assign(dimensions, 0);
+        status = OpenCL.clGetDeviceInfo(m_device, CL_DEVICE_MAX_WORK_ITEM_SIZES, sizeof(std::size_t) * dimensions,
+                                        m_maxWorkItemSizes.data(), nullptr);
+        if (status != CL_SUCCESS) fail(kLineItemSizes);
+        status = OpenCL.clGetDeviceInfo(m_device, CL_DEVICE_MAX_WORK_GROUP_SIZE, sizeof m_maxWorkGroupSize,
+                                        &m_maxWorkGroupSize, nullptr);
+        if (status != CL_SUCCESS) fail(kLineGroupSize);
+
+        m_wg64.store(!(m_maxWorkGroupSize >= 256 && dimensions >= 2 && m_maxWorkItemSizes[0] >= 16 &&
+                       m_maxWorkItemSizes[1] >= 16),
+                     std::memory_order_release);
+
+        std::vector<char> extensions(kExtensionsBufferSize + 1, '\0');
+        status = OpenCL.clGetDeviceInfo(m_device, CL_DEVICE_EXTENSIONS, kExtensionsBufferSize, extensions.data(),
+                                        nullptr);
+        if (status != CL_SUCCESS) fail(kLineExtensions);
+        if (!std::strstr(extensions.data(), "cl_khr_byte_addressable_store")) fail(kLineByteAddressable);
+
+        status = OpenCL.clGetDeviceInfo(m_device, CL_DEVICE_LOCAL_MEM_SIZE, sizeof m_localMemSize, &m_localMemSize,
+                                        nullptr);
+        if (status != CL_SUCCESS) fail(kLineLocalMem);
+        status = OpenCL.clGetDeviceInfo(m_device, CL_DEVICE_GLOBAL_MEM_SIZE, sizeof m_globalMemSize,
+                                        &m_globalMemSize, nullptr);
+        if (status != CL_SUCCESS) fail(kLineGlobalMem);
+
+        m_computeUnits = best;
+
+        m_context = OpenCL.clCreateContext(nullptr, 1, &m_device, nullptr, nullptr, &status);
+        if (status != CL_SUCCESS || !m_context) fail(kLineContext);
+        m_queue = OpenCL.clCreateCommandQueue(m_context, m_device, 0, &status);
+        if (status != CL_SUCCESS || !m_queue) fail(kLineQueue);
+
+        setDeviceReady(true);
+    } catch (const std::runtime_error& e) {
+        qWarning("Error at %s. Code: %d\n", e.what(), int(status));
+        ReleaseContext();
+        setDeviceReady(false);
+    }
+}
+
+void OpenCLlayout::SetAlgorithm(const QString& key) {
+    qWarning("OCL-sO: %s\n", m_algorithm.toUtf8().constData());
+    qWarning("OCL-sO.b2\n");
+    m_algorithm = key;
+    qWarning("OCL-sO.c\n");
+    bool allowed = true;
+    if (ZelvoApplication* app = ZelvoApplication::instance())
+        allowed = app->settingsGroup(QString()).value(key, true).toBool();
+    m_useGpu.store(allowed && deviceReady(), std::memory_order_release);
+    qWarning("OCL-sO.+\n");
+}
+
+void OpenCLlayout::RetryOnCpu() {
+    qWarning("Algorithm retry due to error in GPU implementation\n");
+    m_useGpu.store(false, std::memory_order_release);
+    m_retryFlag.store(true, std::memory_order_release);
+    const QString key = m_algorithm;
+    if (key.isEmpty()) return;
+    ZelvoApplication* app = ZelvoApplication::instance();
+    if (!app) return;
+    if (QThread::currentThread() == app->thread())
+        writeAlgorithmSetting(key, false);
+    else
+        QMetaObject::invokeMethod(app, [this, key] { writeAlgorithmSetting(key, false); }, Qt::QueuedConnection);
+}
+
+void OpenCLlayout::writeAlgorithmSetting(const QString& key, bool value) {
+    if (ZelvoApplication* app = ZelvoApplication::instance()) app->settingsGroup(QString()).setValue(key, value);
+}
+
+void OpenCLlayout::ReleaseContext() {
+    m_kernels.clear();
+    if (m_queue) {
+        OpenCL.clReleaseCommandQueue(m_queue);
+        m_queue = nullptr;
+    }
+    if (m_context) {
+        OpenCL.clReleaseContext(m_context);
+        m_context = nullptr;
+    }
+    setDeviceReady(false);
+    m_useGpu.store(false, std::memory_order_release);
+}
+
+// ------------------------------------------------------------ programs
+
+void OpenCLlayout::registerProgram(ProgramDesc& desc) {
+    desc.slot = programSlot(desc.source + std::to_string(desc.typeIndex));
+}
+
+cl_program* OpenCLlayout::programSlot(const std::string& key) {
+    return &m_programs.emplace(key, nullptr).first->second;
+}
+
+void OpenCLlayout::registerKernel(ProgramDesc& desc, const std::string& kernel) {
+    const auto program = m_programs.find(desc.source + std::to_string(desc.typeIndex));
+    if (program == m_programs.end()) return;
+    const std::string key = kernel + std::to_string(desc.typeIndex);
+    if (m_kernels.count(key)) return;
+    m_kernels.emplace(key, &program->second);
+    desc.kernelNames.push_back(kernel);
+}
+
+cl_program* OpenCLlayout::kernelSlot(const std::string& key) const {
+    const auto found = m_kernels.find(key);
+    return found == m_kernels.end() ? nullptr : found->second;
+}
+
+std::string OpenCLlayout::buildOptions(int typeIndex) const {
+    std::string options;
+    switch (typeIndex) {
+    case 0:
+        options = "-D CT_Type=uchar -D CT_IntermediateType=uint -D CT_SignedIntermediateType=int "
+                  "-D CT_integralValue=1 -D CT_minValue=0 -D CT_maxValue=255 -D CT_TypeID=-1 "
+                  "-D CT_round=convert_uchar_rte -D CT_abs=abs -D CT_clamped=convert_uchar_sat_rte ";
+        break;
+    case 1:
+        options = "-D CT_Type=ushort -D CT_IntermediateType=uint -D CT_SignedIntermediateType=int "
+                  "-D CT_integralValue=1 -D CT_minValue=0 -D CT_maxValue=0xFFFF -D CT_TypeID=-2 "
+                  "-D CT_round=convert_ushort_rte -D CT_abs=abs -D CT_clamped=convert_ushort_sat_rte ";
+        break;
+    case 2:
+        options = "-D CT_Type=float -D CT_IntermediateType=float -D CT_SignedIntermediateType=float "
+                  "-D CT_integralValue=0 -D CT_minValue=0.0f -D CT_maxValue=1.0f -D CT_TypeID=-3 "
+                  "-D CT_round=convert_float -D CT_abs=fabs -D CT_clamped(x)=clamp(convert_float(x),0.0f,1.0f) ";
+        break;
+    default: break;
+    }
+    if (wg64()) options += "-D WG64=1 ";
+    return options;
+}
+
+std::uint32_t OpenCLlayout::deviceHash() const {
+    const QByteArray version = Zelvo::productVersion().toUtf8();
+    boost::crc_32_type hash;
+    hash.process_bytes(version.constData(), std::size_t(version.size()));
+    for (cl_device_info what : {cl_device_info(CL_DEVICE_NAME), cl_device_info(CL_DEVICE_VENDOR),
+                                cl_device_info(CL_DRIVER_VERSION)}) {
+        char text[kInfoBufferSize] = {};
+        std::size_t size = 0;
+        if (OpenCL.clGetDeviceInfo(m_device, what, sizeof text, text, &size) != CL_SUCCESS) continue;
+        hash.process_bytes(text, std::min(size, sizeof text));
+    }
+    return hash.checksum();
+}
+
+bool OpenCLlayout::BuildProgram(cl_program* out, const char* source, const char* name, const char* options,
+                                bool cacheOnly) {
+    if (!deviceReady()) return false;
+    cl_int status = CL_SUCCESS;
+    cl_program program = nullptr;
+    try {
+        QFile file(QString::fromUtf8(source));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) fail(kLineSourceFile);
+        const QByteArray text = file.readAll();
+        const std::uint32_t sourceCrc = crc32(text.constData(), std::size_t(text.size()));
+        const std::uint32_t hash = deviceHash();
+
+        bool cached = false;
+        {
+            QFile cache(programCachePath(name));
+            bool opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
+            if (!opened) {
+                cache.setFileName(tempProgramCachePath(name, false));
+                opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
+            }
+            QByteArray binary;
+            if (opened && readCacheFile(cache, hash, sourceCrc, binary)) {
+                const std::size_t length = std::size_t(binary.size());
+                const unsigned char* bytes = reinterpret_cast<const unsigned char*>(binary.constData());
+                cl_int binaryStatus = CL_INVALID_BINARY;
+                program = OpenCL.clCreateProgramWithBinary(m_context, 1, &m_device, &length, &bytes,
+                                                           &binaryStatus, &status);
+                cached = program && binaryStatus == CL_SUCCESS && status == CL_SUCCESS;
+                qDebug("Loading from cache: %d. Device hash: 0x%X\n", cached ? 1 : 0, hash);
+                if (!cached && program) {
+                    OpenCL.clReleaseProgram(program);
+                    program = nullptr;
+                }
+            }
+        }
+
+        if (!cached) {
+            if (cacheOnly) return false;
+            const char* sourceText = text.constData();
+            const std::size_t sourceLength = std::size_t(text.size());
+            program = OpenCL.clCreateProgramWithSource(m_context, 1, &sourceText, &sourceLength, &status);
+            if (status != CL_SUCCESS || !program) fail(kLineFromSource);
+            qDebug("Build from source...\n");
+        }
+
+        qWarning("Build (%s; %s)...\n", source, name);
+        if (!m_device) fail(kLineBuildNoDevice);
+        status = OpenCL.clBuildProgram(program, 1, &m_device, options, nullptr, nullptr);
+        logBuildLog(program, m_device);
+
+        if (!cached && status == CL_SUCCESS) saveProgramCache(program, name, hash, sourceCrc);
+
+        if (cached && !cacheOnly && status == CL_INVALID_BINARY) {
+            OpenCL.clReleaseProgram(program);
+            program = nullptr;
+            const char* sourceText = text.constData();
+            const std::size_t sourceLength = std::size_t(text.size());
+            cl_int createStatus = CL_SUCCESS;
+            program = OpenCL.clCreateProgramWithSource(m_context, 1, &sourceText, &sourceLength, &createStatus);
+            if (createStatus != CL_SUCCESS || !program) {
+                status = createStatus;
+                fail(kLineFromSourceAgain);
+            }
+            qWarning("Build from cache failed; Build from source(%s; %s)...\n", source, name);
+            status = OpenCL.clBuildProgram(program, 1, &m_device, options, nullptr, nullptr);
+            logBuildLog(program, m_device);
+        }
+
+        OpenCL.clUnloadCompiler();
+
+        if (cached && cacheOnly && status == CL_INVALID_BINARY) {
+            OpenCL.clReleaseProgram(program);
+            return false;
+        }
+        if (status == CL_SUCCESS) {
+            if (*out && *out != program) OpenCL.clReleaseProgram(*out);
+            *out = program;
+            return true;
+        }
+        qWarning("\nOpenCL kernels compillation error\n");
+        fail(kLineBuildFailed);
+    } catch (const std::runtime_error& e) {
+        qWarning("Error at %s. Code: %d\n", e.what(), int(status));
+        if (program) OpenCL.clReleaseProgram(program);
+        ReleaseContext();
+        setDeviceReady(false);
+    }
+    return false;
+}
+
+void OpenCLlayout::saveProgramCache(cl_program program, const char* name, std::uint32_t hash,
+                                    std::uint32_t sourceCrc) {
+    const QString primary = programCachePath(name);
+    const QString secondary = tempProgramCachePath(name, false);
+
+    cl_uint devices = 0;
+    if (OpenCL.clGetProgramInfo(program, CL_PROGRAM_NUM_DEVICES, sizeof devices, &devices, nullptr) != CL_SUCCESS ||
+        devices != 1)
+        return;
+    std::size_t size = 0;
+    if (OpenCL.clGetProgramInfo(program, CL_PROGRAM_BINARY_SIZES, sizeof size, &size, nullptr) != CL_SUCCESS)
+        return;
+    std::vector<unsigned char> binary(size, 0);
+    unsigned char* target = binary.data();
+    if (OpenCL.clGetProgramInfo(program, CL_PROGRAM_BINARIES, sizeof target, &target, nullptr) != CL_SUCCESS)
+        return;
+    boost::crc_32_type crc;
+    crc.process_bytes(&hash, sizeof hash);
+    crc.process_bytes(binary.data(), binary.size());
+    const std::uint32_t checksum = crc.checksum();
+
+    QFile file(primary);
+    if (primary.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.setFileName(secondary);
+        if (secondary.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    }
+    const std::uint32_t header[3] = {checksum, hash, sourceCrc};
+    const qint64 headerBytes = qint64(sizeof header);
+    const qint64 binaryBytes = qint64(binary.size());
+    const bool written = file.write(reinterpret_cast<const char*>(header), headerBytes) == headerBytes &&
+                         file.write(reinterpret_cast<const char*>(binary.data()), binaryBytes) == binaryBytes &&
+                         file.flush();
+    file.close();
+    if (!written) file.remove();
+    qDebug("Saving to cache: %d\n", written ? 1 : 0);
+}
+
+void OpenCLlayout::queueProgram(const ProgramDesc& desc) {
+    if (m_compileThread->isRunning()) return;
+    m_compileThread->enqueue(desc);
+}
+
+// ------------------------------------------------------------ program descriptions
+
+bool ProgramDesc::build(const ProgramDesc& desc, bool cacheOnly) {
+    OpenCLlayout& layout = OpenCLlayout::instance();
+    const bool built = layout.BuildProgram(desc.slot, desc.source.c_str(), desc.name.c_str(), desc.options.c_str(),
+                                           cacheOnly);
+    if (built) {
+        for (const std::string& kernelName : desc.kernelNames) {
+            OCLKernel check;
+            layout.createKernel(*desc.slot, kernelName.c_str(), check);
+            check.release();
+        }
+    }
+    return built;
+}
+
+ProgramSet::ProgramSet(const std::string& source, const std::string& family) {
+    OpenCLlayout& layout = OpenCLlayout::instance();
+    static const int kBits[3] = {8, 16, 32};
+    for (int i = 0; i < 3; ++i) {
+        ProgramDesc desc;
+        desc.source = source;
+        desc.options = layout.buildOptions(i);
+        desc.name = family + std::to_string(kBits[i]);
+        desc.typeIndex = i;
+        layout.registerProgram(desc);
+        m_programs.push_back(desc);
+    }
+}
+
+void ProgramSet::addKernel(const std::string& kernel, int mask) {
+    if (mask == 0) mask = 4;
+    OpenCLlayout& layout = OpenCLlayout::instance();
+    for (int i = 0; i < 3; ++i)
+        if (mask & (1 << i)) layout.registerKernel(m_programs[std::size_t(i)], kernel);
+}
+
+void ProgramSet::submit() {
+    OpenCLlayout& layout = OpenCLlayout::instance();
+    for (const ProgramDesc& desc : m_programs)
+        if (!desc.kernelNames.empty()) layout.queueProgram(desc);
+}
+
+} // namespace GPGPU
+} // namespace Zelvo

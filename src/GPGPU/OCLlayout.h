@@ -1,0 +1,190 @@
+#pragma once
+// The one process-wide object of the OpenCL layer. It decides whether GPU
+// compute is used at all, chooses the device, owns the context and the
+// in-order command queue every buffer and kernel uses, keeps the compiled
+// programs (one slot per source and pixel type) with the kernel names
+// registered for them, records whether the selected algorithm may run on the
+// GPU, and carries the retry flag by which a filter learns that its GPU path
+// failed.
+//
+// A crash guard in the settings ("InitOK") is written false, and synced,
+// before the driver is touched and set again once the device choice and the
+// compilations have returned; a process that dies inside the driver leaves it
+// false and later starts leave the driver alone.
+//
+// By default only GPU and accelerator devices are taken; with the environment
+// variable ZELVO_OPENCL_ALLOW_CPU=1 a second pass over the CPU devices follows
+// when the first found none.
+//
+// Failures throw std::runtime_error("GPGPU/OCLlayout, <line>") inside the
+// layer; device initialisation, program build and kernel creation catch them,
+// log "Error at %s. Code: %d\n" and report failure without an exception.
+
+#include "GPGPU/OpenCLEntryPoints.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace Zelvo {
+namespace GPGPU {
+
+class CompileThread;
+class OCLKernel;
+
+// One program to build: a kernel source compiled for one pixel type.
+struct ProgramDesc {
+    std::string source;   // Qt resource path of the kernel source
+    std::string options;  // build options of typeIndex
+    std::string name;     // family name and bit depth ("Blur32"); names the cache file
+    int typeIndex = 0;
+    cl_program* slot = nullptr;  // the layout's program slot
+    std::vector<std::string> kernelNames;
+
+    // BuildProgram into the slot; on success every registered kernel is
+    // created once as a check (a failing one makes the layer not ready but
+    // does not change the answer).
+    static bool build(const ProgramDesc& desc, bool cacheOnly);
+};
+
+// One program family: the source in the three pixel-type variants.
+class ProgramSet {
+public:
+    ProgramSet(const std::string& source, const std::string& family);
+    // Bit 1 the 8-bit, bit 2 the 16-bit, bit 4 the float variant; 0 the float variant alone.
+    void addKernel(const std::string& kernel, int mask);
+    // Builds every variant with kernels from its cache, or queues it for the compile thread.
+    void submit();
+    const std::vector<ProgramDesc>& programs() const { return m_programs; }
+
+private:
+    std::vector<ProgramDesc> m_programs;
+};
+
+// Cache file paths of a program name; a null or empty name gives the folder.
+// The primary folder is the Cache location, the secondary its subfolder
+// "tmp/win32" (withoutSubfolder: "tmp"). Both are private to the user (mode
+// 0700); a folder that is a symbolic link or belongs to someone else is not
+// used and the path is empty then.
+QString programCachePath(const char* name);
+QString tempProgramCachePath(const char* name, bool withoutSubfolder);
+
+// CRC-32 (the zlib one) of a byte block.
+std::uint32_t crc32(const void* data, std::size_t size);
+
+class OpenCLlayout : public QObject {
+    Q_OBJECT
+
+public:
+    // Lines of the error texts of device initialisation and program build.
+    enum ErrorLine : int {
+        kLineLibrary = 414,
+        kLinePlatformIds = 420,
+        kLineNoPlatform = 423,
+        kLinePlatformName = 437,
+        kLineNoDevice = 459,
+        kLineStaleDevice = 460,
+        kLineDeviceName = 466,
+        kLineItemDimensions = 478,
+        kLineItemSizes = 482,
+        kLineGroupSize = 485,
+        kLineExtensions = 493,
+        kLineByteAddressable = 496,
+        kLineLocalMem = 508,
+        kLineGlobalMem = 511,
+        kLineContext = 518,
+        kLineQueue = 522,
+        kLineSourceFile = 582,
+        kLineFromSource = 614,
+        kLineBuildNoDevice = 621,
+        kLineFromSourceAgain = 634,
+        kLineBuildFailed = 660,
+    };
+
+    static OpenCLlayout& instance();
+    ~OpenCLlayout() override;
+
+    // Start-up of GPU compute behind the crash guard (interface thread).
+    void Init();
+    bool ReadInitOK() const;
+    void WriteInitOK(bool value);
+    void SaveInitOK();
+    // The device choice; called by Init.
+    void InitDevice();
+    // Removes the "*.cache" files of the primary folder and of "tmp".
+    void ClearProgramCaches();
+
+    void SetAlgorithm(const QString& key);
+    bool UseGpu() const { return m_useGpu.load(std::memory_order_acquire); }
+    // After a failure on the GPU: the algorithm runs on the CPU from now on
+    // (also in later processes) and the retry flag is raised.
+    void RetryOnCpu();
+    bool TakeRetryFlag() { return m_retryFlag.exchange(false, std::memory_order_acq_rel); }
+    void ReleaseContext();
+
+    // Programs and kernels.
+    void registerProgram(ProgramDesc& desc);
+    void registerKernel(ProgramDesc& desc, const std::string& kernel);
+    std::string buildOptions(int typeIndex) const;
+    bool BuildProgram(cl_program* out, const char* source, const char* name, const char* options, bool cacheOnly);
+    void queueProgram(const ProgramDesc& desc);
+    void CompileWithProgress(QWidget* parent);
+    bool createKernel(cl_program program, const char* name, OCLKernel& kernel);
+    // The program slot that holds the kernel key (name + type index), null when none.
+    cl_program* kernelSlot(const std::string& key) const;
+    cl_program* programSlot(const std::string& key);
+
+    // The chosen device and what was made for it.
+    bool deviceReady() const { return m_deviceReady.load(std::memory_order_acquire); }
+    void setDeviceReady(bool ready) { m_deviceReady.store(ready, std::memory_order_release); }
+    bool initFailed() const { return m_initFailed.load(std::memory_order_acquire); }
+    bool wg64() const { return m_wg64.load(std::memory_order_acquire); }
+    std::uint32_t computeUnits() const { return m_computeUnits; }
+    const QString& algorithm() const { return m_algorithm; }
+    cl_context context() const { return m_context; }
+    cl_platform_id platform() const { return m_platform; }
+    cl_command_queue* queue() { return &m_queue; }
+    cl_device_id device() const { return m_device; }
+    cl_ulong localMemSize() const { return m_localMemSize; }
+    cl_ulong globalMemSize() const { return m_globalMemSize; }
+    std::size_t maxWorkGroupSize() const { return m_maxWorkGroupSize; }
+    const std::vector<std::size_t>& maxWorkItemSizes() const { return m_maxWorkItemSizes; }
+    CompileThread& compileThread() { return *m_compileThread; }
+
+private:
+    OpenCLlayout();
+    // The device hash of the program cache.
+    std::uint32_t deviceHash() const;
+    void saveProgramCache(cl_program program, const char* name, std::uint32_t hash, std::uint32_t sourceCrc);
+    void writeAlgorithmSetting(const QString& key, bool value);
+
+    std::atomic<bool> m_deviceReady{false};
+    std::atomic<bool> m_initFailed{false};
+    std::uint32_t m_computeUnits = 0;
+    std::atomic<bool> m_wg64{false};
+    QString m_algorithm;
+    std::atomic<bool> m_retryFlag{false};
+    std::map<std::string, cl_program*> m_kernels;
+    std::map<std::string, cl_program> m_programs;
+    std::unique_ptr<CompileThread> m_compileThread;
+    std::atomic<bool> m_useGpu{false};
+    cl_context m_context = nullptr;
+    cl_platform_id m_platform = nullptr;
+    cl_command_queue m_queue = nullptr;
+    cl_device_id m_device = nullptr;
+    cl_ulong m_localMemSize = 0;
+    cl_ulong m_globalMemSize = 0;
+    std::size_t m_maxWorkGroupSize = 0;
+    std::vector<std::size_t> m_maxWorkItemSizes;
+};
+
+} // namespace GPGPU
+} // namespace Zelvo

@@ -1,0 +1,143 @@
+#pragma once
+// What the tests of the OpenCL layer share. Every case runs in its own
+// process (CTest runs each case alone): the layer and the loaded library are
+// process-wide. The fixture gives each case a temporary home, data, settings
+// and temp folder, an application object with English texts, the log lines
+// of the category "default", CPU devices allowed (ZELVO_OPENCL_ALLOW_CPU=1)
+// and PoCL's kernel cache inside the build tree.
+
+#include "GPGPU/OCLlayout.h"
+#include "GPGPU/OpenCLEntryPoints.h"
+#include "app/Logger.h"
+#include "app/Product.h"
+#include "app/ZelvoApplication.h"
+
+#include "app/AppTestSupport.h"
+#include "stub/StubConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+namespace ZelvoTest {
+
+struct LogLine {
+    QtMsgType type;
+    QString text;
+};
+
+inline std::mutex& logMutex() {
+    static std::mutex m;
+    return m;
+}
+inline std::vector<LogLine>& logLines() {
+    static std::vector<LogLine> lines;
+    return lines;
+}
+inline void captureLog(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (!context.category || qstrcmp(context.category, "default") != 0) return;
+    std::lock_guard<std::mutex> lock(logMutex());
+    logLines().push_back({type, text});
+}
+
+class GpgpuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_tmp.isValid());
+        m_root = m_tmp.path();
+        for (const char* sub : {"home", "data", "config-user", "config-system", "tmp"})
+            ASSERT_TRUE(QDir(m_root).mkpath(QLatin1String(sub)));
+        m_env.set("HOME", m_root + QStringLiteral("/home"));
+        m_env.set("XDG_DATA_HOME", m_root + QStringLiteral("/data"));
+        m_env.set("XDG_CONFIG_HOME", m_root + QStringLiteral("/config-user"));
+        m_env.set("TMPDIR", m_root + QStringLiteral("/tmp"));
+        const QString runtime = m_root + QStringLiteral("/runtime");
+        ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+        m_env.set("XDG_RUNTIME_DIR", runtime);
+        m_env.set("ZELVO_LOG_RULES", "default=debug");
+        m_env.set("ZELVO_OPENCL_ALLOW_CPU", "1");
+        m_env.set("POCL_CACHE_DIR", ZELVO_POCL_CACHE_DIR);
+        // Nothing here is drawn; the minimal platform, unlike the offscreen
+        // one, releases its screen when the application object ends.
+        m_env.set("QT_QPA_PLATFORM", "minimal");
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+            QSettings::setPath(format, QSettings::UserScope, m_root + QStringLiteral("/config-user"));
+            QSettings::setPath(format, QSettings::SystemScope, m_root + QStringLiteral("/config-system"));
+        }
+        const QByteArray logPath = QFile::encodeName(m_root + QStringLiteral("/ZELVO.log"));
+        Zelvo::Logger::setLogFilePath(logPath.constData());
+        setUser(QStringLiteral("LangNo"), QStringLiteral("en"));
+        setUser(QStringLiteral("NoInternet"), true);
+    }
+
+    void TearDown() override {
+        if (m_app) {
+            qInstallMessageHandler(m_previousHandler);
+            m_app.reset();
+        }
+    }
+
+    // The application object; from here on the log lines are captured.
+    ZelvoApplication& startApp() {
+        m_app.reset(new ZelvoApplication(Zelvo::productName()));
+        QLoggingCategory* category = QLoggingCategory::defaultCategory();
+        for (QtMsgType t : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg}) category->setEnabled(t, true);
+        takeLog();
+        m_previousHandler = qInstallMessageHandler(captureLog);
+        return *m_app;
+    }
+
+    static std::vector<LogLine> takeLog() {
+        std::lock_guard<std::mutex> lock(logMutex());
+        std::vector<LogLine> out;
+        out.swap(logLines());
+        return out;
+    }
+    static QStringList texts(const std::vector<LogLine>& lines) {
+        QStringList out;
+        for (const LogLine& line : lines) out << line.text;
+        return out;
+    }
+    static QStringList takeTexts() { return texts(takeLog()); }
+
+    static void setUser(const QString& key, const QVariant& value) {
+        QSettings s(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName());
+        s.setValue(key, value);
+        s.sync();
+    }
+    static QVariant user(const QString& key) {
+        const QSettings s(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName());
+        return s.value(key);
+    }
+
+    // The layer loads the stub library; its configuration.
+    static ZelvoStub::Config* useStub() {
+        Zelvo::GPGPU::Testing::setLibraryName(ZELVO_CL_STUB);
+        void* library = ::dlopen(ZELVO_CL_STUB, RTLD_NOW | RTLD_GLOBAL);
+        if (!library) return nullptr;
+        auto config = reinterpret_cast<ZelvoStub::Config* (*)()>(::dlsym(library, "zelvoStubConfig"));
+        return config ? config() : nullptr;
+    }
+
+    static Zelvo::GPGPU::OpenCLlayout& layout() { return Zelvo::GPGPU::OpenCLlayout::instance(); }
+
+    QTemporaryDir m_tmp;
+    QString m_root;
+    ScopedEnv m_env;
+    std::unique_ptr<ZelvoApplication> m_app;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+} // namespace ZelvoTest
