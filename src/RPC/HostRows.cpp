@@ -2,8 +2,8 @@
 
 #include "RPC/HostServices.h"
 
-#include "pixel/MemFill.h"
-#include "pixel/SampleConversion.h"
+#include "pixel/base/MemFill.h"
+#include "pixel/base/SampleConversion.h"
 
 #include <algorithm>
 #include <atomic>

@@ -24,9 +24,9 @@
 #include "RPC/HostInterface.h"
 
 #include "cmm/Profile.h"
-#include "pixel/ChannelTypes.h"
-#include "pixel/PixelFormat.h"
-#include "pixel/Rect.h"
+#include "pixel/base/ChannelTypes.h"
+#include "pixel/base/PixelFormat.h"
+#include "pixel/base/Rect.h"
 
 #include <QLoggingCategory>
 #include <QString>

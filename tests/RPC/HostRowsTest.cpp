@@ -5,7 +5,7 @@
 
 #include "RPC/HostServices.h"
 
-#include "pixel/MemFill.h"
+#include "pixel/base/MemFill.h"
 
 #include <QStringList>
 
