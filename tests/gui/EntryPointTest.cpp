@@ -11,11 +11,14 @@
 #include "RPC/HostServices.h"
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
+#include "gui/widgets/ZelvoProgressWindow.h"
 
 #include "app/Logger.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPushButton>
 
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -39,6 +42,17 @@ std::vector<std::string> g_lines;
 // "Launch thread" lines that raise the retry flag before the run ends; -1:
 // every one.
 std::atomic<int> g_retriesToRaise{0};
+// Whether "Launch thread" presses Cancel in the progress window.
+bool g_cancelAtLaunch = false;
+// Whether a progress window was shown at "Launch thread".
+bool g_progressShown = false;
+
+ZelvoProgressWindow* progressWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<ZelvoProgressWindow*>(widget))
+            return window;
+    return nullptr;
+}
 
 void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
     const std::string text = message.toStdString();
@@ -49,6 +63,10 @@ void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& me
         g_lines.push_back(text);
     }
     if (text == "Launch thread\n") {
+        ZelvoProgressWindow* window = progressWindow();
+        g_progressShown = window && window->isVisible();
+        if (window && g_cancelAtLaunch)
+            window->cancelButton()->click();
         int left = g_retriesToRaise.load();
         if (left < 0 || (left > 0 && g_retriesToRaise.compare_exchange_strong(left, left - 1)))
             GPGPU::OpenCLlayout::instance().RetryOnCpu();
@@ -102,6 +120,8 @@ protected:
             g_lines.clear();
         }
         g_retriesToRaise = 0;
+        g_cancelAtLaunch = false;
+        g_progressShown = false;
         GPGPU::OpenCLlayout::instance().TakeRetryFlag();
         Detail::resetHostProfileForTesting();
         PluginUI::setTestHook({});
@@ -225,6 +245,7 @@ TEST_F(EntryPoint, StartWithoutParametersRunsSilentlyAndWritesThePixelsBack) {
         EXPECT_EQ(hostBlock().mode, FilterModeDetail);
     }
     EXPECT_FALSE(windowShown);
+    EXPECT_TRUE(g_progressShown);
     EXPECT_EQ(linesEqual("Launch thread\n"), 2u);
     EXPECT_EQ(peer_->count(S2M_WriteParameters), 0u);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
@@ -263,6 +284,15 @@ TEST_F(EntryPoint, GpuRetriesRunTheThreadAgainUpToFourStarts) {
         EXPECT_EQ(outputIsInput(), c.written);
         EXPECT_EQ(outputUntouched(), !c.written);
     }
+}
+
+TEST_F(EntryPoint, CancelInTheProgressWindowWritesNothing) {
+    g_cancelAtLaunch = true;
+    EXPECT_EQ(call(FilterSelectorStart, document()), FilterResultUserCanceled);
+    EXPECT_EQ(linesEqual("Launch thread\n"), 1u);
+    EXPECT_EQ(peer_->count(S2M_SetRectData), 0u);
+    EXPECT_TRUE(outputUntouched());
+    EXPECT_EQ(hostBlock().showUI, 0);
 }
 
 TEST_F(EntryPoint, ShortParametersHandleIsLeftAloneAndNothingRuns) {
