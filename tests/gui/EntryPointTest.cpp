@@ -103,8 +103,10 @@ std::string scriptTextOf(const HostParams& block) {
 
 class EntryPoint : public GlueChannelTest {
 protected:
+    static QString root() { return QDir::tempPath() + QStringLiteral("/zelvo-entry-%1").arg(::getpid()); }
+
     static void SetUpTestSuite() {
-        static const QString root = QDir::tempPath() + QStringLiteral("/zelvo-entry-%1").arg(::getpid());
+        const QString root = EntryPoint::root();
         ::setenv("HOME", (root + "/home").toUtf8().constData(), 1);
         ::setenv("XDG_CONFIG_HOME", (root + "/config").toUtf8().constData(), 1);
         ::setenv("XDG_DATA_HOME", (root + "/data").toUtf8().constData(), 1);
@@ -114,6 +116,8 @@ protected:
         Logger::init();
         qInstallMessageHandler(captureMessage);
     }
+
+    static void TearDownTestSuite() { QDir(root()).removeRecursively(); }
 
     void SetUp() override {
         GlueChannelTest::SetUp();
