@@ -34,6 +34,43 @@ inline std::int16_t low16(std::int32_t value) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu));
 }
 
+// Host objects travel as 64-bit values and come back unchanged.
+template <class Pointer>
+std::uint64_t addr(Pointer p) {
+    return gluePointerToAddress(p);
+}
+
+inline void* ptr(std::uint64_t value) {
+    return glueAddressToPointer<void*>(value);
+}
+
+// The worker's pseudo handles, which the handle procedures serve themselves.
+inline bool isPseudoHandle(std::uint64_t value) {
+    return value == SPD_TextHandle || value == SPD_WrittenList || value == SPD_ReadedList;
+}
+
+// Members that end the run: alert, then the exception for the worker loop.
+[[noreturn]] inline void throwNotImplemented(const char* name) {
+    RPC::rpcAlert("Not implemented: %s", name);
+    throw RPC::not_implemented(name);
+}
+
+// Members that end the process, with the log line of their family.
+[[noreturn]] inline void endNotImplementedSuite(const char* name, int line) {
+    RPC::rpcLog("%s,%d: %s - NOT IMPLEMENTED!!!\n", Unit, line, name);
+    RPC::rpcAssertFailed(Unit, line, name, "false");
+}
+
+[[noreturn]] inline void endNotImplementedControl(const char* name, int line) {
+    RPC::rpcLog("> %s, %d -- NOT IMPLEMENTED!! \n", name, line);
+    RPC::rpcAssertFailed(Unit, line, name, "false");
+}
+
+// The entries of the action suites beyond the host interface's version 2.
+inline PI::SPErr glueUnsupported() {
+    return -1;
+}
+
 // A record of the master, loaded from the channel.
 template <class Record>
 Record loadReply() {
@@ -67,7 +104,7 @@ Reply exchange(std::uint32_t request, const Request& message, std::uint32_t expe
 
 // State resets for resetGlueState.
 void resetRecordState();
-void resetSuitesState();
+void resetSuitesState();  // the locked handles
 void resetDescriptorState();
 
 } // namespace Detail
@@ -84,3 +121,15 @@ void resetDescriptorState();
     ::Zelvo::Glue::Detail::exchange<Reply>(                                                      \
         (request), (message), (expected),                                                        \
         ::Zelvo::Glue::Detail::ExpectSite{__func__, __LINE__, "message_code() == " #expected})
+
+// A member of the action descriptor or reference suite that ends the process.
+#define ZELVO_GLUE_SUITE_NOT_IMPLEMENTED(name, ...)                                               \
+    SPErr name(__VA_ARGS__) {                                                                    \
+        ::Zelvo::Glue::Detail::endNotImplementedSuite(#name, __LINE__);                          \
+    }
+
+// A member of the action control suite that ends the process.
+#define ZELVO_GLUE_CONTROL_NOT_IMPLEMENTED(name, ...)                                             \
+    SPErr name(__VA_ARGS__) {                                                                    \
+        ::Zelvo::Glue::Detail::endNotImplementedControl(#name, __LINE__);                        \
+    }
