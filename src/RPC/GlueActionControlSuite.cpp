@@ -44,15 +44,16 @@ SPErr glueGet(PIActionDescriptor* result, PIActionReference reference) {
 }
 
 SPErr glueStringIDToTypeID(const char* stringID, DescriptorTypeID* typeID) {
-    rpcLog("> glueStringIDToTypeID id:%s\n", stringID);
-    const std::size_t length = std::strlen(stringID) + 1;
+    // A null id goes as the empty text: its terminating zero alone.
+    const char* text = stringID ? stringID : "";
+    rpcLog("> glueStringIDToTypeID id:%s\n", text);
+    const std::size_t length = std::strlen(text) + 1;
     Value32Msg msg = makeRecord<Value32Msg>();
     msg.value = static_cast<std::uint32_t>(length);
-    RpcSlaveBroker::send_msg(S2M_ActionControlProcs_StringIDToTypeID, msg);
-    ZELVO_GLUE_EXPECT(M2S_Void);
-    RpcSlaveBroker::send_data_block(stringID, static_cast<std::int64_t>(length));
-    ZELVO_GLUE_EXPECT(M2S_ActionControlProcs_StringIDToTypeIDReply);
-    const TypeIDReplyMsg reply = loadReply<TypeIDReplyMsg>();
+    ZELVO_GLUE_EXCHANGE(void, S2M_ActionControlProcs_StringIDToTypeID, msg, M2S_Void);
+    const TypeIDReplyMsg reply =
+        ZELVO_GLUE_EXCHANGE_OUT(TypeIDReplyMsg, Outgoing::stream(text, static_cast<std::int64_t>(length)),
+                                M2S_ActionControlProcs_StringIDToTypeIDReply);
     if (typeID)
         *typeID = reply.typeID;
     return reply.error;

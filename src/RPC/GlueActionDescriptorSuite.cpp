@@ -21,9 +21,8 @@ using namespace PI;
 
 SPErr glueMake(PIActionDescriptor* descriptor) {
     rpcLog("> glueMake (descriptor)\n");
-    RpcSlaveBroker::send_message(S2M_ActionDescriptorProcs_Make, nullptr, 0);
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_MakeReply);
-    const ObjectReplyMsg reply = loadReply<ObjectReplyMsg>();
+    const ObjectReplyMsg reply = ZELVO_GLUE_EXCHANGE_OUT(ObjectReplyMsg, Outgoing(S2M_ActionDescriptorProcs_Make),
+                                                         M2S_ActionDescriptorProcs_MakeReply);
     if (descriptor)
         *descriptor = glueAddressToPointer<PIActionDescriptor>(reply.object);
     return reply.error;
@@ -94,11 +93,10 @@ SPErr gluePutString(PIActionDescriptor descriptor, DescriptorKeyID key, const ch
     msg.object = addr(descriptor);
     msg.word32 = key;
     msg.word36 = static_cast<std::uint32_t>(length);
-    RpcSlaveBroker::send_msg(S2M_ActionDescriptorProcs_PutString, msg);
-    if (length != 0)
-        RpcSlaveBroker::send_data_block(text, static_cast<std::int64_t>(length));
-    const ErrorMsg reply = loadReply<ErrorMsg>();
-    ZELVO_GLUE_EXPECT(M2S_ActionDescriptorProcs_PutStringReply);
+    const ErrorMsg reply = ZELVO_GLUE_EXCHANGE_OUT(
+        ErrorMsg,
+        Outgoing(S2M_ActionDescriptorProcs_PutString, msg).withStream(text, static_cast<std::int64_t>(length)),
+        M2S_ActionDescriptorProcs_PutStringReply);
     return reply.error;
 }
 

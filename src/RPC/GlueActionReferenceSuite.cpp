@@ -17,9 +17,8 @@ using namespace PI;
 
 SPErr glueMake(PIActionReference* reference) {
     rpcLog("> glueMake (reference)\n");
-    RpcSlaveBroker::send_message(S2M_ActionReferenceProcs_Make, nullptr, 0);
-    ZELVO_GLUE_EXPECT(M2S_ActionReferenceProcs_MakeReply);
-    const ObjectReplyMsg reply = loadReply<ObjectReplyMsg>();
+    const ObjectReplyMsg reply = ZELVO_GLUE_EXCHANGE_OUT(ObjectReplyMsg, Outgoing(S2M_ActionReferenceProcs_Make),
+                                                         M2S_ActionReferenceProcs_MakeReply);
     if (reference)
         *reference = glueAddressToPointer<PIActionReference>(reply.object);
     return reply.error;

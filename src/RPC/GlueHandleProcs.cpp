@@ -161,10 +161,7 @@ void glueUnlockPIHandle(PI::Handle handle) {
 
     ObjectMsg msg = makeRecord<ObjectMsg>();
     msg.object = value;
-    RpcSlaveBroker::send_msg(S2M_UnlockPIHandle, msg);
-    if (lh->size > 0)
-        RpcSlaveBroker::send_data_block(lh->copy.data(), lh->size);
-    ZELVO_GLUE_EXPECT(M2S_Void);
+    ZELVO_GLUE_EXCHANGE_OUT(void, Outgoing(S2M_UnlockPIHandle, msg).withStream(lh->copy.data(), lh->size), M2S_Void);
     rpcLog("glueUnlockPIHandle -- StoreHandleMemory done\n");
     rpcLog("dropFromLockedList( %p ) handle = %p size = %d\n", static_cast<void*>(lh->copy.data()),
            static_cast<void*>(handle), static_cast<int>(lh->size));

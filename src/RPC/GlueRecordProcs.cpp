@@ -14,9 +14,7 @@ using namespace Detail;
 
 PI::Boolean glueTestAbort() {
     rpcLog("> glueTestAbort\n");
-    RpcSlaveBroker::send_message(S2M_TestAbort, nullptr, 0);
-    ZELVO_GLUE_EXPECT(M2S_Boolean);
-    const Value32Msg reply = loadReply<Value32Msg>();
+    const Value32Msg reply = ZELVO_GLUE_EXCHANGE_OUT(Value32Msg, Outgoing(S2M_TestAbort), M2S_Boolean);
     return reply.value != 0 ? 1 : 0;
 }
 
@@ -70,9 +68,10 @@ PI::OSErr glueColorServices(PI::ColorServicesInfo* info) {
         break;
     }
     // The host may show its colour picker: no time limit for that one.
-    RpcSlaveBroker::send_msg(S2M_ColorServices, msg, info->selector == PI::ColorServicesChooseColor);
-    ZELVO_GLUE_EXPECT(M2S_ColorServicesReply);
-    const ColorServicesMsg reply = loadReply<ColorServicesMsg>();
+    const ColorServicesMsg reply =
+        ZELVO_GLUE_EXCHANGE_OUT(ColorServicesMsg,
+                                Outgoing(S2M_ColorServices, msg).untimed(info->selector == PI::ColorServicesChooseColor),
+                                M2S_ColorServicesReply);
     info->resultSpace = reply.resultSpace;
     std::memcpy(info->colorComponents, reply.colorComponents, sizeof info->colorComponents);
     info->resultGamutValid = reply.resultGamutValid;
