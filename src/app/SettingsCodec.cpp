@@ -141,12 +141,20 @@ bool isStoredType(int type) {
     }
 }
 
-// Whether the edges of r, and its width and height, are within the int range
-// (a rectangle from a file may hold corners whose width() overflows).
+// Whether a rectangle at (x, y) of the given size has its width, height and
+// edges within the int range: the exclusive right and bottom edges (x +
+// width, which QRect's constructor computes first) and the inclusive ones it
+// keeps (x + width - 1).
+bool rectFitsInts(qint64 x, qint64 y, qint64 width, qint64 height) {
+    auto fits = [](qint64 v) { return v >= INT_MIN && v <= INT_MAX; };
+    return fits(width) && fits(height) && fits(x + width) && fits(y + height) && fits(x + width - 1) &&
+           fits(y + height - 1);
+}
+
+// The same for a QRect, whose corners may come from a file (its width()
+// overflows for corners too far apart).
 bool rectFitsInts(const QRect& r) {
-    const qint64 width = qint64(r.right()) - r.left() + 1;
-    const qint64 height = qint64(r.bottom()) - r.top() + 1;
-    return width >= INT_MIN && width <= INT_MAX && height >= INT_MIN && height <= INT_MAX;
+    return rectFitsInts(r.left(), r.top(), qint64(r.right()) - r.left() + 1, qint64(r.bottom()) - r.top() + 1);
 }
 
 // Whether the device holds at least `count` elements of `minimumSize` bytes
@@ -290,13 +298,11 @@ QVariant decodeForm(const QString& text, bool* matched) {
     switch (form) {
     case 0:
         if (args.size() == 4) {
-            const qint64 x = args[0].toInt(), y = args[1].toInt(), width = args[2].toInt(), height = args[3].toInt();
-            // QRect keeps x + width - 1 and y + height - 1: edges beyond the
-            // int range are refused.
-            const qint64 right = x + width - 1, bottom = y + height - 1;
-            if (right < INT_MIN || right > INT_MAX || bottom < INT_MIN || bottom > INT_MAX)
+            const int x = args[0].toInt(), y = args[1].toInt(), width = args[2].toInt(), height = args[3].toInt();
+            // QRect computes x + width - 1: edges beyond the int range are refused.
+            if (!rectFitsInts(x, y, width, height))
                 return QVariant();
-            return QRect(int(x), int(y), int(width), int(height));
+            return QRect(x, y, width, height);
         }
         break;
     case 1:

@@ -367,8 +367,8 @@ TEST(SettingsCodec, StoredValueTypesReadBack) {
 // QRect keeps its right and bottom edges (x + width - 1): rectangles whose
 // edges or size pass the int range are refused both ways.
 TEST(SettingsCodec, RectanglesBeyondTheIntRangeAreRefused) {
-    for (const char* text : {"@Rect(2147483647 0 2 1)", "@Rect(0 2147483647 1 2)", "@Rect(-2147483648 0 0 1)",
-                             "@Rect(0 -2147483648 1 0)"}) {
+    for (const char* text : {"@Rect(2147483647 0 2 1)", "@Rect(2147483646 0 2 1)", "@Rect(0 2147483647 1 2)",
+                             "@Rect(-2147483648 0 0 1)", "@Rect(0 -2147483648 1 0)", "@Rect(0 0 1 -2147483648)"}) {
         EXPECT_FALSE(decodeSettingsValue(text).isValid()) << text;
     }
     EXPECT_EQ(decodeSettingsValue("@Rect(2147483646 0 1 1)"), QVariant(QRect(INT_MAX - 1, 0, 1, 1)));
@@ -376,6 +376,9 @@ TEST(SettingsCodec, RectanglesBeyondTheIntRangeAreRefused) {
 
     const QRect wide(QPoint(INT_MIN, 0), QPoint(INT_MAX, 0));
     EXPECT_EQ(encodeSettingsValue(QVariant(wide)), "@Invalid()");
+    // Its right edge is the last int: the exclusive edge would pass it.
+    EXPECT_EQ(encodeSettingsValue(QVariant(QRect(QPoint(5, 0), QPoint(INT_MAX, 0)))), "@Invalid()");
+    EXPECT_EQ(encodeSettingsValue(QVariant(QRect(INT_MIN, -3, INT_MAX, 4))), "@Rect(-2147483648 -3 2147483647 4)");
     // The same corners in a stream.
     const QString streamed = streamedText([](QDataStream& out) {
         out << quint32(9) << quint32(1) << quint32(19) << qint32(INT_MIN) << qint32(0) << qint32(INT_MAX)
