@@ -13,7 +13,6 @@ constexpr std::int32_t kTileSide = 64;
 
 bool hasSlot(ChannelId id) { return id < PixelPlane::kSlots; }
 
-
 } // namespace
 
 PixelPlane::PixelPlane() = default;
