@@ -29,8 +29,12 @@ build-release: deps
 	cmake --build $(REL_BUILD) -j $(JOBS)
 
 # Benchmarks print their ratio against a baseline measured in the same run.
+# Only the programs run: the build folder also holds bench_*_autogen folders.
 bench: build-release
-	@for b in $(REL_BUILD)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@for b in $(REL_BUILD)/bench/bench_*; do \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	  echo "== $$b"; "$$b" || exit 1; \
+	done
 
 clean:
 	rm -rf build

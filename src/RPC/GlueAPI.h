@@ -245,6 +245,11 @@ PI::SPErr glueSPReleaseSuite(const char* name, std::int32_t version);
 // not parse.
 bool read_parameters_from_host(boost::property_tree::ptree& tree);
 
+// Replaces the tree's content by the items of an INFO text as the master
+// makes it of the host's descriptor. False, with the log line, when the text
+// does not parse, holds a directive or nests too deep.
+bool readParametersText(const char* text, std::size_t length, boost::property_tree::ptree& tree);
+
 // Hands the tree's items to the host as its new descriptor.
 bool write_parameters_to_host(const boost::property_tree::ptree& tree);
 

@@ -129,7 +129,10 @@ bool read_parameters_from_host(ptree& tree) {
     RpcSlaveBroker::send_message(S2M_NextDataBlock, nullptr, 0);
     std::vector<char> text(length, '\0');
     RpcSlaveBroker::receive_data_block(text.data(), length);
+    return readParametersText(text.data(), text.size(), tree);
+}
 
+bool readParametersText(const char* text, std::size_t length, ptree& tree) {
     tree.clear();
     if (length == 0)
         return true;
@@ -137,7 +140,7 @@ bool read_parameters_from_host(ptree& tree) {
     // recursively on an error), refused when it nests too deep.
     ptree parsed;
     try {
-        std::string info(text.data(), text.size());
+        std::string info(text, length);
         refuseDirectives(info);
         std::istringstream in(std::move(info));
         boost::property_tree::info_parser::read_info_internal(in, parsed, std::string(), 0);

@@ -1,5 +1,7 @@
 #include "RPC/RpcLog.h"
 
+#include "app/ParamTree.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
@@ -275,16 +277,11 @@ std::string fourCCToQuoted(std::uint32_t code) {
 }
 
 std::uint32_t code_from_string(const std::string& text) {
-    if (text.size() == 4) {
-        return (std::uint32_t(static_cast<unsigned char>(text[0])) << 24) |
-               (std::uint32_t(static_cast<unsigned char>(text[1])) << 16) |
-               (std::uint32_t(static_cast<unsigned char>(text[2])) << 8) |
-               std::uint32_t(static_cast<unsigned char>(text[3]));
+    if (text.size() != 4 && text.compare(0, 2, "0x") != 0) {
+        rpcLog("code_from_string : unexpected parameter '%s'\n", text.c_str());
+        return 0;
     }
-    if (text.compare(0, 2, "0x") == 0)
-        return static_cast<std::uint32_t>(std::strtoull(text.c_str() + 2, nullptr, 16));
-    rpcLog("code_from_string : unexpected parameter '%s'\n", text.c_str());
-    return 0;
+    return fourCCFromString(text);
 }
 
 std::string fourCCToText(std::uint32_t code) {

@@ -111,9 +111,11 @@ std::string alertProductHeader(const BundleInfo* bundle);
 const char* fourCCToQuoted(std::uint32_t code, char* buffer, std::size_t size);
 std::string fourCCToQuoted(std::uint32_t code);
 
-// A four-character code from text: four characters give the code with the
-// first one in the most significant byte; "0x..." is read as hexadecimal;
-// anything else logs "code_from_string : unexpected parameter" and gives 0.
+// A four-character code from text, read by fourCCFromString: four characters
+// give the code with the first one in the most significant byte; "0x" and
+// plain hexadecimal digits of at most 32 bits give that number, any other
+// text after "0x" gives 0; text of neither form logs
+// "code_from_string : unexpected parameter" and gives 0.
 std::uint32_t code_from_string(const std::string& text);
 
 // The four characters of a code, or "0x%08X" when one of them is below 32

@@ -22,8 +22,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
-#include <thread>
 
 namespace Zelvo {
 
@@ -318,7 +318,9 @@ struct State {
     Qt::HANDLE mainThread = nullptr;
     QLoggingCategory::CategoryFilter previousFilter = nullptr;
     std::atomic<bool> initialised{false};
-    std::atomic<char> lock{0};
+    // Held for a whole line, across the system log, standard error and the
+    // file with its flush: a thread waiting for it must sleep, not spin.
+    std::mutex lock;
 };
 
 // Lives until the process ends (categories may be created and messages
@@ -333,17 +335,6 @@ State& state() {
     }();
     return *s;
 }
-
-struct SpinLock {
-    explicit SpinLock(std::atomic<char>& l) : lock(l) {
-        int spins = 0;
-        while (lock.exchange(1, std::memory_order_acquire)) {
-            if (++spins > 64) std::this_thread::yield();
-        }
-    }
-    ~SpinLock() { lock.store(0, std::memory_order_release); }
-    std::atomic<char>& lock;
-};
 
 thread_local bool t_inHandler = false;
 
@@ -406,7 +397,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     }
     t_inHandler = true;
     {
-        SpinLock guard(s.lock);
+        std::lock_guard<std::mutex> guard(s.lock);
         if (!s.fileDone) openLogFile(s);
         const Qt::HANDLE self = QThread::currentThreadId();
         const QString line = Detail::formatLine(
@@ -455,7 +446,7 @@ struct ShutdownWriter {
     ~ShutdownWriter() {
         if (!g_state.load()) return;
         State& s = *g_state.load();
-        SpinLock guard(s.lock);
+        std::lock_guard<std::mutex> guard(s.lock);
         if (s.file) {
             if (s.fileOpened) {
                 s.file->write(s.processPrefix.toUtf8() + "*** Logger shutdown ***\n");
@@ -471,7 +462,7 @@ struct ShutdownWriter {
 
 void setLogFilePath(const char* utf8Path) {
     State& s = state();
-    SpinLock guard(s.lock);
+    std::lock_guard<std::mutex> guard(s.lock);
     if (s.fileDone) return;
     s.logPath = utf8Path ? QString::fromUtf8(utf8Path) : QString();
     s.logPathSet = true;
@@ -479,7 +470,7 @@ void setLogFilePath(const char* utf8Path) {
 
 void openLogFile() {
     State& s = state();
-    SpinLock guard(s.lock);
+    std::lock_guard<std::mutex> guard(s.lock);
     if (!s.fileDone) openLogFile(s);
 }
 

@@ -25,22 +25,20 @@ std::uint32_t fourCCFromString(const std::string& text) {
             code = (code << 8) | static_cast<unsigned char>(c);
         return code;
     }
-    if (text.compare(0, 2, "0x") != 0)
+    if (text.size() < 3 || text.compare(0, 2, "0x") != 0)
         return 0;
-    // The hexadecimal number after "0x"; a number wider than 32 bits is no
-    // code and gives 0, as text without digits does.
+    // Nothing but hexadecimal digits after "0x" (no sign, blank or second
+    // "0x"), and a number of at most 32 bits; anything else is no code.
     std::uint64_t value = 0;
-    bool any = false;
     for (std::size_t i = 2; i < text.size(); ++i) {
         const int d = hexDigit(text[i]);
         if (d < 0)
-            break;
+            return 0;
         value = (value << 4) | std::uint64_t(d);
         if (value > 0xFFFFFFFFu)
             return 0;
-        any = true;
     }
-    return any ? std::uint32_t(value) : 0u;
+    return std::uint32_t(value);
 }
 
 std::string fourCCToString(std::uint32_t code) {

@@ -11,7 +11,9 @@
 namespace Zelvo {
 
 // Exactly four bytes: the code with the first byte most significant; "0x"
-// followed by hexadecimal digits: that number; anything else: 0.
+// followed by nothing but hexadecimal digits of a number of at most 32 bits:
+// that number; anything else: 0. The one reader of codes as text, also of the
+// host bridge's code_from_string.
 std::uint32_t fourCCFromString(const std::string& text);
 // "0x" and eight upper-case hexadecimal digits, for every code.
 std::string fourCCToString(std::uint32_t code);

@@ -68,29 +68,99 @@ QString fixedText(double v, int decimals) {
     return s;
 }
 
-// Reading "@Variant(...)". Qt reads the values inside lists, maps and hashes
-// (and a value wrapped in a value) by recursion without a bound, so a file
-// nesting lists some ten thousand levels deep overflows the stack. Those types
-// are read here instead, at most kMaxValueNesting levels deep; every other
-// type is handed back to Qt's reader whole, except the graphics types whose
-// readers trust the counts in the stream (a crafted count in a polygon or in
-// the gradient of a brush or palette makes them use a null pointer), or nest
-// without a bound (regions, and text formats, whose properties are values
-// again). No setting holds one of those.
+// Reading "@Variant(...)". Only the value types that settings hold are read,
+// each of them bounded: numbers, texts, byte arrays, dates and times,
+// addresses, the integer and real geometry types, colours and fonts, and
+// lists, maps and hashes of those. Everything else is refused as a whole,
+// never handed to Qt's reader: several of Qt's readers trust the counts in
+// the stream (a crafted count in a polygon, in the gradient of a brush or
+// palette, or in the dash pattern of a pen makes them allocate gigabytes or
+// write through a null pointer), others nest without a bound (regions, and
+// text formats, whose properties are values again). Qt reads the values
+// inside lists, maps and hashes (and a value wrapped in a value) by recursion
+// without a bound, so those are read here, at most kMaxValueNesting levels
+// deep.
 constexpr int kMaxValueNesting = 256;
 
 // The type number of this Qt for one written by a version 7 stream, which
-// numbers the types as Qt 4 did.
+// numbers the types as Qt 4 did; UnknownType for a number that names none.
 int typeFromStream(quint32 streamed) {
     if (streamed == 127)
         return QMetaType::User;  // the type's name follows
     if (streamed >= 128)         // Qt 4's second range of core types
-        return streamed - 97 <= quint32(INT_MAX) ? int(streamed - 97) : int(QMetaType::UnknownType);
+        return streamed - 97 <= quint32(QMetaType::LastCoreType) ? int(streamed - 97) : int(QMetaType::UnknownType);
     if (streamed == 75)
         return QMetaType::QSizePolicy;
     if (streamed > 75 && streamed <= 86)
         return int(streamed - 1);
     return int(streamed);
+}
+
+// The value types read from a stream; all others are refused.
+bool isStoredType(int type) {
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::QUrl:
+    case QMetaType::QRect:
+    case QMetaType::QRectF:
+    case QMetaType::QSize:
+    case QMetaType::QSizeF:
+    case QMetaType::QPoint:
+    case QMetaType::QPointF:
+    case QMetaType::QLine:
+    case QMetaType::QLineF:
+    case QMetaType::QColor:
+    case QMetaType::QFont:
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantHash:
+    case QMetaType::QVariant:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a rectangle at (x, y) of the given size has its width, height and
+// edges within the int range: the exclusive right and bottom edges (x +
+// width, which QRect's constructor computes first) and the inclusive ones it
+// keeps (x + width - 1).
+bool rectFitsInts(qint64 x, qint64 y, qint64 width, qint64 height) {
+    auto fits = [](qint64 v) { return v >= INT_MIN && v <= INT_MAX; };
+    return fits(width) && fits(height) && fits(x + width) && fits(y + height) && fits(x + width - 1) &&
+           fits(y + height - 1);
+}
+
+// The same for a QRect, whose corners may come from a file (its width()
+// overflows for corners too far apart).
+bool rectFitsInts(const QRect& r) {
+    return rectFitsInts(r.left(), r.top(), qint64(r.right()) - r.left() + 1, qint64(r.bottom()) - r.top() + 1);
+}
+
+// Whether the device holds at least `count` elements of `minimumSize` bytes
+// after its position.
+bool countFits(QIODevice* device, quint32 count, qint64 minimumSize) {
+    return qint64(count) <= (device->size() - device->pos()) / minimumSize;
 }
 
 bool readStreamedValue(QDataStream& in, QVariant& out, int depth);
@@ -127,6 +197,9 @@ bool readStreamedValue(QDataStream& in, QVariant& out, int depth) {
             return false;
         type = QMetaType::type(name.constData());
     }
+    // An invalid value (number 0) is stored too, for instance in a list.
+    if (streamed != 0 && !isStoredType(type))
+        return false;
 
     switch (type) {
     case QMetaType::QVariantList: {
@@ -163,20 +236,25 @@ bool readStreamedValue(QDataStream& in, QVariant& out, int depth) {
         out = QVariant(int(QMetaType::QVariant), &inner);
         return true;
     }
-    case QMetaType::QBrush:
-    case QMetaType::QPalette:
-    case QMetaType::QPolygon:
-    case QMetaType::QPolygonF:
-    case QMetaType::QRegion:
-    case QMetaType::QTextFormat:
-        return false;
-    default:
-        // Qt reads the value from the start of its type number.
-        if (!device->seek(start))
+    case QMetaType::QStringList: {
+        // Qt reserves room for the count before reading: it must fit the
+        // data (every text takes at least its 4-byte length).
+        quint32 count = 0;
+        in >> count;
+        if (in.status() != QDataStream::Ok || !countFits(device, count, 4))
             return false;
-        in >> out;
-        return in.status() == QDataStream::Ok;
+        break;
     }
+    default:
+        break;
+    }
+    // Qt reads the value from the start of its type number.
+    if (!device->seek(start))
+        return false;
+    in >> out;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    return out.userType() != QMetaType::QRect || rectFitsInts(out.toRect());
 }
 
 QVariant decodeForm(const QString& text, bool* matched) {
@@ -219,8 +297,13 @@ QVariant decodeForm(const QString& text, bool* matched) {
     const QStringList args = inner.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     switch (form) {
     case 0:
-        if (args.size() == 4)
-            return QRect(args[0].toInt(), args[1].toInt(), args[2].toInt(), args[3].toInt());
+        if (args.size() == 4) {
+            const int x = args[0].toInt(), y = args[1].toInt(), width = args[2].toInt(), height = args[3].toInt();
+            // QRect computes x + width - 1: edges beyond the int range are refused.
+            if (!rectFitsInts(x, y, width, height))
+                return QVariant();
+            return QRect(x, y, width, height);
+        }
         break;
     case 1:
         if (args.size() == 2)
@@ -273,6 +356,9 @@ QString encodeSettingsValue(const QVariant& value) {
         return fixedText(value.toDouble(), 6);
     case QMetaType::QRect: {
         const QRect r = value.toRect();
+        // Corners whose width or height passes the int range: no rectangle.
+        if (!rectFitsInts(r))
+            return QStringLiteral("@Invalid()");
         return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     }
     case QMetaType::QSize: {

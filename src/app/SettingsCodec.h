@@ -34,12 +34,16 @@ void registerSettingsValueTypes();
 // Value -> text. Plain values are written as their text (a text beginning
 // with '@' gets a second '@'), numbers with a point in fixed notation,
 // rectangles, sizes, points and the descriptor types in "@Form(...)" notation,
-// everything else Qt can stream as "@Variant(<Base64>)".
+// everything else Qt can stream as "@Variant(<Base64>)". A rectangle whose
+// width or height passes the int range is written as "@Invalid()".
 QString encodeSettingsValue(const QVariant& value);
 
 // Text -> value. The inverse of encodeSettingsValue, except that a value may
 // come back with another type: "true"/"false" become bools and numeric texts
-// become integers or doubles.
+// become integers or doubles. What a file may not hold is refused as an
+// invalid value: a streamed value of a type that settings do not store (pens,
+// brushes, images, polygons, ...; also inside a list) or with counts beyond
+// its data, and a rectangle whose edges pass the int range.
 QVariant decodeSettingsValue(const QString& text);
 
 } // namespace Zelvo

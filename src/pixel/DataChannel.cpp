@@ -4,6 +4,7 @@
 #include "pixel/base/JobsPool.h"
 #include "pixel/base/MemFill.h"
 #include "pixel/base/SampleConversion.h"
+#include "pixel/base/PairLock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,31 +55,6 @@ bool blockEquals(const unsigned char* p, const unsigned char* value, std::uint32
         return true;
     }
 }
-
-// The locks of two channels (one lock when both are the same). They are
-// always taken in address order, so that a.op(b) on one thread and b.op(a) on
-// another cannot each hold one lock and wait for the other.
-class PairLock {
-public:
-    PairLock(SpinLock& a, SpinLock& b)
-        : m_first(std::less<SpinLock*>()(&b, &a) ? b : a),
-          m_second(&a == &b ? nullptr : (&m_first == &a ? &b : &a)) {
-        m_first.lock();
-        if (m_second)
-            m_second->lock();
-    }
-    ~PairLock() {
-        if (m_second)
-            m_second->unlock();
-        m_first.unlock();
-    }
-    PairLock(const PairLock&) = delete;
-    PairLock& operator=(const PairLock&) = delete;
-
-private:
-    SpinLock& m_first;
-    SpinLock* m_second;
-};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "pixel/PixelPlane.h"
 
+#include "pixel/base/PairLock.h"
+
 #include <utility>
 
 namespace Zelvo {
@@ -10,25 +12,6 @@ namespace {
 constexpr std::int32_t kTileSide = 64;
 
 bool hasSlot(ChannelId id) { return id < PixelPlane::kSlots; }
-
-// Takes two plane locks in the order given and releases them in reverse.
-class TwoLocks {
-public:
-    TwoLocks(SpinLock& first, SpinLock& second) noexcept : m_first(first), m_second(second) {
-        m_first.lock();
-        m_second.lock();
-    }
-    ~TwoLocks() {
-        m_second.unlock();
-        m_first.unlock();
-    }
-    TwoLocks(const TwoLocks&) = delete;
-    TwoLocks& operator=(const TwoLocks&) = delete;
-
-private:
-    SpinLock& m_first;
-    SpinLock& m_second;
-};
 
 } // namespace
 
@@ -96,7 +79,7 @@ PixelPlane& PixelPlane::operator=(PixelPlane&& other) noexcept {
 void PixelPlane::swap(PixelPlane& other) noexcept {
     if (&other == this)
         return;
-    TwoLocks locks(m_lock, other.m_lock);
+    PairLock locks(m_lock, other.m_lock);
     swapContents(other);
 }
 
@@ -299,7 +282,7 @@ void PixelPlane::swapChannel(ChannelId a, PixelPlane& other, ChannelId b) {
         m_channels[a].swap(m_channels[b]);
         return;
     }
-    TwoLocks locks(other.m_lock, m_lock);
+    PairLock locks(m_lock, other.m_lock);
     m_channels[a].swap(other.m_channels[b]);
 }
 

@@ -63,7 +63,8 @@ public:
     PixelPlane& operator=(const PixelPlane& other);
     PixelPlane& operator=(PixelPlane&& other) noexcept;
     // Exchanges size, grid, channel count, common pixel type, palette, profile
-    // and all slots. Lock order: this plane, then other.
+    // and all slots. Both locks are taken in address order, so that a.swap(b)
+    // and b.swap(a) on two threads cannot deadlock.
     void swap(PixelPlane& other) noexcept;
 
     // --- Channel access -----------------------------------------------------
@@ -102,7 +103,8 @@ public:
     void setChannel(ChannelId id, const DataChannel& channel);
     void removeChannel(ChannelId id);
     // Exchanges slot a of this plane with slot b of other; no channel count or
-    // common pixel type changes. Lock order: other, then this plane.
+    // common pixel type changes. Both locks are taken in address order, as in
+    // swap.
     void swapChannel(ChannelId a, PixelPlane& other, ChannelId b);
 
     // --- Plane-wide ---------------------------------------------------------

@@ -370,6 +370,9 @@ struct WrongAnswerCase {
     const char* function;
     const char* condition;
     std::function<void()> call;
+    // The master's answer instead of the expected one.
+    std::uint32_t answerId = M2S_Int32;
+    std::vector<unsigned char> answer = RawRecord(8).bytes();
 };
 
 TEST_F(GlueChannelTest, AnswerWithAnotherIdEndsTheProcess) {
@@ -390,11 +393,22 @@ TEST_F(GlueChannelTest, AnswerWithAnotherIdEndsTheProcess) {
              info.selector = 1;
              glueColorServices(&info);
          }},
+        // The id is checked before the answer is loaded: an answer without a
+        // record must give the contract line, not a failed load.
+        {"PutString", S2M_ActionDescriptorProcs_PutString, "gluePutString",
+         "message_code() == M2S_ActionDescriptorProcs_PutStringReply",
+         [] { glueActionDescriptorSuite()->PutString(nullptr, 1, nullptr); }, M2S_Void, {}},
+        {"StringIDToTypeID", S2M_ActionControlProcs_StringIDToTypeID, "glueStringIDToTypeID",
+         "message_code() == M2S_Void",
+         [] {
+             PI::DescriptorTypeID type;
+             glueActionControlSuite()->StringIDToTypeID("layerID", &type);
+         }},
     };
     for (const WrongAnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
         openChannel(ChannelOptions(), false);
-        peer_->answerInstead(c.requestId, M2S_Int32, RawRecord(8).bytes());
+        peer_->answerInstead(c.requestId, c.answerId, c.answer);
         EXPECT_TRUE(abortedWith(runWorkerChild(c.call)));
         EXPECT_TRUE(logHasAssertion(c.function, c.condition)) << log_.text();
         closeChannel();
@@ -581,6 +595,15 @@ TEST_F(GlueSuites, StringIDToTypeIDSendsTheTextWithItsZero) {
     EXPECT_EQ(r[0].record.size(), 8u);
     EXPECT_EQ(rawAt<std::uint32_t>(r[0].record, 4), 8u);
     EXPECT_EQ(std::string(r[0].stream.begin(), r[0].stream.end()), std::string("layerID\0", 8));
+    EXPECT_EQ(peer_->error(), "");
+
+    // A null id goes as the empty text.
+    peer_->clearRequests();
+    EXPECT_EQ(glueActionControlSuite()->StringIDToTypeID(nullptr, &type), 0);
+    const std::vector<PeerRequest> empty = peer_->requests();
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(rawAt<std::uint32_t>(empty[0].record, 4), 1u);
+    EXPECT_EQ(std::string(empty[0].stream.begin(), empty[0].stream.end()), std::string("\0", 1));
     EXPECT_EQ(peer_->error(), "");
 }
 

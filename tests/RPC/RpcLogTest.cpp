@@ -1,6 +1,7 @@
 // The channel log, the alert and the text helpers of the host bridge.
 
 #include "RPC/RpcLog.h"
+#include "app/ParamTree.h"
 #include "RpcTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,15 @@ TEST(RpcLogTest, CodeFromString) {
     EXPECT_EQ(log.text(), "[S]: code_from_string : unexpected parameter 'abc'\n");
     // Both text forms read back.
     EXPECT_EQ(code_from_string(fourCCToText(0xC8414243u)), 0xC8414243u);
+
+    // The channel's reader and the parameter tree's agree on every text:
+    // after "0x" only plain hexadecimal of at most 32 bits is a code.
+    for (const char* text : {"0x100000041", "0x-01", "0x+12", "0x 1f", "0x0x1f", "0x1fz", "0x", "0xFFFFFFFF",
+                             "0x00000041", "0x12345", "0x1F"}) {
+        EXPECT_EQ(code_from_string(text), Zelvo::fourCCFromString(text)) << text;
+    }
+    EXPECT_EQ(code_from_string("0x100000041"), 0u);
+    EXPECT_EQ(code_from_string("0x-01"), 0u);
 }
 
 TEST(RpcLogTest, CopyPascalString) {

@@ -18,6 +18,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +40,22 @@ using namespace Zelvo;
 namespace {
 constexpr int kThreads = 8;
 constexpr int kLinesPerThread = 200;
+
+// Whether the thread `tid` (once it has stored its id) is seen blocked in the
+// system call `number` within 20 seconds.
+bool inSyscall(const std::atomic<pid_t>& tid, long number) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        if (tid.load() != 0) {
+            std::ifstream in("/proc/self/task/" + std::to_string(tid.load()) + "/syscall");
+            long current = -1;
+            if (in >> current && current == number)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
 } // namespace
 
 // ------------------------------------------------------------ child side
@@ -89,6 +107,47 @@ TEST(LoggerChild, Scenario) {
                     qCCritical(lcKernel(), "thread %d line %d of a line long enough to be split", t, i);
             });
         for (std::thread& th : threads) th.join();
+    } else if (sc == "stuck") {
+        // One thread's line is stuck in a full standard error; a second
+        // thread that logs meanwhile must wait asleep in the kernel (a futex)
+        // rather than spin. Exit status 0 when it was seen asleep, 3 when not.
+        Logger::setLogFilePath(path);
+        Logger::init();
+        qCCritical(lcKernel()) << "before";
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const int savedErr = ::dup(2);
+        ::dup2(fds[1], 2);
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        const char fill[4096] = {};
+        while (::write(fds[1], fill, sizeof fill) > 0) {
+        }
+        ::fcntl(fds[1], F_SETFL, 0);
+
+        std::atomic<pid_t> writer{0}, waiter{0};
+        std::thread a([&writer] {
+            writer = pid_t(::syscall(SYS_gettid));
+            qCCritical(lcKernel()) << "stuck-line";
+        });
+        bool asleep = inSyscall(writer, SYS_write);
+        std::thread b([&waiter] {
+            waiter = pid_t(::syscall(SYS_gettid));
+            qCCritical(lcKernel()) << "waiting-line";
+        });
+        asleep = asleep && inSyscall(waiter, SYS_futex);
+
+        std::thread drain([fd = fds[0]] {
+            char buf[4096];
+            while (::read(fd, buf, sizeof buf) > 0) {
+            }
+        });
+        a.join();
+        b.join();
+        ::dup2(savedErr, 2);
+        ::close(fds[1]);
+        drain.join();
+        std::fflush(nullptr);
+        ::_exit(asleep ? 0 : 3);
     } else {
         Logger::setLogFilePath(path);
         Logger::init();
@@ -382,6 +441,15 @@ TEST_F(LoggerProcess, LinesFromManyThreadsStayWhole) {
     }
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kLinesPerThread) << t;
     EXPECT_EQ(err.count(" of a line long enough to be split\n"), kThreads * kLinesPerThread);
+}
+
+TEST_F(LoggerProcess, ThreadWaitingForAStuckLineSleeps) {
+    const int status = run("stuck");
+    ASSERT_TRUE(WIFEXITED(status)) << err.toStdString();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the waiting thread did not sleep on the lock";
+    const QStringList lines = messageLines(readAll(logFile));
+    EXPECT_TRUE(hasLine(lines, "stuck-line"));
+    EXPECT_TRUE(hasLine(lines, "waiting-line"));
 }
 
 TEST_F(LoggerProcess, LogPathNamingAFolderLeavesTheFolderAlone) {

@@ -156,8 +156,15 @@ TEST(FourCC, TextForms) {
         {"0x1a2", 0x1A2u},
         {"0xffffffff", 0xFFFFFFFFu},
         {"0x00000001", 1u},
-        {"0x12G", 0x12u},
-        {"0x100000000", 0},  // wider than a code
+        // Nothing but plain hexadecimal of at most 32 bits after "0x".
+        {"0x12G", 0},
+        {"0x100000000", 0},
+        {"0x100000041", 0},
+        {"0x0000000041", 0x41u},
+        {"0x-01", 0},
+        {"0x+12", 0},
+        {"0x 1f", 0},
+        {"0x1f ", 0},
         {std::string("\xC8" "abc"), 0xC8616263u},
     };
     for (const Case& c : cases)

@@ -1,6 +1,14 @@
 #include "app/SettingsCodec.h"
 
+#include <QBrush>
 #include <QColor>
+#include <QDateTime>
+#include <QLineF>
+#include <QPen>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QUrl>
 #include <QDataStream>
 #include <QFont>
 #include <QKeySequence>
@@ -12,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
+#include <string>
 #include <vector>
 
 using Zelvo::decodeSettingsValue;
@@ -223,6 +233,158 @@ TEST(SettingsCodec, HostileStreamedValuesGiveNoValue) {
     };
     for (const Case& c : cases)
         EXPECT_FALSE(decodeSettingsValue(streamedText(c.write)).isValid()) << c.what;
+}
+
+namespace {
+
+// The body of a version 7 pen after its type number: style, width, a brush
+// (here its style, colour and then `brushTail`), miter limit, then the dash
+// pattern's count, which Qt's reader trusts.
+std::function<void(QDataStream&)> penBody(quint8 brushStyle, std::function<void(QDataStream&)> brushTail,
+                                          quint32 dashes) {
+    return [=](QDataStream& out) {
+        out << quint8(Qt::DashLine) << double(1.0) << brushStyle << qint8(1) << quint16(0xFFFF) << quint16(0)
+            << quint16(0) << quint16(0) << quint16(0);
+        brushTail(out);
+        out << double(2.0) << dashes;
+    };
+}
+
+std::function<void(QDataStream&)> crafted(quint32 type, std::function<void(QDataStream&)> body) {
+    return [=](QDataStream& out) {
+        out << type;
+        body(out);
+    };
+}
+
+} // namespace
+
+// Values of types that settings never hold, and type numbers that name no
+// type, are refused as a whole whatever their counts say; so are the types
+// that settings do hold when their counts pass the data.
+TEST(SettingsCodec, StreamedValuesOfOtherTypesOrCraftedCountsGiveNoValue) {
+    const auto nothing = [](QDataStream&) {};
+    const auto counts = [](QDataStream& out) {
+        for (int i = 0; i < 8; ++i)
+            out << quint32(0x7FFFFFF0);
+    };
+    const auto pen = penBody(Qt::SolidPattern, nothing, 0x7FFFFFF0);
+    const auto gradientPen = penBody(Qt::LinearGradientPattern, counts, 2);
+    struct Case {
+        std::string what;
+        std::function<void(QDataStream&)> write;
+    };
+    std::vector<Case> cases{
+        {"pen dash count", crafted(77, pen)},
+        {"pen brush gradient stops", crafted(77, gradientPen)},
+        {"pen in a list",
+         [=](QDataStream& out) {
+             out << quint32(9) << quint32(1);
+             crafted(77, pen)(out);
+         }},
+        {"pen in a map",
+         [=](QDataStream& out) {
+             out << quint32(8) << quint32(1) << QString("pen");
+             crafted(77, pen)(out);
+         }},
+        {"pen as user type", [=](QDataStream& out) {
+             out << quint32(127) << QByteArray("QPen");
+             pen(out);
+         }},
+        {"type number beyond the core types", crafted(0x800000B7, counts)},
+        {"type number with the top bit", crafted(0x80000056, counts)},
+        {"type number all ones", crafted(0xFFFFFFFF, counts)},
+        {"user type number", crafted(1024, counts)},
+        {"unknown user type name", [=](QDataStream& out) {
+             out << quint32(127) << QByteArray("NoSuchType");
+             counts(out);
+         }},
+        // Types that settings hold, with counts beyond the data.
+        {"string list count", crafted(11, counts)},
+        {"string length", crafted(10, counts)},
+        {"byte array length", crafted(12, counts)},
+        {"address length", crafted(17, counts)},
+        {"font family length", crafted(64, counts)},
+        {"list count", crafted(9, counts)},
+        {"map count", crafted(8, counts)},
+    };
+    // Every graphics type number of a version 7 stream other than colour and
+    // font (pixmap, brush, palette, icon, image, polygon, region, bitmap,
+    // cursor, size policy, key sequence, pen, text length and format,
+    // matrices, vectors, quaternion) and the polygon of the second range.
+    std::vector<quint32> graphics{183};
+    for (quint32 type = 65; type <= 86; ++type) {
+        if (type != 67)
+            graphics.push_back(type);
+    }
+    for (quint32 type : graphics)
+        cases.push_back({"graphics type " + std::to_string(type), crafted(type, counts)});
+    for (const Case& c : cases)
+        EXPECT_FALSE(decodeSettingsValue(streamedText(c.write)).isValid()) << c.what;
+
+    // The 8-byte value of type 0x800000B7 (Qt would read a polygon of 2^26
+    // points from it) as it stands in a file.
+    EXPECT_FALSE(decodeSettingsValue("@Variant(gAAAtwQAAAA=)").isValid());
+}
+
+// Pens and brushes are written like any other value, but they read back as
+// no value: refused as a whole.
+TEST(SettingsCodec, StoredPensAndBrushesAreRefusedAsAWhole) {
+    const std::vector<QVariant> values{QVariant(QPen(QColor(1, 2, 3), 2.5, Qt::DashDotLine)),
+                                       QVariant(QBrush(Qt::red)),
+                                       QVariant(QVariantList{1, QVariant(QPen(Qt::blue))})};
+    for (const QVariant& v : values) {
+        const QString text = encodeSettingsValue(v);
+        EXPECT_TRUE(text.startsWith("@Variant(")) << text.toStdString();
+        EXPECT_FALSE(decodeSettingsValue(text).isValid()) << text.toStdString();
+    }
+}
+
+// The value types that settings hold read back with their types.
+TEST(SettingsCodec, StoredValueTypesReadBack) {
+    const std::vector<QVariant> values{
+        QVariant(QStringList{"a", "", "c"}),
+        QVariant(QByteArray("\x00\xFFz", 3)),
+        QVariant(QDate(2024, 2, 29)),
+        QVariant(QTime(13, 14, 15)),
+        QVariant(QDateTime(QDate(2001, 1, 2), QTime(3, 4, 5))),
+        QVariant(QUrl("https://example.org/a?b=c")),
+        QVariant(QPointF(1.5, -2.25)),
+        QVariant(QSizeF(3.5, 4)),
+        QVariant(QRectF(0.5, 1, 2, 3)),
+        QVariant(QLineF(0, 1, 2, 3)),
+        QVariant(QChar(0x263A)),
+        QVariant(QVariantList{QRect(1, 2, 3, 4), QSize(5, 6), QPoint(7, 8)}),
+    };
+    for (const QVariant& v : values) {
+        const QString text = encodeSettingsValue(v);
+        const QVariant back = decodeSettingsValue(text);
+        EXPECT_EQ(back.userType(), v.userType()) << text.toStdString();
+        EXPECT_EQ(back, v) << text.toStdString();
+    }
+}
+
+// QRect keeps its right and bottom edges (x + width - 1): rectangles whose
+// edges or size pass the int range are refused both ways.
+TEST(SettingsCodec, RectanglesBeyondTheIntRangeAreRefused) {
+    for (const char* text : {"@Rect(2147483647 0 2 1)", "@Rect(2147483646 0 2 1)", "@Rect(0 2147483647 1 2)",
+                             "@Rect(-2147483648 0 0 1)", "@Rect(0 -2147483648 1 0)", "@Rect(0 0 1 -2147483648)"}) {
+        EXPECT_FALSE(decodeSettingsValue(text).isValid()) << text;
+    }
+    EXPECT_EQ(decodeSettingsValue("@Rect(2147483646 0 1 1)"), QVariant(QRect(INT_MAX - 1, 0, 1, 1)));
+    EXPECT_EQ(decodeSettingsValue("@Rect(-2147483648 0 1 1)"), QVariant(QRect(INT_MIN, 0, 1, 1)));
+
+    const QRect wide(QPoint(INT_MIN, 0), QPoint(INT_MAX, 0));
+    EXPECT_EQ(encodeSettingsValue(QVariant(wide)), "@Invalid()");
+    // Its right edge is the last int: the exclusive edge would pass it.
+    EXPECT_EQ(encodeSettingsValue(QVariant(QRect(QPoint(5, 0), QPoint(INT_MAX, 0)))), "@Invalid()");
+    EXPECT_EQ(encodeSettingsValue(QVariant(QRect(INT_MIN, -3, INT_MAX, 4))), "@Rect(-2147483648 -3 2147483647 4)");
+    // The same corners in a stream.
+    const QString streamed = streamedText([](QDataStream& out) {
+        out << quint32(9) << quint32(1) << quint32(19) << qint32(INT_MIN) << qint32(0) << qint32(INT_MAX)
+            << qint32(0);
+    });
+    EXPECT_FALSE(decodeSettingsValue(streamed).isValid());
 }
 
 namespace {

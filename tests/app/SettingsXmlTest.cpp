@@ -1,5 +1,6 @@
 #include "app/SettingsXML.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -289,4 +291,40 @@ TEST_F(SettingsXmlTest, PresetsLayoutThroughViews) {
         EXPECT_EQ(arr.value("Name").toString(), QString("Preset (%1)").arg(i + 1));
         EXPECT_EQ(arr.value("Data").toString(), QString("name{=}P{;}version{=}1.1{;}%1{=}12").arg(i));
     }
+}
+
+// A presets file holding crafted values (a pen whose dash count Qt's reader
+// trusts, alone, in a list and named as a user type; a type number that names
+// no type; a rectangle past the int range) loads: those values are refused,
+// the others are read.
+TEST_F(SettingsXmlTest, CraftedValuesAreRefusedAndTheRestLoads) {
+    auto variant = [](const std::function<void(QDataStream&)>& write) {
+        QByteArray data;
+        {
+            QDataStream out(&data, QIODevice::WriteOnly);
+            out.setVersion(7);
+            write(out);
+        }
+        return QByteArray("@Variant(") + data.toBase64() + ")";
+    };
+    auto pen = [](QDataStream& out) {
+        out << quint8(Qt::DashLine) << double(1.0) << quint8(Qt::SolidPattern) << qint8(1) << quint16(0xFFFF)
+            << quint16(0) << quint16(0) << quint16(0) << quint16(0) << double(2.0) << quint32(0x7FFFFFF0);
+    };
+    const QByteArray items[] = {
+        "pen=\"" + variant([&](QDataStream& out) { out << quint32(77); pen(out); }) + "\"",
+        "list=\"" + variant([&](QDataStream& out) { out << quint32(9) << quint32(1) << quint32(77); pen(out); }) + "\"",
+        "named=\"" + variant([&](QDataStream& out) { out << quint32(127) << QByteArray("QPen"); pen(out); }) + "\"",
+        "number=\"@Variant(gAAAtwQAAAA=)\"",
+        "rect=\"@Rect(2147483647 0 2 1)\"",
+    };
+    QByteArray body = "<Zelvo><group name=\"P\">";
+    for (const QByteArray& item : items)
+        body += "<item " + item + "/>";
+    body += "<item kept=\"5\"/></group></Zelvo>";
+    SettingsXML xml(writeFile("crafted.presets", body), true);
+    EXPECT_EQ(xml.status(), QSettings::NoError);
+    for (const char* key : {"P/pen", "P/list", "P/named", "P/number", "P/rect"})
+        EXPECT_FALSE(xml.value(key, 7).isValid()) << key;
+    EXPECT_EQ(xml.value("P/kept", 0), QVariant(5));
 }

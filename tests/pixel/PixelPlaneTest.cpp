@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -455,4 +459,52 @@ TEST(PixelPlaneConcurrency, CopiesWriteTheirOwnChannels) {
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(src.channel(kChannelGreen), green);
     EXPECT_EQ(green->refCount(), 1u);
+}
+
+// Two threads exchange the same two planes both ways at once (a with b on
+// one, b with a on the other); each call holds both planes' locks, so a lock
+// order that follows the argument order deadlocks within a few thousand calls.
+TEST(PixelPlaneConcurrency, OppositeSwapsOfTwoPlanesDoNotDeadlock) {
+    using Op = std::function<void(PixelPlane&, PixelPlane&)>;
+    struct Case {
+        const char* name;
+        Op one;
+        Op other;
+    };
+    const Op swapPlanes = [](PixelPlane& x, PixelPlane& y) { x.swap(y); };
+    const Op swapAlpha = [](PixelPlane& x, PixelPlane& y) { x.swapChannel(kChannelAlpha, y, kChannelAlpha); };
+    const Case cases[] = {
+        {"swap", swapPlanes, swapPlanes},
+        {"swapChannel", swapAlpha, swapAlpha},
+        {"swap against swapChannel", swapPlanes, swapAlpha},
+    };
+    constexpr int kRounds = 1000000;
+    for (const Case& c : cases) {
+        PixelPlane a(kRGB | (1u << kChannelAlpha), kTypeU8, QSize(64, 64));
+        PixelPlane b(kRGB, kTypeU16, QSize(100, 70));
+        std::atomic<int> started{0}, finished{0};
+        auto body = [&](const Op& op, PixelPlane& x, PixelPlane& y) {
+            started.fetch_add(1);
+            while (started.load() < 2)
+                std::this_thread::yield();
+            for (int i = 0; i < kRounds; ++i)
+                op(x, y);
+            finished.fetch_add(1);
+        };
+        std::thread one(body, std::cref(c.one), std::ref(a), std::ref(b));
+        std::thread other(body, std::cref(c.other), std::ref(b), std::ref(a));
+        // Spinning threads cannot be stopped: a deadlock ends the run.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+        while (finished.load() < 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (finished.load() < 2) {
+            std::fprintf(stderr, "%s of two planes both ways deadlocked\n", c.name);
+            std::abort();
+        }
+        one.join();
+        other.join();
+        // Both planes still hold one whole plane's channels each.
+        EXPECT_EQ(a.channelCount() + b.channelCount(), 7u) << c.name;
+        EXPECT_TRUE((a.channelMask() | b.channelMask()) == ChannelSet(kRGB | (1u << kChannelAlpha))) << c.name;
+    }
 }

@@ -160,18 +160,25 @@ RectRegion& RectRegion::adjust(std::int32_t dLeft, std::int32_t dTop, std::int32
         m_boundsDirty = 0;
         return *this;
     }
-    if (dLeft > 0 || dTop > 0 || dRight < 0 || dBottom < 0) {
-        intersect(bounds().adjusted(dLeft, dTop, dRight, dBottom));
-        dLeft = std::min(dLeft, 0);
-        dTop = std::min(dTop, 0);
-        dRight = std::max(dRight, 0);
-        dBottom = std::max(dBottom, 0);
-    }
-    if (dLeft == 0 && dTop == 0 && dRight == 0 && dBottom == 0)
+    const bool inward = dLeft > 0 || dTop > 0 || dRight < 0 || dBottom < 0;
+    const Rect movedBounds = bounds().adjusted(dLeft, dTop, dRight, dBottom);
+    const std::int32_t growLeft = std::min(dLeft, 0);
+    const std::int32_t growTop = std::min(dTop, 0);
+    const std::int32_t growRight = std::max(dRight, 0);
+    const std::int32_t growBottom = std::max(dBottom, 0);
+    if (growLeft == 0 && growTop == 0 && growRight == 0 && growBottom == 0) {
+        if (inward)
+            intersect(movedBounds);
         return *this;
+    }
+    // Each member grows by the outward deltas before the region is trimmed
+    // at the moved bounds: trimming first would cut away members that the
+    // deltas move back inside (a shift left drops a member at the right edge).
     RectRegion fresh;
-    for (const Rect& m : m_members)
-        fresh.add(m.adjusted(dLeft, dTop, dRight, dBottom));
+    for (const Rect& m : m_members) {
+        const Rect grown = m.adjusted(growLeft, growTop, growRight, growBottom);
+        fresh.add(inward ? grown.intersected(movedBounds) : grown);
+    }
     swap(fresh);
     m_boundsDirty = 1;
     return *this;

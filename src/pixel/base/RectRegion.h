@@ -29,7 +29,9 @@ public:
     // Clips the region to clip.
     void intersect(const Rect& clip);
     // Moves the edges of the region; negative dLeft/dTop and positive
-    // dRight/dBottom grow. Inward movement trims only at the outer bounds.
+    // dRight/dBottom grow. The result covers every member moved by the deltas
+    // and stays inside the bounds moved by them: members grow by the outward
+    // deltas, inward movement trims only at the moved outer bounds.
     RectRegion& adjust(std::int32_t dLeft, std::int32_t dTop, std::int32_t dRight, std::int32_t dBottom);
     // The region becomes r alone (empty when r is empty).
     RectRegion& assign(const Rect& r);

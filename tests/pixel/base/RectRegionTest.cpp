@@ -135,6 +135,39 @@ TEST(RectRegion, AdjustGrowsMembersAndTrimsOnlyAtBounds) {
     EXPECT_TRUE(none.isEmpty());
 }
 
+// Moving a region by an offset (equal deltas on opposite edges) keeps every
+// member: the moved members are covered and nothing passes the moved bounds.
+TEST(RectRegion, AdjustMovesEveryMember) {
+    struct Case {
+        const char* name;
+        std::vector<IRect> members;
+        int dl, dt, dr, db;
+        std::vector<IRect> expected;
+    };
+    const std::vector<Case> cases = {
+        {"left", {IRect(0, 0, 10, 10), IRect(29, 0, 30, 10)}, -5, 0, -5, 0,
+         {IRect(-5, 0, 10, 10), IRect(24, 0, 25, 10)}},
+        {"right", {IRect(0, 0, 1, 10), IRect(20, 0, 30, 10)}, 5, 0, 5, 0, {IRect(5, 0, 6, 10), IRect(20, 0, 35, 10)}},
+        {"up", {IRect(0, 0, 10, 10), IRect(0, 29, 10, 30)}, 0, -5, 0, -5, {IRect(0, -5, 10, 10), IRect(0, 24, 10, 25)}},
+        {"down", {IRect(0, 0, 10, 1), IRect(0, 20, 10, 30)}, 0, 5, 0, 5, {IRect(0, 5, 10, 6), IRect(0, 20, 10, 35)}},
+        {"diagonal", {IRect(0, 0, 10, 10), IRect(20, 20, 30, 30)}, -3, 4, -3, 4,
+         {IRect(-3, 4, 10, 14), IRect(17, 20, 27, 34)}},
+        // Inward deltas alone trim at the moved bounds only.
+        {"trim", {IRect(0, 0, 10, 10), IRect(20, 0, 30, 10)}, 2, 0, -2, 0, {IRect(20, 0, 28, 10), IRect(2, 0, 10, 10)}},
+    };
+    for (const Case& c : cases) {
+        RectRegion r;
+        for (const IRect& m : c.members)
+            r.add(m);
+        r.adjust(c.dl, c.dt, c.dr, c.db);
+        EXPECT_EQ(membersOf(r), c.expected) << c.name;
+        IRect united;
+        for (const IRect& m : c.expected)
+            united = united.united(m);
+        EXPECT_EQ(r.bounds(), united) << c.name;
+    }
+}
+
 TEST(RectRegion, CoarsenOntoGrain) {
     RectRegion r = regionOf({IRect(5, 5, 70, 9)});
     r.coarsen(64, false);
@@ -292,5 +325,37 @@ TEST(RectRegion, RandomOperationsMatchBitmapModel) {
             ASSERT_TRUE(checkRegion(region, painted));
             ASSERT_TRUE(painted == model) << region;
         }
+    }
+}
+
+// Any deltas: the result covers every member moved by the deltas, stays
+// inside the bounds moved by the deltas and keeps the region's invariants.
+TEST(RectRegion, AdjustCoversMovedMembersWithinMovedBounds) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> delta(-6, 6);
+    for (int round = 0; round < 400; ++round) {
+        RectRegion region;
+        const int count = std::uniform_int_distribution<int>(2, 6)(rng);
+        for (int k = 0; k < count; ++k) {
+            IRect r = randomRect(rng);
+            r = IRect(r.left / 2 + 4, r.top / 2 + 4, r.right / 2 + 4, r.bottom / 2 + 4);  // room to move in the world
+            region.add(r);
+        }
+        if (region.size() < 2)
+            continue;
+        const int dl = delta(rng), dt = delta(rng), dr = delta(rng), db = delta(rng);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " deltas " << dl << "," << dt << "," << dr << ","
+                                          << db << " region " << region);
+        const IRect movedBounds = region.bounds().adjusted(dl, dt, dr, db);
+        Bitmap wanted;
+        for (const IRect& m : region)
+            wanted.fill(m.adjusted(dl, dt, dr, db), 1);
+        region.adjust(dl, dt, dr, db);
+        Bitmap painted;
+        ASSERT_TRUE(checkRegion(region, painted));
+        for (std::size_t i = 0; i < wanted.cells.size(); ++i)
+            ASSERT_TRUE(!wanted.cells[i] || painted.cells[i]) << "a moved member is not covered";
+        for (const IRect& m : region)
+            ASSERT_TRUE(movedBounds.contains(m)) << m << " outside " << movedBounds;
     }
 }
