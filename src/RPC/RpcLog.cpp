@@ -205,6 +205,16 @@ void rpcAlert(const char* format, ...) {
     showAlertBox(text);
 }
 
+void rpcErrorBox(const char* text) {
+    if (rpcNonInteractive())
+        return;
+    if (!displayAvailable()) {
+        std::fprintf(stderr, "RPC Error\n%s\n", text ? text : "");
+        return;
+    }
+    showAlertBox(text ? text : "");
+}
+
 void rpcAssertFailed(const char* unit, int line, const char* function, const char* condition) {
     rpcAssertLog("ASSERTION FAILED: %s:%d, %s: %s\n", unit, line, function, condition);
     std::abort();

@@ -58,6 +58,11 @@ void rpcAssertLog(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // dismissed it.
 void rpcAlert(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// The modal "RPC Error" box with the text and one button "Ok", as rpcAlert
+// shows it, without writing anything to the log; not shown when rpcAlert
+// would not show it.
+void rpcErrorBox(const char* text);
+
 // Whether error paths must not show modal boxes (ZELVO_NONINTERACTIVE).
 bool rpcNonInteractive();
 

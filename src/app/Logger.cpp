@@ -477,6 +477,12 @@ void setLogFilePath(const char* utf8Path) {
     s.logPathSet = true;
 }
 
+void openLogFile() {
+    State& s = state();
+    SpinLock guard(s.lock);
+    if (!s.fileDone) openLogFile(s);
+}
+
 void init() {
     State& s = state();
     if (s.initialised.exchange(true)) return;

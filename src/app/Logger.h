@@ -49,6 +49,10 @@ void setLogFilePath(const char* utf8Path);
 // message handler and prepares the log header. Later calls return at once.
 void init();
 
+// Opens the log file (writing its header) now instead of at the first
+// message; nothing when that was done or tried already.
+void openLogFile();
+
 // Building blocks of the logger, exposed for the tests.
 namespace Detail {
 const char* levelName(quint32 level);

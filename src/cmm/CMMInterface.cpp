@@ -92,6 +92,16 @@ int colorModelOfFormat(const PixelFormat& format) {
     }
 }
 
+int colorModelFromSignature(std::uint32_t signature) {
+    switch (signature) {
+    case CMM::kSigGrayData: return CMMModelGray;
+    case CMM::kSigRgbData: return CMMModelRGB;
+    case CMM::kSigCmykData: return CMMModelCMYK;
+    case CMM::kSigLabData: return CMMModelLab;
+    default: return CMMModelNone;
+    }
+}
+
 QString defaultProfileName(int model) {
     switch (model) {
     case CMMModelGray: return QStringLiteral("*Gray22");

@@ -64,6 +64,10 @@ enum CMMColorModel : int {
 // exactly; CMMModelNone for any other set.
 int colorModelOfFormat(const PixelFormat& format);
 
+// The model of an ICC colour-space signature: 'GRAY' Gray, 'RGB ' RGB, 'CMYK'
+// CMYK, 'Lab ' Lab; CMMModelNone for any other.
+int colorModelFromSignature(std::uint32_t signature);
+
 // "*Gray22", "*sRGB", "*CMYK", "*Lab", "*sRGB" for the models 1 to 5; empty otherwise.
 QString defaultProfileName(int model);
 

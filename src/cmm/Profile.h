@@ -2,13 +2,22 @@
 // A colour profile as the rest of the system sees it: a counted object that
 // planes, pyramids and caches hold and compare by identity, with the header
 // fields that decide what it can convert.
+//
+// A profile can be read from an ICC block in memory (LoadFromMemory): the
+// 128-byte header, the tag directory and the tags. Text tags ('desc' and its
+// kind) are decoded; every other tag is kept as its raw bytes. All numbers
+// of the block are big-endian, and the block is outside input: every offset
+// and size is checked against the bytes before anything is read.
 
 #include "pixel/base/RefCounted.h"
 
+#include <QByteArray>
 #include <QMetaType>
 #include <QString>
 
 #include <cstdint>
+#include <map>
+#include <variant>
 
 namespace Zelvo {
 namespace CMM {
@@ -30,6 +39,22 @@ constexpr std::uint32_t kSigDisplayClass = iccSignature("mntr");
 constexpr std::uint32_t kSigOutputClass = iccSignature("prtr");
 constexpr std::uint32_t kSigAbstractClass = iccSignature("abst");
 constexpr std::uint32_t kSigLinkClass = iccSignature("link");
+
+// Tag signatures read as text.
+constexpr std::uint32_t kSigDescriptionTag = iccSignature("desc");
+constexpr std::uint32_t kSigCopyrightTag = iccSignature("cprt");
+
+// A tag kept as the bytes it has in the block from its offset on, its
+// 8-byte type header included.
+struct sUnknownTag {
+    static constexpr std::uint32_t kMagic = 0x5A5AECEC;
+    std::uint32_t magic = kMagic;
+    std::uint64_t size = 0;  // the size the tag directory gives
+    QByteArray bytes;        // what the block holds of it (at most size bytes)
+};
+
+// The payload of one tag: text for the text tags, raw bytes otherwise.
+using cTagPayload = std::variant<QString, sUnknownTag>;
 
 class cProfile : public SharedObject {
 public:
@@ -53,11 +78,35 @@ public:
     const QString& Name() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
 
+    // The header's version word (0x04000000 and above: version 4), rendering
+    // intent and profile flags.
+    std::uint32_t Version() const { return m_version; }
+    std::uint32_t RenderingIntent() const { return m_renderingIntent; }
+    std::uint32_t Flags() const { return m_flags; }
+
+    // Reads an ICC profile from `size` bytes; messages name the source
+    // "MemoryBlock". False when the block is not a readable profile; the
+    // object may then hold part of it and is to be dropped.
+    bool LoadFromMemory(const void* data, std::uint64_t size);
+
+    // The payload of a tag, null when the profile has none.
+    const cTagPayload* FindTag(std::uint32_t signature) const;
+    // The text of a text tag, null when the tag is absent or not text.
+    const QString* TextTag(std::uint32_t signature) const;
+    // Takes the payload; one already under the signature is replaced.
+    void SetTag(std::uint32_t signature, cTagPayload payload);
+
 private:
+    bool Read(const unsigned char* data, std::uint64_t size, const QString& source);
+
     std::uint32_t m_deviceClass = 0xFFFFFFFFu;
     std::uint32_t m_colorSpace = kSigRgbData;
     std::uint32_t m_pcs = kSigXYZData;
+    std::uint32_t m_version = 0x02300000u;
+    std::uint32_t m_renderingIntent = 0;
+    std::uint32_t m_flags = 0;
     QString m_name;
+    std::map<std::uint32_t, cTagPayload> m_tags;
 };
 
 // Registers the counted profile and transform handles with Qt's meta-type

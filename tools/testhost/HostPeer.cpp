@@ -254,6 +254,22 @@ void HostPeer::handle() {
         return;
     }
 
+    // The worker posted without writing a message: its goodbye.
+    if (request.id > M2S_First && request.id < M2S_Last) {
+        requests_.push_back(std::move(request));
+        return;
+    }
+
+    const bool awaitsCommand =
+        request.id == S2M_Inited || request.id == S2M_Return || request.id == S2M_AutomationReturn;
+    if (awaitsCommand && !commands_.empty()) {
+        const Reply next = commands_.front();
+        commands_.pop_front();
+        master_.post(next.id, next.bytes.data(), next.bytes.size());
+        requests_.push_back(std::move(request));
+        return;
+    }
+
     switch (request.id) {
     case S2M_GetRectData: {
         RectDataMsg m;
@@ -568,6 +584,16 @@ void HostPeer::answerInstead(std::uint32_t requestId, std::uint32_t replyId,
                              const std::vector<unsigned char>& bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     instead_[requestId] = Reply{replyId, bytes};
+}
+
+void HostPeer::queueCommand(std::uint32_t id, const std::vector<unsigned char>& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    commands_.push_back(Reply{id, bytes});
+}
+
+std::size_t HostPeer::queuedCommands() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return commands_.size();
 }
 
 void HostPeer::setReplyDelay(Millis delay) {

@@ -9,7 +9,12 @@
 // - The scripting text (S2M_ReadParameters, S2M_WriteParameters).
 // - The multi-step members of the action suites (PutString, GetString,
 //   StringIDToTypeID, SuspendHistory).
+// - The master's commands: queued commands answer the worker's handshake
+//   (S2M_Inited) and its answers to a call (S2M_Return,
+//   S2M_AutomationReturn), one after another.
 // - Every other request gets the reply set for its id with setReply.
+// A signal whose message is still the master's own (the worker's goodbye
+// when it leaves the channel) is recorded and left unanswered.
 //
 // Every request is recorded with its record and any data stream that came
 // with it. The peer serves either on a thread of its own while the worker
@@ -25,6 +30,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -139,6 +145,18 @@ public:
     // instead of serving it (to give a wrong answer, for instance).
     void answerInstead(std::uint32_t requestId, std::uint32_t replyId, const std::vector<unsigned char>& bytes);
 
+    // The next command of the master: the answer to the worker's next
+    // S2M_Inited, S2M_Return or S2M_AutomationReturn, in the order queued.
+    // Once the queue is empty those get the reply set for them.
+    void queueCommand(std::uint32_t id, const std::vector<unsigned char>& bytes = {});
+    template <class Record>
+    void queueCommandRecord(std::uint32_t id, const Record& record) {
+        std::vector<unsigned char> bytes(sizeof record);
+        std::memcpy(bytes.data(), &record, sizeof record);
+        queueCommand(id, bytes);
+    }
+    std::size_t queuedCommands() const;
+
     // Waits this long before answering any request.
     void setReplyDelay(Millis delay);
 
@@ -187,6 +205,7 @@ private:
     };
     std::map<std::uint32_t, Reply> replies_;
     std::map<std::uint32_t, Reply> instead_;
+    std::deque<Reply> commands_;
     Millis delay_{0};
     std::vector<PeerRequest> requests_;
     std::string error_;

@@ -1,0 +1,346 @@
+// The host callbacks under the mutex, the queries on the current record and
+// the transfer of one channel between the host's image and a pixel channel.
+
+#include "RPC/GlueAPI.h"
+#include "RPC/HostModes.h"
+#include "RPC/HostServices.h"
+
+#include "pixel/DataChannel.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace Zelvo {
+
+using namespace DataStorage;
+
+const QLoggingCategory& lcAdobePlugin() {
+    static const QLoggingCategory category("lib.adobeplugin");
+    return category;
+}
+
+namespace Detail {
+
+namespace {
+constexpr std::uint32_t kGray = 1u << kChannelGray;
+constexpr std::uint32_t kRgb = (1u << kChannelRed) | (1u << kChannelGreen) | (1u << kChannelBlue);
+constexpr std::uint32_t kCmyk =
+    (1u << kChannelCyan) | (1u << kChannelMagenta) | (1u << kChannelYellow) | (1u << kChannelBlack);
+constexpr std::uint32_t kLab = (1u << kChannelL) | (1u << kChannelA) | (1u << kChannelB);
+
+constexpr HostMode kHostModes[] = {
+    {PI::ModeGrayScale, kGray, kTypeU8, 1, 8, CMMModelGray},
+    {PI::ModeRGBColor, kRgb, kTypeU8, 3, 8, CMMModelRGB},
+    {PI::ModeCMYKColor, kCmyk, kTypeU8, 4, 8, CMMModelCMYK},
+    {PI::ModeLabColor, kLab, kTypeU8, 3, 8, CMMModelLab},
+    {PI::ModeGray16, kGray, kTypeU16, 1, 16, CMMModelGray},
+    {PI::ModeRGB48, kRgb, kTypeU16, 3, 16, CMMModelRGB},
+    {PI::ModeLab48, kLab, kTypeU16, 3, 16, CMMModelLab},
+    {PI::ModeCMYK64, kCmyk, kTypeU16, 4, 16, CMMModelCMYK},
+    {PI::ModeRGB96, kRgb, kTypeF32, 3, 32, CMMModelNone},
+    {PI::ModeGray32, kGray, kTypeF32, 1, 32, CMMModelNone},
+};
+} // namespace
+
+const HostMode* findHostMode(std::int16_t mode) {
+    for (const HostMode& m : kHostModes) {
+        if (m.mode == mode)
+            return &m;
+    }
+    return nullptr;
+}
+
+} // namespace Detail
+
+namespace {
+
+using Detail::HostMode;
+
+const HostMode* currentMode() {
+    const PI::FilterRecord* fr = Glue::currentFilterRecord();
+    return fr ? Detail::findHostMode(fr->imageMode) : nullptr;
+}
+
+// The record's handle procedures when the host offers them.
+const PI::HandleProcs* handleProcs(const char* caller) {
+    const PI::FilterRecord* fr = Glue::currentFilterRecord();
+    if (!fr || !fr->handleProcs) {
+        qCCritical(lcAdobePlugin(), "%s: no handle procedures", caller);
+        return nullptr;
+    }
+    return fr->handleProcs;
+}
+
+bool isInk(ChannelId id) {
+    return id >= kChannelCyan && id <= kChannelBlack;
+}
+
+// A non-empty rectangle limited to the document's 16-bit whole size.
+IRect clipToDocument(const IRect& rect, const PI::FilterRecord& fr) {
+    if (rect.isEmpty())
+        return rect;
+    return IRect(std::max(rect.left, 0), std::max(rect.top, 0), std::min<int>(rect.right, fr.wholeSize.h),
+                 std::min<int>(rect.bottom, fr.wholeSize.v));
+}
+
+// The part of tile (tx, ty) of a rectangle, as the record's 16-bit rectangle.
+PI::Rect16 tileRect16(const IRect& r, int tx, int ty) {
+    const int w = r.width(), h = r.height();
+    return PI::Rect16{static_cast<std::int16_t>(r.top + 64 * ty), static_cast<std::int16_t>(r.left + 64 * tx),
+                      static_cast<std::int16_t>(r.top + std::min(h, 64 * ty + 64)),
+                      static_cast<std::int16_t>(r.left + std::min(w, 64 * tx + 64))};
+}
+
+bool fullScale(ChannelType type, unsigned char (&value)[4]) {
+    switch (type) {
+    case kTypeU8: { const std::uint8_t v = 255; std::memcpy(value, &v, sizeof v); return true; }
+    case kTypeU16: { const std::uint16_t v = 65535; std::memcpy(value, &v, sizeof v); return true; }
+    case kTypeF32: { const float v = 1.0f; std::memcpy(value, &v, sizeof v); return true; }
+    default:
+        qCCritical(lcAdobePlugin(), "Unknown zelvo channel type: %d", type);
+        return false;
+    }
+}
+
+} // namespace
+
+// ---- host callbacks ---------------------------------------------------------------------
+
+std::mutex hostCallbackMutex;
+
+PI::OSErr hostAdvanceState() {
+    const PI::FilterRecord* fr = Glue::currentFilterRecord();
+    if (!fr || !fr->advanceState) {
+        qCCritical(lcAdobePlugin(), "hostAdvanceState: no advance-state procedure");
+        return PI::ParameterError;
+    }
+    std::lock_guard<std::mutex> lock(hostCallbackMutex);
+    return fr->advanceState();
+}
+
+PI::Handle hostNewHandle(std::int32_t size) {
+    const PI::HandleProcs* procs = handleProcs("hostNewHandle");
+    if (!procs || !procs->newProc)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(hostCallbackMutex);
+    return procs->newProc(size);
+}
+
+void hostDisposeHandle(PI::Handle handle) {
+    const PI::HandleProcs* procs = handleProcs("hostDisposeHandle");
+    if (!procs || !procs->disposeProc)
+        return;
+    std::lock_guard<std::mutex> lock(hostCallbackMutex);
+    procs->disposeProc(handle);
+}
+
+std::int32_t hostGetHandleSize(PI::Handle handle) {
+    const PI::HandleProcs* procs = handleProcs("hostGetHandleSize");
+    if (!procs || !procs->getSizeProc)
+        return 0;
+    std::lock_guard<std::mutex> lock(hostCallbackMutex);
+    return procs->getSizeProc(handle);
+}
+
+PI::Ptr hostLockHandle(PI::Handle handle, bool moveHigh) {
+    const PI::HandleProcs* procs = handleProcs("hostLockHandle");
+    if (!procs || !procs->lockProc)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(hostCallbackMutex);
+    return procs->lockProc(handle, moveHigh ? 1 : 0);
+}
+
+void hostUnlockHandle(PI::Handle handle) {
+    const PI::HandleProcs* procs = handleProcs("hostUnlockHandle");
+    if (!procs || !procs->unlockProc)
+        return;
+    std::lock_guard<std::mutex> lock(hostCallbackMutex);
+    procs->unlockProc(handle);
+}
+
+// ---- queries ----------------------------------------------------------------------------
+
+IRect hostImageRect() {
+    const PI::FilterRecord* fr = Glue::currentFilterRecord();
+    if (!fr)
+        return IRect();
+    return IRect(0, 0, fr->wholeSize.h, fr->wholeSize.v);
+}
+
+bool hostInputHasTransparency() {
+    const PI::FilterRecord* fr = Glue::currentFilterRecord();
+    return fr && fr->inTransparencyMask != 0;
+}
+
+bool hostOutputLacksTransparency() {
+    const PI::FilterRecord* fr = Glue::currentFilterRecord();
+    return !fr || fr->outTransparencyMask == 0;
+}
+
+PixelFormat hostPixelFormat(bool withTransparency) {
+    const HostMode* mode = currentMode();
+    if (!mode) {
+        qCritical("Unknown host bit depth: %d\n", -1);
+        return PixelFormat();
+    }
+    PixelFormat format(ChannelSet(mode->channels), mode->type);
+    if (withTransparency || hostInputHasTransparency())
+        format.append(kChannelAlpha, mode->type);
+    return format;
+}
+
+std::int32_t hostPlaneIndex(ChannelId id, bool forInput) {
+    switch (id) {
+    case kChannelGray:
+    case kChannelRed:
+    case kChannelCyan:
+    case kChannelL:
+        return 0;
+    case kChannelGreen:
+    case kChannelMagenta:
+    case kChannelA:
+        return 1;
+    case kChannelBlue:
+    case kChannelYellow:
+    case kChannelB:
+        return 2;
+    case kChannelBlack:
+        return 3;
+    case kChannelAlpha:
+    case kChannelMask: {
+        const HostMode* mode = currentMode();
+        const std::int32_t planes = mode ? mode->colorPlanes : -1;
+        if (id == kChannelAlpha)
+            return planes;
+        const PI::FilterRecord* fr = Glue::currentFilterRecord();
+        const bool transparency = fr && (forInput ? fr->inTransparencyMask : fr->outTransparencyMask) != 0;
+        return transparency ? planes + 1 : planes;
+    }
+    default:
+        qFatal("Unsupported channel: %d for host plane\n", static_cast<int>(id));
+    }
+}
+
+// ---- transfer ---------------------------------------------------------------------------
+
+bool loadPlane(DataChannel& channel, ChannelId id, const IRect& rect) {
+    PI::FilterRecord* fr = Glue::currentFilterRecord();
+    const HostMode* mode = currentMode();
+    if (!mode) {
+        qCCritical(lcAdobePlugin(), "Unknown host channel type: %d bits", -1);
+        return false;
+    }
+    // Only input is asked for.
+    fr->maskRect = PI::Rect16{0, 0, 0, 0};
+    fr->outRect = PI::Rect16{0, 0, 0, 0};
+    fr->inLoPlane = fr->inHiPlane = static_cast<std::int16_t>(hostPlaneIndex(id, true));
+
+    const IRect r = clipToDocument(rect, *fr);
+    if (r.width() < 1 || r.height() < 1)
+        return false;
+
+    DataChannel loaded(r.width(), r.height(), channel.type());
+    if ((id == kChannelAlpha && fr->inTransparencyMask == 0) || (id == kChannelMask && fr->inLayerMasks == 0)) {
+        unsigned char opaque[4];
+        if (!fullScale(channel.type(), opaque))
+            return false;
+        loaded.fill(loaded.rect(), opaque);
+    } else {
+        const std::int32_t hostBytes = elementSize(mode->type);
+        const std::size_t tileRowBytes = std::size_t(Tile::kSide) * loaded.elementSize();
+        std::vector<unsigned char> gathered;
+        const int tilesX = (r.width() + 63) / 64, tilesY = (r.height() + 63) / 64;
+        for (int ty = 0; ty < tilesY; ++ty) {
+            for (int tx = 0; tx < tilesX; ++tx) {
+                fr->inRect = tileRect16(r, tx, ty);
+                if (hostAdvanceState() != PI::NoError || !fr->inData)
+                    return false;
+                const int width = fr->inRect.right - fr->inRect.left;
+                const int height = fr->inRect.bottom - fr->inRect.top;
+                DataChannel::TileReadWrite tile(&loaded, std::uint32_t(ty) * loaded.tilesPerRow() + tx, 1);
+                auto* tileRow = static_cast<unsigned char*>(tile.data());
+                const auto* hostRow = static_cast<const unsigned char*>(fr->inData);
+                for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->inRowBytes) {
+                    const unsigned char* samples = hostRow;
+                    // The glue's holder may interleave further planes: gather ours.
+                    if (fr->inColumnBytes != hostBytes) {
+                        gathered.resize(std::size_t(width) * hostBytes);
+                        for (int x = 0; x < width; ++x)
+                            std::memcpy(&gathered[std::size_t(x) * hostBytes],
+                                        hostRow + std::ptrdiff_t(x) * fr->inColumnBytes, hostBytes);
+                        samples = gathered.data();
+                    }
+                    if (!rowFromHost(tileRow, samples, loaded.type(), mode->type, width))
+                        return false;
+                    if (isInk(id))
+                        invertRow(tileRow, loaded.type(), width);
+                }
+            }
+        }
+    }
+    channel.swap(loaded);
+    qCDebug(lcAdobePlugin(), "loadPlane: done\n");
+    return true;
+}
+
+bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect) {
+    PI::FilterRecord* fr = Glue::currentFilterRecord();
+    if (fr && ((id == kChannelAlpha && fr->outTransparencyMask == 0) ||
+               (id == kChannelMask && fr->outLayerMasks == 0)))
+        return true;
+    const HostMode* mode = currentMode();
+    if (!mode) {
+        qCCritical(lcAdobePlugin(), "Unknown host bit depth: %d", -1);
+        return false;
+    }
+    fr->maskRect = PI::Rect16{0, 0, 0, 0};
+    fr->inRect = PI::Rect16{0, 0, 0, 0};
+    fr->outLoPlane = fr->outHiPlane = static_cast<std::int16_t>(hostPlaneIndex(id, false));
+
+    IRect r = clipToDocument(rect, *fr);
+    if (r.width() >= 1 && r.height() >= 1) {
+        r.right = r.left + std::min(r.width(), channel.width());
+        r.bottom = r.top + std::min(r.height(), channel.height());
+    }
+    if (r.width() < 1 || r.height() < 1)
+        return false;
+
+    const std::int32_t hostBytes = elementSize(mode->type);
+    const std::size_t tileRowBytes = std::size_t(Tile::kSide) * channel.elementSize();
+    std::vector<unsigned char> scattered;
+    const int tilesX = (r.width() + 63) / 64, tilesY = (r.height() + 63) / 64;
+    for (int ty = 0; ty < tilesY; ++ty) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            fr->outRect = tileRect16(r, tx, ty);
+            if (hostAdvanceState() != PI::NoError || !fr->outData)
+                return false;
+            const int width = fr->outRect.right - fr->outRect.left;
+            const int height = fr->outRect.bottom - fr->outRect.top;
+            const DataChannel::TileReadOnly tile(&channel, std::uint32_t(ty) * channel.tilesPerRow() + tx);
+            const auto* tileRow = static_cast<const unsigned char*>(tile.data());
+            auto* hostRow = static_cast<unsigned char*>(fr->outData);
+            for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->outRowBytes) {
+                const bool direct = fr->outColumnBytes == hostBytes;
+                if (!direct)
+                    scattered.resize(std::size_t(width) * hostBytes);
+                unsigned char* samples = direct ? hostRow : scattered.data();
+                if (!rowToHost(samples, tileRow, mode->type, channel.type(), width))
+                    return false;
+                if (isInk(id))
+                    invertHostRow(samples, mode->type, width);
+                if (!direct) {
+                    for (int x = 0; x < width; ++x)
+                        std::memcpy(hostRow + std::ptrdiff_t(x) * fr->outColumnBytes,
+                                    &scattered[std::size_t(x) * hostBytes], hostBytes);
+                }
+            }
+        }
+    }
+    qDebug("putChannel: done\n");
+    return true;
+}
+
+} // namespace Zelvo

@@ -1,0 +1,60 @@
+#include "filters/CalcThread.h"
+
+#include <QtGlobal>
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+
+CalcThread::CalcThread(QObject* parent) : QThread(parent) {}
+
+CalcThread::~CalcThread() {
+    qWarning("~CalcThread() exec\n");
+}
+
+void CalcThread::setVexlorFL(DataStorage::PixelPlane& source, LaplaceParams* params) {
+    m_mode = 1;
+    m_source = &source;
+    m_laplaceParams = params;
+    m_succeeded = false;
+}
+
+void CalcThread::setFastVexlor(DataStorage::PixelPlane& source, FastVxlParams* params) {
+    m_mode = 2;
+    m_source = &source;
+    m_fastParams = params;
+    m_succeeded = false;
+}
+
+void CalcThread::setShadow(DataStorage::PixelPlane& source, ShadowOptions* params) {
+    m_mode = 3;
+    m_source = &source;
+    m_shadowParams = params;
+    m_succeeded = false;
+}
+
+void CalcThread::setCancel() {
+    m_progress.cancel();
+}
+
+void CalcThread::run() {
+    m_errorText.clear();
+    m_succeeded = false;
+    switch (m_mode) {
+    case 1:
+    case 2:
+    case 3:
+        // The plane already holds the result of the identity.
+        m_progress.setSteps(1);
+        m_progress.step();
+        m_succeeded = !m_progress.isCancelled();
+        break;
+    default:
+        m_errorText = QStringLiteral("Unknown filter mode");
+        break;
+    }
+}
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo

@@ -1,0 +1,65 @@
+#pragma once
+// The thread that runs one enhancement mode over a whole image without a
+// window: the host bridge loads the host's image into a plane, hands the
+// plane and the mode's parameter record to a CalcThread, starts it, polls
+// its progress and writes the plane back when the thread reports success.
+//
+// The processing cores of the modes are not part of this build yet: a run
+// of mode 1, 2 or 3 leaves the plane as it is and succeeds (unless it was
+// cancelled), so the road from the host and back is complete.
+//
+// The caller owns the thread, the plane and the record; all of them must
+// outlive the run. The caller reads the results only after the thread has
+// finished.
+
+#include "filters/ModeRecords.h"
+
+#include "pixel/PixelPlane.h"
+#include "pixel/ProgressData.h"
+
+#include <QString>
+#include <QThread>
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+
+class CalcThread : public QThread {
+    Q_OBJECT
+
+public:
+    explicit CalcThread(QObject* parent = nullptr);
+    ~CalcThread() override;
+
+    // Each selects its mode with the plane and the mode's record and clears
+    // the result flag.
+    void setVexlorFL(DataStorage::PixelPlane& source, LaplaceParams* params);
+    void setFastVexlor(DataStorage::PixelPlane& source, FastVxlParams* params);
+    void setShadow(DataStorage::PixelPlane& source, ShadowOptions* params);
+
+    int mode() const { return m_mode; }
+    bool succeeded() const { return m_succeeded; }
+    const QString& errorText() const { return m_errorText; }
+    DataStorage::ProgressData& progress() { return m_progress; }
+
+public slots:
+    // Asks the running core to stop at its next check.
+    void setCancel();
+
+protected:
+    void run() override;
+
+private:
+    int m_mode = 0;
+    DataStorage::PixelPlane* m_source = nullptr;
+    LaplaceParams* m_laplaceParams = nullptr;
+    ShadowOptions* m_shadowParams = nullptr;
+    FastVxlParams* m_fastParams = nullptr;
+    bool m_succeeded = false;
+    DataStorage::ProgressData m_progress{0, 1};
+    QString m_errorText;
+};
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo
