@@ -192,6 +192,10 @@ PI::FilterRecord* currentFilterRecord() {
     return g_current;
 }
 
+void setCurrentFilterRecord(PI::FilterRecord* record) {
+    g_current = record;
+}
+
 std::uint64_t& selectorData() {
     return g_data;
 }

@@ -82,6 +82,11 @@ void initAboutRecord(PI::AboutRecord& about);
 PI::FilterRecord& workerFilterRecord();
 PI::FilterRecord* currentFilterRecord();
 
+// Makes `record` the current one (null: none). The filter entry point holds
+// its record current while it runs and leaves none behind; the worker loop
+// makes its record current again before it sends the record's changes.
+void setCurrentFilterRecord(PI::FilterRecord* record);
+
 // The selector's data value and result: set by the rebuild, read back (and
 // changed by the filter) before the answer.
 std::uint64_t& selectorData();

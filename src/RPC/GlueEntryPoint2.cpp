@@ -215,6 +215,9 @@ void glueProcessSelector(int selector) {
     rpcLog("calling active_entrypoint ...\n");
     g_active(selector, &workerFilterRecord(), &selectorData(), &selectorResult());
     rpcLog("... return from active_entrypoint\n");
+    // The entry leaves no current record behind; the flush and the answer
+    // work on the loop's record.
+    setCurrentFilterRecord(&workerFilterRecord());
 
     if (selector == FilterSelectorStart || selector == FilterSelectorContinue) {
         rpcLog("... sync (save) data\n");
