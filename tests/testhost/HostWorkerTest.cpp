@@ -6,14 +6,20 @@
 // Until the modes land the worker runs an identity stand-in: every mode's
 // output equals its input.
 
+#include "gui/EntryPoint.h"
+#include "gui/PluginUI.h"
 #include "host/HostMain.h"
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/ImageFiles.h"
 #include "HostTestSupport.h"
 
+#include "RPC/GlueEntryPoint2.h"
+#include "RPC/ProcessEntry.h"
+
 #include <QImageWriter>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -114,10 +120,10 @@ TEST_F(HostWorker, GoldenTraces) {
     }
     {
         SCOPED_TRACE("4096-byte channel");
-        SessionSetup s = setup(picture, standardPlan(false));
+        SessionSetup s = setup(rgbPicture(100, 70, 5), standardPlan(false));
         s.channel.maxDataSize = 4096;
         const SessionResult r = runTraced(s, "channel-4096");
-        EXPECT_EQ(r.output.bytes, picture.image.bytes);
+        EXPECT_EQ(r.output.bytes, s.picture.image.bytes);
     }
 }
 
@@ -233,6 +239,97 @@ TEST_F(HostWorker, ProgressLineOnATerminalOnly) {
     const ProcessResult quiet = runProcess(p);
     ASSERT_EQ(quiet.exitCode(), 0) << quiet.err;
     EXPECT_EQ(quiet.err.find('\r'), std::string::npos);
+}
+
+// The worker with its window, as a forked child whose test hook presses a
+// button once the window shows; on the X display of the tests (Xvfb).
+std::function<int(int, char**)> windowWorker(bool apply) {
+    return [apply](int argc, char** argv) {
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::unsetenv("ZELVO_NONINTERACTIVE");
+        Zelvo::Glue::setEntryPoint(0, Zelvo::slave_ENTRYPOINT);
+        PluginUI::setTestHook([apply](PluginUI& ui) {
+            if (apply)
+                ui.apply();
+            else
+                ui.cancel();
+        });
+        return Zelvo::workerMain(argc, argv);
+    };
+}
+
+class HostWindow : public HostWorker {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no X display";
+    }
+
+    SessionSetup windowSetup(const HostPicture& picture, std::vector<Command> plan, bool apply) const {
+        SessionSetup s = setup(picture, std::move(plan));
+        s.workerBody = windowWorker(apply);
+        s.headless = false;
+        s.window = true;
+        return s;
+    }
+};
+
+TEST_F(HostWindow, GoldenTraceOfTheWindowWithApply) {
+    const HostPicture picture = rgbPicture(64, 48, 5);
+    const SessionResult r = runTraced(windowSetup(picture, standardPlan(true), true), "window-apply");
+    EXPECT_EQ(r.results, (std::vector<std::int16_t>{0, 0, 0, 0}));
+    EXPECT_EQ(r.output.bytes, picture.image.bytes);
+    EXPECT_NE(r.writtenText.find("VexlorFL"), std::string::npos) << r.writtenText;
+}
+
+TEST_F(HostWindow, ClosedWithoutApplyWritesNothing) {
+    HostPicture picture = rgbPicture(40, 30, 5);
+    const SessionResult r = runSession(windowSetup(picture, standardPlan(true), false));
+    EXPECT_EQ(r.outcome, Outcome::NotApplied) << r.message;
+    EXPECT_EQ(r.writtenText, "");
+}
+
+// What Apply writes, replayed without the window, gives the same values.
+TEST_F(HostWindow, RecordedParametersReplayTheSameValues) {
+    const HostPicture picture = rgbPicture(40, 30, 5);
+    HostOptions o;
+    o.mode = 2;
+    o.settings = {{"sFvR", "20"}, {"sFvC", "40"}};
+    SessionSetup shown = windowSetup(picture, standardPlan(false), true);
+    shown.script = scriptTextOf(o).text;
+    shown.playInfo = 1;
+    const SessionResult recorded = runSession(shown);
+    ASSERT_EQ(recorded.outcome, Outcome::Done) << recorded.message;
+    ASSERT_FALSE(recorded.writtenText.empty());
+    ASSERT_EQ(recorded.block.size(), 136u);
+
+    // Replayed in the window and applied again, the same text comes back.
+    SessionSetup again = windowSetup(picture, standardPlan(false), true);
+    again.script = recorded.writtenText;
+    again.playInfo = 1;
+    const SessionResult rerecorded = runSession(again);
+    ASSERT_EQ(rerecorded.outcome, Outcome::Done) << rerecorded.message;
+    EXPECT_EQ(rerecorded.writtenText, recorded.writtenText);
+
+    // Replayed without the window, the block takes the mode and its values
+    // (light comes back one unit in the last place below 0.028, as the
+    // block's conversion does for every replay).
+    SessionSetup replay = setup(picture, standardPlan(false));
+    replay.script = recorded.writtenText;
+    const SessionResult replayed = runSession(replay);
+    ASSERT_EQ(replayed.outcome, Outcome::Done) << replayed.message;
+    ASSERT_EQ(replayed.block.size(), 136u);
+    float replayedValues[4], recordedValues[4];
+    std::memcpy(replayedValues, replayed.block.data() + 112, 16);
+    std::memcpy(recordedValues, recorded.block.data() + 112, 16);
+    EXPECT_EQ(replayedValues[0], 6.0f);
+    EXPECT_EQ(replayedValues[1], recordedValues[1]);
+    EXPECT_EQ(replayedValues[2], recordedValues[2]);
+    EXPECT_EQ(replayedValues[3], std::nextafter(recordedValues[3], 0.0f));
+    std::int32_t mode = 0;
+    std::memcpy(&mode, replayed.block.data() + 128, 4);
+    EXPECT_EQ(mode, 2);
 }
 
 } // namespace

@@ -259,11 +259,6 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     if (!folder.ok())
         return fail(ExitWorkerFailed, "cannot make a temporary folder");
 
-    if (!o.show) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("ZELVO_NONINTERACTIVE", "1", 1);
-    }
-
     SessionSetup setup;
     setup.worker = worker;
     setup.channel.directory = folder.path();
@@ -277,6 +272,7 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         setup.script = script.text;
     setup.playInfo = (o.show && script.present) ? 1 : 0;
     setup.window = o.show;
+    setup.headless = !o.show;
     setup.timeout = std::chrono::seconds(o.timeoutSeconds);
     setup.interrupted = [] { return g_signal != 0; };
     ProgressLine line(!o.quiet && ::isatty(STDERR_FILENO));

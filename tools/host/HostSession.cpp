@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 namespace Zelvo {
@@ -230,7 +231,38 @@ void Session::startWorker() {
             ::dup2(fd, 2);
         }
     }
-    master_->startWorker(setup_.worker, setup_.channelLog, setup_.appLog);
+    // The worker inherits the environment: set for the fork, then restored.
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    if (setup_.headless)
+        for (const auto& [name, value] : {std::pair<const char*, const char*>{"QT_QPA_PLATFORM", "minimal"},
+                                          {"ZELVO_NONINTERACTIVE", "1"}}) {
+            const char* old = std::getenv(name);
+            saved.push_back(Saved{name, old ? std::optional<std::string>(old) : std::nullopt});
+            ::setenv(name, value, 1);
+        }
+    if (setup_.workerBody) {
+        const std::function<int(int, char**)> body = setup_.workerBody;
+        std::vector<std::string> args = {setup_.worker, master_->path(), setup_.channelLog, setup_.appLog};
+        master_->forkWorker([body, args]() mutable {
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            return body(static_cast<int>(args.size()), argv.data());
+        });
+    } else {
+        master_->startWorker(setup_.worker, setup_.channelLog, setup_.appLog);
+    }
+    for (const Saved& s : saved) {
+        if (s.value)
+            ::setenv(s.name, s.value->c_str(), 1);
+        else
+            ::unsetenv(s.name);
+    }
     if (fd >= 0) {
         ::dup2(saved1, 1);
         ::dup2(saved2, 2);
@@ -243,7 +275,7 @@ void Session::startWorker() {
 SessionResult Session::run() {
     deadline_ = Clock::now() + setup_.timeout;
     lastReport_ = Clock::now() - Millis(1000);
-    if (::access(setup_.worker.c_str(), X_OK) != 0) {
+    if (!setup_.workerBody && ::access(setup_.worker.c_str(), X_OK) != 0) {
         result_.outcome = Outcome::WorkerFailed;
         result_.message = "no worker executable at " + setup_.worker;
         return result_;

@@ -33,6 +33,9 @@ struct Progress {
 
 struct SessionSetup {
     std::string worker;              // executable
+    // Instead of the executable: a forked child of this process runs this
+    // with the worker's three arguments (argv[0] is `worker`).
+    std::function<int(int argc, char** argv)> workerBody;
     TestHost::ChannelOptions channel;
     std::string channelLog;          // the worker's second and third argument
     std::string appLog;
@@ -43,6 +46,8 @@ struct SessionSetup {
     std::optional<std::string> script;  // scripting text handed to the worker
     std::int16_t playInfo = 0;
     bool window = false;             // a Start result of -128 means: closed without Apply
+    // The worker gets Qt's display-less platform and ZELVO_NONINTERACTIVE.
+    bool headless = true;
     std::chrono::milliseconds timeout{1800 * 1000};
     std::function<bool()> interrupted;              // asked between waits
     std::function<void(const Progress&)> progress;  // a few times a second and on each plane

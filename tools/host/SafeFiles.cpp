@@ -72,6 +72,10 @@ TempBeside::TempBeside(const std::string& target) : target_(target) {
         error_ = std::strerror(errno);
         return;
     }
+    // The finished file gets the permissions a new file would get.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
     path_ = buffer.data();
 }
