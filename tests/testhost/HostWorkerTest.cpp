@@ -332,6 +332,44 @@ TEST_F(HostWindow, RecordedParametersReplayTheSameValues) {
     EXPECT_EQ(mode, 2);
 }
 
+// --show, --record and --params through the program, the window's button
+// pressed by the worker's test hand.
+TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
+    const std::string in = folder_.file("in.png");
+    ASSERT_TRUE(patternImage(50, 20, QImage::Format_RGB888, 3).save(QString::fromStdString(in)));
+    const std::string record = folder_.file("r.info");
+
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "3",
+                  "--set", "sHOp=25;10/20/1;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0",
+                  "--record", record, in, folder_.file("shown.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.env["QT_QPA_PLATFORM"] = "";
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+    const std::string text = readFile(record);
+    EXPECT_NE(text.find("Correction"), std::string::npos) << text;
+    EXPECT_NE(text.find("25;10/20/1;0/0/0"), std::string::npos) << text;
+
+    ProcessSetup replay;
+    replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record,
+                   "--trace", folder_.file("replay.trace"), in, folder_.file("replayed.png")};
+    const ProcessResult replayed = runProcess(replay);
+    ASSERT_EQ(replayed.exitCode(), 0) << replayed.err;
+    EXPECT_NE(readFile(folder_.file("replay.trace"))
+                  .find("-> M2S_DataStream " + std::to_string(text.size()) + " #0"),
+              std::string::npos)
+        << "the recorded text is served as it was kept";
+
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", in,
+                  folder_.file("cancelled.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "cancel";
+    const ProcessResult cancelled = runProcess(shown);
+    EXPECT_EQ(cancelled.exitCode(), 7) << cancelled.err;
+    EXPECT_NE(cancelled.err.find("closed without Apply"), std::string::npos);
+    EXPECT_FALSE(nameExistsIn(folder_, "cancelled.png"));
+}
+
 } // namespace
 
 #endif
