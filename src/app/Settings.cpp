@@ -18,6 +18,9 @@ QString groupPrefix(const QString& s) {
 SettingsGroupRO::SettingsGroupRO(ISettings* settings, const QString& name)
     : m_settings(settings), m_name(trimSlashes(name)), m_prefix(groupPrefix(name)) {}
 
+SettingsGroupRO::SettingsGroupRO(const SettingsGroupRO& parent, const QString& name)
+    : SettingsGroupRO(parent.settings(), parent.fullKey(name)) {}
+
 QString SettingsGroupRO::prefix() const {
     if (m_isArray && m_index >= 1)
         return m_prefix + QString::number(m_index) + QLatin1Char('/');

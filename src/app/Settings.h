@@ -65,6 +65,9 @@ QString groupPrefix(const QString& s);
 class SettingsGroupRO {
 public:
     SettingsGroupRO(ISettings* settings, const QString& name);
+    // The group `name` inside the parent's group: the parent's settings, no
+    // element selected, not an array.
+    SettingsGroupRO(const SettingsGroupRO& parent, const QString& name);
     virtual ~SettingsGroupRO() = default;
 
     QString prefix() const;

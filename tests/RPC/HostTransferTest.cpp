@@ -426,3 +426,91 @@ TEST_F(HostTransfer, RecordWithoutHandleProceduresCallsNothing) {
     EXPECT_TRUE(log.has(QStringLiteral("lib.adobeplugin:hostNewHandle: no handle procedures")));
     EXPECT_TRUE(peer_->requests().empty());
 }
+
+TEST_F(HostTransfer, KnownSamplesThroughTheHost) {
+    // 8-bit CMYK: inks read as 255 - v.
+    openDocument(kModes[2], 3, 1, false);
+    HostImage cmyk(3, 1, 4, 1);
+    const std::uint32_t inks[] = {0, 100, 255};
+    for (int x = 0; x < 3; ++x)
+        cmyk.setValue(0, x, 0, inks[x]);
+    peer_->setInput(cmyk);
+    DataChannel cyan(1, 1, kTypeU8);
+    ASSERT_TRUE(loadPlane(cyan, kChannelCyan, hostImageRect()));
+    EXPECT_EQ(pixelsOf(cyan), (std::vector<unsigned char>{255, 155, 0}));
+    closeChannel();
+
+    // 16-bit RGB: the host's 16384 is half of 65535 rounded up, its 32768 and
+    // anything above full scale.
+    openDocument(kModes[5], 4, 1, false);
+    HostImage rgb(4, 1, 3, 2);
+    const std::uint32_t host[] = {0, 16384, 32768, 40000};
+    for (int x = 0; x < 4; ++x)
+        rgb.setValue(0, x, 0, host[x]);
+    peer_->setInput(rgb);
+    DataChannel red(1, 1, kTypeU16);
+    ASSERT_TRUE(loadPlane(red, kChannelRed, hostImageRect()));
+    std::uint16_t words[4];
+    std::memcpy(words, pixelsOf(red).data(), sizeof words);
+    EXPECT_EQ(std::vector<std::uint16_t>(words, words + 4), (std::vector<std::uint16_t>{0, 32768, 65535, 65535}));
+
+    // A float channel written to the 16-bit host saturates.
+    DataChannel green(4, 1, kTypeF32);
+    const float values[] = {-0.5f, 0.5f, 1.0f, 1.5f};
+    setData(green, green.rect(), values, sizeof values);
+    ASSERT_TRUE(putChannel(green, kChannelGreen, hostImageRect()));
+    ASSERT_TRUE(saveOutRectData(true));
+    const HostImage out = peer_->output();
+    EXPECT_EQ(out.value(1, 0, 0), 0u);
+    EXPECT_EQ(out.value(1, 1, 0), 16384u);
+    EXPECT_EQ(out.value(1, 2, 0), 32768u);
+    EXPECT_EQ(out.value(1, 3, 0), 32768u);
+}
+
+TEST_F(HostTransfer, HoldersWithSeveralPlanesAreReadAndWrittenInPlace) {
+    const HostImage input = openDocument(kModes[5], 90, 70, false);  // RGB 16
+    peer_->setOutput(input);
+    PI::FilterRecord& fr = workerFilterRecord();
+    // Something earlier in the selector left all three planes in both holders.
+    fr.inRect = PI::Rect16{0, 0, 70, 90};
+    fr.inLoPlane = 0;
+    fr.inHiPlane = 2;
+    fr.outRect = PI::Rect16{0, 0, 70, 90};
+    fr.outLoPlane = 0;
+    fr.outHiPlane = 2;
+    ASSERT_EQ(hostAdvanceState(), 0);
+    ASSERT_EQ(fr.inColumnBytes, 6);
+    peer_->clearRequests();
+
+    DataChannel green(1, 1, kTypeU16);
+    ASSERT_TRUE(loadPlane(green, kChannelGreen, hostImageRect()));
+    EXPECT_EQ(peer_->count(S2M_GetRectData), 0u);  // served from the holder
+    const std::vector<unsigned char> pixels = pixelsOf(green);
+    for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            std::uint16_t got;
+            std::memcpy(&got, &pixels[(std::size_t(y) * 90 + x) * 2], 2);
+            const std::uint32_t v = std::min<std::uint32_t>(input.value(1, x, y), 32768);
+            ASSERT_EQ(got, (v * 65535 + 16384) >> 15) << x << "," << y;
+        }
+    }
+
+    // Writing one plane into an output holder of three leaves the others.
+    fr.outRect = PI::Rect16{0, 0, 70, 90};
+    fr.outLoPlane = 0;
+    fr.outHiPlane = 2;
+    ASSERT_EQ(hostAdvanceState(), 0);
+    DataChannel blue(90, 70, kTypeU16);
+    const std::uint16_t full = 65535;
+    blue.fill(blue.rect(), &full);
+    ASSERT_TRUE(putChannel(blue, kChannelBlue, hostImageRect()));
+    ASSERT_TRUE(saveOutRectData(true));
+    const HostImage out = peer_->output();
+    for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            ASSERT_EQ(out.value(2, x, y), 32768u) << x << "," << y;
+            ASSERT_EQ(out.value(0, x, y), input.value(0, x, y)) << x << "," << y;
+            ASSERT_EQ(out.value(1, x, y), input.value(1, x, y)) << x << "," << y;
+        }
+    }
+}

@@ -251,3 +251,25 @@ TEST_F(SettingsViewsTest, ArrayInsideAnArrayElement) {
     check->endArray();
     check->endArray();
 }
+
+TEST_F(SettingsViewsTest, ReadOnlyNestedGroups) {
+    SettingsGroupRO app(&store, "Application");
+    const SettingsGroupRO window(app, "/Window/");
+    EXPECT_EQ(window.name(), QStringLiteral("Application/Window"));
+    EXPECT_EQ(window.settings(), &store);
+    EXPECT_FALSE(window.isWritable());
+    store.setValue("Application/Window/Width", 640);
+    EXPECT_EQ(window.value("Width").toInt(), 640);
+
+    // Inside an array element the group takes the element's key, and is no
+    // array itself.
+    SettingsGroupRW root(&store, "");
+    SettingsArrayRW list(root, "List", 2);
+    list.setArrayIndex(1);
+    list.setValue("Sub/Key", 5);
+    SettingsGroupRO sub(list, "Sub");
+    EXPECT_EQ(sub.prefix(), QStringLiteral("List/2/Sub/"));
+    EXPECT_EQ(sub.value("Key").toInt(), 5);
+    sub.setArrayIndex(0);
+    EXPECT_EQ(sub.prefix(), QStringLiteral("List/2/Sub/"));
+}

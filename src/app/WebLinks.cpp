@@ -1,0 +1,49 @@
+#include "app/WebLinks.h"
+
+#include "app/Product.h"
+#include "app/ZelvoApplication.h"
+
+#include <QDesktopServices>
+
+namespace Zelvo {
+
+const char kMakerPagePattern[] = "http://www.zelvo.example/en/%1/index.php";
+const char kMakerFeedAddress[] = "https://news.zelvo.example/rss.php";
+const char kMakerProductId[] = "4";
+
+QString interfaceLanguage() {
+    const ZelvoApplication* app = ZelvoApplication::instance();
+    return app ? app->currentLanguage() : QStringLiteral("en");
+}
+
+QString productPageUrlFor(const QString& productName, const QString& language) {
+    QString name = productName.toLower();
+    name.replace(QLatin1Char(' '), QLatin1Char('-'));
+    if (name.endsWith(QLatin1String("-ai")))
+        name.chop(3);
+    QString url = QString::fromLatin1(kMakerPagePattern).arg(name);
+    url.replace(QLatin1String("/en/"), QLatin1Char('/') + language + QLatin1Char('/'));
+    if (!url.contains(QLatin1Char('?')))
+        url += QLatin1String("?utm_source=btn");
+    return url;
+}
+
+QString newsFeedUrlFor(const QString& language) {
+    return QString::fromLatin1(kMakerFeedAddress) +
+           QStringLiteral("?lang=%1&appid=%2&platform=%3")
+               .arg(language, QString::fromLatin1(kMakerProductId), QStringLiteral("mac"));
+}
+
+QString productPageUrl() {
+    return productPageUrlFor(productName(), interfaceLanguage());
+}
+
+QString newsFeedUrl() {
+    return newsFeedUrlFor(interfaceLanguage());
+}
+
+void openUrl(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace Zelvo

@@ -1,0 +1,466 @@
+// The filter entry point against the test host: every selector, the runs
+// with and without the window, the parameter block in the host's handle and
+// the scripting parameters. The entry runs on the test's thread as the loop
+// would call it, the host peer serves it on its own thread.
+
+#include "RPC/GlueTestSupport.h"
+
+#include "GPGPU/OpenCLlayout.h"
+#include "RPC/GlueEntryPoint2.h"
+#include "RPC/GlueLoopRecords.h"
+#include "RPC/HostServices.h"
+#include "gui/EntryPoint.h"
+#include "gui/PluginUI.h"
+#include "gui/widgets/ZelvoProgressWindow.h"
+
+#include "app/Logger.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+
+#include <boost/property_tree/info_parser.hpp>
+#include <boost/property_tree/ptree.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <sstream>
+
+using namespace Zelvo;
+using namespace Zelvo::RPC;
+using namespace Zelvo::RPC::Test;
+using namespace Zelvo::Glue;
+using Zelvo::TestHost::HostImage;
+
+namespace {
+
+// ---- the log of the run ---------------------------------------------------------
+
+std::mutex g_linesMutex;
+std::vector<std::string> g_lines;
+// "Launch thread" lines that raise the retry flag before the run ends; -1:
+// every one.
+std::atomic<int> g_retriesToRaise{0};
+// Whether "Launch thread" presses Cancel in the progress window.
+bool g_cancelAtLaunch = false;
+// Whether a progress window was shown at "Launch thread".
+bool g_progressShown = false;
+
+ZelvoProgressWindow* progressWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<ZelvoProgressWindow*>(widget))
+            return window;
+    return nullptr;
+}
+
+void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    const std::string text = message.toStdString();
+    if (type == QtFatalMsg || type == QtCriticalMsg)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    {
+        std::lock_guard<std::mutex> lock(g_linesMutex);
+        g_lines.push_back(text);
+    }
+    if (text == "Launch thread\n") {
+        ZelvoProgressWindow* window = progressWindow();
+        g_progressShown = window && window->isVisible();
+        if (window && g_cancelAtLaunch)
+            window->cancelButton()->click();
+        int left = g_retriesToRaise.load();
+        if (left < 0 || (left > 0 && g_retriesToRaise.compare_exchange_strong(left, left - 1)))
+            GPGPU::OpenCLlayout::instance().RetryOnCpu();
+    }
+}
+
+std::size_t linesEqual(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    return static_cast<std::size_t>(std::count(g_lines.begin(), g_lines.end(), line));
+}
+
+std::vector<unsigned char> blockBytes(const HostParams& block) {
+    std::vector<unsigned char> bytes(sizeof block);
+    std::memcpy(bytes.data(), &block, sizeof block);
+    return bytes;
+}
+
+HostParams blockOf(const std::vector<unsigned char>& bytes) {
+    HostParams block;
+    if (bytes.size() >= sizeof block)
+        std::memcpy(static_cast<void*>(&block), bytes.data(), sizeof block);
+    return block;
+}
+
+std::string scriptTextOf(const HostParams& block) {
+    boost::property_tree::ptree tree;
+    blockToTree(block, tree);
+    std::ostringstream out;
+    boost::property_tree::write_info(out, tree);
+    return out.str();
+}
+
+class EntryPoint : public GlueChannelTest {
+protected:
+    static void SetUpTestSuite() {
+        static const QString root = QDir::tempPath() + QStringLiteral("/zelvo-entry-%1").arg(::getpid());
+        ::setenv("HOME", (root + "/home").toUtf8().constData(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root + "/config").toUtf8().constData(), 1);
+        ::setenv("XDG_DATA_HOME", (root + "/data").toUtf8().constData(), 1);
+        ::setenv("XDG_CACHE_HOME", (root + "/cache").toUtf8().constData(), 1);
+        ::setenv("ZELVO_LOG_RULES", "lib.adobeplugin=debug;default=debug", 1);
+        Logger::setLogFilePath((root + "/worker.log").toUtf8().constData());
+        Logger::init();
+        qInstallMessageHandler(captureMessage);
+    }
+
+    void SetUp() override {
+        GlueChannelTest::SetUp();
+        {
+            std::lock_guard<std::mutex> lock(g_linesMutex);
+            g_lines.clear();
+        }
+        g_retriesToRaise = 0;
+        g_cancelAtLaunch = false;
+        g_progressShown = false;
+        GPGPU::OpenCLlayout::instance().TakeRetryFlag();
+        Detail::resetHostProfileForTesting();
+        PluginUI::setTestHook({});
+        openChannel();
+    }
+
+    void TearDown() override {
+        PluginUI::setTestHook({});
+        GlueChannelTest::TearDown();
+    }
+
+    // An RGB document of 70 x 50 with a pattern, the output all zero.
+    PackedFilterRecord document(std::uint64_t parameters = 0) {
+        m_input = HostImage(70, 50, 3, 1);
+        m_input.fillPattern(31);
+        peer_->setInput(m_input);
+        peer_->setOutput(HostImage(70, 50, 3, 1));
+        PackedFilterRecord p = packedRecord(70, 50, PI::ModeRGBColor, 3);
+        p.parameters = parameters;
+        return p;
+    }
+
+    // Calls the entry as the loop does: record rebuilt, entry, the loop's
+    // record current again, the output flushed after start and continue.
+    std::int16_t call(std::int32_t selector, const PackedFilterRecord& packed, std::int16_t result = 55) {
+        initFilterRecord(packed);
+        std::uint64_t data = 0;
+        slave_ENTRYPOINT(selector, &workerFilterRecord(), &data, &result);
+        EXPECT_EQ(currentFilterRecord(), nullptr);
+        setCurrentFilterRecord(&workerFilterRecord());
+        if (selector == FilterSelectorStart || selector == FilterSelectorContinue)
+            EXPECT_TRUE(saveOutRectData(true));
+        return result;
+    }
+
+    std::uint64_t parametersHandle() const {
+        return gluePointerToAddress(workerFilterRecord().parameters);
+    }
+
+    HostParams hostBlock() const { return blockOf(peer_->handleBytes(parametersHandle())); }
+
+    bool outputIsInput() const { return peer_->output().bytes == m_input.bytes; }
+    bool outputUntouched() const {
+        const HostImage out = peer_->output();
+        return std::all_of(out.bytes.begin(), out.bytes.end(), [](unsigned char b) { return b == 0; });
+    }
+
+    HostImage m_input;
+};
+
+// ---- selectors ------------------------------------------------------------------------
+
+TEST_F(EntryPoint, UnknownSelectorsAnswerBadParametersAfterCreatingTheHandle) {
+    for (const std::int32_t selector : {6, -1, 0x10003}) {
+        SCOPED_TRACE(selector);
+        const std::int16_t result = call(selector, document());
+        EXPECT_EQ(result, FilterResultBadParameters);
+        EXPECT_EQ(linesEqual("EP: selector = " + std::to_string(selector) + "\n"), 1u);
+        ASSERT_TRUE(peer_->hasHandle(parametersHandle()));
+        EXPECT_EQ(peer_->handleBytes(parametersHandle()), blockBytes(HostParams()));
+    }
+}
+
+TEST_F(EntryPoint, AboutCreatesNoHandleAndAnswersDone) {
+    PI::AboutRecord about;
+    initAboutRecord(about);
+    std::uint64_t data = 9;
+    std::int16_t result = 55;
+    slave_ENTRYPOINT(FilterSelectorAbout, &about, &data, &result);
+    EXPECT_EQ(result, FilterResultDone);
+    EXPECT_EQ(data, 9u);
+    EXPECT_EQ(peer_->count(S2M_NewPIHandle), 0u);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+}
+
+TEST_F(EntryPoint, PrepareParametersContinueAndFinish) {
+    PackedFilterRecord p = document();
+    p.inRect = PackedRect{1, 2, 3, 4};
+    p.outRect = PackedRect{5, 6, 7, 8};
+    p.maskRect = PackedRect{9, 10, 11, 12};
+
+    EXPECT_EQ(call(FilterSelectorPrepare, p), FilterResultDone);
+    EXPECT_EQ(workerFilterRecord().maxSpace, 20971520);
+    EXPECT_EQ(workerFilterRecord().bufferSpace, 0);
+
+    // No handle yet: the default block, asking for the window.
+    EXPECT_EQ(call(FilterSelectorParameters, p), FilterResultDone);
+    HostParams expected;
+    expected.showUI = 1;
+    EXPECT_EQ(peer_->handleBytes(parametersHandle()), blockBytes(expected));
+    EXPECT_EQ(linesEqual("Prepare: 70x50\n"), 1u);
+
+    EXPECT_EQ(call(FilterSelectorContinue, p), 55);
+    const PI::FilterRecord& fr = workerFilterRecord();
+    for (const PI::Rect16& r : {fr.inRect, fr.outRect, fr.maskRect})
+        EXPECT_TRUE(r.top == 0 && r.left == 0 && r.bottom == 0 && r.right == 0);
+    EXPECT_EQ(linesEqual("EP C\n"), 1u);
+
+    EXPECT_EQ(call(FilterSelectorFinish, p), 55);
+    EXPECT_EQ(fr.outRect.right, 8);
+    EXPECT_EQ(linesEqual("EP F\n"), 1u);
+}
+
+// ---- the run without the window ---------------------------------------------------------
+
+TEST_F(EntryPoint, StartWithoutParametersRunsSilentlyAndWritesThePixelsBack) {
+    bool windowShown = false;
+    PluginUI::setTestHook([&](PluginUI& ui) {
+        windowShown = true;
+        ui.cancel();
+    });
+    const PackedFilterRecord p = document();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        peer_->setOutput(HostImage(70, 50, 3, 1));
+        PackedFilterRecord again = p;
+        again.parameters = run == 0 ? 0 : parametersHandle();
+        EXPECT_EQ(call(FilterSelectorStart, again), FilterResultDone);
+        EXPECT_TRUE(outputIsInput());
+        EXPECT_EQ(hostBlock().showUI, 0);
+        EXPECT_EQ(hostBlock().mode, FilterModeDetail);
+    }
+    EXPECT_FALSE(windowShown);
+    EXPECT_TRUE(g_progressShown);
+    EXPECT_EQ(linesEqual("Launch thread\n"), 2u);
+    EXPECT_EQ(peer_->count(S2M_WriteParameters), 0u);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+}
+
+TEST_F(EntryPoint, ModeOutsideTheThreeRunsModeOneAndKeepsIt) {
+    HostParams block;
+    block.mode = 7;
+    const std::uint64_t handle = peer_->addHandle(blockBytes(block));
+    EXPECT_EQ(call(FilterSelectorStart, document(handle)), FilterResultDone);
+    EXPECT_EQ(hostBlock().mode, FilterModeDetail);
+    EXPECT_TRUE(outputIsInput());
+}
+
+TEST_F(EntryPoint, GpuRetriesRunTheThreadAgainUpToFourStarts) {
+    struct Case {
+        int raised;  // -1: at every start
+        std::size_t starts;
+        std::int16_t result;
+        bool written;
+    };
+    const Case cases[] = {{0, 1, FilterResultDone, true},
+                          {2, 3, FilterResultDone, true},
+                          {-1, 4, FilterResultUserCanceled, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raised);
+        {
+            std::lock_guard<std::mutex> lock(g_linesMutex);
+            g_lines.clear();
+        }
+        g_retriesToRaise = c.raised;
+        EXPECT_EQ(call(FilterSelectorStart, document()), c.result);
+        g_retriesToRaise = 0;
+        GPGPU::OpenCLlayout::instance().TakeRetryFlag();
+        EXPECT_EQ(linesEqual("Launch thread\n"), c.starts);
+        EXPECT_EQ(outputIsInput(), c.written);
+        EXPECT_EQ(outputUntouched(), !c.written);
+    }
+}
+
+TEST_F(EntryPoint, CancelInTheProgressWindowWritesNothing) {
+    g_cancelAtLaunch = true;
+    EXPECT_EQ(call(FilterSelectorStart, document()), FilterResultUserCanceled);
+    EXPECT_EQ(linesEqual("Launch thread\n"), 1u);
+    EXPECT_EQ(peer_->count(S2M_SetRectData), 0u);
+    EXPECT_TRUE(outputUntouched());
+    EXPECT_EQ(hostBlock().showUI, 0);
+}
+
+TEST_F(EntryPoint, ShortParametersHandleIsLeftAloneAndNothingRuns) {
+    std::vector<unsigned char> bytes(100);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7 + 1);
+    for (const std::int32_t selector : {FilterSelectorParameters, FilterSelectorStart}) {
+        SCOPED_TRACE(selector);
+        peer_->clearRequests();
+        const std::uint64_t handle = peer_->addHandle(bytes);
+        EXPECT_EQ(call(selector, document(handle)), FilterResultBadParameters);
+        EXPECT_EQ(peer_->handleBytes(handle), bytes);
+        EXPECT_EQ(peer_->count(S2M_LockPIHandle), 0u);
+        EXPECT_EQ(peer_->count(S2M_GetRectData), 0u);
+        EXPECT_EQ(peer_->count(S2M_SetRectData), 0u);
+        EXPECT_TRUE(outputUntouched());
+    }
+}
+
+TEST_F(EntryPoint, UnsupportedHostModeFailsTheLoad) {
+    PackedFilterRecord p = document();
+    p.imageMode = PI::ModeIndexedColor;
+    p.planes = 1;
+    EXPECT_EQ(call(FilterSelectorStart, p), FilterResultUserCanceled);
+    EXPECT_EQ(linesEqual("Error loading image data from host application"), 1u);
+    EXPECT_EQ(linesEqual("Exception: getFromHost\n"), 1u);
+    EXPECT_EQ(peer_->count(S2M_SetRectData), 0u);
+    EXPECT_EQ(hostBlock().showUI, 0);
+}
+
+// ---- scripting parameters and the window -----------------------------------------------
+
+class EntryPointScripting : public EntryPoint {
+protected:
+    PackedFilterRecord scripted(std::int16_t playInfo, const HostParams& values) {
+        peer_->setScriptText(scriptTextOf(values));
+        PackedFilterRecord p = document();
+        p.hasDescriptorParameters = 1;
+        p.descriptorParametersVersion = 1;
+        p.playInfo = playInfo;
+        p.descriptor = 0x6000'0000'0101ull;
+        return p;
+    }
+
+    // The values as the scripting text carries them (whole option steps).
+    static HostParams asScripted(const HostParams& values) {
+        boost::property_tree::ptree tree;
+        std::istringstream in(scriptTextOf(values));
+        boost::property_tree::read_info(in, tree);
+        HostParams block;
+        blockFromTree(block, tree);
+        return block;
+    }
+
+    static HostParams prepress() {
+        HostParams values;
+        values.mode = FilterModePrepress;
+        values.fastOptions.radius = 6.0f;
+        values.fastOptions.amount = 0.5f;
+        return values;
+    }
+};
+
+TEST_F(EntryPointScripting, PlayInfoOneOpensTheWindowPresetAndApplyWritesTheParameters) {
+    int shownMode = 0;
+    Document::Filters::FastVxlParams shown;
+    PluginUI::setTestHook([&](PluginUI& ui) {
+        shownMode = ui.currentMode();
+        ui.getFastVexlorHostParams(&shown);
+        ui.apply();
+    });
+    EXPECT_EQ(call(FilterSelectorStart, scripted(1, prepress())), FilterResultDone);
+    EXPECT_EQ(shownMode, FilterModePrepress);
+    EXPECT_EQ(shown, asScripted(prepress()).fastOptions);
+    EXPECT_TRUE(outputIsInput());
+    EXPECT_EQ(peer_->count(S2M_WriteParameters), 1u);
+    EXPECT_NE(peer_->writtenText().find("FastVexlor"), std::string::npos);
+    const HostParams block = hostBlock();
+    EXPECT_EQ(block.mode, FilterModePrepress);
+    EXPECT_EQ(block.showUI, 0);
+    EXPECT_EQ(block.setUIFromBlock, 1);
+    EXPECT_EQ(block.fastOptions, asScripted(prepress()).fastOptions);
+}
+
+TEST_F(EntryPointScripting, CancelInTheWindowWritesNothing) {
+    PluginUI::setTestHook([](PluginUI& ui) { ui.cancel(); });
+    EXPECT_EQ(call(FilterSelectorStart, scripted(1, prepress())), FilterResultUserCanceled);
+    EXPECT_EQ(peer_->count(S2M_WriteParameters), 0u);
+    EXPECT_EQ(peer_->count(S2M_SetRectData), 0u);
+    EXPECT_TRUE(outputUntouched());
+    EXPECT_EQ(hostBlock().showUI, 0);
+}
+
+TEST_F(EntryPointScripting, WindowAfterParametersWithoutScripting) {
+    bool shown = false;
+    PluginUI::setTestHook([&](PluginUI& ui) {
+        shown = true;
+        ui.apply();
+    });
+    const PackedFilterRecord p = document();
+    EXPECT_EQ(call(FilterSelectorParameters, p), FilterResultDone);
+    PackedFilterRecord start = p;
+    start.parameters = parametersHandle();
+    EXPECT_EQ(call(FilterSelectorStart, start), FilterResultDone);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(hostBlock().showUI, 0);
+    EXPECT_EQ(peer_->count(S2M_WriteParameters), 1u);
+}
+
+TEST_F(EntryPointScripting, OtherPlayInfoRunsSilentlyWithTheScriptedValues) {
+    for (const std::int16_t playInfo : {0, 2, 3}) {
+        SCOPED_TRACE(playInfo);
+        bool shown = false;
+        PluginUI::setTestHook([&](PluginUI& ui) {
+            shown = true;
+            ui.cancel();
+        });
+        HostParams stale;
+        stale.setUIFromBlock = 1;
+        stale.showUI = 1;
+        const std::uint64_t handle = peer_->addHandle(blockBytes(stale));
+        PackedFilterRecord p = scripted(playInfo, prepress());
+        p.parameters = handle;
+        peer_->setOutput(HostImage(70, 50, 3, 1));
+        EXPECT_EQ(call(FilterSelectorStart, p), FilterResultDone);
+        EXPECT_FALSE(shown);
+        EXPECT_TRUE(outputIsInput());
+        const HostParams block = hostBlock();
+        EXPECT_EQ(block.mode, FilterModePrepress);
+        EXPECT_EQ(block.setUIFromBlock, 0);
+        EXPECT_EQ(block.showUI, 0);
+        EXPECT_EQ(peer_->count(S2M_WriteParameters), 0u);
+    }
+}
+
+// ---- through the loop -----------------------------------------------------------------
+
+TEST(EntryPointLoop, HeadlessRunThroughTheLoopAnswersEverySelector) {
+    ::setenv("ZELVO_NONINTERACTIVE", "1", 1);
+    ScopedChannelLog log("On");
+    resetGlueState();
+    RpcSlaveBroker::setHostId(0);
+    TestHost::TestMaster master;
+    TestHost::HostPeer peer(master);
+    HostImage input(70, 50, 3, 1);
+    input.fillPattern(5);
+    peer.setInput(input);
+    peer.setOutput(HostImage(70, 50, 3, 1));
+    const PackedFilterRecord p = packedRecord(70, 50, PI::ModeRGBColor, 3);
+    for (const std::uint32_t id : {M2S_Prepare, M2S_Start, M2S_Finish})
+        peer.queueCommandRecord(id, p);
+    // Never looked at: the loop ends with the finish call.
+    peer.queueCommand(M2S_Stop);
+    peer.start();
+    InitMsg init = makeRecord<InitMsg>();
+    master.postRecord(M2S_Init, init);
+    setEntryPoint(0, slave_ENTRYPOINT);
+    EXPECT_EQ(work_as_slave(master.path().c_str()), 0);
+    peer.stop();
+
+    std::vector<std::int16_t> results;
+    for (const TestHost::PeerRequest& r : peer.requests())
+        if (r.id == S2M_Return)
+            results.push_back(rawAt<std::int16_t>(r.record, 16));
+    EXPECT_EQ(results, (std::vector<std::int16_t>{0, 0, 0}));
+    EXPECT_EQ(peer.output().bytes, input.bytes);
+    EXPECT_TRUE(peer.error().empty()) << peer.error();
+    EXPECT_FALSE(RpcSlaveBroker::isOpen());
+}
+
+} // namespace
