@@ -15,12 +15,12 @@ namespace {
 class HostCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(work_.path().empty());
-        ASSERT_FALSE(tmp_.path().empty());
-        input_ = work_.file("in.png");
+        ASSERT_FALSE(m_work.path().empty());
+        ASSERT_FALSE(m_tmp.path().empty());
+        m_input = m_work.file("in.png");
         QImage image = patternImage(37, 21, QImage::Format_RGB888, 1);
-        ASSERT_TRUE(QImageWriter(QString::fromStdString(input_), "png").write(image));
-        inputBytes_ = readFile(input_);
+        ASSERT_TRUE(QImageWriter(QString::fromStdString(m_input), "png").write(image));
+        m_inputBytes = readFile(m_input);
     }
 
     // Runs vexlor-host with a private temporary folder and the fake worker
@@ -35,7 +35,7 @@ protected:
         if (!hasWorker)
             setup.args.insert(setup.args.end(), {"--worker", VEXLOR_FAKE_WORKER_PATH});
         setup.args.insert(setup.args.end(), args.begin(), args.end());
-        setup.env["TMPDIR"] = tmp_.path();
+        setup.env["TMPDIR"] = m_tmp.path();
         setup.env["VEXLOR_FAKE_WORKER"] = fake;
         setup.whileRunning = std::move(whileRunning);
         return runProcess(setup);
@@ -54,18 +54,18 @@ protected:
     // The run's temporary folder, channel and semaphores are gone; only
     // kept log folders may stay.
     void expectNothingLeft(const ProcessResult& r) {
-        for (const std::string& name : tmp_.contents())
+        for (const std::string& name : m_tmp.contents())
             EXPECT_EQ(name.rfind("vexlor-host-logs.", 0), 0u) << "left behind: " << name;
         EXPECT_TRUE(semaphoresOf(r.pid).empty());
-        EXPECT_EQ(readFile(input_), inputBytes_);
-        for (const std::string& name : work_.contents())
+        EXPECT_EQ(readFile(m_input), m_inputBytes);
+        for (const std::string& name : m_work.contents())
             EXPECT_EQ(name.find(".vexlor-"), std::string::npos) << "temporary output left: " << name;
     }
 
-    TempFolder work_;
-    TempFolder tmp_;
-    std::string input_;
-    std::string inputBytes_;
+    TempFolder m_work;
+    TempFolder m_tmp;
+    std::string m_input;
+    std::string m_inputBytes;
 };
 
 struct CliCase {
@@ -76,12 +76,12 @@ struct CliCase {
 };
 
 TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
-    writeFile(work_.file("text.png"), "plain text");
-    ASSERT_TRUE(QImage(30001, 1, QImage::Format_Grayscale8).save(QString::fromStdString(work_.file("wide.png"))));
-    writeFile(work_.file("exists.png"), "x");
-    ASSERT_EQ(::symlink(input_.c_str(), work_.file("link.png").c_str()), 0);
-    ASSERT_EQ(::link(input_.c_str(), work_.file("hard.png").c_str()), 0);
-    ASSERT_EQ(::mkdir(work_.file("sub").c_str(), 0700), 0);
+    writeFile(m_work.file("text.png"), "plain text");
+    ASSERT_TRUE(QImage(30001, 1, QImage::Format_Grayscale8).save(QString::fromStdString(m_work.file("wide.png"))));
+    writeFile(m_work.file("exists.png"), "x");
+    ASSERT_EQ(::symlink(m_input.c_str(), m_work.file("link.png").c_str()), 0);
+    ASSERT_EQ(::link(m_input.c_str(), m_work.file("hard.png").c_str()), 0);
+    ASSERT_EQ(::mkdir(m_work.file("sub").c_str(), 0700), 0);
 
     const std::vector<CliCase> cases = {
         {"unknown option", {"--frobnicate", "IN", "@o.png"}, 2, "unknown option --frobnicate"},
@@ -105,19 +105,19 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
         {"trace onto the input", {"--trace", "IN", "IN", "@o.png"}, 4, "is the input file"},
         {"missing worker", {"--worker", "@no-worker", "IN", "@o.png"}, 5, "no worker executable"},
     };
-    ASSERT_TRUE(patternImage(5, 5, QImage::Format_RGBA8888, 2).save(QString::fromStdString(work_.file("rgba.png"))));
+    ASSERT_TRUE(patternImage(5, 5, QImage::Format_RGBA8888, 2).save(QString::fromStdString(m_work.file("rgba.png"))));
     for (const CliCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args;
         for (const std::string& a : c.args)
-            args.push_back(a == "IN" ? input_ : a[0] == '@' ? work_.file(a.substr(1)) : a);
+            args.push_back(a == "IN" ? m_input : a[0] == '@' ? m_work.file(a.substr(1)) : a);
         const ProcessResult r = run(args);
         EXPECT_EQ(r.exitCode(), c.status) << r.err;
         expectOneLine(r, c.message);
         expectNothingLeft(r);
-        EXPECT_FALSE(nameExistsIn(work_, "o.png"));
+        EXPECT_FALSE(nameExistsIn(m_work, "o.png"));
     }
-    EXPECT_EQ(readFile(work_.file("exists.png")), "x");
+    EXPECT_EQ(readFile(m_work.file("exists.png")), "x");
 }
 
 TEST_F(HostCli, MisbehavingWorkersEndTheRunCleanly) {
@@ -135,18 +135,18 @@ TEST_F(HostCli, MisbehavingWorkersEndTheRunCleanly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fake);
         std::vector<std::string> args = c.extra;
-        args.insert(args.end(), {input_, work_.file("o.png")});
+        args.insert(args.end(), {m_input, m_work.file("o.png")});
         const ProcessResult r = run(args, c.fake);
         EXPECT_EQ(r.exitCode(), c.status) << r.err;
         expectOneLine(r, c.message);
         expectNothingLeft(r);
-        EXPECT_FALSE(nameExistsIn(work_, "o.png"));
+        EXPECT_FALSE(nameExistsIn(m_work, "o.png"));
     }
 }
 
 TEST_F(HostCli, LogsAreKeptWhereAsked) {
     TempFolder logs;
-    const ProcessResult r = run({"--keep-logs", logs.path(), input_, work_.file("o.png")}, "exit");
+    const ProcessResult r = run({"--keep-logs", logs.path(), m_input, m_work.file("o.png")}, "exit");
     EXPECT_EQ(r.exitCode(), 5);
     expectOneLine(r, "logs kept in " + logs.path());
     expectNothingLeft(r);
@@ -157,8 +157,8 @@ TEST_F(HostCli, LogsAreKeptWhereAsked) {
 TEST_F(HostCli, CtrlCEndsTheWorkerAndCleansUp) {
     // Once the channel exists the worker has been started: interrupt then.
     bool sent = false;
-    const ProcessResult r = run({input_, work_.file("o.png")}, "hang", [this, &sent](pid_t pid) {
-        for (const std::string& name : tmp_.contents())
+    const ProcessResult r = run({m_input, m_work.file("o.png")}, "hang", [this, &sent](pid_t pid) {
+        for (const std::string& name : m_tmp.contents())
             if (name.find(".map") != std::string::npos) {
                 ::kill(pid, SIGINT);
                 sent = true;
@@ -183,7 +183,7 @@ TEST_F(HostCli, HelpGoesToStandardOutput) {
 
 TEST_F(HostCli, ShowNeedsADisplay) {
     ProcessSetup setup;
-    setup.args = {VEXLOR_HOST_PATH, "--show", input_, work_.file("o.png")};
+    setup.args = {VEXLOR_HOST_PATH, "--show", m_input, m_work.file("o.png")};
     setup.env["DISPLAY"] = "";
     setup.env["WAYLAND_DISPLAY"] = "";
     const ProcessResult r = runProcess(setup);

@@ -41,26 +41,26 @@ public:
         std::vector<char> b(pattern.begin(), pattern.end());
         b.push_back('\0');
         if (::mkdtemp(b.data()))
-            path_ = b.data();
+            m_path = b.data();
     }
     ~TempFolder() {
         std::error_code ec;
-        fs::remove_all(path_, ec);
+        fs::remove_all(m_path, ec);
     }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
     // Every name in the folder, recursively, relative to it.
     std::vector<std::string> contents() const {
         std::vector<std::string> out;
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::recursive_directory_iterator(); ++it)
-            out.push_back(fs::relative(it->path(), path_).string());
+        for (auto it = fs::recursive_directory_iterator(m_path, ec); it != fs::recursive_directory_iterator(); ++it)
+            out.push_back(fs::relative(it->path(), m_path).string());
         std::sort(out.begin(), out.end());
         return out;
     }
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
 struct ProcessResult {

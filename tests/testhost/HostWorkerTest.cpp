@@ -44,10 +44,10 @@ protected:
     SessionSetup setup(const HostPicture& picture, std::vector<Command> plan) const {
         SessionSetup s;
         s.worker = VEXLOR_WORKER_PATH;
-        s.channel.directory = folder_.path();
-        s.channelLog = folder_.file("channel.log");
-        s.appLog = folder_.file("worker.log");
-        s.workerOutput = folder_.file("worker-output.txt");
+        s.channel.directory = m_folder.path();
+        s.channelLog = m_folder.file("channel.log");
+        s.appLog = m_folder.file("worker.log");
+        s.workerOutput = m_folder.file("worker-output.txt");
         s.picture = picture;
         s.title = "picture.png";
         s.plan = std::move(plan);
@@ -61,7 +61,7 @@ protected:
         std::ostringstream trace;
         s.trace = &trace;
         const SessionResult r = runSession(s);
-        EXPECT_EQ(r.outcome, Outcome::Done) << r.message << "\n" << readFile(folder_.file("worker-output.txt"));
+        EXPECT_EQ(r.outcome, Outcome::Done) << r.message << "\n" << readFile(m_folder.file("worker-output.txt"));
         const std::string path = std::string(VEXLOR_GOLDEN_DIR) + "/" + golden + ".trace";
         const char* update = std::getenv("VEXLOR_UPDATE_GOLDEN");
         if (update && std::string(update) == "1") {
@@ -82,7 +82,7 @@ protected:
         return r;
     }
 
-    TempFolder folder_;
+    TempFolder m_folder;
 };
 
 TEST_F(HostWorker, GoldenTraces) {
@@ -188,8 +188,8 @@ TEST_F(HostWorker, EveryKindComesBackThroughTheProgram) {
             QImage source = patternImage(k.w, k.h, k.format, 4);
             if (k.format == QImage::Format_RGBX64)
                 source = source.convertToFormat(QImage::Format_RGBA64).convertToFormat(QImage::Format_RGBX64);
-            const std::string in = folder_.file(std::string("in-") + k.name + "." + ext);
-            const std::string out = folder_.file(std::string("out-") + k.name + "." + ext);
+            const std::string in = m_folder.file(std::string("in-") + k.name + "." + ext);
+            const std::string out = m_folder.file(std::string("out-") + k.name + "." + ext);
             ASSERT_TRUE(QImageWriter(QString::fromStdString(in), format.c_str()).write(source));
             ProcessSetup p;
             p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, out};
@@ -214,10 +214,10 @@ TEST_F(HostWorker, EveryKindComesBackThroughTheProgram) {
 }
 
 TEST_F(HostWorker, ProgressLineOnATerminalOnly) {
-    const std::string in = folder_.file("in.png");
+    const std::string in = m_folder.file("in.png");
     ASSERT_TRUE(patternImage(200, 90, QImage::Format_RGB888, 6).save(QString::fromStdString(in)));
     ProcessSetup p;
-    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, in, folder_.file("out-a.png")};
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, in, m_folder.file("out-a.png")};
     p.terminal = true;
     const ProcessResult onTerminal = runProcess(p);
     ASSERT_EQ(onTerminal.exitCode(), 0) << onTerminal.err;
@@ -227,14 +227,14 @@ TEST_F(HostWorker, ProgressLineOnATerminalOnly) {
     EXPECT_NE(onTerminal.err.find("planes written 3/3"), std::string::npos) << onTerminal.err;
     EXPECT_EQ(onTerminal.err.back(), '\n');
 
-    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, in, folder_.file("out-b.png")};
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, in, m_folder.file("out-b.png")};
     p.terminal = false;
     const ProcessResult redirected = runProcess(p);
     ASSERT_EQ(redirected.exitCode(), 0) << redirected.err;
     for (const char c : redirected.err)
         EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 
-    p.args = {VEXLOR_HOST_PATH, "--quiet", "--worker", VEXLOR_WORKER_PATH, in, folder_.file("out-c.png")};
+    p.args = {VEXLOR_HOST_PATH, "--quiet", "--worker", VEXLOR_WORKER_PATH, in, m_folder.file("out-c.png")};
     p.terminal = true;
     const ProcessResult quiet = runProcess(p);
     ASSERT_EQ(quiet.exitCode(), 0) << quiet.err;
@@ -335,14 +335,14 @@ TEST_F(HostWindow, RecordedParametersReplayTheSameValues) {
 // --show, --record and --params through the program, the window's button
 // pressed by the worker's test hand.
 TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
-    const std::string in = folder_.file("in.png");
+    const std::string in = m_folder.file("in.png");
     ASSERT_TRUE(patternImage(50, 20, QImage::Format_RGB888, 3).save(QString::fromStdString(in)));
-    const std::string record = folder_.file("r.info");
+    const std::string record = m_folder.file("r.info");
 
     ProcessSetup shown;
     shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "3",
                   "--set", "sHOp=25;10/20/1;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0",
-                  "--record", record, in, folder_.file("shown.png")};
+                  "--record", record, in, m_folder.file("shown.png")};
     shown.env["VEXLOR_TEST_BUTTON"] = "apply";
     shown.env["QT_QPA_PLATFORM"] = "";
     const ProcessResult applied = runProcess(shown);
@@ -353,21 +353,21 @@ TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
 
     ProcessSetup replay;
     replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record,
-                   "--trace", folder_.file("replay.trace"), in, folder_.file("replayed.png")};
+                   "--trace", m_folder.file("replay.trace"), in, m_folder.file("replayed.png")};
     const ProcessResult replayed = runProcess(replay);
     ASSERT_EQ(replayed.exitCode(), 0) << replayed.err;
-    EXPECT_NE(readFile(folder_.file("replay.trace"))
+    EXPECT_NE(readFile(m_folder.file("replay.trace"))
                   .find("-> M2S_DataStream " + std::to_string(text.size()) + " #0"),
               std::string::npos)
         << "the recorded text is served as it was kept";
 
     shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", in,
-                  folder_.file("cancelled.png")};
+                  m_folder.file("cancelled.png")};
     shown.env["VEXLOR_TEST_BUTTON"] = "cancel";
     const ProcessResult cancelled = runProcess(shown);
     EXPECT_EQ(cancelled.exitCode(), 7) << cancelled.err;
     EXPECT_NE(cancelled.err.find("closed without Apply"), std::string::npos);
-    EXPECT_FALSE(nameExistsIn(folder_, "cancelled.png"));
+    EXPECT_FALSE(nameExistsIn(m_folder, "cancelled.png"));
 }
 
 } // namespace

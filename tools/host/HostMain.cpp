@@ -44,16 +44,16 @@ public:
         sa.sa_handler = onSignal;
         sigemptyset(&sa.sa_mask);
         for (int i = 0; i < 3; ++i)
-            ::sigaction(kSignals[i], &sa, &old_[i]);
+            ::sigaction(kSignals[i], &sa, &m_old[i]);
     }
     ~SignalGuard() {
         for (int i = 0; i < 3; ++i)
-            ::sigaction(kSignals[i], &old_[i], nullptr);
+            ::sigaction(kSignals[i], &m_old[i], nullptr);
     }
 
 private:
     static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction old_[3];
+    struct sigaction m_old[3];
 };
 
 int fail(int status, const std::string& line) {
@@ -132,30 +132,30 @@ const char* const kLogNames[] = {"channel.log", "worker.log", "worker-output.txt
 
 class ProgressLine {
 public:
-    explicit ProgressLine(bool on) : on_(on) {}
+    explicit ProgressLine(bool on) : m_on(on) {}
     ~ProgressLine() { finish(); }
 
     void show(const Progress& p) {
-        if (!on_)
+        if (!m_on)
             return;
         char line[160];
         std::snprintf(line, sizeof line, "\r\033[Kvexlor-host: planes read %d/%d, processing %.1f s, planes written %d/%d",
                       p.planesRead, p.planes, p.processingSeconds, p.planesWritten, p.planes);
         std::fputs(line, stderr);
         std::fflush(stderr);
-        shown_ = true;
+        m_shown = true;
     }
     void finish() {
-        if (shown_) {
+        if (m_shown) {
             std::fputc('\n', stderr);
             std::fflush(stderr);
         }
-        shown_ = false;
+        m_shown = false;
     }
 
 private:
-    bool on_;
-    bool shown_ = false;
+    bool m_on;
+    bool m_shown = false;
 };
 
 } // namespace

@@ -82,7 +82,7 @@ std::string describeStatus(int status) {
 
 class Session {
 public:
-    explicit Session(const SessionSetup& setup) : setup_(setup) {}
+    explicit Session(const SessionSetup& setup) : m_setup(setup) {}
 
     SessionResult run();
 
@@ -92,36 +92,36 @@ private:
     void served(const TestHost::PeerRequest& request);
     void report(bool force);
     Millis remaining() const {
-        const auto left = deadline_ - Clock::now();
+        const auto left = m_deadline - Clock::now();
         return left.count() > 0 ? std::chrono::duration_cast<Millis>(left) : Millis(0);
     }
     // Sets the result for a wait that did not bring the expected message.
     void failWait(TestHost::WaitResult r, const std::string& waitingFor);
     void startWorker();
 
-    const SessionSetup& setup_;
-    SessionResult result_;
-    std::unique_ptr<TestHost::TestMaster> master_;
-    std::unique_ptr<TestHost::HostPeer> peer_;
-    Clock::time_point deadline_;
-    bool interrupted_ = false;
-    std::uint64_t parameters_ = 0;  // the parameters handle
-    std::uint64_t data_ = 0;        // the plug-in's data value
-    std::uint64_t iccHandle_ = 0;
-    std::set<int> read_;
-    std::set<int> written_;
-    std::optional<Clock::time_point> allRead_;
-    std::optional<Clock::time_point> firstWritten_;
-    Clock::time_point lastReport_;
+    const SessionSetup& m_setup;
+    SessionResult m_result;
+    std::unique_ptr<TestHost::TestMaster> m_master;
+    std::unique_ptr<TestHost::HostPeer> m_peer;
+    Clock::time_point m_deadline;
+    bool m_interrupted = false;
+    std::uint64_t m_parameters = 0;  // the parameters handle
+    std::uint64_t m_data = 0;        // the plug-in's data value
+    std::uint64_t m_iccHandle = 0;
+    std::set<int> m_read;
+    std::set<int> m_written;
+    std::optional<Clock::time_point> m_allRead;
+    std::optional<Clock::time_point> m_firstWritten;
+    Clock::time_point m_lastReport;
 };
 
 PackedFilterRecord Session::packed() const {
-    const HostPicture& p = setup_.picture;
+    const HostPicture& p = m_setup.picture;
     PackedFilterRecord r = makeRecord<PackedFilterRecord>();
-    r.data = data_;
+    r.data = m_data;
     r.hasResourceProcs = r.hasHandleProcs = r.hasAdvanceState = r.hasColorServices = 1;
     r.hasPropertyProcs = r.hasBasicSuite = r.hasDescriptorParameters = 1;
-    r.parameters = parameters_;
+    r.parameters = m_parameters;
     r.imageWidth = r.wholeWidth = p.image.width;
     r.imageHeight = r.wholeHeight = p.image.height;
     r.planes = static_cast<std::int16_t>(p.image.planes);
@@ -138,12 +138,12 @@ PackedFilterRecord Session::packed() const {
     r.planeCounts[InLayerPlanes] = r.planeCounts[OutLayerPlanes] = r.planeCounts[AbsLayerPlanes] = colour;
     r.planeCounts[InTransparencyMask] = r.planeCounts[OutTransparencyMask] = r.planeCounts[AbsTransparencyMask] =
         alpha;
-    r.playInfo = setup_.playInfo;
-    r.descriptor = setup_.script ? kDescriptor : 0;
+    r.playInfo = m_setup.playInfo;
+    r.descriptor = m_setup.script ? kDescriptor : 0;
     r.plugInRef = kPlugInRef;
     r.depth = p.depth;
-    if (iccHandle_) {
-        r.iCCprofileData = iccHandle_;
+    if (m_iccHandle) {
+        r.iCCprofileData = m_iccHandle;
         r.iCCprofileSize = static_cast<std::int32_t>(p.colorSpace.iccProfile().size());
     }
     r.canUseICCProfiles = 1;
@@ -151,25 +151,25 @@ PackedFilterRecord Session::packed() const {
 }
 
 void Session::report(bool force) {
-    if (!setup_.progress)
+    if (!m_setup.progress)
         return;
     const auto now = Clock::now();
-    if (!force && now - lastReport_ < Millis(200))
+    if (!force && now - m_lastReport < Millis(200))
         return;
-    lastReport_ = now;
+    m_lastReport = now;
     Progress p;
-    p.planes = setup_.picture.image.planes;
-    p.planesRead = static_cast<int>(read_.size());
-    p.planesWritten = static_cast<int>(written_.size());
-    if (allRead_)
+    p.planes = m_setup.picture.image.planes;
+    p.planesRead = static_cast<int>(m_read.size());
+    p.planesWritten = static_cast<int>(m_written.size());
+    if (m_allRead)
         p.processingSeconds =
-            std::chrono::duration<double>((firstWritten_ ? *firstWritten_ : now) - *allRead_).count();
-    setup_.progress(p);
+            std::chrono::duration<double>((m_firstWritten ? *m_firstWritten : now) - *m_allRead).count();
+    m_setup.progress(p);
 }
 
 bool Session::keepWaiting() {
-    if (setup_.interrupted && setup_.interrupted()) {
-        interrupted_ = true;
+    if (m_setup.interrupted && m_setup.interrupted()) {
+        m_interrupted = true;
         return false;
     }
     report(false);
@@ -183,37 +183,37 @@ void Session::served(const TestHost::PeerRequest& request) {
     if (request.record.size() != sizeof m)
         return;
     std::memcpy(static_cast<void*>(&m), request.record.data(), sizeof m);
-    const std::size_t before = read_.size() + written_.size();
+    const std::size_t before = m_read.size() + m_written.size();
     for (int plane = m.firstPlane; plane <= m.lastPlane; ++plane) {
         if (request.id == S2M_GetRectData && m.index == 0)
-            read_.insert(plane);
+            m_read.insert(plane);
         else if (request.id == S2M_SetRectData)
-            written_.insert(plane);
+            m_written.insert(plane);
     }
-    const int planes = setup_.picture.image.planes;
-    if (!allRead_ && static_cast<int>(read_.size()) >= planes)
-        allRead_ = Clock::now();
-    if (!firstWritten_ && !written_.empty())
-        firstWritten_ = Clock::now();
-    if (read_.size() + written_.size() != before)
+    const int planes = m_setup.picture.image.planes;
+    if (!m_allRead && static_cast<int>(m_read.size()) >= planes)
+        m_allRead = Clock::now();
+    if (!m_firstWritten && !m_written.empty())
+        m_firstWritten = Clock::now();
+    if (m_read.size() + m_written.size() != before)
         report(true);
 }
 
 void Session::failWait(TestHost::WaitResult r, const std::string& waitingFor) {
-    if (interrupted_) {
-        result_.outcome = Outcome::Interrupted;
-        result_.message = "interrupted";
+    if (m_interrupted) {
+        m_result.outcome = Outcome::Interrupted;
+        m_result.message = "interrupted";
         return;
     }
     if (r == TestHost::WaitResult::WorkerGone) {
-        result_.workerStatus = master_->workerStatus();
-        result_.outcome = Outcome::WorkerFailed;
-        result_.message = (result_.workerStatus ? describeStatus(*result_.workerStatus) : "the worker ended") +
+        m_result.workerStatus = m_master->workerStatus();
+        m_result.outcome = Outcome::WorkerFailed;
+        m_result.message = (m_result.workerStatus ? describeStatus(*m_result.workerStatus) : "the worker ended") +
                           " while the host waited for " + waitingFor;
         return;
     }
-    result_.outcome = Outcome::TimedOut;
-    result_.message = "time-out after " + std::to_string(setup_.timeout.count() / 1000) +
+    m_result.outcome = Outcome::TimedOut;
+    m_result.message = "time-out after " + std::to_string(m_setup.timeout.count() / 1000) +
                       " s while the host waited for " + waitingFor;
 }
 
@@ -221,8 +221,8 @@ void Session::startWorker() {
     // The worker's output goes to a file of its own: it is kept with the
     // logs, and the host's standard error stays for the host's lines.
     int saved1 = -1, saved2 = -1, fd = -1;
-    if (!setup_.workerOutput.empty()) {
-        fd = ::open(setup_.workerOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (!m_setup.workerOutput.empty()) {
+        fd = ::open(m_setup.workerOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd >= 0) {
             std::fflush(nullptr);
             saved1 = ::dup(1);
@@ -237,17 +237,17 @@ void Session::startWorker() {
         std::optional<std::string> value;
     };
     std::vector<Saved> saved;
-    if (setup_.headless)
+    if (m_setup.headless)
         for (const auto& [name, value] : {std::pair<const char*, const char*>{"QT_QPA_PLATFORM", "minimal"},
                                           {"ZELVO_NONINTERACTIVE", "1"}}) {
             const char* old = std::getenv(name);
             saved.push_back(Saved{name, old ? std::optional<std::string>(old) : std::nullopt});
             ::setenv(name, value, 1);
         }
-    if (setup_.workerBody) {
-        const std::function<int(int, char**)> body = setup_.workerBody;
-        std::vector<std::string> args = {setup_.worker, master_->path(), setup_.channelLog, setup_.appLog};
-        master_->forkWorker([body, args]() mutable {
+    if (m_setup.workerBody) {
+        const std::function<int(int, char**)> body = m_setup.workerBody;
+        std::vector<std::string> args = {m_setup.worker, m_master->path(), m_setup.channelLog, m_setup.appLog};
+        m_master->forkWorker([body, args]() mutable {
             std::vector<char*> argv;
             for (std::string& a : args)
                 argv.push_back(a.data());
@@ -255,7 +255,7 @@ void Session::startWorker() {
             return body(static_cast<int>(args.size()), argv.data());
         });
     } else {
-        master_->startWorker(setup_.worker, setup_.channelLog, setup_.appLog);
+        m_master->startWorker(m_setup.worker, m_setup.channelLog, m_setup.appLog);
     }
     for (const Saved& s : saved) {
         if (s.value)
@@ -273,53 +273,53 @@ void Session::startWorker() {
 }
 
 SessionResult Session::run() {
-    deadline_ = Clock::now() + setup_.timeout;
-    lastReport_ = Clock::now() - Millis(1000);
-    if (!setup_.workerBody && ::access(setup_.worker.c_str(), X_OK) != 0) {
-        result_.outcome = Outcome::WorkerFailed;
-        result_.message = "no worker executable at " + setup_.worker;
-        return result_;
+    m_deadline = Clock::now() + m_setup.timeout;
+    m_lastReport = Clock::now() - Millis(1000);
+    if (!m_setup.workerBody && ::access(m_setup.worker.c_str(), X_OK) != 0) {
+        m_result.outcome = Outcome::WorkerFailed;
+        m_result.message = "no worker executable at " + m_setup.worker;
+        return m_result;
     }
     try {
-        master_ = std::make_unique<TestHost::TestMaster>(setup_.channel);
+        m_master = std::make_unique<TestHost::TestMaster>(m_setup.channel);
     } catch (const std::exception& e) {
-        result_.outcome = Outcome::WorkerFailed;
-        result_.message = std::string("cannot open the channel: ") + e.what();
-        return result_;
+        m_result.outcome = Outcome::WorkerFailed;
+        m_result.message = std::string("cannot open the channel: ") + e.what();
+        return m_result;
     }
-    if (setup_.trace) {
-        std::ostream* trace = setup_.trace;
-        TestHost::TestMaster* master = master_.get();
-        master_->setObserver([trace, master](bool toWorker, std::uint32_t id) {
+    if (m_setup.trace) {
+        std::ostream* trace = m_setup.trace;
+        TestHost::TestMaster* master = m_master.get();
+        m_master->setObserver([trace, master](bool toWorker, std::uint32_t id) {
             *trace << traceLine(*master, toWorker, id) << '\n';
         });
     }
-    peer_ = std::make_unique<TestHost::HostPeer>(*master_);
-    const HostPicture& p = setup_.picture;
-    peer_->setInput(p.image);
-    peer_->setOutput(p.image);
-    peer_->setDocumentTitle(setup_.title);
-    if (setup_.script)
-        peer_->setScriptText(*setup_.script);
+    m_peer = std::make_unique<TestHost::HostPeer>(*m_master);
+    const HostPicture& p = m_setup.picture;
+    m_peer->setInput(p.image);
+    m_peer->setOutput(p.image);
+    m_peer->setDocumentTitle(m_setup.title);
+    if (m_setup.script)
+        m_peer->setScriptText(*m_setup.script);
     const QByteArray icc = p.colorSpace.isValid() ? p.colorSpace.iccProfile() : QByteArray();
     if (!icc.isEmpty())
-        iccHandle_ = peer_->addHandle(std::vector<unsigned char>(icc.begin(), icc.end()));
+        m_iccHandle = m_peer->addHandle(std::vector<unsigned char>(icc.begin(), icc.end()));
 
     // What the host answers to the callbacks it does not serve itself.
     Value32Msg no = makeRecord<Value32Msg>();
-    peer_->setReplyRecord(S2M_TestAbort, M2S_Boolean, no);
-    peer_->setReply(S2M_Progress, M2S_Void, {});
+    m_peer->setReplyRecord(S2M_TestAbort, M2S_Boolean, no);
+    m_peer->setReply(S2M_Progress, M2S_Void, {});
     PropertyMsg noProperty = makeRecord<PropertyMsg>();
     noProperty.error = -1;
-    peer_->setReplyRecord(S2M_GetProperty, M2S_PropertyReply, noProperty);
+    m_peer->setReplyRecord(S2M_GetProperty, M2S_PropertyReply, noProperty);
     Value32Msg failed = makeRecord<Value32Msg>();
     failed.value = static_cast<std::uint32_t>(-1);
-    peer_->setReplyRecord(S2M_SetProperty, M2S_Int32, failed);
-    peer_->setReplyRecord(S2M_AcquireOrReleaseSuite, M2S_AcquireOrReleaseSuiteReply, failed);
+    m_peer->setReplyRecord(S2M_SetProperty, M2S_Int32, failed);
+    m_peer->setReplyRecord(S2M_AcquireOrReleaseSuite, M2S_AcquireOrReleaseSuiteReply, failed);
     ColorServicesMsg noColour = makeRecord<ColorServicesMsg>();
     noColour.result = -1;
-    peer_->setReplyRecord(S2M_ColorServices, M2S_ColorServicesReply, noColour);
-    peer_->setReplyRecord(S2M_CountPIResources, M2S_Int32, no);
+    m_peer->setReplyRecord(S2M_ColorServices, M2S_ColorServicesReply, noColour);
+    m_peer->setReplyRecord(S2M_CountPIResources, M2S_Int32, no);
 
     startWorker();
 
@@ -328,107 +328,107 @@ SessionResult Session::run() {
 
     InitMsg init = makeRecord<InitMsg>();
     init.index = 0;
-    master_->postRecord(M2S_Init, init);
-    TestHost::WaitResult w = peer_->serveUntil(S2M_Inited, remaining(), keep, onServed);
+    m_master->postRecord(M2S_Init, init);
+    TestHost::WaitResult w = m_peer->serveUntil(S2M_Inited, remaining(), keep, onServed);
     if (w != TestHost::WaitResult::Message) {
         failWait(w, "the handshake");
-        return result_;
+        return m_result;
     }
 
-    std::vector<Command> plan = setup_.plan;
+    std::vector<Command> plan = m_setup.plan;
     if (plan.empty() || plan.back() != Command::Stop)
         plan.push_back(Command::Stop);
     std::optional<std::size_t> startIndex;
     for (const Command c : plan) {
         const std::uint32_t id = commandId(c);
         if (c == Command::Stop) {
-            master_->post(id);
+            m_master->post(id);
             break;
         }
         if (c == Command::About) {
             AboutMsg about = makeRecord<AboutMsg>();
-            about.data = data_;
+            about.data = m_data;
             about.plugInRef = kPlugInRef;
-            master_->postRecord(id, about);
+            m_master->postRecord(id, about);
         } else {
-            master_->postRecord(id, packed());
+            m_master->postRecord(id, packed());
         }
-        w = peer_->serveUntil(S2M_Return, remaining(), keep, onServed);
+        w = m_peer->serveUntil(S2M_Return, remaining(), keep, onServed);
         if (w != TestHost::WaitResult::Message) {
             failWait(w, "the answer to " + messageName(id));
-            return result_;
+            return m_result;
         }
-        const std::vector<unsigned char> bytes = master_->payload();
+        const std::vector<unsigned char> bytes = m_master->payload();
         std::int16_t answer = 0;
         if (c == Command::About && bytes.size() == 24) {
-            std::memcpy(&data_, bytes.data() + 8, 8);
+            std::memcpy(&m_data, bytes.data() + 8, 8);
             std::memcpy(&answer, bytes.data() + 16, 2);
         } else if (c != Command::About && bytes.size() == sizeof(FilterReturnMsg)) {
             FilterReturnMsg m;
             std::memcpy(static_cast<void*>(&m), bytes.data(), sizeof m);
-            data_ = m.data;
+            m_data = m.data;
             answer = m.result;
-            parameters_ = m.changes.parameters;
+            m_parameters = m.changes.parameters;
         } else {
-            result_.outcome = Outcome::WorkerFailed;
-            result_.message = "the worker answered " + messageName(id) + " with " + std::to_string(bytes.size()) +
+            m_result.outcome = Outcome::WorkerFailed;
+            m_result.message = "the worker answered " + messageName(id) + " with " + std::to_string(bytes.size()) +
                               " bytes";
-            return result_;
+            return m_result;
         }
         if (c == Command::Start)
-            startIndex = result_.results.size();
-        result_.results.push_back(answer);
+            startIndex = m_result.results.size();
+        m_result.results.push_back(answer);
     }
 
     // The worker ends once it has seen the stop (or served its last call).
     for (;;) {
-        const std::optional<int> status = master_->waitWorkerExit(std::min(remaining(), Millis(50)));
+        const std::optional<int> status = m_master->waitWorkerExit(std::min(remaining(), Millis(50)));
         if (status) {
-            result_.workerStatus = status;
+            m_result.workerStatus = status;
             break;
         }
-        if (!master_->workerRunning()) {
-            result_.workerStatus = master_->workerStatus();
+        if (!m_master->workerRunning()) {
+            m_result.workerStatus = m_master->workerStatus();
             break;
         }
         if (!keepWaiting() || remaining().count() == 0) {
             failWait(TestHost::WaitResult::Timeout, "the worker to end");
-            return result_;
+            return m_result;
         }
     }
     report(true);
 
-    result_.output = peer_->output();
-    result_.writtenText = peer_->writtenText();
-    if (parameters_)
-        result_.block = peer_->handleBytes(parameters_);
+    m_result.output = m_peer->output();
+    m_result.writtenText = m_peer->writtenText();
+    if (m_parameters)
+        m_result.block = m_peer->handleBytes(m_parameters);
 
-    if (!result_.workerStatus || !WIFEXITED(*result_.workerStatus) || WEXITSTATUS(*result_.workerStatus) != 0) {
-        result_.outcome = Outcome::WorkerFailed;
-        result_.message = result_.workerStatus ? describeStatus(*result_.workerStatus) : "the worker vanished";
-        return result_;
+    if (!m_result.workerStatus || !WIFEXITED(*m_result.workerStatus) || WEXITSTATUS(*m_result.workerStatus) != 0) {
+        m_result.outcome = Outcome::WorkerFailed;
+        m_result.message = m_result.workerStatus ? describeStatus(*m_result.workerStatus) : "the worker vanished";
+        return m_result;
     }
-    const std::string peerError = peer_->error();
+    const std::string peerError = m_peer->error();
     if (!peerError.empty()) {
-        result_.outcome = Outcome::WorkerFailed;
-        result_.message = "the host could not serve the worker: " + peerError;
-        return result_;
+        m_result.outcome = Outcome::WorkerFailed;
+        m_result.message = "the host could not serve the worker: " + peerError;
+        return m_result;
     }
-    for (std::size_t i = 0; i < result_.results.size(); ++i) {
-        const std::int16_t r = result_.results[i];
+    for (std::size_t i = 0; i < m_result.results.size(); ++i) {
+        const std::int16_t r = m_result.results[i];
         if (r == 0)
             continue;
-        if (setup_.window && r == -128 && startIndex && *startIndex == i) {
-            result_.outcome = Outcome::NotApplied;
-            result_.message = "the window was closed without Apply";
-            return result_;
+        if (m_setup.window && r == -128 && startIndex && *startIndex == i) {
+            m_result.outcome = Outcome::NotApplied;
+            m_result.message = "the window was closed without Apply";
+            return m_result;
         }
-        result_.outcome = Outcome::WorkerFailed;
-        result_.message = "the worker answered with error " + std::to_string(r);
-        return result_;
+        m_result.outcome = Outcome::WorkerFailed;
+        m_result.message = "the worker answered with error " + std::to_string(r);
+        return m_result;
     }
-    result_.outcome = Outcome::Done;
-    return result_;
+    m_result.outcome = Outcome::Done;
+    return m_result;
 }
 
 } // namespace

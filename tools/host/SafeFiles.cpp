@@ -60,7 +60,7 @@ std::string checkWritable(const std::string& path, const std::string& input, boo
 
 // ---- TempBeside --------------------------------------------------------------
 
-TempBeside::TempBeside(const std::string& target) : target_(target) {
+TempBeside::TempBeside(const std::string& target) : m_target(target) {
     const std::string folder = folderOf(target);
     const std::size_t slash = target.find_last_of('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -69,7 +69,7 @@ TempBeside::TempBeside(const std::string& target) : target_(target) {
     buffer.push_back('\0');
     const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd < 0) {
-        error_ = std::strerror(errno);
+        m_error = std::strerror(errno);
         return;
     }
     // The finished file gets the permissions a new file would get.
@@ -77,27 +77,27 @@ TempBeside::TempBeside(const std::string& target) : target_(target) {
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
-    path_ = buffer.data();
+    m_path = buffer.data();
 }
 
 TempBeside::~TempBeside() {
-    if (!path_.empty())
-        ::unlink(path_.c_str());
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
 }
 
 bool TempBeside::commit(bool overwrite) {
-    if (path_.empty())
+    if (m_path.empty())
         return false;
     int r;
     if (overwrite)
-        r = ::rename(path_.c_str(), target_.c_str());
+        r = ::rename(m_path.c_str(), m_target.c_str());
     else
-        r = ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
+        r = ::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE);
     if (r != 0) {
-        error_ = std::strerror(errno);
+        m_error = std::strerror(errno);
         return false;
     }
-    path_.clear();
+    m_path.clear();
     return true;
 }
 
@@ -112,7 +112,7 @@ RunFolder::RunFolder() {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()))
-        path_ = buffer.data();
+        m_path = buffer.data();
 }
 
 RunFolder::~RunFolder() {
@@ -120,11 +120,11 @@ RunFolder::~RunFolder() {
 }
 
 void RunFolder::remove() {
-    if (path_.empty())
+    if (m_path.empty())
         return;
     std::error_code ec;
-    fs::remove_all(path_, ec);
-    path_.clear();
+    fs::remove_all(m_path, ec);
+    m_path.clear();
 }
 
 bool anyFile(const std::string& folder, const char* const* names) {

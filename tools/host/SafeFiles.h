@@ -40,15 +40,15 @@ public:
     TempBeside(const TempBeside&) = delete;
     TempBeside& operator=(const TempBeside&) = delete;
 
-    bool ok() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
-    const std::string& error() const { return error_; }
+    bool ok() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+    const std::string& error() const { return m_error; }
     bool commit(bool overwrite);
 
 private:
-    std::string target_;
-    std::string path_;
-    std::string error_;
+    std::string m_target;
+    std::string m_path;
+    std::string m_error;
 };
 
 // A private folder under the system's temporary folder, removed with all
@@ -60,13 +60,13 @@ public:
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
 
-    bool ok() const { return !path_.empty(); }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    bool ok() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
     void remove();
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
 // Whether any of the named files is in the folder.
