@@ -251,6 +251,64 @@ TEST_F(EntryPoint, StartWithoutParametersRunsSilentlyAndWritesThePixelsBack) {
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
+// A host image of the mode with samples in the host's ranges (16-bit up to
+// 32768, float between 0 and 1).
+HostImage hostImageOf(int bytesPerSample, int width, int height, int planes) {
+    HostImage image(width, height, planes, bytesPerSample);
+    for (int p = 0; p < planes; ++p)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t v = HostImage::patternValue(3, p, x, y);
+                if (bytesPerSample == 1) {
+                    image.setValue(p, x, y, v & 0xFF);
+                } else if (bytesPerSample == 2) {
+                    image.setValue(p, x, y, v % 32769);
+                } else {
+                    const float f = float(v % 1001) / 1000.0f;
+                    std::uint32_t bits;
+                    std::memcpy(&bits, &f, 4);
+                    image.setValue(p, x, y, bits);
+                }
+            }
+    return image;
+}
+
+TEST_F(EntryPoint, EveryHostModeComesBackFromBothRuns) {
+    struct Case {
+        std::int16_t mode;
+        int colorPlanes;
+        int bytesPerSample;
+        bool transparency;
+    };
+    const Case cases[] = {
+        {PI::ModeGrayScale, 1, 1, false}, {PI::ModeRGBColor, 3, 1, false}, {PI::ModeRGBColor, 3, 1, true},
+        {PI::ModeCMYKColor, 4, 1, false}, {PI::ModeLabColor, 3, 1, false}, {PI::ModeGray16, 1, 2, true},
+        {PI::ModeRGB48, 3, 2, false},     {PI::ModeCMYK64, 4, 2, false},   {PI::ModeRGB96, 3, 4, false},
+    };
+    for (const bool window : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.transparency ? " alpha" : "")
+                                            << (window ? " window" : ""));
+            const int planes = c.colorPlanes + (c.transparency ? 1 : 0);
+            const HostImage input = hostImageOf(c.bytesPerSample, 131, 67, planes);
+            peer_->setInput(input);
+            peer_->setOutput(HostImage(131, 67, planes, c.bytesPerSample));
+            PackedFilterRecord p = packedRecord(131, 67, c.mode, std::int16_t(planes));
+            p.planeCounts[InTransparencyMask] = c.transparency ? 1 : 0;
+            p.planeCounts[OutTransparencyMask] = c.transparency ? 1 : 0;
+            if (window) {
+                HostParams block;
+                block.showUI = 1;
+                p.parameters = peer_->addHandle(blockBytes(block));
+                PluginUI::setTestHook([](PluginUI& ui) { ui.apply(); });
+            }
+            Detail::resetHostProfileForTesting();
+            EXPECT_EQ(call(FilterSelectorStart, p), FilterResultDone);
+            EXPECT_EQ(peer_->output().bytes, input.bytes);
+        }
+    }
+}
+
 TEST_F(EntryPoint, ModeOutsideTheThreeRunsModeOneAndKeepsIt) {
     HostParams block;
     block.mode = 7;
