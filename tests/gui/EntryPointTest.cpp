@@ -42,8 +42,8 @@ std::vector<std::string> g_lines;
 // "Launch thread" lines that raise the retry flag before the run ends; -1:
 // every one.
 std::atomic<int> g_retriesToRaise{0};
-// Whether "Launch thread" presses Cancel in the progress window.
-bool g_cancelAtLaunch = false;
+// How many "Launch thread" lines press Cancel in the progress window.
+int g_cancelLaunches = 0;
 // Whether a progress window was shown at "Launch thread".
 bool g_progressShown = false;
 
@@ -65,8 +65,10 @@ void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& me
     if (text == "Launch thread\n") {
         ZelvoProgressWindow* window = progressWindow();
         g_progressShown = window && window->isVisible();
-        if (window && g_cancelAtLaunch)
+        if (window && g_cancelLaunches > 0) {
+            --g_cancelLaunches;
             window->cancelButton()->click();
+        }
         int left = g_retriesToRaise.load();
         if (left < 0 || (left > 0 && g_retriesToRaise.compare_exchange_strong(left, left - 1)))
             GPGPU::OpenCLlayout::instance().RetryOnCpu();
@@ -101,8 +103,10 @@ std::string scriptTextOf(const HostParams& block) {
 
 class EntryPoint : public GlueChannelTest {
 protected:
+    static QString root() { return QDir::tempPath() + QStringLiteral("/zelvo-entry-%1").arg(::getpid()); }
+
     static void SetUpTestSuite() {
-        static const QString root = QDir::tempPath() + QStringLiteral("/zelvo-entry-%1").arg(::getpid());
+        const QString root = EntryPoint::root();
         ::setenv("HOME", (root + "/home").toUtf8().constData(), 1);
         ::setenv("XDG_CONFIG_HOME", (root + "/config").toUtf8().constData(), 1);
         ::setenv("XDG_DATA_HOME", (root + "/data").toUtf8().constData(), 1);
@@ -113,6 +117,8 @@ protected:
         qInstallMessageHandler(captureMessage);
     }
 
+    static void TearDownTestSuite() { QDir(root()).removeRecursively(); }
+
     void SetUp() override {
         GlueChannelTest::SetUp();
         {
@@ -120,7 +126,7 @@ protected:
             g_lines.clear();
         }
         g_retriesToRaise = 0;
-        g_cancelAtLaunch = false;
+        g_cancelLaunches = 0;
         g_progressShown = false;
         GPGPU::OpenCLlayout::instance().TakeRetryFlag();
         Detail::resetHostProfileForTesting();
@@ -345,12 +351,22 @@ TEST_F(EntryPoint, GpuRetriesRunTheThreadAgainUpToFourStarts) {
 }
 
 TEST_F(EntryPoint, CancelInTheProgressWindowWritesNothing) {
-    g_cancelAtLaunch = true;
+    g_cancelLaunches = 1;
     EXPECT_EQ(call(FilterSelectorStart, document()), FilterResultUserCanceled);
     EXPECT_EQ(linesEqual("Launch thread\n"), 1u);
     EXPECT_EQ(peer_->count(S2M_SetRectData), 0u);
     EXPECT_TRUE(outputUntouched());
     EXPECT_EQ(hostBlock().showUI, 0);
+}
+
+TEST_F(EntryPoint, EveryStartBeginsWithAFreshProgressRecord) {
+    // The first run is cancelled and asks for a retry; the second starts
+    // with the flags and the value back at zero, so it succeeds.
+    g_cancelLaunches = 1;
+    g_retriesToRaise = 1;
+    EXPECT_EQ(call(FilterSelectorStart, document()), FilterResultDone);
+    EXPECT_EQ(linesEqual("Launch thread\n"), 2u);
+    EXPECT_TRUE(outputIsInput());
 }
 
 TEST_F(EntryPoint, ShortParametersHandleIsLeftAloneAndNothingRuns) {
