@@ -5,7 +5,7 @@ TEST_BUILD  ?= build/test
 REL_BUILD   ?= build/release
 GENERATOR   := -G Ninja
 
-.PHONY: all deps test build-test bench build-release clean
+.PHONY: all deps test build-test bench build-release demo clean
 
 all: build-release
 
@@ -27,6 +27,26 @@ test: build-test
 build-release: deps
 	cmake -S . -B $(REL_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZELVO_BUILD_TESTS=OFF
 	cmake --build $(REL_BUILD) -j $(JOBS)
+
+# The demo: vexlor-host runs the worker's three modes on a photograph (the
+# CC0-1.0 dandelion meadow of the Debian package lomiri-wallpapers-16.04,
+# 5312x2988) and writes the results into build/demo.
+DEMO_DIR    ?= build/demo
+DEMO_PHOTO  ?= /usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg
+
+demo: deps
+	cmake -S . -B $(REL_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZELVO_BUILD_TESTS=OFF
+	cmake --build $(REL_BUILD) -j $(JOBS) --target vexlor-host vexlor-worker
+	mkdir -p $(DEMO_DIR)
+	@for m in 1 2 3; do \
+	  echo "== vexlor-host --mode $$m $(DEMO_PHOTO) $(DEMO_DIR)/seeding-mode$$m.png"; \
+	  $(REL_BUILD)/bin/vexlor-host --overwrite --mode $$m $(DEMO_PHOTO) $(DEMO_DIR)/seeding-mode$$m.png || exit $$?; \
+	done
+	@echo "== outputs"
+	@for f in $(DEMO_DIR)/seeding-mode1.png $(DEMO_DIR)/seeding-mode2.png $(DEMO_DIR)/seeding-mode3.png; do \
+	  set -- $$(od -An -tu1 -j16 -N8 $$f); \
+	  echo "$$f: $$(( ($$1<<24)|($$2<<16)|($$3<<8)|$$4 ))x$$(( ($$5<<24)|($$6<<16)|($$7<<8)|$$8 )) PNG, $$(wc -c < $$f) bytes"; \
+	done
 
 # Benchmarks print their ratio against a baseline measured in the same run.
 # Only the programs run: the build folder also holds bench_*_autogen folders.

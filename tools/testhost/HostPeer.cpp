@@ -120,6 +120,37 @@ bool HostPeer::serveUntilWorkerGone(Millis timeout) {
     }
 }
 
+WaitResult HostPeer::serveUntil(std::uint32_t id, Millis timeout, const std::function<bool()>& keepWaiting,
+                               const std::function<void(const PeerRequest&)>& served) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (keepWaiting && !keepWaiting())
+            return WaitResult::Timeout;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return WaitResult::Timeout;
+        const Millis slice =
+            std::min(Millis(20), std::chrono::duration_cast<Millis>(deadline - now) + Millis(1));
+        const WaitResult r = master_.waitForWorker(slice);
+        if (r == WaitResult::WorkerGone)
+            return r;
+        if (r != WaitResult::Message)
+            continue;
+        if (master_.messageId() == id)
+            return WaitResult::Message;
+        handle();
+        if (served) {
+            PeerRequest last;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (!requests_.empty())
+                    last = requests_.back();
+            }
+            served(last);
+        }
+    }
+}
+
 void HostPeer::fail(const std::string& text) {
     if (error_.empty())
         error_ = text;
@@ -395,6 +426,24 @@ void HostPeer::handle() {
         master_.postRecord(M2S_Handle, r);
         break;
     }
+    case S2M_GetProperty: {
+        PropertyMsg m;
+        constexpr std::uint32_t titleKey = 0x7469746Cu;  // 'titl'
+        if (title_ && fromBytes(request.record, m) && m.key == titleKey) {
+            const std::uint64_t h = nextHandle_;
+            nextHandle_ += 0x10;
+            handles_[h] = std::vector<unsigned char>(title_->begin(), title_->end());
+            PropertyMsg r = makeRecord<PropertyMsg>();
+            r.signature = m.signature;
+            r.key = m.key;
+            r.index = m.index;
+            r.complexValue = h;
+            master_.postRecord(M2S_PropertyReply, r);
+            break;
+        }
+        reply(request.id, request);
+        break;
+    }
     case S2M_ActionDescriptorProcs_PutString: {
         ValueMsg m;
         fromBytes(request.record, m);
@@ -508,6 +557,11 @@ std::string HostPeer::writtenText() const {
 void HostPeer::setNewDescriptor(std::uint64_t handle) {
     std::lock_guard<std::mutex> lock(mutex_);
     newDescriptor_ = handle;
+}
+
+void HostPeer::setDocumentTitle(const std::string& title) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    title_ = title;
 }
 
 void HostPeer::setStringValue(const std::string& text, std::int16_t error) {

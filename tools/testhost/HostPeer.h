@@ -33,7 +33,9 @@
 #include <deque>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -93,6 +95,14 @@ public:
     // time is up; false on time-out.
     bool serveUntilWorkerGone(Millis timeout);
 
+    // Serves on this thread until the worker sends a message with `id`,
+    // which is left in the channel unanswered (Message). Timeout when
+    // `timeout` has passed or `keepWaiting` (asked between waits, may be
+    // empty) answers false; WorkerGone when the worker has ended. `served`
+    // (may be empty) sees every request once it has been answered.
+    WaitResult serveUntil(std::uint32_t id, Millis timeout, const std::function<bool()>& keepWaiting,
+                          const std::function<void(const PeerRequest&)>& served);
+
     // ---- what the host holds ----------------------------------------------
 
     void setInput(const HostImage& image);
@@ -109,6 +119,11 @@ public:
     void setScriptText(const std::string& text);
     std::string writtenText() const;
     void setNewDescriptor(std::uint64_t handle);
+
+    // The document title: S2M_GetProperty of 'titl' gets a new handle
+    // holding it (UTF-8, no terminating zero); unset: answered as any other
+    // property.
+    void setDocumentTitle(const std::string& title);
 
     // The text and error of the descriptor suite's GetString.
     void setStringValue(const std::string& text, std::int16_t error);
@@ -177,6 +192,7 @@ private:
     HostImage mask_;
     std::map<std::uint64_t, std::vector<unsigned char>> handles_;
     std::uint64_t nextHandle_ = 0x7000'0000'1000ull;
+    std::optional<std::string> title_;
     std::string scriptText_;
     std::string writtenText_;
     std::uint64_t newDescriptor_ = 0x6000'0000'5151ull;

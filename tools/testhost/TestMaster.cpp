@@ -59,7 +59,9 @@ struct TestMaster::Semaphores {
 TestMaster::TestMaster(const ChannelOptions& options) : options_(options) {
     const unsigned n = g_channelCounter.fetch_add(1);
     base_ = "zelvo-rpc-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".map";
-    path_ = (std::filesystem::temp_directory_path() / base_).string();
+    const std::filesystem::path folder =
+        options_.directory.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(options_.directory);
+    path_ = (folder / base_).string();
 
     const std::int64_t fileSize = options_.fileSize >= 0
                                       ? options_.fileSize
@@ -252,12 +254,16 @@ WaitResult TestMaster::waitForWorker(Millis timeout) {
     for (;;) {
         if (takeMasterSignal(SliceMs)) {
             received_.push_back(messageId());
+            if (observer_)
+                observer_(false, messageId());
             return WaitResult::Message;
         }
         if (!workerRunning()) {
             // A last look: the worker may have signalled just before it ended.
             if (takeMasterSignal(0)) {
                 received_.push_back(messageId());
+                if (observer_)
+                    observer_(false, messageId());
                 return WaitResult::Message;
             }
             return WaitResult::WorkerGone;
@@ -329,6 +335,8 @@ void TestMaster::signalWorker() {
 void TestMaster::post(std::uint32_t id, const void* data, std::size_t length, std::uint32_t blockNumber) {
     writeMessage(id, data, length, blockNumber);
     sent_.push_back(id);
+    if (observer_)
+        observer_(true, id);
     signalWorker();
 }
 

@@ -43,6 +43,8 @@ struct ChannelOptions {
     std::int64_t hostPid = -1;
     // Length of the mapped file; -1: header plus maxDataSize.
     std::int64_t fileSize = -1;
+    // Folder of the mapped file; empty: the system's temporary folder.
+    std::string directory;
 };
 
 enum class WaitResult { Message, Timeout, WorkerGone };
@@ -174,6 +176,12 @@ public:
     bool receiveStream(std::vector<unsigned char>& out, std::size_t size, Millis timeout,
                        std::vector<Block>* blocks = nullptr);
 
+    // Called for every message posted to the worker (toWorker true, before
+    // the signal) and every message of the worker that waitForWorker takes;
+    // the message is in the channel while it runs.
+    using Observer = std::function<void(bool toWorker, std::uint32_t id)>;
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
     // Every message the worker sent, in order, as waitForWorker saw them,
     // and every message posted to the worker.
     const std::vector<std::uint32_t>& received() const { return received_; }
@@ -196,6 +204,7 @@ private:
     std::function<bool()> watch_;
     std::vector<std::uint32_t> received_;
     std::vector<std::uint32_t> sent_;
+    Observer observer_;
 };
 
 // Runs a worker body on a thread of the test and keeps what it threw.

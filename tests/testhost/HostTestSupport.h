@@ -1,0 +1,225 @@
+#pragma once
+// Helpers of the vexlor-host tests: running the program as a child process
+// with its output captured (through pipes or a pseudo-terminal), private
+// temporary folders, and small images written through Qt.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QString>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Zelvo {
+namespace VexlorHost {
+namespace Test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder removed with its content at the end.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vexlor-host-test.XXXXXX").string();
+        std::vector<char> b(pattern.begin(), pattern.end());
+        b.push_back('\0');
+        if (::mkdtemp(b.data()))
+            m_path = b.data();
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    // Every name in the folder, recursively, relative to it.
+    std::vector<std::string> contents() const {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(m_path, ec); it != fs::recursive_directory_iterator(); ++it)
+            out.push_back(fs::relative(it->path(), m_path).string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    std::string m_path;
+};
+
+struct ProcessResult {
+    pid_t pid = -1;
+    std::optional<int> status;  // raw wait status; nothing when killed after the time-out
+    std::string out;
+    std::string err;
+
+    int exitCode() const { return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1; }
+};
+
+struct ProcessSetup {
+    std::vector<std::string> args;  // args[0] is the program
+    std::map<std::string, std::string> env;  // set in the child (empty value: unset)
+    bool terminal = false;          // standard error on a pseudo-terminal
+    std::chrono::milliseconds timeout{60000};
+    // Called while the child runs, until it answers true (then no more).
+    std::function<bool(pid_t)> whileRunning;
+};
+
+inline ProcessResult runProcess(const ProcessSetup& setup) {
+    ProcessResult r;
+    int outPipe[2], errPipe[2];
+    int master = -1;
+    if (::pipe2(outPipe, O_CLOEXEC) != 0)
+        return r;
+    if (setup.terminal) {
+        int slave = -1;
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            return r;
+        errPipe[0] = master;
+        errPipe[1] = slave;
+    } else if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+        return r;
+    }
+    std::vector<std::string> args = setup.args;
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const auto& [k, v] : setup.env) {
+            if (v.empty())
+                ::unsetenv(k.c_str());
+            else
+                ::setenv(k.c_str(), v.c_str(), 1);
+        }
+        ::dup2(outPipe[1], 1);
+        ::dup2(errPipe[1], 2);
+        const int devnull = ::open("/dev/null", O_RDONLY);
+        if (devnull >= 0)
+            ::dup2(devnull, 0);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    r.pid = pid;
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    const auto deadline = std::chrono::steady_clock::now() + setup.timeout;
+    bool outOpen = true, errOpen = true, done = false;
+    bool watching = static_cast<bool>(setup.whileRunning);
+    int status = 0;
+    while (!done || outOpen || errOpen) {
+        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+        ::poll(fds, 2, 10);
+        char buffer[4096];
+        if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = ::read(outPipe[0], buffer, sizeof buffer);
+            if (n > 0)
+                r.out.append(buffer, static_cast<std::size_t>(n));
+            else
+                outOpen = false;
+        }
+        if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = ::read(errPipe[0], buffer, sizeof buffer);
+            if (n > 0)
+                r.err.append(buffer, static_cast<std::size_t>(n));
+            else
+                errOpen = false;  // a pseudo-terminal reports EIO once the child is gone
+        }
+        if (!done) {
+            const pid_t w = ::waitpid(pid, &status, WNOHANG);
+            if (w == pid) {
+                done = true;
+                r.status = status;
+            } else if (watching && setup.whileRunning(pid)) {
+                watching = false;
+            }
+        }
+        if (done && setup.terminal && !(fds[1].revents & POLLIN))
+            errOpen = false;
+        if (std::chrono::steady_clock::now() > deadline) {
+            if (!done) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                done = true;
+            }
+            break;
+        }
+    }
+    ::close(outPipe[0]);
+    ::close(errPipe[0]);
+    return r;
+}
+
+inline bool nameExistsIn(const TempFolder& folder, const std::string& name) {
+    struct stat st;
+    return ::lstat(folder.file(name).c_str(), &st) == 0;
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Semaphores of the channel of a host process, as the system lists them.
+inline std::vector<std::string> semaphoresOf(pid_t hostPid) {
+    std::vector<std::string> out;
+    const std::string prefix = "sem.zelvo-rpc-" + std::to_string(hostPid) + "-";
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/dev/shm", ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            out.push_back(e.path().string());
+    return out;
+}
+
+// Lines of a text, without their line ends.
+inline std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        out.push_back(line);
+    return out;
+}
+
+// An image whose samples all differ from their neighbours.
+inline QImage patternImage(int w, int h, QImage::Format format, unsigned seed) {
+    QImage image(w, h, format);
+    unsigned v = seed * 2654435761u + 1;
+    for (int y = 0; y < h; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int i = 0; i < image.bytesPerLine(); ++i) {
+            v = v * 1103515245u + 12345u;
+            row[i] = static_cast<uchar>(v >> 16);
+        }
+    }
+    return image;
+}
+
+} // namespace Test
+} // namespace VexlorHost
+} // namespace Zelvo

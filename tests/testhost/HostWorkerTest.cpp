@@ -1,0 +1,375 @@
+// vexlor-host with the real worker: golden traces of the channel
+// conversation, every image kind through the program and back, scripting
+// parameters into the final parameter block, flag mode and a small channel,
+// and the progress line.
+//
+// Until the modes land the worker runs an identity stand-in: every mode's
+// output equals its input.
+
+#include "gui/EntryPoint.h"
+#include "gui/PluginUI.h"
+#include "host/HostMain.h"
+#include "host/HostOptions.h"
+#include "host/HostSession.h"
+#include "host/ImageFiles.h"
+#include "HostTestSupport.h"
+
+#include "RPC/GlueEntryPoint2.h"
+#include "RPC/ProcessEntry.h"
+
+#include <QImageWriter>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#ifdef VEXLOR_WORKER_PATH
+
+using namespace Zelvo::VexlorHost;
+using namespace Zelvo::VexlorHost::Test;
+
+namespace {
+
+HostPicture rgbPicture(int w, int h, unsigned seed) {
+    HostPicture p;
+    p.kind = ImageKind::Rgb;
+    p.depth = 8;
+    p.image = Zelvo::TestHost::HostImage(w, h, 3, 1);
+    p.image.fillPattern(seed);
+    return p;
+}
+
+class HostWorker : public ::testing::Test {
+protected:
+    SessionSetup setup(const HostPicture& picture, std::vector<Command> plan) const {
+        SessionSetup s;
+        s.worker = VEXLOR_WORKER_PATH;
+        s.channel.directory = m_folder.path();
+        s.channelLog = m_folder.file("channel.log");
+        s.appLog = m_folder.file("worker.log");
+        s.workerOutput = m_folder.file("worker-output.txt");
+        s.picture = picture;
+        s.title = "picture.png";
+        s.plan = std::move(plan);
+        s.timeout = std::chrono::seconds(60);
+        return s;
+    }
+
+    // Runs the session with a trace and compares it with the golden file;
+    // VEXLOR_UPDATE_GOLDEN=1 writes the file instead.
+    SessionResult runTraced(SessionSetup s, const std::string& golden) {
+        std::ostringstream trace;
+        s.trace = &trace;
+        const SessionResult r = runSession(s);
+        EXPECT_EQ(r.outcome, Outcome::Done) << r.message << "\n" << readFile(m_folder.file("worker-output.txt"));
+        const std::string path = std::string(VEXLOR_GOLDEN_DIR) + "/" + golden + ".trace";
+        const char* update = std::getenv("VEXLOR_UPDATE_GOLDEN");
+        if (update && std::string(update) == "1") {
+            writeFile(path, trace.str());
+            return r;
+        }
+        const std::vector<std::string> expected = linesOf(readFile(path));
+        const std::vector<std::string> actual = linesOf(trace.str());
+        EXPECT_FALSE(expected.empty()) << "no golden trace " << path;
+        for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+            const std::string e = i < expected.size() ? expected[i] : "(end)";
+            const std::string a = i < actual.size() ? actual[i] : "(end)";
+            if (e != a) {
+                ADD_FAILURE() << golden << ": line " << i + 1 << " is '" << a << "', expected '" << e << "'";
+                break;
+            }
+        }
+        return r;
+    }
+
+    TempFolder m_folder;
+};
+
+TEST_F(HostWorker, GoldenTraces) {
+    const HostPicture picture = rgbPicture(64, 48, 5);
+    {
+        SCOPED_TRACE("stop after the handshake");
+        runTraced(setup(picture, {Command::Stop}), "stop-after-handshake");
+    }
+    {
+        SCOPED_TRACE("about");
+        const SessionResult r = runTraced(setup(picture, {Command::About, Command::Stop}), "about");
+        EXPECT_EQ(r.results, std::vector<std::int16_t>{0});
+    }
+    {
+        SCOPED_TRACE("headless start");
+        const SessionResult r = runTraced(setup(picture, standardPlan(false)), "start-rgb8-64x48");
+        EXPECT_EQ(r.results, (std::vector<std::int16_t>{0, 0, 0}));
+        EXPECT_EQ(r.output.bytes, picture.image.bytes);
+    }
+    {
+        SCOPED_TRACE("scripting replay");
+        SessionSetup s = setup(picture, standardPlan(false));
+        HostOptions o;
+        o.mode = 2;
+        o.settings = {{"sFvR", "20"}};
+        s.script = scriptTextOf(o).text;
+        runTraced(s, "scripting-replay");
+    }
+    {
+        SCOPED_TRACE("flag mode");
+        SessionSetup s = setup(picture, standardPlan(false));
+        s.channel.flagMode = true;
+        const SessionResult r = runTraced(s, "flag-mode");
+        EXPECT_EQ(r.output.bytes, picture.image.bytes);
+    }
+    {
+        SCOPED_TRACE("4096-byte channel");
+        SessionSetup s = setup(rgbPicture(100, 70, 5), standardPlan(false));
+        s.channel.maxDataSize = 4096;
+        const SessionResult r = runTraced(s, "channel-4096");
+        EXPECT_EQ(r.output.bytes, s.picture.image.bytes);
+    }
+}
+
+TEST_F(HostWorker, ScriptingParametersReachTheBlock) {
+    const ParseResult parsed = parseArguments({"--mode", "2", "--set", "sFvR=20", "in.png", "out.png"});
+    ASSERT_TRUE(parsed.ok);
+    SessionSetup s = setup(rgbPicture(31, 17, 2), standardPlan(false));
+    s.script = scriptTextOf(parsed.options).text;
+    const SessionResult r = runSession(s);
+    ASSERT_EQ(r.outcome, Outcome::Done) << r.message;
+    ASSERT_EQ(r.block.size(), 136u);
+    std::int32_t mode = 0;
+    float radius = 0;
+    std::memcpy(&mode, r.block.data() + 128, 4);
+    std::memcpy(&radius, r.block.data() + 112, 4);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(radius, 6.0f);
+    EXPECT_EQ(r.block[132], 0) << "showUI is cleared after the run";
+    EXPECT_EQ(r.writtenText, "") << "a run without the window writes no scripting parameters";
+}
+
+TEST_F(HostWorker, FlagModeAndASmallChannelGiveTheDefaultChannelsPixels) {
+    HostPicture picture = rgbPicture(130, 67, 8);
+    picture.kind = ImageKind::Rgba;
+    picture.image = Zelvo::TestHost::HostImage(130, 67, 4, 1);
+    picture.image.fillPattern(8);
+    const SessionResult normal = runSession(setup(picture, standardPlan(false)));
+    ASSERT_EQ(normal.outcome, Outcome::Done) << normal.message;
+    SessionSetup flag = setup(picture, standardPlan(false));
+    flag.channel.flagMode = true;
+    const SessionResult flagged = runSession(flag);
+    ASSERT_EQ(flagged.outcome, Outcome::Done) << flagged.message;
+    SessionSetup small = setup(picture, standardPlan(false));
+    small.channel.maxDataSize = 4096;
+    const SessionResult narrow = runSession(small);
+    ASSERT_EQ(narrow.outcome, Outcome::Done) << narrow.message;
+    EXPECT_EQ(flagged.output.bytes, normal.output.bytes);
+    EXPECT_EQ(narrow.output.bytes, normal.output.bytes);
+}
+
+struct KindCase {
+    const char* name;
+    QImage::Format format;
+    int w, h;
+};
+
+// Every kind through the program and back: the identity stand-in gives 8-bit
+// outputs equal to the input and 16-bit ones equal on the host's grid,
+// within 1 elsewhere.
+TEST_F(HostWorker, EveryKindComesBackThroughTheProgram) {
+    const KindCase kinds[] = {
+        {"grey8", QImage::Format_Grayscale8, 67, 5},  {"grey16", QImage::Format_Grayscale16, 13, 129},
+        {"rgb8", QImage::Format_RGB888, 65, 3},       {"rgb16", QImage::Format_RGBX64, 3, 70},
+        {"rgba8", QImage::Format_RGBA8888, 71, 66},   {"rgba16", QImage::Format_RGBA64, 9, 9},
+    };
+    for (const KindCase& k : kinds) {
+        for (const char* ext : {"png", "tif"}) {
+            const std::string format = std::string(ext) == "png" ? "png" : "tiff";
+            if (std::string(k.name) == "rgba8" && format == "tiff")
+                continue;  // refused: Qt writes it premultiplied
+            SCOPED_TRACE(std::string(k.name) + " " + ext);
+            QImage source = patternImage(k.w, k.h, k.format, 4);
+            if (k.format == QImage::Format_RGBX64)
+                source = source.convertToFormat(QImage::Format_RGBA64).convertToFormat(QImage::Format_RGBX64);
+            const std::string in = m_folder.file(std::string("in-") + k.name + "." + ext);
+            const std::string out = m_folder.file(std::string("out-") + k.name + "." + ext);
+            ASSERT_TRUE(QImageWriter(QString::fromStdString(in), format.c_str()).write(source));
+            ProcessSetup p;
+            p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, out};
+            const ProcessResult r = runProcess(p);
+            ASSERT_EQ(r.exitCode(), 0) << r.err;
+            EXPECT_EQ(r.err, "");
+
+            const ReadResult a = readPicture(QString::fromStdString(in), 0);
+            const ReadResult b = readPicture(QString::fromStdString(out), 0);
+            ASSERT_EQ(b.status, ReadStatus::Ok) << b.error;
+            EXPECT_EQ(b.picture.kind, a.picture.kind);
+            EXPECT_EQ(b.picture.depth, a.picture.depth);
+            EXPECT_EQ(b.picture.image.width, k.w);
+            EXPECT_EQ(b.picture.image.height, k.h);
+            // Both read onto the host's scale: equal there means the file's
+            // 16-bit samples are within 1, and equal on the grid.
+            EXPECT_EQ(b.picture.image.bytes, a.picture.image.bytes);
+            const QImage back(QString::fromStdString(out));
+            EXPECT_EQ(back.depth() == 64 || back.format() == QImage::Format_Grayscale16, a.picture.depth == 16);
+        }
+    }
+}
+
+TEST_F(HostWorker, ProgressLineOnATerminalOnly) {
+    const std::string in = m_folder.file("in.png");
+    ASSERT_TRUE(patternImage(200, 90, QImage::Format_RGB888, 6).save(QString::fromStdString(in)));
+    ProcessSetup p;
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, in, m_folder.file("out-a.png")};
+    p.terminal = true;
+    const ProcessResult onTerminal = runProcess(p);
+    ASSERT_EQ(onTerminal.exitCode(), 0) << onTerminal.err;
+    ASSERT_FALSE(onTerminal.err.empty());
+    EXPECT_NE(onTerminal.err.find('\r'), std::string::npos);
+    EXPECT_NE(onTerminal.err.find("planes read 3/3"), std::string::npos) << onTerminal.err;
+    EXPECT_NE(onTerminal.err.find("planes written 3/3"), std::string::npos) << onTerminal.err;
+    EXPECT_EQ(onTerminal.err.back(), '\n');
+
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, in, m_folder.file("out-b.png")};
+    p.terminal = false;
+    const ProcessResult redirected = runProcess(p);
+    ASSERT_EQ(redirected.exitCode(), 0) << redirected.err;
+    for (const char c : redirected.err)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+
+    p.args = {VEXLOR_HOST_PATH, "--quiet", "--worker", VEXLOR_WORKER_PATH, in, m_folder.file("out-c.png")};
+    p.terminal = true;
+    const ProcessResult quiet = runProcess(p);
+    ASSERT_EQ(quiet.exitCode(), 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find('\r'), std::string::npos);
+}
+
+// The worker with its window, as a forked child whose test hook presses a
+// button once the window shows; on the X display of the tests (Xvfb).
+std::function<int(int, char**)> windowWorker(bool apply) {
+    return [apply](int argc, char** argv) {
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::unsetenv("ZELVO_NONINTERACTIVE");
+        Zelvo::Glue::setEntryPoint(0, Zelvo::slave_ENTRYPOINT);
+        PluginUI::setTestHook([apply](PluginUI& ui) {
+            if (apply)
+                ui.apply();
+            else
+                ui.cancel();
+        });
+        return Zelvo::workerMain(argc, argv);
+    };
+}
+
+class HostWindow : public HostWorker {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no X display";
+    }
+
+    SessionSetup windowSetup(const HostPicture& picture, std::vector<Command> plan, bool apply) const {
+        SessionSetup s = setup(picture, std::move(plan));
+        s.workerBody = windowWorker(apply);
+        s.headless = false;
+        s.window = true;
+        return s;
+    }
+};
+
+TEST_F(HostWindow, GoldenTraceOfTheWindowWithApply) {
+    const HostPicture picture = rgbPicture(64, 48, 5);
+    const SessionResult r = runTraced(windowSetup(picture, standardPlan(true), true), "window-apply");
+    EXPECT_EQ(r.results, (std::vector<std::int16_t>{0, 0, 0, 0}));
+    EXPECT_EQ(r.output.bytes, picture.image.bytes);
+    EXPECT_NE(r.writtenText.find("VexlorFL"), std::string::npos) << r.writtenText;
+}
+
+TEST_F(HostWindow, ClosedWithoutApplyWritesNothing) {
+    HostPicture picture = rgbPicture(40, 30, 5);
+    const SessionResult r = runSession(windowSetup(picture, standardPlan(true), false));
+    EXPECT_EQ(r.outcome, Outcome::NotApplied) << r.message;
+    EXPECT_EQ(r.writtenText, "");
+}
+
+// What Apply writes, replayed without the window, gives the same values.
+TEST_F(HostWindow, RecordedParametersReplayTheSameValues) {
+    const HostPicture picture = rgbPicture(40, 30, 5);
+    HostOptions o;
+    o.mode = 2;
+    o.settings = {{"sFvR", "20"}, {"sFvC", "40"}};
+    SessionSetup shown = windowSetup(picture, standardPlan(false), true);
+    shown.script = scriptTextOf(o).text;
+    shown.playInfo = 1;
+    const SessionResult recorded = runSession(shown);
+    ASSERT_EQ(recorded.outcome, Outcome::Done) << recorded.message;
+    ASSERT_FALSE(recorded.writtenText.empty());
+    ASSERT_EQ(recorded.block.size(), 136u);
+
+    // Replayed in the window and applied again, the same text comes back.
+    SessionSetup again = windowSetup(picture, standardPlan(false), true);
+    again.script = recorded.writtenText;
+    again.playInfo = 1;
+    const SessionResult rerecorded = runSession(again);
+    ASSERT_EQ(rerecorded.outcome, Outcome::Done) << rerecorded.message;
+    EXPECT_EQ(rerecorded.writtenText, recorded.writtenText);
+
+    // Replayed without the window, the block takes the mode and its values
+    // (light comes back one unit in the last place below 0.028, as the
+    // block's conversion does for every replay).
+    SessionSetup replay = setup(picture, standardPlan(false));
+    replay.script = recorded.writtenText;
+    const SessionResult replayed = runSession(replay);
+    ASSERT_EQ(replayed.outcome, Outcome::Done) << replayed.message;
+    ASSERT_EQ(replayed.block.size(), 136u);
+    float replayedValues[4], recordedValues[4];
+    std::memcpy(replayedValues, replayed.block.data() + 112, 16);
+    std::memcpy(recordedValues, recorded.block.data() + 112, 16);
+    EXPECT_EQ(replayedValues[0], 6.0f);
+    EXPECT_EQ(replayedValues[1], recordedValues[1]);
+    EXPECT_EQ(replayedValues[2], recordedValues[2]);
+    EXPECT_EQ(replayedValues[3], std::nextafter(recordedValues[3], 0.0f));
+    std::int32_t mode = 0;
+    std::memcpy(&mode, replayed.block.data() + 128, 4);
+    EXPECT_EQ(mode, 2);
+}
+
+// --show, --record and --params through the program, the window's button
+// pressed by the worker's test hand.
+TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
+    const std::string in = m_folder.file("in.png");
+    ASSERT_TRUE(patternImage(50, 20, QImage::Format_RGB888, 3).save(QString::fromStdString(in)));
+    const std::string record = m_folder.file("r.info");
+
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "3",
+                  "--set", "sHOp=25;10/20/1;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0",
+                  "--record", record, in, m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.env["QT_QPA_PLATFORM"] = "";
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+    const std::string text = readFile(record);
+    EXPECT_NE(text.find("Correction"), std::string::npos) << text;
+    EXPECT_NE(text.find("25;10/20/1;0/0/0"), std::string::npos) << text;
+
+    ProcessSetup replay;
+    replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record,
+                   "--trace", m_folder.file("replay.trace"), in, m_folder.file("replayed.png")};
+    const ProcessResult replayed = runProcess(replay);
+    ASSERT_EQ(replayed.exitCode(), 0) << replayed.err;
+    EXPECT_NE(readFile(m_folder.file("replay.trace"))
+                  .find("-> M2S_DataStream " + std::to_string(text.size()) + " #0"),
+              std::string::npos)
+        << "the recorded text is served as it was kept";
+
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", in,
+                  m_folder.file("cancelled.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "cancel";
+    const ProcessResult cancelled = runProcess(shown);
+    EXPECT_EQ(cancelled.exitCode(), 7) << cancelled.err;
+    EXPECT_NE(cancelled.err.find("closed without Apply"), std::string::npos);
+    EXPECT_FALSE(nameExistsIn(m_folder, "cancelled.png"));
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,250 @@
+// Images through Qt into the host's planes and back: the 16-bit host scale,
+// every kind and depth through PNG and TIFF files, what is read as 8-bit,
+// resolution and ICC profile, and the kinds Qt cannot write without loss.
+
+#include "host/ImageFiles.h"
+#include "HostTestSupport.h"
+
+#include <QColorSpace>
+#include <QImageWriter>
+
+#include <cstdlib>
+
+using namespace Zelvo::VexlorHost;
+using namespace Zelvo::VexlorHost::Test;
+
+namespace {
+
+TEST(HostScale, EveryHostValueComesBackExactly) {
+    for (std::uint32_t v = 0; v <= 32768; ++v)
+        ASSERT_EQ(toHostScale(fromHostScale(v)), v) << v;
+    EXPECT_EQ(fromHostScale(32768), 65535);
+    EXPECT_EQ(fromHostScale(40000), 65535);
+    EXPECT_EQ(fromHostScale(16384), 32768);
+    EXPECT_EQ(toHostScale(32768), 16384);
+}
+
+TEST(HostScale, EverySixteenBitValueComesBackWithinOne) {
+    for (std::uint32_t w = 0; w <= 65535; ++w) {
+        const int back = fromHostScale(toHostScale(static_cast<std::uint16_t>(w)));
+        ASSERT_LE(std::abs(back - static_cast<int>(w)), 1) << w;
+    }
+    EXPECT_EQ(toHostScale(65535), 32768);
+    EXPECT_EQ(toHostScale(0), 0);
+}
+
+struct KindCase {
+    const char* name;
+    QImage::Format format;
+    ImageKind kind;
+    int depth;
+    std::int16_t hostMode;
+    int planes;
+};
+
+const KindCase kKinds[] = {
+    {"grey8", QImage::Format_Grayscale8, ImageKind::Grey, 8, 1, 1},
+    {"grey16", QImage::Format_Grayscale16, ImageKind::Grey, 16, 10, 1},
+    {"rgb8", QImage::Format_RGB888, ImageKind::Rgb, 8, 3, 3},
+    {"rgb16", QImage::Format_RGBX64, ImageKind::Rgb, 16, 11, 3},
+    {"rgba8", QImage::Format_RGBA8888, ImageKind::Rgba, 8, 3, 4},
+    {"rgba16", QImage::Format_RGBA64, ImageKind::Rgba, 16, 11, 4},
+};
+
+// A source image of the kind; 16-bit samples alternate between values on
+// the host's grid and arbitrary ones.
+QImage sourceImage(const KindCase& k, int w, int h) {
+    QImage image = patternImage(w, h, k.format, 3);
+    if (k.depth == 16)
+        for (int y = 0; y < h; y += 2) {
+            auto* row = reinterpret_cast<std::uint16_t*>(image.scanLine(y));
+            for (int i = 0; i < image.bytesPerLine() / 2; ++i)
+                row[i] = fromHostScale(row[i] % 32769u);
+        }
+    if (k.format == QImage::Format_RGBX64)
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<std::uint16_t*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                row[4 * x + 3] = 0xFFFF;
+        }
+    return image;
+}
+
+TEST(ImageFiles, EveryKindComesBackWithItsSizeKindAndDepth) {
+    TempFolder folder;
+    for (const KindCase& k : kKinds) {
+        for (const char* format : {"png", "tiff"}) {
+            if (k.kind == ImageKind::Rgba && k.depth == 8 && std::string(format) == "tiff")
+                continue;  // refused, below
+            for (const QSize size : {QSize(1, 1), QSize(67, 5), QSize(13, 129)}) {
+                SCOPED_TRACE(std::string(k.name) + " " + format + " " + std::to_string(size.width()) + "x" +
+                             std::to_string(size.height()));
+                const QImage source = sourceImage(k, size.width(), size.height());
+                const QString in = QString::fromStdString(folder.file(std::string("in.") + format));
+                ASSERT_TRUE(QImageWriter(in, format).write(source));
+
+                const ReadResult r = readPicture(in, 0);
+                ASSERT_EQ(r.status, ReadStatus::Ok) << r.error;
+                EXPECT_EQ(r.picture.kind, k.kind);
+                EXPECT_EQ(r.picture.depth, k.depth);
+                EXPECT_EQ(r.picture.hostMode(), k.hostMode);
+                EXPECT_EQ(r.picture.image.planes, k.planes);
+                EXPECT_EQ(r.picture.image.width, size.width());
+                EXPECT_EQ(r.picture.image.height, size.height());
+                if (k.depth == 16)
+                    for (std::size_t i = 0; i + 1 < r.picture.image.bytes.size(); i += 2) {
+                        std::uint16_t v;
+                        std::memcpy(&v, r.picture.image.bytes.data() + i, 2);
+                        ASSERT_LE(v, 32768);
+                    }
+
+                ASSERT_TRUE(writesExactly(k.kind, k.depth, format));
+                const QString out = QString::fromStdString(folder.file(std::string("out.") + format));
+                std::string error;
+                ASSERT_TRUE(writePicture(r.picture, out, format, error)) << error;
+                QImage back(out);
+                ASSERT_FALSE(back.isNull());
+                back = back.convertToFormat(k.format);
+                ASSERT_EQ(back.size(), source.size());
+                const int rowBytes = source.width() * source.depth() / 8;
+                for (int y = 0; y < source.height(); ++y) {
+                    if (k.depth == 8) {
+                        ASSERT_EQ(std::memcmp(back.constScanLine(y), source.constScanLine(y),
+                                              static_cast<std::size_t>(rowBytes)),
+                                  0)
+                            << "row " << y;
+                        continue;
+                    }
+                    const auto* a = reinterpret_cast<const std::uint16_t*>(source.constScanLine(y));
+                    const auto* b = reinterpret_cast<const std::uint16_t*>(back.constScanLine(y));
+                    for (int i = 0; i < rowBytes / 2; ++i) {
+                        if (y % 2 == 0)
+                            ASSERT_EQ(b[i], a[i]) << "on the grid, row " << y << " sample " << i;
+                        else
+                            ASSERT_LE(std::abs(int(b[i]) - int(a[i])), 1) << "row " << y << " sample " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ImageFiles, RefusesWhatQtWritesWithLoss) {
+    // Qt stores RGBA TIFF premultiplied at 8 bits: the host refuses it
+    // rather than write less than it read.
+    EXPECT_FALSE(writesExactly(ImageKind::Rgba, 8, "tiff"));
+    EXPECT_TRUE(writesExactly(ImageKind::Rgba, 16, "tiff"));
+    EXPECT_TRUE(writesExactly(ImageKind::Rgba, 8, "png"));
+}
+
+TEST(ImageFiles, PaletteAndOneBitImagesReadAsEightBit) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        QImage image;
+        ImageKind kind;
+    };
+    QImage mono(9, 4, QImage::Format_Mono);
+    mono.fill(0);
+    mono.setPixel(3, 2, 1);
+    QImage greyPalette(5, 3, QImage::Format_Indexed8);
+    greyPalette.setColorTable({qRgb(0, 0, 0), qRgb(128, 128, 128), qRgb(255, 255, 255)});
+    greyPalette.fill(1);
+    QImage colourPalette = greyPalette.copy();
+    colourPalette.setColorTable({qRgb(0, 0, 0), qRgb(200, 10, 30), qRgb(255, 255, 255)});
+    QImage alphaPalette = greyPalette.copy();
+    alphaPalette.setColorTable({qRgba(0, 0, 0, 0), qRgba(200, 10, 30, 100), qRgb(255, 255, 255)});
+    const std::vector<Case> cases = {
+        {"1-bit", mono, ImageKind::Grey},
+        {"grey palette", greyPalette, ImageKind::Grey},
+        {"colour palette", colourPalette, ImageKind::Rgb},
+        {"palette with alpha", alphaPalette, ImageKind::Rgba},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromStdString(folder.file("p.png"));
+        ASSERT_TRUE(c.image.save(path, "png"));
+        const ReadResult r = readPicture(path, 0);
+        ASSERT_EQ(r.status, ReadStatus::Ok) << r.error;
+        EXPECT_EQ(r.picture.kind, c.kind);
+        EXPECT_EQ(r.picture.depth, 8);
+    }
+    const ReadResult one = readPicture(QString::fromStdString(folder.file("p.png")), 0);
+    EXPECT_EQ(one.picture.image.value(0, 0, 0), 200u);
+    EXPECT_EQ(one.picture.image.value(3, 0, 0), 100u);
+}
+
+TEST(ImageFiles, DepthOptionConvertsBothWays) {
+    TempFolder folder;
+    const QString path = QString::fromStdString(folder.file("g.png"));
+    QImage g8(3, 1, QImage::Format_Grayscale8);
+    g8.scanLine(0)[0] = 0;
+    g8.scanLine(0)[1] = 128;
+    g8.scanLine(0)[2] = 255;
+    ASSERT_TRUE(g8.save(path, "png"));
+    const ReadResult deep = readPicture(path, 16);
+    ASSERT_EQ(deep.status, ReadStatus::Ok);
+    EXPECT_EQ(deep.picture.depth, 16);
+    EXPECT_EQ(deep.picture.hostMode(), 10);
+    EXPECT_EQ(deep.picture.image.value(0, 1, 0), toHostScale(128 * 257));
+    EXPECT_EQ(deep.picture.image.value(0, 2, 0), 32768u);
+    const ReadResult same = readPicture(path, 8);
+    EXPECT_EQ(same.picture.depth, 8);
+    EXPECT_EQ(same.picture.image.value(0, 1, 0), 128u);
+}
+
+TEST(ImageFiles, ResolutionAndProfileAreKept) {
+    TempFolder folder;
+    for (const char* format : {"png", "tiff"}) {
+        SCOPED_TRACE(format);
+        QImage image = patternImage(6, 4, QImage::Format_RGB888, 9);
+        image.setDotsPerMeterX(11811);
+        image.setDotsPerMeterY(5906);
+        image.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+        const QString in = QString::fromStdString(folder.file(std::string("in.") + format));
+        ASSERT_TRUE(QImageWriter(in, format).write(image));
+        const ReadResult r = readPicture(in, 0);
+        ASSERT_EQ(r.status, ReadStatus::Ok);
+        const QString out = QString::fromStdString(folder.file(std::string("out.") + format));
+        std::string error;
+        ASSERT_TRUE(writePicture(r.picture, out, format, error)) << error;
+        const QImage back(out);
+        EXPECT_NEAR(back.dotsPerMeterX(), 11811, 1);
+        EXPECT_NEAR(back.dotsPerMeterY(), 5906, 1);
+        EXPECT_TRUE(back.colorSpace().isValid());
+        EXPECT_EQ(back.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
+    }
+}
+
+TEST(ImageFiles, RefusesWhatTheHostCannotTake) {
+    TempFolder folder;
+    const QString wide = QString::fromStdString(folder.file("wide.png"));
+    ASSERT_TRUE(QImage(30001, 1, QImage::Format_Grayscale8).save(wide, "png"));
+    ReadResult r = readPicture(wide, 0);
+    EXPECT_EQ(r.status, ReadStatus::Unsupported);
+    EXPECT_NE(r.error.find("30001x1"), std::string::npos) << r.error;
+
+    ASSERT_TRUE(QImage(30000, 1, QImage::Format_Grayscale8).save(wide, "png"));
+    EXPECT_EQ(readPicture(wide, 0).status, ReadStatus::Ok);
+
+    writeFile(folder.file("text.png"), "not an image at all");
+    r = readPicture(QString::fromStdString(folder.file("text.png")), 0);
+    EXPECT_EQ(r.status, ReadStatus::Unreadable);
+    EXPECT_EQ(readPicture(QString::fromStdString(folder.file("missing.png")), 0).status, ReadStatus::Unreadable);
+
+    const QString gif = QString::fromStdString(folder.file("i.gif"));
+    if (QImage(4, 4, QImage::Format_Indexed8).save(gif, "gif")) {
+        EXPECT_EQ(readPicture(gif, 0).status, ReadStatus::Unsupported);
+    }
+}
+
+TEST(ImageFiles, OutputFormatFollowsTheExtension) {
+    EXPECT_EQ(outputFormat("a/b.png"), "png");
+    EXPECT_EQ(outputFormat("b.PNG"), "png");
+    EXPECT_EQ(outputFormat("b.tif"), "tiff");
+    EXPECT_EQ(outputFormat("b.TIFF"), "tiff");
+    EXPECT_EQ(outputFormat("b.jpg"), "");
+    EXPECT_EQ(outputFormat("png"), "");
+}
+
+} // namespace

@@ -1,0 +1,294 @@
+#include "host/ImageFiles.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <map>
+#include <mutex>
+#include <tuple>
+
+namespace Zelvo {
+namespace VexlorHost {
+
+const char* kindName(ImageKind kind) {
+    switch (kind) {
+    case ImageKind::Grey:
+        return "grey";
+    case ImageKind::Rgb:
+        return "RGB";
+    case ImageKind::Rgba:
+        return "RGBA";
+    }
+    return "?";
+}
+
+std::int16_t HostPicture::hostMode() const {
+    if (kind == ImageKind::Grey)
+        return depth == 16 ? 10 : 1;
+    return depth == 16 ? 11 : 3;
+}
+
+namespace {
+
+QImage::Format qtFormat(ImageKind kind, int depth) {
+    switch (kind) {
+    case ImageKind::Grey:
+        return depth == 16 ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8;
+    case ImageKind::Rgb:
+        return depth == 16 ? QImage::Format_RGBX64 : QImage::Format_RGB888;
+    case ImageKind::Rgba:
+        return depth == 16 ? QImage::Format_RGBA64 : QImage::Format_RGBA8888;
+    }
+    return QImage::Format_Invalid;
+}
+
+// Samples per pixel of the QImage format above (RGBX64 carries a filler).
+int qtSamples(ImageKind kind, int depth) {
+    switch (kind) {
+    case ImageKind::Grey:
+        return 1;
+    case ImageKind::Rgb:
+        return depth == 16 ? 4 : 3;
+    case ImageKind::Rgba:
+        return 4;
+    }
+    return 0;
+}
+
+bool isSixteenBit(QImage::Format f) {
+    switch (f) {
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_BGR30:
+    case QImage::Format_A2BGR30_Premultiplied:
+    case QImage::Format_RGB30:
+    case QImage::Format_A2RGB30_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+ImageKind kindOf(const QImage& image) {
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return ImageKind::Grey;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        if (image.hasAlphaChannel())
+            return ImageKind::Rgba;
+        return image.allGray() ? ImageKind::Grey : ImageKind::Rgb;
+    default:
+        return image.hasAlphaChannel() ? ImageKind::Rgba : ImageKind::Rgb;
+    }
+}
+
+} // namespace
+
+HostPicture pictureFromImage(const QImage& source, int depth) {
+    HostPicture p;
+    p.kind = kindOf(source);
+    p.depth = depth != 0 ? depth : (isSixteenBit(source.format()) ? 16 : 8);
+    p.dotsPerMeterX = source.dotsPerMeterX();
+    p.dotsPerMeterY = source.dotsPerMeterY();
+    p.colorSpace = source.colorSpace();
+
+    const QImage image = source.convertToFormat(qtFormat(p.kind, p.depth));
+    const int w = image.width();
+    const int h = image.height();
+    const int planes = p.colourPlanes() + (p.hasAlpha() ? 1 : 0);
+    const int samples = qtSamples(p.kind, p.depth);
+    p.image = TestHost::HostImage(w, h, planes, p.depth / 8);
+    for (int y = 0; y < h; ++y) {
+        if (p.depth == 16) {
+            const auto* row = reinterpret_cast<const std::uint16_t*>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < planes; ++c)
+                    p.image.setValue(c, x, y, toHostScale(row[x * samples + c]));
+        } else {
+            const uchar* row = image.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < planes; ++c)
+                    p.image.setValue(c, x, y, row[x * samples + c]);
+        }
+    }
+    return p;
+}
+
+QImage imageFromPicture(const HostPicture& p) {
+    const TestHost::HostImage& in = p.image;
+    QImage image(in.width, in.height, qtFormat(p.kind, p.depth));
+    if (image.isNull())
+        return image;
+    const int planes = in.planes;
+    const int samples = qtSamples(p.kind, p.depth);
+    for (int y = 0; y < in.height; ++y) {
+        if (p.depth == 16) {
+            auto* row = reinterpret_cast<std::uint16_t*>(image.scanLine(y));
+            for (int x = 0; x < in.width; ++x) {
+                for (int c = 0; c < planes; ++c)
+                    row[x * samples + c] = fromHostScale(in.value(c, x, y));
+                if (samples > planes)
+                    row[x * samples + planes] = 0xFFFF;
+            }
+        } else {
+            uchar* row = image.scanLine(y);
+            for (int x = 0; x < in.width; ++x)
+                for (int c = 0; c < planes; ++c)
+                    row[x * samples + c] = static_cast<uchar>(in.value(c, x, y));
+        }
+    }
+    if (p.dotsPerMeterX > 0)
+        image.setDotsPerMeterX(p.dotsPerMeterX);
+    if (p.dotsPerMeterY > 0)
+        image.setDotsPerMeterY(p.dotsPerMeterY);
+    if (p.colorSpace.isValid())
+        image.setColorSpace(p.colorSpace);
+    return image;
+}
+
+ReadResult readPicture(const QString& path, int depth) {
+    ReadResult r;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        r.error = "cannot read " + path.toStdString() + ": no such file";
+        return r;
+    }
+    if (!info.isFile()) {
+        r.error = "cannot read " + path.toStdString() + ": not a file";
+        return r;
+    }
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QByteArray format = reader.format();
+    if (!reader.canRead()) {
+        r.error = "cannot read " + path.toStdString() + ": not an image Qt can read";
+        return r;
+    }
+    if (format != "png" && format != "tiff" && format != "jpeg") {
+        r.status = ReadStatus::Unsupported;
+        r.error = path.toStdString() + ": " + format.toStdString() + " images are not taken (PNG, TIFF or JPEG)";
+        return r;
+    }
+    // Refuse an oversized image before decoding it.
+    const QSize announced = reader.size();
+    if (announced.isValid() && (announced.width() > kMaxSide || announced.height() > kMaxSide)) {
+        r.status = ReadStatus::Unsupported;
+        r.error = path.toStdString() + ": " + std::to_string(announced.width()) + "x" +
+                  std::to_string(announced.height()) + " pixels; the host takes at most " +
+                  std::to_string(kMaxSide) + " on a side";
+        return r;
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        r.error = "cannot read " + path.toStdString() + ": " + reader.errorString().toStdString();
+        return r;
+    }
+    if (image.width() > kMaxSide || image.height() > kMaxSide) {
+        r.status = ReadStatus::Unsupported;
+        r.error = path.toStdString() + ": " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
+                  " pixels; the host takes at most " + std::to_string(kMaxSide) + " on a side";
+        return r;
+    }
+    r.picture = pictureFromImage(image, depth);
+    r.status = ReadStatus::Ok;
+    return r;
+}
+
+QByteArray outputFormat(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "png")
+        return "png";
+    if (suffix == "tif" || suffix == "tiff")
+        return "tiff";
+    return QByteArray();
+}
+
+namespace {
+
+bool writeImage(const QImage& image, QIODevice* device, const QByteArray& format, std::string& error) {
+    QImageWriter writer(device, format);
+    if (format == "tiff")
+        writer.setCompression(1);  // LZW
+    if (!writer.write(image)) {
+        error = writer.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool probeExact(ImageKind kind, int depth, const QByteArray& format) {
+    // Every sample of a small pattern differs, alphas included, so that any
+    // loss (premultiplying, narrowing) shows.
+    HostPicture p;
+    p.kind = kind;
+    p.depth = depth;
+    const int planes = p.colourPlanes() + (p.hasAlpha() ? 1 : 0);
+    p.image = TestHost::HostImage(13, 7, planes, depth / 8);
+    for (int c = 0; c < planes; ++c)
+        for (int y = 0; y < p.image.height; ++y)
+            for (int x = 0; x < p.image.width; ++x) {
+                const std::uint32_t v = TestHost::HostImage::patternValue(7, c, x, y);
+                p.image.setValue(c, x, y, depth == 16 ? (v % 32769u) : (v & 0xFFu));
+            }
+    const QImage image = imageFromPicture(p);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    std::string error;
+    if (!writeImage(image, &buffer, format, error))
+        return false;
+    buffer.close();
+    QBuffer in(&buffer.buffer());
+    in.open(QIODevice::ReadOnly);
+    QImageReader reader(&in, format);
+    const QImage back = reader.read();
+    if (back.isNull())
+        return false;
+    const HostPicture q = pictureFromImage(back, 0);
+    return q.kind == kind && q.depth == depth && q.image.bytes == p.image.bytes;
+}
+
+} // namespace
+
+bool writesExactly(ImageKind kind, int depth, const QByteArray& format) {
+    static std::mutex mutex;
+    static std::map<std::tuple<int, int, QByteArray>, bool> known;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto key = std::make_tuple(static_cast<int>(kind), depth, format);
+    const auto it = known.find(key);
+    if (it != known.end())
+        return it->second;
+    const bool exact = probeExact(kind, depth, format);
+    known[key] = exact;
+    return exact;
+}
+
+bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error) {
+    const QImage image = imageFromPicture(picture);
+    if (image.isNull()) {
+        error = "out of memory for the output image";
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = file.errorString().toStdString();
+        return false;
+    }
+    if (!writeImage(image, &file, format, error))
+        return false;
+    if (!file.flush()) {
+        error = file.errorString().toStdString();
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+} // namespace VexlorHost
+} // namespace Zelvo

@@ -1,0 +1,85 @@
+#pragma once
+// Images of vexlor-host: read through Qt into the host's planes and written
+// back from them.
+//
+// Kinds: grey, RGB and RGBA at 8 or 16 bits per sample; palette and 1-bit
+// images are read as 8-bit (grey when every entry is grey). The host holds
+// 8-bit samples as they are and 16-bit samples on its own scale 0..32768,
+// converted with toHostScale and fromHostScale.
+
+#include "testhost/HostPeer.h"
+
+#include <QByteArray>
+#include <QColorSpace>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace Zelvo {
+namespace VexlorHost {
+
+enum class ImageKind { Grey, Rgb, Rgba };
+
+const char* kindName(ImageKind kind);
+
+// The largest width or height the host hands to the worker.
+constexpr int kMaxSide = 30000;
+
+// 16-bit samples to and from the host's scale, rounding to nearest; host
+// values above 32768 read as full scale.
+inline std::uint16_t toHostScale(std::uint16_t w) {
+    return static_cast<std::uint16_t>((static_cast<std::uint32_t>(w) * 32768u + 32767u) / 65535u);
+}
+inline std::uint16_t fromHostScale(std::uint32_t v) {
+    const std::uint32_t c = v < 32768u ? v : 32768u;
+    return static_cast<std::uint16_t>((c * 65535u + 16384u) >> 15);
+}
+
+struct HostPicture {
+    TestHost::HostImage image;  // planes at the host's scale
+    ImageKind kind = ImageKind::Rgb;
+    int depth = 8;              // 8 or 16
+    int dotsPerMeterX = 0;      // 0: none in the file
+    int dotsPerMeterY = 0;
+    QColorSpace colorSpace;     // the file's ICC profile, when Qt reads it
+
+    int colourPlanes() const { return kind == ImageKind::Grey ? 1 : 3; }
+    bool hasAlpha() const { return kind == ImageKind::Rgba; }
+    // The host's image mode: 1 grey, 3 RGB, 10 grey 16, 11 RGB 16.
+    std::int16_t hostMode() const;
+};
+
+enum class ReadStatus { Ok, Unreadable, Unsupported };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Unreadable;
+    std::string error;  // one line
+    HostPicture picture;
+};
+
+// Reads PNG, TIFF or JPEG. `depth` 8 or 16 converts to that depth, 0 keeps
+// the file's.
+ReadResult readPicture(const QString& path, int depth);
+
+// The picture from a QImage of any format (what readPicture does after
+// decoding).
+HostPicture pictureFromImage(const QImage& image, int depth);
+
+// The QImage of a picture's planes: Grayscale8/16, RGB888/RGBX64 or
+// RGBA8888/RGBA64, with the picture's resolution and colour space.
+QImage imageFromPicture(const HostPicture& picture);
+
+// "png" or "tiff" by the path's extension (any letter case), empty else.
+QByteArray outputFormat(const QString& path);
+
+// Whether Qt writes this kind and depth in the format and reads every
+// sample back unchanged; found once per process by writing a test pattern.
+bool writesExactly(ImageKind kind, int depth, const QByteArray& format);
+
+// Writes the picture to `path` in `format`; false with a line in `error`.
+bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error);
+
+} // namespace VexlorHost
+} // namespace Zelvo

@@ -1,0 +1,84 @@
+#pragma once
+// The files of a run: the checks that keep the input safe, the output
+// written to a temporary file beside it and renamed into place, and the
+// run's private temporary folder.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace Zelvo {
+namespace VexlorHost {
+
+// Device and inode of a file, links followed; nothing when it does not exist.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+};
+std::optional<FileId> fileId(const std::string& path);
+
+// Whether a name exists at all (a dangling link counts).
+bool nameExists(const std::string& path);
+
+// The folder part of a path ("." for a bare name).
+std::string folderOf(const std::string& path);
+
+// Checks a file the run will write: its folder exists and is writable, it
+// is not the input (also through another path or a link), and it does not
+// exist unless `overwrite`. Empty when fine, else one line.
+std::string checkWritable(const std::string& path, const std::string& input, bool overwrite, const char* what);
+
+// A temporary file beside `target`, removed by the destructor unless
+// committed; commit renames it over the target (without `overwrite` only
+// while the target does not exist).
+class TempBeside {
+public:
+    explicit TempBeside(const std::string& target);
+    ~TempBeside();
+    TempBeside(const TempBeside&) = delete;
+    TempBeside& operator=(const TempBeside&) = delete;
+
+    bool ok() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+    const std::string& error() const { return m_error; }
+    bool commit(bool overwrite);
+
+private:
+    std::string m_target;
+    std::string m_path;
+    std::string m_error;
+};
+
+// A private folder under the system's temporary folder, removed with all
+// it holds by the destructor.
+class RunFolder {
+public:
+    RunFolder();
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    bool ok() const { return !m_path.empty(); }
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    void remove();
+
+private:
+    std::string m_path;
+};
+
+// Whether any of the named files is in the folder.
+bool anyFile(const std::string& folder, const char* const* names);
+
+// Copies the named files of `from` into `to` (made when missing); the
+// folder written to, or empty with a line in `error`.
+std::string keepFiles(const std::string& from, const std::string& to, const char* const* names, std::string& error);
+
+// A new folder for logs kept after a failure, under the system's temporary
+// folder; empty when it cannot be made.
+std::string newLogFolder();
+
+} // namespace VexlorHost
+} // namespace Zelvo
