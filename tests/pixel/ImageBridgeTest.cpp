@@ -191,6 +191,10 @@ TEST(ImageBridgeTo, FormatsByChannels) {
         } else {
             const std::vector<u8> alpha = contents<u8>(varyingAlpha);
             EXPECT_EQ(qAlpha(img.pixel(3, 2)), alpha[2 * 5 + 3]);
+            // The image is cleared first: colour that no channel gives is 0.
+            if (!plane.hasChannel(kChannelGray)) {
+                EXPECT_EQ(img.pixel(3, 2) & 0xFFFFFFu, 0u);
+            }
         }
     });
 }

@@ -115,8 +115,11 @@ TEST(Outline, ThresholdChainsAndCuts) {
         std::vector<OutlinePoint> points;
         ASSERT_EQ(chainOutline(segments, points), r.chains);
         if (!r.rect.isEmpty()) {
+            // Only the top and bottom edges, each an open chain.
             for (const auto& seg : segments)
                 EXPECT_EQ(seg.y1, seg.y2);
+            for (const auto& chain : chainsOf(points))
+                EXPECT_NE(chain.front(), chain.back());
         }
     });
     // The hole's left side has the inside on its left (flags 1), its right side flags 0.

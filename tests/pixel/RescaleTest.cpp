@@ -212,6 +212,18 @@ TEST(RescaleHalving, StaysInsideBothChannels) {
     }
 }
 
+// A source rect that starts on an odd row: source pixel (x, y) still lands on
+// (x / 2, y / 2), and nothing past the tile's last row is read (the block of
+// rows 63 and 64 would lie in two tiles).
+TEST(RescaleHalving, OddStartMapsPixelsByHalvingTheirPosition) {
+    const DataChannel src = channelFrom<u8>(64, 128, [](int x, int y) { return y + (x & 1); });
+    DataChannel dst(32, 64, kTypeU8);
+    ASSERT_TRUE(rescaleMethod0(dst, src, IRect(0, 0, 32, 32), IRect(0, 1, 64, 64), nullptr));
+    EXPECT_EQ(pixel<u8>(dst, 0, 0), (1 + 2 + 1) / 2);                  // row 1 alone: a horizontal pair
+    EXPECT_EQ(pixel<u8>(dst, 5, 31), (62 + 63 + 63 + 64 + 2) / 4);     // rows 62 and 63
+    EXPECT_EQ(pixel<u8>(dst, 5, 32), 0);                                // outside the destination rect
+}
+
 // --- Method 2 ----------------------------------------------------------------
 
 TEST(RescaleNearest, PixelCentreMapping) {
