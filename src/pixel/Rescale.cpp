@@ -330,15 +330,8 @@ bool nearest(DataChannel& dst, const DataChannel& src, const IRect& dstRect, con
 
 } // namespace
 
-// Defined with the other methods.
-bool runMethod3(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
-                ProgressData* progress, std::uint32_t maxThreads);
-bool runMethod4(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
-                ProgressData* progress, std::uint32_t maxThreads);
-bool runMethod5(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
-                ProgressData* progress, std::uint32_t maxThreads);
-bool runMethod2(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
-                ProgressData* progress, std::uint32_t maxThreads) {
+bool Resample::nearestCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                             ProgressData* progress, std::uint32_t maxThreads) {
     return nearest(dst, src, dstRect, srcRect, progress, maxThreads);
 }
 
@@ -359,17 +352,17 @@ bool rescaleMethod2(DataChannel& dst, const DataChannel& src, const IRect& dstRe
 
 bool rescaleMethod3(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
                     ProgressData* progress) {
-    return runMethod3(dst, src, dstRect, srcRect, progress, 1);
+    return Resample::bilinearCapped(dst, src, dstRect, srcRect, progress, 1);
 }
 
 bool rescaleMethod4(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
                     ProgressData* progress) {
-    return runMethod4(dst, src, dstRect, srcRect, progress, 1);
+    return Resample::bicubicCapped(dst, src, dstRect, srcRect, progress, 1);
 }
 
 bool rescaleMethod5(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
                     ProgressData* progress) {
-    return runMethod5(dst, src, dstRect, srcRect, progress, 1);
+    return Resample::boxCapped(dst, src, dstRect, srcRect, progress, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -393,9 +386,9 @@ bool rescaleCapped(ScalingMethod method, DataChannel& dst, const DataChannel& sr
     case 0: return halve<MeanReduce>(dst, src, dstRect, srcRect, progress, maxThreads, "rescaleMethod0");
     case 1: return halve<PickReduce>(dst, src, dstRect, srcRect, progress, maxThreads, "rescaleMethod1");
     case 2: return nearest(dst, src, dstRect, srcRect, progress, maxThreads);
-    case 3: return runMethod3(dst, src, dstRect, srcRect, progress, maxThreads);
-    case 4: return runMethod4(dst, src, dstRect, srcRect, progress, maxThreads);
-    case 5: return runMethod5(dst, src, dstRect, srcRect, progress, maxThreads);
+    case 3: return Resample::bilinearCapped(dst, src, dstRect, srcRect, progress, maxThreads);
+    case 4: return Resample::bicubicCapped(dst, src, dstRect, srcRect, progress, maxThreads);
+    case 5: return Resample::boxCapped(dst, src, dstRect, srcRect, progress, maxThreads);
     default: throw std::logic_error("Unexpected ScalingMethod");
     }
 }

@@ -12,9 +12,6 @@
 namespace Zelvo {
 namespace DataStorage {
 
-bool runMethod2(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
-                ProgressData* progress, std::uint32_t maxThreads);
-
 namespace {
 
 using Resample::areaOf;
@@ -135,8 +132,8 @@ bool reduceWholeChannel(DataChannel& dst, const DataChannel& src, std::int64_t f
 
 } // namespace
 
-bool runMethod5(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
-                ProgressData* progress, std::uint32_t maxThreads) {
+bool Resample::boxCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                         ProgressData* progress, std::uint32_t maxThreads) {
     if (!Resample::checkTypes(dst, src, "rescaleMethod5"))
         return false;
     if (dstRect.isEmpty() || srcRect.isEmpty())
@@ -144,7 +141,7 @@ bool runMethod5(DataChannel& dst, const DataChannel& src, const IRect& dstRect, 
     const std::int64_t sw = std::int64_t(srcRect.right) - srcRect.left, sh = std::int64_t(srcRect.bottom) - srcRect.top;
     const std::int64_t dw = std::int64_t(dstRect.right) - dstRect.left, dh = std::int64_t(dstRect.bottom) - dstRect.top;
     if (sw < dw || sh < dh)
-        return runMethod2(dst, src, dstRect, srcRect, progress, maxThreads);
+        return nearestCapped(dst, src, dstRect, srcRect, progress, maxThreads);
     const std::int64_t fx = (sw + dw - 1) / dw, fy = (sh + dh - 1) / dh;
     bool ok = true;
     Kit::withType<Kit::TypeSet::Samples>(src.type(), [&](auto tag) {

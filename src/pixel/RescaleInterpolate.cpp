@@ -296,14 +296,14 @@ bool interpolate(DataChannel& dst, const DataChannel& src, const IRect& dstRect,
 
 } // namespace
 
-bool runMethod3(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
-                ProgressData* progress, std::uint32_t maxThreads) {
+bool Resample::bilinearCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                              ProgressData* progress, std::uint32_t maxThreads) {
     return interpolate<LinearTap, LinearPixels>(dst, src, dstRect, srcRect, progress, maxThreads, "rescaleMethod3", 1,
                                                 linearTap);
 }
 
-bool runMethod4(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
-                ProgressData* progress, std::uint32_t maxThreads) {
+bool Resample::bicubicCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                             ProgressData* progress, std::uint32_t maxThreads) {
     return interpolate<CubicTap, CubicPixels>(dst, src, dstRect, srcRect, progress, maxThreads, "rescaleMethod4", 2,
                                               cubicTap);
 }

@@ -21,6 +21,17 @@ namespace Zelvo {
 namespace DataStorage {
 namespace Resample {
 
+// The bodies of methods 2 to 5 on at most maxThreads threads (1: the calling
+// thread alone), in bands of destination tile rows.
+bool nearestCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                   ProgressData* progress, std::uint32_t maxThreads);
+bool bilinearCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                    ProgressData* progress, std::uint32_t maxThreads);
+bool bicubicCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                   ProgressData* progress, std::uint32_t maxThreads);
+bool boxCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+               ProgressData* progress, std::uint32_t maxThreads);
+
 // True when both channels hold one arithmetic type (-1 to -4); otherwise
 // false and one log line naming the method.
 bool checkTypes(const DataChannel& dst, const DataChannel& src, const char* method);
