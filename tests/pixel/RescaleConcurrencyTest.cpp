@@ -87,3 +87,18 @@ TEST(RescaleConcurrency, SummingEqualsTheCallingThread) {
         check(Kit::TypeTag<float>{}, alpha);
     }
 }
+
+// Cancelled before the call: every band stops after its first tile and the
+// call answers false, as the serial form does.
+TEST(RescaleConcurrency, CancelledBandsAnswerFalse) {
+    const DataChannel src = mixedChannel<std::uint16_t>(400, 300, 65);
+    for (int m = 0; m < 6; ++m) {
+        DataChannel dst(400, 340, kTypeU16);
+        StepLog progress;
+        progress.cancel();
+        const IRect d = m < 2 ? IRect(0, 0, 200, 150) : IRect(0, 0, 130, 290);
+        EXPECT_FALSE(rescaleCapped(ScalingMethod(m), dst, src, d, src.rect(), &progress, 8)) << m;
+        EXPECT_TRUE(progress.steps.empty()) << m;
+        EXPECT_EQ(progress.stageDepth(), 0u) << m;
+    }
+}
