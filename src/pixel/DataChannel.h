@@ -25,6 +25,8 @@
 namespace Zelvo {
 namespace DataStorage {
 
+struct OutlineSegment;
+
 class DataChannel : public RefCounted<MultiThreadedLocks>, public Tagged {
 public:
     using ptr_t = CountedPtr<DataChannel>;
@@ -106,6 +108,19 @@ public:
     // Takes the new size; with keepContent the tiles of the common grid move over.
     void resize(std::int32_t width, std::int32_t height, bool keepContent);
     void resize(const QSize& size, bool keepContent) { resize(size.width(), size.height(), keepContent); }
+
+    // The bounding rectangle of the pixels of rect (clipped to the channel)
+    // whose value is not 0; floats compare as numbers (-0.0 is no content, NaN
+    // is). Without such pixels: the clipped rect turned inside out (right,
+    // bottom, left, top). (0, 0, 0, 0) for an empty clipped rect or a type
+    // outside -1 to -4.
+    IRect contentBounds(const IRect& rect) const;
+    // The borders between the pixels of rect (clipped to the channel) above
+    // threshold and the others, as segments on the grid of pixel corners (see
+    // pixel/Outline.h). Pixels just outside rect decide whether its edge is a
+    // border; beyond the channel everything is outside. An 8-bit channel only:
+    // other types give no segments.
+    void traceOutline(const IRect& rect, std::uint8_t threshold, std::vector<OutlineSegment>& segments) const;
 
 private:
     friend void getData(const DataChannel&, const IRect&, void*, std::uint32_t);

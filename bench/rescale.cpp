@@ -1,0 +1,104 @@
+// Resampling of a 6000 x 4000 RGBA plane in u8, u16 and f32, channel by
+// channel: method 0 to 3000 x 2000, methods 3 and 4 to 2220 x 1480, method 5
+// by 3 to 2000 x 1334, and the area-summing reduction to 256 x 171; on the
+// calling thread alone and over the worker pool, against memcpy of the source
+// bytes measured in the same iterations. The counter "x_memcpy" and the
+// summary printed at the end give resampling time / memcpy time.
+
+#include "pixel/InterleavedTransfer.h"
+#include "pixel/PixelPlane.h"
+#include "pixel/Rescale.h"
+#include "pixel/base/JobsPool.h"
+#include "pixel/base/PixelFormat.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+using namespace Zelvo;
+using namespace Zelvo::DataStorage;
+using namespace ZelvoBench;
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+const ChannelSet kRGBA = ChannelSet::of(kChannelRed) | ChannelSet::of(kChannelGreen) |
+                         ChannelSet::of(kChannelBlue) | ChannelSet::of(kChannelAlpha);
+
+const char* typeName(ChannelType t) {
+    switch (t) {
+    case kTypeU8: return "U8";
+    case kTypeU16: return "U16";
+    default: return "F32";
+    }
+}
+
+struct Operation {
+    const char* name;
+    int method;  // -1: area summing
+    int width, height;
+};
+
+const Operation kOperations[] = {
+    {"Mean2x2", 0, 3000, 2000},
+    {"Bilinear", 3, 2220, 1480},
+    {"Bicubic", 4, 2220, 1480},
+    {"Box3", 5, 2000, 1334},
+    {"Summing", -1, 256, 171},
+};
+
+// A source plane of private, varied tiles in every channel.
+PixelPlane sourcePlane(ChannelType type) {
+    const PixelFormat format(kRGBA, type);
+    const std::size_t bytes = std::size_t(kWidth) * kHeight * format.pixelSize();
+    Block buffer = allocate(bytes);
+    fillVaried(buffer.get(), type, std::size_t(kWidth) * kHeight * 4);
+    PixelPlane plane(kRGBA, type, QSize(kWidth, kHeight));
+    tSetData(plane, plane.rect(), buffer.get(), 0, format);
+    return plane;
+}
+
+void run(benchmark::State& state, const std::string& label, const Operation& op, ChannelType type, bool pool) {
+    const PixelPlane src = sourcePlane(type);
+    PixelPlane dst(kRGBA, type, QSize(op.width, op.height));
+    const std::uint32_t threads = pool ? 0 : 1;
+    const std::size_t bytes = std::size_t(kWidth) * kHeight * 4 * std::size_t(elementSize(type));
+
+    timeAgainstMemcpy(state, label, bytes, [&] {
+        if (op.method < 0) {
+            if (type == kTypeU8)
+                rescaleSummingCapped<std::uint8_t>(src, dst, nullptr, false, threads);
+            else if (type == kTypeU16)
+                rescaleSummingCapped<std::uint16_t>(src, dst, nullptr, false, threads);
+            else
+                rescaleSummingCapped<float>(src, dst, nullptr, true, threads);
+            return;
+        }
+        for (ChannelId id : kRGBA)
+            rescaleCapped(ScalingMethod(op.method), *dst.channelForWrite(id), *src.channel(id), dst.rect(), src.rect(),
+                          nullptr, threads);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const Operation& op : kOperations)
+        for (const ChannelType type : {kTypeU8, kTypeU16, kTypeF32})
+            for (const bool pool : {false, true}) {
+                const std::string label =
+                    std::string(op.name) + "_" + typeName(type) + "_" + (pool ? "pool" : "single");
+                benchmark::RegisterBenchmark(label.c_str(), [=, &op](benchmark::State& s) { run(s, label, op, type, pool); })
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
+    return runBenchmarks(argc, argv, "rescale",
+                         "memcpy of the source bytes, RGBA " + std::to_string(kWidth) + " x " +
+                             std::to_string(kHeight) + "; pool: " + std::to_string(processingWorkerCount()) +
+                             " threads");
+}

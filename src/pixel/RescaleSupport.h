@@ -1,0 +1,114 @@
+#pragma once
+// What the scaling methods share: the checks every body makes first, the
+// walk over tiles in bands of tile rows (serial or on the worker pool), the
+// serial read of a source region and the conversion of a working value into
+// a sample.
+
+#include "pixel/DataChannel.h"
+#include "pixel/ProgressData.h"
+#include "pixel/base/ChannelTraits.h"
+#include "pixel/base/JobsPool.h"
+#include "pixel/base/Rect.h"
+#include "pixel/base/Rounding.h"
+#include "pixel/base/TileGrid.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Resample {
+
+// The bodies of methods 2 to 5 on at most maxThreads threads (1: the calling
+// thread alone), in bands of destination tile rows.
+bool nearestCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                   ProgressData* progress, std::uint32_t maxThreads);
+bool bilinearCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                    ProgressData* progress, std::uint32_t maxThreads);
+bool bicubicCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                   ProgressData* progress, std::uint32_t maxThreads);
+bool boxCapped(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+               ProgressData* progress, std::uint32_t maxThreads);
+
+// True when both channels hold one arithmetic type (-1 to -4); otherwise
+// false and one log line naming the method.
+bool checkTypes(const DataChannel& dst, const DataChannel& src, const char* method);
+
+// The number of pixels of r as a step count.
+inline int areaOf(const IRect& r) { return r.width() * r.height(); }
+
+// A stage total that may pass the int range is limited to it.
+inline void setStageTotal(ProgressData* progress, std::int64_t total) {
+    if (progress)
+        progress->setSteps(int(std::min<std::int64_t>(total, INT32_MAX)));
+}
+
+// Walks the tiles of span (in grid) row by row, left to right, calling
+// work(piece) for the non-empty pieces of clipped; work answers the progress
+// steps of the piece. After each piece a progress record is tested for cancel
+// (then the band stops with false) and stepped. Bands are groups of rowGroup
+// tile rows starting at multiples of rowGroup; with maxThreads other than 1
+// they run through parallelFor, each with its own work object from
+// makeWork(). Answers false when any band was cancelled.
+template <class MakeWork>
+bool walkTileBands(const Kit::TileGrid& grid, const IRect& clipped, const Kit::TileSpan& span, int rowGroup,
+                   ProgressData* progress, std::uint32_t maxThreads, MakeWork&& makeWork) {
+    if (span.isEmpty())
+        return true;
+    auto runRows = [&](int ty0, int ty1) -> bool {
+        auto work = makeWork();
+        for (int ty = ty0; ty < ty1; ++ty)
+            for (int tx = span.tx0; tx < span.tx1; ++tx) {
+                const Kit::TilePiece piece = grid.pieceOf(clipped, tx, ty);
+                if (piece.rect.isEmpty())
+                    continue;
+                const int steps = work(piece);
+                if (progress) {
+                    if (progress->isCancelled())
+                        return false;
+                    progress->step(steps);
+                }
+            }
+        return true;
+    };
+    const int g0 = span.ty0 / rowGroup;
+    const int g1 = (span.ty1 - 1) / rowGroup + 1;
+    if (maxThreads == 1 || g1 - g0 == 1)
+        return runRows(span.ty0, span.ty1);
+    std::atomic<bool> ok{true};
+    parallelFor(
+        std::uint32_t(g0), std::uint32_t(g1),
+        [&](std::uint32_t first, std::uint32_t last) {
+            const int ty0 = std::max(span.ty0, int(first) * rowGroup);
+            const int ty1 = std::min(span.ty1, int(last) * rowGroup);
+            if (!runRows(ty0, ty1))
+                ok.store(false, std::memory_order_relaxed);
+        },
+        1, maxThreads);
+    return ok.load(std::memory_order_relaxed);
+}
+
+// Copies r (inside the channel) into buffer, r.width() elements per row, on
+// the calling thread through the given accessor.
+void readRegion(const DataChannel& channel, const IRect& r, void* buffer, DataChannel::TileReadOnly& reader);
+
+// A working value of an interpolation into a sample: integers rounded half
+// away from zero and limited to their range, floats limited to 0..1 (NaN
+// passes through).
+template <class T>
+inline T toInterpolated(float v) {
+    if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
+        return v < 0.0f ? T(0) : (v > 1.0f ? T(1) : T(v));
+    } else {
+        // Below zero, v - 0.5 and v + 0.5 both truncate to 0 or less: both give 0.
+        return T(Kit::saturateTruncate(v + 0.5f, Kit::ChannelTraits<T>::kFullScale));
+    }
+}
+
+inline double limitUnit(float v) { return v < 0.0f ? 0.0 : (v > 1.0f ? 1.0 : double(v)); }
+
+} // namespace Resample
+} // namespace DataStorage
+} // namespace Zelvo
