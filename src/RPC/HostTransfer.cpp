@@ -260,7 +260,7 @@ bool loadPlane(DataChannel& channel, ChannelId id, const IRect& rect) {
                     return false;
                 const int width = fr->inRect.right - fr->inRect.left;
                 const int height = fr->inRect.bottom - fr->inRect.top;
-                DataChannel::TileReadWrite tile(&loaded, std::uint32_t(ty) * loaded.tilesPerRow() + tx, 1);
+                DataChannel::TileReadWrite tile(&loaded, std::uint32_t(ty) * loaded.tilesPerRow() + tx, DataChannel::kFullCheck);
                 auto* tileRow = static_cast<unsigned char*>(tile.data());
                 const auto* hostRow = static_cast<const unsigned char*>(fr->inData);
                 for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->inRowBytes) {
