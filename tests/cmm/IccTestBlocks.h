@@ -91,12 +91,22 @@ struct IccHeader {
     std::uint32_t fileSignature = sig("acsp");
     // Overrides the tag count when not -1.
     std::int64_t count = -1;
+    std::uint32_t cmmType = 0, platform = 0, creator = 0;
+    // Year, month, day, hour, minute, second.
+    std::uint16_t date[6] = {};
 };
 
 // A whole profile: header, directory and the tags, each aligned to 4 bytes.
 inline QByteArray iccProfile(const IccHeader& h, const std::vector<IccTag>& tags) {
     QByteArray b(128, '\0');
+    setU32(b, 4, h.cmmType);
     setU32(b, 8, h.version);
+    for (int k = 0; k < 6; ++k) {
+        b[24 + 2 * k] = char(h.date[k] >> 8);
+        b[25 + 2 * k] = char(h.date[k] & 0xFF);
+    }
+    setU32(b, 40, h.platform);
+    setU32(b, 80, h.creator);
     setU32(b, 12, h.deviceClass);
     setU32(b, 16, h.colorSpace);
     setU32(b, 20, h.pcs);
