@@ -12,6 +12,8 @@ namespace Zelvo {
 namespace CMM {
 
 namespace {
+constexpr std::uint64_t kHeaderBytes = 128;
+
 bool registerOnce() {
     qRegisterMetaType<cProfile::ptr_t>("Zelvo::CMM::cProfile::ptr_t");
     qRegisterMetaType<cXForm::ptr_t>("Zelvo::CMM::cXForm::ptr_t");
@@ -88,12 +90,19 @@ bool cProfile::LoadFromFile(const QString& path) {
         qCCritical(lcCMM(), "%s", qPrintable(QStringLiteral("Failed to open file %1: %2\n").arg(path, file.errorString())));
         return false;
     }
-    // The whole file is the profile's bytes: what a tag may reach is bounded
-    // by what the file holds, exactly as for a block in memory. A profile's
-    // size field is 32 bits, so nothing past 4 GiB is ever needed.
-    const qint64 fileSize = file.size();
-    const qint64 wanted = std::min<qint64>(fileSize, std::numeric_limits<int>::max() - 1);
-    const QByteArray bytes = file.read(wanted);
+    // The bytes a profile can use are those its size field claims and the
+    // file holds (the header's 128 at least, for its own checks): only those
+    // are read, and they are then read exactly as a block in memory is.
+    const QByteArray head = file.peek(4);
+    std::uint64_t claimed = kHeaderBytes;
+    if (head.size() == 4)
+        claimed = std::max<std::uint64_t>(claimed, (std::uint64_t(std::uint8_t(head[0])) << 24) |
+                                                       (std::uint64_t(std::uint8_t(head[1])) << 16) |
+                                                       (std::uint64_t(std::uint8_t(head[2])) << 8) |
+                                                       std::uint64_t(std::uint8_t(head[3])));
+    const std::uint64_t fileSize = std::uint64_t(std::max<qint64>(file.size(), 0));
+    const std::uint64_t wanted = std::min({claimed, fileSize, std::uint64_t(std::numeric_limits<int>::max() - 1)});
+    const QByteArray bytes = file.read(qint64(wanted));
     file.close();
     return Read(reinterpret_cast<const unsigned char*>(bytes.constData()), std::uint64_t(bytes.size()), path);
 }
