@@ -62,6 +62,15 @@ TEST(ProfileFixtures, ReadAsTheirHeadersSay) {
             EXPECT_EQ(p->PCS(), be32(bytes, 20));
             EXPECT_EQ(p->RenderingIntent(), be32(bytes, 64));
             EXPECT_EQ(p->Creator(), be32(bytes, 80));
+            EXPECT_EQ(p->CMMType(), be32(bytes, 4));
+            EXPECT_EQ(p->Platform(), be32(bytes, 40));
+            EXPECT_EQ(p->Flags(), be32(bytes, 44));
+            EXPECT_EQ(p->Manufacturer(), be32(bytes, 48));
+            EXPECT_EQ(p->Model(), be32(bytes, 52));
+            EXPECT_EQ(p->Attributes(), be32(bytes, 56));
+            for (int i = 0; i < 16; ++i) EXPECT_EQ(p->ProfileID()[std::size_t(i)], std::uint8_t(bytes[84 + i]));
+            const int year = (std::uint8_t(bytes[24]) << 8) | std::uint8_t(bytes[25]);
+            EXPECT_EQ(p->CreationTime().date().year(), year);
             // Every tag of the directory is there, with the payload of its kind.
             const std::uint32_t count = be32(bytes, 128);
             for (std::uint32_t i = 0; i < count; ++i) {
@@ -153,4 +162,32 @@ TEST(ProfileFixtures, FilesThatCannotBeOpened) {
     EXPECT_FALSE(p.LoadFromFile(QStringLiteral("/nonexistent/profile.icc")));
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_EQ(log.messages()[0].rfind("Failed to open file /nonexistent/profile.icc: ", 0), 0u);
+}
+
+TEST(ProfileFixtures, SettersRefreshMediaPoints) {
+    cProfile p;
+    EXPECT_EQ(p.Version(), 0x02300000u);
+    EXPECT_EQ(p.DeviceClass(), 0xFFFFFFFFu);
+    EXPECT_EQ(p.CMMType(), sig("ZLVO"));
+    EXPECT_EQ(p.Platform(), sig("APPL"));
+    EXPECT_EQ(p.MediaWhitePoint().X, 0.9642f);
+    EXPECT_EQ(p.MediaBlackPoint().Y, 0.0f);
+
+    p.SetXYZTag(sig("wtpt"), sCIEXYZ{0.95f, 1.0f, 1.09f});
+    EXPECT_EQ(p.MediaWhitePoint().Z, 1.09f);
+    p.SetTag(sig("wtpt"), sCIEXYZ{0.5f, 0.5f, 0.5f}, true);  // no refresh asked
+    EXPECT_EQ(p.MediaWhitePoint().Z, 1.09f);
+    p.SetXYZTag(sig("bkpt"), sCIEXYZ{0.01f, 0.02f, 0.03f});
+    EXPECT_EQ(p.MediaBlackPoint().Y, 0.02f);
+    EXPECT_EQ(p.MediaWhitePoint().Z, 1.09f);  // the black alone is refreshed
+
+    // A version 2 'chad' changes neither point; in version 4 it adapts both back.
+    sMatrix3 half;
+    half.m[0] = half.m[4] = half.m[8] = 0.5f;
+    p.SetTag(sig("chad"), half);
+    EXPECT_EQ(p.MediaBlackPoint().Y, 0.02f);
+    p.SetVersion(0x04000000);
+    p.SetTag(sig("chad"), half);
+    EXPECT_FLOAT_EQ(p.MediaWhitePoint().X, 1.0f);  // the 'wtpt' now stored, 0.5, through chad^-1
+    EXPECT_FLOAT_EQ(p.MediaBlackPoint().Y, 0.04f);
 }
