@@ -257,6 +257,27 @@ TEST(IccTagReaders, EightBitTablesOfLabProfiles) {
     ASSERT_NE(a2b, nullptr);
     EXPECT_FALSE(a2b->flags & cLUT::HasMatrix);
     for (std::size_t i = 0; i < a2b->table.size(); ++i) EXPECT_EQ(a2b->table[i], toPcs.grid[i] * 256);
+
+    // The Lab white lands on a* = 128.5 / 255 of the grid without the offset of
+    // 128 and on 128 / 255 with it: cyan that is 0 at a* = 0 and rises on both
+    // sides makes the offset nearer to the CMYK white; cyan falling with a*
+    // makes it farther.
+    struct Case {
+        std::uint16_t cyanAlongA[3];
+        bool offset;
+    };
+    const Case cases[] = {{{255, 0, 255}, true}, {{255, 128, 0}, false}};
+    for (const Case& c : cases) {
+        LegacyLut probe = toDevice;
+        probe.points = 3;
+        probe.grid.assign(27 * 4, 0);
+        for (int l = 0; l < 3; ++l)
+            for (int a = 0; a < 3; ++a)
+                for (int b = 0; b < 3; ++b) probe.grid[std::size_t(((l * 3 + a) * 3 + b) * 4)] = c.cyanAlongA[a];
+        cProfile q;
+        ASSERT_TRUE(load(q, iccProfile(h, {{sig("B2A1"), legacyLutTag(probe, true)}})));
+        EXPECT_EQ(q.LutTag(sig("B2A1"))->labInputOffset, c.offset);
+    }
 }
 
 TEST(IccTagReaders, ModernTables) {
