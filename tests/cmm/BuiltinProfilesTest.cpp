@@ -143,6 +143,8 @@ TEST(BuiltinProfiles, IlluminantNames) {
         {0.31f, 0.33f, "6643K"},
         // Planckian 2000 K lies off the daylight entries.
         {0.5267f, 0.4133f, "2000K"},
+        // Redder than the table's last isotemperature line: no temperature.
+        {0.7f, 0.29f, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IlluminantName(sCIExyY{c.x, c.y, 1.0f}), QString::fromLatin1(c.name)) << c.x << ", " << c.y;
