@@ -2,6 +2,7 @@
 // same from a file as from memory, and nothing is read or allocated past
 // the bytes present.
 
+#include "../../fuzz/IccProfileBody.h"
 #include "cmm/CmmTestSupport.h"
 #include "cmm/IccFixtures.h"
 #include "cmm/IccTestBlocks.h"
@@ -187,4 +188,27 @@ TEST(IccRobustness, HostileTables) {
         SCOPED_TRACE(c.name);
         expectRefused(both.check(iccProfile(IccHeader(), {{sig("desc"), descTag("d")}, {sig("A2B0"), c.tag}})));
     }
+}
+
+TEST(IccRobustness, DegenerateParametricCurves) {
+    // Zero, negative and extreme parameters: the curve is built without a
+    // fault (read or refused alike), and the stage built from it evaluates.
+    static const int kParameters[5] = {1, 3, 4, 5, 7};
+    const std::vector<std::vector<double>> sets = {
+        {0, 0, 0, 0, 0, 0, 0},
+        {-3, 0, 0, 0, 0, 0, 0},
+        {32767, -32768, 32767, -32768, 32767, -32768, 32767},
+        {1e-5, 1e-5, -1e-5, 1e-5, 1, 0, 0},
+        {2.2, 0, 1, 0, -1, 1, -1},
+    };
+    for (std::uint16_t function = 0; function <= 4; ++function)
+        for (const auto& set : sets) {
+            const std::vector<double> p(set.begin(), set.begin() + kParameters[function]);
+            IccHeader gray;
+            gray.colorSpace = sig("GRAY");
+            const QByteArray block = iccProfile(gray, {{sig("kTRC"), paraTag(function, p)}});
+            CmmCriticals quiet;
+            ZelvoFuzz::exerciseIccProfile(reinterpret_cast<const std::uint8_t*>(block.constData()),
+                                          std::size_t(block.size()));
+        }
 }
