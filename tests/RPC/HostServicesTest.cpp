@@ -87,7 +87,7 @@ TEST_F(HostServices, ProfileChoice) {
         {"rgb own", PI::ModeRGBColor, iccBlock(sig("RGB "), {{sig("desc"), descTag("Wide Gamut")}}), "", "Wide Gamut"},
         {"rgb host sRGB", PI::ModeRGB48, iccBlock(sig("RGB "), {{sig("desc"), descTag("sRGB IEC61966-2.1")}}), "*sRGB",
          nullptr},
-        {"rgb without description", PI::ModeRGBColor, iccBlock(sig("RGB "), {{sig("kTRC"), QByteArray("abcdefgh")}}),
+        {"rgb without description", PI::ModeRGBColor, iccBlock(sig("RGB "), {{sig("ncl2"), QByteArray("abcdefgh")}}),
          "", "(none)"},
         {"cmyk without", PI::ModeCMYKColor, QByteArray(), "*CMYK", nullptr},
         {"cmyk virtual", PI::ModeCMYK64, iccBlock(sig("CMYK"), {{sig("desc"), descTag("CMYK virtual profile")}}),

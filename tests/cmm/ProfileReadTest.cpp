@@ -41,7 +41,7 @@ TEST(ProfileRead, HeaderAndTextTags) {
     QByteArray raw("abcdefgh-raw-bytes");
     const QByteArray block = iccBlock(sig("GRAY"), {{sig("desc"), descTag("Dot Gain 20%")},
                                                     {sig("cprt"), textTag("No copyright")},
-                                                    {sig("kTRC"), raw}},
+                                                    {sig("ncl2"), raw}},
                                       sig("prtr"));
     cProfile p;
     ASSERT_TRUE(load(p, block));
@@ -56,8 +56,8 @@ TEST(ProfileRead, HeaderAndTextTags) {
     EXPECT_EQ(*p.TextTag(sig("cprt")), QStringLiteral("No copyright"));
     EXPECT_EQ(p.TextTag(sig("wtpt")), nullptr);
     // Other tags are kept as their bytes.
-    EXPECT_EQ(p.TextTag(sig("kTRC")), nullptr);
-    const auto* unknown = std::get_if<sUnknownTag>(p.FindTag(sig("kTRC")));
+    EXPECT_EQ(p.TextTag(sig("ncl2")), nullptr);
+    const auto* unknown = std::get_if<sUnknownTag>(p.FindTag(sig("ncl2")));
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(unknown->magic, sUnknownTag::kMagic);
     EXPECT_EQ(unknown->size, std::uint64_t(raw.size()));
@@ -119,14 +119,12 @@ TEST(ProfileRead, RefusedBlocks) {
          {"Corrupted profile header\n", "Invalid 'MemoryBlock' profile header\n"}},
         {"directory beyond profile size", iccBlock(sig("RGB "), {{sig("desc"), descTag("a")}}, sig("mntr"), 139),
          {"Corrupted 'MemoryBlock' profile structure\n"}},
-        {"directory beyond block", badCount, {}},
+        {"directory beyond block", badCount, {"Corrupted 'MemoryBlock' profile structure\n"}},
         {"negative count", negativeCount, {"Corrupted 'MemoryBlock' profile structure\n"}},
         {"desc count", iccBlock(sig("GRAY"), {{sig("desc"), longDesc}}),
          {"Invalid TextDescriptionType structure\n"}},
         {"tag base", iccBlock(sig("GRAY"), {{sig("desc"), zeroType}}), {"Bad icTagBase\n"}},
         {"tag type", iccBlock(sig("GRAY"), {{sig("desc"), xyzType}}), {"Bad tag signature 58595a20 found\n"}},
-        {"text past the end", iccBlock(sig("GRAY"), {{sig("cprt"), textTag("abc"), -1, 4000}}),
-         {"Invalid plane text structure\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,25 +154,50 @@ TEST(ProfileRead, DirectoryEntriesAreChecked) {
 }
 
 TEST(ProfileRead, TagsBeyondTheBlock) {
-    // A tag starting past the block ends the reading with the tags before it.
-    const QByteArray block = iccBlock(sig("GRAY"), {{sig("desc"), descTag("kept")}, {sig("cprt"), textTag("c"), 100000, 10}});
-    cProfile p;
-    ASSERT_TRUE(load(p, block));
-    EXPECT_EQ(*p.TextTag(sig("desc")), QStringLiteral("kept"));
-    EXPECT_EQ(p.FindTag(sig("cprt")), nullptr);
+    // A tag starting past the block refuses the profile, the tags before it
+    // included.
+    struct Case {
+        const char* name;
+        QByteArray block;
+    };
+    const Case refused[] = {
+        {"starts past the end",
+         iccBlock(sig("GRAY"), {{sig("desc"), descTag("kept")}, {sig("cprt"), textTag("c"), 100000, 10}})},
+        {"raw tag longer than the block",
+         iccBlock(sig("GRAY"), {{sig("desc"), descTag("a")}, {sig("ncl2"), QByteArray("12345678"), -1, 5000}})},
+        {"size near 2^32", iccBlock(sig("GRAY"), {{sig("desc"), descTag("a"), -1, 0xFFFFFFFF}})},
+        {"offset near 2^32", iccBlock(sig("GRAY"), {{sig("desc"), descTag("a"), 0xFFFFFFF0, 0x20}})},
+        {"into the directory", iccBlock(sig("GRAY"), {{sig("zzzz"), QByteArray("abcd")}, {sig("desc"), descTag("a"), 136, 8}})},
+        {"typed tag of 4 bytes", iccBlock(sig("GRAY"), {{sig("wtpt"), QByteArray("abcd")}})},
+        {"text past the end", iccBlock(sig("GRAY"), {{sig("cprt"), textTag("abc"), -1, 4000}})},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        CriticalLog log;
+        cProfile p;
+        EXPECT_FALSE(load(p, c.block));
+        ASSERT_EQ(log.lines().size(), 2);
+        EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Invalid icTags")));
+        EXPECT_EQ(log.lines()[1], QStringLiteral("Corrupted 'MemoryBlock' profile structure\n"));
+    }
 
-    // A raw tag longer than the block keeps what the block holds of it.
-    const QByteArray partial = iccBlock(sig("GRAY"), {{sig("desc"), descTag("a")}, {sig("kTRC"), QByteArray("12345678"), -1, 5000}});
+    // Tags past the header's size but inside the block are refused as well.
+    const QByteArray shortSize = iccBlock(sig("GRAY"), {{sig("desc"), descTag("b")}}, sig("mntr"), 160);
     cProfile q;
-    ASSERT_TRUE(load(q, partial));
-    const auto* raw = std::get_if<sUnknownTag>(q.FindTag(sig("kTRC")));
-    ASSERT_NE(raw, nullptr);
-    EXPECT_EQ(raw->size, 5000u);
-    EXPECT_EQ(raw->bytes, QByteArray("12345678"));
+    EXPECT_FALSE(load(q, shortSize));
 
-    // A header that claims more bytes than the block holds: what is there is read.
+    // A header that claims more bytes than the block holds: the tags that
+    // are there are read.
     const QByteArray longer = iccBlock(sig("GRAY"), {{sig("desc"), descTag("b")}}, sig("mntr"), 1u << 30);
     cProfile r;
     ASSERT_TRUE(load(r, longer));
     EXPECT_EQ(*r.TextTag(sig("desc")), QStringLiteral("b"));
+
+    // Two entries may share their bytes.
+    QByteArray shared = iccBlock(sig("GRAY"), {{sig("desc"), descTag("same")}, {sig("dmdd"), QByteArray()}});
+    setU32(shared, 128 + 4 + 12 + 4, 128 + 4 + 24);
+    setU32(shared, 128 + 4 + 12 + 8, std::uint32_t(descTag("same").size()));
+    cProfile s;
+    ASSERT_TRUE(load(s, shared));
+    EXPECT_EQ(*s.TextTag(sig("dmdd")), QStringLiteral("same"));
 }
