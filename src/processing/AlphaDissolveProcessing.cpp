@@ -11,7 +11,7 @@
 namespace Zelvo {
 namespace DataStorage {
 
-namespace Detail {
+namespace OperatorDetail {
 
 std::uint16_t dissolveThreshold(int h, int r, int c, std::uint32_t seed, std::uint32_t tile) {
     // Everything from here wraps modulo 2^32.
@@ -28,7 +28,7 @@ std::uint16_t dissolveThreshold(int h, int r, int c, std::uint32_t seed, std::ui
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(a31 + b13) * (a + b));
 }
 
-} // namespace Detail
+} // namespace OperatorDetail
 
 namespace {
 
@@ -80,7 +80,7 @@ public:
         for (int r = 0; r < height; ++r, d += Kit::kTileSide, s += Kit::kTileSide)
             for (int c = 0; c < width; ++c) {
                 const std::uint16_t v = level16(s[c]);
-                d[c] = v != 0 && v >= Detail::dissolveThreshold(height, r, c, m_seed, tile) ? fullScale<TD>() : TD(0);
+                d[c] = v != 0 && v >= OperatorDetail::dissolveThreshold(height, r, c, m_seed, tile) ? fullScale<TD>() : TD(0);
             }
     }
 

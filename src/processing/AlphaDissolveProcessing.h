@@ -31,11 +31,11 @@ protected:
     std::uint32_t m_seed = 1;
 };
 
-namespace Detail {
+namespace OperatorDetail {
 // The threshold of element (row r, column c) of a piece of height h in the
 // destination tile: the low 16 bits of a mix of the position and the seed.
 std::uint16_t dissolveThreshold(int h, int r, int c, std::uint32_t seed, std::uint32_t tile);
-} // namespace Detail
+} // namespace OperatorDetail
 
 template <int D, int S>
 class DataProcessing_alpha_dissolve;

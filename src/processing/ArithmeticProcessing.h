@@ -39,7 +39,7 @@ BaseDataProcessing::ptr_t createDataProcessing_addImpl(int dst, int in1, int in2
 BaseDataProcessing::ptr_t createDataProcessing_subImpl(int dst, int in1, int in2);
 BaseDataProcessing::ptr_t createDataProcessing_copy_not_zeroImpl(int dst, int in1, int in2);
 
-namespace Detail {
+namespace OperatorDetail {
 
 // A uniform value counts as zero when it equals 0 (float: compares equal to
 // 0.0, so -0.0 is zero and NaN is not). Null means "not uniform".
@@ -74,40 +74,40 @@ public:
     }
 };
 
-} // namespace Detail
+} // namespace OperatorDetail
 
 template <int D, int X, int Y>
-class DataProcessing_mul final : public Detail::ArithmeticProcessing<Simd::MulTerm, D, X, Y> {
+class DataProcessing_mul final : public OperatorDetail::ArithmeticProcessing<Simd::MulTerm, D, X, Y> {
 public:
     // A zero factor gives that input; two uniform inputs one computed value.
     int prepare2(const void* in1, const void* in2) override {
-        if (Detail::uniformZero<Kit::TypeOf<X>>(in1))
+        if (OperatorDetail::uniformZero<Kit::TypeOf<X>>(in1))
             return 1;
-        if (Detail::uniformZero<Kit::TypeOf<Y>>(in2))
+        if (OperatorDetail::uniformZero<Kit::TypeOf<Y>>(in2))
             return 2;
         return in1 && in2 ? -1 : 0;
     }
 };
 
 template <int D, int X, int Y>
-class DataProcessing_add final : public Detail::ArithmeticProcessing<Simd::AddTerm, D, X, Y> {
+class DataProcessing_add final : public OperatorDetail::ArithmeticProcessing<Simd::AddTerm, D, X, Y> {
 public:
     // Adding zero gives the other input.
     int prepare2(const void* in1, const void* in2) override {
-        if (Detail::uniformZero<Kit::TypeOf<X>>(in1))
+        if (OperatorDetail::uniformZero<Kit::TypeOf<X>>(in1))
             return 2;
-        if (Detail::uniformZero<Kit::TypeOf<Y>>(in2))
+        if (OperatorDetail::uniformZero<Kit::TypeOf<Y>>(in2))
             return 1;
         return in1 && in2 ? -1 : 0;
     }
 };
 
 template <int D, int X, int Y>
-class DataProcessing_sub final : public Detail::ArithmeticProcessing<Simd::SubTerm, D, X, Y> {
+class DataProcessing_sub final : public OperatorDetail::ArithmeticProcessing<Simd::SubTerm, D, X, Y> {
 public:
     // Only a zero second input is a shortcut: 0 - b is not b.
     int prepare2(const void* in1, const void* in2) override {
-        if (Detail::uniformZero<Kit::TypeOf<Y>>(in2))
+        if (OperatorDetail::uniformZero<Kit::TypeOf<Y>>(in2))
             return 1;
         return in1 && in2 ? -1 : 0;
     }
@@ -127,7 +127,7 @@ public:
     int prepare2(const void*, const void* in2) override {
         if (!in2)
             return 0;
-        return Detail::uniformZero<TY>(in2) ? -2 : 1;
+        return OperatorDetail::uniformZero<TY>(in2) ? -2 : 1;
     }
 
     // The destination keeps its value where the mask is zero.
