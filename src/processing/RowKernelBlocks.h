@@ -89,22 +89,20 @@ inline Group16<std::uint8_t> mulUnit(const Group16<std::uint8_t>& a, const Group
 }
 
 namespace Detail {
-// t / 65535 for 32-bit t below 65535 * 65536, without a division:
-// (t + (t >> 16) + (((t & 0xFFFF) + (t >> 15)) >> 16)) >> 16.
-inline __m128i div65535(__m128i t) {
-    const __m128i low = _mm_and_si128(t, _mm_set1_epi32(0xFFFF));
-    const __m128i carry = _mm_srli_epi32(_mm_add_epi32(low, _mm_srli_epi32(t, 15)), 16);
-    return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 16)), carry), 16);
-}
-
-// (a * b + 32767) / 65535 for eight 16-bit lanes.
+// (a * b + 32767) / 65535 for eight 16-bit lanes, in 16-bit lanes. With the
+// product split as hi * 65536 + lo, t = a * b + 32767 = hi' * 65536 + lo'
+// after the carry of lo + 32767; as 65536 = 65535 + 1, t / 65535 is hi' plus
+// 1 when hi' + lo' reaches 65535 (it never reaches 2 * 65535).
 inline __m128i mulUnitU16(__m128i a, __m128i b) {
+    const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i lo = _mm_mullo_epi16(a, b);
     const __m128i hi = _mm_mulhi_epu16(a, b);
-    const __m128i bias = _mm_set1_epi32(32767);
-    const __m128i p0 = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), bias);  // lanes 0-3
-    const __m128i p1 = _mm_add_epi32(_mm_unpackhi_epi16(lo, hi), bias);  // lanes 4-7
-    return Kit::Detail::packU16(div65535(p0), div65535(p1));
+    const __m128i lo2 = _mm_add_epi16(lo, _mm_set1_epi16(32767));
+    // lo + 32767 carries exactly when lo > 32768 (unsigned); the mask is -1 there.
+    const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(lo, sign), _mm_setzero_si128());
+    const __m128i hi2 = _mm_sub_epi16(hi, carry);
+    const __m128i reaches = _mm_cmpeq_epi16(_mm_adds_epu16(hi2, lo2), _mm_set1_epi16(-1));
+    return _mm_sub_epi16(hi2, reaches);
 }
 } // namespace Detail
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Zelvo;
@@ -531,6 +532,51 @@ TEST(ArithmeticEngine, CopyNotZeroCopiesWhereTheMaskIsNotZero) {
     for (int y = 0; y < 64; y += 7)
         for (int x = 0; x < 128; ++x)
             EXPECT_EQ(ZelvoTest::sampleAt<std::uint16_t>(*dst, x, y), (x + y) % 3 == 2 ? x * 257 : 7) << x << "," << y;
+}
+
+} // namespace
+
+namespace {
+
+// Bands of tile rows applied on 1, 3 and 8 threads, one operator object per
+// call, give the same channel bit for bit.
+TEST(ArithmeticProcessingConcurrency, BandsOnSeveralThreadsMatchOneThread) {
+    const int w = 300, h = 520;
+    DataChannel::ptr_t a(new DataChannel(w, h, -2)), b(new DataChannel(w, h, -3));
+    ZelvoTest::fillChannel(*a, [](int x, int y, void* s) {
+        const std::uint16_t v = std::uint16_t(x * 977 + y * 131);
+        std::memcpy(s, &v, 2);
+    });
+    ZelvoTest::fillChannel(*b, [](int x, int y, void* s) {
+        const float v = float((x * 7 + y * 3) % 300) / 256.0f - 0.1f;
+        std::memcpy(s, &v, 4);
+    });
+    for (const Family* f : {&kMul, &kAdd, &kSub}) {
+        SCOPED_TRACE(f->name);
+        std::vector<unsigned char> reference;
+        for (int threads : {1, 3, 8}) {
+            DataChannel dst(w, h, -1);
+            std::vector<std::thread> pool;
+            const int bands = (h + 63) / 64;
+            for (int t = 0; t < threads; ++t)
+                pool.emplace_back([&, t] {
+                    for (int band = t; band < bands; band += threads) {
+                        const BaseDataProcessing::ptr_t op = f->create(-1, -2, -3);
+                        ProcessingTarget target;
+                        target.channel = &dst;
+                        target.region = Zelvo::Detail::RectRegion(IRect(0, band * 64, w, band * 64 + 64));
+                        applyProcessing(*op, target, ProcessingSource{a.get(), IPoint(0, 0)},
+                                        ProcessingSource{b.get(), IPoint(0, 0)}, nullptr);
+                    }
+                });
+            for (std::thread& t : pool)
+                t.join();
+            if (reference.empty())
+                reference = ZelvoTest::channelBytes(dst);
+            else
+                EXPECT_EQ(ZelvoTest::channelBytes(dst), reference) << threads << " threads";
+        }
+    }
 }
 
 } // namespace
