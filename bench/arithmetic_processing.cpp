@@ -41,7 +41,7 @@ struct Channels {
         : dst(kWidth, kHeight, d), in1(kWidth, kHeight, x), in2(kWidth, kHeight, y) {
         fill(in1, 1);
         fill(in2, 2);
-        fill(dst, 3);  // private tiles
+        fill(dst, 3); // private tiles
     }
     static void fill(DataChannel& c, int seed) {
         const std::size_t n = std::size_t(kWidth) * kHeight;
@@ -63,8 +63,7 @@ void runOperator(benchmark::State& state, const std::string& label, Factory crea
         ProcessingTarget target;
         target.channel = &c.dst;
         target.region = Detail::RectRegion(c.dst.rect());
-        applyProcessing(*op, target, ProcessingSource{&c.in1, IPoint()}, ProcessingSource{&c.in2, IPoint()},
-                        nullptr);
+        applyProcessing(*op, target, ProcessingSource{&c.in1, IPoint()}, ProcessingSource{&c.in2, IPoint()}, nullptr);
     });
 }
 

@@ -80,7 +80,8 @@ public:
         for (int r = 0; r < height; ++r, d += Kit::kTileSide, s += Kit::kTileSide)
             for (int c = 0; c < width; ++c) {
                 const std::uint16_t v = level16(s[c]);
-                d[c] = v != 0 && v >= OperatorDetail::dissolveThreshold(height, r, c, m_seed, tile) ? fullScale<TD>() : TD(0);
+                d[c] = v != 0 && v >= OperatorDetail::dissolveThreshold(height, r, c, m_seed, tile) ? fullScale<TD>()
+                                                                                                    : TD(0);
             }
     }
 

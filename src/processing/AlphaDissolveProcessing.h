@@ -21,7 +21,8 @@ BaseDataProcessing::ptr_t createDataProcessing_alpha_dissolve(int dst, int src, 
 // The same with seed 1.
 BaseDataProcessing::ptr_t createDataProcessing_alpha_dissolveImpl(int dst, int src);
 
-// The seed, which is the same for every instance.
+// What the nine instances share: the seed of the threshold, set by the
+// factory after creation.
 class AlphaDissolveSeed : public BaseDataProcessing {
 public:
     std::uint32_t seed() const { return m_seed; }

@@ -79,18 +79,15 @@ inline D loopElement(X a, Y b) {
 template <int D, int X, int Y>
 void mulRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2);
 template <int D, int X, int Y>
-void mulRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1,
-                 const Kit::TypeOf<Y>* in2);
+void mulRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2);
 template <int D, int X, int Y>
 void addRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2);
 template <int D, int X, int Y>
-void addRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1,
-                 const Kit::TypeOf<Y>* in2);
+void addRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2);
 template <int D, int X, int Y>
 void subRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2);
 template <int D, int X, int Y>
-void subRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1,
-                 const Kit::TypeOf<Y>* in2);
+void subRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2);
 
 // The kernel entry of a term, for the operators.
 template <class Term>

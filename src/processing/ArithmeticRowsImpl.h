@@ -24,19 +24,18 @@ struct BinaryGroup {
 };
 
 template <class Term, int D, int X, int Y, StorePolicy P = StorePolicy::Ordinary>
-void binaryRows(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1,
-                const Kit::TypeOf<Y>* in2) {
+void binaryRows(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2) {
     walkRows<BinaryGroup<Term>, P>(size, step, dst, in1, in2);
 }
 
-#define ZELVO_ARITHMETIC_ROWS(op, Term)                                                                               \
+#define ZELVO_ARITHMETIC_ROWS(op, Term)                                                                                \
     template <int D, int X, int Y>                                                                                     \
-    void op##RowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1,                      \
+    void op##RowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1,                       \
                       const Kit::TypeOf<Y>* in2) {                                                                     \
         binaryRows<Term, D, X, Y>(size, step, dst, in1, in2);                                                          \
     }                                                                                                                  \
     template <int D, int X, int Y>                                                                                     \
-    void op##Rows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2) {      \
+    void op##Rows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2) {        \
         if constexpr (Term::hasBody(D, X, Y))                                                                          \
             op##RowsImpl<D, X, Y>(size, Kit::kGroupSize, dst, in1, in2);                                               \
         else                                                                                                           \
@@ -51,10 +50,11 @@ ZELVO_ARITHMETIC_ROWS(sub, SubTerm)
 
 // The 27 code triples, for the instantiation lists: F(D, X, Y).
 #define ZELVO_ALL_CODE_TRIPLES(F)                                                                                      \
-    F(-1, -1, -1) F(-1, -1, -2) F(-1, -1, -3) F(-1, -2, -1) F(-1, -2, -2) F(-1, -2, -3) F(-1, -3, -1) F(-1, -3, -2)   \
-    F(-1, -3, -3) F(-2, -1, -1) F(-2, -1, -2) F(-2, -1, -3) F(-2, -2, -1) F(-2, -2, -2) F(-2, -2, -3) F(-2, -3, -1)   \
-    F(-2, -3, -2) F(-2, -3, -3) F(-3, -1, -1) F(-3, -1, -2) F(-3, -1, -3) F(-3, -2, -1) F(-3, -2, -2) F(-3, -2, -3)   \
-    F(-3, -3, -1) F(-3, -3, -2) F(-3, -3, -3)
+    F(-1, -1, -1)                                                                                                      \
+    F(-1, -1, -2) F(-1, -1, -3) F(-1, -2, -1) F(-1, -2, -2) F(-1, -2, -3) F(-1, -3, -1) F(-1, -3, -2) F(-1, -3, -3)    \
+        F(-2, -1, -1) F(-2, -1, -2) F(-2, -1, -3) F(-2, -2, -1) F(-2, -2, -2) F(-2, -2, -3) F(-2, -3, -1)              \
+            F(-2, -3, -2) F(-2, -3, -3) F(-3, -1, -1) F(-3, -1, -2) F(-3, -1, -3) F(-3, -2, -1) F(-3, -2, -2)          \
+                F(-3, -2, -3) F(-3, -3, -1) F(-3, -3, -2) F(-3, -3, -3)
 
 } // namespace Simd
 } // namespace DataStorage

@@ -50,8 +50,8 @@ template <class X, class Y>
 struct WorkingTypeOf {
     using Type = std::conditional_t<
         std::is_same<X, std::uint16_t>::value || std::is_same<Y, std::uint16_t>::value, std::uint16_t,
-        std::conditional_t<std::is_same<X, std::uint8_t>::value || std::is_same<Y, std::uint8_t>::value,
-                           std::uint8_t, float>>;
+        std::conditional_t<std::is_same<X, std::uint8_t>::value || std::is_same<Y, std::uint8_t>::value, std::uint8_t,
+                           float>>;
 };
 template <class X, class Y>
 using WorkingType = typename WorkingTypeOf<X, Y>::Type;

@@ -10,8 +10,7 @@ namespace Simd {
 #define ZELVO_ENTRY(D, X, Y)                                                                                           \
     template void subRows<D, X, Y>(const int*, Kit::TypeOf<D>*, const Kit::TypeOf<X>*, const Kit::TypeOf<Y>*);
 #define ZELVO_BODY(D, X, Y)                                                                                            \
-    template void subRowsImpl<D, X, Y>(const int*, int, Kit::TypeOf<D>*, const Kit::TypeOf<X>*,                       \
-                                       const Kit::TypeOf<Y>*);
+    template void subRowsImpl<D, X, Y>(const int*, int, Kit::TypeOf<D>*, const Kit::TypeOf<X>*, const Kit::TypeOf<Y>*);
 
 ZELVO_ALL_CODE_TRIPLES(ZELVO_ENTRY)
 

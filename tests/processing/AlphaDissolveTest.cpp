@@ -38,7 +38,7 @@ std::uint16_t modelThreshold(int h, int r, int c, std::uint32_t seed, std::uint3
     const std::uint64_t b = ((((q + n * 69069 + 5) & w) * m & w) * 16807) & w;
     const std::int64_t sa = a >= 0x80000000ull ? std::int64_t(a) - 0x100000000ll : std::int64_t(a);
     const std::int64_t sb = b >= 0x80000000ull ? std::int64_t(b) - 0x100000000ll : std::int64_t(b);
-    const std::int64_t mix = sa % 31 + sb % 13;  // C++ remainders take the dividend's sign
+    const std::int64_t mix = sa % 31 + sb % 13; // C++ remainders take the dividend's sign
     return std::uint16_t(std::uint64_t(mix) * ((a + b) & w));
 }
 
@@ -86,7 +86,7 @@ TEST(AlphaDissolveFactory, NineInstancesWithLevelZeroAndTheSeed) {
             ASSERT_TRUE(op);
             EXPECT_EQ(op->refCount(), 1u);
             EXPECT_EQ(op->opacity(), 0.0f);
-            EXPECT_TRUE(op->wantsPrepareAlways());  // level 0 until the opacity is set
+            EXPECT_TRUE(op->wantsPrepareAlways()); // level 0 until the opacity is set
             EXPECT_EQ(op->channelType(0), d);
             EXPECT_EQ(op->channelType(1), s);
             EXPECT_EQ(op->channelType(2), 0);
@@ -98,8 +98,8 @@ TEST(AlphaDissolveFactory, NineInstancesWithLevelZeroAndTheSeed) {
     ZelvoTest::MessageCapture log("lib.ds", QtCriticalMsg);
     EXPECT_FALSE(createDataProcessing_alpha_dissolve(-1, -4, 5));
     EXPECT_FALSE(createDataProcessing_alpha_dissolve(0, -1, 5));
-    EXPECT_EQ(log.messages(), (QStringList{"( -1, -4 ) unsupported parameters type\n",
-                                           "( 0, -1 ) unsupported parameters type\n"}));
+    EXPECT_EQ(log.messages(),
+              (QStringList{"( -1, -4 ) unsupported parameters type\n", "( 0, -1 ) unsupported parameters type\n"}));
 }
 
 TEST(AlphaDissolveThreshold, NamedPositionsSeedAndTileTerms) {
@@ -109,7 +109,8 @@ TEST(AlphaDissolveThreshold, NamedPositionsSeedAndTileTerms) {
     for (int h : {1, 3, 64})
         for (int r = 0; r < h; r += 1 + h / 4)
             for (int c = 0; c < 4096; c += 37) {
-                EXPECT_EQ(OperatorDetail::dissolveThreshold(h, r, c, 1, 1), OperatorDetail::dissolveThreshold(h, r, c, 2, 0));
+                EXPECT_EQ(OperatorDetail::dissolveThreshold(h, r, c, 1, 1),
+                          OperatorDetail::dissolveThreshold(h, r, c, 2, 0));
                 for (std::uint32_t seed : {1u, 7u, 0xFFFFFFFFu})
                     for (std::uint32_t tile : {0u, 5u, 100000u})
                         ASSERT_EQ(OperatorDetail::dissolveThreshold(h, r, c, seed, tile),
@@ -121,7 +122,7 @@ TEST(AlphaDissolveThreshold, NamedPositionsSeedAndTileTerms) {
 struct NamedElement {
     const char* name;
     int d, s;
-    IRect region;  // 64 x 64 channel, uniform source value
+    IRect region; // 64 x 64 channel, uniform source value
     double value;
     IPoint at;
     double expected;
@@ -208,9 +209,9 @@ TEST(AlphaDissolveEngine, SeedsOpacitiesAndRepeatability) {
     for (int y = 0; y < 64; ++y)
         ASSERT_EQ(std::memcmp(&seed1[std::size_t(y) * 128 + 64], &seed2[std::size_t(y) * 128], 64), 0) << y;
     EXPECT_NE(seed1, seed2);
-    EXPECT_EQ(ZelvoTest::channelBytes(*dissolve(-1, *src, 1.0f, 0, all)), seed1);   // 0 acts as 1
-    EXPECT_EQ(ZelvoTest::channelBytes(*dissolve(-1, *src, 1.0f, 1, all)), seed1);   // identical runs
-    EXPECT_EQ(ZelvoTest::channelBytes(*dissolve(-1, *src, 1.5f, 1, all)), seed1);   // above 1 acts as 1
+    EXPECT_EQ(ZelvoTest::channelBytes(*dissolve(-1, *src, 1.0f, 0, all)), seed1); // 0 acts as 1
+    EXPECT_EQ(ZelvoTest::channelBytes(*dissolve(-1, *src, 1.0f, 1, all)), seed1); // identical runs
+    EXPECT_EQ(ZelvoTest::channelBytes(*dissolve(-1, *src, 1.5f, 1, all)), seed1); // above 1 acts as 1
 
     const std::vector<unsigned char> zeros(128 * 64, 0);
     for (float o : {0.0f, -0.5f, 0.0019f}) {
@@ -233,7 +234,7 @@ TEST(AlphaDissolveEngine, SeedsOpacitiesAndRepeatability) {
 TEST(AlphaDissolvePrepare, AnswersByUniformValueAndLevel) {
     const BaseDataProcessing::ptr_t op = createDataProcessing_alpha_dissolve(-2, -1, 1);
     const u8 zero = 0, full = 255, mid = 100;
-    EXPECT_EQ(op->prepare1(nullptr), -1);  // level 0
+    EXPECT_EQ(op->prepare1(nullptr), -1); // level 0
     EXPECT_EQ(op->prepare1(&zero), 1);
     EXPECT_EQ(op->prepare1(&full), -1);
     EXPECT_EQ(op->prepare1(&mid), -1);
@@ -241,7 +242,7 @@ TEST(AlphaDissolvePrepare, AnswersByUniformValueAndLevel) {
     EXPECT_FALSE(op->wantsPrepareAlways());
     EXPECT_EQ(op->prepare1(nullptr), 0);
     EXPECT_EQ(op->prepare1(&zero), 1);
-    EXPECT_EQ(op->prepare1(&full), 0);  // full scale with a lower level
+    EXPECT_EQ(op->prepare1(&full), 0); // full scale with a lower level
     EXPECT_EQ(op->prepare1(&mid), 0);
     op->setOpacity(1.0f);
     EXPECT_EQ(op->prepare1(&full), 1);

@@ -60,16 +60,35 @@ public:
     }
     void set(std::size_t i, double v) {
         switch (m_code) {
-        case -1: *at(i) = static_cast<std::uint8_t>(v); break;
-        case -2: { const std::uint16_t s = static_cast<std::uint16_t>(v); std::memcpy(at(i), &s, 2); break; }
-        default: { const float f = static_cast<float>(v); std::memcpy(at(i), &f, 4); break; }
+        case -1:
+            *at(i) = static_cast<std::uint8_t>(v);
+            break;
+        case -2: {
+            const std::uint16_t s = static_cast<std::uint16_t>(v);
+            std::memcpy(at(i), &s, 2);
+            break;
+        }
+        default: {
+            const float f = static_cast<float>(v);
+            std::memcpy(at(i), &f, 4);
+            break;
+        }
         }
     }
     double get(std::size_t i) {
         switch (m_code) {
-        case -1: return *at(i);
-        case -2: { std::uint16_t s; std::memcpy(&s, at(i), 2); return s; }
-        default: { float f; std::memcpy(&f, at(i), 4); return f; }
+        case -1:
+            return *at(i);
+        case -2: {
+            std::uint16_t s;
+            std::memcpy(&s, at(i), 2);
+            return s;
+        }
+        default: {
+            float f;
+            std::memcpy(&f, at(i), 4);
+            return f;
+        }
         }
     }
     void fill(double v) {
@@ -147,10 +166,10 @@ TEST(ArithmeticFactories, UnsupportedCodesLogAndGiveNull) {
     EXPECT_FALSE(createDataProcessing_mul(-1, -1, -4));
     EXPECT_FALSE(createDataProcessing_sub(0, -1, -1));
     EXPECT_FALSE(createDataProcessing_copy_not_zero(-1, -1, 1));
-    EXPECT_EQ(log.messages(), (QStringList{"( -1, -4, -1 ) unsupported parameters type\n",
-                                           "( -1, -1, -4 ) unsupported parameters type\n",
-                                           "( 0, -1, -1 ) unsupported parameters type\n",
-                                           "( -1, -1, 1 ) unsupported parameters type\n"}));
+    EXPECT_EQ(
+        log.messages(),
+        (QStringList{"( -1, -4, -1 ) unsupported parameters type\n", "( -1, -1, -4 ) unsupported parameters type\n",
+                     "( 0, -1, -1 ) unsupported parameters type\n", "( -1, -1, 1 ) unsupported parameters type\n"}));
 }
 
 // prepare2 with uniform values (null: not uniform).
@@ -219,8 +238,8 @@ struct ValueRow {
 };
 
 TEST(ArithmeticValues, LoopAndKernelGiveTheNamedValues) {
-    const float tie2 = tieFor(255.0f, 2);   // * 255 = 2.5
-    const float tie3 = tieFor(255.0f, 3);   // * 255 = 3.5
+    const float tie2 = tieFor(255.0f, 2); // * 255 = 2.5
+    const float tie3 = tieFor(255.0f, 3); // * 255 = 3.5
     const float tie16 = tieFor(65535.0f, 2);
     ASSERT_FALSE(std::isnan(tie2) || std::isnan(tie3) || std::isnan(tie16));
     ZelvoTest::runCases(

@@ -21,18 +21,42 @@ using u16 = std::uint16_t;
 enum class Rule { Kernel, Loop };
 enum class Op { Mul, Add, Sub };
 
-template <class T> struct Code;
-template <> struct Code<u8> { static constexpr int value = -1; };
-template <> struct Code<u16> { static constexpr int value = -2; };
-template <> struct Code<float> { static constexpr int value = -3; };
+template <class T>
+struct Code;
+template <>
+struct Code<u8> {
+    static constexpr int value = -1;
+};
+template <>
+struct Code<u16> {
+    static constexpr int value = -2;
+};
+template <>
+struct Code<float> {
+    static constexpr int value = -3;
+};
 
-template <int C> struct TypeFor;
-template <> struct TypeFor<-1> { using Type = u8; };
-template <> struct TypeFor<-2> { using Type = u16; };
-template <> struct TypeFor<-3> { using Type = float; };
-template <int C> using T_ = typename TypeFor<C>::Type;
+template <int C>
+struct TypeFor;
+template <>
+struct TypeFor<-1> {
+    using Type = u8;
+};
+template <>
+struct TypeFor<-2> {
+    using Type = u16;
+};
+template <>
+struct TypeFor<-3> {
+    using Type = float;
+};
+template <int C>
+using T_ = typename TypeFor<C>::Type;
 
-template <class T> constexpr std::uint32_t maxOf() { return std::is_same<T, u8>::value ? 255u : 65535u; }
+template <class T>
+constexpr std::uint32_t maxOf() {
+    return std::is_same<T, u8>::value ? 255u : 65535u;
+}
 
 // A float into an integer type: v * max in single precision, limited to
 // 0..max (NaN 0), then rounded by the rule.
@@ -47,7 +71,7 @@ D fromFloat(float v, Rule rule) {
     if (rule == Rule::Loop)
         return D(std::uint32_t(p + 0.5f));
     const float f = std::floor(p);
-    const float frac = p - f;  // exact below 2^24
+    const float frac = p - f; // exact below 2^24
     std::uint32_t k = std::uint32_t(f);
     if (frac > 0.5f || (frac == 0.5f && (k & 1u)))
         ++k;
@@ -70,9 +94,9 @@ D convert(S v, Rule rule) {
 }
 
 template <class X, class Y>
-using Working = std::conditional_t<std::is_same<X, u16>::value || std::is_same<Y, u16>::value, u16,
-                                   std::conditional_t<std::is_same<X, u8>::value || std::is_same<Y, u8>::value, u8,
-                                                      float>>;
+using Working =
+    std::conditional_t<std::is_same<X, u16>::value || std::is_same<Y, u16>::value, u16,
+                       std::conditional_t<std::is_same<X, u8>::value || std::is_same<Y, u8>::value, u8, float>>;
 
 template <class W>
 W operate(Op op, W a, W b) {
@@ -81,9 +105,12 @@ W operate(Op op, W a, W b) {
     } else {
         const std::uint64_t m = maxOf<W>();
         switch (op) {
-        case Op::Mul: return W((2 * std::uint64_t(a) * b + m) / (2 * m));  // nearest; no exact half exists
-        case Op::Add: return W((std::uint64_t(a) + b) & m);
-        default: return W((std::uint64_t(a) + (m + 1) - b) & m);
+        case Op::Mul:
+            return W((2 * std::uint64_t(a) * b + m) / (2 * m)); // nearest; no exact half exists
+        case Op::Add:
+            return W((std::uint64_t(a) + b) & m);
+        default:
+            return W((std::uint64_t(a) + (m + 1) - b) & m);
         }
     }
 }

@@ -22,9 +22,15 @@ namespace {
 template <int D, int X, int Y>
 void callKernel(Op op, const int* size, T_<D>* dst, const T_<X>* a, const T_<Y>* b) {
     switch (op) {
-    case Op::Mul: Simd::mulRows<D, X, Y>(size, dst, a, b); break;
-    case Op::Add: Simd::addRows<D, X, Y>(size, dst, a, b); break;
-    case Op::Sub: Simd::subRows<D, X, Y>(size, dst, a, b); break;
+    case Op::Mul:
+        Simd::mulRows<D, X, Y>(size, dst, a, b);
+        break;
+    case Op::Add:
+        Simd::addRows<D, X, Y>(size, dst, a, b);
+        break;
+    case Op::Sub:
+        Simd::subRows<D, X, Y>(size, dst, a, b);
+        break;
     }
 }
 
@@ -83,21 +89,39 @@ void sweepAll() {
 }
 
 TEST(ArithmeticRows, EightBitDestinationMembersFollowTheirArithmetic) {
-    sweepAll<-1, -1, -1>(); sweepAll<-1, -1, -2>(); sweepAll<-1, -1, -3>();
-    sweepAll<-1, -2, -1>(); sweepAll<-1, -2, -2>(); sweepAll<-1, -2, -3>();
-    sweepAll<-1, -3, -1>(); sweepAll<-1, -3, -2>(); sweepAll<-1, -3, -3>();
+    sweepAll<-1, -1, -1>();
+    sweepAll<-1, -1, -2>();
+    sweepAll<-1, -1, -3>();
+    sweepAll<-1, -2, -1>();
+    sweepAll<-1, -2, -2>();
+    sweepAll<-1, -2, -3>();
+    sweepAll<-1, -3, -1>();
+    sweepAll<-1, -3, -2>();
+    sweepAll<-1, -3, -3>();
 }
 
 TEST(ArithmeticRows, SixteenBitDestinationMembersFollowTheirArithmetic) {
-    sweepAll<-2, -1, -1>(); sweepAll<-2, -1, -2>(); sweepAll<-2, -1, -3>();
-    sweepAll<-2, -2, -1>(); sweepAll<-2, -2, -2>(); sweepAll<-2, -2, -3>();
-    sweepAll<-2, -3, -1>(); sweepAll<-2, -3, -2>(); sweepAll<-2, -3, -3>();
+    sweepAll<-2, -1, -1>();
+    sweepAll<-2, -1, -2>();
+    sweepAll<-2, -1, -3>();
+    sweepAll<-2, -2, -1>();
+    sweepAll<-2, -2, -2>();
+    sweepAll<-2, -2, -3>();
+    sweepAll<-2, -3, -1>();
+    sweepAll<-2, -3, -2>();
+    sweepAll<-2, -3, -3>();
 }
 
 TEST(ArithmeticRows, FloatDestinationMembersFollowTheirArithmetic) {
-    sweepAll<-3, -1, -1>(); sweepAll<-3, -1, -2>(); sweepAll<-3, -1, -3>();
-    sweepAll<-3, -2, -1>(); sweepAll<-3, -2, -2>(); sweepAll<-3, -2, -3>();
-    sweepAll<-3, -3, -1>(); sweepAll<-3, -3, -2>(); sweepAll<-3, -3, -3>();
+    sweepAll<-3, -1, -1>();
+    sweepAll<-3, -1, -2>();
+    sweepAll<-3, -1, -3>();
+    sweepAll<-3, -2, -1>();
+    sweepAll<-3, -2, -2>();
+    sweepAll<-3, -2, -3>();
+    sweepAll<-3, -3, -1>();
+    sweepAll<-3, -3, -2>();
+    sweepAll<-3, -3, -3>();
 }
 
 // Rows 64 elements apart: only width x height is written, every row read
