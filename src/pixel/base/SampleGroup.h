@@ -169,14 +169,15 @@ inline Group16<std::uint16_t> convert(const Group16<float>& s) {
 }
 
 // The scalar model of a group conversion: one sample by the same rules.
-template <class D, class S>
+// Scalar loops that round floats half up name RoundHalfUp as the policy.
+template <class D, class S, class Policy = RoundTiesToEven>
 inline D convertSample(S v) {
     if constexpr (std::is_same<D, S>::value)
         return v;
     else if constexpr (ChannelTraits<D>::kIsFloat && !ChannelTraits<S>::kIsFloat)
         return static_cast<D>(v) * static_cast<D>(ChannelTraits<S>::kUnit);
     else if constexpr (!ChannelTraits<D>::kIsFloat && ChannelTraits<S>::kIsFloat)
-        return RoundTiesToEven::toSample<D>(v);
+        return Policy::template toSample<D>(v);
     else if constexpr (sizeof(D) > sizeof(S))
         return static_cast<D>(widenU8(static_cast<std::uint8_t>(v)));
     else
