@@ -39,11 +39,11 @@ namespace AlphaBlend {
 
 // What prepare2 leaves for process2 (values as stored).
 enum class Mode : std::uint32_t {
-    General = 0,        // op below 1: (a + b * op) - a * b * op
-    UniformSecond = 1,  // second input uniform: c from its first element
-    FullOpacity = 2,    // op 1: (a + b) - a * b
-    FillScaled = 3,     // first input uniformly 0, second uniform: s converted
-    ScaledCopy = 4,     // first input uniformly 0: s per element, converted
+    General = 0,       // op below 1: (a + b * op) - a * b * op
+    UniformSecond = 1, // second input uniform: c from its first element
+    FullOpacity = 2,   // op 1: (a + b) - a * b
+    FillScaled = 3,    // first input uniformly 0, second uniform: s converted
+    ScaledCopy = 4,    // first input uniformly 0: s per element, converted
 };
 
 // The opacity on an integer scale, half up (op is within 0..1).

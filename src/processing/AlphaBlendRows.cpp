@@ -9,12 +9,12 @@ namespace DataStorage {
 namespace Simd {
 
 #define ZELVO_BLEND(D, A1, A2)                                                                                         \
-    template void alphaBlendRows<D, A1, A2>(const int*, Kit::TypeOf<D>*, const Kit::TypeOf<A1>*,                      \
+    template void alphaBlendRows<D, A1, A2>(const int*, Kit::TypeOf<D>*, const Kit::TypeOf<A1>*,                       \
                                             const Kit::TypeOf<A2>*);                                                   \
-    template void alphaBlendRowsImpl<D, A1, A2>(const int*, int, Kit::TypeOf<D>*, const Kit::TypeOf<A1>*,             \
+    template void alphaBlendRowsImpl<D, A1, A2>(const int*, int, Kit::TypeOf<D>*, const Kit::TypeOf<A1>*,              \
                                                 const Kit::TypeOf<A2>*);
 #define ZELVO_SCALE(D, A2)                                                                                             \
-    template void alphaScaleRows<D, A2>(const int*, Kit::TypeOf<D>*, const Kit::TypeOf<A2>*, float);                  \
+    template void alphaScaleRows<D, A2>(const int*, Kit::TypeOf<D>*, const Kit::TypeOf<A2>*, float);                   \
     template void alphaScaleRowsImpl<D, A2>(const int*, int, Kit::TypeOf<D>*, const Kit::TypeOf<A2>*, float);
 
 ZELVO_ALL_CODE_TRIPLES(ZELVO_BLEND)

@@ -8,9 +8,9 @@ namespace DataStorage {
 namespace Simd {
 
 #define ZELVO_BLEND(D, A1, A2)                                                                                         \
-    template void alphaBlendRowsOpacity<D, A1, A2>(const int*, Kit::TypeOf<D>*, const Kit::TypeOf<A1>*,               \
+    template void alphaBlendRowsOpacity<D, A1, A2>(const int*, Kit::TypeOf<D>*, const Kit::TypeOf<A1>*,                \
                                                    const Kit::TypeOf<A2>*, float);                                     \
-    template void alphaBlendRowsOpacityImpl<D, A1, A2>(const int*, int, Kit::TypeOf<D>*, const Kit::TypeOf<A1>*,      \
+    template void alphaBlendRowsOpacityImpl<D, A1, A2>(const int*, int, Kit::TypeOf<D>*, const Kit::TypeOf<A1>*,       \
                                                        const Kit::TypeOf<A2>*, float);
 
 ZELVO_ALL_CODE_TRIPLES(ZELVO_BLEND)

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -36,7 +37,7 @@ namespace Ipol5 {
 
 constexpr std::uint32_t kScale = 65535;
 
-// x / 65535 and x / 255 floored.
+// x / 65535 floored.
 inline std::uint32_t div65535(std::uint32_t x) {
     return x / 65535u;
 }
@@ -106,13 +107,18 @@ public:
 
     int channelType(unsigned i) const override {
         switch (i) {
-        case 0: return T0;
+        case 0:
+            return T0;
         case 1:
-        case 2: return T1;
+        case 2:
+            return T1;
         case 3:
-        case 4: return T2;
-        case 5: return T3;
-        default: return 0;
+        case 4:
+            return T2;
+        case 5:
+            return T3;
+        default:
+            return 0;
         }
     }
 

@@ -492,11 +492,14 @@ void checkGeometry(Mode mode) {
     auto expected = [&](std::size_t i, bool kernel) -> TD {
         const Rule rule = kernel ? Rule::Kernel : Rule::Loop;
         switch (mode) {
-        case Mode::FullOpacity: return modelBlend<TD>(a[i], b[i], rule);
-        case Mode::General: return modelBlendOpacity<TD>(a[i], b[i], op, rule);
+        case Mode::FullOpacity:
+            return modelBlend<TD>(a[i], b[i], rule);
+        case Mode::General:
+            return modelBlendOpacity<TD>(a[i], b[i], op, rule);
         case Mode::UniformSecond:
             return kernel ? modelBlendOpacity<TD>(a[i], b[i], op, rule) : modelUniformSecondLoop<TD>(a[i], b[i], op);
-        default: return modelScale<TD>(b[i], op, rule);
+        default:
+            return modelScale<TD>(b[i], op, rule);
         }
     };
     auto runPiece = [&](int col, int width, int height, const int* size) {
@@ -598,7 +601,8 @@ TEST(AlphaBlendEngine, OpacityAboveOneActsAsOne) {
         apply(*op, *dst, *a, *b, IRect(0, 0, 128, 64));
     }
     EXPECT_EQ(ZelvoTest::channelBytes(one), ZelvoTest::channelBytes(more));
-    EXPECT_EQ(ZelvoTest::sampleAt<u8>(one, 1, 0), modelBlend<u8>(u8(3), u8(7), kernelsRun() ? Rule::Kernel : Rule::Loop));
+    EXPECT_EQ(ZelvoTest::sampleAt<u8>(one, 1, 0),
+              modelBlend<u8>(u8(3), u8(7), kernelsRun() ? Rule::Kernel : Rule::Loop));
 }
 
 TEST(AlphaBlendEngine, UniformTilesTakeTheShortcuts) {
@@ -609,8 +613,8 @@ TEST(AlphaBlendEngine, UniformTilesTakeTheShortcuts) {
         apply(*op, dst, *uniformChannel(-1, first), *uniformChannel(-1, second), dst.rect());
         return ZelvoTest::sampleAt<u8>(dst, 100, 30);
     };
-    EXPECT_EQ(blendUniform(0, 200), 100);  // filled with s = 100
-    EXPECT_EQ(blendUniform(0, 1), 1);      // a copy of the second input
+    EXPECT_EQ(blendUniform(0, 200), 100); // filled with s = 100
+    EXPECT_EQ(blendUniform(0, 1), 1);     // a copy of the second input
     // Both inside the range: (c + a) - a * c with c = 100 / 255.
     const float a = 60 * 0.003921569f, c = 100 * 0.003921569f;
     EXPECT_EQ(blendUniform(60, 200), u8(std::uint32_t(((c + a) - a * c) * 255.0f + 0.5f)));
@@ -624,9 +628,9 @@ TEST(AlphaBlendEngine, APieceAfterAScaledCopyRunsInModeGeneral) {
     ASSERT_EQ(p->prepare2(&zero, nullptr), 0);
     const int size[2] = {5, 1};
     p->process2(d.data(), &zero, b.data(), size, 0);
-    EXPECT_EQ(d[0], 100);  // s(200) at op8 128
+    EXPECT_EQ(d[0], 100); // s(200) at op8 128
     p->process2(d.data(), a.data(), b.data(), size, 0);
-    EXPECT_EQ(d[0], 161);  // mode General
+    EXPECT_EQ(d[0], 161); // mode General
 }
 
 } // namespace

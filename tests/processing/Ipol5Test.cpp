@@ -40,7 +40,8 @@ TEST(Ipol5Factory, EveryCodeQuadrupleGivesItsOperatorAtFullOpacity) {
                     for (unsigned i = 0; i < 8; ++i)
                         EXPECT_EQ(op->channelType(i), expected[i]) << i;
                 }
-    EXPECT_TRUE((dynamic_cast<DataProcessing_ipol5<-3, -1, -2, -3>*>(createDataProcessing_ipol5(-3, -1, -2, -3).get())));
+    EXPECT_TRUE(
+        (dynamic_cast<DataProcessing_ipol5<-3, -1, -2, -3>*>(createDataProcessing_ipol5(-3, -1, -2, -3).get())));
 
     // The message names the destination and the two colour types only.
     ZelvoTest::MessageCapture log("lib.ds", QtCriticalMsg);
@@ -120,8 +121,8 @@ void checkPrepare(const PrepareRow& r) {
     const Kit::TypeOf<T1> xa = Kit::TypeOf<T1>(r.xA), aa = Kit::TypeOf<T1>(r.aA);
     const Kit::TypeOf<T2> xb = Kit::TypeOf<T2>(r.xB), ab = Kit::TypeOf<T2>(r.aB);
     const Kit::TypeOf<T3> mm = Kit::TypeOf<T3>(r.m);
-    EXPECT_EQ(op->prepare5(r.uxA ? &xa : nullptr, r.uaA ? &aa : nullptr, r.uxB ? &xb : nullptr,
-                           r.uaB ? &ab : nullptr, r.um ? &mm : nullptr),
+    EXPECT_EQ(op->prepare5(r.uxA ? &xa : nullptr, r.uaA ? &aa : nullptr, r.uxB ? &xb : nullptr, r.uaB ? &ab : nullptr,
+                           r.um ? &mm : nullptr),
               r.answer);
 }
 
