@@ -183,12 +183,12 @@ inline bool allAligned16(const P*... p) {
     return all;
 }
 
-template <class Term, Kit::Access A, class D, class... S>
-void walkRows(int width, int height, int step, D* dst, const S*... src) {
+template <Kit::Access A, class Term, class D, class... S>
+void walkRows(const Term& term, int width, int height, int step, D* dst, const S*... src) {
     constexpr int kStride = Kit::kTileSide;
     for (int r = 0; r < height; ++r) {
         for (int i = 0; i < width; i += step)
-            Term::template group<GroupIO<A>>(dst + i, (src + i)...);
+            term.template group<GroupIO<A>>(dst + i, (src + i)...);
         dst += kStride;
         (void)std::initializer_list<int>{((src += kStride), 0)...};
     }
@@ -197,23 +197,30 @@ void walkRows(int width, int height, int step, D* dst, const S*... src) {
 
 // The frame of a row kernel: size {width, height}, the column step (16), the
 // destination and the inputs, every buffer with rows 64 elements apart.
-// Term::group<IO>(D* dst, const S*... src) computes one group of 16 through
-// IO::load<W> and IO::store. Aligned variant when every address is a
-// multiple of 16 bytes (rows then stay aligned), else unaligned.
-template <class Term, StorePolicy P = StorePolicy::Ordinary, class D, class... S>
-void walkRows(const int* size, int step, D* dst, const S*... src) {
+// term.group<IO>(D* dst, const S*... src) computes one group of 16 through
+// IO::load<W> and IO::store; a term may carry per-call values (an opacity, a
+// mode). Aligned variant when every address is a multiple of 16 bytes (rows
+// then stay aligned), else unaligned.
+template <StorePolicy P = StorePolicy::Ordinary, class Term, class D, class... S>
+void walkRowsWith(const Term& term, const int* size, int step, D* dst, const S*... src) {
     const int width = size[0], height = size[1];
     if (height <= 0 || width <= 0)
         return;
     if (!Detail::aligned16(dst) || !Detail::allAligned16(src...)) {
-        Detail::walkRows<Term, Kit::Access::Unaligned>(width, height, step, dst, src...);
+        Detail::walkRows<Kit::Access::Unaligned>(term, width, height, step, dst, src...);
     } else if (P == StorePolicy::StreamingFenced) {
-        Detail::walkRows<Term, Kit::Access::Streaming>(width, height, step, dst, src...);
+        Detail::walkRows<Kit::Access::Streaming>(term, width, height, step, dst, src...);
         // The piece may be read by another thread once the call returns.
         _mm_sfence();
     } else {
-        Detail::walkRows<Term, Kit::Access::Aligned>(width, height, step, dst, src...);
+        Detail::walkRows<Kit::Access::Aligned>(term, width, height, step, dst, src...);
     }
+}
+
+// The same for a term without values of its own.
+template <class Term, StorePolicy P = StorePolicy::Ordinary, class D, class... S>
+void walkRows(const int* size, int step, D* dst, const S*... src) {
+    walkRowsWith<P>(Term{}, size, step, dst, src...);
 }
 
 } // namespace Simd

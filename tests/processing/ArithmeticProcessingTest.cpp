@@ -437,11 +437,16 @@ TEST(ArithmeticValues, LoopEqualsKernelWhereNoFloatBecomesAnInteger) {
     for (Op op : {Op::Mul, Op::Add, Op::Sub}) {
         expectLoopEqualsKernel<-1, -1, -1>(op);
         expectLoopEqualsKernel<-1, -1, -2>(op);
+        expectLoopEqualsKernel<-1, -2, -1>(op);
         expectLoopEqualsKernel<-1, -2, -2>(op);
-        expectLoopEqualsKernel<-2, -2, -1>(op);
         expectLoopEqualsKernel<-2, -1, -1>(op);
+        expectLoopEqualsKernel<-2, -1, -2>(op);
+        expectLoopEqualsKernel<-2, -2, -1>(op);
+        expectLoopEqualsKernel<-2, -2, -2>(op);
         expectLoopEqualsKernel<-3, -1, -1>(op);
+        expectLoopEqualsKernel<-3, -1, -2>(op);
         expectLoopEqualsKernel<-3, -2, -1>(op);
+        expectLoopEqualsKernel<-3, -2, -2>(op);
         expectLoopEqualsKernel<-3, -3, -3>(op);
     }
 }

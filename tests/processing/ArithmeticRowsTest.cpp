@@ -16,6 +16,7 @@
 
 using namespace Zelvo::DataStorage;
 using namespace ZelvoTest::Arithmetic;
+using Zelvo::DataStorage::Kit::Group16;
 
 namespace {
 
@@ -176,6 +177,47 @@ TEST(ArithmeticRows, InPlaceReplacesTheFirstInput) {
             const float o = original[std::size_t(r * 64 + i)];
             EXPECT_EQ(a.as<float>()[r * 64 + i], i < 48 ? o - 0.5f : o);
         }
+}
+
+// The frame with a term that carries a per-call value and reads one or
+// three inputs, as the alpha-blend kernels use it.
+struct ScaledSum {
+    float scale;
+    template <class IO>
+    void group(float* dst, const u8* a) const {
+        Group16<float> g = IO::template load<float>(a);
+        for (__m128& v : g.v)
+            v = _mm_mul_ps(v, _mm_set1_ps(scale));
+        IO::store(dst, g);
+    }
+    template <class IO>
+    void group(u16* dst, const u8* a, const u16* b, const float* c) const {
+        const Group16<u16> sum = Simd::addWrap(IO::template load<u16>(a), IO::template load<u16>(b));
+        IO::store(dst, Simd::mulUnit(sum, IO::template load<u16>(c)));
+    }
+};
+
+TEST(RowFrame, TermsCarryValuesAndReadAnyNumberOfInputs) {
+    for (std::size_t offset : {std::size_t(0), std::size_t(4)}) {
+        ZelvoTest::PitchBuffer a(64, 2, offset), b(128, 2, offset), c(256, 2, offset), f(256, 2, offset),
+            d(128, 2, offset);
+        for (int i = 0; i < 128; ++i) {
+            a.as<u8>()[i] = u8(i * 2);
+            b.as<u16>()[i] = u16(i * 300);
+            c.as<float>()[i] = float(i) / 127.0f;
+        }
+        const int size[2] = {32, 2};
+        Simd::walkRowsWith(ScaledSum{0.5f}, size, 16, f.as<float>(), a.as<u8>());
+        Simd::walkRowsWith(ScaledSum{0.0f}, size, 16, d.as<u16>(), a.as<u8>(), b.as<u16>(), c.as<float>());
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 32; ++i) {
+                const int k = r * 64 + i;
+                EXPECT_EQ(f.as<float>()[k], float(a.as<u8>()[k]) * 0.003921569f * 0.5f) << k;
+                const u16 sum = u16(a.as<u8>()[k] * 257 + b.as<u16>()[k]);
+                const u16 cv = element<u16>(Op::Mul, c.as<float>()[k], 1.0f, Rule::Kernel);
+                EXPECT_EQ(d.as<u16>()[k], u16((std::uint32_t(sum) * cv + 32767u) / 65535u)) << k;
+            }
+    }
 }
 
 } // namespace
