@@ -7,7 +7,6 @@
 #include "processing/RowKernelBlocks.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -83,30 +82,6 @@ struct ScaleGroup<float> {
     }
 };
 
-// The row frame of RowKernelBlocks.h with a term object that carries a
-// per-call constant (the opacity).
-template <class Term, Kit::Access A, class D, class... S>
-void walk(const Term& term, int width, int height, int step, D* dst, const S*... src) {
-    constexpr int kStride = Kit::kTileSide;
-    for (int r = 0; r < height; ++r) {
-        for (int i = 0; i < width; i += step)
-            term.template group<GroupIO<A>>(dst + i, (src + i)...);
-        dst += kStride;
-        (void)std::initializer_list<int>{((src += kStride), 0)...};
-    }
-}
-
-template <class Term, class D, class... S>
-void walkRows(const Term& term, const int* size, int step, D* dst, const S*... src) {
-    const int width = size[0], height = size[1];
-    if (height <= 0 || width <= 0)
-        return;
-    if (Simd::Detail::aligned16(dst) && Simd::Detail::allAligned16(src...))
-        walk<Term, Kit::Access::Aligned>(term, width, height, step, dst, src...);
-    else
-        walk<Term, Kit::Access::Unaligned>(term, width, height, step, dst, src...);
-}
-
 } // namespace AlphaDetail
 
 template <int D, int A1, int A2>
@@ -123,7 +98,7 @@ void alphaBlendRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>*
 template <int D, int A1, int A2>
 void alphaBlendRowsOpacityImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1,
                                const Kit::TypeOf<A2>* a2, float op) {
-    AlphaDetail::walkRows(AlphaDetail::OpacityGroup{_mm_set1_ps(op)}, size, step, dst, a1, a2);
+    walkRowsWith(AlphaDetail::OpacityGroup{_mm_set1_ps(op)}, size, step, dst, a1, a2);
 }
 
 template <int D, int A1, int A2>
@@ -134,7 +109,7 @@ void alphaBlendRowsOpacity(const int* size, Kit::TypeOf<D>* dst, const Kit::Type
 
 template <int D, int A2>
 void alphaScaleRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op) {
-    AlphaDetail::walkRows(AlphaDetail::ScaleGroup<Kit::TypeOf<A2>>(op), size, step, dst, a2);
+    walkRowsWith(AlphaDetail::ScaleGroup<Kit::TypeOf<A2>>(op), size, step, dst, a2);
 }
 
 template <int D, int A2>
