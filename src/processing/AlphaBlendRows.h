@@ -1,0 +1,56 @@
+#pragma once
+// The three row-kernel families of the alpha blend, r = a + c - a * c on the
+// unit scale with c the second input scaled by the opacity:
+//
+//   alphaBlendRows<D,A1,A2>(size, dst, a1, a2)            c = b (full opacity)
+//   alphaBlendRowsOpacity<D,A1,A2>(size, dst, a1, a2, op) c = b * op
+//   alphaScaleRows<D,A2>(size, dst, a2, op)               r = c: the first
+//       input is 0, so the result is the second input scaled by op in its own
+//       precision (8 and 16 bits: op taken to that scale, nearest with ties to
+//       even, and a rounded integer product), then converted into D.
+//
+// The blending families read both inputs as floats on the unit scale and
+// store through the kit's group conversion (nearest, ties to even,
+// saturating, NaN 0). Called with size {width, height}, width a positive
+// multiple of 16, rows 64 elements apart, only while rowKernelsAllowed();
+// SSE2 is all they use. Each entry forwards to its ...Impl body with step 16.
+// The bodies are in AlphaBlendRowsImpl.h; the instances are compiled in
+// AlphaBlendRows.cpp and AlphaBlendRowsOpacity.cpp.
+
+#include "pixel/base/ChannelTraits.h"
+#include "pixel/base/Rounding.h"
+
+#include <cstdint>
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Simd {
+
+template <int D, int A1, int A2>
+void alphaBlendRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1, const Kit::TypeOf<A2>* a2);
+template <int D, int A1, int A2>
+void alphaBlendRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1,
+                        const Kit::TypeOf<A2>* a2);
+
+template <int D, int A1, int A2>
+void alphaBlendRowsOpacity(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1, const Kit::TypeOf<A2>* a2,
+                           float op);
+template <int D, int A1, int A2>
+void alphaBlendRowsOpacityImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1,
+                               const Kit::TypeOf<A2>* a2, float op);
+
+template <int D, int A2>
+void alphaScaleRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op);
+template <int D, int A2>
+void alphaScaleRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op);
+
+// The opacity on the scale of an integer A2 as the kernels take it: nearest,
+// ties to even (a float A2 keeps op itself).
+template <class T>
+inline T kernelOpacity(float op) {
+    return Kit::RoundTiesToEven::toSample<T>(op);
+}
+
+} // namespace Simd
+} // namespace DataStorage
+} // namespace Zelvo
