@@ -5,8 +5,9 @@
 // Group16<T> holds 16 samples of T: u8 in one register, u16 in two, f32 in
 // four. Conversions between groups follow the per-sample rules (8 to 16 bits
 // v * 257, 16 to 8 bits (v + 127) / 257, integers to f32 by multiplication
-// with the unit) except that f32 to integer rounds ties to even
-// (RoundTiesToEven), saturating, NaN giving 0. Interleaved pixels of N
+// with the unit); f32 to integer rounds by the policy the caller names
+// (RoundTiesToEven as SSE kernels do, or RoundHalfUp as per-sample code
+// does), saturating, NaN giving 0. Interleaved pixels of N
 // components are split into N groups and joined again by loadComponents and
 // storeComponents.
 //
@@ -114,25 +115,15 @@ inline void store(float* p, const Group16<float>& g) {
         Detail::storeF<A>(p + 4 * i, g.v[i]);
 }
 
-// Group conversions, D from S.
-template <class D, class S>
-inline Group16<D> convert(const Group16<S>& s);
-
-template <> inline Group16<std::uint8_t> convert(const Group16<std::uint8_t>& s) { return s; }
-template <> inline Group16<std::uint16_t> convert(const Group16<std::uint16_t>& s) { return s; }
-template <> inline Group16<float> convert(const Group16<float>& s) { return s; }
-
-template <>
-inline Group16<std::uint16_t> convert(const Group16<std::uint8_t>& s) {
+namespace Detail {
+inline Group16<std::uint16_t> widen(const Group16<std::uint8_t>& s) {
     // v * 257: the byte in both halves.
     return Group16<std::uint16_t>{{_mm_unpacklo_epi8(s.v, s.v), _mm_unpackhi_epi8(s.v, s.v)}};
 }
-template <>
-inline Group16<std::uint8_t> convert(const Group16<std::uint16_t>& s) {
-    return Group16<std::uint8_t>{_mm_packus_epi16(Detail::div257(s.v[0]), Detail::div257(s.v[1]))};
+inline Group16<std::uint8_t> narrow(const Group16<std::uint16_t>& s) {
+    return Group16<std::uint8_t>{_mm_packus_epi16(div257(s.v[0]), div257(s.v[1]))};
 }
-template <>
-inline Group16<float> convert(const Group16<std::uint8_t>& s) {
+inline Group16<float> toFloat(const Group16<std::uint8_t>& s) {
     const __m128i zero = _mm_setzero_si128();
     const __m128 unit = _mm_set1_ps(ChannelTraits<std::uint8_t>::kUnit);
     const __m128i lo = _mm_unpacklo_epi8(s.v, zero);
@@ -142,8 +133,7 @@ inline Group16<float> convert(const Group16<std::uint8_t>& s) {
                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), unit),
                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)), unit)}};
 }
-template <>
-inline Group16<float> convert(const Group16<std::uint16_t>& s) {
+inline Group16<float> toFloat(const Group16<std::uint16_t>& s) {
     const __m128i zero = _mm_setzero_si128();
     const __m128 unit = _mm_set1_ps(ChannelTraits<std::uint16_t>::kUnit);
     return Group16<float>{{_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(s.v[0], zero)), unit),
@@ -151,32 +141,60 @@ inline Group16<float> convert(const Group16<std::uint16_t>& s) {
                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(s.v[1], zero)), unit),
                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(s.v[1], zero)), unit)}};
 }
-template <>
-inline Group16<std::uint8_t> convert(const Group16<float>& s) {
-    const __m128 m = _mm_set1_ps(255.0f);
-    const __m128i a = Detail::scaleRound(s.v[0], m, m);
-    const __m128i b = Detail::scaleRound(s.v[1], m, m);
-    const __m128i c = Detail::scaleRound(s.v[2], m, m);
-    const __m128i d = Detail::scaleRound(s.v[3], m, m);
-    return Group16<std::uint8_t>{_mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d))};
+
+// Four floats to integers 0..m in 32-bit lanes by the policy.
+template <class Policy>
+inline __m128i toInt(__m128 v, __m128 m) {
+    if constexpr (std::is_same<Policy, RoundTiesToEven>::value) {
+        return scaleRound(v, m, m);
+    } else {
+        // trunc(v * m + 0.5) limited to 0..m in single precision; NaN gives
+        // 0 (MAXPS returns its second operand when either is NaN).
+        static_assert(std::is_same<Policy, RoundHalfUp>::value || std::is_same<Policy, RoundFrame>::value,
+                      "a rounding policy of pixel/base/Rounding.h");
+        const __m128 p = _mm_add_ps(_mm_mul_ps(v, m), _mm_set1_ps(0.5f));
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(p, _mm_setzero_ps()), m));
+    }
 }
-template <>
-inline Group16<std::uint16_t> convert(const Group16<float>& s) {
-    const __m128 m = _mm_set1_ps(65535.0f);
-    return Group16<std::uint16_t>{
-        {Detail::packU16(Detail::scaleRound(s.v[0], m, m), Detail::scaleRound(s.v[1], m, m)),
-         Detail::packU16(Detail::scaleRound(s.v[2], m, m), Detail::scaleRound(s.v[3], m, m))}};
+} // namespace Detail
+
+// Group conversions, D from S, float to integer by the named policy
+// (RoundTiesToEven, RoundHalfUp or RoundFrame; the last two agree on floats).
+template <class D, class Policy, class S>
+inline Group16<D> convert(const Group16<S>& s) {
+    using u8 = std::uint8_t;
+    using u16 = std::uint16_t;
+    if constexpr (std::is_same<D, S>::value) {
+        return s;
+    } else if constexpr (std::is_same<D, u16>::value && std::is_same<S, u8>::value) {
+        return Detail::widen(s);
+    } else if constexpr (std::is_same<D, u8>::value && std::is_same<S, u16>::value) {
+        return Detail::narrow(s);
+    } else if constexpr (std::is_same<D, float>::value) {
+        return Detail::toFloat(s);
+    } else if constexpr (std::is_same<D, u8>::value) {
+        const __m128 m = _mm_set1_ps(255.0f);
+        const __m128i a = Detail::toInt<Policy>(s.v[0], m);
+        const __m128i b = Detail::toInt<Policy>(s.v[1], m);
+        const __m128i c = Detail::toInt<Policy>(s.v[2], m);
+        const __m128i d = Detail::toInt<Policy>(s.v[3], m);
+        return Group16<u8>{_mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d))};
+    } else {
+        const __m128 m = _mm_set1_ps(65535.0f);
+        return Group16<u16>{{Detail::packU16(Detail::toInt<Policy>(s.v[0], m), Detail::toInt<Policy>(s.v[1], m)),
+                             Detail::packU16(Detail::toInt<Policy>(s.v[2], m), Detail::toInt<Policy>(s.v[3], m))}};
+    }
 }
 
 // The scalar model of a group conversion: one sample by the same rules.
-template <class D, class S>
+template <class D, class Policy, class S>
 inline D convertSample(S v) {
     if constexpr (std::is_same<D, S>::value)
         return v;
     else if constexpr (ChannelTraits<D>::kIsFloat && !ChannelTraits<S>::kIsFloat)
         return static_cast<D>(v) * static_cast<D>(ChannelTraits<S>::kUnit);
     else if constexpr (!ChannelTraits<D>::kIsFloat && ChannelTraits<S>::kIsFloat)
-        return RoundTiesToEven::toSample<D>(v);
+        return Policy::template toSample<D>(v);
     else if constexpr (sizeof(D) > sizeof(S))
         return static_cast<D>(widenU8(static_cast<std::uint8_t>(v)));
     else
@@ -184,14 +202,14 @@ inline D convertSample(S v) {
 }
 
 // 16 pixels of N interleaved components (pixel k, component c at
-// p[k * N + c]) into N groups, and back. Pixels wider than N components
-// (a step of more than N samples) go through loadComponentsStrided.
+// p[k * N + c]) into N groups, and back. p need not be aligned to T.
 template <int N, class T>
 inline void loadComponents(Group16<T> (&g)[N], const T* p) {
     alignas(16) T planar[N][kGroupSize];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p);
     for (int k = 0; k < kGroupSize; ++k)
         for (int c = 0; c < N; ++c)
-            planar[c][k] = p[k * N + c];
+            std::memcpy(&planar[c][k], bytes + (k * N + c) * sizeof(T), sizeof(T));
     for (int c = 0; c < N; ++c)
         load<Access::Aligned>(g[c], planar[c]);
 }
@@ -201,9 +219,10 @@ inline void storeComponents(T* p, const Group16<T> (&g)[N]) {
     alignas(16) T planar[N][kGroupSize];
     for (int c = 0; c < N; ++c)
         store<Access::Aligned>(planar[c], g[c]);
+    auto* bytes = reinterpret_cast<unsigned char*>(p);
     for (int k = 0; k < kGroupSize; ++k)
         for (int c = 0; c < N; ++c)
-            p[k * N + c] = planar[c][k];
+            std::memcpy(bytes + (k * N + c) * sizeof(T), &planar[c][k], sizeof(T));
 }
 
 // Four components of u8, the common RGBA case, with shuffles.
