@@ -3,6 +3,7 @@
 #include "pixel/JobsPool.h"
 #include "pixel/MemFill.h"
 #include "pixel/SampleConversion.h"
+#include "pixel/base/RowCopy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -326,24 +327,13 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     ElementValue dstValue(std::max<std::uint32_t>(m_elementSize, 8));
     TileReadWrite dst(this);
 
-    Kit::forEachShiftedPiece(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
+    // One piece from a source tile (uniform: its value) into the destination
+    // tile that dst holds.
+    const auto copyPiece = [&](const Kit::ShiftedPiece& p, const Tile* in, bool uniform) {
         const IRect& piece = p.dst.rect;
-        const std::uint32_t sn = p.src.number;
-        const std::uint32_t dn = p.dst.number;
-        if (sameSize && piece.width() == kSide && piece.height() == kSide) {
-            dst.switchTo(kNoTile);
-            copyTile(dn, src, sn);
-            return;
-        }
-        dst.switchTo(dn);
         auto* out = static_cast<unsigned char*>(dst.data()) + p.dst.index * m_elementSize;
-        bool uniform = false;
-        Tile* in = src.acquireRead(sn, &uniform);
-        if (!in)
-            return;
         if (uniform) {
             in->readValue(srcValue.get());
-            in->endAccess(Tile::kRead);
             const unsigned char* value = srcValue.get();
             if (srcType != m_type) {
                 std::memset(dstValue.get(), 0, m_elementSize);
@@ -356,8 +346,63 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
             const unsigned char* from = in->data() + p.src.index * srcSize;
             convertMemoryStrided(out, from, m_type, srcType, piece.width(), piece.height(), int(m_elementSize),
                                  int(srcSize), int(m_elementSize) * kSide, int(srcSize) * kSide);
-            in->endAccess(Tile::kRead);
         }
+    };
+    const auto wholeTile = [&](const Kit::ShiftedPiece& p) {
+        return sameSize && p.dst.rect.width() == kSide && p.dst.rect.height() == kSide;
+    };
+
+    if (&src == this) {
+        // Within one channel the pieces see what earlier pieces wrote: source
+        // tiles in order, each taken afresh for every piece.
+        Kit::forEachShiftedPiece(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
+            if (wholeTile(p)) {
+                dst.switchTo(kNoTile);
+                copyTile(p.dst.number, src, p.src.number);
+                return;
+            }
+            dst.switchTo(p.dst.number);
+            bool uniform = false;
+            Tile* in = src.acquireRead(p.src.number, &uniform);
+            if (!in)
+                return;
+            copyPiece(p, in, uniform);
+            in->endAccess(Tile::kRead);
+        });
+        return;
+    }
+
+    // Destination tiles one after the other, each written under one access;
+    // the source tiles they take from stay open in a few readers, since
+    // neighbouring destination tiles share them.
+    constexpr int kReaders = 4;
+    struct Reader {
+        explicit Reader(const DataChannel* c) : tile(c) {}
+        TileReadOnly tile;
+        bool uniform = false;
+    };
+    Reader readers[kReaders] = {Reader(&src), Reader(&src), Reader(&src), Reader(&src)};
+    int victim = 0;
+    const auto reader = [&](std::uint32_t n) -> Reader& {
+        for (Reader& r : readers)
+            if (r.tile.tileNumber() == n)
+                return r;
+        Reader& r = readers[victim];
+        victim = (victim + 1) % kReaders;
+        r.tile.switchTo(n);
+        r.uniform = r.tile.hasTile() && r.tile.tile()->storedUniformState() == Tile::kUniform;
+        return r;
+    };
+    Kit::forEachShiftedPieceByDestination(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
+        if (wholeTile(p)) {
+            dst.switchTo(kNoTile);
+            copyTile(p.dst.number, src, p.src.number);
+            return;
+        }
+        dst.switchTo(p.dst.number);
+        const Reader& r = reader(p.src.number);
+        if (r.tile.hasTile())
+            copyPiece(p, r.tile.tile(), r.uniform);
     });
 }
 
@@ -485,6 +530,14 @@ namespace {
 // At most this many threads move a channel's tiles to or from a buffer.
 constexpr std::uint32_t kTransferThreads = 3;
 
+// Transfers of at least this many bytes write with streaming stores: their
+// output is not read back soon and would only push the input out of the cache.
+constexpr std::size_t kStreamBytes = std::size_t(4) << 20;
+
+inline bool isLong(const IRect& clip, std::uint32_t es) {
+    return std::size_t(clip.width()) * std::size_t(clip.height()) * es >= kStreamBytes;
+}
+
 // The buffer's byte offset of channel position (x, y) for a transfer of
 // rect; in 64 bits, since rect may start anywhere in the int range.
 inline std::ptrdiff_t bufferOffset(const IRect& rect, int x, int y, std::uint32_t stride, std::uint32_t es) {
@@ -500,6 +553,7 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
     const Kit::TileGrid grid = channel.grid();
     const Kit::TileSpan span = grid.spanOf(clip);
     const std::uint32_t es = channel.elementSize();
+    const bool stream = isLong(clip, es);
     auto* base = static_cast<unsigned char*>(buffer);
     parallelFor(
         0, span.count(),
@@ -516,11 +570,11 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
                 const IRect& part = piece.rect;
                 const auto* from = static_cast<const unsigned char*>(tile.data()) + piece.index * es;
                 unsigned char* to = base + bufferOffset(rect, part.left, part.top, stride, es);
-                const std::size_t bytes = std::size_t(part.width()) * es;
-                for (int y = 0; y < part.height(); ++y)
-                    std::memcpy(to + std::ptrdiff_t(y) * std::ptrdiff_t(stride), from + std::size_t(y) * kSide * es,
-                                bytes);
+                Kit::copyRows(to, std::ptrdiff_t(stride), from, std::ptrdiff_t(kSide) * es,
+                              std::size_t(part.width()) * es, part.height(), stream);
             }
+            if (stream)
+                _mm_sfence();
         },
         1, kTransferThreads);
 }
@@ -532,6 +586,7 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
     const Kit::TileGrid grid = channel.grid();
     const Kit::TileSpan span = grid.spanOf(clip);
     const std::uint32_t es = channel.elementSize();
+    const bool stream = isLong(clip, es);
     const auto* base = static_cast<const unsigned char*>(buffer);
     parallelFor(
         0, span.count(),
@@ -542,17 +597,20 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
                 const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
                 if (piece.rect.isEmpty())
                     continue;
-                tile.switchTo(piece.number);
+                // A piece of all 64 x 64 elements overwrites the tile: a
+                // shared tile is replaced without being copied first.
+                const bool whole = piece.rect.width() == kSide && piece.rect.height() == kSide;
+                tile.switchTo(piece.number, whole ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
                 if (!tile.hasTile())
                     continue;
                 const IRect& part = piece.rect;
                 unsigned char* to = static_cast<unsigned char*>(tile.data()) + piece.index * es;
                 const unsigned char* from = base + bufferOffset(rect, part.left, part.top, stride, es);
-                const std::size_t bytes = std::size_t(part.width()) * es;
-                for (int y = 0; y < part.height(); ++y)
-                    std::memcpy(to + std::size_t(y) * kSide * es, from + std::ptrdiff_t(y) * std::ptrdiff_t(stride),
-                                bytes);
+                Kit::copyRows(to, std::ptrdiff_t(kSide) * es, from, std::ptrdiff_t(stride),
+                              std::size_t(part.width()) * es, part.height(), stream);
             }
+            if (stream)
+                _mm_sfence();
         },
         1, kTransferThreads);
 }

@@ -12,8 +12,11 @@
 #include "pixel/base/TileGrid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+
+#include <emmintrin.h>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -46,8 +49,9 @@ inline void convertOne(void* dst, const void* src) {
     std::memcpy(dst, &d, sizeof d);
 }
 
-// Buffer samples of B, channel samples of T.
-template <int N, class B, class T>
+// Buffer samples of B, channel samples of T. With Access::Streaming the
+// groups' destinations are 16-byte aligned and written past the cache.
+template <int N, class B, class T, Kit::Access A>
 void getRows(unsigned char* buffer, std::ptrdiff_t stride, const unsigned char* const* tiles, int width,
              int height) {
     for (int y = 0; y < height; ++y, buffer += stride) {
@@ -62,7 +66,7 @@ void getRows(unsigned char* buffer, std::ptrdiff_t stride, const unsigned char* 
                 Kit::load(t, in[c] + x);
                 g[c] = Kit::convert<B, Kit::RoundHalfUp>(t);
             }
-            Kit::storeComponents<N>(reinterpret_cast<B*>(buffer + std::size_t(x) * N * sizeof(B)), g);
+            Kit::storeComponents<N, A>(reinterpret_cast<B*>(buffer + std::size_t(x) * N * sizeof(B)), g);
         }
         for (; x < width; ++x)
             for (int c = 0; c < N; ++c)
@@ -70,7 +74,7 @@ void getRows(unsigned char* buffer, std::ptrdiff_t stride, const unsigned char* 
     }
 }
 
-template <int N, class B, class T>
+template <int N, class B, class T, Kit::Access A>
 void setRows(unsigned char* const* tiles, const unsigned char* buffer, std::ptrdiff_t stride, int width,
              int height) {
     for (int y = 0; y < height; ++y, buffer += stride) {
@@ -82,7 +86,7 @@ void setRows(unsigned char* const* tiles, const unsigned char* buffer, std::ptrd
             Kit::Group16<B> g[N];
             Kit::loadComponents<N>(g, reinterpret_cast<const B*>(buffer + std::size_t(x) * N * sizeof(B)));
             for (int c = 0; c < N; ++c)
-                Kit::store(out[c] + x, Kit::convert<T, Kit::RoundHalfUp>(g[c]));
+                Kit::store<A>(out[c] + x, Kit::convert<T, Kit::RoundHalfUp>(g[c]));
         }
         for (; x < width; ++x)
             for (int c = 0; c < N; ++c)
@@ -90,16 +94,19 @@ void setRows(unsigned char* const* tiles, const unsigned char* buffer, std::ptrd
     }
 }
 
-// The row movers by [components - 2][buffer type index][channel type index].
+// The row movers by [components - 2][buffer type index][channel type index],
+// with normal stores and with streaming stores (index 1) for long transfers.
 struct RowTable {
-    GetRowsFn get[kMaxGroupComponents - 1][3][3];
-    SetRowsFn set[kMaxGroupComponents - 1][3][3];
+    GetRowsFn get[2][kMaxGroupComponents - 1][3][3];
+    SetRowsFn set[2][kMaxGroupComponents - 1][3][3];
 };
 
 template <int N, class B, class T>
 constexpr void fillEntry(RowTable& t, int bi, int ti) {
-    t.get[N - kMinGroupComponents][bi][ti] = getRows<N, B, T>;
-    t.set[N - kMinGroupComponents][bi][ti] = setRows<N, B, T>;
+    t.get[0][N - kMinGroupComponents][bi][ti] = getRows<N, B, T, Kit::Access::Unaligned>;
+    t.get[1][N - kMinGroupComponents][bi][ti] = getRows<N, B, T, Kit::Access::Streaming>;
+    t.set[0][N - kMinGroupComponents][bi][ti] = setRows<N, B, T, Kit::Access::Unaligned>;
+    t.set[1][N - kMinGroupComponents][bi][ti] = setRows<N, B, T, Kit::Access::Streaming>;
 }
 
 template <int N, class B>
@@ -150,9 +157,17 @@ struct Transfer {
     Kit::TileGrid grid;  // the plane's
     Kit::TileSpan span;  // tiles of clip
     PixelFormat format;
-    // Group I/O: the buffer's and the channels' sample type indices, or -1.
+    // Group I/O: the buffer's sample type index, or -1.
     int groupBufferType = -1;
+    // Long transfers write what they produce with streaming stores: it is
+    // not read back soon, and it would only push the input out of the cache.
+    bool stream = false;
 };
+
+// Buffers of at least this many bytes count as long.
+constexpr std::size_t kStreamBytes = std::size_t(4) << 20;
+
+inline bool aligned16(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0; }
 
 // The buffer type's index (0..2) when the format packs 2 to 5 components of
 // one of u8, u16, f32, one entry per channel; else -1.
@@ -187,6 +202,7 @@ bool prepare(Transfer& t, const PixelPlane& plane, const IRect& rect, unsigned i
     t.span = t.grid.spanOf(t.clip);
     t.format = format;
     t.groupBufferType = rowTable() ? groupLayout(format) : -1;
+    t.stream = std::size_t(t.clip.width()) * std::size_t(t.clip.height()) * std::size_t(t.pixelSize) >= kStreamBytes;
     return true;
 }
 
@@ -276,8 +292,10 @@ void getTileRows(const PixelPlane& plane, const Transfer& t, unsigned char* base
     }
     const int n = f.count();
     const int channelType = t.groupBufferType >= 0 ? commonChannelType(channels, n) : -1;
-    const GetRowsFn rows = channelType >= 0 ? rowTable()->get[n - kMinGroupComponents][t.groupBufferType][channelType]
+    const GetRowsFn rows = channelType >= 0 ? rowTable()->get[0][n - kMinGroupComponents][t.groupBufferType][channelType]
                                             : nullptr;
+    const GetRowsFn streamRows =
+        rows && t.stream ? rowTable()->get[1][n - kMinGroupComponents][t.groupBufferType][channelType] : nullptr;
     const auto groupChannel = [&](int c) { return rows && c < n ? channels[c] : nullptr; };
     DataChannel::TileReadOnly readers[kMaxGroupComponents] = {
         DataChannel::TileReadOnly(groupChannel(0)), DataChannel::TileReadOnly(groupChannel(1)),
@@ -300,7 +318,9 @@ void getTileRows(const PixelPlane& plane, const Transfer& t, unsigned char* base
                            piece.index * channels[c]->elementSize();
             }
             if (complete) {
-                rows(base + bufferOffset(t, part.left, part.top), t.stride, tiles, part.width(), part.height());
+                unsigned char* out = base + bufferOffset(t, part.left, part.top);
+                const bool stream = streamRows && aligned16(out) && t.stride % 16 == 0;
+                (stream ? streamRows : rows)(out, t.stride, tiles, part.width(), part.height());
                 return;
             }
         }
@@ -341,8 +361,10 @@ void setTileRows(PixelPlane& plane, const Transfer& t, const unsigned char* base
     }
     const int n = f.count();
     const int channelType = t.groupBufferType >= 0 ? commonChannelType(channels, n) : -1;
-    const SetRowsFn rows = channelType >= 0 ? rowTable()->set[n - kMinGroupComponents][t.groupBufferType][channelType]
+    const SetRowsFn rows = channelType >= 0 ? rowTable()->set[0][n - kMinGroupComponents][t.groupBufferType][channelType]
                                             : nullptr;
+    const SetRowsFn streamRows =
+        rows && t.stream ? rowTable()->set[1][n - kMinGroupComponents][t.groupBufferType][channelType] : nullptr;
 
     const Kit::TileSpan rowsSpan{t.span.tx0, ty0, t.span.tx1, ty1};
     t.grid.forEachPieceIn(t.clip, rowsSpan, [&](const Kit::TilePiece& piece) {
@@ -369,12 +391,38 @@ void setTileRows(PixelPlane& plane, const Transfer& t, const unsigned char* base
                 tiles[c] = static_cast<unsigned char*>(writers[c].data()) + piece.index * channels[c]->elementSize();
             }
             if (complete) {
-                rows(tiles, base + bufferOffset(t, part.left, part.top), t.stride, part.width(), part.height());
+                // Tile rows are 16-byte aligned when the piece starts on a
+                // 16-byte column (tile buffers are aligned further).
+                const bool stream = streamRows && (piece.index * channels[0]->elementSize()) % 16 == 0;
+                (stream ? streamRows : rows)(tiles, base + bufferOffset(t, part.left, part.top), t.stride,
+                                             part.width(), part.height());
                 return;
             }
         }
         setPieceByEntries(t, channels, base, piece.tile.x, piece.tile.y, part);
     });
+}
+
+// Runs rows(ty) for every tile row of the transfer on up to maxThreads
+// threads. Each thread takes the next row not yet taken, so a thread that
+// the system holds up delays only its own rows; every row is done by one
+// thread and its result does not depend on which.
+template <class Rows>
+void forEachTileRow(const Transfer& t, std::uint32_t maxThreads, Rows&& rows) {
+    const std::uint32_t count = t.span.rows();
+    std::atomic<std::uint32_t> next{0};
+    const std::uint32_t threads = std::min(count, maxThreads == 0 ? processingWorkerCount() : maxThreads);
+    parallelFor(
+        0, std::max<std::uint32_t>(threads, 1),
+        [&](std::uint32_t first, std::uint32_t last) {
+            for (std::uint32_t i = first; i < last; ++i)
+                for (std::uint32_t r = next.fetch_add(1, std::memory_order_relaxed); r < count;
+                     r = next.fetch_add(1, std::memory_order_relaxed))
+                    rows(t.span.ty0 + int(r));
+            // Streaming stores are ordered before the loop's end is signalled.
+            _mm_sfence();
+        },
+        1, maxThreads);
 }
 
 } // namespace
@@ -385,10 +433,7 @@ void tGetDataCapped(const PixelPlane& plane, const IRect& rect, void* buffer, un
     if (!prepare(t, plane, rect, stride, format))
         return;
     auto* base = static_cast<unsigned char*>(buffer);
-    parallelFor(
-        std::uint32_t(t.span.ty0), std::uint32_t(t.span.ty1),
-        [&](std::uint32_t first, std::uint32_t last) { getTileRows(plane, t, base, int(first), int(last)); }, 1,
-        maxThreads);
+    forEachTileRow(t, maxThreads, [&](int ty) { getTileRows(plane, t, base, ty, ty + 1); });
 }
 
 void tSetDataCapped(PixelPlane& plane, const IRect& rect, const void* buffer, unsigned int stride,
@@ -397,10 +442,7 @@ void tSetDataCapped(PixelPlane& plane, const IRect& rect, const void* buffer, un
     if (!prepare(t, plane, rect, stride, format))
         return;
     const auto* base = static_cast<const unsigned char*>(buffer);
-    parallelFor(
-        std::uint32_t(t.span.ty0), std::uint32_t(t.span.ty1),
-        [&](std::uint32_t first, std::uint32_t last) { setTileRows(plane, t, base, int(first), int(last)); }, 1,
-        maxThreads);
+    forEachTileRow(t, maxThreads, [&](int ty) { setTileRows(plane, t, base, ty, ty + 1); });
 }
 
 void tGetData(const PixelPlane& plane, const IRect& rect, void* buffer, unsigned int stride,

@@ -214,17 +214,6 @@ inline void loadComponents(Group16<T> (&g)[N], const T* p) {
         load<Access::Aligned>(g[c], planar[c]);
 }
 
-template <int N, class T>
-inline void storeComponents(T* p, const Group16<T> (&g)[N]) {
-    alignas(16) T planar[N][kGroupSize];
-    for (int c = 0; c < N; ++c)
-        store<Access::Aligned>(planar[c], g[c]);
-    auto* bytes = reinterpret_cast<unsigned char*>(p);
-    for (int k = 0; k < kGroupSize; ++k)
-        for (int c = 0; c < N; ++c)
-            std::memcpy(bytes + (k * N + c) * sizeof(T), &planar[c][k], sizeof(T));
-}
-
 // Four components of u8, the common RGBA case, with shuffles.
 template <>
 inline void loadComponents<4, std::uint8_t>(Group16<std::uint8_t> (&g)[4], const std::uint8_t* p) {
@@ -253,17 +242,6 @@ inline void loadComponents<4, std::uint8_t>(Group16<std::uint8_t> (&g)[4], const
     g[3].v = _mm_unpackhi_epi64(b, d);
 }
 
-template <>
-inline void storeComponents<4, std::uint8_t>(std::uint8_t* p, const Group16<std::uint8_t> (&g)[4]) {
-    const __m128i rg0 = _mm_unpacklo_epi8(g[0].v, g[1].v);
-    const __m128i rg1 = _mm_unpackhi_epi8(g[0].v, g[1].v);
-    const __m128i ba0 = _mm_unpacklo_epi8(g[2].v, g[3].v);
-    const __m128i ba1 = _mm_unpackhi_epi8(g[2].v, g[3].v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi16(rg0, ba0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi16(rg0, ba0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm_unpacklo_epi16(rg1, ba1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48), _mm_unpackhi_epi16(rg1, ba1));
-}
 
 // Four components of f32: 4 x 4 transposes.
 template <>
@@ -281,17 +259,6 @@ inline void loadComponents<4, float>(Group16<float> (&g)[4], const float* p) {
     }
 }
 
-template <>
-inline void storeComponents<4, float>(float* p, const Group16<float> (&g)[4]) {
-    for (int q = 0; q < 4; ++q) {
-        __m128 r0 = g[0].v[q], r1 = g[1].v[q], r2 = g[2].v[q], r3 = g[3].v[q];
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_storeu_ps(p + 16 * q, r0);
-        _mm_storeu_ps(p + 16 * q + 4, r1);
-        _mm_storeu_ps(p + 16 * q + 8, r2);
-        _mm_storeu_ps(p + 16 * q + 12, r3);
-    }
-}
 
 // Four components of u16: two rounds of word unpacking per eight pixels.
 template <>
@@ -317,19 +284,80 @@ inline void loadComponents<4, std::uint16_t>(Group16<std::uint16_t> (&g)[4], con
     }
 }
 
-template <>
-inline void storeComponents<4, std::uint16_t>(std::uint16_t* p, const Group16<std::uint16_t> (&g)[4]) {
+
+namespace Detail {
+
+// Any N: through an aligned staging area.
+template <Access A, int N, class T>
+inline void storeAny(T* p, const Group16<T> (&g)[N]) {
+    alignas(16) T planar[N][kGroupSize];
+    for (int c = 0; c < N; ++c)
+        store<Access::Aligned>(planar[c], g[c]);
+    alignas(16) T packed[N * kGroupSize];
+    for (int k = 0; k < kGroupSize; ++k)
+        for (int c = 0; c < N; ++c)
+            packed[k * N + c] = planar[c][k];
+    if (A == Access::Unaligned) {
+        std::memcpy(p, packed, sizeof packed);
+    } else {
+        // 16 pixels of N samples are a whole number of 16-byte blocks.
+        for (std::size_t i = 0; i < sizeof packed; i += 16)
+            storeI<A>(reinterpret_cast<unsigned char*>(p) + i,
+                      _mm_load_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const unsigned char*>(packed) + i)));
+    }
+}
+
+
+template <Access A>
+inline void storeFour(std::uint8_t* p, const Group16<std::uint8_t> (&g)[4]) {
+    const __m128i rg0 = _mm_unpacklo_epi8(g[0].v, g[1].v);
+    const __m128i rg1 = _mm_unpackhi_epi8(g[0].v, g[1].v);
+    const __m128i ba0 = _mm_unpacklo_epi8(g[2].v, g[3].v);
+    const __m128i ba1 = _mm_unpackhi_epi8(g[2].v, g[3].v);
+    storeI<A>(p, _mm_unpacklo_epi16(rg0, ba0));
+    storeI<A>(p + 16, _mm_unpackhi_epi16(rg0, ba0));
+    storeI<A>(p + 32, _mm_unpacklo_epi16(rg1, ba1));
+    storeI<A>(p + 48, _mm_unpackhi_epi16(rg1, ba1));
+}
+
+template <Access A>
+inline void storeFour(float* p, const Group16<float> (&g)[4]) {
+    for (int q = 0; q < 4; ++q) {
+        __m128 r0 = g[0].v[q], r1 = g[1].v[q], r2 = g[2].v[q], r3 = g[3].v[q];
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        storeF<A>(p + 16 * q, r0);
+        storeF<A>(p + 16 * q + 4, r1);
+        storeF<A>(p + 16 * q + 8, r2);
+        storeF<A>(p + 16 * q + 12, r3);
+    }
+}
+
+template <Access A>
+inline void storeFour(std::uint16_t* p, const Group16<std::uint16_t> (&g)[4]) {
     for (int h = 0; h < 2; ++h) {
         std::uint16_t* q = p + 32 * h;
         const __m128i rg0 = _mm_unpacklo_epi16(g[0].v[h], g[1].v[h]);  // r0 g0 r1 g1 .. r3 g3
         const __m128i rg1 = _mm_unpackhi_epi16(g[0].v[h], g[1].v[h]);  // r4 g4 .. r7 g7
         const __m128i ba0 = _mm_unpacklo_epi16(g[2].v[h], g[3].v[h]);
         const __m128i ba1 = _mm_unpackhi_epi16(g[2].v[h], g[3].v[h]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_unpacklo_epi32(rg0, ba0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 8), _mm_unpackhi_epi32(rg0, ba0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 16), _mm_unpacklo_epi32(rg1, ba1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 24), _mm_unpackhi_epi32(rg1, ba1));
+        storeI<A>(q, _mm_unpacklo_epi32(rg0, ba0));
+        storeI<A>(q + 8, _mm_unpackhi_epi32(rg0, ba0));
+        storeI<A>(q + 16, _mm_unpacklo_epi32(rg1, ba1));
+        storeI<A>(q + 24, _mm_unpackhi_epi32(rg1, ba1));
     }
+}
+
+} // namespace Detail
+
+// 16 pixels from N groups; with Access::Aligned or Access::Streaming p must
+// be 16-byte aligned (streaming stores bypass the cache: for long outputs
+// that are not read back soon; the caller fences).
+template <int N, Access A = Access::Unaligned, class T>
+inline void storeComponents(T* p, const Group16<T> (&g)[N]) {
+    if constexpr (N == 4)
+        Detail::storeFour<A>(p, g);
+    else
+        Detail::storeAny<A>(p, g);
 }
 
 } // namespace Kit
