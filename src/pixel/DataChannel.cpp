@@ -6,6 +6,7 @@
 #include "pixel/base/RowCopy.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -328,8 +329,9 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     TileReadWrite dst(this);
 
     // One piece from a source tile (uniform: its value) into the destination
-    // tile that dst holds.
-    const auto copyPiece = [&](const Kit::ShiftedPiece& p, const Tile* in, bool uniform) {
+    // tile that dst holds; distinct buffers (another channel, or a tile
+    // already made private) go through the inline row copy.
+    const auto copyPiece = [&](const Kit::ShiftedPiece& p, const Tile* in, bool uniform, bool distinct) {
         const IRect& piece = p.dst.rect;
         auto* out = static_cast<unsigned char*>(dst.data()) + p.dst.index * m_elementSize;
         if (uniform) {
@@ -342,6 +344,10 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
             }
             fillBlock(out, value, std::int32_t(m_elementSize), piece.width(), piece.height(),
                       std::int32_t(m_elementSize) * kSide);
+        } else if (distinct && srcType == m_type) {
+            Kit::copyRows(out, std::ptrdiff_t(kSide) * m_elementSize, in->data() + p.src.index * srcSize,
+                          std::ptrdiff_t(kSide) * srcSize, std::size_t(piece.width()) * srcSize, piece.height(),
+                          false);
         } else {
             const unsigned char* from = in->data() + p.src.index * srcSize;
             convertMemoryStrided(out, from, m_type, srcType, piece.width(), piece.height(), int(m_elementSize),
@@ -366,7 +372,7 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
             Tile* in = src.acquireRead(p.src.number, &uniform);
             if (!in)
                 return;
-            copyPiece(p, in, uniform);
+            copyPiece(p, in, uniform, false);
             in->endAccess(Tile::kRead);
         });
         return;
@@ -391,6 +397,13 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         victim = (victim + 1) % kReaders;
         r.tile.switchTo(n);
         r.uniform = r.tile.hasTile() && r.tile.tile()->storedUniformState() == Tile::kUniform;
+        if (r.tile.hasTile() && !r.uniform) {
+            // A tile is often first met by a narrow column piece, one line
+            // per row: ask for all its lines at once rather than one by one.
+            const auto* data = static_cast<const char*>(r.tile.data());
+            for (std::size_t i = 0; i < std::size_t(Tile::kElements) * srcSize; i += 64)
+                _mm_prefetch(data + i, _MM_HINT_T0);
+        }
         return r;
     };
     Kit::forEachShiftedPieceByDestination(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
@@ -402,7 +415,7 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         dst.switchTo(p.dst.number);
         const Reader& r = reader(p.src.number);
         if (r.tile.hasTile())
-            copyPiece(p, r.tile.tile(), r.uniform);
+            copyPiece(p, r.tile.tile(), r.uniform, true);
     });
 }
 
@@ -586,7 +599,9 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
     const Kit::TileGrid grid = channel.grid();
     const Kit::TileSpan span = grid.spanOf(clip);
     const std::uint32_t es = channel.elementSize();
-    const bool stream = isLong(clip, es);
+    // Tiles are written normally: the last writer reads each back at once
+    // for its uniformity test.
+    const bool stream = false;
     const auto* base = static_cast<const unsigned char*>(buffer);
     parallelFor(
         0, span.count(),
@@ -609,8 +624,6 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
                 Kit::copyRows(to, std::ptrdiff_t(kSide) * es, from, std::ptrdiff_t(stride),
                               std::size_t(part.width()) * es, part.height(), stream);
             }
-            if (stream)
-                _mm_sfence();
         },
         1, kTransferThreads);
 }

@@ -363,8 +363,9 @@ void setTileRows(PixelPlane& plane, const Transfer& t, const unsigned char* base
     const int channelType = t.groupBufferType >= 0 ? commonChannelType(channels, n) : -1;
     const SetRowsFn rows = channelType >= 0 ? rowTable()->set[0][n - kMinGroupComponents][t.groupBufferType][channelType]
                                             : nullptr;
-    const SetRowsFn streamRows =
-        rows && t.stream ? rowTable()->set[1][n - kMinGroupComponents][t.groupBufferType][channelType] : nullptr;
+    // Tiles are written normally: the last writer of each reads it back at
+    // once for its uniformity test.
+    const SetRowsFn streamRows = nullptr;
 
     const Kit::TileSpan rowsSpan{t.span.tx0, ty0, t.span.tx1, ty1};
     t.grid.forEachPieceIn(t.clip, rowsSpan, [&](const Kit::TilePiece& piece) {

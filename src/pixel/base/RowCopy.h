@@ -17,27 +17,61 @@ namespace Zelvo {
 namespace DataStorage {
 namespace Kit {
 
-// rows rows of rowBytes bytes, rows dstStride and srcStride bytes apart.
-// With stream, 16-byte aligned destination rows of whole blocks are written
-// with streaming stores; other rows are copied normally.
+// One row of n bytes (source and destination must not overlap): 16-byte
+// blocks, the last one overlapping the one before it; short rows in two
+// overlapping words.
+inline void copyRow(unsigned char* d, const unsigned char* s, std::size_t n) {
+    if (n >= 16) {
+        std::size_t i = 0;
+        for (; i + 16 <= n; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+        if (i < n)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 16)));
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else if (n >= 2) {
+        std::uint16_t a, b;
+        std::memcpy(&a, s, 2);
+        std::memcpy(&b, s + n - 2, 2);
+        std::memcpy(d, &a, 2);
+        std::memcpy(d + n - 2, &b, 2);
+    } else if (n == 1) {
+        *d = *s;
+    }
+}
+
+// rows rows of rowBytes bytes, rows dstStride and srcStride bytes apart;
+// the areas must not overlap. With stream, 16-byte aligned destination rows
+// of whole blocks are written with streaming stores.
 inline void copyRows(unsigned char* dst, std::ptrdiff_t dstStride, const unsigned char* src, std::ptrdiff_t srcStride,
                      std::size_t rowBytes, int rows, bool stream) {
-    if (rowBytes % 16 != 0 || rowBytes > 1024) {
+    if (rowBytes > 1024) {
         for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride)
             std::memcpy(dst, src, rowBytes);
         return;
     }
-    const bool streaming =
-        stream && (reinterpret_cast<std::uintptr_t>(dst) & 15u) == 0 && (dstStride & 15) == 0;
-    for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride) {
-        for (std::size_t i = 0; i < rowBytes; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            if (streaming)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), v);
-            else
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
-        }
+    const bool streaming = stream && rowBytes % 16 == 0 && (reinterpret_cast<std::uintptr_t>(dst) & 15u) == 0 &&
+                           (dstStride & 15) == 0;
+    if (!streaming) {
+        for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride)
+            copyRow(dst, src, rowBytes);
+        return;
     }
+    for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride)
+        for (std::size_t i = 0; i < rowBytes; i += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
 }
 
 } // namespace Kit
