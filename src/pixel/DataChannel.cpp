@@ -557,6 +557,16 @@ inline std::ptrdiff_t bufferOffset(const IRect& rect, int x, int y, std::uint32_
     return (std::ptrdiff_t(y) - rect.top) * std::ptrdiff_t(stride) + (std::ptrdiff_t(x) - rect.left) * std::ptrdiff_t(es);
 }
 
+// Runs job over [0, count) on up to 3 threads; a single tile runs on the
+// calling thread straight away (the usual case of tile-by-tile callers).
+template <class Job>
+void runTransfer(std::uint32_t count, const Job& job) {
+    if (count <= 1)
+        job(0u, count);
+    else
+        parallelFor(0, count, job, 1, kTransferThreads);
+}
+
 } // namespace
 
 void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::uint32_t stride) {
@@ -568,9 +578,7 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
     const std::uint32_t es = channel.elementSize();
     const bool stream = isLong(clip, es);
     auto* base = static_cast<unsigned char*>(buffer);
-    parallelFor(
-        0, span.count(),
-        [&](std::uint32_t first, std::uint32_t last) {
+    runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
             DataChannel::TileReadOnly tile(&channel);
             for (std::uint32_t i = first; i < last; ++i) {
                 const IPoint t = span.at(i);
@@ -588,8 +596,7 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
             }
             if (stream)
                 _mm_sfence();
-        },
-        1, kTransferThreads);
+        });
 }
 
 void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::uint32_t stride) {
@@ -603,9 +610,7 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
     // for its uniformity test.
     const bool stream = false;
     const auto* base = static_cast<const unsigned char*>(buffer);
-    parallelFor(
-        0, span.count(),
-        [&](std::uint32_t first, std::uint32_t last) {
+    runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
             DataChannel::TileReadWrite tile(&channel, DataChannel::kNoTile, DataChannel::kFullCheck);
             for (std::uint32_t i = first; i < last; ++i) {
                 const IPoint t = span.at(i);
@@ -624,8 +629,7 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
                 Kit::copyRows(to, std::ptrdiff_t(kSide) * es, from, std::ptrdiff_t(stride),
                               std::size_t(part.width()) * es, part.height(), stream);
             }
-        },
-        1, kTransferThreads);
+        });
 }
 
 } // namespace DataStorage

@@ -12,10 +12,24 @@
 #include <cstring>
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 namespace Zelvo {
 namespace DataStorage {
 namespace Kit {
+
+// Rows this far ahead are asked for while a row is copied: rows of a buffer
+// lie a stride apart, further than the processor's own prefetching looks.
+constexpr int kPrefetchRows = 4;
+
+// Asks for the n bytes at p to be brought into the cache.
+inline void prefetchBytes(const void* p, std::size_t n) {
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t i = 0; i < n; i += 64)
+        _mm_prefetch(c + i, _MM_HINT_T0);
+    if (n != 0)
+        _mm_prefetch(c + n - 1, _MM_HINT_T0);
+}
 
 // One row of n bytes (source and destination must not overlap): 16-byte
 // blocks, the last one overlapping the one before it; short rows in two
@@ -63,9 +77,14 @@ inline void copyRows(unsigned char* dst, std::ptrdiff_t dstStride, const unsigne
     }
     const bool streaming = stream && rowBytes % 16 == 0 && (reinterpret_cast<std::uintptr_t>(dst) & 15u) == 0 &&
                            (dstStride & 15) == 0;
+    // Source rows far apart (a buffer's) are fetched a few rows ahead.
+    const bool ahead = srcStride > 256 || srcStride < -256;
     if (!streaming) {
-        for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride)
+        for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride) {
+            if (ahead && y + kPrefetchRows < rows)
+                prefetchBytes(src + kPrefetchRows * srcStride, rowBytes);
             copyRow(dst, src, rowBytes);
+        }
         return;
     }
     for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride)
