@@ -717,3 +717,67 @@ TEST(DataChannel, TilesNextToIntMaxAreClipped) {
 }
 
 } // namespace
+
+namespace {
+
+// Writers that take a shared tile at the same time each copy it outside the
+// channel lock; one copy is put in the slot and the others write into it, so
+// no writer's part is lost and the sharing channel keeps its content.
+TEST(DataChannelConcurrency, WritersOfOneSharedTileKeepEveryPart) {
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 60; ++round) {
+        DataChannel original(64, 64, kTypeU8);
+        fillRandom(original, unsigned(round));
+        const Bytes before = contents(original);
+        DataChannel c(original);  // shares the tile
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&c, &ready, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {
+                }
+                DataChannel::TileReadWrite w(&c, 0, DataChannel::kQuickCheck);
+                auto* p = static_cast<std::uint8_t*>(w.data());
+                for (int y = t * 8; y < t * 8 + 8; ++y)
+                    p[y * 64 + t] = std::uint8_t(200 + t);  // one element per row band
+            });
+        for (auto& th : threads)
+            th.join();
+        Bytes expected = before;
+        for (int t = 0; t < kThreads; ++t)
+            for (int y = t * 8; y < t * 8 + 8; ++y)
+                expected[std::size_t(y) * 64 + std::size_t(t)] = std::uint8_t(200 + t);
+        ASSERT_EQ(contents(c), expected) << "round " << round;
+        ASSERT_EQ(contents(original), before);
+    }
+}
+
+} // namespace
+
+// A set of whole tiles replaces shared tiles without touching their other
+// holders; a partial set still keeps the rest of the tile.
+TEST(DataChannel, WholeTileSetReplacesSharedTiles) {
+    DataChannel a(130, 70, kTypeU16);
+    fillRandom(a, 41);
+    const Bytes before = contents(a);
+    DataChannel b(a);
+    std::vector<std::uint16_t> values(130 * 70);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::uint16_t(i * 7);
+    setData(b, IRect(0, 0, 64, 64), values.data(), 130 * 2);       // whole tile 0
+    setData(b, IRect(64, 0, 100, 64), values.data() + 64, 130 * 2);  // part of tile 1
+    EXPECT_EQ(contents(a), before);
+    std::vector<std::uint16_t> got(130 * 70);
+    getData(b, b.rect(), got.data(), 130 * 2);
+    std::vector<std::uint16_t> old(130 * 70);
+    std::memcpy(old.data(), before.data(), before.size());
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 130; ++x) {
+            const std::size_t i = std::size_t(y) * 130 + std::size_t(x);
+            const bool written = y < 64 && x < 100;
+            ASSERT_EQ(got[i], written ? values[std::size_t(y) * 130 + std::size_t(x)] : old[i]) << x << "," << y;
+        }
+    EXPECT_NE(a.tileAt(0), b.tileAt(0));
+    EXPECT_EQ(a.tileAt(2), b.tileAt(2));
+}
