@@ -104,8 +104,9 @@ void DataChannel::init(std::int32_t width, std::int32_t height, ChannelType type
     m_elementSize = std::uint32_t(size);
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
-    m_tilesPerRow = std::uint32_t((std::int64_t(m_width) + kSide - 1) / kSide);
-    m_tileRows = std::uint32_t((std::int64_t(m_height) + kSide - 1) / kSide);
+    const Kit::TileGrid g(m_width, m_height);
+    m_tilesPerRow = g.tilesPerRow();
+    m_tileRows = g.tileRows();
     m_tiles.resize(std::size_t(m_tilesPerRow) * m_tileRows);
     if (m_tiles.empty())
         return;
