@@ -21,6 +21,7 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace Zelvo;
@@ -780,4 +781,23 @@ TEST(DataChannel, WholeTileSetReplacesSharedTiles) {
         }
     EXPECT_NE(a.tileAt(0), b.tileAt(0));
     EXPECT_EQ(a.tileAt(2), b.tileAt(2));
+}
+
+// The modes at the accessor seams are enums with the fixed values: a bare
+// number no longer passes for one.
+TEST(DataChannel, AccessorModesAreEnums) {
+    static_assert(DataChannel::kQuickCheck == 0 && DataChannel::kFullCheck == 1, "uniform check values");
+    static_assert(Tile::kRead == 0 && Tile::kWrite == 1, "access mode values");
+    static_assert(!std::is_constructible<DataChannel::TileReadWrite, DataChannel*, std::uint32_t, int>::value,
+                  "the uniform check is not an integer");
+    static_assert(std::is_constructible<DataChannel::TileReadWrite, DataChannel*, std::uint32_t,
+                                        DataChannel::UniformCheck>::value,
+                  "the uniform check");
+    static_assert(!std::is_invocable<decltype(&Tile::beginAccess), const Tile*, int>::value,
+                  "the access mode is not an integer");
+    static_assert(std::is_invocable<decltype(&Tile::beginAccess), const Tile*, Tile::AccessMode>::value,
+                  "the access mode");
+    DataChannel c(64, 64, kTypeU8);
+    const DataChannel::TileReadWrite w(&c, 0, DataChannel::kFullCheck);
+    EXPECT_EQ(w.checkUniform(), DataChannel::kFullCheck);
 }
