@@ -39,7 +39,7 @@ template <> struct Group16<float> { __m128 v[4]; };
 // How a group meets memory.
 enum class Access { Unaligned, Aligned, Streaming };
 
-namespace Detail {
+namespace GroupDetail {
 template <Access A>
 inline __m128i loadI(const void* p) {
     return A == Access::Unaligned ? _mm_loadu_si128(static_cast<const __m128i*>(p))
@@ -87,35 +87,35 @@ inline __m128i packU16(__m128i a, __m128i b) {
     const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias));
     return _mm_xor_si128(packed, _mm_set1_epi16(static_cast<short>(0x8000)));
 }
-} // namespace Detail
+} // namespace GroupDetail
 
 template <Access A = Access::Unaligned>
-inline void load(Group16<std::uint8_t>& g, const std::uint8_t* p) { g.v = Detail::loadI<A>(p); }
+inline void load(Group16<std::uint8_t>& g, const std::uint8_t* p) { g.v = GroupDetail::loadI<A>(p); }
 template <Access A = Access::Unaligned>
 inline void load(Group16<std::uint16_t>& g, const std::uint16_t* p) {
-    g.v[0] = Detail::loadI<A>(p);
-    g.v[1] = Detail::loadI<A>(p + 8);
+    g.v[0] = GroupDetail::loadI<A>(p);
+    g.v[1] = GroupDetail::loadI<A>(p + 8);
 }
 template <Access A = Access::Unaligned>
 inline void load(Group16<float>& g, const float* p) {
     for (int i = 0; i < 4; ++i)
-        g.v[i] = Detail::loadF<A>(p + 4 * i);
+        g.v[i] = GroupDetail::loadF<A>(p + 4 * i);
 }
 
 template <Access A = Access::Unaligned>
-inline void store(std::uint8_t* p, const Group16<std::uint8_t>& g) { Detail::storeI<A>(p, g.v); }
+inline void store(std::uint8_t* p, const Group16<std::uint8_t>& g) { GroupDetail::storeI<A>(p, g.v); }
 template <Access A = Access::Unaligned>
 inline void store(std::uint16_t* p, const Group16<std::uint16_t>& g) {
-    Detail::storeI<A>(p, g.v[0]);
-    Detail::storeI<A>(p + 8, g.v[1]);
+    GroupDetail::storeI<A>(p, g.v[0]);
+    GroupDetail::storeI<A>(p + 8, g.v[1]);
 }
 template <Access A = Access::Unaligned>
 inline void store(float* p, const Group16<float>& g) {
     for (int i = 0; i < 4; ++i)
-        Detail::storeF<A>(p + 4 * i, g.v[i]);
+        GroupDetail::storeF<A>(p + 4 * i, g.v[i]);
 }
 
-namespace Detail {
+namespace GroupDetail {
 inline Group16<std::uint16_t> widen(const Group16<std::uint8_t>& s) {
     // v * 257: the byte in both halves.
     return Group16<std::uint16_t>{{_mm_unpacklo_epi8(s.v, s.v), _mm_unpackhi_epi8(s.v, s.v)}};
@@ -156,7 +156,7 @@ inline __m128i toInt(__m128 v, __m128 m) {
         return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(p, _mm_setzero_ps()), m));
     }
 }
-} // namespace Detail
+} // namespace GroupDetail
 
 // Group conversions, D from S, float to integer by the named policy
 // (RoundTiesToEven, RoundHalfUp or RoundFrame; the last two agree on floats).
@@ -167,22 +167,22 @@ inline Group16<D> convert(const Group16<S>& s) {
     if constexpr (std::is_same<D, S>::value) {
         return s;
     } else if constexpr (std::is_same<D, u16>::value && std::is_same<S, u8>::value) {
-        return Detail::widen(s);
+        return GroupDetail::widen(s);
     } else if constexpr (std::is_same<D, u8>::value && std::is_same<S, u16>::value) {
-        return Detail::narrow(s);
+        return GroupDetail::narrow(s);
     } else if constexpr (std::is_same<D, float>::value) {
-        return Detail::toFloat(s);
+        return GroupDetail::toFloat(s);
     } else if constexpr (std::is_same<D, u8>::value) {
         const __m128 m = _mm_set1_ps(255.0f);
-        const __m128i a = Detail::toInt<Policy>(s.v[0], m);
-        const __m128i b = Detail::toInt<Policy>(s.v[1], m);
-        const __m128i c = Detail::toInt<Policy>(s.v[2], m);
-        const __m128i d = Detail::toInt<Policy>(s.v[3], m);
+        const __m128i a = GroupDetail::toInt<Policy>(s.v[0], m);
+        const __m128i b = GroupDetail::toInt<Policy>(s.v[1], m);
+        const __m128i c = GroupDetail::toInt<Policy>(s.v[2], m);
+        const __m128i d = GroupDetail::toInt<Policy>(s.v[3], m);
         return Group16<u8>{_mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d))};
     } else {
         const __m128 m = _mm_set1_ps(65535.0f);
-        return Group16<u16>{{Detail::packU16(Detail::toInt<Policy>(s.v[0], m), Detail::toInt<Policy>(s.v[1], m)),
-                             Detail::packU16(Detail::toInt<Policy>(s.v[2], m), Detail::toInt<Policy>(s.v[3], m))}};
+        return Group16<u16>{{GroupDetail::packU16(GroupDetail::toInt<Policy>(s.v[0], m), GroupDetail::toInt<Policy>(s.v[1], m)),
+                             GroupDetail::packU16(GroupDetail::toInt<Policy>(s.v[2], m), GroupDetail::toInt<Policy>(s.v[3], m))}};
     }
 }
 
@@ -285,7 +285,7 @@ inline void loadComponents<4, std::uint16_t>(Group16<std::uint16_t> (&g)[4], con
 }
 
 
-namespace Detail {
+namespace GroupDetail {
 
 // Any N: through an aligned staging area.
 template <Access A, int N, class T>
@@ -347,7 +347,7 @@ inline void storeFour(std::uint16_t* p, const Group16<std::uint16_t> (&g)[4]) {
     }
 }
 
-} // namespace Detail
+} // namespace GroupDetail
 
 // 16 pixels from N groups; with Access::Aligned or Access::Streaming p must
 // be 16-byte aligned (streaming stores bypass the cache: for long outputs
@@ -355,9 +355,9 @@ inline void storeFour(std::uint16_t* p, const Group16<std::uint16_t> (&g)[4]) {
 template <int N, Access A = Access::Unaligned, class T>
 inline void storeComponents(T* p, const Group16<T> (&g)[N]) {
     if constexpr (N == 4)
-        Detail::storeFour<A>(p, g);
+        GroupDetail::storeFour<A>(p, g);
     else
-        Detail::storeAny<A>(p, g);
+        GroupDetail::storeAny<A>(p, g);
 }
 
 } // namespace Kit
