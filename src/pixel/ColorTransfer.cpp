@@ -299,7 +299,7 @@ bool tGetConvertedData(const PixelPlane& plane, const IRect& rect, void* buffer,
     if (rect.isEmpty() || clip.isEmpty())
         return true;
     const std::ptrdiff_t rowStride =
-        stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * std::ptrdiff_t(outSize);
+        stride != 0 ? std::ptrdiff_t(stride) : (std::ptrdiff_t(rect.right) - rect.left) * std::ptrdiff_t(outSize);
 
     std::vector<unsigned char> pixels(std::size_t(kSide) * in.pixelSize(), 0);
     std::vector<unsigned char> converted(outSize, 0);
@@ -346,7 +346,7 @@ bool tSetConvertedData(PixelPlane& plane, const IRect& rect, const void* buffer,
     if (rect.isEmpty() || clip.isEmpty())
         return true;
     const std::ptrdiff_t rowStride =
-        stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * std::ptrdiff_t(inSize);
+        stride != 0 ? std::ptrdiff_t(stride) : (std::ptrdiff_t(rect.right) - rect.left) * std::ptrdiff_t(inSize);
 
     std::vector<DataChannel::TileReadWrite> writers;
     std::vector<DataChannel*> channels;

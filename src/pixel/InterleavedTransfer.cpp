@@ -201,7 +201,7 @@ bool prepare(Transfer& t, const PixelPlane& plane, const IRect& rect, unsigned i
         return false;
     t.requested = rect;
     t.pixelSize = std::ptrdiff_t(format.pixelSize());
-    t.stride = stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * t.pixelSize;
+    t.stride = stride != 0 ? std::ptrdiff_t(stride) : (std::ptrdiff_t(rect.right) - rect.left) * t.pixelSize;
     t.grid = Kit::TileGrid(plane.width(), plane.height());
     t.span = t.grid.spanOf(t.clip);
     t.format = format;

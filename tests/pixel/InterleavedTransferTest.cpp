@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -475,6 +476,32 @@ TEST(InterleavedTransfer, EverySimdLevelGivesTheScalarBytes) {
                 };
                 ZelvoTest::expectSameAsModel<Result>(run, run);
             }
+}
+
+} // namespace
+
+namespace {
+
+// A rectangle spanning the whole int range (its width overflows an int),
+// with the default stride: the plane's pixels land at their places.
+TEST(InterleavedTransfer, RectangleAcrossTheIntRange) {
+    const ChannelSet rg = ChannelSet::of(kChannelRed) | ChannelSet::of(kChannelGreen);
+    const PixelFormat format(rg, kTypeU8);
+    PixelPlane plane(rg, kTypeU8, QSize(20, 1));
+    fillRandom(plane, 5);
+    const IRect rect(INT_MIN + 2, 0, INT_MAX, 1);
+    // Pixel x lies at (x - rect.left) * 2; only the plane's pixels are
+    // touched, so the buffer holds just those.
+    const std::ptrdiff_t first = (std::ptrdiff_t(0) - rect.left) * 2;
+    Bytes buffer(40, 0);
+    unsigned char* origin = buffer.data() - first;
+    tGetData(plane, rect, origin, 0, format);
+    const Bytes red = contents(*plane.channel(kChannelRed));
+    for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(buffer[std::size_t(x) * 2], red[std::size_t(x)]) << x;
+    PixelPlane back(rg, kTypeU8, QSize(20, 1));
+    tSetData(back, rect, origin, 0, format);
+    EXPECT_EQ(contents(*back.channel(kChannelRed)), red);
 }
 
 } // namespace
