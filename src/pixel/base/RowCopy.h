@@ -70,20 +70,21 @@ inline void copyRow(unsigned char* d, const unsigned char* s, std::size_t n) {
 // of whole blocks are written with streaming stores.
 inline void copyRows(unsigned char* dst, std::ptrdiff_t dstStride, const unsigned char* src, std::ptrdiff_t srcStride,
                      std::size_t rowBytes, int rows, bool stream) {
-    if (rowBytes > 1024) {
-        for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride)
-            std::memcpy(dst, src, rowBytes);
-        return;
-    }
     const bool streaming = stream && rowBytes % 16 == 0 && (reinterpret_cast<std::uintptr_t>(dst) & 15u) == 0 &&
                            (dstStride & 15) == 0;
     // Source rows far apart (a buffer's) are fetched a few rows ahead.
     const bool ahead = srcStride > 256 || srcStride < -256;
     if (!streaming) {
+        // Rows of 128 bytes and more: the library's copy, wider than SSE2,
+        // is worth its call.
+        const bool inlineRows = rowBytes < 128;
         for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride) {
             if (ahead && y + kPrefetchRows < rows)
                 prefetchBytes(src + kPrefetchRows * srcStride, rowBytes);
-            copyRow(dst, src, rowBytes);
+            if (inlineRows)
+                copyRow(dst, src, rowBytes);
+            else
+                std::memcpy(dst, src, rowBytes);
         }
         return;
     }
