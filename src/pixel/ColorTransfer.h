@@ -6,11 +6,14 @@
 // Everything runs on the calling thread, tile by tile. The converter's two
 // layouts come from its colour-format words; the plane's channels of those
 // layouts must have the layouts' sample type, since tile elements are moved
-// into the converter's buffers without conversion. A source lacking a channel
-// of the converter's input, or holding one of another sample type, makes a
-// transfer do nothing; a destination lacking a channel of the output simply
-// does not get that component. A converter whose pixel is wider than the
-// channels its word names (two or more extra channels) is refused as well.
+// into the converter's buffers without conversion. A transfer that cannot run
+// writes nothing, logs the reason once under "lib.ds" and returns false: a
+// source lacking a channel of the converter's input or holding one of another
+// sample type, a destination channel of another sample type or a destination
+// without any channel of the output, and a converter whose pixel is wider than
+// the channels its word names (two or more extra channels). A destination
+// lacking some channels of the output simply does not get those components.
+// Rectangles that clip to nothing are no failure: they return true.
 //
 // Each channel is clipped to its own size (a channel of another size than its
 // plane keeps its own tile grid).
@@ -31,26 +34,27 @@ CMM::cProcessing::ptr_t createColorProcessing(const PixelPlane& src, const Pixel
 
 // Copies srcRect of src to dstPos of dst: with a converter between the two, the
 // colour channels are converted and the other channels copied; without one,
-// every channel is copied (with sample type conversion only).
-void convertData(PixelPlane& dst, const PixelPlane& src, const IRect& srcRect, const IPoint& dstPos);
+// every channel is copied (with sample type conversion only). False when the
+// colour conversion could not run (the other channels are copied all the same).
+bool convertData(PixelPlane& dst, const PixelPlane& src, const IRect& srcRect, const IPoint& dstPos);
 // The same for every rectangle of the region (source coordinates); each lands
 // at its place plus offset.
-void convertData(PixelPlane& dst, const PixelPlane& src, const Detail::RectRegion& rects, const IPoint& offset);
+bool convertData(PixelPlane& dst, const PixelPlane& src, const Detail::RectRegion& rects, const IPoint& offset);
 
 // Converts srcRect of src's channels of the converter's input into dst's
 // channels of its output at dstPos. Source tiles that are uniform in every
 // input channel convert one pixel and fill the destination.
-void convertColorData(PixelPlane& dst, const PixelPlane& src, CMM::cProcessing& processing, const IRect& srcRect,
+bool convertColorData(PixelPlane& dst, const PixelPlane& src, CMM::cProcessing& processing, const IRect& srcRect,
                       const IPoint& dstPos);
 
 // Reads rect of the plane through the converter into a buffer laid out by its
 // output; stride 0 means rect's width times the output pixel size. Pixels of
 // rect outside the plane are left untouched.
-void tGetConvertedData(const PixelPlane& plane, const IRect& rect, void* buffer, unsigned int stride,
+bool tGetConvertedData(const PixelPlane& plane, const IRect& rect, void* buffer, unsigned int stride,
                        CMM::cProcessing& processing);
 // Writes a buffer laid out by the converter's input through the converter into
 // rect of the plane; stride 0 means rect's width times the input pixel size.
-void tSetConvertedData(PixelPlane& plane, const IRect& rect, const void* buffer, unsigned int stride,
+bool tSetConvertedData(PixelPlane& plane, const IRect& rect, const void* buffer, unsigned int stride,
                        CMM::cProcessing& processing);
 
 } // namespace DataStorage

@@ -3,10 +3,12 @@
 
 #include "pixel/base/JobsPool.h"
 #include "pixel/base/MemFill.h"
-#include "pixel/base/SampleConversion.h"
 #include "pixel/base/PairLock.h"
+#include "pixel/base/RowCopy.h"
+#include "pixel/base/SampleConversion.h"
 
 #include <algorithm>
+#include <xmmintrin.h>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -79,8 +81,9 @@ void DataChannel::init(std::int32_t width, std::int32_t height, ChannelType type
     m_elementSize = std::uint32_t(size);
     m_width = std::max(width, 0);
     m_height = std::max(height, 0);
-    m_tilesPerRow = std::uint32_t((std::int64_t(m_width) + kSide - 1) / kSide);
-    m_tileRows = std::uint32_t((std::int64_t(m_height) + kSide - 1) / kSide);
+    const Kit::TileGrid g(m_width, m_height);
+    m_tilesPerRow = g.tilesPerRow();
+    m_tileRows = g.tileRows();
     m_tiles.resize(std::size_t(m_tilesPerRow) * m_tileRows);
     if (m_tiles.empty())
         return;
@@ -303,24 +306,14 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     ElementValue dstValue(std::max<std::uint32_t>(m_elementSize, 8));
     TileReadWrite dst(this);
 
-    Kit::forEachShiftedPiece(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
+    // One piece from a source tile (uniform: its value) into the destination
+    // tile that dst holds; distinct buffers (another channel, or a tile
+    // already made private) go through the inline row copy.
+    const auto copyPiece = [&](const Kit::ShiftedPiece& p, const Tile* in, bool uniform, bool distinct) {
         const IRect& piece = p.dst.rect;
-        const std::uint32_t sn = p.src.number;
-        const std::uint32_t dn = p.dst.number;
-        if (sameSize && piece.width() == kSide && piece.height() == kSide) {
-            dst.switchTo(kNoTile);
-            copyTile(dn, src, sn);
-            return;
-        }
-        dst.switchTo(dn);
         auto* out = static_cast<unsigned char*>(dst.data()) + p.dst.index * m_elementSize;
-        bool uniform = false;
-        Tile* in = src.acquireRead(sn, &uniform);
-        if (!in)
-            return;
         if (uniform) {
             in->readValue(srcValue.get());
-            in->endAccess(Tile::kRead);
             const unsigned char* value = srcValue.get();
             if (srcType != m_type) {
                 std::memset(dstValue.get(), 0, m_elementSize);
@@ -329,12 +322,78 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
             }
             fillBlock(out, value, std::int32_t(m_elementSize), piece.width(), piece.height(),
                       std::int32_t(m_elementSize) * kSide);
+        } else if (distinct && srcType == m_type) {
+            Kit::copyRows(out, std::ptrdiff_t(kSide) * m_elementSize, in->data() + p.src.index * srcSize,
+                          std::ptrdiff_t(kSide) * srcSize, std::size_t(piece.width()) * srcSize, piece.height(),
+                          false);
         } else {
             const unsigned char* from = in->data() + p.src.index * srcSize;
             convertMemoryStrided(out, from, m_type, srcType, piece.width(), piece.height(), int(m_elementSize),
                                  int(srcSize), int(m_elementSize) * kSide, int(srcSize) * kSide);
-            in->endAccess(Tile::kRead);
         }
+    };
+    const auto wholeTile = [&](const Kit::ShiftedPiece& p) {
+        return sameSize && p.dst.rect.width() == kSide && p.dst.rect.height() == kSide;
+    };
+
+    if (&src == this) {
+        // Within one channel the pieces see what earlier pieces wrote: source
+        // tiles in order, each taken afresh for every piece.
+        Kit::forEachShiftedPiece(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
+            if (wholeTile(p)) {
+                dst.switchTo(kNoTile);
+                copyTile(p.dst.number, src, p.src.number);
+                return;
+            }
+            dst.switchTo(p.dst.number);
+            bool uniform = false;
+            Tile* in = src.acquireRead(p.src.number, &uniform);
+            if (!in)
+                return;
+            copyPiece(p, in, uniform, false);
+            in->endAccess(Tile::kRead);
+        });
+        return;
+    }
+
+    // Destination tiles one after the other, each written under one access;
+    // the source tiles they take from stay open in a few readers, since
+    // neighbouring destination tiles share them.
+    constexpr int kReaders = 4;
+    struct Reader {
+        explicit Reader(const DataChannel* c) : tile(c) {}
+        TileReadOnly tile;
+        bool uniform = false;
+    };
+    Reader readers[kReaders] = {Reader(&src), Reader(&src), Reader(&src), Reader(&src)};
+    int victim = 0;
+    const auto reader = [&](std::uint32_t n) -> Reader& {
+        for (Reader& r : readers)
+            if (r.tile.tileNumber() == n)
+                return r;
+        Reader& r = readers[victim];
+        victim = (victim + 1) % kReaders;
+        r.tile.switchTo(n);
+        r.uniform = r.tile.hasTile() && r.tile.tile()->storedUniformState() == Tile::kUniform;
+        if (r.tile.hasTile() && !r.uniform) {
+            // A tile is often first met by a narrow column piece, one line
+            // per row: ask for all its lines at once rather than one by one.
+            const auto* data = static_cast<const char*>(r.tile.data());
+            for (std::size_t i = 0; i < std::size_t(Tile::kElements) * srcSize; i += 64)
+                _mm_prefetch(data + i, _MM_HINT_T0);
+        }
+        return r;
+    };
+    Kit::forEachShiftedPieceByDestination(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
+        if (wholeTile(p)) {
+            dst.switchTo(kNoTile);
+            copyTile(p.dst.number, src, p.src.number);
+            return;
+        }
+        dst.switchTo(p.dst.number);
+        const Reader& r = reader(p.src.number);
+        if (r.tile.hasTile())
+            copyPiece(p, r.tile.tile(), r.uniform, true);
     });
 }
 
@@ -462,10 +521,28 @@ namespace {
 // At most this many threads move a channel's tiles to or from a buffer.
 constexpr std::uint32_t kTransferThreads = 3;
 
+// Transfers of at least this many bytes write with streaming stores: their
+// output is not read back soon and would only push the input out of the cache.
+constexpr std::size_t kStreamBytes = std::size_t(4) << 20;
+
+inline bool isLong(const IRect& clip, std::uint32_t es) {
+    return std::size_t(clip.width()) * std::size_t(clip.height()) * es >= kStreamBytes;
+}
+
 // The buffer's byte offset of channel position (x, y) for a transfer of
 // rect; in 64 bits, since rect may start anywhere in the int range.
 inline std::ptrdiff_t bufferOffset(const IRect& rect, int x, int y, std::uint32_t stride, std::uint32_t es) {
     return (std::ptrdiff_t(y) - rect.top) * std::ptrdiff_t(stride) + (std::ptrdiff_t(x) - rect.left) * std::ptrdiff_t(es);
+}
+
+// Runs job over [0, count) on up to 3 threads; a single tile runs on the
+// calling thread straight away (the usual case of tile-by-tile callers).
+template <class Job>
+void runTransfer(std::uint32_t count, const Job& job) {
+    if (count <= 1)
+        job(0u, count);
+    else
+        parallelFor(0, count, job, 1, kTransferThreads);
 }
 
 } // namespace
@@ -477,10 +554,9 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
     const Kit::TileGrid grid = channel.grid();
     const Kit::TileSpan span = grid.spanOf(clip);
     const std::uint32_t es = channel.elementSize();
+    const bool stream = isLong(clip, es);
     auto* base = static_cast<unsigned char*>(buffer);
-    parallelFor(
-        0, span.count(),
-        [&](std::uint32_t first, std::uint32_t last) {
+    runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
             DataChannel::TileReadOnly tile(&channel);
             for (std::uint32_t i = first; i < last; ++i) {
                 const IPoint t = span.at(i);
@@ -493,13 +569,12 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
                 const IRect& part = piece.rect;
                 const auto* from = static_cast<const unsigned char*>(tile.data()) + piece.index * es;
                 unsigned char* to = base + bufferOffset(rect, part.left, part.top, stride, es);
-                const std::size_t bytes = std::size_t(part.width()) * es;
-                for (int y = 0; y < part.height(); ++y)
-                    std::memcpy(to + std::ptrdiff_t(y) * std::ptrdiff_t(stride), from + std::size_t(y) * kSide * es,
-                                bytes);
+                Kit::copyRows(to, std::ptrdiff_t(stride), from, std::ptrdiff_t(kSide) * es,
+                              std::size_t(part.width()) * es, part.height(), stream);
             }
-        },
-        1, kTransferThreads);
+            if (stream)
+                _mm_sfence();
+        });
 }
 
 void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::uint32_t stride) {
@@ -509,29 +584,30 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
     const Kit::TileGrid grid = channel.grid();
     const Kit::TileSpan span = grid.spanOf(clip);
     const std::uint32_t es = channel.elementSize();
+    // Tiles are written normally: the last writer reads each back at once
+    // for its uniformity test.
+    const bool stream = false;
     const auto* base = static_cast<const unsigned char*>(buffer);
-    parallelFor(
-        0, span.count(),
-        [&](std::uint32_t first, std::uint32_t last) {
+    runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
             DataChannel::TileReadWrite tile(&channel, DataChannel::kNoTile, DataChannel::kFullCheck);
             for (std::uint32_t i = first; i < last; ++i) {
                 const IPoint t = span.at(i);
                 const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
                 if (piece.rect.isEmpty())
                     continue;
-                tile.switchTo(piece.number);
+                // A piece of all 64 x 64 elements overwrites the tile: a
+                // shared tile is replaced without being copied first.
+                const bool whole = piece.rect.width() == kSide && piece.rect.height() == kSide;
+                tile.switchTo(piece.number, whole ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
                 if (!tile.hasTile())
                     continue;
                 const IRect& part = piece.rect;
                 unsigned char* to = static_cast<unsigned char*>(tile.data()) + piece.index * es;
                 const unsigned char* from = base + bufferOffset(rect, part.left, part.top, stride, es);
-                const std::size_t bytes = std::size_t(part.width()) * es;
-                for (int y = 0; y < part.height(); ++y)
-                    std::memcpy(to + std::size_t(y) * kSide * es, from + std::ptrdiff_t(y) * std::ptrdiff_t(stride),
-                                bytes);
+                Kit::copyRows(to, std::ptrdiff_t(kSide) * es, from, std::ptrdiff_t(stride),
+                              std::size_t(part.width()) * es, part.height(), stream);
             }
-        },
-        1, kTransferThreads);
+        });
 }
 
 } // namespace DataStorage

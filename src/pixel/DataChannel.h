@@ -38,6 +38,10 @@ public:
     // quick sample of its first and last elements (a candidate is resolved
     // later, on demand) or by comparing every element at once.
     enum UniformCheck : std::uint32_t { kQuickCheck = 0, kFullCheck = 1 };
+    // What a writer does with a tile it takes: keeps its content, or
+    // overwrites all 4096 elements (a shared tile is then replaced by a new
+    // tile without copying it first).
+    enum WriteIntent : std::uint32_t { kKeepContent = 0, kOverwriteAll = 1 };
 
     class TileReadOnly;
     class TileReadWrite;
@@ -191,7 +195,7 @@ private:
 };
 
 // Write access to one tile of a channel: a shared tile is first replaced by a
-// private copy (copy on write). When the last writer leaves, uniform content
+// private copy (copy on write, made outside the channel lock). When the last writer leaves, uniform content
 // is detected (in full with kFullCheck, by a quick sample with kQuickCheck) and
 // uniform tiles go back to the constant-tile store.
 class DataChannel::TileReadWrite {
@@ -203,6 +207,7 @@ public:
     ~TileReadWrite();
 
     void switchTo(std::uint32_t n);
+    void switchTo(std::uint32_t n, WriteIntent intent);
     void switchTo(const IPoint& tile);
     void attach(DataChannel* channel);
     // Ends the write access (the accessor keeps no tile).
@@ -218,7 +223,7 @@ public:
     UniformCheck checkUniform() const { return m_checkUniform; }
 
 private:
-    void take(std::uint32_t n);
+    void take(std::uint32_t n, WriteIntent intent);
     static void finish(DataChannel* channel, std::uint32_t tNum, Tile* tile, UniformCheck checkUniform) noexcept;
 
     DataChannel* m_channel;

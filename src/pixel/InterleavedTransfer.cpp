@@ -5,9 +5,19 @@
 #include "pixel/base/MemFill.h"
 #include "pixel/base/SampleConversion.h"
 #include "pixel/Tile.h"
+#include "pixel/base/ChannelTraits.h"
+#include "pixel/base/CpuFeatures.h"
+#include "pixel/base/Rounding.h"
+#include "pixel/base/RowCopy.h"
+#include "pixel/base/SampleGroup.h"
+#include "pixel/base/TileGrid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstring>
+
+#include <emmintrin.h>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -16,16 +26,170 @@ namespace {
 
 constexpr int kSide = Tile::kSide;
 
+// Pixels of 2 to 5 components, every component of one sample type, packed
+// in entry order, each entry standing for a channel of its own: these move
+// 16 pixels at a time through the group I/O. The components are converted by
+// the per-sample rules (floats to integers rounded half up), as the sample
+// by sample path does, so both give the same bytes.
+constexpr int kMinGroupComponents = 2;
+constexpr int kMaxGroupComponents = 5;
+
+// Moves the rows of one tile piece between an interleaved buffer and the
+// channels' tiles: rows of the buffer are `stride` bytes apart, tile rows 64
+// elements; tiles[c] points at the piece's first element in channel c.
+using GetRowsFn = void (*)(unsigned char* buffer, std::ptrdiff_t stride, const unsigned char* const* tiles,
+                           int width, int height);
+using SetRowsFn = void (*)(unsigned char* const* tiles, const unsigned char* buffer, std::ptrdiff_t stride,
+                           int width, int height);
+
+template <class D, class S>
+inline void convertOne(void* dst, const void* src) {
+    S s;
+    std::memcpy(&s, src, sizeof s);
+    const D d = Kit::convertSample<D, Kit::RoundHalfUp, S>(s);
+    std::memcpy(dst, &d, sizeof d);
+}
+
+// Buffer samples of B, channel samples of T. With Access::Streaming the
+// groups' destinations are 16-byte aligned and written past the cache.
+template <int N, class B, class T, Kit::Access A>
+void getRows(unsigned char* buffer, std::ptrdiff_t stride, const unsigned char* const* tiles, int width,
+             int height) {
+    for (int y = 0; y < height; ++y, buffer += stride) {
+        const T* in[N];
+        for (int c = 0; c < N; ++c)
+            in[c] = reinterpret_cast<const T*>(tiles[c]) + std::size_t(y) * kSide;
+        int x = 0;
+        for (; x + Kit::kGroupSize <= width; x += Kit::kGroupSize) {
+            Kit::Group16<B> g[N];
+            for (int c = 0; c < N; ++c) {
+                Kit::Group16<T> t;
+                Kit::load(t, in[c] + x);
+                g[c] = Kit::convert<B, Kit::RoundHalfUp>(t);
+            }
+            Kit::storeComponents<N, A>(reinterpret_cast<B*>(buffer + std::size_t(x) * N * sizeof(B)), g);
+        }
+        for (; x < width; ++x)
+            for (int c = 0; c < N; ++c)
+                convertOne<B, T>(buffer + (std::size_t(x) * N + std::size_t(c)) * sizeof(B), in[c] + x);
+    }
+}
+
+template <int N, class B, class T, Kit::Access A>
+void setRows(unsigned char* const* tiles, const unsigned char* buffer, std::ptrdiff_t stride, int width,
+             int height) {
+    for (int y = 0; y < height; ++y, buffer += stride) {
+        // Buffer rows lie a stride apart: fetched a few rows ahead.
+        if (y + Kit::kPrefetchRows < height)
+            Kit::prefetchBytes(buffer + Kit::kPrefetchRows * stride, std::size_t(width) * N * sizeof(B));
+        T* out[N];
+        for (int c = 0; c < N; ++c)
+            out[c] = reinterpret_cast<T*>(tiles[c]) + std::size_t(y) * kSide;
+        int x = 0;
+        for (; x + Kit::kGroupSize <= width; x += Kit::kGroupSize) {
+            Kit::Group16<B> g[N];
+            Kit::loadComponents<N>(g, reinterpret_cast<const B*>(buffer + std::size_t(x) * N * sizeof(B)));
+            for (int c = 0; c < N; ++c)
+                Kit::store<A>(out[c] + x, Kit::convert<T, Kit::RoundHalfUp>(g[c]));
+        }
+        for (; x < width; ++x)
+            for (int c = 0; c < N; ++c)
+                convertOne<T, B>(out[c] + x, buffer + (std::size_t(x) * N + std::size_t(c)) * sizeof(B));
+    }
+}
+
+// The row movers by [components - 2][buffer type index][channel type index],
+// with normal stores and with streaming stores (index 1) for long transfers.
+struct RowTable {
+    GetRowsFn get[2][kMaxGroupComponents - 1][3][3];
+    SetRowsFn set[2][kMaxGroupComponents - 1][3][3];
+};
+
+template <int N, class B, class T>
+constexpr void fillEntry(RowTable& t, int bi, int ti) {
+    t.get[0][N - kMinGroupComponents][bi][ti] = getRows<N, B, T, Kit::Access::Unaligned>;
+    t.get[1][N - kMinGroupComponents][bi][ti] = getRows<N, B, T, Kit::Access::Streaming>;
+    t.set[0][N - kMinGroupComponents][bi][ti] = setRows<N, B, T, Kit::Access::Unaligned>;
+    t.set[1][N - kMinGroupComponents][bi][ti] = setRows<N, B, T, Kit::Access::Streaming>;
+}
+
+template <int N, class B>
+constexpr void fillBuffer(RowTable& t, int bi) {
+    fillEntry<N, B, std::uint8_t>(t, bi, 0);
+    fillEntry<N, B, std::uint16_t>(t, bi, 1);
+    fillEntry<N, B, float>(t, bi, 2);
+}
+
+template <int N>
+constexpr void fillComponents(RowTable& t) {
+    fillBuffer<N, std::uint8_t>(t, 0);
+    fillBuffer<N, std::uint16_t>(t, 1);
+    fillBuffer<N, float>(t, 2);
+}
+
+constexpr RowTable makeRowTable() {
+    RowTable t{};
+    fillComponents<2>(t);
+    fillComponents<3>(t);
+    fillComponents<4>(t);
+    fillComponents<5>(t);
+    return t;
+}
+
+constexpr RowTable kSse2Rows = makeRowTable();
+
+// The group movers need SSE2; without it (or capped below it) every piece
+// goes sample by sample.
+const RowTable* rowTable() {
+    static const Kit::KernelChoice<const RowTable*> choice{{Kit::kSse2, &kSse2Rows}, {0, nullptr}};
+    return choice.get();
+}
+
+// Whether entry i is the one that stands for its channel (placeholders and
+// later entries of a repeated id are skipped).
+inline bool isIndexedEntry(const PixelFormat& format, int i) {
+    const ChannelId id = format.channelId(i);
+    return id != kChannelNone && format.indexOf(id) == i;
+}
+
 // What one transfer call hands to its work items.
 struct Transfer {
     IRect clip;       // the rectangle clipped to the plane
     IRect requested;  // the caller's rectangle: the buffer's origin
     std::ptrdiff_t stride;
     std::ptrdiff_t pixelSize;
-    int tx0, tx1;  // tile columns, end exclusive
-    int ty0, ty1;  // tile rows, end exclusive
+    Kit::TileGrid grid;  // the plane's
+    Kit::TileSpan span;  // tiles of clip
     PixelFormat format;
+    // Group I/O: the buffer's sample type index, or -1.
+    int groupBufferType = -1;
+    // Long transfers write what they produce with streaming stores: it is
+    // not read back soon, and it would only push the input out of the cache.
+    bool stream = false;
 };
+
+// Buffers of at least this many bytes count as long.
+constexpr std::size_t kStreamBytes = std::size_t(4) << 20;
+
+inline bool aligned16(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0; }
+
+// The buffer type's index (0..2) when the format packs 2 to 5 components of
+// one of u8, u16, f32, one entry per channel; else -1.
+int groupLayout(const PixelFormat& f) {
+    const int n = f.count();
+    if (n < kMinGroupComponents || n > kMaxGroupComponents)
+        return -1;
+    const ChannelType type = f.pixelType(0);
+    if (type != kTypeU8 && type != kTypeU16 && type != kTypeF32)
+        return -1;
+    const std::uint32_t size = std::uint32_t(elementSize(type));
+    if (f.pixelSize() != size * std::uint32_t(n))
+        return -1;
+    for (int i = 0; i < n; ++i)
+        if (!isIndexedEntry(f, i) || f.pixelType(i) != type || f.offset(i) != size * std::uint32_t(i))
+            return -1;
+    return -type - 1;
+}
 
 // Clips and lays out a transfer; false when there is nothing to do.
 bool prepare(Transfer& t, const PixelPlane& plane, const IRect& rect, unsigned int stride,
@@ -37,32 +201,90 @@ bool prepare(Transfer& t, const PixelPlane& plane, const IRect& rect, unsigned i
         return false;
     t.requested = rect;
     t.pixelSize = std::ptrdiff_t(format.pixelSize());
-    t.stride = stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * t.pixelSize;
-    t.tx0 = t.clip.left / kSide;
-    t.tx1 = (t.clip.right + kSide - 1) / kSide;
-    t.ty0 = t.clip.top / kSide;
-    t.ty1 = (t.clip.bottom + kSide - 1) / kSide;
+    t.stride = stride != 0 ? std::ptrdiff_t(stride) : (std::ptrdiff_t(rect.right) - rect.left) * t.pixelSize;
+    t.grid = Kit::TileGrid(plane.width(), plane.height());
+    t.span = t.grid.spanOf(t.clip);
     t.format = format;
+    t.groupBufferType = rowTable() ? groupLayout(format) : -1;
+    t.stream = std::size_t(t.clip.width()) * std::size_t(t.clip.height()) * std::size_t(t.pixelSize) >= kStreamBytes;
     return true;
 }
 
-inline IRect tileRect(int tx, int ty) {
-    return IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide);
-}
-
+// In 64 bits: the caller's rectangle may start anywhere in the int range.
 inline std::ptrdiff_t bufferOffset(const Transfer& t, int x, int y) {
-    return std::ptrdiff_t(y - t.requested.top) * t.stride + std::ptrdiff_t(x - t.requested.left) * t.pixelSize;
+    return (std::ptrdiff_t(y) - t.requested.top) * t.stride + (std::ptrdiff_t(x) - t.requested.left) * t.pixelSize;
 }
 
-inline std::size_t elementIndex(int x, int y) {
-    return std::size_t(y % kSide) * kSide + std::size_t(x % kSide);
+// The channel type index (0..2) shared by all channels, or -1.
+template <class Channel>
+int commonChannelType(Channel* const* channels, int n) {
+    const ChannelType type = channels[0] ? channels[0]->type() : kTypeInvalid;
+    if (type != kTypeU8 && type != kTypeU16 && type != kTypeF32)
+        return -1;
+    for (int i = 0; i < n; ++i)
+        if (!channels[i] || channels[i]->type() != type)
+            return -1;
+    return -type - 1;
 }
 
-// Whether entry i is the one that stands for its channel (placeholders and
-// later entries of a repeated id are skipped).
-inline bool isIndexedEntry(const PixelFormat& format, int i) {
-    const ChannelId id = format.channelId(i);
-    return id != kChannelNone && format.indexOf(id) == i;
+// Whether every channel covers the piece (channels of another size than the
+// plane keep their own grid and may not).
+template <class Channel>
+bool allCover(Channel* const* channels, int n, const IRect& part) {
+    for (int i = 0; i < n; ++i)
+        if (!channels[i]->rect().contains(part))
+            return false;
+    return true;
+}
+
+void getPieceByEntries(const Transfer& t, const DataChannel* const* channels, unsigned char* base, int tx, int ty,
+                       const IRect& part) {
+    const PixelFormat& f = t.format;
+    for (int i = 0; i < f.count(); ++i) {
+        if (!isIndexedEntry(f, i))
+            continue;
+        const ChannelType type = f.pixelType(i);
+        const std::int32_t size = elementSize(type);
+        const DataChannel* ch = channels[i];
+        if (!ch) {
+            if (f.channelId(i) != kChannelAlpha)
+                continue;
+            // A plane without Alpha reads as opaque.
+            const std::uint8_t opaque = 255;
+            ElementValue value{std::size_t(std::max(size, 1))};
+            if (convertMemory(value.get(), &opaque, type, kTypeU8, 1))
+                fillBlockStrided(base + bufferOffset(t, part.left, part.top) + f.offset(i), value.get(), size,
+                                 part.width(), part.height(), std::int32_t(t.pixelSize), std::int32_t(t.stride));
+            continue;
+        }
+        const IRect p = part.intersected(ch->rect());
+        if (p.isEmpty())
+            continue;
+        unsigned char* dst = base + bufferOffset(t, p.left, p.top) + f.offset(i);
+        const std::uint32_t n = ch->grid().tileNumber(tx, ty);
+        const ChannelType chType = ch->type();
+        const std::int32_t es = std::int32_t(ch->elementSize());
+        if (ch->isTileUniform(n)) {
+            ElementValue value{std::size_t(es)};
+            ch->tileValue(n, value.get());
+            if (chType == type) {
+                fillBlockStrided(dst, value.get(), size, p.width(), p.height(), std::int32_t(t.pixelSize),
+                                 std::int32_t(t.stride));
+            } else {
+                ElementValue converted{std::size_t(std::max(size, 1))};
+                if (convertMemory(converted.get(), value.get(), type, chType, 1))
+                    fillBlockStrided(dst, converted.get(), size, p.width(), p.height(), std::int32_t(t.pixelSize),
+                                     std::int32_t(t.stride));
+            }
+            continue;
+        }
+        const DataChannel::TileReadOnly tile(ch, n);
+        if (!tile.hasTile())
+            continue;
+        const auto* src = static_cast<const unsigned char*>(tile.data()) + Kit::elementIndex(p.left, p.top) * std::size_t(es);
+        convertMemoryStrided(dst, src, type, chType, p.width(), p.height(), std::int32_t(t.pixelSize), es,
+                             std::int32_t(t.stride), es * kSide);
+    }
 }
 
 void getTileRows(const PixelPlane& plane, const Transfer& t, unsigned char* base, int ty0, int ty1) {
@@ -72,59 +294,63 @@ void getTileRows(const PixelPlane& plane, const Transfer& t, unsigned char* base
         if (isIndexedEntry(f, i))
             channels[i] = plane.channel(f.channelId(i));
     }
-    for (int ty = ty0; ty < ty1; ++ty) {
-        for (int tx = t.tx0; tx < t.tx1; ++tx) {
-            const IRect part = tileRect(tx, ty).intersected(t.clip);
-            if (part.isEmpty())
-                continue;
-            for (int i = 0; i < f.count(); ++i) {
-                if (!isIndexedEntry(f, i))
-                    continue;
-                const ChannelType type = f.pixelType(i);
-                const std::int32_t size = elementSize(type);
-                const DataChannel* ch = channels[i];
-                if (!ch) {
-                    if (f.channelId(i) != kChannelAlpha)
-                        continue;
-                    // A plane without Alpha reads as opaque.
-                    const std::uint8_t opaque = 255;
-                    ElementValue value{std::size_t(std::max(size, 1))};
-                    if (convertMemory(value.get(), &opaque, type, kTypeU8, 1))
-                        fillBlockStrided(base + bufferOffset(t, part.left, part.top) + f.offset(i), value.get(), size,
-                                         part.width(), part.height(), std::int32_t(t.pixelSize),
-                                         std::int32_t(t.stride));
-                    continue;
+    const int n = f.count();
+    const int channelType = t.groupBufferType >= 0 ? commonChannelType(channels, n) : -1;
+    const GetRowsFn rows = channelType >= 0 ? rowTable()->get[0][n - kMinGroupComponents][t.groupBufferType][channelType]
+                                            : nullptr;
+    const GetRowsFn streamRows =
+        rows && t.stream ? rowTable()->get[1][n - kMinGroupComponents][t.groupBufferType][channelType] : nullptr;
+    const auto groupChannel = [&](int c) { return rows && c < n ? channels[c] : nullptr; };
+    DataChannel::TileReadOnly readers[kMaxGroupComponents] = {
+        DataChannel::TileReadOnly(groupChannel(0)), DataChannel::TileReadOnly(groupChannel(1)),
+        DataChannel::TileReadOnly(groupChannel(2)), DataChannel::TileReadOnly(groupChannel(3)),
+        DataChannel::TileReadOnly(groupChannel(4))};
+
+    const Kit::TileSpan rowsSpan{t.span.tx0, ty0, t.span.tx1, ty1};
+    t.grid.forEachPieceIn(t.clip, rowsSpan, [&](const Kit::TilePiece& piece) {
+        const IRect& part = piece.rect;
+        if (rows && allCover(channels, n, part)) {
+            const unsigned char* tiles[kMaxGroupComponents];
+            bool complete = true;
+            for (int c = 0; c < n; ++c) {
+                readers[c].switchTo(channels[c]->grid().tileNumber(piece.tile.x, piece.tile.y));
+                if (!readers[c].hasTile()) {
+                    complete = false;
+                    break;
                 }
-                const IRect p = part.intersected(ch->rect());
-                if (p.isEmpty())
-                    continue;
-                unsigned char* dst = base + bufferOffset(t, p.left, p.top) + f.offset(i);
-                const std::uint32_t n = std::uint32_t(ty) * ch->tilesPerRow() + std::uint32_t(tx);
-                const ChannelType chType = ch->type();
-                const std::int32_t es = std::int32_t(ch->elementSize());
-                if (ch->isTileUniform(n)) {
-                    ElementValue value{std::size_t(es)};
-                    ch->tileValue(n, value.get());
-                    if (chType == type) {
-                        fillBlockStrided(dst, value.get(), size, p.width(), p.height(), std::int32_t(t.pixelSize),
-                                         std::int32_t(t.stride));
-                    } else {
-                        ElementValue converted{std::size_t(std::max(size, 1))};
-                        if (convertMemory(converted.get(), value.get(), type, chType, 1))
-                            fillBlockStrided(dst, converted.get(), size, p.width(), p.height(),
-                                             std::int32_t(t.pixelSize), std::int32_t(t.stride));
-                    }
-                    continue;
-                }
-                const DataChannel::TileReadOnly tile(ch, n);
-                if (!tile.hasTile())
-                    continue;
-                const auto* src =
-                    static_cast<const unsigned char*>(tile.data()) + elementIndex(p.left, p.top) * std::size_t(es);
-                convertMemoryStrided(dst, src, type, chType, p.width(), p.height(), std::int32_t(t.pixelSize), es,
-                                     std::int32_t(t.stride), es * kSide);
+                tiles[c] = static_cast<const unsigned char*>(readers[c].data()) +
+                           piece.index * channels[c]->elementSize();
+            }
+            if (complete) {
+                unsigned char* out = base + bufferOffset(t, part.left, part.top);
+                const bool stream = streamRows && aligned16(out) && t.stride % 16 == 0;
+                (stream ? streamRows : rows)(out, t.stride, tiles, part.width(), part.height());
+                return;
             }
         }
+        getPieceByEntries(t, channels, base, piece.tile.x, piece.tile.y, part);
+    });
+}
+
+void setPieceByEntries(const Transfer& t, DataChannel* const* channels, const unsigned char* base, int tx, int ty,
+                       const IRect& part) {
+    const PixelFormat& f = t.format;
+    for (int i = 0; i < f.count(); ++i) {
+        DataChannel* ch = channels[i];
+        if (!ch)
+            continue;
+        const IRect p = part.intersected(ch->rect());
+        if (p.isEmpty())
+            continue;
+        const std::uint32_t n = ch->grid().tileNumber(tx, ty);
+        const std::int32_t es = std::int32_t(ch->elementSize());
+        DataChannel::TileReadWrite tile(ch, n, DataChannel::kFullCheck);
+        if (!tile.hasTile())
+            continue;
+        auto* dst = static_cast<unsigned char*>(tile.data()) + Kit::elementIndex(p.left, p.top) * std::size_t(es);
+        const unsigned char* src = base + bufferOffset(t, p.left, p.top) + f.offset(i);
+        convertMemoryStrided(dst, src, ch->type(), f.pixelType(i), p.width(), p.height(), es,
+                             std::int32_t(t.pixelSize), es * kSide, std::int32_t(t.stride));
     }
 }
 
@@ -137,30 +363,71 @@ void setTileRows(PixelPlane& plane, const Transfer& t, const unsigned char* base
         if (isIndexedEntry(f, i))
             channels[i] = plane.channelForWrite(f.channelId(i));
     }
-    for (int ty = ty0; ty < ty1; ++ty) {
-        for (int tx = t.tx0; tx < t.tx1; ++tx) {
-            const IRect part = tileRect(tx, ty).intersected(t.clip);
-            if (part.isEmpty())
-                continue;
-            for (int i = 0; i < f.count(); ++i) {
-                DataChannel* ch = channels[i];
-                if (!ch)
-                    continue;
-                const IRect p = part.intersected(ch->rect());
-                if (p.isEmpty())
-                    continue;
-                const std::uint32_t n = std::uint32_t(ty) * ch->tilesPerRow() + std::uint32_t(tx);
-                const std::int32_t es = std::int32_t(ch->elementSize());
-                DataChannel::TileReadWrite tile(ch, n, DataChannel::kFullCheck);
-                if (!tile.hasTile())
-                    continue;
-                auto* dst = static_cast<unsigned char*>(tile.data()) + elementIndex(p.left, p.top) * std::size_t(es);
-                const unsigned char* src = base + bufferOffset(t, p.left, p.top) + f.offset(i);
-                convertMemoryStrided(dst, src, ch->type(), f.pixelType(i), p.width(), p.height(), es,
-                                     std::int32_t(t.pixelSize), es * kSide, std::int32_t(t.stride));
+    const int n = f.count();
+    const int channelType = t.groupBufferType >= 0 ? commonChannelType(channels, n) : -1;
+    const SetRowsFn rows = channelType >= 0 ? rowTable()->set[0][n - kMinGroupComponents][t.groupBufferType][channelType]
+                                            : nullptr;
+    // Tiles are written normally: the last writer of each reads it back at
+    // once for its uniformity test.
+    const SetRowsFn streamRows = nullptr;
+
+    const Kit::TileSpan rowsSpan{t.span.tx0, ty0, t.span.tx1, ty1};
+    t.grid.forEachPieceIn(t.clip, rowsSpan, [&](const Kit::TilePiece& piece) {
+        const IRect& part = piece.rect;
+        if (rows && allCover(channels, n, part)) {
+            // A piece of all 64 x 64 elements overwrites the tile: a shared
+            // tile is replaced without being copied first.
+            const auto intent = part.width() == kSide && part.height() == kSide ? DataChannel::kOverwriteAll
+                                                                                 : DataChannel::kKeepContent;
+            const auto writer = [&](int c) {
+                return DataChannel::TileReadWrite(c < n ? channels[c] : nullptr, DataChannel::kNoTile,
+                                                  DataChannel::kFullCheck);
+            };
+            DataChannel::TileReadWrite writers[kMaxGroupComponents] = {writer(0), writer(1), writer(2), writer(3),
+                                                                       writer(4)};
+            unsigned char* tiles[kMaxGroupComponents];
+            bool complete = true;
+            for (int c = 0; c < n; ++c) {
+                writers[c].switchTo(channels[c]->grid().tileNumber(piece.tile.x, piece.tile.y), intent);
+                if (!writers[c].hasTile()) {
+                    complete = false;
+                    break;
+                }
+                tiles[c] = static_cast<unsigned char*>(writers[c].data()) + piece.index * channels[c]->elementSize();
+            }
+            if (complete) {
+                // Tile rows are 16-byte aligned when the piece starts on a
+                // 16-byte column (tile buffers are aligned further).
+                const bool stream = streamRows && (piece.index * channels[0]->elementSize()) % 16 == 0;
+                (stream ? streamRows : rows)(tiles, base + bufferOffset(t, part.left, part.top), t.stride,
+                                             part.width(), part.height());
+                return;
             }
         }
-    }
+        setPieceByEntries(t, channels, base, piece.tile.x, piece.tile.y, part);
+    });
+}
+
+// Runs rows(ty) for every tile row of the transfer on up to maxThreads
+// threads. Each thread takes the next row not yet taken, so a thread that
+// the system holds up delays only its own rows; every row is done by one
+// thread and its result does not depend on which.
+template <class Rows>
+void forEachTileRow(const Transfer& t, std::uint32_t maxThreads, Rows&& rows) {
+    const std::uint32_t count = t.span.rows();
+    std::atomic<std::uint32_t> next{0};
+    const std::uint32_t threads = std::min(count, maxThreads == 0 ? processingWorkerCount() : maxThreads);
+    parallelFor(
+        0, std::max<std::uint32_t>(threads, 1),
+        [&](std::uint32_t first, std::uint32_t last) {
+            for (std::uint32_t i = first; i < last; ++i)
+                for (std::uint32_t r = next.fetch_add(1, std::memory_order_relaxed); r < count;
+                     r = next.fetch_add(1, std::memory_order_relaxed))
+                    rows(t.span.ty0 + int(r));
+            // Streaming stores are ordered before the loop's end is signalled.
+            _mm_sfence();
+        },
+        1, maxThreads);
 }
 
 } // namespace
@@ -171,10 +438,7 @@ void tGetDataCapped(const PixelPlane& plane, const IRect& rect, void* buffer, un
     if (!prepare(t, plane, rect, stride, format))
         return;
     auto* base = static_cast<unsigned char*>(buffer);
-    parallelFor(
-        std::uint32_t(t.ty0), std::uint32_t(t.ty1),
-        [&](std::uint32_t first, std::uint32_t last) { getTileRows(plane, t, base, int(first), int(last)); }, 1,
-        maxThreads);
+    forEachTileRow(t, maxThreads, [&](int ty) { getTileRows(plane, t, base, ty, ty + 1); });
 }
 
 void tSetDataCapped(PixelPlane& plane, const IRect& rect, const void* buffer, unsigned int stride,
@@ -183,10 +447,7 @@ void tSetDataCapped(PixelPlane& plane, const IRect& rect, const void* buffer, un
     if (!prepare(t, plane, rect, stride, format))
         return;
     const auto* base = static_cast<const unsigned char*>(buffer);
-    parallelFor(
-        std::uint32_t(t.ty0), std::uint32_t(t.ty1),
-        [&](std::uint32_t first, std::uint32_t last) { setTileRows(plane, t, base, int(first), int(last)); }, 1,
-        maxThreads);
+    forEachTileRow(t, maxThreads, [&](int ty) { setTileRows(plane, t, base, ty, ty + 1); });
 }
 
 void tGetData(const PixelPlane& plane, const IRect& rect, void* buffer, unsigned int stride,

@@ -1,6 +1,7 @@
 #include "pixel/PlaneCopy.h"
 
 #include "pixel/base/SampleConversion.h"
+#include "pixel/base/TileGrid.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,9 +14,16 @@ namespace {
 
 constexpr std::uint32_t kIdsOneTo30 = PixelPlane::kAllChannels & ~1u;
 
-IRect moved(const IRect& r, const IPoint& by) { return r.translated(by.x, by.y); }
-IRect movedBack(const IRect& r, const IPoint& by) { return r.translated(-by.x, -by.y); }
+// Moves in 64 bits, edges limited to the int range: offsets near its ends
+// move a rectangle out of every plane instead of overflowing.
+IRect moved(const IRect& r, const IPoint& by) { return Kit::translatedClamped(r, by.x, by.y); }
+IRect movedBack(const IRect& r, const IPoint& by) {
+    return Kit::translatedClamped(r, -std::int64_t(by.x), -std::int64_t(by.y));
+}
 IPoint topLeft(const IRect& r) { return IPoint(r.left, r.top); }
+IPoint plus(const IPoint& p, const IPoint& by) {
+    return IPoint(Kit::clampToInt(std::int64_t(p.x) + by.x), Kit::clampToInt(std::int64_t(p.y) + by.y));
+}
 
 // A counted hold on a source slot's object: it stays alive for the copy, and
 // when source and destination are the same plane, the destination's
@@ -53,7 +61,7 @@ void copyRectsClippedToSource(DataChannel& dst, const DataChannel& src, const De
         const IRect s = movedBack(r, offset).intersected(clip);
         if (s.isEmpty())
             continue;
-        dst.copyFrom(src, s, topLeft(s) + offset);
+        dst.copyFrom(src, s, plus(topLeft(s), offset));
     }
 }
 
@@ -177,12 +185,16 @@ void clippedMembers(const Detail::RectRegion& rects, const IRect& plane, std::ve
 void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const IRect& srcRect, const IPoint& dstPos) {
     if (shareWholePlane(dst, src, mask, srcRect, dstPos))
         return;
-    IRect d = moved(srcRect, dstPos - topLeft(srcRect));
-    if (!srcRect.isEmpty())
-        d = d.intersected(dst.rect());
-    if (d.isEmpty() || mask.isEmpty())
+    if (srcRect.isEmpty() || mask.isEmpty())
         return;
-    const IRect s = movedBack(d, dstPos - topLeft(srcRect));
+    // Clipped to the destination plane only (each channel copy clips to its
+    // own source channel), in 64 bits.
+    const IRect everywhere(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    const Kit::ShiftedCopy copy = Kit::clipShiftedCopy(srcRect, everywhere, dstPos, dst.rect());
+    if (copy.src.isEmpty())
+        return;
+    const IRect& s = copy.src;
+    const IRect d = s.translated(copy.shift.x, copy.shift.y);
     for (ChannelId id : mask)
         if (const ChannelPair c = channelsToCopy(dst, src, id))
             c.to->copyFrom(*c.from, s, topLeft(d));

@@ -183,43 +183,76 @@ void DataChannel::TileReadWrite::release() {
     finish(m_channel, n, tile, m_checkUniform);
 }
 
-void DataChannel::TileReadWrite::take(std::uint32_t n) {
-    // Under the channel lock: the write access, then copy on write.
-    TilePtr& slot = m_channel->m_tiles[n];
-    Tile* tile = slot.get();
-    tile->beginAccess(Tile::kWrite);
-    if (tile->refCount() >= 2) {
-        const TilePtr shared(slot);
-        const std::uint32_t es = m_channel->m_elementSize;
-        slot = TilePtr(new Tile(es));
-        Tile* own = slot.get();
+// Entered with the channel lock held, left with it released. A shared tile
+// (referenced twice or more) is copied into a new private tile outside the
+// lock, and the copy is put in the slot only if the slot still holds the
+// shared tile; otherwise the copy is dropped and the slot looked at again.
+void DataChannel::TileReadWrite::take(std::uint32_t n, WriteIntent intent) {
+    DataChannel& ch = *m_channel;
+    const std::size_t bytes = std::size_t(Tile::kElements) * ch.m_elementSize;
+    for (;;) {
+        Tile* tile = ch.m_tiles[n].get();
+        tile->beginAccess(Tile::kWrite);
+        if (tile->refCount() < 2) {
+            tile->setUniformState(Tile::kNotUniform);
+            ch.m_lock.unlock();
+            m_tile = tile;
+            m_data = tile->data();
+            m_tNum = n;
+            return;
+        }
+        const TilePtr shared(ch.m_tiles[n]);
+        ch.m_lock.unlock();
+
+        TilePtr own(new Tile(ch.m_elementSize));
         own->beginAccess(Tile::kWrite);
-        std::memcpy(own->data(), shared->data(), std::size_t(Tile::kElements) * es);
+        if (intent == kKeepContent)
+            std::memcpy(own->data(), shared->data(), bytes);
+
+        ch.m_lock.lock();
+        const bool stillShared = n < ch.m_tiles.size() && ch.m_tiles[n] == shared;
+        if (stillShared) {
+            // The slot's reference to the shared tile goes; ours keeps it
+            // alive until after the lock.
+            ch.m_tiles[n] = own;
+            own->setUniformState(Tile::kNotUniform);
+        }
+        ch.m_lock.unlock();
         shared->endAccess(Tile::kWrite);
-        tile = own;
+        if (stillShared) {
+            m_tile = own.get();
+            m_data = own->data();
+            m_tNum = n;
+            return;
+        }
+        own->endAccess(Tile::kWrite);
+        own.reset();
+        ch.m_lock.lock();
+        if (n >= ch.m_tiles.size()) {
+            ch.m_lock.unlock();
+            return;
+        }
     }
-    tile->setUniformState(Tile::kNotUniform);
-    m_tile = tile;
-    m_data = tile->data();
-    m_tNum = n;
 }
 
 void DataChannel::TileReadWrite::switchTo(std::uint32_t n) {
+    switchTo(n, kKeepContent);
+}
+
+void DataChannel::TileReadWrite::switchTo(std::uint32_t n, WriteIntent intent) {
     if (n == m_tNum)
         return;
     const std::uint32_t old = m_tNum;
     release();
     if (n == kNoTile || !m_channel)
         return;
-    std::size_t slotCount;
-    {
-        SpinLockGuard guard(m_channel->m_lock);
-        slotCount = m_channel->m_tiles.size();
-        if (n < slotCount) {
-            take(n);
-            return;
-        }
+    m_channel->m_lock.lock();
+    const std::size_t slotCount = m_channel->m_tiles.size();
+    if (n < slotCount) {
+        take(n, intent);
+        return;
     }
+    m_channel->m_lock.unlock();
     qCDebug(lcDataStorage(), "DataChannel::TileReadWrite::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
             int(old), int(n), long(slotCount));
 }

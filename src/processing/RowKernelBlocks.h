@@ -61,13 +61,13 @@ using WorkingType = typename WorkingTypeOf<X, Y>::Type;
 // rules as in the kernels.
 template <class D, class S>
 inline D loopSample(S v) {
-    return Kit::convertSample<D, S, Kit::RoundHalfUp>(v);
+    return Kit::convertSample<D, Kit::RoundHalfUp, S>(v);
 }
 
 // One sample from S into D by the kernels' rule (ties to even).
 template <class D, class S>
 inline D kernelSample(S v) {
-    return Kit::convertSample<D, S, Kit::RoundTiesToEven>(v);
+    return Kit::convertSample<D, Kit::RoundTiesToEven, S>(v);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,9 +10,13 @@
 #include "pixel/PixelPlane.h"
 #include "pixel/Tile.h"
 
+#include "support/MessageCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -427,4 +431,71 @@ TEST(ColorTransfer, ConverterWiderThanItsFormatIsRefused) {
         EXPECT_EQ(static_cast<WordSizedConverter&>(*p).calls, 0);
         EXPECT_TRUE(unchanged());
     }
+}
+
+// A transfer that cannot run says so: false and one line under "lib.ds" per
+// call, nothing written.
+TEST(ColorTransfer, TransfersThatCannotRunReturnFalseAndLogOnce) {
+    const std::uint32_t rgb8 = wordOf(kRGB, kTypeU8);
+    PixelPlane gray(ChannelSet::of(kChannelGray), kTypeU8, QSize(70, 70));
+    PixelPlane rgb16(kRGB, kTypeU16, QSize(70, 70));
+    PixelPlane rgb8plane(kRGB, kTypeU8, QSize(70, 70));
+    fillRandom(rgb8plane, 9);
+    const cProcessing::ptr_t p = FakeConverter::make(rgb8, rgb8);
+    const PixelFormat rgbam = PixelFormat(kRGBA | ChannelSet::of(kChannelMask), kTypeU8);
+    const cProcessing::ptr_t wide = FakeConverter::make(toColorFormat(rgbam), rgb8);
+    Bytes buffer(70 * 70 * 3, 0x77);
+
+    struct Row {
+        const char* name;
+        std::function<bool()> call;
+    };
+    const std::vector<Row> rows = {
+        {"missing input channel", [&] { return convertColorData(rgb8plane, gray, *p, gray.rect(), IPoint()); }},
+        {"input of another type", [&] { return convertColorData(rgb8plane, rgb16, *p, rgb16.rect(), IPoint()); }},
+        {"output of another type", [&] { return convertColorData(rgb16, rgb8plane, *p, rgb8plane.rect(), IPoint()); }},
+        {"no output channel", [&] { return convertColorData(gray, rgb8plane, *p, rgb8plane.rect(), IPoint()); }},
+        {"input wider than its layout",
+         [&] { return convertColorData(rgb8plane, rgb8plane, *wide, rgb8plane.rect(), IPoint()); }},
+        {"get, missing input", [&] { return tGetConvertedData(gray, gray.rect(), buffer.data(), 0, *p); }},
+        {"get, wide input", [&] { return tGetConvertedData(rgb8plane, rgb8plane.rect(), buffer.data(), 0, *wide); }},
+        {"set, output of another type", [&] { return tSetConvertedData(rgb16, rgb16.rect(), buffer.data(), 0, *p); }},
+    };
+    const PixelPlane before(rgb8plane);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZelvoTest::MessageCapture log("lib.ds");
+        EXPECT_FALSE(row.call());
+        EXPECT_EQ(log.count(), 1);
+    }
+    EXPECT_EQ(buffer, Bytes(70 * 70 * 3, 0x77));
+    EXPECT_EQ(contents(*rgb8plane.channel(kChannelRed)), contents(*before.channel(kChannelRed)));
+    EXPECT_EQ(static_cast<FakeConverter&>(*p).calls.load(), 0);
+
+    // Clipped to nothing is no failure, and a good transfer answers true.
+    ZelvoTest::MessageCapture log("lib.ds");
+    EXPECT_TRUE(convertColorData(rgb8plane, rgb8plane, *p, IRect(), IPoint()));
+    EXPECT_TRUE(tGetConvertedData(rgb8plane, IRect(500, 0, 510, 10), buffer.data(), 0, *p));
+    EXPECT_TRUE(tSetConvertedData(rgb8plane, rgb8plane.rect(), buffer.data(), 0, *p));
+    EXPECT_EQ(log.count(), 0);
+}
+
+// A destination near INT_MAX is clipped away without signed overflow.
+TEST(ColorTransfer, ExtremeDestinationIsClipped) {
+    const std::uint32_t rgb8 = wordOf(kRGB, kTypeU8);
+    PixelPlane src(kRGB, kTypeU8, QSize(70, 70));
+    fillRandom(src, 10);
+    PixelPlane dst(kRGB, kTypeU8, QSize(70, 70));
+    fillRandom(dst, 11);
+    const PixelPlane before(dst);
+    const cProcessing::ptr_t p = FakeConverter::make(rgb8, rgb8);
+    EXPECT_TRUE(convertColorData(dst, src, *p, src.rect(), IPoint(INT_MAX - 10, 0)));
+    EXPECT_TRUE(convertColorData(dst, src, *p, IRect(INT_MIN, 0, INT_MAX, 70), IPoint(INT_MAX - 10, 0)));
+    EXPECT_TRUE(convertColorData(dst, src, *p, src.rect(), IPoint(INT_MIN + 5, 0)));
+    Detail::RectRegion rects;
+    rects.add(src.rect());
+    convertData(dst, src, rects, IPoint(INT_MAX - 10, 0));
+    for (ChannelId id : kRGB)
+        EXPECT_EQ(contents(*dst.channel(id)), contents(*before.channel(id)));
+    EXPECT_EQ(static_cast<FakeConverter&>(*p).calls.load(), 0);
 }

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 using namespace Zelvo;
@@ -481,6 +484,25 @@ TEST(DataChannel, AccessorsOutsideTheGridHoldNoTile) {
     EXPECT_EQ(nb.bottom().tileNumber(), 8u);
     EXPECT_EQ(nb.position(), IPoint(2, 1));
     nb.release();
+
+    // Left of and above the grid: no tile where the position has none, and a
+    // real neighbour only where it lies in the grid (256 x 192: 4 x 3 tiles).
+    DataChannel wide(256, 192, kTypeU8);
+    DataChannel::TileNeighbours edge(&wide);
+    edge.switchTo(IPoint(-1, 1));
+    EXPECT_FALSE(edge.centre().hasTile());
+    EXPECT_FALSE(edge.left().hasTile());
+    EXPECT_FALSE(edge.top().hasTile());
+    EXPECT_FALSE(edge.bottom().hasTile());
+    EXPECT_EQ(edge.right().tileNumber(), 4u);  // tile (0, 1)
+    edge.switchTo(IPoint(1, -1));
+    EXPECT_FALSE(edge.centre().hasTile());
+    EXPECT_FALSE(edge.left().hasTile());
+    EXPECT_FALSE(edge.right().hasTile());
+    EXPECT_EQ(edge.bottom().tileNumber(), 1u);  // tile (1, 0)
+    edge.switchTo(IPoint(4, 1));
+    EXPECT_EQ(edge.left().tileNumber(), 7u);  // tile (3, 1)
+    EXPECT_FALSE(edge.centre().hasTile());
     EXPECT_FALSE(nb.centre().hasTile());
 }
 
@@ -625,4 +647,158 @@ TEST(DataChannelConcurrency, OppositeTwoChannelOperationsDoNotDeadlock) {
         one.join();
         other.join();
     }
+}
+
+namespace {
+
+// Positions far outside a channel are clipped without signed overflow (the
+// sanitizers of the test build abort on one).
+TEST(DataChannel, CopiesToExtremePositionsAreClipped) {
+    DataChannel src(100, 10, kTypeU8);
+    fillRandom(src, 21);
+    DataChannel dst(100, 10, kTypeU8);
+    fillRandom(dst, 22);
+    const Bytes before = contents(dst);
+    dst.copyFrom(src, src.rect(), IPoint(INT_MAX - 50, 0));
+    dst.copyFrom(src, src.rect(), IPoint(INT_MIN + 5, 0));
+    dst.copyFrom(src, IRect(INT_MIN, 0, INT_MAX, 10), IPoint(INT_MAX - 5, 0));
+    dst.copyRectsFrom(std::vector<IRect>{IRect(0, 0, 100, 10)}, src, IPoint(INT_MIN + 5, 0));
+    dst.copyRectsFrom(std::vector<IRect>{IRect(0, 0, 100, 10)}, src, IPoint(INT_MAX - 50, 0));
+    dst.copyRectsFrom(std::vector<IRect>{IRect(INT_MAX - 60, 0, INT_MAX, 10)}, src, IPoint(INT_MAX - 50, 0));
+    EXPECT_EQ(contents(dst), before);
+
+    // A source rectangle starting near INT_MIN still lands where it should.
+    dst.copyFrom(src, IRect(INT_MIN + 1, 0, 30, 10), IPoint(INT_MIN + 1 + 70, 0));
+    const Bytes s = contents(src), d = contents(dst);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(d[std::size_t(y) * 100 + std::size_t(x)],
+                      x >= 70 ? s[std::size_t(y) * 100 + std::size_t(x - 70)] : before[std::size_t(y) * 100 + std::size_t(x)])
+                << x << "," << y;
+}
+
+// A channel whose last tile column ends within 64 of INT_MAX: transfers,
+// fills, copies and the last writer's edge test stay inside the int range.
+TEST(DataChannel, TilesNextToIntMaxAreClipped) {
+    const int width = INT_MAX - 10;
+    DataChannel c(width, 1, kTypeU8);
+    ASSERT_EQ(c.tilesPerRow(), std::uint32_t((std::int64_t(width) + 63) / 64));
+    const std::uint32_t last = c.tilesPerRow() - 1;
+    EXPECT_EQ(c.grid().tileExtent(last), IRect(int(last) * 64, 0, width, 1));
+
+    Bytes row(40);
+    for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<unsigned char>(i + 1);
+    const IRect tail(width - 40, 0, width + 5, 1);  // runs past the channel's end
+    setData(c, tail, row.data(), 45);
+    Bytes back(45, 0xEE);
+    getData(c, tail, back.data(), 45);
+    EXPECT_TRUE(std::equal(row.begin(), row.end(), back.begin()));
+    EXPECT_EQ(back[40], 0xEE);
+
+    // The edge tile becomes uniform inside the channel and is shared.
+    const std::uint8_t seven = 7;
+    c.fill(IRect(int(last) * 64, 0, INT_MAX, 1), &seven);
+    EXPECT_TRUE(c.isTileUniform(last));
+    std::uint8_t v = 0;
+    EXPECT_TRUE(c.isUniform(IRect(width - 3, 0, INT_MAX, 1), &v));
+    EXPECT_EQ(v, 7);
+    {
+        DataChannel::TileReadWrite w(&c, last, DataChannel::kQuickCheck);
+        static_cast<std::uint8_t*>(w.data())[(width - 1) % 64] = 7;
+    }
+    EXPECT_TRUE(c.isTileUniform(last));
+
+    DataChannel small(100, 1, kTypeU8);
+    fillRandom(small, 23);
+    c.copyFrom(small, small.rect(), IPoint(INT_MAX - 50, 0));
+    Bytes copied(40);
+    getData(c, IRect(INT_MAX - 50, 0, width, 1), copied.data(), 40);
+    const Bytes s = contents(small);
+    EXPECT_TRUE(std::equal(copied.begin(), copied.end(), s.begin()));
+}
+
+} // namespace
+
+namespace {
+
+// Writers that take a shared tile at the same time each copy it outside the
+// channel lock; one copy is put in the slot and the others write into it, so
+// no writer's part is lost and the sharing channel keeps its content.
+TEST(DataChannelConcurrency, WritersOfOneSharedTileKeepEveryPart) {
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 60; ++round) {
+        DataChannel original(64, 64, kTypeU8);
+        fillRandom(original, unsigned(round));
+        const Bytes before = contents(original);
+        DataChannel c(original);  // shares the tile
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&c, &ready, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) {
+                }
+                DataChannel::TileReadWrite w(&c, 0, DataChannel::kQuickCheck);
+                auto* p = static_cast<std::uint8_t*>(w.data());
+                for (int y = t * 8; y < t * 8 + 8; ++y)
+                    p[y * 64 + t] = std::uint8_t(200 + t);  // one element per row band
+            });
+        for (auto& th : threads)
+            th.join();
+        Bytes expected = before;
+        for (int t = 0; t < kThreads; ++t)
+            for (int y = t * 8; y < t * 8 + 8; ++y)
+                expected[std::size_t(y) * 64 + std::size_t(t)] = std::uint8_t(200 + t);
+        ASSERT_EQ(contents(c), expected) << "round " << round;
+        ASSERT_EQ(contents(original), before);
+    }
+}
+
+} // namespace
+
+// A set of whole tiles replaces shared tiles without touching their other
+// holders; a partial set still keeps the rest of the tile.
+TEST(DataChannel, WholeTileSetReplacesSharedTiles) {
+    DataChannel a(130, 70, kTypeU16);
+    fillRandom(a, 41);
+    const Bytes before = contents(a);
+    DataChannel b(a);
+    std::vector<std::uint16_t> values(130 * 70);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = std::uint16_t(i * 7);
+    setData(b, IRect(0, 0, 64, 64), values.data(), 130 * 2);       // whole tile 0
+    setData(b, IRect(64, 0, 100, 64), values.data() + 64, 130 * 2);  // part of tile 1
+    EXPECT_EQ(contents(a), before);
+    std::vector<std::uint16_t> got(130 * 70);
+    getData(b, b.rect(), got.data(), 130 * 2);
+    std::vector<std::uint16_t> old(130 * 70);
+    std::memcpy(old.data(), before.data(), before.size());
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 130; ++x) {
+            const std::size_t i = std::size_t(y) * 130 + std::size_t(x);
+            const bool written = y < 64 && x < 100;
+            ASSERT_EQ(got[i], written ? values[std::size_t(y) * 130 + std::size_t(x)] : old[i]) << x << "," << y;
+        }
+    EXPECT_NE(a.tileAt(0), b.tileAt(0));
+    EXPECT_EQ(a.tileAt(2), b.tileAt(2));
+}
+
+// The modes at the accessor seams are enums with the fixed values: a bare
+// number no longer passes for one.
+TEST(DataChannel, AccessorModesAreEnums) {
+    static_assert(DataChannel::kQuickCheck == 0 && DataChannel::kFullCheck == 1, "uniform check values");
+    static_assert(Tile::kRead == 0 && Tile::kWrite == 1, "access mode values");
+    static_assert(!std::is_constructible<DataChannel::TileReadWrite, DataChannel*, std::uint32_t, int>::value,
+                  "the uniform check is not an integer");
+    static_assert(std::is_constructible<DataChannel::TileReadWrite, DataChannel*, std::uint32_t,
+                                        DataChannel::UniformCheck>::value,
+                  "the uniform check");
+    static_assert(!std::is_invocable<decltype(&Tile::beginAccess), const Tile*, int>::value,
+                  "the access mode is not an integer");
+    static_assert(std::is_invocable<decltype(&Tile::beginAccess), const Tile*, Tile::AccessMode>::value,
+                  "the access mode");
+    DataChannel c(64, 64, kTypeU8);
+    const DataChannel::TileReadWrite w(&c, 0, DataChannel::kFullCheck);
+    EXPECT_EQ(w.checkUniform(), DataChannel::kFullCheck);
 }

@@ -6,8 +6,11 @@
 #include "pixel/PixelPlane.h"
 #include "pixel/base/SampleConversion.h"
 
+#include "support/PixelTestKit.h"
+
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -401,3 +404,105 @@ TEST(InterleavedTransfer, ChannelOfAnotherSizeIsClippedToItself) {
     std::memcpy(&a, &source[std::size_t(69 + 5) * stride + std::size_t(39 + 5) * 6 + 4], 2);
     EXPECT_EQ(sampleAt<std::uint8_t>(plane, kChannelAlpha, 39, 69), std::uint8_t((a + 127u) / 257u));
 }
+
+namespace {
+
+// Float samples on exact halves of the integer steps, where rounding half up
+// and to even differ, besides values outside 0..1 and NaN.
+void fillTies(Bytes& b, ChannelType type, unsigned seed) {
+    std::mt19937 rng(seed);
+    const std::size_t size = std::size_t(elementSize(type));
+    for (std::size_t i = 0; i + size <= b.size(); i += size) {
+        if (type != kTypeF32) {
+            for (std::size_t k = 0; k < size; ++k)
+                b[i + k] = static_cast<unsigned char>(rng());
+            continue;
+        }
+        const unsigned r = rng() % 8;
+        const float v = r == 0   ? std::numeric_limits<float>::quiet_NaN()
+                        : r == 1 ? -0.25f
+                        : r == 2 ? 1.5f
+                        : r == 3 ? (float(rng() % 255) + 0.5f) / 255.0f
+                        : r == 4 ? (float(rng() % 65535) + 0.5f) / 65535.0f
+                                 : float(rng() % 100001) / 100000.0f;
+        std::memcpy(&b[i], &v, 4);
+    }
+}
+
+// Group paths and sample-by-sample paths give the same bytes: every SIMD level
+// against the scalar one, for packed layouts of 2 to 5 components, unaligned
+// buffers and pieces that are not multiples of 16 wide.
+TEST(InterleavedTransfer, EverySimdLevelGivesTheScalarBytes) {
+    const ChannelType types[] = {kTypeU8, kTypeU16, kTypeF32};
+    const ChannelSet sets[] = {
+        ChannelSet::of(kChannelRed) | ChannelSet::of(kChannelGreen),
+        ChannelSet::of(kChannelRed) | ChannelSet::of(kChannelGreen) | ChannelSet::of(kChannelBlue),
+        ChannelSet::of(kChannelRed) | ChannelSet::of(kChannelGreen) | ChannelSet::of(kChannelBlue) |
+            ChannelSet::of(kChannelAlpha),
+        ChannelSet::of(kChannelCyan) | ChannelSet::of(kChannelMagenta) | ChannelSet::of(kChannelYellow) |
+            ChannelSet::of(kChannelBlack) | ChannelSet::of(kChannelAlpha)};
+    const IRect rect(-3, 5, 150, 133);
+    unsigned seed = 1;
+    for (const ChannelSet set : sets)
+        for (const ChannelType planeType : types)
+            for (const ChannelType bufferType : types) {
+                SCOPED_TRACE(::testing::Message() << "channels " << set.count() << " plane " << planeType
+                                                  << " buffer " << bufferType);
+                const PixelFormat format(set, bufferType);
+                const std::size_t stride = std::size_t(rect.width()) * format.pixelSize() + 3;
+                PixelPlane source(set, planeType, QSize(140, 130));
+                for (ChannelId id : set) {
+                    DataChannel& c = *source.channelForWrite(id);
+                    Bytes all(std::size_t(c.width()) * c.height() * c.elementSize());
+                    fillTies(all, planeType, ++seed);
+                    setData(c, c.rect(), all.data(), std::uint32_t(c.width()) * c.elementSize());
+                }
+                Bytes input(stride * std::size_t(rect.height()) + 1);
+                fillTies(input, bufferType, ++seed);
+
+                struct Result {
+                    Bytes got;
+                    Bytes set;
+                    bool operator==(const Result& o) const { return got == o.got && set == o.set; }
+                };
+                const auto run = [&](Result& out) {
+                    out.got.assign(stride * std::size_t(rect.height()) + 1, 0xCD);
+                    tGetData(source, rect, out.got.data() + 1, unsigned(stride), format);
+                    PixelPlane target(set, planeType, QSize(140, 130));
+                    tSetData(target, rect, input.data() + 1, unsigned(stride), format);
+                    for (ChannelId id : set) {
+                        const Bytes c = contents(*target.channel(id));
+                        out.set.insert(out.set.end(), c.begin(), c.end());
+                    }
+                };
+                ZelvoTest::expectSameAsModel<Result>(run, run);
+            }
+}
+
+} // namespace
+
+namespace {
+
+// A rectangle spanning the whole int range (its width overflows an int),
+// with the default stride: the plane's pixels land at their places.
+TEST(InterleavedTransfer, RectangleAcrossTheIntRange) {
+    const ChannelSet rg = ChannelSet::of(kChannelRed) | ChannelSet::of(kChannelGreen);
+    const PixelFormat format(rg, kTypeU8);
+    PixelPlane plane(rg, kTypeU8, QSize(20, 1));
+    fillRandom(plane, 5);
+    const IRect rect(INT_MIN + 2, 0, INT_MAX, 1);
+    // Pixel x lies at (x - rect.left) * 2; only the plane's pixels are
+    // touched, so the buffer holds just those.
+    const std::ptrdiff_t first = (std::ptrdiff_t(0) - rect.left) * 2;
+    Bytes buffer(40, 0);
+    unsigned char* origin = buffer.data() - first;
+    tGetData(plane, rect, origin, 0, format);
+    const Bytes red = contents(*plane.channel(kChannelRed));
+    for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(buffer[std::size_t(x) * 2], red[std::size_t(x)]) << x;
+    PixelPlane back(rg, kTypeU8, QSize(20, 1));
+    tSetData(back, rect, origin, 0, format);
+    EXPECT_EQ(contents(*back.channel(kChannelRed)), red);
+}
+
+} // namespace

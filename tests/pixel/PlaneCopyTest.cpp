@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -414,4 +415,29 @@ TEST(PlaneResize, KeepsOrDropsContent) {
     q.resize(QSize(20, 20), true);
     EXPECT_EQ(q.channel(kChannelAlpha), alpha);
     EXPECT_EQ(q.channel(kChannelGray)->size(), QSize(20, 20));
+}
+
+// Destination positions and offsets near the ends of the int range are
+// clipped away without signed overflow (the sanitizers abort on one).
+TEST(PlaneCopy, ExtremePositionsAreClipped) {
+    PixelPlane src(ChannelSet(kRGB), kTypeU8, QSize(100, 10));
+    fillRandom(src, 31);
+    PixelPlane dst(ChannelSet(kRGB), kTypeU8, QSize(100, 10));
+    fillRandom(dst, 32);
+    const Bytes before = contents(*dst.channel(kChannelRed));
+    copyData(dst, src, ChannelSet(kRGB), src.rect(), IPoint(INT_MAX - 50, 0));
+    copyData(dst, src, ChannelSet(kRGB), IRect(INT_MIN, 0, INT_MAX, 10), IPoint(INT_MAX - 5, 0));
+    Detail::RectRegion rects;
+    rects.add(IRect(0, 0, 100, 10));
+    copyData(dst, src, ChannelSet(kRGB), rects, IPoint(INT_MAX - 50, 0));
+    copyData(dst, src, ChannelSet(kRGB), rects, IPoint(INT_MIN + 5, 0));
+    copyData(dst, rects, src, ChannelSet(kRGB), IPoint(INT_MIN + 5, 0));
+    copyData(dst, rects, src, ChannelSet(kRGB), IPoint(INT_MAX - 50, 0));
+    EXPECT_EQ(contents(*dst.channel(kChannelRed)), before);
+
+    // A source rectangle starting near INT_MIN still lands where it should.
+    copyData(dst, src, ChannelSet(kRGB), IRect(INT_MIN + 1, 0, 30, 10), IPoint(INT_MIN + 1 + 70, 0));
+    EXPECT_EQ(contents(*dst.channel(kChannelRed)),
+              expectedCopy(before, 100, 10, contents(*src.channel(kChannelRed)), 100, 10, IRect(70, 0, 100, 10),
+                           IPoint(70, 0)));
 }

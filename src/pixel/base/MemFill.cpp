@@ -124,7 +124,7 @@ namespace Simd {
 // Through the kit, so that ZELVO_SIMD_MAX and a test's cap reach every
 // family that asks here; the processor is probed once.
 std::int32_t simdLevel() {
-    return Kit::hasFeatures(Kit::kSse2 | Kit::kSsse3) ? 1 : 0;
+    return Kit::hasFeatures(Kit::kSse2) ? 1 : 0;
 }
 
 } // namespace Simd

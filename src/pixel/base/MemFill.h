@@ -24,9 +24,10 @@ void fillBlockStrided(void* dst, const void* value, std::int32_t elementSize, st
                       std::int32_t height, std::int32_t pixelStep, std::int32_t rowStride);
 
 namespace Simd {
-// 1 when the row kernels' instruction sets may be used: the processor has
-// FPU, CMOV, MMX, FXSR, SSE, SSE2 and SSSE3 and neither ZELVO_SIMD_MAX nor a
-// test caps them below SSSE3; else 0. The processor is probed once per
+// 1 when the SSE2 row kernels may be used: the processor has FPU, CMOV, MMX,
+// FXSR, SSE and SSE2 and neither ZELVO_SIMD_MAX nor a test caps them to
+// scalar code; else 0. A kernel that needs more checks the kit's feature
+// bits for itself. The processor is probed once per
 // process (see pixel/base/CpuFeatures.h).
 std::int32_t simdLevel();
 } // namespace Simd

@@ -258,7 +258,7 @@ void groupRun(int n, D* dst, const S* src) {
     for (int i = 0; i < n; i += Kit::kGroupSize) {
         Kit::Group16<S> g;
         Kit::load<kLoad>(g, src + i);
-        Kit::store<A>(dst + i, Kit::convert<D>(g));
+        Kit::store<A>(dst + i, Kit::convert<D, Kit::RoundTiesToEven>(g));
     }
 }
 

@@ -5,8 +5,9 @@
 // Group16<T> holds 16 samples of T: u8 in one register, u16 in two, f32 in
 // four. Conversions between groups follow the per-sample rules (8 to 16 bits
 // v * 257, 16 to 8 bits (v + 127) / 257, integers to f32 by multiplication
-// with the unit) except that f32 to integer rounds ties to even
-// (RoundTiesToEven), saturating, NaN giving 0. Interleaved pixels of N
+// with the unit); f32 to integer rounds by the policy the caller names
+// (RoundTiesToEven as SSE kernels do, or RoundHalfUp as per-sample code
+// does), saturating, NaN giving 0. Interleaved pixels of N
 // components are split into N groups and joined again by loadComponents and
 // storeComponents.
 //
@@ -38,7 +39,7 @@ template <> struct Group16<float> { __m128 v[4]; };
 // How a group meets memory.
 enum class Access { Unaligned, Aligned, Streaming };
 
-namespace Detail {
+namespace GroupDetail {
 template <Access A>
 inline __m128i loadI(const void* p) {
     return A == Access::Unaligned ? _mm_loadu_si128(static_cast<const __m128i*>(p))
@@ -86,53 +87,43 @@ inline __m128i packU16(__m128i a, __m128i b) {
     const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias));
     return _mm_xor_si128(packed, _mm_set1_epi16(static_cast<short>(0x8000)));
 }
-} // namespace Detail
+} // namespace GroupDetail
 
 template <Access A = Access::Unaligned>
-inline void load(Group16<std::uint8_t>& g, const std::uint8_t* p) { g.v = Detail::loadI<A>(p); }
+inline void load(Group16<std::uint8_t>& g, const std::uint8_t* p) { g.v = GroupDetail::loadI<A>(p); }
 template <Access A = Access::Unaligned>
 inline void load(Group16<std::uint16_t>& g, const std::uint16_t* p) {
-    g.v[0] = Detail::loadI<A>(p);
-    g.v[1] = Detail::loadI<A>(p + 8);
+    g.v[0] = GroupDetail::loadI<A>(p);
+    g.v[1] = GroupDetail::loadI<A>(p + 8);
 }
 template <Access A = Access::Unaligned>
 inline void load(Group16<float>& g, const float* p) {
     for (int i = 0; i < 4; ++i)
-        g.v[i] = Detail::loadF<A>(p + 4 * i);
+        g.v[i] = GroupDetail::loadF<A>(p + 4 * i);
 }
 
 template <Access A = Access::Unaligned>
-inline void store(std::uint8_t* p, const Group16<std::uint8_t>& g) { Detail::storeI<A>(p, g.v); }
+inline void store(std::uint8_t* p, const Group16<std::uint8_t>& g) { GroupDetail::storeI<A>(p, g.v); }
 template <Access A = Access::Unaligned>
 inline void store(std::uint16_t* p, const Group16<std::uint16_t>& g) {
-    Detail::storeI<A>(p, g.v[0]);
-    Detail::storeI<A>(p + 8, g.v[1]);
+    GroupDetail::storeI<A>(p, g.v[0]);
+    GroupDetail::storeI<A>(p + 8, g.v[1]);
 }
 template <Access A = Access::Unaligned>
 inline void store(float* p, const Group16<float>& g) {
     for (int i = 0; i < 4; ++i)
-        Detail::storeF<A>(p + 4 * i, g.v[i]);
+        GroupDetail::storeF<A>(p + 4 * i, g.v[i]);
 }
 
-// Group conversions, D from S.
-template <class D, class S>
-inline Group16<D> convert(const Group16<S>& s);
-
-template <> inline Group16<std::uint8_t> convert(const Group16<std::uint8_t>& s) { return s; }
-template <> inline Group16<std::uint16_t> convert(const Group16<std::uint16_t>& s) { return s; }
-template <> inline Group16<float> convert(const Group16<float>& s) { return s; }
-
-template <>
-inline Group16<std::uint16_t> convert(const Group16<std::uint8_t>& s) {
+namespace GroupDetail {
+inline Group16<std::uint16_t> widen(const Group16<std::uint8_t>& s) {
     // v * 257: the byte in both halves.
     return Group16<std::uint16_t>{{_mm_unpacklo_epi8(s.v, s.v), _mm_unpackhi_epi8(s.v, s.v)}};
 }
-template <>
-inline Group16<std::uint8_t> convert(const Group16<std::uint16_t>& s) {
-    return Group16<std::uint8_t>{_mm_packus_epi16(Detail::div257(s.v[0]), Detail::div257(s.v[1]))};
+inline Group16<std::uint8_t> narrow(const Group16<std::uint16_t>& s) {
+    return Group16<std::uint8_t>{_mm_packus_epi16(div257(s.v[0]), div257(s.v[1]))};
 }
-template <>
-inline Group16<float> convert(const Group16<std::uint8_t>& s) {
+inline Group16<float> toFloat(const Group16<std::uint8_t>& s) {
     const __m128i zero = _mm_setzero_si128();
     const __m128 unit = _mm_set1_ps(ChannelTraits<std::uint8_t>::kUnit);
     const __m128i lo = _mm_unpacklo_epi8(s.v, zero);
@@ -142,8 +133,7 @@ inline Group16<float> convert(const Group16<std::uint8_t>& s) {
                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), unit),
                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)), unit)}};
 }
-template <>
-inline Group16<float> convert(const Group16<std::uint16_t>& s) {
+inline Group16<float> toFloat(const Group16<std::uint16_t>& s) {
     const __m128i zero = _mm_setzero_si128();
     const __m128 unit = _mm_set1_ps(ChannelTraits<std::uint16_t>::kUnit);
     return Group16<float>{{_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(s.v[0], zero)), unit),
@@ -151,26 +141,55 @@ inline Group16<float> convert(const Group16<std::uint16_t>& s) {
                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(s.v[1], zero)), unit),
                            _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(s.v[1], zero)), unit)}};
 }
-template <>
-inline Group16<std::uint8_t> convert(const Group16<float>& s) {
-    const __m128 m = _mm_set1_ps(255.0f);
-    const __m128i a = Detail::scaleRound(s.v[0], m, m);
-    const __m128i b = Detail::scaleRound(s.v[1], m, m);
-    const __m128i c = Detail::scaleRound(s.v[2], m, m);
-    const __m128i d = Detail::scaleRound(s.v[3], m, m);
-    return Group16<std::uint8_t>{_mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d))};
+
+// Four floats to integers 0..m in 32-bit lanes by the policy.
+template <class Policy>
+inline __m128i toInt(__m128 v, __m128 m) {
+    if constexpr (std::is_same<Policy, RoundTiesToEven>::value) {
+        return scaleRound(v, m, m);
+    } else {
+        // trunc(v * m + 0.5) limited to 0..m in single precision; NaN gives
+        // 0 (MAXPS returns its second operand when either is NaN).
+        static_assert(std::is_same<Policy, RoundHalfUp>::value || std::is_same<Policy, RoundFrame>::value,
+                      "a rounding policy of pixel/base/Rounding.h");
+        const __m128 p = _mm_add_ps(_mm_mul_ps(v, m), _mm_set1_ps(0.5f));
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(p, _mm_setzero_ps()), m));
+    }
 }
-template <>
-inline Group16<std::uint16_t> convert(const Group16<float>& s) {
-    const __m128 m = _mm_set1_ps(65535.0f);
-    return Group16<std::uint16_t>{
-        {Detail::packU16(Detail::scaleRound(s.v[0], m, m), Detail::scaleRound(s.v[1], m, m)),
-         Detail::packU16(Detail::scaleRound(s.v[2], m, m), Detail::scaleRound(s.v[3], m, m))}};
+} // namespace GroupDetail
+
+// Group conversions, D from S, float to integer by the named policy
+// (RoundTiesToEven, RoundHalfUp or RoundFrame; the last two agree on floats).
+template <class D, class Policy, class S>
+inline Group16<D> convert(const Group16<S>& s) {
+    using u8 = std::uint8_t;
+    using u16 = std::uint16_t;
+    if constexpr (std::is_same<D, S>::value) {
+        return s;
+    } else if constexpr (std::is_same<D, u16>::value && std::is_same<S, u8>::value) {
+        return GroupDetail::widen(s);
+    } else if constexpr (std::is_same<D, u8>::value && std::is_same<S, u16>::value) {
+        return GroupDetail::narrow(s);
+    } else if constexpr (std::is_same<D, float>::value) {
+        return GroupDetail::toFloat(s);
+    } else if constexpr (std::is_same<D, u8>::value) {
+        const __m128 m = _mm_set1_ps(255.0f);
+        const __m128i a = GroupDetail::toInt<Policy>(s.v[0], m);
+        const __m128i b = GroupDetail::toInt<Policy>(s.v[1], m);
+        const __m128i c = GroupDetail::toInt<Policy>(s.v[2], m);
+        const __m128i d = GroupDetail::toInt<Policy>(s.v[3], m);
+        return Group16<u8>{_mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d))};
+    } else {
+        const __m128 m = _mm_set1_ps(65535.0f);
+        return Group16<u16>{{GroupDetail::packU16(GroupDetail::toInt<Policy>(s.v[0], m), GroupDetail::toInt<Policy>(s.v[1], m)),
+                             GroupDetail::packU16(GroupDetail::toInt<Policy>(s.v[2], m), GroupDetail::toInt<Policy>(s.v[3], m))}};
+    }
 }
 
 // The scalar model of a group conversion: one sample by the same rules.
-// Scalar loops that round floats half up name RoundHalfUp as the policy.
-template <class D, class S, class Policy = RoundTiesToEven>
+// The caller names the rounding policy: scalar loops round floats half up,
+// kernels to nearest even.
+template <class D, class Policy, class S>
 inline D convertSample(S v) {
     if constexpr (std::is_same<D, S>::value)
         return v;
@@ -185,26 +204,16 @@ inline D convertSample(S v) {
 }
 
 // 16 pixels of N interleaved components (pixel k, component c at
-// p[k * N + c]) into N groups, and back. Pixels wider than N components
-// (a step of more than N samples) go through loadComponentsStrided.
+// p[k * N + c]) into N groups, and back. p need not be aligned to T.
 template <int N, class T>
 inline void loadComponents(Group16<T> (&g)[N], const T* p) {
     alignas(16) T planar[N][kGroupSize];
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p);
     for (int k = 0; k < kGroupSize; ++k)
         for (int c = 0; c < N; ++c)
-            planar[c][k] = p[k * N + c];
+            std::memcpy(&planar[c][k], bytes + (k * N + c) * sizeof(T), sizeof(T));
     for (int c = 0; c < N; ++c)
         load<Access::Aligned>(g[c], planar[c]);
-}
-
-template <int N, class T>
-inline void storeComponents(T* p, const Group16<T> (&g)[N]) {
-    alignas(16) T planar[N][kGroupSize];
-    for (int c = 0; c < N; ++c)
-        store<Access::Aligned>(planar[c], g[c]);
-    for (int k = 0; k < kGroupSize; ++k)
-        for (int c = 0; c < N; ++c)
-            p[k * N + c] = planar[c][k];
 }
 
 // Four components of u8, the common RGBA case, with shuffles.
@@ -235,17 +244,6 @@ inline void loadComponents<4, std::uint8_t>(Group16<std::uint8_t> (&g)[4], const
     g[3].v = _mm_unpackhi_epi64(b, d);
 }
 
-template <>
-inline void storeComponents<4, std::uint8_t>(std::uint8_t* p, const Group16<std::uint8_t> (&g)[4]) {
-    const __m128i rg0 = _mm_unpacklo_epi8(g[0].v, g[1].v);
-    const __m128i rg1 = _mm_unpackhi_epi8(g[0].v, g[1].v);
-    const __m128i ba0 = _mm_unpacklo_epi8(g[2].v, g[3].v);
-    const __m128i ba1 = _mm_unpackhi_epi8(g[2].v, g[3].v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi16(rg0, ba0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), _mm_unpackhi_epi16(rg0, ba0));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm_unpacklo_epi16(rg1, ba1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 48), _mm_unpackhi_epi16(rg1, ba1));
-}
 
 // Four components of f32: 4 x 4 transposes.
 template <>
@@ -263,17 +261,6 @@ inline void loadComponents<4, float>(Group16<float> (&g)[4], const float* p) {
     }
 }
 
-template <>
-inline void storeComponents<4, float>(float* p, const Group16<float> (&g)[4]) {
-    for (int q = 0; q < 4; ++q) {
-        __m128 r0 = g[0].v[q], r1 = g[1].v[q], r2 = g[2].v[q], r3 = g[3].v[q];
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_storeu_ps(p + 16 * q, r0);
-        _mm_storeu_ps(p + 16 * q + 4, r1);
-        _mm_storeu_ps(p + 16 * q + 8, r2);
-        _mm_storeu_ps(p + 16 * q + 12, r3);
-    }
-}
 
 // Four components of u16: two rounds of word unpacking per eight pixels.
 template <>
@@ -299,19 +286,80 @@ inline void loadComponents<4, std::uint16_t>(Group16<std::uint16_t> (&g)[4], con
     }
 }
 
-template <>
-inline void storeComponents<4, std::uint16_t>(std::uint16_t* p, const Group16<std::uint16_t> (&g)[4]) {
+
+namespace GroupDetail {
+
+// Any N: through an aligned staging area.
+template <Access A, int N, class T>
+inline void storeAny(T* p, const Group16<T> (&g)[N]) {
+    alignas(16) T planar[N][kGroupSize];
+    for (int c = 0; c < N; ++c)
+        store<Access::Aligned>(planar[c], g[c]);
+    alignas(16) T packed[N * kGroupSize];
+    for (int k = 0; k < kGroupSize; ++k)
+        for (int c = 0; c < N; ++c)
+            packed[k * N + c] = planar[c][k];
+    if (A == Access::Unaligned) {
+        std::memcpy(p, packed, sizeof packed);
+    } else {
+        // 16 pixels of N samples are a whole number of 16-byte blocks.
+        for (std::size_t i = 0; i < sizeof packed; i += 16)
+            storeI<A>(reinterpret_cast<unsigned char*>(p) + i,
+                      _mm_load_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const unsigned char*>(packed) + i)));
+    }
+}
+
+
+template <Access A>
+inline void storeFour(std::uint8_t* p, const Group16<std::uint8_t> (&g)[4]) {
+    const __m128i rg0 = _mm_unpacklo_epi8(g[0].v, g[1].v);
+    const __m128i rg1 = _mm_unpackhi_epi8(g[0].v, g[1].v);
+    const __m128i ba0 = _mm_unpacklo_epi8(g[2].v, g[3].v);
+    const __m128i ba1 = _mm_unpackhi_epi8(g[2].v, g[3].v);
+    storeI<A>(p, _mm_unpacklo_epi16(rg0, ba0));
+    storeI<A>(p + 16, _mm_unpackhi_epi16(rg0, ba0));
+    storeI<A>(p + 32, _mm_unpacklo_epi16(rg1, ba1));
+    storeI<A>(p + 48, _mm_unpackhi_epi16(rg1, ba1));
+}
+
+template <Access A>
+inline void storeFour(float* p, const Group16<float> (&g)[4]) {
+    for (int q = 0; q < 4; ++q) {
+        __m128 r0 = g[0].v[q], r1 = g[1].v[q], r2 = g[2].v[q], r3 = g[3].v[q];
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        storeF<A>(p + 16 * q, r0);
+        storeF<A>(p + 16 * q + 4, r1);
+        storeF<A>(p + 16 * q + 8, r2);
+        storeF<A>(p + 16 * q + 12, r3);
+    }
+}
+
+template <Access A>
+inline void storeFour(std::uint16_t* p, const Group16<std::uint16_t> (&g)[4]) {
     for (int h = 0; h < 2; ++h) {
         std::uint16_t* q = p + 32 * h;
         const __m128i rg0 = _mm_unpacklo_epi16(g[0].v[h], g[1].v[h]);  // r0 g0 r1 g1 .. r3 g3
         const __m128i rg1 = _mm_unpackhi_epi16(g[0].v[h], g[1].v[h]);  // r4 g4 .. r7 g7
         const __m128i ba0 = _mm_unpacklo_epi16(g[2].v[h], g[3].v[h]);
         const __m128i ba1 = _mm_unpackhi_epi16(g[2].v[h], g[3].v[h]);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_unpacklo_epi32(rg0, ba0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 8), _mm_unpackhi_epi32(rg0, ba0));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 16), _mm_unpacklo_epi32(rg1, ba1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 24), _mm_unpackhi_epi32(rg1, ba1));
+        storeI<A>(q, _mm_unpacklo_epi32(rg0, ba0));
+        storeI<A>(q + 8, _mm_unpackhi_epi32(rg0, ba0));
+        storeI<A>(q + 16, _mm_unpacklo_epi32(rg1, ba1));
+        storeI<A>(q + 24, _mm_unpackhi_epi32(rg1, ba1));
     }
+}
+
+} // namespace GroupDetail
+
+// 16 pixels from N groups; with Access::Aligned or Access::Streaming p must
+// be 16-byte aligned (streaming stores bypass the cache: for long outputs
+// that are not read back soon; the caller fences).
+template <int N, Access A = Access::Unaligned, class T>
+inline void storeComponents(T* p, const Group16<T> (&g)[N]) {
+    if constexpr (N == 4)
+        GroupDetail::storeFour<A>(p, g);
+    else
+        GroupDetail::storeAny<A>(p, g);
 }
 
 } // namespace Kit

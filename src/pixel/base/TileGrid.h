@@ -196,6 +196,27 @@ void forEachShiftedPiece(const TileGrid& srcGrid, const TileGrid& dstGrid, const
     });
 }
 
+// The same pieces, destination tiles in row order and within each the source
+// tiles it takes from in row order: every destination tile is visited once,
+// which suits writers that hold one destination tile at a time.
+template <class F>
+void forEachShiftedPieceByDestination(const TileGrid& srcGrid, const TileGrid& dstGrid, const ShiftedCopy& copy,
+                                      F&& f) {
+    if (copy.src.isEmpty())
+        return;
+    const int ox = copy.shift.x, oy = copy.shift.y;
+    dstGrid.forEachPiece(copy.src.translated(ox, oy), [&](const TilePiece& d) {
+        srcGrid.forEachPiece(d.rect.translated(-ox, -oy), [&](const TilePiece& s) {
+            const IRect moved = s.rect.translated(ox, oy);
+            TilePiece dp = d;
+            dp.rect = moved;
+            dp.index = elementIndex(moved.left, moved.top);
+            dp.wholeTile = d.wholeTile && moved == d.rect;
+            f(ShiftedPiece{s, dp});
+        });
+    });
+}
+
 } // namespace Kit
 } // namespace DataStorage
 } // namespace Zelvo

@@ -37,9 +37,10 @@ TEST(CpuFeatures, LevelsNestAndTheCapLimitsThem) {
     {
         Testing::ScopedSimdMax cap(SimdMax::Sse2);
         EXPECT_EQ(activeFeatures(), before & kSse2);
-        EXPECT_EQ(Simd::simdLevel(), 0);  // the row kernels need SSSE3 as well
+        EXPECT_EQ(Simd::simdLevel(), (before & kSse2) ? 1 : 0);  // SSE2 is all the row kernels need
         Testing::ScopedSimdMax none(SimdMax::Scalar);
         EXPECT_EQ(activeFeatures(), 0u);
+        EXPECT_EQ(Simd::simdLevel(), 0);
     }
     EXPECT_EQ(activeFeatures(), before);
 }
@@ -112,18 +113,18 @@ std::array<T, 16> sampleValues(std::mt19937& rng) {
     return out;
 }
 
-template <class D, class S>
+template <class D, class S, class Policy>
 void groupConversionMatchesModel() {
     std::mt19937 rng(3);
     for (int round = 0; round < 50; ++round) {
         const std::array<S, 16> in = sampleValues<S>(rng);
         std::array<D, 16> model{};
         for (int i = 0; i < 16; ++i)
-            model[i] = convertSample<D, S>(in[i]);
+            model[i] = convertSample<D, Policy, S>(in[i]);
         Group16<S> g;
         load(g, in.data());
         std::array<D, 16> out{};
-        store(out.data(), convert<D>(g));
+        store(out.data(), convert<D, Policy>(g));
         for (int i = 0; i < 16; ++i)
             ASSERT_EQ(std::memcmp(&out[i], &model[i], sizeof(D)), 0) << i << " " << +in[i];
     }
@@ -132,13 +133,16 @@ void groupConversionMatchesModel() {
 TEST(SampleGroup, ConversionsMatchTheScalarModel) {
     using u8 = std::uint8_t;
     using u16 = std::uint16_t;
-    groupConversionMatchesModel<u16, u8>();
-    groupConversionMatchesModel<float, u8>();
-    groupConversionMatchesModel<u8, u16>();
-    groupConversionMatchesModel<float, u16>();
-    groupConversionMatchesModel<u8, float>();
-    groupConversionMatchesModel<u16, float>();
-    groupConversionMatchesModel<u8, u8>();
+    groupConversionMatchesModel<u16, u8, RoundTiesToEven>();
+    groupConversionMatchesModel<float, u8, RoundTiesToEven>();
+    groupConversionMatchesModel<u8, u16, RoundTiesToEven>();
+    groupConversionMatchesModel<float, u16, RoundTiesToEven>();
+    groupConversionMatchesModel<u8, float, RoundTiesToEven>();
+    groupConversionMatchesModel<u16, float, RoundTiesToEven>();
+    groupConversionMatchesModel<u8, float, RoundHalfUp>();
+    groupConversionMatchesModel<u16, float, RoundHalfUp>();
+    groupConversionMatchesModel<u8, float, RoundFrame>();
+    groupConversionMatchesModel<u8, u8, RoundHalfUp>();
 }
 
 template <int N, class T>

@@ -84,16 +84,6 @@ std::uint32_t perSampleReference(double v, double max) {
     return static_cast<std::uint32_t>(std::floor(p));
 }
 
-// A buffer whose data starts at a chosen offset from a 64-byte boundary.
-struct Buffer {
-    Buffer(std::size_t bytes, std::size_t offset, unsigned char fill = 0xCD)
-        : storage(bytes + offset + 64, fill) {
-        const auto base = reinterpret_cast<std::uintptr_t>(storage.data());
-        data = storage.data() + ((64 - base % 64) % 64) + offset;
-    }
-    std::vector<unsigned char> storage;
-    unsigned char* data;
-};
 
 
 } // namespace
@@ -191,51 +181,51 @@ TEST(SampleConversion, KernelsMatchReferenceInEveryStoreMode) {
         SCOPED_TRACE(::testing::Message() << "count " << mode.count << " offset " << mode.offset);
         const std::size_t n = mode.count, done = n / 16 * 16;
 
-        Buffer f(n * 4, mode.offset);
+        ZelvoTest::PitchBuffer f(n * 4, 1, mode.offset);
         std::vector<float> fv(n);
         for (std::size_t i = 0; i < n; ++i)
             fv[i] = i % 97 < 7 ? specials[i % 97] : spread(rng);
-        std::memcpy(f.data, fv.data(), n * 4);
-        Buffer b(n, mode.offset), w(n * 2, mode.offset), g(n * 4, mode.offset);
+        std::memcpy(f.data(), fv.data(), n * 4);
+        ZelvoTest::PitchBuffer b(n, 1, mode.offset), w(n * 2, 1, mode.offset), g(n * 4, 1, mode.offset);
 
-        ASSERT_EQ(Simd::convertRowF32ToU8(int(n), reinterpret_cast<u8*>(b.data), reinterpret_cast<float*>(f.data)),
+        ASSERT_EQ(Simd::convertRowF32ToU8(int(n), reinterpret_cast<u8*>(b.data()), reinterpret_cast<float*>(f.data())),
                   int(done));
-        ASSERT_EQ(Simd::convertRowF32ToU16(int(n), reinterpret_cast<u16*>(w.data), reinterpret_cast<float*>(f.data)),
+        ASSERT_EQ(Simd::convertRowF32ToU16(int(n), reinterpret_cast<u16*>(w.data()), reinterpret_cast<float*>(f.data())),
                   int(done));
         for (std::size_t i = 0; i < done; ++i) {
             u16 word;
-            std::memcpy(&word, w.data + 2 * i, 2);
-            ASSERT_EQ(b.data[i], kernelReference(fv[i], 255.0f)) << i << " " << fv[i];
+            std::memcpy(&word, w.data() + 2 * i, 2);
+            ASSERT_EQ(b.data()[i], kernelReference(fv[i], 255.0f)) << i << " " << fv[i];
             ASSERT_EQ(word, kernelReference(fv[i], 65535.0f)) << i << " " << fv[i];
         }
         for (std::size_t i = done; i < n; ++i)
-            ASSERT_EQ(b.data[i], 0xCD) << "written past the kernel part at " << i;
+            ASSERT_EQ(b.data()[i], 0xCD) << "written past the kernel part at " << i;
 
         // Integer sources: u8 -> u16/f32 and u16 -> u8/f32.
-        for (std::size_t i = 0; i < n; ++i) b.data[i] = static_cast<u8>(rng());
-        ASSERT_EQ(Simd::convertRowU8ToU16(int(n), reinterpret_cast<u16*>(w.data), b.data), int(done));
-        ASSERT_EQ(Simd::convertRowU8ToF32(int(n), reinterpret_cast<float*>(g.data), b.data), int(done));
+        for (std::size_t i = 0; i < n; ++i) b.data()[i] = static_cast<u8>(rng());
+        ASSERT_EQ(Simd::convertRowU8ToU16(int(n), reinterpret_cast<u16*>(w.data()), b.data()), int(done));
+        ASSERT_EQ(Simd::convertRowU8ToF32(int(n), reinterpret_cast<float*>(g.data()), b.data()), int(done));
         for (std::size_t i = 0; i < done; ++i) {
             u16 word;
             float fl;
-            std::memcpy(&word, w.data + 2 * i, 2);
-            std::memcpy(&fl, g.data + 4 * i, 4);
-            ASSERT_EQ(word, b.data[i] * 257u) << i;
-            ASSERT_EQ(fl, static_cast<float>(b.data[i]) * (1.0f / 255.0f)) << i;
+            std::memcpy(&word, w.data() + 2 * i, 2);
+            std::memcpy(&fl, g.data() + 4 * i, 4);
+            ASSERT_EQ(word, b.data()[i] * 257u) << i;
+            ASSERT_EQ(fl, static_cast<float>(b.data()[i]) * (1.0f / 255.0f)) << i;
         }
         for (std::size_t i = 0; i < n; ++i) {
             const u16 word = static_cast<u16>(rng());
-            std::memcpy(w.data + 2 * i, &word, 2);
+            std::memcpy(w.data() + 2 * i, &word, 2);
         }
-        ASSERT_EQ(Simd::convertRowU16ToU8(int(n), b.data, reinterpret_cast<u16*>(w.data)), int(done));
-        ASSERT_EQ(Simd::convertRowU16ToF32(int(n), reinterpret_cast<float*>(g.data), reinterpret_cast<u16*>(w.data)),
+        ASSERT_EQ(Simd::convertRowU16ToU8(int(n), b.data(), reinterpret_cast<u16*>(w.data())), int(done));
+        ASSERT_EQ(Simd::convertRowU16ToF32(int(n), reinterpret_cast<float*>(g.data()), reinterpret_cast<u16*>(w.data())),
                   int(done));
         for (std::size_t i = 0; i < done; ++i) {
             u16 word;
             float fl;
-            std::memcpy(&word, w.data + 2 * i, 2);
-            std::memcpy(&fl, g.data + 4 * i, 4);
-            ASSERT_EQ(b.data[i], (word + 127u) / 257u) << i;
+            std::memcpy(&word, w.data() + 2 * i, 2);
+            std::memcpy(&fl, g.data() + 4 * i, 4);
+            ASSERT_EQ(b.data()[i], (word + 127u) / 257u) << i;
             ASSERT_EQ(fl, static_cast<float>(word) * (1.0f / 65535.0f)) << i;
         }
     }
