@@ -163,12 +163,12 @@ struct GroupIO {
     static Group16<W> load(const T* p) {
         Group16<T> g;
         Kit::load<kLoad>(g, p);
-        return Kit::convert<W>(g);
+        return Kit::convert<W, Kit::RoundTiesToEven>(g);
     }
     // 16 elements of W converted into D and written at p.
     template <class D, class W>
     static void store(D* p, const Group16<W>& g) {
-        Kit::store<A>(p, Kit::convert<D>(g));
+        Kit::store<A>(p, Kit::convert<D, Kit::RoundTiesToEven>(g));
     }
 };
 
