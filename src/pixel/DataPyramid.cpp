@@ -79,9 +79,19 @@ DataChannel* DataPyramid::Level::channelForWrite(const IRect& rect, ChannelId id
     return slot.get();
 }
 
+// Readers elsewhere may replace a slot by a private copy while these look:
+// the slots are read under the lock.
+bool DataPyramid::Level::hasChannel(ChannelId id) const {
+    if (id >= kSlots)
+        return false;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return bool(m_channels[id]);
+}
+
 ChannelType DataPyramid::Level::channelType(ChannelId id) const {
     if (id >= kSlots)
         return kTypeInvalid;
+    std::lock_guard<std::mutex> guard(m_lock);
     if (id != kChannelNone)
         return m_channels[id] ? m_channels[id]->type() : kTypeInvalid;
     for (ChannelId i = 1; i < kSlots; ++i) {
@@ -93,6 +103,7 @@ ChannelType DataPyramid::Level::channelType(ChannelId id) const {
 
 ChannelSet DataPyramid::Level::channelMask(ChannelSet mask) const {
     ChannelSet out;
+    std::lock_guard<std::mutex> guard(m_lock);
     for (ChannelId id = 0; id < kSlots; ++id) {
         if (m_channels[id] && mask.contains(id))
             out.insert(id);
@@ -102,6 +113,7 @@ ChannelSet DataPyramid::Level::channelMask(ChannelSet mask) const {
 
 PixelFormat DataPyramid::Level::pixelFormat(ChannelSet mask) const {
     PixelFormat format;
+    std::lock_guard<std::mutex> guard(m_lock);
     for (ChannelId id = 1; id < kSlots; ++id) {
         if (m_channels[id] && mask.contains(id))
             format.append(id, m_channels[id]->type());
@@ -111,6 +123,7 @@ PixelFormat DataPyramid::Level::pixelFormat(ChannelSet mask) const {
 
 int DataPyramid::Level::channelCount() const {
     int n = 0;
+    std::lock_guard<std::mutex> guard(m_lock);
     for (ChannelId id = 0; id < kSlots; ++id)
         n += m_channels[id] ? 1 : 0;
     return n;

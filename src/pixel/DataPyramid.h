@@ -62,7 +62,7 @@ public:
         ChannelSet channelMask(ChannelSet mask = ChannelSet(kStandardChannelsMask)) const;
         PixelFormat pixelFormat(ChannelSet mask = ChannelSet(kStandardChannelsMask)) const;
         int channelCount() const;
-        bool hasChannel(ChannelId id) const { return id < kSlots && m_channels[id]; }
+        bool hasChannel(ChannelId id) const;
         const DataPalette::ptr_t& palette() const;
         const CMM::cProfile::ptr_t& profile() const;
 
