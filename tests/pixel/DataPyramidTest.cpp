@@ -383,6 +383,24 @@ TEST(DataPyramid, IncrementalAssignmentFromANonZeroCurrentLevelRebuilds) {
     EXPECT_EQ(a.currentLevel(), 1);
 }
 
+TEST(DataPyramid, CopySharesTilesAndMovingTheCurrentLevelKeepsData) {
+    DataPyramid p(ChannelSet::of(kChannelGray), kTypeU8, QSize(300, 200), cProfile::ptr_t());
+    const DataChannel src = randomChannel<std::uint8_t>(300, 200, 11);
+    copyData(p, {IRect(0, 0, 300, 200)}, src, kChannelGray, IPoint(0, 0));
+    p.emitUpdated();
+    const DataPyramid copy(p);
+    EXPECT_EQ(copy.changedRegion(), RectRegion(IRect(0, 0, 300, 200)));
+    EXPECT_EQ(copy.level(2).pyramid(), &copy);
+    const auto ref = referenceLevels(imageOf<std::uint8_t>(src), p.levels(), false);
+    EXPECT_EQ(levelImage<std::uint8_t>(copy.level(1), kChannelGray).v, ref[1].v);
+    EXPECT_EQ(p.level(1).validity(0), 0u);  // the copy derived its own level
+
+    p.setCurrentLevel(1, true);  // level 1 takes the data derived from level 0
+    EXPECT_EQ(p.currentLevel(), 1);
+    EXPECT_EQ(levelImage<std::uint8_t>(p.level(1), kChannelGray).v, ref[1].v);
+    EXPECT_EQ(levelImage<std::uint8_t>(p.level(2), kChannelGray).v, ref[2].v);
+}
+
 // --- Planes from pyramids --------------------------------------------------
 
 TEST(DataPyramidPlanes, PlaneHoldsLevelZerosObjects) {
