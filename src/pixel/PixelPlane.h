@@ -16,6 +16,7 @@
 #include "cmm/Profile.h"
 #include "pixel/base/ChannelTypes.h"
 #include "pixel/DataChannel.h"
+#include "pixel/DataPyramid.h"
 #include "pixel/DataPalette.h"
 #include "pixel/base/PixelFormat.h"
 #include "pixel/base/Rect.h"
@@ -57,11 +58,19 @@ public:
     PixelPlane(const PixelPlane& other);
     // Takes other's contents; other is left an empty plane.
     PixelPlane(PixelPlane&& other) noexcept;
+    // The level's (or level 0's) channel objects themselves, brought up to date
+    // first, with the pyramid's palette and profile. No levels: the empty plane.
+    explicit PixelPlane(const DataPyramid::Level& level);
+    explicit PixelPlane(const DataPyramid& pyramid);
+    // The same for the mask's channels, bringing only area up to date.
+    PixelPlane(const DataPyramid::Level& level, ChannelSet mask, const IRect& area);
     ~PixelPlane() override;
 
     // Contents are exchanged, tags never.
     PixelPlane& operator=(const PixelPlane& other);
     PixelPlane& operator=(PixelPlane&& other) noexcept;
+    PixelPlane& operator=(const DataPyramid::Level& level);
+    PixelPlane& operator=(const DataPyramid& pyramid);
     // Exchanges size, grid, channel count, common pixel type, palette, profile
     // and all slots. Both locks are taken in address order, so that a.swap(b)
     // and b.swap(a) on two threads cannot deadlock.
@@ -137,6 +146,8 @@ public:
     const CMM::cProfile::ptr_t& profile() const { return m_profile; }
 
 private:
+    friend class DataPyramid;
+
     void setGeometry(std::int32_t width, std::int32_t height);
     // Exchanges all contents (not the tag); the caller holds both locks.
     void swapContents(PixelPlane& other) noexcept;
