@@ -4,6 +4,7 @@
 // 8 threads.
 
 #include "filters/fastVexlor/BoxBlur.h"
+#include "filters/BoxReference.h"
 
 #include "pixel/base/CpuFeatures.h"
 #include "support/PixelTestKit.h"
@@ -19,6 +20,9 @@ using namespace Zelvo;
 using namespace Zelvo::DataStorage;
 using namespace Zelvo::Document::Filters;
 using ZelvoTest::runCases;
+using ZelvoTest::boxTaps;
+using ZelvoTest::convolve;
+using ZelvoTest::referenceBlur;
 
 namespace {
 
@@ -66,57 +70,6 @@ std::vector<float> photoLikeValues(int w, int h, unsigned seed) {
             v[std::size_t(y) * std::size_t(w) + std::size_t(x)] = f < 0.f ? 0.f : (f > 1.f ? 1.f : f);
         }
     return v;
-}
-
-// The taps of one box pass, from -h to h.
-std::vector<double> boxTaps(const BoxBlurAxis& a) {
-    std::vector<double> taps(std::size_t(2 * a.half + 1), double(a.centreWeight));
-    taps.front() = taps.back() = double(a.outerWeight);
-    return taps;
-}
-
-std::vector<double> convolve(const std::vector<double>& a, const std::vector<double>& b) {
-    std::vector<double> out(a.size() + b.size() - 1, 0.0);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (std::size_t j = 0; j < b.size(); ++j)
-            out[i + j] += a[i] * b[j];
-    return out;
-}
-
-// Three box passes along each axis over clip, each repeating the clip's edge
-// values outward; the result clamped to [0, 1].
-std::vector<double> referenceBlur(const std::vector<float>& src, int w, const IRect& clip, float sigma) {
-    const BoxBlurParams p = makeBoxBlurParams(3, sigma, sigma);
-    const int cw = clip.width(), ch = clip.height();
-    std::vector<double> cur(std::size_t(cw) * std::size_t(ch));
-    for (int y = 0; y < ch; ++y)
-        for (int x = 0; x < cw; ++x)
-            cur[std::size_t(y) * std::size_t(cw) + std::size_t(x)] =
-                double(src[std::size_t(y + clip.top) * std::size_t(w) + std::size_t(x + clip.left)]);
-    auto passes = [&](const BoxBlurAxis& a, bool vertical) {
-        const std::vector<double> taps = boxTaps(a);
-        const int n = vertical ? ch : cw;
-        for (int pass = 0; pass < 3; ++pass) {
-            std::vector<double> next(cur.size());
-            for (int y = 0; y < ch; ++y)
-                for (int x = 0; x < cw; ++x) {
-                    double s = 0.0;
-                    for (int k = -a.half; k <= a.half; ++k) {
-                        int i = (vertical ? y : x) + k;
-                        i = i < 0 ? 0 : (i >= n ? n - 1 : i);
-                        const int sx = vertical ? x : i, sy = vertical ? i : y;
-                        s += taps[std::size_t(k + a.half)] * cur[std::size_t(sy) * std::size_t(cw) + std::size_t(sx)];
-                    }
-                    next[std::size_t(y) * std::size_t(cw) + std::size_t(x)] = s;
-                }
-            cur.swap(next);
-        }
-    };
-    passes(p.y, true);
-    passes(p.x, false);
-    for (double& v : cur)
-        v = v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v);
-    return cur;
 }
 
 // Blurs src over rect inside clip into a destination prefilled with a marker;
