@@ -9,11 +9,13 @@
 #include "filters/BoxReference.h"
 
 #include "pixel/PlaneCopy.h"
+#include "cmm/FakeConverter.h"
 #include "support/MessageCapture.h"
 #include "support/PixelTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -25,6 +27,8 @@ using namespace Zelvo::Document::Filters;
 using ZelvoTest::runCases;
 
 namespace {
+
+constexpr std::uint32_t kCmykMaskForTest = 480;
 
 double fullScale(ChannelType t) { return t == kTypeU8 ? 255.0 : (t == kTypeU16 ? 65535.0 : 1.0); }
 
@@ -274,4 +278,37 @@ TEST(FastVxlCoreConcurrency, OneAndEightThreadsAreBitIdentical) {
         results.push_back(all);
     }
     EXPECT_TRUE(results[0] == results[1]);
+}
+
+TEST(FastVxlCore, CmykRunsThroughOneLabCopyPerState) {
+    ZelvoTest::FakeConverterProvider provider;
+    ZelvoTest::ScopedProvider scoped(&provider);
+    const PixelPlane src = makePlane(ChannelSet(kCmykMaskForTest), kTypeU8, 96, 72, 12);
+    PixelPlane dst;
+    FastVxlState state;
+    const IRect first(10, 8, 50, 40), second(60, 30, 90, 70);
+    ASSERT_TRUE(FastVxlCore(first, src, FastVxlParams{}, dst, state, nullptr, true));
+    ASSERT_TRUE(state.ready);
+    ASSERT_EQ(state.labSource.channelMask(kColorChannelsMask).mask(), 3584u);
+    const DataChannel* lab = state.labSource.channel(kChannelL);
+    const std::size_t firstCalls = provider.calls.size();
+    ASSERT_TRUE(FastVxlCore(second, src, FastVxlParams{}, dst, state, nullptr, true));
+    // The second run reuses the Lab copy: it only converts its rect back.
+    EXPECT_EQ(state.labSource.channel(kChannelL), lab);
+    EXPECT_GT(firstCalls, 0u);
+    EXPECT_LT(provider.calls.size() - firstCalls, firstCalls);
+    // Outside both rects the destination still holds the source.
+    for (ChannelId id : {5u, 6u, 7u, 8u}) {
+        const std::vector<double> s = readScaled(src, id), d = readScaled(dst, id);
+        int changedInside = 0;
+        for (int y = 0; y < 72; ++y)
+            for (int x = 0; x < 96; ++x) {
+                const std::size_t i = std::size_t(y * 96 + x);
+                if (first.contains(x, y) || second.contains(x, y))
+                    changedInside += d[i] != s[i];
+                else
+                    ASSERT_EQ(d[i], s[i]) << id << " at " << x << "," << y;
+            }
+        EXPECT_GT(changedInside, 0) << id;
+    }
 }
