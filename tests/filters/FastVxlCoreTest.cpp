@@ -312,3 +312,15 @@ TEST(FastVxlCore, CmykRunsThroughOneLabCopyPerState) {
         EXPECT_GT(changedInside, 0) << id;
     }
 }
+
+TEST(FastVxlCore, EmptyRectTouchesNothing) {
+    const PixelPlane src = makePlane(ChannelSet(28), kTypeU8, 40, 30, 2);
+    for (const IRect& rect : {IRect(10, 10, 10, 20), IRect(50, 0, 60, 10), IRect(-20, -20, 0, 0)}) {
+        SCOPED_TRACE(::testing::PrintToString(rect));
+        PixelPlane dst;
+        FastVxlState state;
+        EXPECT_TRUE(FastVxlCore(rect, src, FastVxlParams{}, dst, state, nullptr, true));
+        EXPECT_EQ(dst.size(), QSize(0, 0));
+        EXPECT_FALSE(state.ready);
+    }
+}

@@ -102,15 +102,16 @@ bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParam
                  FastVxlState& state, ProgressData* progress, bool forceCpu) {
     Q_UNUSED(forceCpu);
     const FastVxlParams params = normalizedFastVxlParams(record);
+    // Nothing to do: neither the destination nor the state is touched.
+    const IRect cut = rect.intersected(bounds(source));
+    if (cut.isEmpty())
+        return true;
     bool freshlyReset = false;
     if (!(source.pixelFormat(DataStorage::kStandardChannelsMask) == destination.pixelFormat(kDestinationIds) &&
           source.size() == destination.size())) {
         destination = source;
         freshlyReset = true;
     }
-    const IRect cut = rect.intersected(bounds(source));
-    if (cut.isEmpty())
-        return true;
     if (params.amount == 0.f && params.shadows == 0.f && params.highlights == 0.f) {
         if (!freshlyReset)
             DataStorage::copyData(destination, source, destination.channelMask(kDestinationIds), cut,
