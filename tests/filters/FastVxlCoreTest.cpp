@@ -6,6 +6,7 @@
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "filters/fastVexlor/BoxBlur.h"
 #include "filters/fastVexlor/FastVxlCurve.h"
+#include "filters/fastVexlor/FastVxlProcessing.h"
 #include "filters/BoxReference.h"
 
 #include "pixel/PlaneCopy.h"
@@ -323,4 +324,37 @@ TEST(FastVxlCore, EmptyRectTouchesNothing) {
         EXPECT_EQ(dst.size(), QSize(0, 0));
         EXPECT_FALSE(state.ready);
     }
+}
+
+TEST(FastVxlOperator, SaturatedValuesSkipTheCurveAndRowsMatchSinglePixels) {
+    FastVxl_FloatDataProcessing op(FastVxlParams{3.6f, 3.f, 0.1f, -0.05f});
+    EXPECT_EQ(op.channelType(0), kTypeF32);
+    EXPECT_EQ(op.channelType(3), kTypeF32);
+    EXPECT_EQ(op.channelType(4), 0);
+    // Row of 7: sharp, wide, base driving the blend below 0, above 1 and inside.
+    std::vector<float> a(64, 0.f), b(64, 0.f), g(64, 0.f), out(64, -1.f);
+    const float rowA[] = {0.f, 1.f, 0.5f, 0.3f, 0.6f, 0.52f, 0.48f};
+    const float rowB[] = {1.f, 0.f, 0.5f, 0.4f, 0.5f, 0.5f, 0.5f};
+    const float rowG[] = {0.5f, 0.5f, 0.5f, 0.2f, 0.8f, 0.1f, 0.95f};
+    for (int i = 0; i < 7; ++i) {
+        a[std::size_t(i)] = rowA[i];
+        b[std::size_t(i)] = rowB[i];
+        g[std::size_t(i)] = rowG[i];
+    }
+    const int row[2] = {7, 1};
+    op.process3(out.data(), a.data(), b.data(), g.data(), row, 0);
+    EXPECT_EQ(out[0], 0.f);
+    EXPECT_EQ(out[1], 1.f);
+    const int one[2] = {1, 1};
+    for (int i = 0; i < 7; ++i) {
+        float single = -1.f;
+        op.process3(&single, &a[std::size_t(i)], &b[std::size_t(i)], &g[std::size_t(i)], one, 0);
+        EXPECT_EQ(single, out[std::size_t(i)]) << i;
+        EXPECT_EQ(single, modelPixel(rowA[i], rowB[i], rowG[i], FastVxlParams{3.6f, 3.f, 0.1f, -0.05f})) << i;
+    }
+    // Written in place over the base row: the same values.
+    std::vector<float> inPlace = g;
+    op.process3(inPlace.data(), a.data(), b.data(), inPlace.data(), row, 0);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(inPlace[std::size_t(i)], out[std::size_t(i)]) << i;
 }
