@@ -358,3 +358,33 @@ TEST(FastVxlOperator, SaturatedValuesSkipTheCurveAndRowsMatchSinglePixels) {
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(inPlace[std::size_t(i)], out[std::size_t(i)]) << i;
 }
+
+TEST(FastVxlCore, RecordsAreNormalisedOnEntry) {
+    const float nan = std::nanf("");
+    struct Row {
+        FastVxlParams in, out;
+    };
+    const std::vector<Row> rows = {
+        {{3.6f, 0.75f, 0.035f, 0.028f}, {3.6f, 0.75f, 0.035f, 0.028f}},
+        {{0.3f, 3.f, -0.07f, 0.14f}, {0.3f, 3.f, -0.07f, 0.14f}},
+        {{nan, nan, nan, nan}, {3.6f, 0.75f, 0.035f, 0.028f}},
+        {{1e9f, -1.f, 0.25f, -0.5f}, {30.f, 0.f, 0.14f, -0.14f}},
+        {{0.f, 100.f, -1e30f, 1e30f}, {0.3f, 3.f, -0.14f, 0.14f}},
+    };
+    runCases(rows, [](const Row& r) {
+        const FastVxlParams n = normalizedFastVxlParams(r.in);
+        EXPECT_EQ(n.radius, r.out.radius);
+        EXPECT_EQ(n.amount, r.out.amount);
+        EXPECT_EQ(n.shadows, r.out.shadows);
+        EXPECT_EQ(n.highlights, r.out.highlights);
+        // The working margin stays within 91 pixels.
+        EXPECT_LE(std::max(int(std::ceil(3.0f * n.radius)), 2), 91);
+    });
+    // A record at the curve's pole runs and gives finite values.
+    const PixelPlane src = makePlane(ChannelSet(2), kTypeF32, 70, 50, 6);
+    PixelPlane dst;
+    FastVxlState state;
+    ASSERT_TRUE(FastVxlCore(IRect(0, 0, 70, 50), src, FastVxlParams{2.f, 1.f, 0.25f, 0.25f}, dst, state, nullptr, true));
+    for (double v : readScaled(dst, 1))
+        ASSERT_TRUE(std::isfinite(v) && v >= 0.0 && v <= 1.0);
+}
