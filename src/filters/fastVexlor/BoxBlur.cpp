@@ -1,0 +1,338 @@
+#include "filters/fastVexlor/BoxBlur.h"
+
+#include "filters/fastVexlor/BoxBlurKernels.h"
+#include "pixel/base/CpuFeatures.h"
+#include "pixel/base/JobsPool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+
+using DataStorage::ChannelId;
+using DataStorage::ChannelSet;
+using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
+using DataStorage::ProgressData;
+namespace Kit = DataStorage::Kit;
+
+namespace {
+
+constexpr int kSide = Kit::kTileSide;
+// Neighbouring uniform tiles whose values differ by more than this start a new run.
+constexpr float kRunTolerance = 0.000001f;
+
+std::atomic<std::uint32_t> g_threadLimit{0};
+std::atomic<bool> g_countRuns{false};
+std::atomic<std::uint64_t> g_kernelRuns{0};
+
+BoxBlurAxis makeAxis(int passes, float sigma) {
+    BoxBlurAxis a;
+    a.passes = passes;
+    const float n = float(passes);
+    const int L = int(std::sqrt(12.f * sigma * sigma / n + 1.f));
+    const int L2 = (L % 2 == 0) ? L : L + 1;
+    const int l = L2 - 1, u = L2 + 1;
+    a.half = L2 / 2;
+    const float vl = float(l * l - 1) / 12.f;
+    const float vu = float(u * u - 1) / 12.f;
+    a.innerWeight = (sigma * sigma / n - vu) / ((vl - vu) * float(l));
+    a.outerWeight = (1.f - float(l) * a.innerWeight) / float(u);
+    a.centreWeight = a.innerWeight + a.outerWeight;
+    a.tileReachPerPass = (a.half - 1) / kSide + 1;
+    a.tileReach = (a.half * passes - 1) / kSide + 1;
+    return a;
+}
+
+inline float clamp01(float v) { return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f; }
+
+void runColumns(const Detail::BoxColumnJob& job, const BoxBlurAxis& axis) {
+    if (g_countRuns.load(std::memory_order_relaxed))
+        g_kernelRuns.fetch_add(1, std::memory_order_relaxed);
+    if (Kit::hasFeatures(Kit::kSse2))
+        Detail::boxColumnsSse2(job, axis);
+    else
+        Detail::boxColumnsScalar(job, axis);
+}
+
+// The buffers of one running strip.
+struct StripBuffers {
+    explicit StripBuffers(const BoxBlurWorkspace& ws)
+        : first(std::size_t(kSide) * ws.stride(), 0.f), second(std::size_t(kSide) * ws.stride(), 0.f),
+          acc(kSide, 0.f) {}
+    std::vector<float> first, second, acc;
+    TileMask uniform, skipCompute, skipLoad;
+    std::vector<float> values;
+};
+
+struct StripGeometry {
+    IRect area;       // input pixels of the strip
+    int ty0;          // input tile row of the strip's first tile
+    int tx;           // input tile column
+    int tiles;        // tile rows of the strip
+    // Rows of tile t, relative to the strip's first row.
+    int rowBegin(int t) const { return std::max((ty0 + t) * kSide, area.top) - area.top; }
+    int rowEnd(int t) const { return std::min((ty0 + t + 1) * kSide, area.bottom) - area.top; }
+};
+
+void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAxis& axis, StripBuffers& b) {
+    const int nt = g.tiles;
+    b.uniform.assign(std::size_t(nt), false);
+    b.values.assign(std::size_t(nt), 0.f);
+    const Kit::TileGrid grid = input.grid();
+    bool any = false;
+    for (int t = 0; t < nt; ++t) {
+        const std::uint32_t slot = grid.tileNumber(g.tx, g.ty0 + t);
+        if (!input.isTileUniform(slot))
+            continue;
+        float v = 0.f;
+        input.tileValue(slot, &v);
+        if (t > 0 && b.uniform[std::size_t(t - 1)] && std::fabs(v - b.values[std::size_t(t - 1)]) > kRunTolerance)
+            continue;
+        b.uniform[std::size_t(t)] = true;
+        b.values[std::size_t(t)] = v;
+        any = true;
+    }
+    const int width = g.area.width();
+    if (!any) {
+        b.skipCompute.assign(std::size_t(nt), false);
+        b.skipLoad.assign(std::size_t(nt), false);
+        getData(input, g.area, b.first.data(), kSide * sizeof(float));
+        return;
+    }
+    erodeTileMask(b.skipCompute, b.uniform, nt, axis.tileReach);
+    erodeTileMask(b.skipLoad, b.skipCompute, nt, axis.tileReachPerPass);
+    for (int t = 0; t < nt; ++t) {
+        const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
+        if (b.uniform[std::size_t(t)]) {
+            if (b.skipLoad[std::size_t(t)])
+                continue;
+            for (int r = r0; r < r1; ++r)
+                std::fill_n(b.first.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
+        } else {
+            const IRect rows(g.area.left, g.area.top + r0, g.area.right, g.area.top + r1);
+            getData(input, rows, b.first.data() + std::size_t(r0) * kSide, kSide * sizeof(float));
+        }
+    }
+}
+
+void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, const IRect& write,
+                const IPoint& origin, std::uint32_t stride, bool clamp, const std::vector<float>& result) {
+    // result holds the strip transposed: input column c, row r at c * stride + r.
+    for (int t = 0; t < g.tiles; ++t) {
+        const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
+        const IRect placed(g.area.top + r0 - origin.y, g.area.left - origin.x, g.area.top + r1 - origin.y,
+                           g.area.right - origin.x);
+        const IRect cut = placed.intersected(write);
+        if (cut.isEmpty())
+            continue;
+        if (b.skipCompute[std::size_t(t)]) {
+            float v = b.values[std::size_t(t)];
+            if (clamp)
+                v = clamp01(v);
+            output.fill(cut, &v);
+            continue;
+        }
+        float* base = const_cast<float*>(result.data()) + std::size_t(cut.top - placed.top) * stride +
+                      std::size_t(cut.left - placed.left + r0);
+        if (clamp)
+            for (int y = 0; y < cut.height(); ++y)
+                for (int x = 0; x < cut.width(); ++x)
+                    base[std::size_t(y) * stride + std::size_t(x)] = clamp01(base[std::size_t(y) * stride + std::size_t(x)]);
+        setData(output, cut, base, stride * sizeof(float));
+    }
+}
+
+// One strip, computed on its own buffers. False when cancelled.
+bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, const BoxBlurWorkspace& ws,
+              const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp) {
+    StripBuffers b(ws);
+    loadStrip(input, g, axis, b);
+    const int width = g.area.width();
+    const int length = g.area.height();
+    for (int p = 0; p < axis.passes; ++p) {
+        const bool last = p == axis.passes - 1;
+        const std::vector<float>& in = (p % 2 == 0) ? b.first : b.second;
+        std::vector<float>& out = (p % 2 == 0) ? b.second : b.first;
+        // The running sum restarts at the first computed tile and after every
+        // skipped run, so it never carries a value across tiles it did not see.
+        bool running = false;
+        for (int t = 0; t < g.tiles; ++t) {
+            const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
+            if (!b.skipCompute[std::size_t(t)]) {
+                Detail::BoxColumnJob job{in.data(), out.data(), b.acc.data(), r0, r1, length, width,
+                                         ws.stride(), last, !running};
+                runColumns(job, axis);
+                running = true;
+            } else {
+                running = false;
+                if (!last && !b.skipLoad[std::size_t(t)])
+                    for (int r = r0; r < r1; ++r)
+                        std::fill_n(out.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
+            }
+            if (progress) {
+                progress->step();
+                if (progress->isCancelled())
+                    return false;
+            }
+        }
+    }
+    const std::vector<float>& result = (axis.passes % 2 == 1) ? b.second : b.first;
+    storeStrip(output, g, b, write, origin, ws.stride(), clamp, result);
+    return true;
+}
+
+} // namespace
+
+BoxBlurParams makeBoxBlurParams(int passes, float sigmaX, float sigmaY) {
+    return BoxBlurParams{makeAxis(passes, sigmaX), makeAxis(passes, sigmaY)};
+}
+
+void erodeTileMask(TileMask& out, const TileMask& in, int count, int radius) {
+    out.assign(std::size_t(std::max(count, 0)), false);
+    for (int i = 0; i < count; ++i) {
+        bool all = true;
+        for (int j = std::max(i - radius, 0); all && j <= std::min(i + radius, count - 1); ++j)
+            all = in[std::size_t(j)];
+        out[std::size_t(i)] = all;
+    }
+}
+
+BoxBlurWorkspace::BoxBlurWorkspace(int length)
+    : m_length(std::max(length, 1)), m_stride((std::uint32_t(m_length) + 3u) & ~3u) {}
+
+bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, BoxBlurWorkspace& workspace,
+                 const Kit::TileSpan& range, const IRect& write, const IRect& clip, const IPoint& origin,
+                 ProgressData* progress, bool clamp) {
+    DataStorage::ProgressStage stage(progress);
+    if (progress)
+        progress->setSteps(int(range.count()) * axis.passes);
+    const IRect rangeRect(range.tx0 * kSide, range.ty0 * kSide, range.tx1 * kSide, range.ty1 * kSide);
+    const IRect cut = rangeRect.intersected(clip).intersected(input.rect());
+    if (cut.isEmpty())
+        return true;
+    const Kit::TileSpan tiles = Kit::tileSpanOf(cut);
+    std::atomic<bool> cancelled{false};
+    DataStorage::parallelFor(
+        0, tiles.columns(),
+        [&](std::uint32_t first, std::uint32_t last) {
+            for (std::uint32_t i = first; i < last; ++i) {
+                if (cancelled.load(std::memory_order_relaxed))
+                    return;
+                StripGeometry g;
+                g.tx = tiles.tx0 + int(i);
+                g.ty0 = tiles.ty0;
+                g.tiles = int(tiles.rows());
+                g.area = IRect(g.tx * kSide, cut.top, (g.tx + 1) * kSide, cut.bottom).intersected(cut);
+                // A strip whose output misses the write rectangle is not needed.
+                const IRect placed(g.area.top - origin.y, g.area.left - origin.x, g.area.bottom - origin.y,
+                                   g.area.right - origin.x);
+                if (placed.intersected(write).isEmpty()) {
+                    if (progress)
+                        progress->step(g.tiles * axis.passes);
+                    continue;
+                }
+                if (!runStrip(input, output, axis, workspace, g, write, origin, progress, clamp)) {
+                    cancelled.store(true, std::memory_order_relaxed);
+                    return;
+                }
+            }
+        },
+        1, g_threadLimit.load(std::memory_order_relaxed));
+    return !cancelled.load() && !(progress && progress->isCancelled());
+}
+
+bool blurChannel(const DataChannel& source, DataChannel& destination, DataChannel& intermediate,
+                 const BoxBlurParams& params, BoxBlurWorkspace& workspace, const IRect& rect, const IRect& clip,
+                 ProgressData* progress) {
+    DataStorage::ProgressStage stage(progress);
+    if (progress && progress->isCancelled())
+        return false;
+    const int n = params.x.passes;
+    const IRect input = rect.adjusted(-n * params.x.half, -n * params.y.half, n * params.x.half, n * params.y.half)
+                            .intersected(clip);
+    if (input.isEmpty())
+        return true;
+    const Kit::TileSpan range = Kit::tileSpanOf(input);
+    const IRect area = IRect(range.tx0 * kSide, range.ty0 * kSide, range.tx1 * kSide, range.ty1 * kSide).intersected(clip);
+    // The intermediate starts at the range's first tile, turned on its
+    // diagonal: image (x, y) lies at (y - ay0, x - ax0). Its tiles then line
+    // up with the strips of both passes, so no two strips share a tile.
+    const int ax0 = range.tx0 * kSide, ay0 = range.ty0 * kSide;
+    const IRect turned(area.top - ay0, area.left - ax0, area.bottom - ay0, area.right - ax0);
+
+    if (progress)
+        progress->beginStep(0.5);
+    if (!boxBlurPass(source, intermediate, params.y, workspace, range, turned, area, IPoint(ax0, ay0), progress,
+                     false))
+        return false;
+    if (progress && progress->isCancelled())
+        return false;
+    if (progress)
+        progress->beginStep(0.5);
+    return boxBlurPass(intermediate, destination, params.x, workspace, Kit::tileSpanOf(turned),
+                       rect.intersected(clip), turned, IPoint(-ay0, -ax0), progress, true);
+}
+
+void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, float sigmaY, const IRect& rect,
+               ChannelSet channels, const IRect& clip, ProgressData* progress) {
+    DataStorage::ProgressStage stage(progress);
+    if (sigmaX <= 0.f && sigmaY <= 0.f) {
+        for (ChannelId id : channels) {
+            const DataChannel* from = source.channel(id);
+            if (from && destination.hasChannel(id))
+                destination.channelForWrite(id)->copyFrom(*from, rect, IPoint(rect.left, rect.top));
+        }
+        return;
+    }
+    const IRect sourceBounds(0, 0, source.size().width(), source.size().height());
+    const IRect cutClip = clip.intersected(sourceBounds);
+    const IRect out = rect.intersected(cutClip);
+    if (out.isEmpty())
+        return;
+    const BoxBlurParams params = makeBoxBlurParams(3, sigmaX, sigmaY);
+    const IRect input = rect.adjusted(-3 * params.x.half, -3 * params.y.half, 3 * params.x.half, 3 * params.y.half)
+                            .intersected(cutClip);
+    const Kit::TileSpan range = Kit::tileSpanOf(input);
+    // Turned on its diagonal and starting at the range's first tile (see
+    // blurChannel); it ends where the clipped area ends, so that the edge
+    // tiles of a uniform area stay whole uniform tiles.
+    const IRect area =
+        IRect(range.tx0 * kSide, range.ty0 * kSide, range.tx1 * kSide, range.ty1 * kSide).intersected(cutClip);
+    DataChannel intermediate(area.bottom - range.ty0 * kSide, area.right - range.tx0 * kSide, DataStorage::kTypeF32);
+    BoxBlurWorkspace workspace(std::max(cutClip.width(), cutClip.height()));
+    const double span = 1.0 / std::max(channels.count(), 1);
+    for (ChannelId id : channels) {
+        if (progress) {
+            progress->beginStep(span);
+            if (progress->isCancelled())
+                return;
+        }
+        const DataChannel* from = source.channel(id);
+        if (!from || !destination.hasChannel(id))
+            continue;
+        if (!blurChannel(*from, *destination.channelForWrite(id), intermediate, params, workspace, rect, cutClip,
+                         progress))
+            return;
+    }
+}
+
+namespace Testing {
+
+ScopedBoxBlurThreads::ScopedBoxBlurThreads(std::uint32_t threads) { g_threadLimit.store(threads); }
+ScopedBoxBlurThreads::~ScopedBoxBlurThreads() { g_threadLimit.store(0); }
+
+std::uint64_t boxKernelRuns() { return g_kernelRuns.load(); }
+void resetBoxKernelRuns() {
+    g_countRuns.store(true);
+    g_kernelRuns.store(0);
+}
+
+} // namespace Testing
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo

@@ -1,0 +1,107 @@
+#pragma once
+// The CPU Gaussian blur of the prepress core: three passes of the extended box
+// filter along each axis (a box of odd width with fractional outer taps, so
+// that the variance matches sigma squared exactly).
+//
+// The work runs strip by strip, one tile column at a time: the vertical
+// direction first, each direction storing its result transposed, so that both
+// run down the columns of a strip. Tiles that lie, with everything the blur
+// reaches from them, inside a run of equal uniform tiles are filled with their
+// value instead of being computed. The strips of one direction run in
+// parallel over the worker pool; each is computed on its own buffers, so the
+// result does not depend on the thread count.
+
+#include "pixel/DataChannel.h"
+#include "pixel/PixelPlane.h"
+#include "pixel/ProgressData.h"
+#include "pixel/base/TileGrid.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+
+
+// The filter of one axis.
+struct BoxBlurAxis {
+    int half = 1;             // distance h of the outer taps; inner taps -(h - 1) to h - 1
+    int passes = 3;           // box passes
+    float innerWeight = 1.f;  // w1
+    float outerWeight = 0.f;  // w2
+    float centreWeight = 1.f; // w1 + w2: weight of every inner tap
+    int tileReachPerPass = 1; // tiles one pass reaches: (h - 1) div 64 + 1
+    int tileReach = 1;        // tiles all passes reach: (h n - 1) div 64 + 1
+};
+
+struct BoxBlurParams {
+    BoxBlurAxis x;
+    BoxBlurAxis y;
+};
+
+BoxBlurParams makeBoxBlurParams(int passes, float sigmaX, float sigmaY);
+
+// Per-strip tile classification: bit i is tile i of the strip.
+using TileMask = std::vector<bool>;
+
+// Bit i of out is set when every bit from i - radius to i + radius that lies
+// inside the strip is set in in; positions beyond the ends count as set.
+void erodeTileMask(TileMask& out, const TileMask& in, int count, int radius);
+
+// The sizes of one blur's strips; each running strip makes its own buffers
+// from it (two strip buffers, the running sums and the tile records).
+class BoxBlurWorkspace {
+public:
+    // Strips of at most `length` rows.
+    explicit BoxBlurWorkspace(int length);
+    int length() const { return m_length; }
+    // Elements between the rows of a transposed strip: the length rounded up
+    // to a multiple of 4.
+    std::uint32_t stride() const { return m_stride; }
+
+private:
+    int m_length;
+    std::uint32_t m_stride;
+};
+
+// One direction over the tile columns of `range` (input tiles) cut to `clip`
+// (input coordinates). Input (x, y) lands at output (y - origin.y, x - origin.x);
+// only `write` (output coordinates) is stored, clamped to [0, 1] when `clamp`.
+// False when cancelled.
+bool boxBlurPass(const DataStorage::DataChannel& input, DataStorage::DataChannel& output, const BoxBlurAxis& axis,
+                 BoxBlurWorkspace& workspace, const DataStorage::Kit::TileSpan& range, const IRect& write,
+                 const IRect& clip, const IPoint& origin, DataStorage::ProgressData* progress, bool clamp);
+
+// Both directions of one channel through the transposed intermediate.
+bool blurChannel(const DataStorage::DataChannel& source, DataStorage::DataChannel& destination,
+                 DataStorage::DataChannel& intermediate, const BoxBlurParams& params, BoxBlurWorkspace& workspace,
+                 const IRect& rect, const IRect& clip, DataStorage::ProgressData* progress);
+
+// For every channel of `channels` present in both planes (32-bit float): the
+// destination receives, inside rect cut to clip, the source blurred and
+// clamped to [0, 1]. The source is read only inside clip, its edges repeated
+// outward; the destination is not changed outside rect. A set cancel flag ends
+// the call early, the destination partly written.
+void blurPlane(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination, float sigmaX,
+               float sigmaY, const IRect& rect, DataStorage::ChannelSet channels, const IRect& clip,
+               DataStorage::ProgressData* progress);
+
+namespace Testing {
+// The scalar column kernel is forced with Kit::Testing::ScopedSimdMax(Scalar).
+// Limits the strips running at once (0: the worker count) while it lives.
+class ScopedBoxBlurThreads {
+public:
+    explicit ScopedBoxBlurThreads(std::uint32_t threads);
+    ~ScopedBoxBlurThreads();
+    ScopedBoxBlurThreads(const ScopedBoxBlurThreads&) = delete;
+    ScopedBoxBlurThreads& operator=(const ScopedBoxBlurThreads&) = delete;
+};
+// Tile rows computed by the column kernels since the last reset.
+std::uint64_t boxKernelRuns();
+void resetBoxKernelRuns();
+} // namespace Testing
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo

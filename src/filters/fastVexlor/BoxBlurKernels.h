@@ -1,0 +1,35 @@
+#pragma once
+// The column kernels of the box blur: one box pass over the rows r0 to r1 - 1
+// of a strip, every column on its own. Rows of the input are 64 elements
+// apart; indices beyond the strip repeat its first or last row. acc holds one
+// running sum per column: with init it is first set to the sum of the row
+// above r0, else it continues from the previous call. The output is written
+// row by row (64 apart) or transposed (element (row, column) at
+// column * outStride + row).
+
+#include "filters/fastVexlor/BoxBlur.h"
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+namespace Detail {
+
+struct BoxColumnJob {
+    const float* in;
+    float* out;
+    float* acc;
+    int r0, r1;      // rows of the tile
+    int length;      // rows of the strip
+    int width;       // columns of the strip
+    std::uint32_t outStride;
+    bool transposed;
+    bool init;
+};
+
+void boxColumnsScalar(const BoxColumnJob& job, const BoxBlurAxis& axis);
+void boxColumnsSse2(const BoxColumnJob& job, const BoxBlurAxis& axis);
+
+} // namespace Detail
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo

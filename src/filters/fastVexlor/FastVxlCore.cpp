@@ -1,0 +1,151 @@
+#include "filters/fastVexlor/FastVxlCore.h"
+
+#include "filters/fastVexlor/BoxBlur.h"
+#include "filters/fastVexlor/FastVxlProcessing.h"
+#include "pixel/ColorTransfer.h"
+#include "pixel/PlaneCopy.h"
+#include "processing/ApplyProcessing.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+
+using DataStorage::ChannelId;
+using DataStorage::ChannelSet;
+using DataStorage::PixelPlane;
+using DataStorage::ProgressData;
+
+namespace {
+
+constexpr std::uint32_t kGrayMask = 2;
+constexpr std::uint32_t kRgbMask = 28;
+constexpr std::uint32_t kCmykMask = 480;
+constexpr std::uint32_t kLabMask = 3584;
+constexpr std::uint32_t kDestinationIds = 0x7FFFFFFEu;  // ids 1 to 30
+
+float bounded(float v, float lo, float hi, float fallback) {
+    if (std::isnan(v))
+        return fallback;
+    return std::min(std::max(v, lo), hi);
+}
+
+IRect bounds(const PixelPlane& p) { return IRect(0, 0, p.size().width(), p.size().height()); }
+
+} // namespace
+
+void FastVxlState::reset() {
+    ready = false;
+    labSource = PixelPlane();
+    labWork = PixelPlane();
+}
+
+FastVxlParams normalizedFastVxlParams(const FastVxlParams& p) {
+    const FastVxlParams d;
+    FastVxlParams n;
+    n.radius = bounded(p.radius, 0.3f, 30.f, d.radius);
+    n.amount = bounded(p.amount, 0.f, 3.f, d.amount);
+    n.shadows = bounded(p.shadows, -0.14f, 0.14f, d.shadows);
+    n.highlights = bounded(p.highlights, -0.14f, 0.14f, d.highlights);
+    return n;
+}
+
+bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSet channels, const IRect& rect,
+                    const FastVxlParams& params, ProgressData* progress) {
+    DataStorage::ProgressStage stage(progress);
+    const int m = std::max(int(std::ceil(3.0f * params.radius)), 2);
+    const IRect e = rect.adjusted(-(m + 1), -(m + 1), m + 1, m + 1).intersected(bounds(destination));
+    const IRect r = rect.translated(-e.left, -e.top).intersected(IRect(0, 0, e.width(), e.height()));
+    if (r.isEmpty())
+        return true;
+    const QSize size(e.width(), e.height());
+    PixelPlane sharp(channels, DataStorage::kTypeF32, size), wide(channels, DataStorage::kTypeF32, size),
+        base(channels, DataStorage::kTypeF32, size), out(channels, DataStorage::kTypeF32, size);
+    DataStorage::copyData(base, source, channels, e, IPoint(0, 0));
+    const IRect all(0, 0, e.width(), e.height());
+
+    if (progress)
+        progress->beginStep(0.4);
+    blurPlane(base, sharp, 0.5f, 0.5f, r, channels, all, progress);
+    if (progress && progress->isCancelled())
+        return false;
+    if (progress)
+        progress->beginStep(0.4);
+    blurPlane(base, wide, params.radius, params.radius, r, channels, all, progress);
+    if (progress && progress->isCancelled())
+        return false;
+
+    DataStorage::BaseDataProcessing::ptr_t op(new FastVxl_FloatDataProcessing(params));
+    for (ChannelId id : channels) {
+        if (progress)
+            progress->beginStep(0.2 / channels.count());
+        DataStorage::ProcessingTarget target;
+        target.channel = out.channelForWrite(id);
+        target.region = Zelvo::Detail::RectRegion(r);
+        applyProcessing(*op, target, DataStorage::ProcessingSource{sharp.channel(id), IPoint()},
+                        DataStorage::ProcessingSource{wide.channel(id), IPoint()},
+                        DataStorage::ProcessingSource{base.channel(id), IPoint()}, progress);
+        if (progress && progress->isCancelled())
+            return false;
+    }
+    // Converted to the destination's type on the way: scaled, rounded, saturated.
+    DataStorage::copyData(destination, out, channels, r, IPoint(e.left + r.left, e.top + r.top));
+    return true;
+}
+
+bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParams& record, PixelPlane& destination,
+                 FastVxlState& state, ProgressData* progress, bool forceCpu) {
+    Q_UNUSED(forceCpu);
+    const FastVxlParams params = normalizedFastVxlParams(record);
+    // Nothing to do: neither the destination nor the state is touched.
+    const IRect cut = rect.intersected(bounds(source));
+    if (cut.isEmpty())
+        return true;
+    bool freshlyReset = false;
+    if (!(source.pixelFormat(DataStorage::kStandardChannelsMask) == destination.pixelFormat(kDestinationIds) &&
+          source.size() == destination.size())) {
+        destination = source;
+        freshlyReset = true;
+    }
+    if (params.amount == 0.f && params.shadows == 0.f && params.highlights == 0.f) {
+        if (!freshlyReset)
+            DataStorage::copyData(destination, source, destination.channelMask(kDestinationIds), cut,
+                                  IPoint(cut.left, cut.top));
+        qWarning("FastVxlCore(): options is a null set\n");
+        return true;
+    }
+    const std::uint32_t colours = source.channelMask(DataStorage::kColorChannelsMask).mask();
+    const bool cmyk = colours == kCmykMask;
+    if (cmyk && !state.ready) {
+        state.labSource = PixelPlane(ChannelSet(kLabMask), DataStorage::kTypeF32, source.size());
+        DataStorage::convertData(state.labSource, source, bounds(source), IPoint(0, 0));
+        state.labWork = state.labSource;
+    }
+    state.ready = true;
+    const PixelPlane& runSource = cmyk ? state.labSource : source;
+    PixelPlane& runDestination = cmyk ? state.labWork : destination;
+
+    const std::uint32_t runColours = runDestination.channelMask(DataStorage::kColorChannelsMask).mask();
+    ChannelSet set;
+    if (runColours == kGrayMask)
+        set = ChannelSet(kGrayMask);
+    else if (runColours == kLabMask)
+        set = ChannelSet::of(DataStorage::kChannelL);
+    else if (runColours == kRgbMask)
+        set = ChannelSet(kRgbMask);
+    else
+        throw std::runtime_error("Unexpected Color Space");
+    const bool ok = FastVxlCoreCpu(runSource, runDestination, set, cut, params, progress);
+    if (ok && cmyk)
+        DataStorage::convertData(destination, state.labWork, cut, IPoint(cut.left, cut.top));
+    return ok;
+}
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo

@@ -1,0 +1,50 @@
+#pragma once
+// The prepress core (mode 2): a band-pass between a light and a wide blur,
+// blended over the image like hard light, then the two-sided tone curve.
+// FastVxlCore prepares the destination and runs CMYK images through a Lab
+// working copy kept in the caller's state; FastVxlCoreCpu is the pipeline.
+
+#include "filters/ModeRecords.h"
+#include "pixel/PixelPlane.h"
+#include "pixel/ProgressData.h"
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+
+// The working state a caller keeps for one source image between runs.
+struct FastVxlState {
+    bool ready = false;
+    // The CMYK source as 32-bit float Lab, full size, built by the first
+    // CMYK run after a reset.
+    DataStorage::PixelPlane labSource;
+    // Over labSource's channels, copied on first write: the working
+    // destination of CMYK runs.
+    DataStorage::PixelPlane labWork;
+
+    void reset();
+};
+
+// The record as the core uses it: NaN fields take their defaults; radius
+// 0.3 to 30, amount 0 to 3, shadows and highlights within +-0.14 (the curve
+// divides by zero beyond +-0.25).
+FastVxlParams normalizedFastVxlParams(const FastVxlParams& params);
+
+// The pipeline over the given colour channels of destination inside rect.
+// False when cancelled (the rect then untouched).
+bool FastVxlCoreCpu(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+                    DataStorage::ChannelSet channels, const IRect& rect, const FastVxlParams& params,
+                    DataStorage::ProgressData* progress);
+
+// The whole run of mode 2 over rect (source coordinates). destination is a
+// full-size plane; it keeps its content outside rect while its format and
+// size match the source, else it is reset to the source first. Throws
+// std::runtime_error "Unexpected Color Space" for colour channels other than
+// Gray, RGB, Lab or CMYK.
+bool FastVxlCore(const IRect& rect, const DataStorage::PixelPlane& source, const FastVxlParams& params,
+                 DataStorage::PixelPlane& destination, FastVxlState& state, DataStorage::ProgressData* progress,
+                 bool forceCpu);
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo
