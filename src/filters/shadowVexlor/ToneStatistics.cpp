@@ -369,8 +369,11 @@ bool calc_avg(DataChannel& avg, const DataChannel& lumSum, int radius, ProgressD
     const int r = radius;
     const int block = Kit::kTileSide * ((kWork - 2 * r) / Kit::kTileSide);
     const int width = lumSum.width(), height = lumSum.height();
-    std::vector<float> work(std::size_t(kWork) * kWork, 0.0f);
-    std::vector<float> out(std::size_t(block) * block, 0.0f);
+    // Rows 8192 bytes apart as the block layout needs; only as many rows and
+    // columns as the image can fill are allocated (small images, previews).
+    const int outPitch = std::min(block, width);
+    std::vector<float> work(std::size_t(kWork) * std::size_t(std::min(kWork, height)), 0.0f);
+    std::vector<float> out(std::size_t(outPitch) * std::size_t(std::min(block, height)), 0.0f);
     const int nx = (width + block - 1) / block;
     const int ny = (height + block - 1) / block;
     std::uint64_t counted = 0;
@@ -384,7 +387,7 @@ bool calc_avg(DataChannel& avg, const DataChannel& lumSum, int radius, ProgressD
             for (int y = R.top; y < R.bottom; ++y) {
                 const int ya = std::max(y - r, E.top);
                 const int yb = y + r < E.bottom ? y + r : E.bottom - 1;
-                float* line = out.data() + std::size_t(y - R.top) * std::size_t(block);
+                float* line = out.data() + std::size_t(y - R.top) * std::size_t(outPitch);
                 for (int x = R.left; x < R.right; ++x) {
                     const int xa = std::max(x - r, E.left);
                     const int xb = x + r < E.right ? x + r : E.right - 1;
@@ -401,7 +404,7 @@ bool calc_avg(DataChannel& avg, const DataChannel& lumSum, int radius, ProgressD
                         progress->step(int(steps));
                 }
             }
-            setData(avg, R, out.data(), std::uint32_t(block) * 4u);
+            setData(avg, R, out.data(), std::uint32_t(outPitch) * 4u);
         }
     }
     return true;
