@@ -456,3 +456,17 @@ TEST(ShadowImage, AnEmptyRectangleTouchesNothing) {
     EXPECT_EQ(result.width(), 3);
     EXPECT_FALSE(state.valid);
 }
+
+TEST(ShadowImage, ACancelledFirstRunLeavesTheStateInvalidAndTheNextRunStartsOver) {
+    const PixelPlane source = photoPlane<u8>(28, 200, 150);
+    PixelPlane result;
+    ShadowState state;
+    ProgressData progress;
+    progress.cancel();
+    EXPECT_FALSE(ShadowImage(source.rect(), source, basketOptions(30), result, state, &progress, nullptr, true));
+    EXPECT_FALSE(state.valid);
+    progress.reset();
+    EXPECT_TRUE(ShadowImage(source.rect(), source, basketOptions(30), result, state, &progress, nullptr, true));
+    EXPECT_TRUE(state.valid);
+    EXPECT_EQ(state.radius, 30.0f);
+}
