@@ -327,3 +327,19 @@ TEST(TonePixel, UnknownSpacesAndTypesThrowTheirTexts) {
         EXPECT_STREQ(e.what(), "unexpected channel type in SL_process_plain");
     }
 }
+
+TEST(TonePixel, NanFloatSamplesStayWithinTheBaskets) {
+    SL_Param params[HueCount];
+    for (int i = 0; i < HueCount; ++i)
+        params[i] = SL_Param{float(i) * 0.1f, 0.05f};
+    const float nan = std::nanf("");
+    const SL_Param rgb = calcParamRGB(nan, 0.2f, 0.3f, params);
+    const SL_Param lab = calcParamLAB(nan, 0.7f, 1.0f, params);
+    EXPECT_TRUE(std::isnan(rgb.nShadowAmount) || (rgb.nShadowAmount >= 0.0f && rgb.nShadowAmount <= 0.6f));
+    EXPECT_TRUE(std::isnan(lab.nShadowAmount) || (lab.nShadowAmount >= 0.0f && lab.nShadowAmount <= 0.6f));
+    PixelPlane plane = makePlane<float>(28, kTypeF32, 4, 4, [&](int x, int, ChannelId id) { return x == 1 && id == 2 ? nan : 0.4f; });
+    DataChannel avg(4, 4, kTypeF32);
+    ASSERT_TRUE(SL_process_plain(plane, avg, plane.rect(), params, true, nullptr));
+    for (float v : readChannel<float>(*plane.channel(2)))
+        EXPECT_TRUE(v >= 0.0f && v <= 1.0f);
+}

@@ -30,8 +30,12 @@ inline float pow4(float c) { return c * c * (c * c); }
 // Steps 4 and 5 of the hue blend: the sector of h, the two baskets'
 // amounts interpolated, then moved towards grey by the greyness.
 SL_Param blendBaskets(float h, float greyness, const SL_Param* params) {
-    const float s = h * 6.0f / kTwoPi;
-    const int k = static_cast<int>(s);
+    float s = h * 6.0f / kTwoPi;
+    // NaN samples of float images give a NaN hue: sector 0, never an index
+    // outside the baskets.
+    if (!(s >= 0.0f))
+        s = 0.0f;
+    const int k = std::min(static_cast<int>(s), ColorCount - 1);
     const int n = k < 5 ? k + 1 : 0;
     const float f = s - static_cast<float>(k);
     SL_Param p;

@@ -303,6 +303,8 @@ bool calc_rect_sum_lum(const PixelPlane& source, DataChannel& lumSum, ProgressDa
     }
     const DataChannel* ch[3] = {source.channel(ids[0]), count == 3 ? source.channel(ids[1]) : nullptr,
                                 count == 3 ? source.channel(ids[2]) : nullptr};
+    if (count == 3 && (ch[1]->type() != ch[0]->type() || ch[2]->type() != ch[0]->type()))
+        throwRgbType();
     const int width = source.width(), height = source.height();
     const Kit::TileGrid grid(width, height);
     bool cancelled = false;
