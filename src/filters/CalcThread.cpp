@@ -1,6 +1,10 @@
 #include "filters/CalcThread.h"
 
+#include "filters/shadowVexlor/ShadowVexlor.h"
+
 #include <QtGlobal>
+
+#include <exception>
 
 namespace Zelvo {
 namespace Document {
@@ -41,9 +45,21 @@ void CalcThread::run() {
     m_errorText.clear();
     m_succeeded = false;
     switch (m_mode) {
+    case 3:
+        try {
+            // The plane is source and result: the source shares its channels,
+            // the result's written channels are made private.
+            const DataStorage::PixelPlane source(*m_source);
+            ShadowState state;
+            m_succeeded = ShadowImage(source.rect(), source, *m_shadowParams, *m_source, state, &m_progress,
+                                      &m_errorText, false);
+        } catch (const std::exception& e) {
+            m_succeeded = false;
+            m_errorText = QString::fromUtf8(e.what());
+        }
+        break;
     case 1:
     case 2:
-    case 3:
         // The plane already holds the result of the identity.
         m_progress.setSteps(1);
         m_progress.step();

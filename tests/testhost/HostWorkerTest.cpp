@@ -3,8 +3,8 @@
 // parameters into the final parameter block, flag mode and a small channel,
 // and the progress line.
 //
-// Until the modes land the worker runs an identity stand-in: every mode's
-// output equals its input.
+// Modes 1 and 2 still run an identity stand-in (their output equals their
+// input); mode 3 corrects the image.
 
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
@@ -371,5 +371,21 @@ TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
 }
 
 } // namespace
+
+TEST_F(HostWorker, ModeThreeWithOptionsCorrectsTheImage) {
+    const std::string in = m_folder.file("tone-in.png");
+    const std::string out = m_folder.file("tone-out.png");
+    ASSERT_TRUE(patternImage(120, 80, QImage::Format_RGB888, 5).save(QString::fromStdString(in)));
+    ProcessSetup p;
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "3", "--set",
+              "sHOp=30;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0", in, out};
+    const ProcessResult r = runProcess(p);
+    ASSERT_EQ(r.exitCode(), 0) << r.err;
+    const QImage a = QImage(QString::fromStdString(in)).convertToFormat(QImage::Format_RGB888);
+    const QImage b = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(b.size(), a.size());
+    EXPECT_NE(a, b);
+}
+
 
 #endif
