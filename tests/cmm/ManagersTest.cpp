@@ -164,8 +164,6 @@ TEST(XFormManager, ProfileChangesRebuildOrDrop) {
     std::vector<std::pair<cXForm::ptr_t, cXForm::ptr_t>> changes;
     const auto connection = QObject::connect(m, &cManagerCMM_XForm::XFormChanged,
                                              [&](cXForm::ptr_t n, cXForm::ptr_t o) { changes.emplace_back(n, o); });
-    sCIExyY white;
-    WhitePointFromTemp(white, 5000);
     const cProfile::ptr_t another = CreateSRGBProfile();  // a different 'mntr' RGB object
     pm->SetProfile(name, another);
     ASSERT_EQ(changes.size(), 2u);
@@ -173,7 +171,10 @@ TEST(XFormManager, ProfileChangesRebuildOrDrop) {
         EXPECT_TRUE(c.first);
         EXPECT_TRUE(c.second == x1 || c.second == x2);
     }
-    const cXForm::ptr_t rebuilt = changes[0].first;
+    // The rebuilt transforms are the cache's from now on.
+    EXPECT_EQ(m->GetXForm(another, kRgb8, lab, kLab16, nullptr, 0, -1, cXForm::NoPrecalc), changes[0].first == nullptr
+                  ? cXForm::ptr_t()
+                  : (changes[0].second == x1 ? changes[0].first : changes[1].first));
     changes.clear();
 
     const cProfile::ptr_t cmyk = pm->GetProfile(QStringLiteral("*CMYK"));
@@ -183,7 +184,6 @@ TEST(XFormManager, ProfileChangesRebuildOrDrop) {
     for (const auto& c : changes)
         EXPECT_FALSE(c.first);
     QObject::disconnect(connection);
-    (void)rebuilt;
 }
 
 TEST(XFormManagerConcurrency, OneTransformPerKeyFromEightThreads) {
