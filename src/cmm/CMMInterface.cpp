@@ -1,9 +1,11 @@
 #include "cmm/CMMInterface.h"
 
+#include "cmm/BuiltinProfiles.h"
 #include "cmm/CMMLogging.h"
 #include "cmm/ColorFormat.h"
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace Zelvo {
@@ -11,40 +13,62 @@ namespace CMM {
 
 namespace {
 
-struct BuiltinProfiles {
-    cProfile::ptr_t gray, rgb, cmyk, lab;
-
-    static cProfile::ptr_t make(const char* name, std::uint32_t deviceClass, std::uint32_t space,
-                                std::uint32_t pcs) {
-        cProfile::ptr_t p(new cProfile);
-        p->SetName(QString::fromLatin1(name));
-        p->SetDeviceClass(deviceClass);
-        p->SetColorSpace(space);
-        p->SetPCS(pcs);
-        return p;
-    }
-
-    BuiltinProfiles()
-        : gray(make("*Gray22", kSigDisplayClass, kSigGrayData, kSigXYZData)),
-          rgb(make("*sRGB", kSigDisplayClass, kSigRgbData, kSigXYZData)),
-          cmyk(make("*CMYK", kSigOutputClass, kSigCmykData, kSigLabData)),
-          lab(make("*Lab", kSigAbstractClass, kSigLabData, kSigLabData)) {}
-};
-
 std::atomic<cConverterProvider*> g_provider{nullptr};
+
+cProfile::ptr_t named(cProfile::ptr_t p, const char* name) {
+    if (p)
+        p->SetName(QString::fromLatin1(name));
+    return p;
+}
+
+cProfile::ptr_t makeBuiltin(int which) {
+    sCIExyY d50;
+    xyzToxyY(kD50, d50);
+    switch (which) {
+    case 0: return named(CreateSRGBProfile(), "*sRGB");
+    case 1: return named(CreateXYZIdentity(), "*XYZ");
+    case 2: return named(CreateCMYKProfile(), "*CMYK");
+    case 3: {
+        cProfile::ptr_t p = CreateLabIdentity(&d50);
+        p->SetTextTag(kSigDescriptionTag, QStringLiteral("Lab D50 identity"));
+        return named(p, "*Lab");
+    }
+    case 4: {
+        sCIExyY d65;
+        WhitePointFromTemp(d65, 6504);
+        cProfile::ptr_t p = CreateLabIdentity(&d65);
+        p->SetTextTag(kSigDescriptionTag, QStringLiteral("Lab D65 (daylight) identity"));
+        return named(p, "*LabD65");
+    }
+    case 5: {
+        // Gamma 2.0 under the name of 2.2, as the profile has always been.
+        sToneCurve curve;
+        const float gamma[1] = {2.0f};
+        buildParametricCurve(curve, 256, 1, gamma);
+        cProfile::ptr_t p = CreateGrayProfile(&d50, &curve);
+        p->SetTextTag(kSigDescriptionTag, QStringLiteral("Gray D50 virtual profile"));
+        return named(p, "*Gray22");
+    }
+    default: return {};
+    }
+}
 
 } // namespace
 
 cProfile::ptr_t builtinProfile(const QString& name) {
-    static const BuiltinProfiles profiles;
-    if (name == QLatin1String("*sRGB"))
-        return profiles.rgb;
-    if (name == QLatin1String("*Gray22"))
-        return profiles.gray;
-    if (name == QLatin1String("*CMYK"))
-        return profiles.cmyk;
-    if (name == QLatin1String("*Lab"))
-        return profiles.lab;
+    static const char* const kNames[] = {"*sRGB", "*XYZ", "*CMYK", "*Lab", "*LabD65", "*Gray22"};
+    static std::mutex mutex;
+    static cProfile::ptr_t profiles[6];
+    for (int i = 0; i < 6; ++i) {
+        if (name != QLatin1String(kNames[i]))
+            continue;
+        std::lock_guard<std::mutex> lock(mutex);
+        // The CMYK profile comes from the resources, which may be registered
+        // after a first call: a failed read is tried again.
+        if (!profiles[i])
+            profiles[i] = makeBuiltin(i);
+        return profiles[i];
+    }
     return cProfile::ptr_t();
 }
 

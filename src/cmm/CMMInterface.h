@@ -18,9 +18,10 @@
 namespace Zelvo {
 namespace CMM {
 
-// The profiles known by the names "*sRGB", "*Gray22", "*CMYK" and "*Lab": one
-// process-wide object per name, carrying the name, class, colour space and PCS
-// of that profile; null for any other name.
+// The built-in profiles "*sRGB", "*XYZ", "*CMYK", "*Lab", "*LabD65" and
+// "*Gray22": one process-wide object per name (the profile manager hands out
+// the same ones), carrying its name; null for any other name, and for "*CMYK"
+// while the resources cannot be read.
 cProfile::ptr_t builtinProfile(const QString& name);
 
 // What the colour engine supplies to the bridge.

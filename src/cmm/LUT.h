@@ -96,6 +96,8 @@ public:
     void SelectEval();
 
     bool isValid() const { return eval != nullptr && inputChannels != 0 && outputChannels != 0; }
+    // The table is a bare grid: its routine only calls the grid kernel.
+    bool isGridOnly() const { return eval == &cLUT::evalGrid; }
 
     // Every stage, by run-time channel counts; the routine the specialised
     // ones must equal.

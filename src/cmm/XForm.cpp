@@ -1,17 +1,721 @@
 #include "cmm/XForm.h"
 
+#include "cmm/BuiltinProfiles.h"
+#include "cmm/CMMLogging.h"
+#include "cmm/ColorFormat.h"
+#include "cmm/Processing.h"
 #include "cmm/Profile.h"
+#include "cmm/ProfileShapers.h"
+#include "cmm/Rounding.h"
+
+#include <QDebug>
+
+#include <utility>
 
 namespace Zelvo {
 namespace CMM {
+
+namespace {
+
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using i32 = std::int32_t;
+
+constexpr u32 kSigNamedColorClass = iccSignature("nmcl");
+constexpr u32 kSigCmyData = iccSignature("CMY ");
+constexpr u32 kNoTag = 0;
+
+// Colour-format words of the engine's own sampling transforms.
+constexpr u32 kLab16Word = 262170;   // Lab, 3 channels, 16-bit
+constexpr u32 kLabFloatWord = 0x40018;  // Lab, 3 channels, float
+constexpr u32 kCmyk16Word = 524322;  // CMYK, 4 channels, 16-bit
+
+// Table tags by direction (Input, Output, Proof) and intent.
+constexpr u32 kIntentTags[3][4] = {
+    {kSigAToB0Tag, kSigAToB1Tag, kSigAToB2Tag, kSigAToB1Tag},
+    {kSigBToA0Tag, kSigBToA1Tag, kSigBToA2Tag, kSigBToA1Tag},
+    {kSigPreview0Tag, iccSignature("pre1"), iccSignature("pre2"), iccSignature("pre1")},
+};
+
+bool isV4(const cProfile& p) {
+    return p.Version() >= 0x04000000u;
+}
+
+bool usableTag(const cProfile& p, u32 tag) {
+    const cLUT* lut = p.LutTag(tag);
+    return lut && lut->isValid();
+}
+
+// A bare word of n 16-bit channels without a colour model.
+u32 bare16Word(u32 channels) {
+    return cColorFormat::make(0, channels % 16, 0, cColorFormat::UInt16);
+}
+
+// Copies a table into a slot.
+void copyTable(cLUT& slot, const cLUT& source) {
+    cLUT copy(source);
+    slot.swap(copy);
+}
+
+sCIEXYZ times(const sMatrix3& m, const sCIEXYZ& v) {
+    return {m.m[0] * v.X + m.m[1] * v.Y + m.m[2] * v.Z, m.m[3] * v.X + m.m[4] * v.Y + m.m[5] * v.Z,
+            m.m[6] * v.X + m.m[7] * v.Y + m.m[8] * v.Z};
+}
+
+// The D50 white as the Lab profile of a transform wants it.
+cProfile::ptr_t makeLabProfile() {
+    sCIExyY d50;
+    xyzToxyY(kD50, d50);
+    return CreateLabIdentity(&d50);
+}
+
+// XYZ adapted from D50 to the profile's media white.
+sCIEXYZ toMediaWhite(const cProfile& profile, const sCIEXYZ& xyz) {
+    sMatrix3 m;
+    if (!WhiteAdaptationMatrix(m, kD50, profile.MediaWhitePoint()))
+        return xyz;
+    return times(m, xyz);
+}
+
+// Lab limited to a neutral of L* 50 at most, in XYZ (D50).
+sCIEXYZ neutralBlack(float lightness) {
+    sCIELab lab{lightness > 50.0f ? 50.0f : lightness, 0.0f, 0.0f};
+    sCIEXYZ xyz;
+    labToXYZ(lab, xyz);
+    return xyz;
+}
+
+bool differs(const sCIEXYZ& a, const sCIEXYZ& b) {
+    return a.X != b.X || a.Y != b.Y || a.Z != b.Z;
+}
+
+// The black point of a side: detected for black point compensation, else the
+// stored media black.
+sCIEXYZ blackOf(const cProfile& p, bool detect, u32 intent, const cProfile& lab) {
+    if (!detect)
+        return p.MediaBlackPoint();
+    sCIEXYZ black;
+    FindBlackPoint(black, p, intent, lab);
+    return black;
+}
+
+struct sPcsSide {
+    sCIEXYZ black, white, illuminant;
+    sMatrix3 adaptation;
+    sPcsSide(const cProfile& p, const sCIEXYZ& blackPoint)
+        : black(blackPoint), white(p.MediaWhitePoint()), illuminant(p.Illuminant()) {
+        p.GetChromaticAdaptation(adaptation);
+    }
+};
+
+void buildStage(sPcsStage& stage, bool absolute, i32 inPcs, const sPcsSide& in, i32 outPcs, const sPcsSide& out,
+                bool bpc) {
+    choosePcsConversion(stage, absolute, u32(inPcs), in.black, in.white, in.illuminant, in.adaptation, u32(outPcs),
+                        out.black, out.white, out.illuminant, out.adaptation, bpc, 0.0f);
+}
+
+int processingSampler(const u16 in[16], u16 out[16], void* cargo) {
+    static_cast<cProcessing*>(cargo)->process(in, out, 1);
+    return 1;
+}
+
+struct sBlackPreservingCargo {
+    cProcessing* cmyk;
+    const std::vector<u16>* curve;
+    sCurveDomain domain;
+};
+
+int pureBlackSampler(const u16 in[16], u16 out[16], void* cargo) {
+    const auto* c = static_cast<const sBlackPreservingCargo*>(cargo);
+    if (in[0] == 0 && in[1] == 0 && in[2] == 0) {
+        out[0] = out[1] = out[2] = 0;
+        out[3] = linearInterp16(c->domain, in[3], c->curve->data());
+        return 1;
+    }
+    c->cmyk->process(in, out, 1);
+    return 1;
+}
+
+} // namespace
+
+const std::uint16_t gamutAlarmColor[4] = {36863, 36863, 36863, 0};
+
+// --- Vocabulary -------------------------------------------------------------
+
+bool profileServesIntent(const cProfile& profile, u32 intent, u32 direction) {
+    if (profile.DeviceClass() == kSigLinkClass)
+        return profile.RenderingIntent() == intent;
+    if (direction >= 3) {
+        qCCritical(lcCMM()) << "Unexpected direction " << direction;
+        return false;
+    }
+    if (profile.FindTag(kIntentTags[direction][intent & 3]))
+        return true;
+    return profile.HasMatrixShaperTags();
+}
+
+std::int32_t pcsOfProfile(const cProfile& profile) {
+    if (profile.PCS() == kSigXYZData)
+        return PcsXYZ;
+    if (profile.PCS() == kSigLabData)
+        return PcsLab;
+    qCCritical(lcCMM(), "Invalid PCS\n");
+    return PcsXYZ;
+}
+
+u32 gridPointsForSpace(u32 space, u32 flags) {
+    const u32 channels = channelsOfSpace(space);
+    // Rows: 1, 2 or 3, 4, 5 and more channels; columns: default, high, low.
+    static const u32 kPoints[4][3] = {{33, 49, 33}, {33, 49, 17}, {17, 23, 17}, {7, 7, 6}};
+    const int row = channels <= 1 ? 0 : channels <= 3 ? 1 : channels == 4 ? 2 : 3;
+    const int column = (flags & cXForm::HighResPrecalc) ? 1 : (flags & cXForm::LowResPrecalc) ? 2 : 0;
+    return kPoints[row][column];
+}
+
+// --- Creation ---------------------------------------------------------------
 
 cXForm::cXForm() {
     registerCMMMetaTypes();
 }
 
-cXForm::~cXForm() = default;
+cXForm::~cXForm() {
+    m_pixelEval = nullptr;
+}
 
-void cXForm::pixelEval(const std::uint16_t*, std::uint16_t*) const {}
+cXForm::cXForm(const cProfile* in, u32 inFormat, const cProfile* out, u32 outFormat, u32 intentIn, u32 flagsIn,
+               const cProfile* proof, u32 proofIntentIn)
+    : flags(flagsIn), inputFormat(inFormat), outputFormat(outFormat), intent(intentIn), proofIntent(proofIntentIn) {
+    registerCMMMetaTypes();
+    if (intent >= 4 || proofIntent >= 4)
+        qFatal("CreateTransform: intent mismatch\n");
+    if (!in)
+        qFatal("Input profile cannot be nullptr!\n");
+    if (in->DeviceClass() == kSigLinkClass) {
+        SetupDeviceLink(*in, out, proof);
+        return;
+    }
+    if (in->DeviceClass() == kSigNamedColorClass) {
+        qCCritical(lcCMM(), "Named color not supported\n");
+        return;
+    }
+    const cColorFormat inWord(inFormat), outWord(outFormat);
+    if (inWord.colorModel() != 0 && inWord.colorModel() != colorModelOfSpace(in->ColorSpace())) {
+        qCCritical(lcCMM(), "Input profile is operating on wrong colorspace\n");
+        return;
+    }
+    inputSpace = in->ColorSpace();
+    if (!out)
+        qFatal("Output profile cannot be null!\n");
+    if (out->DeviceClass() == kSigNamedColorClass) {
+        qCCritical(lcCMM(), "Named color profiles are not supported as output\n");
+        return;
+    }
+    if (outWord.colorModel() != 0 && outWord.colorModel() != colorModelOfSpace(out->ColorSpace())) {
+        qCCritical(lcCMM(), "Output profile is operating on wrong colorspace\n");
+        return;
+    }
+
+    outputSpace = out->ColorSpace();
+    const u16* white = nullptr;
+    const u32 whiteCount = endPointsOfSpace(outputSpace, &white, nullptr);
+    for (u32 k = 0; k < 4; ++k)
+        outputWhite[k] = k < whiteCount ? white[k] : 0;
+    inputIsV4 = isV4(*in);
+    outputIsV4 = isV4(*out);
+    inputPcs = pcsOfProfile(*in);
+    outputPcs = pcsOfProfile(*out);
+
+    u32 inputTag = kNoTag;
+    if (in->FindTag(kIntentTags[Input][intent]))
+        inputTag = kIntentTags[Input][intent];
+    else if (intent != Perceptual && in->FindTag(kSigAToB0Tag))
+        inputTag = kSigAToB0Tag;
+    u32 outputTag = kIntentTags[Output][intent];
+
+    const cProfile::ptr_t lab = makeLabProfile();
+    if (proof)
+        SetupProofing(proof, outputTag, *lab);
+    if (flags & InputMatrixShaper)
+        inputTag = kNoTag;
+    if (flags & OutputMatrixShaper) {
+        outputTag = kNoTag;
+    } else if (!out->FindTag(outputTag)) {
+        const u32 fallback = (out->DeviceClass() == kSigAbstractClass && !out->FindTag(kSigBToA0Tag))
+                                 ? kSigAToB0Tag
+                                 : kSigBToA0Tag;
+        outputTag = out->FindTag(fallback) ? fallback : kNoTag;
+    }
+
+    m_pixelEval = &cXForm::EvalPipeline;
+    if (!SelectStages(*in, inputTag, *out, outputTag, proof)) {
+        m_pixelEval = nullptr;
+        return;
+    }
+    SetupPcsStages(*in, *out, proof, *lab, (flags & BlackPointCompensation) != 0);
+
+    if (flags & NoPrecalc)
+        return;
+
+    cLUT grid;
+    if (inputSpace == kSigCmykData && outputSpace == kSigCmykData && (flags & PreserveBlack))
+        PrecalcBlackPreserving(grid, in, out, lab.get(), flags);
+    if (!grid.isValid())
+        Precalculate(grid, flags);
+    if (proof && (flags & GamutCheck))
+        buildGamutTable(precalcGamutTable, in, *proof, intent, *lab);
+    if (!grid.isValid()) {
+        m_pixelEval = nullptr;
+        qCCritical(lcCMM(), "Cannot precalculate %d->%d channels transform!\n", int(inWord.colorChannels()),
+                   int(outWord.colorChannels()));
+        return;
+    }
+    if (inputSpace == kSigRgbData || inputSpace == kSigCmyData)
+        grid.SetTetrahedral(true);
+    copyTable(deviceLink, grid);
+    if (intent != AbsoluteColorimetric && !(flags & NoWhiteFix))
+        FixWhite(proof);
+    SelectPrecalcEval();
+}
+
+void cXForm::swap(cXForm& o) {
+    std::swap(flags, o.flags);
+    std::swap(inputFormat, o.inputFormat);
+    std::swap(outputFormat, o.outputFormat);
+    std::swap(inputIsV4, o.inputIsV4);
+    std::swap(outputIsV4, o.outputIsV4);
+    std::swap(intent, o.intent);
+    std::swap(proofIntent, o.proofIntent);
+    std::swap(outputWhite, o.outputWhite);
+    std::swap(inputSpace, o.inputSpace);
+    std::swap(outputSpace, o.outputSpace);
+    std::swap(m_pixelEval, o.m_pixelEval);
+    std::swap(fromInput, o.fromInput);
+    pcsStage1.swap(o.pcsStage1);
+    pcsStage2.swap(o.pcsStage2);
+    std::swap(toOutput, o.toOutput);
+    inputTable.swap(o.inputTable);
+    outputTable.swap(o.outputTable);
+    gamutTable.swap(o.gamutTable);
+    previewTable.swap(o.previewTable);
+    deviceLink.swap(o.deviceLink);
+    precalcGamutTable.swap(o.precalcGamutTable);
+    inputShaper.swap(o.inputShaper);
+    outputShaper.swap(o.outputShaper);
+    joinedShaper.swap(o.joinedShaper);
+    std::swap(inputPcs, o.inputPcs);
+    std::swap(proofPcs, o.proofPcs);
+    std::swap(outputPcs, o.outputPcs);
+}
+
+bool cXForm::SelectStages(const cProfile& in, u32 inputTag, const cProfile& out, u32 outputTag,
+                          const cProfile* proof) {
+    if (in.DeviceClass() == kSigNamedColorClass) {
+        fromInput = nullptr;
+        return false;
+    }
+    if (inputTag == kNoTag && outputTag == kNoTag && !proof && intent != AbsoluteColorimetric &&
+        inputSpace == kSigRgbData && outputSpace == kSigRgbData && !(flags & BlackPointCompensation)) {
+        m_pixelEval = &cXForm::EvalMatrixShaper;
+        cShaperMatrix joined = buildLinkShaperMatrix(in, out);
+        if (!joined.isValid()) {
+            qCCritical(lcCMM()) << "Unable to smelt shaper-matrix, required tags missing";
+            return false;
+        }
+        joinedShaper.swap(joined);
+        inputPcs = outputPcs = PcsXYZ;
+        return true;
+    }
+
+    if (inputTag != kNoTag) {
+        fromInput = &cXForm::FromInputTable;
+        if (usableTag(in, inputTag))
+            copyTable(inputTable, *in.LutTag(inputTag));
+        else
+            fromInput = nullptr;
+    } else {
+        fromInput = &cXForm::FromInputMatrixShaper;
+        cShaperMatrix shaper = buildInputShaperMatrix(in);
+        if (shaper.isValid())
+            inputShaper.swap(shaper);
+        else
+            fromInput = nullptr;
+        inputPcs = PcsXYZ;
+    }
+    if (!fromInput) {
+        qCCritical(lcCMM()) << "Profile is unsuitable for input";
+        return false;
+    }
+
+    if (outputTag == kNoTag) {
+        toOutput = &cXForm::ToOutputMatrixShaper;
+        cShaperMatrix shaper = buildOutputShaperMatrix(out);
+        if (shaper.isValid())
+            outputShaper.swap(shaper);
+        else
+            toOutput = nullptr;
+        outputPcs = PcsXYZ;
+    } else {
+        toOutput = &cXForm::ToOutputTable;
+        if (usableTag(out, outputTag))
+            copyTable(outputTable, *out.LutTag(outputTag));
+        else
+            toOutput = nullptr;
+    }
+    if (!toOutput) {
+        qCCritical(lcCMM()) << "Profile is unsuitable for output";
+        return false;
+    }
+    return true;
+}
+
+void cXForm::SetupPcsStages(const cProfile& in, const cProfile& out, const cProfile* proof, const cProfile& lab,
+                            bool bpc) {
+    if (m_pixelEval == &cXForm::EvalMatrixShaper)
+        return;
+    if (proof && (previewTable.isValid() || gamutTable.isValid())) {
+        bool compensate = bpc;
+        sCIEXYZ inBlack = in.MediaBlackPoint(), proofBlack = proof->MediaBlackPoint();
+        if (bpc) {
+            FindBlackPoint(proofBlack, *proof, intent, lab);
+            FindBlackPoint(inBlack, in, intent, lab);
+            sCIEXYZ outBlack;
+            FindBlackPoint(outBlack, out, intent, lab);
+            compensate = differs(inBlack, proofBlack);
+        }
+        const sPcsSide inSide(in, inBlack), proofSide(*proof, proofBlack), outSide(out, out.MediaBlackPoint());
+        buildStage(pcsStage1, intent == AbsoluteColorimetric, inputPcs, inSide, proofPcs, proofSide, compensate);
+        buildStage(pcsStage2, proofIntent == AbsoluteColorimetric, proofPcs, proofSide, outputPcs, outSide, false);
+        return;
+    }
+
+    if (intent == AbsoluteColorimetric)
+        bpc = false;
+    else if ((intent == Perceptual || intent == Saturation) && (inputIsV4 || outputIsV4))
+        bpc = true;
+    if (in.DeviceClass() == kSigLinkClass || out.DeviceClass() == kSigLinkClass)
+        bpc = false;
+    sCIEXYZ inBlack = blackOf(in, bpc, intent, lab), outBlack = blackOf(out, bpc, intent, lab);
+    if (bpc)
+        bpc = differs(inBlack, outBlack);
+    buildStage(pcsStage1, intent == AbsoluteColorimetric, inputPcs, sPcsSide(in, inBlack), outputPcs,
+               sPcsSide(out, outBlack), bpc);
+}
+
+void cXForm::SetupProofing(const cProfile*& proof, u32& outputTag, const cProfile& lab) {
+    if (flags & SoftProofing) {
+        outputTag = kIntentTags[Output][proofIntent];
+        proofPcs = PcsLab;
+        buildSoftProofTable(previewTable, *proof, intent, lab);
+        if (!previewTable.isValid()) {
+            u32 tag = kIntentTags[Proof][intent];
+            if (!usableTag(*proof, tag) && intent != Perceptual)
+                tag = kSigPreview0Tag;
+            if (usableTag(*proof, tag)) {
+                copyTable(previewTable, *proof->LutTag(tag));
+                proofPcs = pcsOfProfile(*proof);
+            } else {
+                proof = nullptr;
+                proofPcs = kNoPcs;
+                qCCritical(lcCMM(), "Sorry, the proof profile has not previewing capabilities\n");
+            }
+        }
+    }
+    if ((flags & GamutCheck) && (flags & NoPrecalc) && proof) {
+        proofPcs = PcsLab;
+        buildGamutTable(gamutTable, nullptr, *proof, intent, lab);
+        if (!gamutTable.isValid()) {
+            if (usableTag(*proof, kSigGamutTag))
+                copyTable(gamutTable, *proof->LutTag(kSigGamutTag));
+            else
+                qCCritical(lcCMM(), "Sorry, the proof profile has not gamut checking capabilities\n");
+        }
+    }
+}
+
+void cXForm::SetupDeviceLink(const cProfile& link, const cProfile* out, const cProfile* proof) {
+    const cColorFormat inWord(inputFormat), outWord(outputFormat);
+    if (inWord.colorModel() != 0 && inWord.colorModel() != colorModelOfSpace(link.ColorSpace())) {
+        qCCritical(lcCMM(), "Device link is operating on wrong colorspace on input\n");
+        return;
+    }
+    if (outWord.colorModel() != 0 && outWord.colorModel() != colorModelOfSpace(link.PCS())) {
+        qCCritical(lcCMM(), "Device link is operating on wrong colorspace on output\n");
+        return;
+    }
+    if (proof)
+        qCCritical(lcCMM(), "Proofing not supported on device link transforms\n");
+    if (out)
+        qCCritical(lcCMM(), "Output Profile profile should be nullptr, since this is a device-link transform\n");
+    if (!usableTag(link, kSigAToB0Tag)) {
+        qCCritical(lcCMM(), "Noncompliant device-link profile\n");
+        return;
+    }
+    copyTable(deviceLink, *link.LutTag(kSigAToB0Tag));
+    inputPcs = proofPcs = outputPcs = kNoPcs;
+    SelectPrecalcEval();
+    inputSpace = link.ColorSpace();
+    outputSpace = link.PCS();
+    if (inputSpace == kSigRgbData || inputSpace == kSigCmyData)
+        deviceLink.SetTetrahedral(true);
+}
+
+void cXForm::SelectPrecalcEval() {
+    if ((flags & GamutCheck) && precalcGamutTable.isValid()) {
+        m_pixelEval = &cXForm::EvalPrecalcGamut;
+    } else if (deviceLink.isGridOnly()) {
+        const sInterpKernels& kernels = activeInterpKernels();
+        if (deviceLink.kernel == kernels.trilinear)
+            m_pixelEval = &cXForm::EvalPrecalcTrilinear;
+        else if (deviceLink.kernel == kernels.tetrahedral)
+            m_pixelEval = &cXForm::EvalPrecalcTetrahedral;
+        else
+            m_pixelEval = &cXForm::EvalPrecalc;
+    } else {
+        m_pixelEval = &cXForm::EvalPrecalc;
+    }
+}
+
+// --- Evaluation -------------------------------------------------------------
+
+void cXForm::FromInputTable(const u16* in, u16* pcs) const {
+    (inputTable.*inputTable.eval)(in, pcs);
+}
+void cXForm::FromInputMatrixShaper(const u16* in, u16* pcs) const {
+    (inputShaper.*inputShaper.eval)(in, pcs);
+}
+void cXForm::ToOutputTable(const u16* pcs, u16* out) const {
+    (outputTable.*outputTable.eval)(pcs, out);
+}
+void cXForm::ToOutputMatrixShaper(const u16* pcs, u16* out) const {
+    (outputShaper.*outputShaper.eval)(pcs, out);
+}
+
+void cXForm::EvalMatrixShaper(const u16* in, u16* out) const {
+    (joinedShaper.*joinedShaper.eval)(in, out);
+}
+
+void cXForm::EvalPipeline(const u16* in, u16* out) const {
+    // Tables write as many values as they have outputs; keep room for them.
+    u16 a[cLUT::kMaxChannels] = {}, b[cLUT::kMaxChannels] = {}, c[cLUT::kMaxChannels] = {};
+    (this->*fromInput)(in, a);
+    const u16* stage = a;
+    if (pcsStage1.routine) {
+        pcsStage1.routine(pcsStage1, a, b);
+        if (b[0] == 65535 && b[1] == 65535 && b[2] == 65535) {
+            for (int k = 0; k < 4; ++k)
+                out[k] = outputWhite[k];
+            return;
+        }
+        stage = b;
+    }
+    if (gamutTable.isValid()) {
+        u16 g[cLUT::kMaxChannels] = {};
+        (gamutTable.*gamutTable.eval)(stage, g);
+        if (g[0] != 0) {
+            for (int k = 0; k < 4; ++k)
+                out[k] = gamutAlarmColor[k];
+            return;
+        }
+    }
+    if (previewTable.isValid()) {
+        u16 p[cLUT::kMaxChannels] = {};
+        (previewTable.*previewTable.eval)(stage, p);
+        for (int k = 0; k < 3; ++k)
+            b[k] = p[k];
+        stage = b;
+    }
+    if (pcsStage2.routine) {
+        pcsStage2.routine(pcsStage2, stage, c);
+        if (c[0] == 65535 && c[1] == 65535 && c[2] == 65535) {
+            for (int k = 0; k < 4; ++k)
+                out[k] = outputWhite[k];
+            return;
+        }
+        stage = c;
+    }
+    (this->*toOutput)(stage, out);
+}
+
+void cXForm::EvalPrecalc(const u16* in, u16* out) const {
+    (deviceLink.*deviceLink.eval)(in, out);
+}
+
+void cXForm::EvalPrecalcTrilinear(const u16* in, u16* out) const {
+    (deviceLink.gridParams.*deviceLink.kernel)(in, out, deviceLink.table.data());
+}
+
+void cXForm::EvalPrecalcTetrahedral(const u16* in, u16* out) const {
+    (deviceLink.gridParams.*deviceLink.kernel)(in, out, deviceLink.table.data());
+}
+
+void cXForm::EvalPrecalcGamut(const u16* in, u16* out) const {
+    u16 g[cLUT::kMaxChannels] = {};
+    (precalcGamutTable.*precalcGamutTable.eval)(in, g);
+    if (g[0] != 0) {
+        for (int k = 0; k < 4; ++k)
+            out[k] = gamutAlarmColor[k];
+        return;
+    }
+    (deviceLink.*deviceLink.eval)(in, out);
+}
+
+// --- Precalculation ---------------------------------------------------------
+
+void cXForm::Precalculate(cLUT& grid, u32 precalcFlags) {
+    // Sampling runs without the per-pixel gamut check.
+    cLUT gamut;
+    gamut.swap(gamutTable);
+    const u32 nIn = channelsOfSpace(inputSpace), nOut = channelsOfSpace(outputSpace);
+    {
+        cLUT empty;
+        grid.swap(empty);
+    }
+    // A grid without an interpolation kernel is refused by the caller.
+    if (hasRestoration(nIn)) {
+        cLUT fresh(gridPointsForSpace(inputSpace, precalcFlags), nIn, nOut, false);
+        grid.swap(fresh);
+    }
+    if (grid.isValid()) {
+        const u32 savedIn = inputFormat, savedOut = outputFormat;
+        inputFormat = bare16Word(nIn);
+        outputFormat = bare16Word(nOut);
+        {
+            cInternalProcessing processing(*this, inputFormat, outputFormat);
+            if (!(precalcFlags & NoPrelinearization)) {
+                cProcessing* chain[1] = {&processing};
+                computePrelinearization(grid, chain, 1);
+            }
+            if (!grid.Sample(processingSampler, &processing,
+                             grid.flags & (cLUT::HasPrelinearization | cLUT::HasPostlinearization))) {
+                cLUT empty;
+                grid.swap(empty);
+            }
+        }
+        inputFormat = savedIn;
+        outputFormat = savedOut;
+    }
+    gamut.swap(gamutTable);
+}
+
+void cXForm::PrecalcBlackPreserving(cLUT& grid, const cProfile* in, const cProfile* out, const cProfile* lab,
+                                    u32 precalcFlags) {
+    if (!usableTag(*out, kIntentTags[Input][intent]))
+        return;
+    sToneCurve black;
+    BuildBlackToneCurve(black, in, out, lab, 256);
+    if (black.table.empty())
+        return;
+    cXForm cmyk(in, kCmyk16Word, out, kCmyk16Word, intent, NoPrecalc | (flags & BlackPointCompensation), nullptr,
+                AbsoluteColorimetric);
+    if (!cmyk.isUsable())
+        return;
+    cInternalProcessing processing(cmyk, kCmyk16Word, kCmyk16Word);
+    cLUT fresh(gridPointsForSpace(inputSpace, precalcFlags), 4, 4, false);
+    grid.swap(fresh);
+    sBlackPreservingCargo cargo{&processing, &black.table, black.domain()};
+    if (!grid.Sample(pureBlackSampler, &cargo, 0)) {
+        cLUT empty;
+        grid.swap(empty);
+    }
+}
+
+void cXForm::BuildBlackToneCurve(sToneCurve& result, const cProfile* in, const cProfile* out, const cProfile* lab,
+                                 u32 points) {
+    result = sToneCurve();
+    if (inputSpace != kSigCmykData || outputSpace != kSigCmykData)
+        return;
+    sToneCurve rampIn, rampOut;
+    blackRampOfProfile(rampIn, in, points, intent, flags, lab);
+    blackRampOfProfile(rampOut, out, points, intent, flags, lab);
+    if (rampIn.table.empty() || rampOut.table.empty())
+        return;
+    joinCurves(result, rampIn, rampOut);
+    if (!isMonotonic(result))
+        result = sToneCurve();
+}
+
+void blackRampOfProfile(sToneCurve& result, const cProfile* profile, u32 points, u32 intent, u32 flags,
+                        const cProfile* lab) {
+    result = sToneCurve();
+    cXForm toLab(profile, kCmyk16Word, lab, kLab16Word, intent, flags | cXForm::NoPrecalc, nullptr,
+                 AbsoluteColorimetric);
+    if (!toLab.isUsable() || points < 2)
+        return;
+    cInternalProcessing processing(toLab, kCmyk16Word, kLab16Word);
+    result.table.resize(points);
+    for (u32 i = 0; i < points; ++i) {
+        const u16 cmyk[4] = {0, 0, 0, Detail::roundToU16(float(i) * 65535.0f / float(points - 1))};
+        u16 labValue[3] = {};
+        processing.process(cmyk, labValue, 1);
+        result.table[i] = u16(65535 - labValue[0]);
+    }
+}
+
+bool cXForm::FixWhite(const cProfile* proof) {
+    if (!deviceLink.isValid() || intent == AbsoluteColorimetric)
+        return false;
+    if (proof && proofIntent == AbsoluteColorimetric)
+        return false;
+    const u16 *inWhite = nullptr, *outWhite = nullptr;
+    const u32 nIn = endPointsOfSpace(inputSpace, &inWhite, nullptr);
+    const u32 nOut = endPointsOfSpace(outputSpace, &outWhite, nullptr);
+    if (nIn == 0 || nOut == 0)
+        return false;
+    deviceLink.PatchLUT(inWhite, outWhite, nOut, nIn);
+    return true;
+}
+
+// --- Black points -----------------------------------------------------------
+
+bool FindBlackPointFromDeviceBlack(sCIEXYZ& out, const cProfile& profile, u32 intent, const cProfile& lab) {
+    out = sCIEXYZ{0, 0, 0};
+    if (!profileServesIntent(profile, intent, Input))
+        return false;
+    const u16* black = nullptr;
+    const u32 n = endPointsOfSpace(profile.ColorSpace(), nullptr, &black);
+    if (n == 0)
+        return false;
+    cXForm toLab(&profile, (n << 3) | cColorFormat::UInt16, &lab, kLabFloatWord, intent, cXForm::NoPrecalc);
+    if (!toLab.isUsable())
+        return false;
+    cInternalProcessing processing(toLab, toLab.inputFormat, toLab.outputFormat);
+    float lab3[3] = {};
+    processing.process(black, lab3, 1);
+    const sCIEXYZ xyz = neutralBlack(lab3[0]);
+    out = intent == AbsoluteColorimetric ? xyz : toMediaWhite(profile, xyz);
+    return true;
+}
+
+bool FindBlackPoint(sCIEXYZ& out, const cProfile& profile, u32 intent, const cProfile& lab) {
+    if ((intent == Perceptual || intent == Saturation) && isV4(profile)) {
+        if (profile.HasMatrixShaperTags())
+            return FindBlackPointFromDeviceBlack(out, profile, RelativeColorimetric, lab);
+        // The perceptual reference black of version 4.
+        out = toMediaWhite(profile, sCIEXYZ{0.00336f, 0.0034731f, 0.00287f});
+        return true;
+    }
+    if (intent == RelativeColorimetric && profile.DeviceClass() == kSigOutputClass &&
+        profile.ColorSpace() == kSigCmykData) {
+        out = sCIEXYZ{0, 0, 0};
+        if (!profileServesIntent(profile, Perceptual, Input))
+            return false;
+        // Round trip: the perceptual ink of Lab black, back to Lab colorimetrically.
+        cXForm toInk(&lab, kLabFloatWord, &profile, kCmyk16Word, Perceptual, cXForm::NoPrecalc);
+        cXForm toLab(&profile, kCmyk16Word, &lab, kLabFloatWord, RelativeColorimetric, cXForm::NoPrecalc);
+        if (!toInk.isUsable() || !toLab.isUsable())
+            return false;
+        cInternalProcessing forward(toInk, kLabFloatWord, kCmyk16Word);
+        cInternalProcessing back(toLab, kCmyk16Word, kLabFloatWord);
+        const float zero[3] = {0, 0, 0};
+        u16 cmyk[4] = {};
+        float lab3[3] = {};
+        forward.process(zero, cmyk, 1);
+        back.process(cmyk, lab3, 1);
+        out = toMediaWhite(profile, neutralBlack(lab3[0]));
+        return true;
+    }
+    return FindBlackPointFromDeviceBlack(out, profile, intent, lab);
+}
 
 } // namespace CMM
 } // namespace Zelvo

@@ -1,8 +1,18 @@
 #pragma once
 // A colour transform between an input and an output colour-format word in the
-// colour spaces of two profiles. The colour engine builds and evaluates it;
-// pixel storage reads the two words to lay out the buffers it converts.
+// colour spaces of two profiles, for one rendering intent, optionally rendered
+// through a proofing profile. Creation does all the work: it checks the
+// profiles against the words, chooses for each side a table of the profile or
+// its matrix-shaper, builds the PCS stages and, unless told not to, samples
+// the whole chain into one grid table. What remains is one evaluation entry,
+// read-only afterwards, so any number of threads may evaluate one transform.
+//
+// A transform whose creation failed has no entry (isUsable() is false) and
+// converts nothing; the reason went to "lib.cmm".
 
+#include "cmm/Colorimetry.h"
+#include "cmm/LUT.h"
+#include "cmm/ShaperMatrix.h"
 #include "pixel/base/RefCounted.h"
 
 #include <QMetaType>
@@ -12,6 +22,8 @@
 namespace Zelvo {
 namespace CMM {
 
+class cProfile;
+
 // Rendering intents (ICC numbering).
 enum Intent : std::uint32_t {
     Perceptual = 0,
@@ -20,9 +32,23 @@ enum Intent : std::uint32_t {
     AbsoluteColorimetric = 3,
 };
 
+// How a profile is used.
+enum Direction : std::uint32_t {
+    Input = 0,   // device to PCS
+    Output = 1,  // PCS to device
+    Proof = 2,   // preview
+};
+
+// PCS code of a side that has none (device link) or is not yet known.
+constexpr std::int32_t kNoPcs = -1;
+
+// The alarm colour of the gamut check: three working values and a fourth 0.
+extern const std::uint16_t gamutAlarmColor[4];
+
 class cXForm : public SharedObject {
 public:
     using ptr_t = CountedPtr<cXForm>;
+    using PixelEvalFn = void (cXForm::*)(const std::uint16_t* in, std::uint16_t* out) const;
 
     // Creation flags.
     enum Flags : std::uint32_t {
@@ -41,22 +67,113 @@ public:
 
     // The empty transform: flags and formats 0, intents and colour spaces unset.
     cXForm();
+    // Creates the transform. The profiles are borrowed for the call; `out` is
+    // required unless `in` is a device link; `proof` may be null. An intent of
+    // 4 or more and a missing profile are programming errors and end the
+    // process.
+    cXForm(const cProfile* in, std::uint32_t inFormat, const cProfile* out, std::uint32_t outFormat, std::uint32_t intent,
+           std::uint32_t flags, const cProfile* proof = nullptr, std::uint32_t proofIntent = AbsoluteColorimetric);
     ~cXForm() override;
 
+    cXForm(const cXForm&) = delete;
+    cXForm& operator=(const cXForm&) = delete;
+
+    void swap(cXForm& other);
+
     // Maps one input working pixel (16 values) to one output working pixel.
-    // The empty transform writes nothing.
-    virtual void pixelEval(const std::uint16_t in[16], std::uint16_t out[16]) const;
+    // A transform without an entry writes nothing.
+    virtual void pixelEval(const std::uint16_t in[16], std::uint16_t out[16]) const {
+        if (m_pixelEval)
+            (this->*m_pixelEval)(in, out);
+    }
+    bool isUsable() const { return m_pixelEval != nullptr; }
+    // The evaluation entry chosen at creation; null when unusable.
+    PixelEvalFn entry() const { return m_pixelEval; }
+
+    // The evaluation entries.
+    void EvalPipeline(const std::uint16_t* in, std::uint16_t* out) const;
+    void EvalMatrixShaper(const std::uint16_t* in, std::uint16_t* out) const;
+    void EvalPrecalc(const std::uint16_t* in, std::uint16_t* out) const;
+    void EvalPrecalcTrilinear(const std::uint16_t* in, std::uint16_t* out) const;
+    void EvalPrecalcTetrahedral(const std::uint16_t* in, std::uint16_t* out) const;
+    void EvalPrecalcGamut(const std::uint16_t* in, std::uint16_t* out) const;
 
     std::uint32_t flags = 0;
     // Colour-format words of the two sides.
     std::uint32_t inputFormat = 0;
     std::uint32_t outputFormat = 0;
+    bool inputIsV4 = false;
+    bool outputIsV4 = false;
     std::uint32_t intent = 0xFFFFFFFFu;
     std::uint32_t proofIntent = 0xFFFFFFFFu;
+    // White in the output colour space, zeros for a space without end points.
+    std::uint16_t outputWhite[4] = {0, 0, 0, 0};
     // ICC colour-space signatures of the two sides.
     std::uint32_t inputSpace = 0xFFFFFFFFu;
     std::uint32_t outputSpace = 0xFFFFFFFFu;
+
+    using InputStageFn = void (cXForm::*)(const std::uint16_t* in, std::uint16_t* pcs) const;
+    using OutputStageFn = void (cXForm::*)(const std::uint16_t* pcs, std::uint16_t* out) const;
+    InputStageFn fromInput = nullptr;
+    sPcsStage pcsStage1;
+    sPcsStage pcsStage2;
+    OutputStageFn toOutput = nullptr;
+
+    cLUT inputTable;         // device to PCS
+    cLUT outputTable;        // PCS to device
+    cLUT gamutTable;         // PCS to one gamut value (per-pixel path)
+    cLUT previewTable;       // PCS to PCS through the proofing profile
+    cLUT deviceLink;         // the device link or the precalculated grid
+    cLUT precalcGamutTable;  // input device values to one gamut value
+    cShaperMatrix inputShaper;
+    cShaperMatrix outputShaper;
+    cShaperMatrix joinedShaper;
+
+    std::int32_t inputPcs = kNoPcs;
+    std::int32_t proofPcs = kNoPcs;
+    std::int32_t outputPcs = kNoPcs;
+
+private:
+    void FromInputTable(const std::uint16_t* in, std::uint16_t* pcs) const;
+    void FromInputMatrixShaper(const std::uint16_t* in, std::uint16_t* pcs) const;
+    void ToOutputTable(const std::uint16_t* pcs, std::uint16_t* out) const;
+    void ToOutputMatrixShaper(const std::uint16_t* pcs, std::uint16_t* out) const;
+
+    // Tag signatures; 0 stands for "none" (the matrix-shaper).
+    bool SelectStages(const cProfile& in, std::uint32_t inputTag, const cProfile& out, std::uint32_t outputTag,
+                      const cProfile* proof);
+    void SetupPcsStages(const cProfile& in, const cProfile& out, const cProfile* proof, const cProfile& lab, bool bpc);
+    void SetupProofing(const cProfile*& proof, std::uint32_t& outputTag, const cProfile& lab);
+    void SetupDeviceLink(const cProfile& link, const cProfile* out, const cProfile* proof);
+    void SelectPrecalcEval();
+
+    void Precalculate(cLUT& grid, std::uint32_t flags);
+    void PrecalcBlackPreserving(cLUT& grid, const cProfile* in, const cProfile* out, const cProfile* lab, std::uint32_t flags);
+    void BuildBlackToneCurve(sToneCurve& result, const cProfile* in, const cProfile* out, const cProfile* lab, std::uint32_t points);
+    bool FixWhite(const cProfile* proof);
+
+    PixelEvalFn m_pixelEval = nullptr;
 };
+
+// Whether the profile has what the direction and intent need: a device link
+// compares its header intent; otherwise the table tag of (direction, intent)
+// or the matrix-shaper tags.
+bool profileServesIntent(const cProfile& profile, std::uint32_t intent, std::uint32_t direction);
+// 0 for an XYZ PCS, 1 for Lab; anything else is reported and taken as XYZ.
+std::int32_t pcsOfProfile(const cProfile& profile);
+// Grid points per dimension of a precalculated table for an input colour space.
+std::uint32_t gridPointsForSpace(std::uint32_t space, std::uint32_t flags);
+// The lightness a CMYK profile gives to black ink alone, reversed (65535 - L),
+// at `points` evenly spaced amounts of K; empty when no transform to Lab can
+// be made.
+void blackRampOfProfile(sToneCurve& result, const cProfile* profile, std::uint32_t points, std::uint32_t intent,
+                        std::uint32_t flags, const cProfile* lab);
+
+// The black point of a profile for an intent, relative to its media white;
+// false (and 0, 0, 0) when the profile cannot serve the intent.
+bool FindBlackPoint(sCIEXYZ& out, const cProfile& profile, std::uint32_t intent, const cProfile& lab);
+// The device black of the profile's colour space through a transform to Lab.
+bool FindBlackPointFromDeviceBlack(sCIEXYZ& out, const cProfile& profile, std::uint32_t intent, const cProfile& lab);
 
 } // namespace CMM
 } // namespace Zelvo

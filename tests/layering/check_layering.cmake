@@ -14,6 +14,7 @@ cmake_minimum_required(VERSION 3.18)
 set(LAYERS
   "pixel/base"
   "cmm"
+  "cmm/screen"
   "pixel"
   "app"
   "RPC"
@@ -30,6 +31,7 @@ set(LAYERS
 )
 set(BELOW_pixel/base "")
 set(BELOW_cmm "pixel/base")
+set(BELOW_cmm/screen "cmm")
 set(BELOW_pixel "cmm;pixel/base")
 set(BELOW_app "pixel")
 set(BELOW_RPC "app")

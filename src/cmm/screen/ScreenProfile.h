@@ -1,0 +1,18 @@
+#pragma once
+// The name of the display profile of the screen showing a widget. It is the
+// one place of colour management that needs Qt Widgets, so it sits in a
+// target of its own and the engine stays off Widgets.
+
+#include <QString>
+
+class QWidget;
+
+namespace Zelvo {
+namespace DataStorage {
+
+// "*SCREEN%1" with the screen number QDesktopWidget gives for the widget, 0
+// when that number is negative.
+QString ScreenProfileName(const QWidget* widget);
+
+} // namespace DataStorage
+} // namespace Zelvo
