@@ -57,7 +57,7 @@ bool parseInt(const std::string& text, long lo, long hi, long& out) {
     const long v = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || end != text.c_str() + text.size() || v < lo || v > hi)
         return false;
-    // strtol accepts leading blanks and a plus sign; the option does not.
+    // strtol accepts leading blanks and a plus sign; option values allow neither.
     if (text[0] != '-' && (text[0] < '0' || text[0] > '9'))
         return false;
     out = v;
@@ -117,12 +117,12 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
             value = a.substr(eq + 1);
             inlineValue = true;
         }
-        const OptionSpec* spec = findOption(name);
-        if (!spec)
+        const OptionSpec* option = findOption(name);
+        if (!option)
             return refuse("unknown option " + name);
-        if (spec->arg == Arg::None && inlineValue)
+        if (option->arg == Arg::None && inlineValue)
             return refuse(name + " takes no value");
-        if (spec->arg == Arg::Value && !inlineValue) {
+        if (option->arg == Arg::Value && !inlineValue) {
             if (i + 1 >= args.size())
                 return refuse(name + " needs a value");
             value = args[++i];
@@ -173,7 +173,7 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
                 return refuse("--depth must be 8 or 16, not '" + value + "'");
             o.depth = value == "8" ? 8 : 16;
         }
-        if (spec->arg == Arg::Value && value.empty() && name != "--set")
+        if (option->arg == Arg::Value && value.empty() && name != "--set")
             return refuse(name + " needs a value");
     }
 
