@@ -1,6 +1,13 @@
 #include "filters/CalcThread.h"
 
+#include "filters/WorkingStates.h"
+#include "filters/fastLaplace/FastLaplaceCore.h"
+#include "filters/fastVexlor/FastVxlCore.h"
+#include "filters/shadowVexlor/ShadowImage.h"
+
 #include <QtGlobal>
+
+#include <exception>
 
 namespace Zelvo {
 namespace Document {
@@ -40,18 +47,40 @@ void CalcThread::setCancel() {
 void CalcThread::run() {
     m_errorText.clear();
     m_succeeded = false;
+    // A core that meets data it cannot handle throws; the run then fails with
+    // the reason instead of taking the process down from a thread body.
+    try {
+        m_succeeded = runMode();
+    } catch (const std::exception& e) {
+        m_succeeded = false;
+        m_errorText = QString::fromUtf8(e.what());
+        qWarning("CalcThread: %s\n", e.what());
+    }
+}
+
+bool CalcThread::runMode() {
+    const bool known = (m_mode == 1 && m_laplaceParams) || (m_mode == 2 && m_fastParams) ||
+                       (m_mode == 3 && m_shadowParams);
+    if (!known || !m_source) {
+        m_errorText = QStringLiteral("Unknown filter mode");
+        return false;
+    }
+    // The source shares the plane's channels; the cores write the plane
+    // through its own channel objects (copied on write), so the source keeps
+    // the unprocessed image throughout the run.
+    const DataStorage::PixelPlane source(*m_source);
+    const Detail::RectT<int> rect = source.rect();
     switch (m_mode) {
     case 1:
-    case 2:
-    case 3:
-        // The plane already holds the result of the identity.
-        m_progress.setSteps(1);
-        m_progress.step();
-        m_succeeded = !m_progress.isCancelled();
-        break;
-    default:
-        m_errorText = QStringLiteral("Unknown filter mode");
-        break;
+        return FastLaplaceCore(source, *m_laplaceParams, *m_source, &m_progress, &m_errorText);
+    case 2: {
+        FastVxlState state;
+        return FastVxlCore(rect, source, *m_fastParams, *m_source, state, &m_progress, false);
+    }
+    default: {
+        ShadowState state;
+        return ShadowImage(rect, source, *m_shadowParams, *m_source, state, &m_progress, &m_errorText, false);
+    }
     }
 }
 
