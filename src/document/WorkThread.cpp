@@ -24,15 +24,20 @@ WorkThread::WorkThread(WorkJobContext* owner) : m_owner(owner) {
 WorkThread::~WorkThread() = default;
 
 void WorkThread::run() {
+    runLoop();
+    loopEnded.store(1, std::memory_order_release);
+}
+
+void WorkThread::runLoop() {
     if (exitRequested.load(std::memory_order_acquire))
         return;
     for (;;) {
-        mutex.lock();
+        std::unique_lock<std::mutex> lock(mutex);
         running.store(0, std::memory_order_release);
         if (active.load(std::memory_order_acquire) && m_owner->HasWork()) {
             running.store(1, std::memory_order_release);
             pending.store(0, std::memory_order_release);
-            mutex.unlock();
+            lock.unlock();
             // The reset comes before the second look at `active`: a job
             // switched off (and cancelled) from here on keeps its cancel
             // flag, and one switched off before is seen below.
@@ -41,14 +46,13 @@ void WorkThread::run() {
             if (active.load(std::memory_order_acquire))
                 m_owner->DoWork();
         } else if (exitRequested.load(std::memory_order_acquire)) {
-            mutex.unlock();
             return;
         } else {
             waiting.store(1, std::memory_order_release);
             pending.store(0, std::memory_order_release);
-            condition.wait(&mutex);
+            // One wake-up per wait: the loop re-checks everything itself.
+            condition.wait(lock);
             waiting.store(0, std::memory_order_release);
-            mutex.unlock();
         }
         if (exitRequested.load(std::memory_order_acquire))
             return;
@@ -61,6 +65,8 @@ WorkJobContext::~WorkJobContext() {
     // A running loop would call HasWork or DoWork of a destroyed derived job.
     if (m_thread && m_thread->isRunning())
         qFatal("~WorkJobContext(): the work thread is still running");
+    if (m_thread)
+        m_thread->loopEnded.load(std::memory_order_acquire);
 }
 
 void WorkJobContext::Start(QObject* receiver, const char* slot, bool active, QThread::Priority priority) {
@@ -72,14 +78,15 @@ void WorkJobContext::Start(QObject* receiver, const char* slot, bool active, QTh
             QObject::connect(m_thread.get(), SIGNAL(SignalToGUI(int, const void*)), receiver, slot,
                              Qt::BlockingQueuedConnection);
     } else if ((m_thread->active.load(std::memory_order_acquire) != 0) != active) {
-        QMutexLocker lock(&m_thread->mutex);
+        std::lock_guard<std::mutex> lock(m_thread->mutex);
         m_thread->active.store(active ? 1 : 0, std::memory_order_release);
         if (active)
             m_thread->pending.store(1, std::memory_order_release);
-        m_thread->condition.wakeAll();
+        m_thread->condition.notify_all();
     }
     if (!m_thread->isRunning()) {
         m_thread->exitRequested.store(0, std::memory_order_release);
+        m_thread->loopEnded.store(0, std::memory_order_release);
         m_thread->start(priority);
     }
 }
@@ -88,10 +95,10 @@ void WorkJobContext::Stop() {
     if (!m_thread)
         return;
     {
-        QMutexLocker lock(&m_thread->mutex);
+        std::lock_guard<std::mutex> lock(m_thread->mutex);
         m_thread->exitRequested.store(1, std::memory_order_release);
         m_thread->active.store(0, std::memory_order_release);
-        m_thread->condition.wakeAll();
+        m_thread->condition.notify_all();
     }
     if (!m_thread->isRunning())
         return;
@@ -100,20 +107,22 @@ void WorkJobContext::Stop() {
         QThread::msleep(kPollMs);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    // Joins the finished thread so that its end is ordered before what follows.
-    if (guard)
+    if (guard) {
         guard->wait();
+        while (!guard->loopEnded.load(std::memory_order_acquire))
+            QThread::yieldCurrentThread();
+    }
 }
 
 void WorkJobContext::SetActive(bool active) {
     if (!m_thread || (m_thread->active.load(std::memory_order_acquire) != 0) == active)
         return;
     {
-        QMutexLocker lock(&m_thread->mutex);
+        std::lock_guard<std::mutex> lock(m_thread->mutex);
         m_thread->active.store(active ? 1 : 0, std::memory_order_release);
         if (active)
             m_thread->pending.store(1, std::memory_order_release);
-        m_thread->condition.wakeAll();
+        m_thread->condition.notify_all();
     }
     if (!active)
         WaitIdle(QEventLoop::ExcludeUserInputEvents);
@@ -151,7 +160,7 @@ void WorkJobContext::WaitIdle(QEventLoop::ProcessEventsFlags flags) {
 void WorkJobContext::ApplyLocked(const void* request) {
     if (!m_thread || m_applying.load(std::memory_order_acquire))
         return;
-    QMutexLocker lock(&m_thread->mutex);
+    std::lock_guard<std::mutex> lock(m_thread->mutex);
     struct Applying {
         std::atomic<bool>& flag;
         explicit Applying(std::atomic<bool>& f) : flag(f) { flag.store(true, std::memory_order_release); }
@@ -159,7 +168,7 @@ void WorkJobContext::ApplyLocked(const void* request) {
     } applying(m_applying);
     Apply(request);
     m_thread->pending.store(1, std::memory_order_release);
-    m_thread->condition.wakeAll();
+    m_thread->condition.notify_all();
 }
 
 void WorkJobContext::EmitToGUI(int code, const void* data) {
@@ -167,7 +176,7 @@ void WorkJobContext::EmitToGUI(int code, const void* data) {
         emit m_thread->SignalToGUI(code, data);
 }
 
-QMutex* WorkJobContext::GetMutex() {
+std::mutex* WorkJobContext::GetMutex() {
     return m_thread ? &m_thread->mutex : nullptr;
 }
 

@@ -9,20 +9,22 @@
 // keep processing interface events while they poll every 10 ms.
 //
 // The flags are atomics written under the mutex; the idle test reads them
-// without it, as a poll. Every derived job stops its thread in its own
+// without it, as a poll. The mutex and the condition are the standard
+// library's: Qt's are not visible to the thread sanitizer, under which the
+// concurrency tests of these threads run. Every derived job stops its thread in its own
 // destructor, before its members go: the run loop calls HasWork and DoWork
 // of the derived object.
 
 #include "pixel/ProgressData.h"
 
 #include <QEventLoop>
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace Zelvo {
 namespace Document {
@@ -41,8 +43,12 @@ public:
     std::atomic<std::uint8_t> pending{0};        // work handed over, not yet taken up
     std::atomic<std::uint8_t> active{0};         // the job may run
     std::atomic<std::uint8_t> running{0};        // DoWork is executing
-    QMutex mutex;                                // the flags and the job's request state
-    QWaitCondition condition;
+    // Set as the last step of run(): orders everything the loop did before
+    // what its stopper does next (QThread's own join is not visible to the
+    // thread sanitizer).
+    std::atomic<std::uint8_t> loopEnded{0};
+    std::mutex mutex;                            // the flags and the job's request state
+    std::condition_variable condition;
 
 signals:
     void SignalToGUI(int code, const void* data);
@@ -51,6 +57,8 @@ protected:
     void run() override;
 
 private:
+    void runLoop();
+
     WorkJobContext* m_owner;
 };
 
@@ -83,7 +91,7 @@ public:
     // From DoWork only: emits SignalToGUI and returns when the slot has run.
     void EmitToGUI(int code, const void* data);
     // The thread's mutex; null before the first Start.
-    QMutex* GetMutex();
+    std::mutex* GetMutex();
 
     DataStorage::ProgressData progress{0, 100};
 

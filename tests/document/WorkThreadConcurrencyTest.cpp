@@ -103,7 +103,7 @@ protected:
     void DoWork() override {
         int r = 0;
         {
-            QMutexLocker lock(GetMutex());
+            std::lock_guard<std::mutex> lock(*GetMutex());
             if (m_queue.empty())
                 return;
             r = m_queue.front();
@@ -268,7 +268,7 @@ TEST(WorkThreadConcurrency, StartAfterStopRestartsWithTheNewActiveFlag) {
     Receiver receiver;
     Job job;
     job.Start(&receiver, SLOT(onSignal(int, const void*)), true, QThread::LowPriority);
-    QMutex* mutex = job.GetMutex();
+    std::mutex* mutex = job.GetMutex();
     job.Start(&receiver, SLOT(onSignal(int, const void*)), true, QThread::LowPriority);
     job.Stop();
     EXPECT_FALSE(job.IsActive());
