@@ -250,13 +250,15 @@ TEST(WorkThreadConcurrency, QueriesInsideApplyDoNotWait) {
         job.ApplyLocked(&kRequests[7]);
     };
     job.Start(&receiver, SLOT(onSignal(int, const void*)), false, QThread::LowPriority);
+    // Each round starts with nothing queued, so the loop is never inside
+    // DoWork (which takes the mutex) while Apply runs; activation leaves
+    // pending set for a loop that may not have taken the mutex yet.
     for (int round = 0; round < 50; ++round) {
-        job.SetActive(true);  // pending set, the loop woken
+        job.SetActive(true);
         job.ApplyLocked(&kRequests[round % 4]);
+        ASSERT_TRUE(eventually([&] { return job.done().size() == std::size_t(round + 1); }));
         job.SetActive(false);
     }
-    job.SetActive(true);
-    EXPECT_TRUE(eventually([&] { return job.done().size() == 50; }));
     EXPECT_EQ(insideApply, 50);
     for (int r : job.done())
         EXPECT_NE(r, 8);
