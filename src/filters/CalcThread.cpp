@@ -1,6 +1,9 @@
 #include "filters/CalcThread.h"
 
-#include "filters/shadowVexlor/ShadowVexlor.h"
+#include "filters/WorkingStates.h"
+#include "filters/fastLaplace/FastLaplaceCore.h"
+#include "filters/fastVexlor/FastVxlCore.h"
+#include "filters/shadowVexlor/ShadowImage.h"
 
 #include <QtGlobal>
 
@@ -44,30 +47,40 @@ void CalcThread::setCancel() {
 void CalcThread::run() {
     m_errorText.clear();
     m_succeeded = false;
-    switch (m_mode) {
-    case 3:
-        try {
-            // The plane is source and result: the source shares its channels,
-            // the result's written channels are made private.
-            const DataStorage::PixelPlane source(*m_source);
-            ShadowState state;
-            m_succeeded = ShadowImage(source.rect(), source, *m_shadowParams, *m_source, state, &m_progress,
-                                      &m_errorText, false);
-        } catch (const std::exception& e) {
-            m_succeeded = false;
-            m_errorText = QString::fromUtf8(e.what());
-        }
-        break;
-    case 1:
-    case 2:
-        // The plane already holds the result of the identity.
-        m_progress.setSteps(1);
-        m_progress.step();
-        m_succeeded = !m_progress.isCancelled();
-        break;
-    default:
+    // A core that meets data it cannot handle throws; the run then fails with
+    // the reason instead of taking the process down from a thread body.
+    try {
+        m_succeeded = runMode();
+    } catch (const std::exception& e) {
+        m_succeeded = false;
+        m_errorText = QString::fromUtf8(e.what());
+        qWarning("CalcThread: %s\n", e.what());
+    }
+}
+
+bool CalcThread::runMode() {
+    const bool known = (m_mode == 1 && m_laplaceParams) || (m_mode == 2 && m_fastParams) ||
+                       (m_mode == 3 && m_shadowParams);
+    if (!known || !m_source) {
         m_errorText = QStringLiteral("Unknown filter mode");
-        break;
+        return false;
+    }
+    // The source shares the plane's channels; the cores write the plane
+    // through its own channel objects (copied on write), so the source keeps
+    // the unprocessed image throughout the run.
+    const DataStorage::PixelPlane source(*m_source);
+    const Detail::RectT<int> rect = source.rect();
+    switch (m_mode) {
+    case 1:
+        return FastLaplaceCore(source, *m_laplaceParams, *m_source, &m_progress, &m_errorText);
+    case 2: {
+        FastVxlState state;
+        return FastVxlCore(rect, source, *m_fastParams, *m_source, state, &m_progress, false);
+    }
+    default: {
+        ShadowState state;
+        return ShadowImage(rect, source, *m_shadowParams, *m_source, state, &m_progress, &m_errorText, false);
+    }
     }
 }
 

@@ -3,14 +3,13 @@
 // window: the host bridge loads the host's image into a plane, hands the
 // plane and the mode's parameter record to a CalcThread, starts it, polls
 // its progress and writes the plane back when the thread reports success.
-//
-// The processing cores of the modes are not part of this build yet: a run
-// of mode 1, 2 or 3 leaves the plane as it is and succeeds (unless it was
-// cancelled), so the road from the host and back is complete.
+// The plane is processed in place by the core of the mode; every run of
+// modes 2 and 3 starts from a fresh working state.
 //
 // The caller owns the thread, the plane and the record; all of them must
-// outlive the run. The caller reads the results only after the thread has
-// finished.
+// outlive the run. The caller resets the progress record before each start
+// and reads the results only after the thread has finished; the destructor
+// does not wait for the thread.
 
 #include "filters/ModeRecords.h"
 
@@ -43,13 +42,14 @@ public:
     DataStorage::ProgressData& progress() { return m_progress; }
 
 public slots:
-    // Asks the running core to stop at its next check.
+    // Asks the running core to stop at its next check; the thread goes on.
     void setCancel();
 
 protected:
     void run() override;
 
-private:
+protected:
+    // Protected so that tests can reach a mode no setter selects.
     int m_mode = 0;
     DataStorage::PixelPlane* m_source = nullptr;
     LaplaceParams* m_laplaceParams = nullptr;
@@ -58,6 +58,9 @@ private:
     bool m_succeeded = false;
     DataStorage::ProgressData m_progress{0, 1};
     QString m_errorText;
+
+private:
+    bool runMode();
 };
 
 } // namespace Filters

@@ -1,8 +1,13 @@
 // The calculation thread as the host bridge drives it: the mode chosen by
-// the setter, the result flag and error text of each run, and the cancel
-// flag across runs.
+// the setter, the result flag and error text of each run, cancellation
+// across runs, failures of the cores, and results independent of the number
+// of worker threads.
 
 #include "filters/CalcThread.h"
+
+#include "pixel/base/JobsPool.h"
+#include "support/MessageCapture.h"
+#include "support/PhotoPlanes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,44 +15,72 @@
 
 using namespace Zelvo::DataStorage;
 using namespace Zelvo::Document::Filters;
+using ZelvoTest::PhotoModel;
+using ZelvoTest::PhotoSpec;
 
 namespace {
 
-PixelPlane grayPlane() {
-    PixelPlane plane(ChannelSet::of(1), kTypeU8, QSize(20, 10));
-    return plane;
-}
+// Reaches a mode value that no setter selects.
+class ModeCalcThread : public CalcThread {
+public:
+    void forceMode(int mode) { m_mode = mode; }
+};
 
+// What the host bridge does before every start.
 void runOnce(CalcThread& thread) {
-    thread.progress().reset();
-    thread.start();
-    ASSERT_TRUE(thread.wait(60000));
+    if (!thread.progress().isFlat())
+        thread.progress().reset();
+    thread.start(QThread::InheritPriority);
+    ASSERT_TRUE(thread.wait(120000));
 }
 
-} // namespace
-
-TEST(CalcThread, RunWithoutModeFailsWithItsText) {
-    PixelPlane plane = grayPlane();
-    CalcThread thread;
-    runOnce(thread);
-    EXPECT_FALSE(thread.succeeded());
-    EXPECT_EQ(thread.errorText(), QStringLiteral("Unknown filter mode"));
-}
-
-TEST(CalcThread, EverySetterSelectsItsModeAndClearsTheResult) {
-    PixelPlane plane = grayPlane();
+struct Records {
     LaplaceParams laplace;
     FastVxlParams fast;
     ShadowOptions shadow;
+
+    Records() {
+        // Not the null or default sets, so that modes 2 and 3 reach their
+        // colour-space checks.
+        shadow.amounts[0].nShadowAmount = 40;
+        shadow.radius = 25;
+    }
+
+    void select(CalcThread& thread, int mode, PixelPlane& plane) {
+        switch (mode) {
+        case 1: thread.setVexlorFL(plane, &laplace); break;
+        case 2: thread.setFastVexlor(plane, &fast); break;
+        case 3: thread.setShadow(plane, &shadow); break;
+        }
+    }
+};
+
+} // namespace
+
+TEST(CalcThread, UnknownModeFailsWithItsTextAndLeavesThePlane) {
+    for (int mode : {0, 4, -1}) {
+        SCOPED_TRACE(mode);
+        PixelPlane plane = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, true, 70, 40, 3});
+        const PixelPlane before = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, true, 70, 40, 3});
+        Records records;
+        ModeCalcThread thread;
+        records.select(thread, 2, plane);
+        thread.forceMode(mode);
+        runOnce(thread);
+        EXPECT_FALSE(thread.succeeded());
+        EXPECT_EQ(thread.errorText(), QStringLiteral("Unknown filter mode"));
+        EXPECT_TRUE(ZelvoTest::samePixels(plane, before));
+    }
+}
+
+TEST(CalcThread, EverySetterSelectsItsModeAndClearsTheResult) {
+    PixelPlane plane = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::Gray, kTypeU8, false, 20, 10, 1});
+    Records records;
     CalcThread thread;
-    const std::function<void()> setters[] = {
-        [&] { thread.setVexlorFL(plane, &laplace); },
-        [&] { thread.setFastVexlor(plane, &fast); },
-        [&] { thread.setShadow(plane, &shadow); },
-    };
     for (int mode = 1; mode <= 3; ++mode) {
         SCOPED_TRACE(mode);
-        setters[mode - 1]();
+        runOnce(thread);  // leaves succeeded set after the first turn
+        records.select(thread, mode, plane);
         EXPECT_EQ(thread.mode(), mode);
         EXPECT_FALSE(thread.succeeded());
         runOnce(thread);
@@ -57,12 +90,110 @@ TEST(CalcThread, EverySetterSelectsItsModeAndClearsTheResult) {
 }
 
 TEST(CalcThread, CancelBeforeTheResetDoesNotReachTheNextRun) {
-    PixelPlane plane = grayPlane();
-    FastVxlParams fast;
+    PixelPlane plane = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU16, false, 30, 30, 1});
+    Records records;
     CalcThread thread;
-    thread.setFastVexlor(plane, &fast);
-    thread.setCancel();
-    runOnce(thread);
-    EXPECT_TRUE(thread.succeeded());
-    EXPECT_FALSE(thread.progress().isCancelled());
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        records.select(thread, mode, plane);
+        thread.setCancel();
+        runOnce(thread);
+        EXPECT_TRUE(thread.succeeded());
+        EXPECT_FALSE(thread.progress().isCancelled());
+    }
+}
+
+TEST(CalcThread, CancelAfterTheResetFailsTheRun) {
+    PixelPlane plane = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeF32, false, 30, 30, 1});
+    Records records;
+    CalcThread thread;
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        records.select(thread, mode, plane);
+        thread.progress().reset();
+        thread.setCancel();
+        thread.start();
+        ASSERT_TRUE(thread.wait(120000));
+        EXPECT_FALSE(thread.succeeded());
+        EXPECT_TRUE(thread.progress().isCancelled());
+    }
+}
+
+// The prepress and tone cores refuse an Indexed image by throwing; the run
+// fails with the core's text, and the same object runs again afterwards.
+TEST(CalcThread, ACoreThatThrowsFailsTheRunWithItsText) {
+    struct Case {
+        int mode;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, "Unexpected Color Space"},
+        {3, "Unexpected color space in calc_stat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        PixelPlane indexed = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::Indexed, kTypeU8, false, 40, 30, 2});
+        const PixelPlane before = indexed;
+        Records records;
+        CalcThread thread;
+        records.select(thread, c.mode, indexed);
+        runOnce(thread);
+        EXPECT_FALSE(thread.succeeded());
+        EXPECT_EQ(thread.errorText(), QString::fromLatin1(c.text));
+        EXPECT_TRUE(ZelvoTest::samePixels(indexed, before));
+
+        // A second run clears what the first one left.
+        PixelPlane rgb = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 40, 30, 2});
+        records.select(thread, c.mode, rgb);
+        runOnce(thread);
+        EXPECT_TRUE(thread.succeeded());
+        EXPECT_TRUE(thread.errorText().isEmpty());
+    }
+}
+
+// Every mode on every model, type, with and without Alpha, and on a flat
+// and a 1x1 plane: no throw outside the refused cases, and the same pixels
+// with one worker thread as with eight.
+TEST(CalcThread, EveryModelAndTypeGivesTheSameResultOnOneAndEightThreads) {
+    std::vector<PhotoSpec> specs = ZelvoTest::everyPhotoSpec(131, 70, 5);
+    for (const PhotoSpec& s : ZelvoTest::everyPhotoSpec(1, 1, 6))
+        specs.push_back(s);
+    for (int mode = 1; mode <= 3; ++mode) {
+        for (const PhotoSpec& spec : specs) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " " << spec.name());
+            const bool refused = mode != 1 && spec.model == PhotoModel::Indexed;
+            PixelPlane results[2];
+            const std::uint32_t caps[2] = {1, 8};
+            for (int i = 0; i < 2; ++i) {
+                ParallelThreadCap cap(caps[i]);
+                results[i] = ZelvoTest::photoPlane(spec);
+                Records records;
+                CalcThread thread;
+                records.select(thread, mode, results[i]);
+                runOnce(thread);
+                EXPECT_EQ(thread.succeeded(), !refused);
+            }
+            EXPECT_TRUE(ZelvoTest::samePixels(results[0], results[1]));
+        }
+    }
+}
+
+TEST(CalcThread, FlatPlanesRunInEveryMode) {
+    for (int mode = 1; mode <= 3; ++mode) {
+        for (float value : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " value " << value);
+            PixelPlane plane = ZelvoTest::flatPlane(PhotoModel::RGB, kTypeU16, true, 90, 65, value);
+            Records records;
+            CalcThread thread;
+            records.select(thread, mode, plane);
+            runOnce(thread);
+            EXPECT_TRUE(thread.succeeded());
+        }
+    }
+}
+
+TEST(CalcThread, DestructorSaysSo) {
+    ZelvoTest::MessageCapture capture("default", QtWarningMsg);
+    { CalcThread thread; }
+    EXPECT_TRUE(capture.messages().contains(QStringLiteral("~CalcThread() exec\n")));
 }

@@ -441,7 +441,7 @@ TEST_F(EntryPointScripting, PlayInfoOneOpensTheWindowPresetAndApplyWritesThePara
     EXPECT_EQ(call(FilterSelectorStart, scripted(1, prepress())), FilterResultDone);
     EXPECT_EQ(shownMode, FilterModePrepress);
     EXPECT_EQ(shown, asScripted(prepress()).fastOptions);
-    EXPECT_TRUE(outputIsInput());
+    EXPECT_FALSE(outputUntouched());  // the prepress result was written back
     EXPECT_EQ(peer_->count(S2M_WriteParameters), 1u);
     EXPECT_NE(peer_->writtenText().find("FastVexlor"), std::string::npos);
     const HostParams block = hostBlock();
@@ -493,7 +493,7 @@ TEST_F(EntryPointScripting, OtherPlayInfoRunsSilentlyWithTheScriptedValues) {
         peer_->setOutput(HostImage(70, 50, 3, 1));
         EXPECT_EQ(call(FilterSelectorStart, p), FilterResultDone);
         EXPECT_FALSE(shown);
-        EXPECT_TRUE(outputIsInput());
+        EXPECT_FALSE(outputUntouched());  // the prepress result was written back
         const HostParams block = hostBlock();
         EXPECT_EQ(block.mode, FilterModePrepress);
         EXPECT_EQ(block.setUIFromBlock, 0);

@@ -94,6 +94,35 @@ TEST(JobsPool, ChunkPlans) {
     }
 }
 
+TEST(JobsPool, ThreadCapLimitsTheChunksAndIsRestored) {
+    struct Case {
+        std::uint32_t cap, maxThreads, expectedChunks;
+    };
+    const Case cases[] = {
+        {1, 0, 1},  // everything on the caller
+        {2, 0, 2},
+        {2, 5, 2},  // the lower bound wins
+        {5, 2, 2},
+        {0, 3, 3},  // no cap
+    };
+    for (const Case& c : cases) {
+        if (processingWorkerCount() < std::max(c.expectedChunks, 2u))
+            continue;
+        SCOPED_TRACE(testing::Message() << "cap " << c.cap << " maxThreads " << c.maxThreads);
+        const std::uint32_t before = parallelThreadCap();
+        {
+            ParallelThreadCap cap(c.cap);
+            Recorder rec;
+            parallelFor(0, 100, std::ref(rec), 1, c.maxThreads);
+            EXPECT_EQ(rec.ranges.size(), c.expectedChunks);
+            if (c.expectedChunks == 1) {
+                EXPECT_EQ(rec.threads[0], std::this_thread::get_id());
+            }
+        }
+        EXPECT_EQ(parallelThreadCap(), before);
+    }
+}
+
 TEST(JobsPool, EmptyRangeRunsOnceOnTheCaller) {
     Recorder rec;
     parallelFor(5, 5, std::ref(rec), 1, 0);

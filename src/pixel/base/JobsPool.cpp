@@ -25,7 +25,17 @@ std::uint32_t processingWorkerCount() {
 namespace {
 // Fix the worker count during start-up, before main runs.
 const std::uint32_t s_workerCountAtStartUp = processingWorkerCount();
+
+std::atomic<std::uint32_t> g_threadCap{0};
 } // namespace
+
+void setParallelThreadCap(std::uint32_t threads) {
+    g_threadCap.store(threads, std::memory_order_relaxed);
+}
+
+std::uint32_t parallelThreadCap() {
+    return g_threadCap.load(std::memory_order_relaxed);
+}
 
 ChunkPlan planChunks(std::uint32_t n, std::uint32_t minChunk, std::uint32_t maxThreads, std::uint32_t workerCount) {
     const std::uint32_t workers = std::max<std::uint32_t>(workerCount, 1);
@@ -359,6 +369,9 @@ void parallelFor(std::uint32_t begin, std::uint32_t end, const std::function<voi
                  std::uint32_t minChunk, std::uint32_t maxThreads) {
     if (end < begin)
         end = begin;
+    const std::uint32_t cap = parallelThreadCap();
+    if (cap != 0 && (maxThreads == 0 || cap < maxThreads))
+        maxThreads = cap;
     const ChunkPlan plan = planChunks(end - begin, minChunk, maxThreads, processingWorkerCount());
     if (plan.count <= 1) {
         fn(begin, end);

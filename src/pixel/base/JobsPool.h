@@ -40,6 +40,26 @@ ChunkPlan planChunks(std::uint32_t n, std::uint32_t minChunk, std::uint32_t maxT
 void parallelFor(std::uint32_t begin, std::uint32_t end, const std::function<void(std::uint32_t, std::uint32_t)>& fn,
                  std::uint32_t minChunk = 1, std::uint32_t maxThreads = 0);
 
+// A process-wide upper bound on the chunks of every parallelFor (0: none,
+// the worker count rules). Results must not depend on it; tests set 1 and 8
+// to compare. Read once per loop, so a change reaches the next loop.
+void setParallelThreadCap(std::uint32_t threads);
+std::uint32_t parallelThreadCap();
+
+// Sets the cap for its lifetime and restores the previous one.
+class ParallelThreadCap {
+public:
+    explicit ParallelThreadCap(std::uint32_t threads) : m_previous(parallelThreadCap()) {
+        setParallelThreadCap(threads);
+    }
+    ~ParallelThreadCap() { setParallelThreadCap(m_previous); }
+    ParallelThreadCap(const ParallelThreadCap&) = delete;
+    ParallelThreadCap& operator=(const ParallelThreadCap&) = delete;
+
+private:
+    std::uint32_t m_previous;
+};
+
 } // namespace DataStorage
 
 namespace JobsPool {
