@@ -11,7 +11,7 @@
 // and reads the results only after the thread has finished; the destructor
 // does not wait for the thread.
 
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 
 #include "pixel/PixelPlane.h"
 #include "pixel/ProgressData.h"

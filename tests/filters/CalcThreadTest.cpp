@@ -155,18 +155,18 @@ TEST(CalcThread, ACoreThatThrowsFailsTheRunWithItsText) {
 // and a 1x1 plane: no throw outside the refused cases, and the same pixels
 // with one worker thread as with eight.
 TEST(CalcThread, EveryModelAndTypeGivesTheSameResultOnOneAndEightThreads) {
-    std::vector<PhotoSpec> specs = ZelvoTest::everyPhotoSpec(131, 70, 5);
+    std::vector<PhotoSpec> photos = ZelvoTest::everyPhotoSpec(131, 70, 5);
     for (const PhotoSpec& s : ZelvoTest::everyPhotoSpec(1, 1, 6))
-        specs.push_back(s);
+        photos.push_back(s);
     for (int mode = 1; mode <= 3; ++mode) {
-        for (const PhotoSpec& spec : specs) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << " " << spec.name());
-            const bool refused = mode != 1 && spec.model == PhotoModel::Indexed;
+        for (const PhotoSpec& photo : photos) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " " << photo.name());
+            const bool refused = mode != 1 && photo.model == PhotoModel::Indexed;
             PixelPlane results[2];
             const std::uint32_t caps[2] = {1, 8};
             for (int i = 0; i < 2; ++i) {
                 ParallelThreadCap cap(caps[i]);
-                results[i] = ZelvoTest::photoPlane(spec);
+                results[i] = ZelvoTest::photoPlane(photo);
                 Records records;
                 CalcThread thread;
                 records.select(thread, mode, results[i]);

@@ -1,9 +1,9 @@
 // The mode records, their option values and their option strings.
 
-#include "filters/FastVexlor.h"
-#include "filters/ModeRecords.h"
-#include "filters/OptionValues.h"
-#include "filters/Shadow.h"
+#include "filters/records/FastVexlor.h"
+#include "filters/records/ModeRecords.h"
+#include "filters/records/OptionValues.h"
+#include "filters/records/Shadow.h"
 
 #include "app/OptionSet.h"
 

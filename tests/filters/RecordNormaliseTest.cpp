@@ -1,7 +1,7 @@
 // The normalised copies the cores work on, and records read from option sets.
 
-#include "filters/OptionValues.h"
-#include "filters/RecordNormalise.h"
+#include "filters/records/OptionValues.h"
+#include "filters/records/RecordNormalise.h"
 
 #include "app/OptionSet.h"
 

@@ -2,7 +2,7 @@
 // of the formulas, and its independence of the thread count.
 
 #include "filters/CalcThread.h"
-#include "filters/Shadow.h"
+#include "filters/records/Shadow.h"
 #include "filters/shadowVexlor/ShadowVexlor.h"
 #include "filters/ToneSupport.h"
 #include "cmm/FakeConverter.h"

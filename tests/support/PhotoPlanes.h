@@ -135,40 +135,40 @@ inline int elementSize(Zelvo::DataStorage::ChannelType type) {
 
 } // namespace PhotoDetail
 
-// The plane of the spec; the same spec always gives the same pixels.
-inline Zelvo::DataStorage::PixelPlane photoPlane(const PhotoSpec& spec) {
+// The plane of the photo; the same photo always gives the same pixels.
+inline Zelvo::DataStorage::PixelPlane photoPlane(const PhotoSpec& photo) {
     using namespace Zelvo::DataStorage;
-    const std::vector<ChannelId> ids = photoModelChannels(spec.model);
+    const std::vector<ChannelId> ids = photoModelChannels(photo.model);
     ChannelSet mask;
     for (ChannelId id : ids)
         mask.insert(id);
-    if (spec.alpha)
+    if (photo.alpha)
         mask.insert(kChannelAlpha);
-    PixelPlane plane(mask, spec.type, QSize(spec.width, spec.height));
+    PixelPlane plane(mask, photo.type, QSize(photo.width, photo.height));
 
-    const std::size_t n = std::size_t(spec.width) * std::size_t(spec.height);
-    const int es = PhotoDetail::elementSize(spec.type);
+    const std::size_t n = std::size_t(photo.width) * std::size_t(photo.height);
+    const int es = PhotoDetail::elementSize(photo.type);
     std::vector<std::vector<unsigned char>> bufs(ids.size() + 1, std::vector<unsigned char>(n * std::size_t(es)));
-    std::mt19937 rng(spec.seed);
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
+    std::mt19937 rng(photo.seed);
+    for (int y = 0; y < photo.height; ++y) {
+        for (int x = 0; x < photo.width; ++x) {
             const float noise = float(rng() >> 8) / float(1u << 24);
             const std::vector<float> ch =
-                PhotoDetail::encode(spec.model, PhotoDetail::scene(x, y, spec.width, spec.height, noise));
-            const std::size_t i = std::size_t(y) * std::size_t(spec.width) + std::size_t(x);
+                PhotoDetail::encode(photo.model, PhotoDetail::scene(x, y, photo.width, photo.height, noise));
+            const std::size_t i = std::size_t(y) * std::size_t(photo.width) + std::size_t(x);
             for (std::size_t c = 0; c < ch.size(); ++c)
-                PhotoDetail::store(bufs[c], i, spec.type, ch[c]);
+                PhotoDetail::store(bufs[c], i, photo.type, ch[c]);
             // Alpha: opaque with a soft transparent hole in the lower middle.
-            const float dx = (float(x) + 0.5f) / float(spec.width) - 0.5f;
-            const float dy = (float(y) + 0.5f) / float(spec.height) - 0.75f;
-            PhotoDetail::store(bufs[ids.size()], i, spec.type, std::min(1.0f, 8.0f * (dx * dx + dy * dy)));
+            const float dx = (float(x) + 0.5f) / float(photo.width) - 0.5f;
+            const float dy = (float(y) + 0.5f) / float(photo.height) - 0.75f;
+            PhotoDetail::store(bufs[ids.size()], i, photo.type, std::min(1.0f, 8.0f * (dx * dx + dy * dy)));
         }
     }
-    const Zelvo::IRect all(0, 0, spec.width, spec.height);
-    const std::uint32_t stride = std::uint32_t(spec.width * es);
+    const Zelvo::IRect all(0, 0, photo.width, photo.height);
+    const std::uint32_t stride = std::uint32_t(photo.width * es);
     for (std::size_t c = 0; c < ids.size(); ++c)
         setData(*plane.channelForWrite(ids[c]), all, bufs[c].data(), stride);
-    if (spec.alpha)
+    if (photo.alpha)
         setData(*plane.channelForWrite(kChannelAlpha), all, bufs[ids.size()].data(), stride);
     return plane;
 }
@@ -176,22 +176,22 @@ inline Zelvo::DataStorage::PixelPlane photoPlane(const PhotoSpec& spec) {
 // Every model and pixel type, with and without Alpha, at one size.
 inline std::vector<PhotoSpec> everyPhotoSpec(int width, int height, std::uint32_t seed = 1) {
     using namespace Zelvo::DataStorage;
-    std::vector<PhotoSpec> specs;
+    std::vector<PhotoSpec> photos;
     for (PhotoModel m : {PhotoModel::Gray, PhotoModel::RGB, PhotoModel::CMYK, PhotoModel::Lab, PhotoModel::Indexed}) {
         for (ChannelType t : {kTypeU8, kTypeU16, kTypeF32}) {
             for (bool alpha : {false, true})
-                specs.push_back(PhotoSpec{m, t, alpha, width, height, seed});
+                photos.push_back(PhotoSpec{m, t, alpha, width, height, seed});
         }
     }
-    return specs;
+    return photos;
 }
 
 // A plane of the model whose colour channels all hold `value` (0 to 1).
 inline Zelvo::DataStorage::PixelPlane flatPlane(PhotoModel model, Zelvo::DataStorage::ChannelType type, bool alpha,
                                                 int width, int height, float value) {
     using namespace Zelvo::DataStorage;
-    PhotoSpec spec{model, type, alpha, width, height, 1};
-    PixelPlane plane = photoPlane(spec);
+    PhotoSpec photo{model, type, alpha, width, height, 1};
+    PixelPlane plane = photoPlane(photo);
     const std::size_t n = std::size_t(width) * std::size_t(height);
     const int es = PhotoDetail::elementSize(type);
     std::vector<unsigned char> buf(n * std::size_t(es));

@@ -2,8 +2,8 @@
 
 #include "RPC/HostServices.h"
 #include "app/ParamTree.h"
-#include "filters/OptionValues.h"
-#include "filters/Shadow.h"
+#include "filters/records/OptionValues.h"
+#include "filters/records/Shadow.h"
 
 #include <boost/property_tree/ptree.hpp>
 

@@ -17,7 +17,7 @@
 // Numbers go through the option values of the filters (OptionValues.h):
 // written rounded half away from zero, read clamped into the option's range.
 
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 

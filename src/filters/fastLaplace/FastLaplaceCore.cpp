@@ -1,6 +1,6 @@
 #include "filters/fastLaplace/FastLaplaceCore.h"
 
-#include "filters/RecordNormalise.h"
+#include "filters/records/RecordNormalise.h"
 
 #include <QtGlobal>
 

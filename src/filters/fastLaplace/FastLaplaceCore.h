@@ -5,7 +5,7 @@
 // honours cancellation and leaves the destination as it is, so the roads
 // that call it (calculation thread, filter, previews) run end to end.
 
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 
 #include "pixel/PixelPlane.h"
 #include "pixel/ProgressData.h"

@@ -4,7 +4,7 @@
 // FastVxlCore prepares the destination and runs CMYK images through a Lab
 // working copy kept in the caller's state; FastVxlCoreCpu is the pipeline.
 
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/ProgressData.h"
 

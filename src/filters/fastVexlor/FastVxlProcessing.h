@@ -4,7 +4,7 @@
 // bent by the two-sided tone curve. Inputs: 1 sharp, 2 wide, 3 base; all
 // 32-bit float.
 
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 #include "filters/fastVexlor/FastVxlCurve.h"
 #include "processing/BaseDataProcessing.h"
 

@@ -20,7 +20,7 @@
 // stretch spread their tiles over the worker pool (the result does not depend
 // on the thread count); table, mean and statistics run on the caller's thread.
 
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"

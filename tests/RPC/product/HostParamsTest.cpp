@@ -3,8 +3,8 @@
 #include "RPC/product/HostParams.h"
 
 #include "app/ParamTree.h"
-#include "filters/OptionValues.h"
-#include "filters/Shadow.h"
+#include "filters/records/OptionValues.h"
+#include "filters/records/Shadow.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 
 #include <cmath>
 

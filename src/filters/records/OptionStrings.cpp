@@ -1,8 +1,8 @@
 // The option strings of the prepress and tone-correction modes.
 
-#include "filters/FastVexlor.h"
-#include "filters/OptionValues.h"
-#include "filters/Shadow.h"
+#include "filters/records/FastVexlor.h"
+#include "filters/records/OptionValues.h"
+#include "filters/records/Shadow.h"
 
 #include "app/OptionSet.h"
 

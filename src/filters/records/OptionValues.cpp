@@ -1,4 +1,4 @@
-#include "filters/OptionValues.h"
+#include "filters/records/OptionValues.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // and a full stop, whatever the interface language ("3.6;0.75;0.035;0.028"
 // for the default record).
 
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "filters/RecordNormalise.h"
+#include "filters/records/RecordNormalise.h"
 
-#include "filters/OptionValues.h"
-#include "filters/Shadow.h"
+#include "filters/records/OptionValues.h"
+#include "filters/records/Shadow.h"
 
 #include "app/OptionSet.h"
 

@@ -5,7 +5,7 @@
 // bit for bit; anything else is brought back into that range (NaN to the
 // default), so that no core loops, divides or allocates on a wild value.
 
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 
 namespace Zelvo {
 namespace XmlTools {

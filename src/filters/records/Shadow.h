@@ -5,7 +5,7 @@
 //     <radius>;<shadow>/<light>/<basket>;... seven times, basket order
 // for example "30;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0".
 
-#include "filters/ModeRecords.h"
+#include "filters/records/ModeRecords.h"
 
 #include <QString>
 
