@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaType>
-#include <QRecursiveMutex>
+#include <mutex>
 #include <QThread>
 
 namespace Zelvo {
@@ -18,7 +18,9 @@ using CMM::cXForm;
 namespace {
 
 // Guards both caches; operations call each other while holding it.
-QRecursiveMutex g_mutex;
+// A standard recursive mutex rather than Qt's: Qt 5 locks its own mutexes
+// with futexes that ThreadSanitizer cannot see, so every use looked like a race.
+std::recursive_mutex g_mutex;
 
 constexpr int kMaxProfiles = 100;
 constexpr std::size_t kMaxXForms = 50;
@@ -50,7 +52,7 @@ cManagerCMM_Profile::cManagerCMM_Profile() {
 cManagerCMM_Profile::~cManagerCMM_Profile() = default;
 
 cManagerCMM_Profile* cManagerCMM_Profile::Instance() {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     static cManagerCMM_Profile* const manager = new cManagerCMM_Profile;
     if (!manager->m_displaysBound && onApplicationThread()) {
         manager->m_displaysBound = true;
@@ -60,7 +62,7 @@ cManagerCMM_Profile* cManagerCMM_Profile::Instance() {
 }
 
 void cManagerCMM_Profile::bindDisplays() {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     // Display profiles are not read from the system: every display is sRGB.
     SetProfile(QStringLiteral("*SCREEN0"), GetProfile(QStringLiteral("*sRGB")));
 }
@@ -72,7 +74,7 @@ void cManagerCMM_Profile::NotifyDisplayChanged() {
 CMM::cProfile::ptr_t cManagerCMM_Profile::GetProfile(const QString& name) {
     if (name.isEmpty())
         return {};
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     const auto it = m_cache.find(name);
     if (it != m_cache.end())
         return it->second.profile;
@@ -102,7 +104,7 @@ void cManagerCMM_Profile::trim() {
 }
 
 void cManagerCMM_Profile::SetProfile(const QString& name, const CMM::cProfile::ptr_t& profile) {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     const auto it = m_cache.find(name);
     if (it == m_cache.end()) {
         m_cache[name] = Entry{profile, true};
@@ -125,12 +127,12 @@ CMM::cProfile::ptr_t cManagerCMM_Profile::DefaultProfile(int colorModel) {
 }
 
 void cManagerCMM_Profile::Cleanup() {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     trim();
 }
 
 int cManagerCMM_Profile::cacheSize() const {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     return int(m_cache.size());
 }
 
@@ -146,7 +148,7 @@ cManagerCMM_XForm::~cManagerCMM_XForm() {
 }
 
 cManagerCMM_XForm* cManagerCMM_XForm::Instance() {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     static cManagerCMM_XForm* const manager = new cManagerCMM_XForm;
     return manager;
 }
@@ -163,7 +165,7 @@ CMM::cXForm::ptr_t cManagerCMM_XForm::GetXForm(const CMM::cProfile::ptr_t& in, s
                                                const CMM::cProfile::ptr_t& out, std::uint32_t outFormat,
                                                const CMM::cProfile::ptr_t& proof, std::int32_t intent,
                                                std::int32_t proofIntent, std::int32_t flags) {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     Entry key;
     key.input = in;
     key.inputFormat = inFormat;
@@ -204,7 +206,7 @@ CMM::cXForm::ptr_t cManagerCMM_XForm::GetXForm(const CMM::cProfile::ptr_t& in, s
 }
 
 void cManagerCMM_XForm::Cleanup() {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     std::vector<Entry> kept;
     kept.reserve(m_cache.size());
     for (Entry& e : m_cache)
@@ -214,7 +216,7 @@ void cManagerCMM_XForm::Cleanup() {
 }
 
 void cManagerCMM_XForm::ProfileChanged(CMM::cProfile::ptr_t newProfile, CMM::cProfile::ptr_t oldProfile) {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     for (Entry& e : m_cache) {
         if (!newProfile) {
             const cXForm::ptr_t old = e.xform;
@@ -254,7 +256,7 @@ void cManagerCMM_XForm::ProfileChanged(CMM::cProfile::ptr_t newProfile, CMM::cPr
 }
 
 int cManagerCMM_XForm::cacheSize() const {
-    QMutexLocker lock(&g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_mutex);
     return int(m_cache.size());
 }
 

@@ -216,15 +216,19 @@ void DataChannel::TileReadWrite::take(std::uint32_t n, WriteIntent intent) {
             // alive until after the lock.
             ch.m_tiles[n] = own;
             own->setUniformState(Tile::kNotUniform);
-        }
-        ch.m_lock.unlock();
-        shared->endAccess(Tile::kWrite);
-        if (stillShared) {
             m_tile = own.get();
             m_data = own->data();
             m_tNum = n;
-            return;
+            // Our reference goes while the lock is held, so the slot holds the
+            // new tile alone: a writer that takes it next writes into it too,
+            // instead of copying it while we are still writing (its copy would
+            // then replace the slot and lose what we write after it).
+            own.reset();
         }
+        ch.m_lock.unlock();
+        shared->endAccess(Tile::kWrite);
+        if (stillShared)
+            return;
         own->endAccess(Tile::kWrite);
         own.reset();
         ch.m_lock.lock();
