@@ -8,15 +8,12 @@
 #include "cmm/Processing.h"
 #include "cmm/Profile.h"
 #include "cmm/XForm.h"
+#include "cmm/XFormTestProfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
-
-static void initPrecalcResources() {
-    Q_INIT_RESOURCE(zelvolib);
-}
 
 using namespace ZelvoTest;
 using namespace Zelvo::CMM;
@@ -25,48 +22,6 @@ namespace {
 
 using u16 = std::uint16_t;
 using u32 = std::uint32_t;
-
-constexpr u32 kRgb8 = 393241;
-constexpr u32 kRgb16 = 393242;
-constexpr u32 kLab16 = 262170;
-constexpr u32 kCmyk16 = 524322;
-constexpr u32 kGray16 = 327690;
-
-cProfile::ptr_t labD50() {
-    sCIExyY d50;
-    xyzToxyY(kD50, d50);
-    return CreateLabIdentity(&d50);
-}
-
-cProfile::ptr_t cmykProfile() {
-    initPrecalcResources();
-    return CreateCMYKProfile();
-}
-
-cProfile::ptr_t fromFile(const char* name) {
-    cProfile::ptr_t p(new cProfile);
-    if (!p->LoadFromFile(fixturePath(name)))
-        return {};
-    return p;
-}
-
-cProfile::ptr_t fromBlock(const QByteArray& bytes) {
-    cProfile::ptr_t p(new cProfile);
-    if (!p->LoadFromMemory(bytes.constData(), std::uint64_t(bytes.size())))
-        return {};
-    return p;
-}
-
-cProfile::ptr_t gammaRgb(float gamma) {
-    sCIExyY white;
-    WhitePointFromTemp(white, 6504);
-    const sCIExyY primaries[3] = {{0.64f, 0.33f, 1.0f}, {0.30f, 0.60f, 1.0f}, {0.15f, 0.06f, 1.0f}};
-    sToneCurve curve;
-    const float params[1] = {gamma};
-    buildParametricCurve(curve, 256, 1, params);
-    const sToneCurve curves[3] = {curve, curve, curve};
-    return CreateRGBProfile(&white, primaries, curves);
-}
 
 QByteArray identityLut3() {
     LegacyLut l;
