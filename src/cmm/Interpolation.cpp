@@ -1,7 +1,9 @@
 #include "cmm/Interpolation.h"
 
 #include "cmm/CMMLogging.h"
+#include "cmm/InterpolationCore.h"
 #include "cmm/Rounding.h"
+#include "pixel/base/CpuFeatures.h"
 
 #include <QtGlobal>
 
@@ -19,39 +21,16 @@ using u32 = std::uint32_t;
 using i64 = std::int64_t;
 using u64 = std::uint64_t;
 
+using Detail::Axis;
+using Detail::Position;
+using Detail::Tetra;
+using Detail::axis;
+using Detail::lerp;
+using Detail::position;
+using Detail::whichTetra;
+
 // The sub-grid kernels hold this many outputs of each sub-grid at a time.
 constexpr u32 kBlock = 16;
-
-struct Position {
-    u32 cell;
-    u32 rest;
-};
-
-// 64-bit intermediates keep every domain up to 65535 exact.
-inline Position position(u16 p, u32 domain) {
-    const u64 v = u64(p) * domain;
-    const u64 f = v + (v + 32767u) / 65535u;
-    return {u32(f >> 16), u32(f & 0xFFFFu)};
-}
-
-inline u16 lerp(int l, int h, u32 r) {
-    const i64 d = i64(h - l) * i64(r) + 32768;
-    // An arithmetic shift is the floor of the division.
-    return static_cast<u16>(l + static_cast<int>(d >> 16));
-}
-
-// Cell and step of one grid input.
-struct Axis {
-    u32 lo;
-    u32 hi;
-    u32 rest;
-};
-
-inline Axis axis(u16 in, u32 domain, u32 stride) {
-    const Position p = position(in, domain);
-    const u32 lo = p.cell * stride;
-    return {lo, in == 0xFFFFu ? lo : lo + stride, p.rest};
-}
 
 void interp1Core(const sInterpParams& p, const u16* in, u16* out, const u16* grid, u32 n) {
     const Axis x = axis(in[0], p.domain, p.strides[0]);
@@ -73,18 +52,6 @@ void trilinearCore(const sInterpParams& p, const u16* in, u16* out, const u16* g
         const u16 f = lerp(b, d, y.rest);
         out[o] = lerp(e, f, z.rest);
     }
-}
-
-// The six tetrahedra, in the order their conditions are tried.
-enum class Tetra { XYZ, XZY, ZXY, YXZ, YZX, ZYX };
-
-inline Tetra whichTetra(u32 rx, u32 ry, u32 rz) {
-    if (rx >= ry && ry >= rz) return Tetra::XYZ;
-    if (rx >= rz && rz >= ry) return Tetra::XZY;
-    if (rz >= rx && rx >= ry) return Tetra::ZXY;
-    if (ry >= rx && rx >= rz) return Tetra::YXZ;
-    if (ry >= rz && rz >= rx) return Tetra::YZX;
-    return Tetra::ZYX;  // rz >= ry >= rx: the only order left
 }
 
 void tetrahedralCore(const sInterpParams& p, const u16* in, u16* out, const u16* grid, u32 n) {
@@ -231,10 +198,41 @@ const sInterpKernels& scalarInterpKernels() {
 }
 
 const sInterpKernels& activeInterpKernels() {
-    // Chosen once; the scalar set is the only one this build has.
-    static const sInterpKernels* const active = &kScalarKernels;
-    return *active;
+    namespace Kit = DataStorage::Kit;
+    // A set this build lacks is null and stands aside for the next one.
+    static const Kit::KernelChoice<const sInterpKernels*> choice{
+        {Detail::avx2InterpKernels() ? Kit::kAvx2 : ~0u, Detail::avx2InterpKernels()},
+        {Detail::sse2InterpKernels() ? Kit::kSse2 : ~0u, Detail::sse2InterpKernels()},
+        {0, &kScalarKernels}};
+    return *choice.get();
 }
+
+namespace Detail {
+
+void interpolate1From(const sInterpParams& p, const u16* in, u16* out, const u16* grid, u32 first) {
+    interp1Core(p, in, out + first, grid + first, p.outputCount - first);
+}
+void trilinearFrom(const sInterpParams& p, const u16* in, u16* out, const u16* grid, u32 first) {
+    trilinearCore(p, in, out + first, grid + first, p.outputCount - first);
+}
+void tetrahedralFrom(const sInterpParams& p, const u16* in, u16* out, const u16* grid, u32 first) {
+    tetrahedralCore(p, in, out + first, grid + first, p.outputCount - first);
+}
+void subGridFrom(const sInterpParams& p, const u16* in, u16* out, const u16* grid, u32 first) {
+    for (u32 o = first; o < p.outputCount; o += kBlock) {
+        const u32 n = std::min(kBlock, p.outputCount - o);
+        switch (p.inputCount) {
+        case 4: subGridCore<4>(p, in, out + o, grid + o, n); break;
+        case 5: subGridCore<5>(p, in, out + o, grid + o, n); break;
+        case 6: subGridCore<6>(p, in, out + o, grid + o, n); break;
+        case 7: subGridCore<7>(p, in, out + o, grid + o, n); break;
+        case 8: subGridCore<8>(p, in, out + o, grid + o, n); break;
+        default: return;
+        }
+    }
+}
+
+} // namespace Detail
 
 sInterpParams::KernelFn chooseRestoration(const sInterpParams& params) {
     const sInterpKernels& k = activeInterpKernels();

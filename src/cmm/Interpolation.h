@@ -11,10 +11,12 @@
 //   tetra sum c0 + (c1*rx + c2*ry + c3*rz + 32767) / 65535, truncated
 //             toward zero, modulo 65536.
 //
-// The grid kernels are plain member functions so that a table can keep its
-// kernel as a pointer to member. They are the scalar form; `chooseRestoration`
-// takes them from the active kernel set, which is picked once per process and
-// is where vector variants of a family are to be plugged in.
+// The grid kernels are member functions so that a table can keep its kernel
+// as a pointer to member. The named ones are the scalar form; vector variants
+// (SSE2, AVX2) give the same values and are members through
+// `interpolateWith`. `chooseRestoration` takes the kernels from the active
+// set, which the kernel kit picks by the processor's features (and a test's
+// cap) at run time.
 
 #include <cstdint>
 
@@ -58,9 +60,16 @@ struct sInterpParams {
     void interpolate6(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
     void interpolate7(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
     void interpolate8(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const;
+
+    // A vector kernel as a member: Kernel::eval(record, in, out, grid).
+    template <class Kernel>
+    void interpolateWith(const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid) const {
+        Kernel::eval(*this, in, out, grid);
+    }
 };
 
-// One kernel per family; a process uses one set, chosen on first use.
+// One kernel per family. The scalar set is the model every other set equals;
+// the active set is the best one the enabled processor features allow.
 struct sInterpKernels {
     sInterpParams::KernelFn one;
     sInterpParams::KernelFn trilinear;

@@ -3,8 +3,10 @@
 // tetrahedron picked from a table of rows, 64-bit or double arithmetic).
 
 #include "cmm/Interpolation.h"
+#include "cmm/InterpolationCore.h"
 
 #include "cmm/CmmTestSupport.h"
+#include "pixel/base/CpuFeatures.h"
 
 #include <QString>
 
@@ -188,7 +190,7 @@ TEST(Interpolation, SetFillsTheRecord) {
 }
 
 TEST(Interpolation, ChooserPicksTheKernelOfEachInputCount) {
-    const sInterpKernels& k = scalarInterpKernels();
+    const sInterpKernels& k = activeInterpKernels();
     struct Row {
         u32 inputs;
         bool tetrahedral;
@@ -269,6 +271,65 @@ TEST(Interpolation, NodesGiveTheirValuesExactly) {
                 evalKernel(p, in, out, grid);
                 for (u32 o = 0; o < 5; ++o)
                     ASSERT_EQ(out[o], grid[index * 5 + o]) << inputs << " inputs, trial " << trial;
+            }
+        }
+    }
+}
+
+// The vector kernels at every level the kit can be capped at: the set the
+// level allows is the one chosen, and it gives the reference's values bit for
+// bit. Output counts sit around the counts from which vectors are used and
+// around the widths of 8 and 16 lanes; grids of only 0 and 65535 push the
+// blends and tetrahedral sums to their largest magnitudes of either sign.
+TEST(Interpolation, VectorKernelsMatchTheReferenceAtEveryLevel) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    struct Shape {
+        u32 points, inputs;
+        bool tetrahedral;
+        std::vector<u32> outputs;
+    };
+    const Shape shapes[] = {
+        {17, 1, false, {7, 8, 9, 15, 16, 17, 24, 31, 40}},
+        {5, 3, false, {23, 24, 25, 31, 32, 33, 40, 47, 48, 49}},
+        {5, 3, true, {23, 24, 25, 31, 32, 33, 40, 47, 48, 49}},
+        {4, 4, false, {7, 8, 9, 16, 17, 24, 25}},
+        {3, 5, true, {7, 8, 9, 16, 23, 24}},
+        {3, 6, false, {8, 17, 24}},
+        {2, 7, false, {8, 16, 25}},
+        {3, 8, true, {8, 9, 24}},
+    };
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Ssse3,
+                               Kit::SimdMax::Sse41, Kit::SimdMax::Avx2}) {
+        Kit::Testing::ScopedSimdMax cap(level);
+        const sInterpKernels* expected = &scalarInterpKernels();
+        if (Kit::hasFeatures(Kit::kAvx2) && Detail::avx2InterpKernels())
+            expected = Detail::avx2InterpKernels();
+        else if (Kit::hasFeatures(Kit::kSse2) && Detail::sse2InterpKernels())
+            expected = Detail::sse2InterpKernels();
+        ASSERT_EQ(&activeInterpKernels(), expected) << "level " << int(level);
+
+        std::mt19937 rng(3000 + int(level));
+        for (const Shape& s : shapes) {
+            for (u32 outputs : s.outputs) {
+                for (bool extremes : {false, true}) {
+                    sInterpParams p;
+                    p.set(s.points, s.inputs, outputs, s.tetrahedral);
+                    std::vector<u16> grid = randomGrid(p, rng);
+                    if (extremes)
+                        for (u16& v : grid)
+                            v = (v & 1) ? 65535 : 0;
+                    std::vector<u16> out(outputs);
+                    for (int trial = 0; trial < 150; ++trial) {
+                        u16 in[8];
+                        for (u32 k = 0; k < s.inputs; ++k)
+                            in[k] = interestingInput(rng, p.domain);
+                        evalKernel(p, in, out.data(), grid);
+                        for (u32 o = 0; o < outputs; ++o)
+                            ASSERT_EQ(out[o], refKernel(p, in, int(s.inputs), grid, 0, int(o), s.tetrahedral))
+                                << "level " << int(level) << " inputs " << s.inputs << " outputs " << outputs
+                                << " output " << o << " trial " << trial << (extremes ? " extremes" : "");
+                    }
+                }
             }
         }
     }

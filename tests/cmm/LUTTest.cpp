@@ -263,10 +263,10 @@ TEST(LUT, AllocGridKeepsLeadingValues) {
 
 TEST(LUT, TetrahedralChoice) {
     cLUT t(9, 3, 3, false);
-    EXPECT_TRUE(t.kernel == scalarInterpKernels().trilinear);
+    EXPECT_TRUE(t.kernel == activeInterpKernels().trilinear);
     t.SetTetrahedral(true);
     EXPECT_TRUE(t.gridParams.tetrahedral);
-    EXPECT_TRUE(t.kernel == scalarInterpKernels().tetrahedral);
+    EXPECT_TRUE(t.kernel == activeInterpKernels().tetrahedral);
     t.kernel = nullptr;  // a repeated value changes nothing
     t.SetTetrahedral(true);
     EXPECT_TRUE(t.kernel == nullptr);

@@ -1,0 +1,122 @@
+// Vector variants of the grid kernels: an SSE2 set (the baseline) and an AVX2
+// set compiled for that target alone; Interpolation.cpp lets the kernel kit
+// choose between them and the scalar set at run time.
+
+#include "cmm/InterpolationCore.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ZELVO_CMM_X86 1
+#include <immintrin.h>
+#endif
+
+#include <cstdint>
+
+namespace Zelvo {
+namespace CMM {
+
+#ifdef ZELVO_CMM_X86
+
+namespace {
+
+struct Sse2Raw {
+    using Vec = __m128i;
+    static constexpr std::uint32_t kLanes = 8;
+    static Vec load(const std::uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void store(std::uint16_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static Vec set16(std::int16_t v) { return _mm_set1_epi16(v); }
+    static Vec set32(std::int32_t v) { return _mm_set1_epi32(v); }
+    static Vec zero() { return _mm_setzero_si128(); }
+    static Vec mullo16(Vec a, Vec b) { return _mm_mullo_epi16(a, b); }
+    static Vec mulhi16(Vec a, Vec b) { return _mm_mulhi_epu16(a, b); }
+    static Vec unpacklo16(Vec a, Vec b) { return _mm_unpacklo_epi16(a, b); }
+    static Vec unpackhi16(Vec a, Vec b) { return _mm_unpackhi_epi16(a, b); }
+    static Vec add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
+    static Vec add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
+    static Vec sub32(Vec a, Vec b) { return _mm_sub_epi32(a, b); }
+    static Vec bitXor(Vec a, Vec b) { return _mm_xor_si128(a, b); }
+    static Vec greater32(Vec a, Vec b) { return _mm_cmpgt_epi32(a, b); }
+    static Vec shl32(Vec a, int n) { return _mm_slli_epi32(a, n); }
+    static Vec shr32(Vec a, int n) { return _mm_srli_epi32(a, n); }
+    static Vec sar32(Vec a, int n) { return _mm_srai_epi32(a, n); }
+    static Vec packs32(Vec a, Vec b) { return _mm_packs_epi32(a, b); }
+};
+
+} // namespace
+
+namespace Sse2 {
+namespace {
+using WideRaw = Sse2Raw;
+using HalfRaw = Sse2Raw;
+#include "cmm/InterpolationLanes.h"
+} // namespace
+} // namespace Sse2
+
+// Everything from here to the pop is compiled for AVX2; only the kit's choice
+// calls into it, on processors that have it.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace Avx2 {
+namespace {
+
+struct Avx2Raw {
+    using Vec = __m256i;
+    static constexpr std::uint32_t kLanes = 16;
+    static Vec load(const std::uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void store(std::uint16_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static Vec set16(std::int16_t v) { return _mm256_set1_epi16(v); }
+    static Vec set32(std::int32_t v) { return _mm256_set1_epi32(v); }
+    static Vec zero() { return _mm256_setzero_si256(); }
+    static Vec mullo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
+    static Vec mulhi16(Vec a, Vec b) { return _mm256_mulhi_epu16(a, b); }
+    // Within each 128-bit half, as packs32 packs back.
+    static Vec unpacklo16(Vec a, Vec b) { return _mm256_unpacklo_epi16(a, b); }
+    static Vec unpackhi16(Vec a, Vec b) { return _mm256_unpackhi_epi16(a, b); }
+    static Vec add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
+    static Vec add32(Vec a, Vec b) { return _mm256_add_epi32(a, b); }
+    static Vec sub32(Vec a, Vec b) { return _mm256_sub_epi32(a, b); }
+    static Vec bitXor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
+    static Vec greater32(Vec a, Vec b) { return _mm256_cmpgt_epi32(a, b); }
+    static Vec shl32(Vec a, int n) { return _mm256_slli_epi32(a, n); }
+    static Vec shr32(Vec a, int n) { return _mm256_srli_epi32(a, n); }
+    static Vec sar32(Vec a, int n) { return _mm256_srai_epi32(a, n); }
+    static Vec packs32(Vec a, Vec b) { return _mm256_packs_epi32(a, b); }
+};
+
+using WideRaw = Avx2Raw;
+using HalfRaw = Sse2Raw;
+#include "cmm/InterpolationLanes.h"
+
+} // namespace
+} // namespace Avx2
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+const sInterpKernels* Detail::sse2InterpKernels() {
+    return &Sse2::kKernels;
+}
+const sInterpKernels* Detail::avx2InterpKernels() {
+    return &Avx2::kKernels;
+}
+
+#else
+
+const sInterpKernels* Detail::sse2InterpKernels() {
+    return nullptr;
+}
+const sInterpKernels* Detail::avx2InterpKernels() {
+    return nullptr;
+}
+
+#endif
+
+} // namespace CMM
+} // namespace Zelvo
