@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -200,6 +201,61 @@ TEST(XFormPrecalc, PreserveBlackKeepsKOnlyNodes) {
     EXPECT_GT(int(out[0]) + out[1] + out[2], 0);
 }
 
+// With a proofing profile the black-preserving table still replaces the
+// sampled pipeline: K-only nodes stay K-only, the grid is the one built
+// without proofing (the preview does not reach it, though it does reach the
+// per-pixel pipeline), and a gamut check still gets its precalculated table.
+TEST(XFormPrecalc, PreserveBlackWithProofing) {
+    const cProfile::ptr_t a = cmykProfile();
+    const cProfile::ptr_t b = cmykProfile();
+    const cProfile::ptr_t proof = fromFile("default_cmyk.icc");
+    ASSERT_TRUE(a && b && proof);
+    const cXForm plain(a.get(), kCmyk16, b.get(), kCmyk16, Perceptual, cXForm::PreserveBlack);
+    ASSERT_TRUE(plain.isUsable());
+
+    struct Case {
+        const char* name;
+        u32 flags;
+    };
+    const Case cases[] = {
+        {"soft proof", cXForm::PreserveBlack | cXForm::SoftProofing},
+        {"soft proof and gamut check", cXForm::PreserveBlack | cXForm::SoftProofing | cXForm::GamutCheck},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cXForm xf(a.get(), kCmyk16, b.get(), kCmyk16, Perceptual, c.flags, proof.get(), RelativeColorimetric);
+        ASSERT_TRUE(xf.isUsable());
+        EXPECT_TRUE(xf.previewTable.isValid());
+        EXPECT_EQ(xf.deviceLink.table, plain.deviceLink.table);
+        EXPECT_EQ(xf.precalcGamutTable.isValid(), (c.flags & cXForm::GamutCheck) != 0);
+
+        const u32 points = xf.deviceLink.gridParams.gridPoints;
+        ASSERT_EQ(points, 17u);
+        for (u32 i = 0; i < points; ++i) {
+            const u16 k = u16((i * 65535u + (points - 1) / 2) / (points - 1));
+            const u16 in[16] = {0, 0, 0, k};
+            u16 out[16] = {};
+            (xf.deviceLink.*xf.deviceLink.eval)(in, out);
+            EXPECT_EQ(out[0], 0) << i;
+            EXPECT_EQ(out[1], 0) << i;
+            EXPECT_EQ(out[2], 0) << i;
+            EXPECT_NEAR(out[3], k, 656) << i;
+        }
+    }
+
+    // The same proof does change the pipeline, so the grid's equality above
+    // is the black-preserving table taking over, not a proof without effect.
+    const cXForm pipe(a.get(), kCmyk16, b.get(), kCmyk16, Perceptual, cXForm::NoPrecalc);
+    const cXForm proofed(a.get(), kCmyk16, b.get(), kCmyk16, Perceptual, cXForm::NoPrecalc | cXForm::SoftProofing,
+                         proof.get(), RelativeColorimetric);
+    ASSERT_TRUE(pipe.isUsable() && proofed.isUsable());
+    const u16 colour[16] = {50000, 10000, 30000, 20000};
+    u16 p[16] = {}, q[16] = {};
+    pipe.pixelEval(colour, p);
+    proofed.pixelEval(colour, q);
+    EXPECT_FALSE(std::equal(p, p + 4, q));
+}
+
 TEST(XFormPrecalc, GridWithoutKernelIsRefused) {
     // Inputs of 2 and of more than 8 channels have no grid kernel; their
     // profiles here hold curves only, so the pipeline itself works.
@@ -288,6 +344,31 @@ TEST(BlackPoint, ByProfileKindAndIntent) {
     EXPECT_EQ(none.X, 0.0f);
     EXPECT_EQ(none.Y, 0.0f);
     EXPECT_EQ(none.Z, 0.0f);
+}
+
+// CMYK output profiles take the perceptual round trip for the relative
+// black; the same data as a scanner profile ('scnr') takes the device black
+// through the transform instead.
+TEST(BlackPoint, ScannerCmykUsesTheDeviceBlack) {
+    const cProfile::ptr_t lab = labD50();
+    const cProfile::ptr_t printers[] = {fromFile("default_cmyk.icc"), cmykProfile()};
+    for (const cProfile::ptr_t& printer : printers) {
+        ASSERT_TRUE(printer);
+        ASSERT_EQ(printer->DeviceClass(), sig("prtr"));
+        ASSERT_EQ(printer->ColorSpace(), sig("CMYK"));
+        sCIEXYZ roundTrip, deviceBlack;
+        ASSERT_TRUE(FindBlackPoint(roundTrip, *printer, RelativeColorimetric, *lab));
+        ASSERT_TRUE(FindBlackPointFromDeviceBlack(deviceBlack, *printer, RelativeColorimetric, *lab));
+        // The two routes give different blacks for these profiles.
+        EXPECT_GT(std::fabs(roundTrip.Y - deviceBlack.Y), 1e-4f);
+
+        printer->SetDeviceClass(sig("scnr"));
+        sCIEXYZ scanner;
+        ASSERT_TRUE(FindBlackPoint(scanner, *printer, RelativeColorimetric, *lab));
+        EXPECT_EQ(scanner.X, deviceBlack.X);
+        EXPECT_EQ(scanner.Y, deviceBlack.Y);
+        EXPECT_EQ(scanner.Z, deviceBlack.Z);
+    }
 }
 
 // --- Device links and proofing -------------------------------------------------
