@@ -284,3 +284,63 @@ TEST(ShadowImage, ACancelledFirstRunLeavesTheStateInvalidAndTheNextRunStartsOver
     EXPECT_TRUE(state.valid);
     EXPECT_EQ(state.radius, 30.0f);
 }
+
+namespace {
+
+struct Phase {
+    double range;
+    std::int32_t total;
+    std::int32_t counted;  // steps seen in it
+};
+
+// The phases of the run's own stage (depth 1), in order.
+std::vector<Phase> phasesOf(const std::vector<ZelvoTest::RecordingProgress::Step>& steps) {
+    std::vector<Phase> out;
+    for (const auto& s : steps) {
+        if (s.depth != 1)
+            continue;
+        if (out.empty() || out.back().range != s.range || out.back().total != s.total)
+            out.push_back({s.range, s.total, 0});
+        ++out.back().counted;
+    }
+    return out;
+}
+
+} // namespace
+
+// First run: statistics, table and mean in 0.7 of the stage, correction and
+// stretch in 0.3; a new radius: the mean in 0.3, the rest in 0.7; the same
+// radius: the correction alone in the whole stage.
+TEST(ShadowImage, ProgressPhasesShareTheStageAsTheRunGoes) {
+    const PixelPlane source = photoPlane<u8>(28, 200, 150);  // 4 x 3 tiles, not reduced
+    const IRect rect(10, 10, 150, 120);                        // touches 3 x 2 tiles
+    ShadowState state;
+    PixelPlane result;
+    ZelvoTest::RecordingProgress progress;
+    struct Run {
+        int radius;
+        std::vector<Phase> phases;
+    };
+    const Run runs[] = {
+        {30, {{0.7, 12 + 12 + 12 + 3, 0}, {0.3, 12, 12}}},
+        {5, {{0.3, 12, 0}, {0.7, 12, 12}}},
+        {5, {{1.0, 12, 12}}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.radius);
+        progress.reset();
+        ASSERT_TRUE(ShadowImage(rect, source, basketOptions(run.radius), result, state, &progress, nullptr, true));
+        const std::vector<Phase> phases = phasesOf(progress.takeSteps());
+        ASSERT_EQ(phases.size(), run.phases.size());
+        for (std::size_t i = 0; i < phases.size(); ++i) {
+            EXPECT_NEAR(phases[i].range, run.phases[i].range, 1e-12) << i;
+            EXPECT_EQ(phases[i].total, run.phases[i].total) << i;
+            // The mean counts per 4096 pixels, the correction and the stretch
+            // one step per tile each.
+            if (run.phases[i].counted) {
+                EXPECT_EQ(phases[i].counted, run.phases[i].counted) << i;
+            }
+        }
+        EXPECT_EQ(progress.stageDepth(), 0u);
+    }
+}

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,34 +31,7 @@ using u16 = std::uint16_t;
 
 const QString kAlgorithm = QStringLiteral("Vexlor/Option/UseGPU");
 
-// Remembers, at every step, the stage depth and the stage's total and count;
-// optionally cancels at the n-th step.
-class RecordingProgress : public ProgressData {
-public:
-    struct Step {
-        std::size_t depth;
-        std::int32_t total;
-        std::int32_t done;
-    };
-    void step() override { step(1); }
-    void step(int n) override {
-        ProgressData::step(n);
-        std::lock_guard<std::mutex> lock(m_stepsMutex);
-        m_steps.push_back({stageDepth(), total(), done()});
-        if (int(m_steps.size()) == m_cancelAt)
-            cancel();
-    }
-    void cancelAtStep(int n) { m_cancelAt = n; }
-    std::vector<Step> steps() const {
-        std::lock_guard<std::mutex> lock(m_stepsMutex);
-        return m_steps;
-    }
-
-private:
-    mutable std::mutex m_stepsMutex;
-    std::vector<Step> m_steps;
-    int m_cancelAt = 0;
-};
+using ZelvoTest::RecordingProgress;
 
 class ShadowGpuTest : public GpgpuTest {
 protected:
@@ -174,7 +146,7 @@ TEST_F(ShadowGpuTest, ThousandBySixHundredRunsAsFourTilesAndACancelKeepsTheLater
     RecordingProgress progress;
     ShadowGPUFilter filter;
     ASSERT_TRUE(filter.process(whole, avg, whole.rect(), params, false, false, &progress, 0.0f, 255.0f));
-    const std::vector<RecordingProgress::Step> steps = progress.steps();
+    const std::vector<RecordingProgress::Step> steps = progress.takeSteps();
     ASSERT_EQ(steps.size(), 4u);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].depth, 1u);  // the filter's own stage
@@ -204,6 +176,27 @@ TEST_F(ShadowGpuTest, ThousandBySixHundredRunsAsFourTilesAndACancelKeepsTheLater
                 changed += all[c][i] != in[c][i];
             }
     EXPECT_GT(changed, std::size_t(w) * h);
+}
+
+// Through the core, the kernel's four tiles count in a stage of their own
+// inside the correction phase.
+TEST_F(ShadowGpuTest, TheKernelTilesCountInTheirOwnStageOfTheRun) {
+    startGpu();
+    const PixelPlane source = ZelvoTest::photoTonePlane<u8>(28, 1000, 600);
+    RecordingProgress progress;
+    ShadowState state;
+    PixelPlane result;
+    ASSERT_TRUE(ShadowImage(source.rect(), source, ZelvoTest::equalToneOptions(30), result, state, &progress,
+                            nullptr, false));
+    ASSERT_TRUE(layout().UseGpu());
+    std::vector<RecordingProgress::Step> kernelSteps;
+    for (const RecordingProgress::Step& s : progress.takeSteps())
+        if (s.depth == 2)
+            kernelSteps.push_back(s);
+    ASSERT_EQ(kernelSteps.size(), 4u);
+    for (const RecordingProgress::Step& s : kernelSteps)
+        EXPECT_EQ(s.total, 4);
+    EXPECT_EQ(progress.stageDepth(), 0u);
 }
 
 // Equal tiles may reach past the rectangle (1001 columns make two of 501):
