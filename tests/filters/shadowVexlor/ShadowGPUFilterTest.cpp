@@ -339,3 +339,24 @@ TEST_F(ShadowGpuTest, FlatPlanesKeepTheIdentityStretch) {
         EXPECT_NEAR(g, c, fs / 255.0);
     }
 }
+
+// Colour spaces the kernel does not know end the run with a logic error
+// before any device work; GPU use stays on.
+TEST_F(ShadowGpuTest, OtherColourSpacesThrowBeforeTouchingTheDevice) {
+    startApp();
+    const PixelPlane cmyk(ChannelSet(480), kTypeU8, QSize(20, 20));
+    PixelPlane result(cmyk);
+    const DataChannel avg(20, 20, kTypeF32);
+    SL_Param params[HueCount];
+    ProgressData progress;
+    ShadowGPUFilter filter;
+    try {
+        filter.process(result, avg, result.rect(), params, false, true, &progress, 0.0f, 255.0f);
+        FAIL() << "no exception";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "Unexpected color space");
+    }
+    EXPECT_EQ(progress.stageDepth(), 0u);
+    EXPECT_FALSE(progress.isCancelled());
+    EXPECT_FALSE(layout().TakeRetryFlag());
+}
