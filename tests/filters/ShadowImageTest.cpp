@@ -4,6 +4,7 @@
 #include "filters/CalcThread.h"
 #include "filters/records/Shadow.h"
 #include "filters/shadowVexlor/ShadowVexlor.h"
+#include "filters/ToneReference.h"
 #include "filters/ToneSupport.h"
 #include "cmm/FakeConverter.h"
 #include "support/MessageCapture.h"
@@ -30,235 +31,48 @@ namespace {
 using u8 = std::uint8_t;
 using u16 = std::uint16_t;
 
-ShadowOptions equalOptions(int radius) {
-    ShadowOptions o;
-    for (auto& a : o.amounts)
-        a = ShadowOptions::Amounts{40, 20};
-    o.radius = radius;
-    return o;
-}
-
-ShadowOptions basketOptions(int radius) {
-    ShadowOptions o;
-    const int pairs[7][2] = {{80, 10}, {20, 30}, {50, 0}, {0, 60}, {30, 30}, {100, 5}, {60, 40}};
-    for (int i = 0; i < 7; ++i)
-        o.amounts[i] = ShadowOptions::Amounts{pairs[i][0], pairs[i][1]};
-    o.radius = radius;
-    return o;
-}
+ShadowOptions equalOptions(int radius) { return ZelvoTest::equalToneOptions(radius); }
+ShadowOptions basketOptions(int radius) { return ZelvoTest::basketToneOptions(radius); }
 
 template <class T>
 PixelPlane photoPlane(std::uint32_t mask, int w, int h) {
-    const ChannelType type = Kit::ChannelTraits<T>::kCode;
-    return makePlane<T>(mask, type, w, h, [&](int x, int y, ChannelId id) {
-        float v = ZelvoTest::photoValue(x, y, w, h, id);
-        if (id == kChannelA || id == kChannelB)
-            v = 0.5f + (v - 0.5f) * 0.6f;
-        return ZelvoTest::toType<T>(v);
-    });
-}
-
-// --- A plain reference of the formulas, in double ------------------------------
-
-struct Reference {
-    double fs;
-    bool integral;
-    double params[7][2];
-
-    double store(double v) const {
-        if (integral) {
-            const double r = std::trunc(v < 0 ? v - 0.5 : v + 0.5);
-            return std::min(fs, std::max(0.0, r));
-        }
-        return v < 0 ? 0.0 : std::min(1.0, v);
-    }
-    static double w4(double q) { return (5 - 4 * q) * q * q * q * q; }
-    double delta(double avg, double s, double l) const {
-        const double y0 = avg < 0 ? 0 : std::min(fs, avg) / fs;
-        double d = 0;
-        if (s > 0)
-            d = 0.4 * s * (y0 > 0.25 ? w4((1 - y0) / 0.75) : 1.0);
-        if (l > 0)
-            d -= 0.4 * l * (y0 < 0.75 ? w4(y0 / 0.75) : 1.0);
-        return d * fs;
-    }
-    void blend(double h, double grey, double& s, double& l) const {
-        const double sec = h * 6 / (2 * M_PI);
-        const int k = std::min(5, int(sec));
-        const int n = k < 5 ? k + 1 : 0;
-        const double f = sec - k;
-        s = params[k][0] + f * (params[n][0] - params[k][0]);
-        l = params[k][1] + f * (params[n][1] - params[k][1]);
-        s += grey * (params[6][0] - s);
-        l += grey * (params[6][1] - l);
-    }
-    void rgbParams(double r, double g, double b, double& s, double& l) const {
-        const double d = 2 * ((r - g) * (r - g) + (r - b) * (r - b) + (g - b) * (g - b));
-        if (d == 0) {
-            s = params[6][0];
-            l = params[6][1];
-            return;
-        }
-        const double theta = std::acos(std::max(-1.0, std::min(1.0, (2 * r - g - b) / std::sqrt(d))));
-        const double h = b > g ? 2 * M_PI - theta : theta;
-        const double i = (r + g + b) / 3, m = std::min(r, std::min(g, b));
-        const double c = m > 0 ? m / i : 0;
-        blend(h, c * c * c * c, s, l);
-    }
-    void labParams(double a, double b, double& s, double& l) const {
-        const double half = fs / 2, da = a - half, db = b - half;
-        if (da == 0 && db == 0) {
-            s = params[6][0];
-            l = params[6][1];
-            return;
-        }
-        const double c = 1 - std::max(std::fabs(da), std::fabs(db)) / half;
-        double h = std::atan2(db, da) - M_PI / 4;
-        if (h < 0)
-            h += 2 * M_PI;
-        blend(h, c * c * c * c, s, l);
-    }
-    double gray(double p, double d) const { return store(std::sqrt(p / fs) * d + p); }
-    void rgb(double& r, double& g, double& b, double d) const {
-        const double y = 0.299 * r + 0.587 * g + 0.114 * b;
-        const double cb = -0.16874 * r - 0.33126 * g + 0.5 * b;
-        const double cr = 0.5 * r - 0.41869 * g - 0.08131 * b;
-        const double y2 = std::min(fs, std::max(0.0, std::sqrt((r + g + b) / (3 * fs)) * d + y));
-        r = store(y2 + 1.402 * cr);
-        g = store(y2 - 0.34414 * cb - 0.71414 * cr);
-        b = store(y2 + 1.772 * cb);
-    }
-    double clipMono(double p, double bottom, double top) const {
-        if (integral) {
-            const double lo = std::trunc(bottom), hi = std::trunc(top);
-            if (hi <= lo)
-                return p;
-            if (p <= lo)
-                return 0;
-            if (p >= hi)
-                return fs;
-            return std::floor((p - lo) * fs / (hi - lo));
-        }
-        if (!(top > bottom))
-            return p;
-        return p <= bottom ? 0 : (p >= top ? 1 : (p - bottom) / (top - bottom));
-    }
-    void clipRgb(double& r, double& g, double& b, double bottom, double top) const {
-        if (!(top > bottom) || (integral && std::trunc(top) <= std::trunc(bottom)))
-            return;
-        const double y = 0.299 * r + 0.587 * g + 0.114 * b;
-        const double cb = -0.16874 * r - 0.33126 * g + 0.5 * b;
-        const double cr = 0.5 * r - 0.41869 * g - 0.08131 * b;
-        const double y2 = (std::min(top, std::max(bottom, y)) - bottom) * fs / (top - bottom);
-        r = store(y2 + 1.402 * cr);
-        g = store(y2 - 0.34414 * cb - 0.71414 * cr);
-        b = store(y2 + 1.772 * cb);
-    }
-};
-
-// The local mean of the whole image from a float summed-area table built
-// in the documented order (its rounding is part of the result): window rows
-// ya + 1 .. yb and columns xa + 1 .. xb summed, divided by
-// (xb - xa + 1)(yb - ya + 1).
-std::vector<double> referenceMean(const std::vector<float>& lum, int w, int h, int r) {
-    std::vector<float> t(lum.size());
-    auto T = [&](int i, int j) { return t[std::size_t(j) * w + i]; };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float v = lum[std::size_t(y) * w + x];
-            float s = v;
-            if (x > 0 && y > 0)
-                s = ((v + T(x - 1, y)) - T(x - 1, y - 1)) + T(x, y - 1);
-            else if (x > 0)
-                s = v + T(x - 1, y);
-            else if (y > 0)
-                s = v + T(x, y - 1);
-            t[std::size_t(y) * w + x] = s;
-        }
-    std::vector<double> out(lum.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int ya = std::max(y - r, 0), yb = std::min(y + r, h - 1);
-            const int xa = std::max(x - r, 0), xb = std::min(x + r, w - 1);
-            const float sum = (T(xb, yb) - T(xa, yb)) - (T(xb, ya) - T(xa, ya));
-            out[std::size_t(y) * w + x] = double(sum / float((xb - xa + 1) * (yb - ya + 1)));
-        }
-    return out;
+    return ZelvoTest::photoTonePlane<T>(mask, w, h);
 }
 
 template <class T>
 void expectMatchesReference(std::uint32_t colourMask, const ShadowOptions& options) {
     const int w = 100, h = 76;
     const IRect rect(10, 7, 93, 70);
-    PixelPlane source = photoPlane<T>(colourMask | (1u << kChannelAlpha), w, h);
+    const std::uint32_t mask = colourMask | (1u << kChannelAlpha);
+    PixelPlane source = photoPlane<T>(mask, w, h);
     PixelPlane result;
     ShadowState state;
     ASSERT_TRUE(ShadowImage(rect, source, options, result, state, nullptr, nullptr, true));
 
-    Reference ref;
-    ref.fs = Kit::ChannelTraits<T>::kFullScaleF;
-    ref.integral = !Kit::ChannelTraits<T>::kIsFloat;
-    for (int i = 0; i < 7; ++i) {
-        ref.params[i][0] = options.amounts[i].nShadowAmount / 100.0;
-        ref.params[i][1] = options.amounts[i].nLightAmount / 100.0;
-    }
-    bool equal = true;
-    for (int i = 1; i < 7; ++i)
-        equal = equal && options.amounts[i].nShadowAmount == options.amounts[0].nShadowAmount &&
-                options.amounts[i].nLightAmount == options.amounts[0].nLightAmount;
-
-    std::vector<std::vector<T>> in, out;
-    for (ChannelId id : ChannelSet(colourMask | (1u << kChannelAlpha))) {
-        in.push_back(readChannel<T>(*source.channel(id)));
-        out.push_back(readChannel<T>(*result.channel(id)));
-    }
-    std::vector<float> lum(std::size_t(w) * h);
-    for (std::size_t i = 0; i < lum.size(); ++i)
-        lum[i] = colourMask == 28 ? 0.114f * float(in[2][i]) + (0.299f * float(in[0][i]) + 0.587f * float(in[1][i]))
-                                  : float(in[0][i]);
-    const std::vector<double> mean = referenceMean(lum, w, h, options.radius);
+    const std::vector<std::vector<double>> in = ZelvoTest::channelValues<T>(source, mask);
+    const std::vector<std::vector<double>> out = ZelvoTest::channelValues<T>(result, mask);
+    const std::vector<std::vector<double>> want =
+        ZelvoTest::referenceRun<T>(source, colourMask, mask, rect, options, state.bottom, state.top, false).lo;
 
     // Integers: one unit before the stretch (float against double rounding
     // near a half), which the stretch multiplies by its gain.
-    const double gain = state.top > state.bottom && std::trunc(state.top) > std::trunc(state.bottom)
-                            ? ref.fs / (std::trunc(double(state.top)) - std::trunc(double(state.bottom)))
-                            : 1.0;
-    const double tol = ref.integral ? std::max(1.0, std::ceil(gain)) : 1e-5;
+    const bool integral = !Kit::ChannelTraits<T>::kIsFloat;
+    const double gain = ZelvoTest::stretchGain(Kit::ChannelTraits<T>::kFullScaleF, integral, state.bottom, state.top);
+    const double tol = integral ? std::max(1.0, std::ceil(gain)) : 1e-5;
     double worst = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const std::size_t i = std::size_t(y) * w + x;
             const bool inside = rect.contains(x, y);
-            std::vector<double> want;
-            for (const auto& c : in)
-                want.push_back(double(c[i]));
-            if (inside) {
-                double s = ref.params[0][0], l = ref.params[0][1];
-                if (colourMask == 2) {
-                    s = ref.params[6][0];
-                    l = ref.params[6][1];
-                } else if (!equal && colourMask == 28) {
-                    ref.rgbParams(want[0] / ref.fs, want[1] / ref.fs, want[2] / ref.fs, s, l);
-                } else if (!equal) {
-                    ref.labParams(want[1], want[2], s, l);
-                }
-                const double d = ref.delta(mean[i], s, l);
-                if (colourMask == 28) {
-                    ref.rgb(want[0], want[1], want[2], d);
-                    ref.clipRgb(want[0], want[1], want[2], state.bottom, state.top);
-                } else {
-                    want[0] = ref.clipMono(ref.gray(want[0], d), state.bottom, state.top);
-                }
-            }
             for (std::size_t c = 0; c < want.size(); ++c) {
-                const double got = double(out[c][i]);
+                const double got = out[c][i];
                 // Lab A and B, Alpha and pixels outside the rect are copies.
                 const bool copied = !inside || (colourMask == 3584 && c > 0) || c + 1 == want.size();
                 if (copied) {
-                    ASSERT_EQ(got, double(in[c][i])) << x << ", " << y << " channel " << c;
+                    ASSERT_EQ(got, in[c][i]) << x << ", " << y << " channel " << c;
                 } else {
-                    worst = std::max(worst, std::fabs(got - want[c]));
-                    ASSERT_NEAR(got, want[c], tol) << x << ", " << y << " channel " << c;
+                    worst = std::max(worst, std::fabs(got - want[c][i]));
+                    ASSERT_NEAR(got, want[c][i], tol) << x << ", " << y << " channel " << c;
                 }
             }
         }
@@ -469,4 +283,64 @@ TEST(ShadowImage, ACancelledFirstRunLeavesTheStateInvalidAndTheNextRunStartsOver
     EXPECT_TRUE(ShadowImage(source.rect(), source, basketOptions(30), result, state, &progress, nullptr, true));
     EXPECT_TRUE(state.valid);
     EXPECT_EQ(state.radius, 30.0f);
+}
+
+namespace {
+
+struct Phase {
+    double range;
+    std::int32_t total;
+    std::int32_t counted;  // steps seen in it
+};
+
+// The phases of the run's own stage (depth 1), in order.
+std::vector<Phase> phasesOf(const std::vector<ZelvoTest::RecordingProgress::Step>& steps) {
+    std::vector<Phase> out;
+    for (const auto& s : steps) {
+        if (s.depth != 1)
+            continue;
+        if (out.empty() || out.back().range != s.range || out.back().total != s.total)
+            out.push_back({s.range, s.total, 0});
+        ++out.back().counted;
+    }
+    return out;
+}
+
+} // namespace
+
+// First run: statistics, table and mean in 0.7 of the stage, correction and
+// stretch in 0.3; a new radius: the mean in 0.3, the rest in 0.7; the same
+// radius: the correction alone in the whole stage.
+TEST(ShadowImage, ProgressPhasesShareTheStageAsTheRunGoes) {
+    const PixelPlane source = photoPlane<u8>(28, 200, 150);  // 4 x 3 tiles, not reduced
+    const IRect rect(10, 10, 150, 120);                        // touches 3 x 2 tiles
+    ShadowState state;
+    PixelPlane result;
+    ZelvoTest::RecordingProgress progress;
+    struct Run {
+        int radius;
+        std::vector<Phase> phases;
+    };
+    const Run runs[] = {
+        {30, {{0.7, 12 + 12 + 12 + 3, 0}, {0.3, 12, 12}}},
+        {5, {{0.3, 12, 0}, {0.7, 12, 12}}},
+        {5, {{1.0, 12, 12}}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.radius);
+        progress.reset();
+        ASSERT_TRUE(ShadowImage(rect, source, basketOptions(run.radius), result, state, &progress, nullptr, true));
+        const std::vector<Phase> phases = phasesOf(progress.takeSteps());
+        ASSERT_EQ(phases.size(), run.phases.size());
+        for (std::size_t i = 0; i < phases.size(); ++i) {
+            EXPECT_NEAR(phases[i].range, run.phases[i].range, 1e-12) << i;
+            EXPECT_EQ(phases[i].total, run.phases[i].total) << i;
+            // The mean counts per 4096 pixels, the correction and the stretch
+            // one step per tile each.
+            if (run.phases[i].counted) {
+                EXPECT_EQ(phases[i].counted, run.phases[i].counted) << i;
+            }
+        }
+        EXPECT_EQ(progress.stageDepth(), 0u);
+    }
 }

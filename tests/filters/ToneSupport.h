@@ -4,9 +4,11 @@
 
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
+#include "pixel/ProgressData.h"
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -66,5 +68,37 @@ T toType(float v) {
     else
         return T(v);
 }
+
+// Remembers, at every step, the stage depth, the range of the current phase
+// and the stage's total and count; optionally cancels at the n-th step.
+class RecordingProgress : public Zelvo::DataStorage::ProgressData {
+public:
+    struct Step {
+        std::size_t depth;
+        double range;
+        std::int32_t total;
+        std::int32_t done;
+    };
+    void step() override { step(1); }
+    void step(int n) override {
+        ProgressData::step(n);
+        std::lock_guard<std::mutex> lock(m_stepsMutex);
+        m_steps.push_back({stageDepth(), range(), total(), done()});
+        if (int(m_steps.size()) == m_cancelAt)
+            cancel();
+    }
+    void cancelAtStep(int n) { m_cancelAt = n; }
+    std::vector<Step> takeSteps() {
+        std::lock_guard<std::mutex> lock(m_stepsMutex);
+        std::vector<Step> out;
+        out.swap(m_steps);
+        return out;
+    }
+
+private:
+    std::mutex m_stepsMutex;
+    std::vector<Step> m_steps;
+    int m_cancelAt = 0;
+};
 
 } // namespace ZelvoTest

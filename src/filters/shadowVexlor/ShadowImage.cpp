@@ -3,7 +3,12 @@
 
 #include "filters/shadowVexlor/ShadowVexlor.h"
 
+#include "filters/shadowVexlor/ShadowGPUFilter.h"
+#include "filters/shadowVexlor/TonePixel.h"
+
+#include "GPGPU/OCLlayout.h"
 #include "pixel/ColorTransfer.h"
+#include "pixel/base/ChannelTraits.h"
 #include "pixel/PlaneCopy.h"
 
 #include <QtGlobal>
@@ -39,6 +44,17 @@ void copyRect(PixelPlane& dst, const PixelPlane& src, const IRect& rect) {
     copyData(dst, src, ChannelSet(PixelPlane::kAllChannels), rect, IPoint(rect.left, rect.top));
 }
 
+// The stretch of a flat image (see Tone::isFlat) is the identity: the kernel
+// then runs without it.
+bool stretchIsFlat(const PixelPlane& plane, const ShadowState& state) {
+    bool flat = true;
+    Kit::withType(plane.colorChannelType(), [&](auto tag) {
+        using T = typename decltype(tag)::Type;
+        flat = Tone::isFlat<T>(state.bottom, state.top);
+    });
+    return flat;
+}
+
 } // namespace
 
 void setShadowThreadCap(std::uint32_t maxThreads) { g_threadCap.store(maxThreads, std::memory_order_relaxed); }
@@ -64,7 +80,6 @@ ShadowOptions normalizedShadowOptions(const ShadowOptions& options) {
 bool ShadowImage(const IRect& rect, const PixelPlane& source, const ShadowOptions& options, PixelPlane& result,
                  ShadowState& state, ProgressData* progress, QString* errorText, bool cpuOnly) {
     Q_UNUSED(errorText);
-    Q_UNUSED(cpuOnly);  // the OpenCL route of this mode is not built yet
     const ProgressStage stage(progress);
     const ShadowOptions opts = normalizedShadowOptions(options);
     const IRect area = rect.intersected(source.rect());
@@ -160,9 +175,18 @@ bool ShadowImage(const IRect& rect, const PixelPlane& source, const ShadowOption
     }
 
     copyRect(workResult, workSource, area);
-    if (!SL_process_plain(workResult, state.avg, area, params, custom, progress) || cancelled(progress))
-        return false;
-    do_clip(workResult, area, progress, state.bottom, state.top);
+    // The layout is asked only when the GPU is not ruled out: CPU-only
+    // callers (preset thumbnails) never create it.
+    if (!cpuOnly && GPGPU::OpenCLlayout::instance().UseGpu()) {
+        ShadowGPUFilter gpu;
+        if (!gpu.process(workResult, state.avg, area, params, custom, !stretchIsFlat(workResult, state), progress,
+                         state.bottom, state.top))
+            return false;
+    } else {
+        if (!SL_process_plain(workResult, state.avg, area, params, custom, progress) || cancelled(progress))
+            return false;
+        do_clip(workResult, area, progress, state.bottom, state.top);
+    }
     if (cancelled(progress))
         return false;
     if (lab)

@@ -19,6 +19,8 @@
 // same image; a new radius recomputes the mean only. The correction and the
 // stretch spread their tiles over the worker pool (the result does not depend
 // on the thread count); table, mean and statistics run on the caller's thread.
+// When the OpenCL layout allows the GPU and the caller does not ask for the
+// CPU, correction and stretch run in one kernel instead (ShadowGPUFilter.h).
 
 #include "filters/records/ModeRecords.h"
 
@@ -135,7 +137,9 @@ bool SL_process_plain(DataStorage::PixelPlane& plane, const DataStorage::DataCha
 // --- The core ------------------------------------------------------------------
 
 // Corrects rect of source into result (see the file comment). True when the
-// rectangle was written; false when cancelled. errorText is never written.
+// rectangle was written; false when cancelled or when the GPU run failed (the
+// layout's retry flag then asks the caller to run again, on the CPU).
+// errorText is never written.
 bool ShadowImage(const IRect& rect, const DataStorage::PixelPlane& source, const ShadowOptions& options,
                  DataStorage::PixelPlane& result, ShadowState& state, DataStorage::ProgressData* progress,
                  QString* errorText, bool cpuOnly);

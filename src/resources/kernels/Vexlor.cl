@@ -41,17 +41,236 @@ typedef struct {
 
 // ---- launched by the modes ---------------------------------------------------
 
-// Tone correction of one tile in place.
+// Tone correction: seven colour baskets (six hue sectors and grey), the tone
+// curve's reach DL and the width of its flat ends.
+#define HueCount 7
+#define ColorCount 6
+#define ColorGray 6
+#define SL_DL 0.4f
+#define SL_ShadowWidth 0.25f
+// The hue of a colour without one.
+#define SL_GreyHue -2.0f
+
+// Every tone function evaluates its expressions as written, one rounding per
+// operation, like the CPU path of the mode.
+
+// A working value stored in the pixel type: integers rounded to nearest (ties
+// to even) and saturated, NaN giving 0; floats limited to 0..1, NaN giving 0.
+inline float SL_Store(float v)
+{
+#if CT_integralValue
+    return convert_float(CT_clamped(v));
+#else
+    return v > 0.0f ? fmin(v, 1.0f) : 0.0f;
+#endif
+}
+
+inline float pow4(float c)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    return c * c * (c * c);
+}
+
+inline float linearInterpolation(float a, float b, float f)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    return a + f * (b - a);
+}
+
+inline float SL_Luma(float3 c)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    return (0.29900f * c.x + 0.58700f * c.y) + 0.11400f * c.z;
+}
+
+inline float SL_ChromaB(float3 c)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    return 0.5f * c.z + (-0.16874f * c.x - 0.33126f * c.y);
+}
+
+inline float SL_ChromaR(float3 c)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    return -0.08131f * c.z + (0.5f * c.x - 0.41869f * c.y);
+}
+
+// The baskets' amounts at hue h (radians) moved towards grey by greyness.
+SL_Param SL_Blend(__local const SL_Param* P, float h, float greyness)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    if (h == SL_GreyHue)
+        return P[ColorGray];
+    float s = h * 6.0f / M_2PI;
+    // A NaN hue (NaN samples) stays in sector 0; a hue that rounds to 2 pi
+    // ends sector 5 instead of reaching past the hue baskets.
+    if (!(s >= 0.0f))
+        s = 0.0f;
+    const int k = min((int)s, ColorCount - 1);
+    const int n = k < 5 ? k + 1 : 0;
+    const float f = s - (float)k;
+    SL_Param p;
+    p.nShadowAmount = linearInterpolation(P[k].nShadowAmount, P[n].nShadowAmount, f);
+    p.nLightAmount = linearInterpolation(P[k].nLightAmount, P[n].nLightAmount, f);
+    p.nShadowAmount = p.nShadowAmount + greyness * (P[ColorGray].nShadowAmount - p.nShadowAmount);
+    p.nLightAmount = p.nLightAmount + greyness * (P[ColorGray].nLightAmount - p.nLightAmount);
+    return p;
+}
+
+// The amounts of an RGB colour (0..1 each).
+SL_Param calcParamRGB(__local const SL_Param* P, float r, float g, float b)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    const float d = 2.0f * (((r - g) * (r - g) + (r - b) * (r - b)) + (g - b) * (g - b));
+    float h = SL_GreyHue;
+    float greyness = 0.0f;
+    if (d != 0.0f) {
+        const float theta = acos(clamp((r + r - g - b) / sqrt(d), -1.0f, 1.0f));
+        h = b > g ? M_2PI - theta : theta;
+        const float i = (r + b + g) / 3.0f;
+        const float m = min(b, min(g, r));
+        const float s = m > 0.0f ? 1.0f - m / i : 1.0f;
+        greyness = pow4(1.0f - s);
+    }
+    return SL_Blend(P, h, greyness);
+}
+
+// The amounts of a Lab A, B pair; the sectors start 45 degrees from +a.
+SL_Param calcParamLAB(__local const SL_Param* P, float a, float b)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    const float mid = (float)CT_maxValue / 2.0f;
+    const float da = a - mid;
+    const float db = b - mid;
+    if (da == 0.0f && db == 0.0f)
+        return P[ColorGray];
+    const float c = fmax(fabs(da), fabs(db));
+    const float greyness = pow4(1.0f - c / mid);
+    float h = atan2(db, da) - 0.7853982f;
+    if (h < 0.0f)
+        h += M_2PI;
+    return SL_Blend(P, h, greyness);
+}
+
+// Brightness change (pixel units) for the local mean avg.
+float deltaY(float avg, SL_Param p)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    const float fs = (float)CT_maxValue;
+    const float y0 = (avg < 0.0f ? 0.0f : fmin(fs, avg)) / fs;
+    float delta = 0.0f;
+    if (p.nShadowAmount > 0.0f) {
+        float ds = SL_DL * p.nShadowAmount;
+        if (y0 > SL_ShadowWidth) {
+            const float q = (1.0f - y0) / (1.0f - SL_ShadowWidth);
+            ds = SL_DL * p.nShadowAmount * ((q * -4.0f + 5.0f) * (q * q * (q * q)));
+        }
+        delta = ds;
+    }
+    if (p.nLightAmount > 0.0f) {
+        float dl = SL_DL * p.nLightAmount;
+        if (y0 < 1.0f - SL_ShadowWidth) {
+            const float q = y0 / (1.0f - SL_ShadowWidth);
+            dl = SL_DL * p.nLightAmount * ((q * -4.0f + 5.0f) * (q * q * (q * q)));
+        }
+        delta = delta - dl;
+    }
+    return delta * fs;
+}
+
+inline float ChangeGray(float p, float d)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    return SL_Store(sqrt(p / (float)CT_maxValue) * d + p);
+}
+
+float3 ChangeRGB(float3 c, float d)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    const float fs = (float)CT_maxValue;
+    const float y = SL_Luma(c);
+    const float cb = SL_ChromaB(c);
+    const float cr = SL_ChromaR(c);
+    const float a = (c.x + c.y + c.z) / (3.0f * fs);
+    float y2 = sqrt(a) * d + y;
+    y2 = y2 < 0.0f ? 0.0f : fmin(fs, y2);
+    return (float3)(SL_Store(1.402f * cr + y2), SL_Store(-0.71414f * cr + (-0.34414f * cb + y2)),
+                    SL_Store(1.772f * cb + y2));
+}
+
+// The stretch between the untruncated points; the host passes no clip for a
+// flat image, so rd is above 0 here.
+inline float ClipMono(float v, float bottom, float top)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    const float rd = top - bottom;
+    if (v <= bottom)
+        return (float)CT_minValue;
+    if (v >= top)
+        return (float)CT_maxValue;
+    return SL_Store((float)CT_maxValue * (v - bottom) / rd);
+}
+
+float3 ClipRGB(float3 c, float bottom, float top)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    const float rd = top - bottom;
+    const float cb = SL_ChromaB(c);
+    const float cr = SL_ChromaR(c);
+    const float y = (float)CT_maxValue * (clamp(SL_Luma(c), bottom, top) - bottom) / rd;
+    return (float3)(SL_Store(y + 1.402f * cr), SL_Store((y - 0.34414f * cb) - 0.71414f * cr),
+                    SL_Store(y + 1.772f * cb));
+}
+
+// Tone correction of one tile in place: Gray with the grey basket, RGB and Lab
+// (L only) with pair 0 or, isCustomParams, per basket; with clip the
+// brightness is then stretched from bottom..top to the full range.
 __kernel WORK_GROUP
 void ProcessPlain(__global CT_Type* InData, int4 InDesc, int InPitch,
                   __global const float* Avg, int4 AvgDesc, int AvgPitch,
                   __global const SL_Param* arr, int ColorSpace, int isCustomParams, int clip,
                   float bottom, float top)
 {
+    __local SL_Param params[HueCount];
+    const int item = get_local_id(0) + get_local_id(1) * get_local_size(0);
+    if (item < HueCount)
+        params[item] = arr[item];
+    barrier(CLK_LOCAL_MEM_FENCE);
+
     const int x = get_global_id(0);
     const int y = get_global_id(1);
     if (!Contains(x, y, InDesc.zw))
         return;
+    // Both buffers share the pitch, so one index serves the mean too.
+    const int idx = INDEX(x, y, InPitch);
+    const int plane = InPitch * InDesc.w;
+    const float avg = Avg[idx];
+
+    if (ColorSpace == ColorSpace_Gray) {
+        float v = ChangeGray(convert_float(InData[idx]), deltaY(avg, params[ColorGray]));
+        if (clip)
+            v = ClipMono(v, bottom, top);
+        InData[idx] = CT_clamped(v);
+    } else if (ColorSpace == ColorSpace_LAB) {
+        const SL_Param p = isCustomParams ? calcParamLAB(params, convert_float(InData[idx + plane]),
+                                                         convert_float(InData[idx + 2 * plane]))
+                                          : params[0];
+        float v = ChangeGray(convert_float(InData[idx]), deltaY(avg, p));
+        if (clip)
+            v = ClipMono(v, bottom, top);
+        InData[idx] = CT_clamped(v);
+    } else if (ColorSpace == ColorSpace_RGB) {
+        float3 c = (float3)(convert_float(InData[idx]), convert_float(InData[idx + plane]),
+                            convert_float(InData[idx + 2 * plane]));
+        const float fs = (float)CT_maxValue;
+        const SL_Param p = isCustomParams ? calcParamRGB(params, c.x / fs, c.y / fs, c.z / fs) : params[0];
+        c = ChangeRGB(c, deltaY(avg, p));
+        if (clip)
+            c = ClipRGB(c, bottom, top);
+        InData[idx] = CT_clamped(c.x);
+        InData[idx + plane] = CT_clamped(c.y);
+        InData[idx + 2 * plane] = CT_clamped(c.z);
+    }
 }
 
 // High-pass overlay with the tone curve.
