@@ -75,11 +75,39 @@ IRect LevelCache::scaledToLevel(const IRect& rect, int level) {
                  Kit::clampToInt((std::int64_t(rect.bottom) + d - 1) >> k));
 }
 
-IRect LevelCache::tileAligned(const IRect& rect) {
-    if (rect.isEmpty())
+IRect LevelCache::alignedInside(const IRect& rect, const IRect& bounds) {
+    const IRect inside = rect.intersected(bounds);
+    if (inside.isEmpty())
         return IRect();
-    const Kit::TileSpan span = Kit::tileSpanOf(rect);
-    return Kit::TileGrid::tileRect(span.tx0, span.ty0).united(Kit::TileGrid::tileRect(span.tx1 - 1, span.ty1 - 1));
+    const Kit::TileSpan span = Kit::tileSpanOf(inside);
+    return Kit::TileGrid::tileRect(span.tx0, span.ty0)
+        .united(Kit::TileGrid::tileRect(span.tx1 - 1, span.ty1 - 1))
+        .intersected(bounds);
+}
+
+RectRegion LevelCache::alignedInside(const RectRegion& region, const IRect& bounds) {
+    RectRegion aligned(region);
+    aligned.intersect(bounds);
+    if (aligned.isEmpty())
+        return aligned;
+    aligned.coarsen(Kit::kTileSide, false);
+    aligned.intersect(bounds);
+    return aligned;
+}
+
+ChannelRegion LevelCache::alignedInside(const ChannelRegion& region, const IRect& bounds) {
+    ChannelRegion aligned(region);
+    // intersect leaves the lists of ids 13 to 16 outside the mask alone, but
+    // level 0 takes every list.
+    auto clip = [&] {
+        aligned.intersect(bounds);
+        for (int g = 1; g < ChannelRegion::kGroups; ++g)
+            aligned.group(g).intersect(bounds);
+    };
+    clip();
+    aligned.coarsen(Kit::kTileSide, false);
+    clip();
+    return aligned;
 }
 
 // --- Cache ------------------------------------------------------------------
@@ -171,7 +199,7 @@ void LevelCache::invalidateAll(ChannelSet mask) {
 void LevelCache::invalidate(const IRect& rect, ChannelSet mask) {
     if (mask.isEmpty() || rect.isEmpty() || m_entries.empty())
         return;
-    const IRect r = tileAligned(rect).intersected(levelZeroRect());
+    const IRect r = alignedInside(rect, levelZeroRect());
     if (r.isEmpty())
         return;
     for (std::size_t k = 0; k < m_entries.size(); ++k) {
@@ -184,9 +212,7 @@ void LevelCache::invalidate(const IRect& rect, ChannelSet mask) {
 void LevelCache::invalidate(const RectRegion& region, ChannelSet mask) {
     if (mask.isEmpty() || region.isEmpty() || m_entries.empty())
         return;
-    RectRegion aligned(region);
-    aligned.coarsen(Kit::kTileSide, false);
-    aligned.intersect(levelZeroRect());
+    const RectRegion aligned = alignedInside(region, levelZeroRect());
     if (aligned.isEmpty())
         return;
     if (m_entries.front().m_stale.add(mask, aligned))
@@ -204,16 +230,9 @@ void LevelCache::invalidate(const RectRegion& region, ChannelSet mask) {
 void LevelCache::invalidate(const ChannelRegion& region) {
     if (region.mask().isEmpty() || m_entries.empty())
         return;
-    const IRect bounds = levelZeroRect();
-    ChannelRegion aligned(region);
-    aligned.coarsen(Kit::kTileSide, false);
-    aligned.intersect(bounds);
+    const ChannelRegion aligned = alignedInside(region, levelZeroRect());
     if (aligned.mask().isEmpty())
         return;
-    // intersect leaves the lists of ids 13 to 16 outside the mask alone, but
-    // level 0 takes every list: nothing outside the level may get in.
-    for (int g = 1; g < ChannelRegion::kGroups; ++g)
-        aligned.group(g).intersect(bounds);
     if (m_entries.front().m_stale.unite(aligned))
         m_entries.front().adaptGrains();
 

@@ -143,8 +143,13 @@ public:
     // A level-0 rectangle (not negative) on level k: left and top rounded
     // down, right and bottom rounded up.
     static IRect scaledToLevel(const IRect& rect, int level);
-    // The rectangle widened outward to whole 64 x 64 tiles.
-    static IRect tileAligned(const IRect& rect);
+    // A reported area as the levels take it: clipped to the level-0 bounds,
+    // widened outward to whole 64 x 64 tiles and clipped again, so that what
+    // lies outside the image marks nothing. The channel-region form clips
+    // every list, also those its mask does not name.
+    static IRect alignedInside(const IRect& rect, const IRect& bounds);
+    static Detail::RectRegion alignedInside(const Detail::RectRegion& region, const IRect& bounds);
+    static ChannelRegion alignedInside(const ChannelRegion& region, const IRect& bounds);
 
 private:
     void aimEntries();

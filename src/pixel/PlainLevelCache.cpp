@@ -223,9 +223,7 @@ void PlainLevelCache::setProfile(const CMM::cProfile::ptr_t& profile) {
 void PlainLevelCache::invalidate(const RectRegion& region, ChannelSet mask, bool levelZeroValid) {
     if (mask.isEmpty() || region.isEmpty() || m_entries.empty())
         return;
-    RectRegion aligned(region);
-    aligned.coarsen(Kit::kTileSide, false);
-    aligned.intersect(levelZeroRect());
+    const RectRegion aligned = LevelCache::alignedInside(region, levelZeroRect());
     if (aligned.isEmpty())
         return;
     ChannelRegion& top = m_entries.front().m_stale;
@@ -241,16 +239,9 @@ void PlainLevelCache::invalidate(const RectRegion& region, ChannelSet mask, bool
 void PlainLevelCache::invalidate(const ChannelRegion& region, bool levelZeroValid) {
     if (region.mask().isEmpty() || m_entries.empty())
         return;
-    const IRect bounds = levelZeroRect();
-    ChannelRegion aligned(region);
-    aligned.coarsen(Kit::kTileSide, false);
-    aligned.intersect(bounds);
+    const ChannelRegion aligned = LevelCache::alignedInside(region, levelZeroRect());
     if (aligned.mask().isEmpty())
         return;
-    // intersect leaves the lists of ids 13 to 16 outside the mask alone, but
-    // level 0 takes every list: nothing outside the level may get in.
-    for (int g = 1; g < ChannelRegion::kGroups; ++g)
-        aligned.group(g).intersect(bounds);
     ChannelRegion& top = m_entries.front().m_stale;
     if (levelZeroValid)
         top = ChannelRegion();
