@@ -373,6 +373,8 @@ void runRandomRefreshes(PlainLevelCache& cache, bool pick, unsigned seed) {
     auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     std::vector<Image<std::uint8_t>> images = levelZeroImages(cache);
     const int levels = cache.levels();
+    // The reference levels of each channel, rebuilt after level 0 changed.
+    std::vector<std::vector<Image<std::uint8_t>>> references;
     for (int step = 0; step < 60; ++step) {
         SCOPED_TRACE(testing::Message() << "step " << step);
         if (uniform(0, 2) != 0) {
@@ -381,6 +383,7 @@ void runRandomRefreshes(PlainLevelCache& cache, bool pick, unsigned seed) {
                 const IRect r = IRect::fromSize(uniform(-50, 999), uniform(-50, 599), uniform(1, 300), uniform(1, 200));
                 writeLevelZero(cache, images, r, rng);
                 changed.add(r);
+                references.clear();
             }
             if (uniform(0, 1) == 0) {
                 cache.invalidate(changed, ChannelSet(kRgba), uniform(0, 1) == 0);
@@ -424,11 +427,13 @@ void runRandomRefreshes(PlainLevelCache& cache, bool pick, unsigned seed) {
             break;
         }
         }
+        if (references.empty())
+            for (const Image<std::uint8_t>& image : images)
+                references.push_back(referenceLevels(image, levels, pick));
         for (std::size_t c = 0; c < 4; ++c) {
-            const auto reference = referenceLevels(images[c], k + 1, pick);
             for (const IRect& r : c == 3 ? refreshedAlpha : refreshed) {
                 if (!r.isEmpty()) {
-                    ASSERT_TRUE(matchesReference(entry, kRgbaIds[c], reference[std::size_t(k)], r)) << r;
+                    ASSERT_TRUE(matchesReference(entry, kRgbaIds[c], references[c][std::size_t(k)], r)) << r;
                 }
             }
         }
