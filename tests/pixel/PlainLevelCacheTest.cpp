@@ -213,6 +213,11 @@ TEST(PlainLevelCache, RefreshComputesEveryColourChannelBeforeTheMarksGo) {
     EXPECT_TRUE(rectListIntersects(*cache.entry(2).stale().rectsOf(kChannelAlpha), area));
     std::uint8_t zero = 1;
     EXPECT_TRUE(cache.entry(2).plane().channel(kChannelAlpha)->isUniform(&zero));
+    // Level 1 was computed only in the tiles that feed the area.
+    EXPECT_TRUE(cache.entry(1).plane().channel(kChannelRed)->isUniform(IRect(256, 0, 500, 300), &zero));
+    EXPECT_TRUE(cache.entry(1).plane().channel(kChannelRed)->isUniform(IRect(0, 128, 500, 300), &zero));
+    EXPECT_EQ(zero, 0);
+    EXPECT_TRUE(rectListIntersects(cache.entry(1).stale().colorRects(), IRect(256, 128, 500, 300)));
 }
 
 TEST(PlainLevelCache, RefreshRecomputesEveryTileUnderAStaleRectangle) {
