@@ -724,9 +724,10 @@ DataChannel* DataPyramid::channelForWrite(ChannelId id) {
     return current().channelForWrite(current().rect(), id);
 }
 
-int DataPyramid::levelForScale(double& scale) const {
-    const int n = levels();
-    if (n == 0)
+int DataPyramid::levelForScale(double& scale) const { return levelForScale(levels(), scale); }
+
+int DataPyramid::levelForScale(int n, double& scale) {
+    if (n <= 0)
         return 0;
     const double e = double(1e-6f);
     int k = 0;

@@ -134,6 +134,11 @@ public:
     const DataChannel* channelForRead(ChannelId id) const;
     DataChannel* channelForWrite(ChannelId id);
     int levelForScale(double& scale) const;
+    // The level to draw at a zoom factor among `levels` halving levels: the
+    // coarsest whose resolution is at least the requested one (within the
+    // single-precision 1e-6), the coarsest of all when even that is finer;
+    // scale becomes the factor left to apply to that level.
+    static int levelForScale(int levels, double& scale);
 
     void updateLevel(const Level& level, const IRect& rect, ChannelId id) const;
     void invalidate(const Level& level, const IRect& rect, ChannelId id) const;
