@@ -8,6 +8,7 @@
 #include "filters/fastVexlor/FastVxlCurve.h"
 #include "filters/fastVexlor/FastVxlGPUFilter.h"
 #include "GPGPU/GpgpuTestSupport.h"
+#include "cmm/FakeConverter.h"
 #include "GPGPU/OpenCLhelpers.h"
 #include "GPGPU/VexlorPrograms.h"
 #include "pixel/DataChannel.h"
@@ -292,10 +293,13 @@ TEST_F(FastVxlGpu, KernelBlendsBendsAndClamps) {
 
 // Amount 0 leaves the blurs out of the result: the route then agrees with
 // the CPU pipeline up to the curve's single precision, on every model the
-// route takes, with rects inside, at the border, of one pixel and wider than
-// one tile. The counted steps show the route ran, with its tile count.
+// route takes (CMYK through the Lab copy, with the test's own converter),
+// with rects inside, at the border, of one pixel and wider than one tile.
+// The counted steps show the route ran, with its tile count.
 TEST_F(FastVxlGpu, AmountZeroMatchesTheCpuPipeline) {
     start();
+    ZelvoTest::FakeConverterProvider provider;
+    ZelvoTest::ScopedProvider scoped(&provider);
     struct Row {
         PhotoSpec photo;
         IRect rect;
@@ -309,6 +313,7 @@ TEST_F(FastVxlGpu, AmountZeroMatchesTheCpuPipeline) {
         {PhotoSpec{PhotoModel::Lab, kTypeU16, true, 60, 30, 6}, IRect(0, 0, 60, 30), 1, 1},
         {PhotoSpec{PhotoModel::RGB, kTypeF32, false, 1100, 40, 7}, IRect(40, 5, 1040, 35), 3, 2},
         {PhotoSpec{PhotoModel::Gray, kTypeU8, false, 1100, 40, 8}, IRect(40, 5, 1065, 35), 1, 3},
+        {PhotoSpec{PhotoModel::CMYK, kTypeU8, false, 90, 70, 9}, IRect(10, 10, 80, 60), 1, 1},
     };
     for (const FastVxlParams& params : {FastVxlParams{3.6f, 0.f, 0.035f, 0.028f}, FastVxlParams{12.f, 0.f, -0.07f, 0.14f}}) {
         for (const Row& r : rows) {
