@@ -23,6 +23,7 @@
 #include <cstring>
 #include <iostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -354,7 +355,8 @@ TEST_F(FastVxlGpu, DefaultsStayCloseToTheCpuPipeline) {
 // A failing OpenCL step: its line in the log, the cancel flag, the retry
 // flag, GPU use off (also in the settings), the destination as it was; the
 // next run of the core takes the CPU. The read-back failure hits the second
-// tile: the first tile's results are dropped.
+// tile: the first tile's results are dropped. An Indexed image fails there
+// too and is refused by the CPU rerun.
 TEST_F(FastVxlGpu, AFailedStepHandsTheRunToTheCpu) {
     start();
     struct Row {
@@ -401,6 +403,22 @@ TEST_F(FastVxlGpu, AFailedStepHandsTheRunToTheCpu) {
         EXPECT_TRUE(FastVxlCore(source.rect(), source, FastVxlParams{}, destination, state, &again, false));
         EXPECT_TRUE(ZelvoTest::samePixels(destination, cpu));
         EXPECT_FALSE(layout().TakeRetryFlag());
+    }
+
+    // A colour model the route cannot take fails the same way; the CPU rerun
+    // then refuses it.
+    allowGpu();
+    const PixelPlane indexed = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::Indexed, kTypeU8, false, 40, 30, 2});
+    PixelPlane destination;
+    FastVxlState state;
+    EXPECT_FALSE(FastVxlCore(indexed.rect(), indexed, FastVxlParams{}, destination, state, nullptr, false));
+    EXPECT_TRUE(takeTexts().contains(QStringLiteral("Error at Unexpected Color Space.\n")));
+    ASSERT_TRUE(layout().TakeRetryFlag());
+    try {
+        FastVxlCore(indexed.rect(), indexed, FastVxlParams{}, destination, state, nullptr, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Unexpected Color Space");
     }
 }
 
