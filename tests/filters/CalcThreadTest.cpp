@@ -5,6 +5,9 @@
 
 #include "filters/CalcThread.h"
 
+#include "filters/fastVexlor/FastVxlCore.h"
+#include "cmm/FakeConverter.h"
+
 #include "pixel/base/JobsPool.h"
 #include "support/MessageCapture.h"
 #include "support/PhotoPlanes.h"
@@ -196,4 +199,38 @@ TEST(CalcThread, DestructorSaysSo) {
     ZelvoTest::MessageCapture capture("default", QtWarningMsg);
     { CalcThread thread; }
     EXPECT_TRUE(capture.messages().contains(QStringLiteral("~CalcThread() exec\n")));
+}
+
+// Mode 2 processes the plane in place exactly as a direct call of the core
+// with a fresh state writes a separate destination, CMYK included (through
+// the test's own CMYK and Lab converter).
+TEST(CalcThread, ModeTwoEqualsADirectCoreCall) {
+    ZelvoTest::FakeConverterProvider provider;
+    ZelvoTest::ScopedProvider scoped(&provider);
+    struct Row {
+        PhotoSpec photo;
+        FastVxlParams params;
+    };
+    const std::vector<Row> rows = {
+        {PhotoSpec{PhotoModel::Gray, kTypeF32, false, 97, 64, 3}, FastVxlParams{}},
+        {PhotoSpec{PhotoModel::RGB, kTypeU8, true, 140, 90, 4}, FastVxlParams{12.f, 2.f, -0.07f, 0.14f}},
+        {PhotoSpec{PhotoModel::Lab, kTypeU16, false, 80, 120, 5}, FastVxlParams{0.3f, 0.5f, 0.1f, 0.f}},
+        {PhotoSpec{PhotoModel::CMYK, kTypeU8, false, 90, 70, 6}, FastVxlParams{}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.photo.name());
+        const PixelPlane source = ZelvoTest::photoPlane(r.photo);
+        PixelPlane direct;
+        FastVxlState state;
+        ASSERT_TRUE(FastVxlCore(source.rect(), source, r.params, direct, state, nullptr, false));
+
+        PixelPlane plane = ZelvoTest::photoPlane(r.photo);
+        FastVxlParams params = r.params;
+        CalcThread thread;
+        thread.setFastVexlor(plane, &params);
+        runOnce(thread);
+        ASSERT_TRUE(thread.succeeded());
+        EXPECT_TRUE(ZelvoTest::samePixels(plane, direct));
+        EXPECT_FALSE(ZelvoTest::samePixels(plane, source));
+    }
 }

@@ -1,7 +1,7 @@
 // The prepress core: the tone curve's values and joins, the per-pixel result
 // on uniform planes, the CPU pipeline against a plain model of it for Gray,
-// RGB, RGB + Alpha and Lab in every pixel type, the null set, and the refusal
-// of other colour models.
+// RGB, RGB + Alpha and Lab in every pixel type, the null set, the refusal
+// of other colour models, and CMYK through the Lab copy, also when cancelled.
 
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "filters/fastVexlor/BoxBlur.h"
@@ -12,11 +12,13 @@
 #include "pixel/PlaneCopy.h"
 #include "cmm/FakeConverter.h"
 #include "support/MessageCapture.h"
+#include "support/PhotoPlanes.h"
 #include "support/PixelTestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -387,4 +389,51 @@ TEST(FastVxlCore, RecordsAreNormalisedOnEntry) {
     ASSERT_TRUE(FastVxlCore(IRect(0, 0, 70, 50), src, FastVxlParams{2.f, 1.f, 0.25f, 0.25f}, dst, state, nullptr, true));
     for (double v : readScaled(dst, 1))
         ASSERT_TRUE(std::isfinite(v) && v >= 0.0 && v <= 1.0);
+}
+
+namespace {
+
+// Cancels at the step that ends the light blur (0.4 of the core's run) and
+// remembers how far the run went.
+class CancelAfterLightBlur : public ProgressData {
+public:
+    void step() override { step(1); }
+    void step(int n) override {
+        ProgressData::step(n);
+        m_furthest = std::max(m_furthest.load(), value());
+        if (value() >= 0.4 - 1e-6)
+            cancel();
+    }
+    double furthest() const { return m_furthest.load(); }
+
+private:
+    std::atomic<double> m_furthest{0.0};
+};
+
+} // namespace
+
+// A cancel that arrives once the light blur is done: the run stops at the
+// check after that blur, converts nothing back, and leaves the CMYK
+// destination and the Lab working copy as they were; the state's Lab copy
+// serves the next run.
+TEST(FastVxlCore, CmykCancelAfterTheBlurLeavesTheDestination) {
+    ZelvoTest::FakeConverterProvider provider;
+    ZelvoTest::ScopedProvider scoped(&provider);
+    const PixelPlane src = makePlane(ChannelSet(kCmykMaskForTest), kTypeU8, 96, 72, 14);
+    PixelPlane dst = makePlane(ChannelSet(kCmykMaskForTest), kTypeU8, 96, 72, 15);
+    const PixelPlane before = makePlane(ChannelSet(kCmykMaskForTest), kTypeU8, 96, 72, 15);
+    FastVxlState state;
+    const IRect rect(10, 8, 80, 60);
+    CancelAfterLightBlur progress;
+    EXPECT_FALSE(FastVxlCore(rect, src, FastVxlParams{}, dst, state, &progress, true));
+    EXPECT_TRUE(progress.isCancelled());
+    EXPECT_NEAR(progress.furthest(), 0.4, 1e-6);  // the wide blur never started
+    EXPECT_TRUE(ZelvoTest::samePixels(dst, before));
+    ASSERT_TRUE(state.ready);
+    EXPECT_TRUE(ZelvoTest::samePixels(state.labWork, state.labSource));
+
+    const DataChannel* lab = state.labSource.channel(kChannelL);
+    ASSERT_TRUE(FastVxlCore(rect, src, FastVxlParams{}, dst, state, nullptr, true));
+    EXPECT_EQ(state.labSource.channel(kChannelL), lab);
+    EXPECT_FALSE(ZelvoTest::samePixels(dst, before));
 }

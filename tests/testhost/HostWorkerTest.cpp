@@ -3,8 +3,8 @@
 // parameters into the final parameter block, flag mode and a small channel,
 // and the progress line.
 //
-// Modes 1 and 2 still run an identity stand-in (their output equals their
-// input); mode 3 corrects the image.
+// Mode 1 still runs an identity stand-in (its output equals its input);
+// mode 2 sharpens as the prepress core does, mode 3 corrects the image.
 
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
@@ -16,6 +16,8 @@
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/ProcessEntry.h"
+#include "filters/fastVexlor/FastVxlCore.h"
+#include "support/PhotoPlanes.h"
 
 #include <QImageWriter>
 
@@ -387,5 +389,46 @@ TEST_F(HostWorker, ModeThreeWithOptionsCorrectsTheImage) {
     EXPECT_NE(a, b);
 }
 
+
+// The photo through the program in mode 2 with a radius of its own: the
+// image changes, exactly as the prepress core changes the same pixels.
+TEST_F(HostWorker, ModeTwoSharpensTheImageAsTheCoreDoes) {
+    namespace DS = Zelvo::DataStorage;
+    const int w = 160, h = 100;
+    const DS::PixelPlane photo =
+        ZelvoTest::photoPlane(ZelvoTest::PhotoSpec{ZelvoTest::PhotoModel::RGB, DS::kTypeU8, false, w, h, 9});
+    QImage source(w, h, QImage::Format_RGB888);
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<unsigned char> bytes = ZelvoTest::channelBytes(photo, DS::ChannelId(DS::kChannelRed + c));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                source.scanLine(y)[3 * x + c] = bytes[std::size_t(y * w + x)];
+    }
+    const std::string in = m_folder.file("prepress-in.png");
+    const std::string out = m_folder.file("prepress-out.png");
+    ASSERT_TRUE(source.save(QString::fromStdString(in)));
+    ProcessSetup p;
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", "--set", "sFvR=20", in, out};
+    const ProcessResult r = runProcess(p);
+    ASSERT_EQ(r.exitCode(), 0) << r.err;
+    const QImage result = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(result.size(), source.size());
+    EXPECT_NE(result, source);
+
+    // sFvR 20 is a radius of 6 pixels; the other values keep their defaults.
+    Zelvo::Document::Filters::FastVxlParams params;
+    params.radius = 6.0f;
+    DS::PixelPlane expected;
+    Zelvo::Document::Filters::FastVxlState state;
+    ASSERT_TRUE(Zelvo::Document::Filters::FastVxlCore(photo.rect(), photo, params, expected, state, nullptr, true));
+    int worst = 0;
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<unsigned char> want = ZelvoTest::channelBytes(expected, DS::ChannelId(DS::kChannelRed + c));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                worst = std::max(worst, std::abs(int(result.constScanLine(y)[3 * x + c]) - int(want[std::size_t(y * w + x)])));
+    }
+    EXPECT_LE(worst, 1);
+}
 
 #endif

@@ -1,7 +1,9 @@
 #include "filters/fastVexlor/FastVxlCore.h"
 
 #include "filters/fastVexlor/BoxBlur.h"
+#include "filters/fastVexlor/FastVxlGPUFilter.h"
 #include "filters/fastVexlor/FastVxlProcessing.h"
+#include "GPGPU/OCLlayout.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "processing/ApplyProcessing.h"
@@ -43,6 +45,15 @@ void FastVxlState::reset() {
     ready = false;
     labSource = PixelPlane();
     labWork = PixelPlane();
+}
+
+bool prepressChannels(std::uint32_t colourMask, ChannelSet& channels) {
+    switch (colourMask) {
+    case kGrayMask: channels = ChannelSet(kGrayMask); return true;
+    case kRgbMask: channels = ChannelSet(kRgbMask); return true;
+    case kLabMask: channels = ChannelSet::of(DataStorage::kChannelL); return true;
+    default: return false;
+    }
 }
 
 FastVxlParams normalizedFastVxlParams(const FastVxlParams& p) {
@@ -100,7 +111,6 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
 
 bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParams& record, PixelPlane& destination,
                  FastVxlState& state, ProgressData* progress, bool forceCpu) {
-    Q_UNUSED(forceCpu);
     const FastVxlParams params = normalizedFastVxlParams(record);
     // Nothing to do: neither the destination nor the state is touched.
     const IRect cut = rect.intersected(bounds(source));
@@ -130,17 +140,16 @@ bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParam
     const PixelPlane& runSource = cmyk ? state.labSource : source;
     PixelPlane& runDestination = cmyk ? state.labWork : destination;
 
-    const std::uint32_t runColours = runDestination.channelMask(DataStorage::kColorChannelsMask).mask();
-    ChannelSet set;
-    if (runColours == kGrayMask)
-        set = ChannelSet(kGrayMask);
-    else if (runColours == kLabMask)
-        set = ChannelSet::of(DataStorage::kChannelL);
-    else if (runColours == kRgbMask)
-        set = ChannelSet(kRgbMask);
-    else
-        throw std::runtime_error("Unexpected Color Space");
-    const bool ok = FastVxlCoreCpu(runSource, runDestination, set, cut, params, progress);
+    FastVxlGPUFilter gpu;
+    bool ok = false;
+    if (GPGPU::OpenCLlayout::instance().UseGpu() && !forceCpu) {
+        ok = gpu.run(runSource, runDestination, cut, params, progress);
+    } else {
+        ChannelSet set;
+        if (!prepressChannels(runDestination.channelMask(DataStorage::kColorChannelsMask).mask(), set))
+            throw std::runtime_error("Unexpected Color Space");
+        ok = FastVxlCoreCpu(runSource, runDestination, set, cut, params, progress);
+    }
     if (ok && cmyk)
         DataStorage::convertData(destination, state.labWork, cut, IPoint(cut.left, cut.top));
     return ok;

@@ -8,6 +8,8 @@
 #include "pixel/PixelPlane.h"
 #include "pixel/ProgressData.h"
 
+#include <cstdint>
+
 namespace Zelvo {
 namespace Document {
 namespace Filters {
@@ -30,6 +32,10 @@ struct FastVxlState {
 // divides by zero beyond +-0.25).
 FastVxlParams normalizedFastVxlParams(const FastVxlParams& params);
 
+// The channels the core processes for the colour channels (ids 1 to 12) of
+// an image: Gray alone, R G B, or L alone of L a b. False for anything else.
+bool prepressChannels(std::uint32_t colourMask, DataStorage::ChannelSet& channels);
+
 // The pipeline over the given colour channels of destination inside rect.
 // False when cancelled (the rect then untouched).
 bool FastVxlCoreCpu(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
@@ -38,9 +44,11 @@ bool FastVxlCoreCpu(const DataStorage::PixelPlane& source, DataStorage::PixelPla
 
 // The whole run of mode 2 over rect (source coordinates). destination is a
 // full-size plane; it keeps its content outside rect while its format and
-// size match the source, else it is reset to the source first. Throws
-// std::runtime_error "Unexpected Color Space" for colour channels other than
-// Gray, RGB, Lab or CMYK.
+// size match the source, else it is reset to the source first. The OpenCL
+// route runs when the layer allows the GPU and forceCpu is false; a failure
+// there answers false with the layer's retry flag raised. The CPU pipeline
+// throws std::runtime_error "Unexpected Color Space" for colour channels
+// other than Gray, RGB, Lab or CMYK.
 bool FastVxlCore(const IRect& rect, const DataStorage::PixelPlane& source, const FastVxlParams& params,
                  DataStorage::PixelPlane& destination, FastVxlState& state, DataStorage::ProgressData* progress,
                  bool forceCpu);

@@ -34,11 +34,6 @@ typedef struct {
     float nLightAmount;
 } SL_Param;
 
-// The two halves of the prepress tone curve, as the host uploads them.
-typedef struct {
-    float v[24];
-} FastVxlCurveParams;
-
 // ---- launched by the modes ---------------------------------------------------
 
 // Tone correction: seven colour baskets (six hue sectors and grey), the tone
@@ -273,18 +268,61 @@ void ProcessPlain(__global CT_Type* InData, int4 InDesc, int InPitch,
     }
 }
 
-// High-pass overlay with the tone curve.
+// One half of the prepress tone curve at x (0 to 0.5 of the tone scale). c
+// holds q1, q2, c3..c6, b7..b10, d and the correction flag: a quadratic piece
+// up to the join at 0.5 + d, a cubic one beyond, plus the correction quartic.
+float FastVxlCurveHalf(float x, __global const float* c)
+{
+    const float xx = 2.0f * x;
+    float r;
+    if (xx < 0.5f + c[10])
+        r = (c[0] * xx + c[1]) * xx;
+    else
+        r = ((c[2] * xx + c[3]) * xx + c[4]) * xx + c[5];
+    if (c[11] != 0.0f)
+        r += (((c[6] * xx + c[7]) * xx + c[8]) * xx + c[9]) * xx;
+    return r / 2.0f;
+}
+
+// The two-sided curve: the lower half (floats 0 to 11) below middle grey, the
+// upper half (floats 12 to 23) mirrored above it.
+float FastVxlCurve(float v, __global const float* curve)
+{
+    if (v <= 0.5f)
+        return FastVxlCurveHalf(v, curve);
+    return 1.0f - FastVxlCurveHalf(1.0f - v, curve + 12);
+}
+
+// The band-pass (b1 - b2) scaled by coef, blended over g like hard light.
+float overlay_highpass(float b1, float b2, float g, float coef)
+{
+    const float highpass = (b1 - b2) * coef + 0.5f;
+    if (highpass < 0.5f)
+        return 2.0f * highpass * g;
+    return 1.0f - 2.0f * (1.0f - highpass) * (1.0f - g);
+}
+
+// High-pass overlay with the tone curve. b1 (light blur), b2 (wide blur) and
+// the output share one layout over the tile; the input covers the tile with
+// the blurs' margin, its descriptor placing the tile inside it. zz 1: no curve.
 __kernel WORK_GROUP
 void FastVxl(__global const float* InData, int4 InDesc, int InPitch,
              __global const float* b1Data, int4 b1Desc, int b1Pitch,
              __global const float* b2Data, int4 b2Desc, int b2Pitch,
              __global float* OutData, int4 OutDesc, int OutPitch,
-             float coef_, FastVxlCurveParams curve, int zz)
+             float coef_, __global const float* curve, int zz)
 {
     const int x = get_global_id(0);
     const int y = get_global_id(1);
     if (!Contains(x, y, OutDesc.zw))
         return;
+    const int idx = INDEX(x, y, OutPitch);
+    const float g = InData[INDEX(x + InDesc.x, y + InDesc.y, InPitch)];
+    float res = overlay_highpass(b1Data[idx], b2Data[idx], g, coef_);
+    // Driven out of range: clamped, without the curve.
+    if (res >= 0.0f && res <= 1.0f && zz == 0)
+        res = FastVxlCurve(res, curve);
+    OutData[idx] = clamp(res, 0.0f, 1.0f);
 }
 
 // ---- compiled, not launched ----------------------------------------------------

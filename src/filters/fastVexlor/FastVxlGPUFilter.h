@@ -1,0 +1,75 @@
+#pragma once
+// The OpenCL route of the prepress core: the steps of FastVxlCoreCpu (light
+// blur, wide blur, hard-light band-pass, two-sided tone curve, clamp) with
+// the GPU blur in place of the extended box blur and the kernel "FastVxl" of
+// the Vexlor program, tile by tile of at most 512 x 512 pixels.
+//
+// Every failure of an OpenCL step throws std::runtime_error
+// ("fastVexlor/FastVxlGPUFilter, <line>", or the GPU blur's own text); run
+// catches it, logs "Error at %s.\n", sets the cancel flag, asks the layer to
+// retry the algorithm on the CPU and answers false. Nothing reaches the
+// destination before the last tile is back, so a failed or cancelled run
+// leaves it as it was.
+
+#include "filters/records/ModeRecords.h"
+#include "pixel/PixelPlane.h"
+#include "pixel/ProgressData.h"
+
+#include <array>
+#include <vector>
+
+namespace Zelvo {
+namespace GPGPU {
+class OpenCLlayout;
+}
+
+namespace Document {
+namespace Filters {
+
+class FastVxlGPUFilter {
+public:
+    // Lines of the error texts: the failing step.
+    enum ErrorLine : int {
+        kLineCurveReserve = 222,
+        kLineCurveWrite = 223,
+        kLineInputAllocate = 241,
+        kLineInputWrite = 246,
+        kLineSharpAllocate = 252,
+        kLineWideAllocate = 258,
+        kLineOutputAllocate = 264,
+        kLineKernelArgs = 269,
+        kLineKernelRun = 270,
+        kLineOutputRead = 276,
+    };
+    static constexpr int kCurveFloats = 24;
+    static constexpr int kStepsPerTile = 5;  // per channel: upload, two blurs, kernel, read-back
+
+    FastVxlGPUFilter();
+
+    // source and destination have the same size; rect lies inside them. True
+    // when the rect of destination holds the result; false when cancelled or
+    // after an OpenCL failure (the retry flag is then raised). Exceptions
+    // other than std::runtime_error pass through.
+    bool run(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination, const IRect& rect,
+             const FastVxlParams& params, DataStorage::ProgressData* progress);
+
+    // The two half-curves as the kernel reads them: lower half at 0, upper
+    // half at 12, each q1, q2, c3..c6, b7..b10, d, correction flag.
+    static std::array<float, kCurveFloats> curveTable(const FastVxlParams& params);
+
+    // The tiles of area (equal sizes, none larger than maxSize, rows of tiles
+    // from the top), each cut to [0, 0, planeWidth, planeHeight].
+    static std::vector<IRect> tiles(const IRect& area, int planeWidth, int planeHeight,
+                                    IPoint maxSize = IPoint(512, 512));
+
+private:
+    bool process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination, const IRect& rect,
+                 const FastVxlParams& params, DataStorage::ProgressData* progress);
+
+    IPoint m_maxTile{512, 512};
+    GPGPU::OpenCLlayout* m_layout;
+};
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo
