@@ -24,6 +24,14 @@ std::vector<QByteArray> keysOf(const MetaDataSection& section) {
     return keys;
 }
 
+std::vector<double> samples(const DataChannel& c) {
+    std::vector<double> out;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            out.push_back(sampleAt(c, x, y));
+    return out;
+}
+
 DocumentDefaults defaultsWith(SettingsMap& map, const QString& user) {
     DocumentDefaults d;
     d.settings = &map;
@@ -37,6 +45,9 @@ TEST(CreateDocument, RgbImageGetsAnOpaqueAlphaAndOneLayer) {
         RasterLayer::ptr_t model = makeRaster(9, ChannelSet(0x1C), type, 70, 40);
         PixelPlane::ptr_t image = model->plane();
         const PixelPlane::ptr_t callers = image;
+        std::vector<std::vector<double>> pixelsBefore;
+        for (ChannelId id : ChannelSet(0x1C))
+            pixelsBefore.push_back(samples(*callers->channel(id)));
         SettingsMap map;
         DocumentList list;
         list.entries.push_back({DocumentData::ptr_t(new DocumentData()), QStringLiteral("old")});
@@ -69,10 +80,12 @@ TEST(CreateDocument, RgbImageGetsAnOpaqueAlphaAndOneLayer) {
         // The caller's plane is as it was.
         EXPECT_FALSE(callers->hasChannel(kChannelAlpha));
         EXPECT_EQ(callers->channelMask(), ChannelSet(0x1C));
-        for (ChannelId id : ChannelSet(0x1C))
-            for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < 70; ++x)
-                    ASSERT_EQ(sampleAt(*callers->channel(id), x, y), sampleAt(*model->plane()->channel(id), x, y));
+        std::size_t k = 0;
+        for (ChannelId id : ChannelSet(0x1C)) {
+            EXPECT_EQ(samples(*callers->channel(id)), pixelsBefore[k]);
+            EXPECT_EQ(samples(*layer->GetData().channel(id)), pixelsBefore[k]);
+            ++k;
+        }
 
         const MetaDataSection::ptr_t& std1 = doc.GetMetaSection("/STD");
         ASSERT_TRUE(std1);
