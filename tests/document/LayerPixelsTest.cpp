@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -142,6 +143,18 @@ TEST(LayerPixels, MasksArePlacedAsEightBitChannels) {
     EXPECT_EQ(layer->GetMaskBounds(), IRect(59, 25, 79, 45));
     EXPECT_EQ(sampleAt(*layer->mask(), 60, 30), 128);
     EXPECT_EQ(layer->flags() & Layer::kMaskUnvalidated, 0u);
+
+    // Out-of-range float masks saturate on the way to 8 bits.
+    DataChannel::ptr_t wild(new DataChannel(3, 1, kTypeF32));
+    const float values[3] = {1.5f, -0.25f, std::nanf("")};
+    setData(*wild, IRect(0, 0, 3, 1), values, sizeof(values));
+    RasterLayer::ptr_t other = makeRaster(2, ChannelSet(kRGBA), kTypeU8, 10, 10);
+    other->SetMask(wild);
+    other->SetMaskPosition(IPoint(5, 5));
+    other->Validate(*doc, true);
+    EXPECT_EQ(sampleAt(*other->mask(), 5, 5), 255);
+    EXPECT_EQ(sampleAt(*other->mask(), 6, 5), 0);
+    EXPECT_EQ(sampleAt(*other->mask(), 7, 5), 0);
 }
 
 TEST(LayerPixels, MovesAreLazyOrReplaceThePixels) {
