@@ -66,6 +66,27 @@ DataChannel::ptr_t replacedMask(const DataChannel& old, const IRect& r, const St
     return mask;
 }
 
+// Copies r of src to offset in dst one destination tile at a time. The
+// channel copy walks source tiles and would take every destination tile up
+// to four times for an offset off the tile grid.
+void copyByDestinationTiles(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const IRect& r,
+                            const IPoint& offset) {
+    const IPoint shift = offset - IPoint(r.left, r.top);
+    const IRect placed = r.translated(shift.x, shift.y);
+    Kit::TileGrid(dst.width(), dst.height()).forEachPiece(placed, [&](const Kit::TilePiece& piece) {
+        DataStorage::copyData(dst, src, mask, piece.rect.translated(-shift.x, -shift.y),
+                              IPoint(piece.rect.left, piece.rect.top));
+    });
+}
+
+// Copies r of src to offset in dst in dst's format.
+bool convertInto(PixelPlane& dst, const PixelPlane& src, const IRect& r, const IPoint& offset) {
+    if (DataStorage::createColorProcessing(src, dst))
+        return DataStorage::convertData(dst, src, r, offset);
+    copyByDestinationTiles(dst, src, src.channelMask(), r, offset);
+    return true;
+}
+
 template <class T>
 bool transformNearest(DataChannel& dst, const DataChannel& src, const DAffineTransform& inverse, const IRect& srcRect,
                       const IRect& dstRect, DataStorage::BaseProgressData* progress) {
@@ -274,7 +295,7 @@ void RasterLayer::Validate(const DocumentData& document, bool onlyIfChanged) {
         if (!sameFormat || !samePlace) {
             PixelPlane::ptr_t plane(
                 new PixelPlane(documentChannels, document.pixelType(), placement.size, document.profile()));
-            if (!DataStorage::convertData(*plane, *m_plane, r, placement.offset))
+            if (!convertInto(*plane, *m_plane, r, placement.offset))
                 qCWarning(lcDocument()) << "Validate: the colour conversion of layer" << m_id << "failed";
             SetData(plane);
             if (!samePlace)
@@ -339,7 +360,7 @@ void RasterLayer::Move(const IPoint& delta, const QSize& documentSize, std::uint
         if (!same) {
             // The plane keeps its own format: a plain copy of every channel.
             PixelPlane::ptr_t plane(new PixelPlane(m_plane->pixelFormat(), placement.size, m_plane->profile()));
-            DataStorage::copyData(*plane, *m_plane, m_plane->channelMask(), r, placement.offset);
+            copyByDestinationTiles(*plane, *m_plane, m_plane->channelMask(), r, placement.offset);
             IRect placed = placedRect(r, placement);
             if (crop)
                 placed = placed.intersected(IRect(0, 0, documentSize.width(), documentSize.height()));
