@@ -184,6 +184,32 @@ TEST(LayerPixels, MovesAreLazyOrReplaceThePixels) {
     expectSamePixels(*original, IRect(35, 0, 100, 45), *layer->plane(), -35, 155);
 }
 
+TEST(LayerPixels, MaskMovesAreLazyOrReplaceTheMask) {
+    RasterLayer layer;
+    layer.MoveMask(IPoint(3, 3), QSize(128, 128), 0);
+    EXPECT_FALSE(layer.mask());
+    DataChannel::ptr_t mask(new DataChannel(20, 20, kTypeU8));
+    const std::uint8_t v = 90;
+    mask->fill(IRect(2, 2, 12, 12), &v);
+    layer.SetMask(mask);
+    EXPECT_EQ(layer.GetMaskBounds(), IRect(2, 2, 12, 12));
+    layer.SetFlags(layer.flags() & ~Layer::kMaskUnvalidated);
+    layer.MoveMask(IPoint(3, 4), QSize(128, 128), Layer::kModeLazy);
+    EXPECT_EQ(layer.maskPosition(), IPoint(3, 4));
+    EXPECT_EQ(layer.mask().get(), mask.get());
+    EXPECT_NE(layer.flags() & Layer::kMaskUnvalidated, 0u);
+    layer.MoveMask(IPoint(-10, 0), QSize(128, 128), 0);
+    EXPECT_EQ(layer.maskPosition(), IPoint(-64, 0));
+    EXPECT_EQ(layer.mask()->size(), QSize(192, 128));
+    EXPECT_EQ(layer.GetMaskBounds(), IRect(59, 6, 69, 16));
+    EXPECT_EQ(sampleAt(*layer.mask(), 59, 6), 90);
+    EXPECT_EQ(layer.flags() & Layer::kMaskUnvalidated, 0u);
+    layer.MoveMask(IPoint(0, 0), QSize(128, 128), Layer::kModeCrop);
+    EXPECT_EQ(layer.maskPosition(), IPoint(0, 0));
+    EXPECT_EQ(layer.mask()->size(), QSize(128, 128));
+    EXPECT_EQ(layer.GetMaskBounds(), IRect(0, 6, 5, 16));
+}
+
 using IndexMap = std::function<IPoint(int x, int y)>;  // source pixel -> document pixel
 
 struct RenderCase {
