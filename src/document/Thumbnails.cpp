@@ -109,23 +109,29 @@ void ThumbnailVector::clear() {
 }
 
 ChannelRecord::ChannelRecord(const ChannelRecord& other)
-    : RefCounted<MultiThreadedLocks>(other), Tagged(other), id(other.id), m_flags(other.m_flags),
-      m_position(other.m_position), m_bounds(other.m_bounds), m_data(other.m_data),
-      m_thumbnails(other.m_thumbnails) {}
+    : RefCounted<MultiThreadedLocks>(other), Tagged(other), id(other.id), m_position(other.m_position),
+      m_data(other.m_data), m_thumbnails(other.m_thumbnails) {
+    std::lock_guard<std::mutex> lock(other.m_lazyLock);
+    m_flags.store(other.flags(), std::memory_order_relaxed);
+    m_bounds = other.m_bounds;
+}
 
 void ChannelRecord::SetPosition(const IPoint& position) {
     m_position = position;
-    m_flags |= kBoundsStale | kUnvalidated;
+    m_flags.fetch_or(kBoundsStale | kUnvalidated, std::memory_order_acq_rel);
 }
 
-const IRect& ChannelRecord::GetBounds() {
-    if (m_flags & (kBoundsEmpty | kBoundsStale)) {
+const IRect& ChannelRecord::GetBounds() const {
+    std::lock_guard<std::mutex> lock(m_lazyLock);
+    const std::uint8_t f = flags();
+    if (f & (kBoundsEmpty | kBoundsStale)) {
         if (m_data && m_data->width() > 0 && m_data->height() > 0) {
             m_bounds = m_data->contentBounds(m_data->rect());
-            m_flags &= static_cast<std::uint8_t>(~(kBoundsEmpty | kBoundsStale));
-        } else if (!(m_flags & kBoundsEmpty)) {
+            m_flags.fetch_and(static_cast<std::uint8_t>(~(kBoundsEmpty | kBoundsStale)), std::memory_order_acq_rel);
+        } else if (!(f & kBoundsEmpty)) {
             m_bounds = IRect();
-            m_flags = static_cast<std::uint8_t>((m_flags | kBoundsEmpty) & ~kBoundsStale);
+            m_flags.fetch_or(kBoundsEmpty, std::memory_order_acq_rel);
+            m_flags.fetch_and(static_cast<std::uint8_t>(~kBoundsStale), std::memory_order_acq_rel);
         }
     }
     return m_bounds;
@@ -134,11 +140,11 @@ const IRect& ChannelRecord::GetBounds() {
 void ChannelRecord::SetBounds(const IRect& bounds, bool valid) {
     m_bounds = bounds;
     if (valid)
-        m_flags &= static_cast<std::uint8_t>(~(kBoundsEmpty | kBoundsStale));
+        m_flags.fetch_and(static_cast<std::uint8_t>(~(kBoundsEmpty | kBoundsStale)), std::memory_order_acq_rel);
 }
 
 void ChannelRecord::SetData(const DataStorage::DataChannel::ptr_t& data) {
-    m_flags |= kBoundsStale | kUnvalidated;
+    m_flags.fetch_or(kBoundsStale | kUnvalidated, std::memory_order_acq_rel);
     m_data = (data && data->width() > 0 && data->height() > 0) ? data : DataStorage::DataChannel::ptr_t();
 }
 

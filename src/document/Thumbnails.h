@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -66,12 +67,14 @@ public:
 
     std::uint32_t id = 0;
 
-    std::uint8_t flags() const { return m_flags; }
-    void setFlags(std::uint8_t flags) { m_flags = flags; }
+    std::uint8_t flags() const { return m_flags.load(std::memory_order_acquire); }
+    void setFlags(std::uint8_t flags) { m_flags.store(flags, std::memory_order_release); }
     const IPoint& position() const { return m_position; }
 
     void SetPosition(const IPoint& position);
-    const IRect& GetBounds();
+    // Brings the bounds up to date first; records shared between threads
+    // do that under the record's lock.
+    const IRect& GetBounds() const;
     void SetBounds(const IRect& bounds, bool valid);
     const DataStorage::DataChannel::ptr_t& Data() const { return m_data; }
     // A channel of width or height 0 is dropped.
@@ -82,9 +85,10 @@ public:
     ThumbnailVector& thumbnails() { return m_thumbnails; }
 
 private:
-    std::uint8_t m_flags = 0;
+    mutable std::atomic<std::uint8_t> m_flags{0};
     IPoint m_position;
-    IRect m_bounds;
+    mutable IRect m_bounds;
+    mutable std::mutex m_lazyLock;
     DataStorage::DataChannel::ptr_t m_data;
     ThumbnailVector m_thumbnails;
 };

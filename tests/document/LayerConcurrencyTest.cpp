@@ -101,6 +101,13 @@ TEST(LayerConcurrency, DocumentLookupsOnASharedState) {
         l->SetId(0);
         doc->AddLayer(l, 0, 0, 1);
     }
+    ChannelRecord::ptr_t record(new ChannelRecord());
+    record->id = 2;
+    DataChannel::ptr_t selection(new DataChannel(300, 200, kTypeU8));
+    const std::uint8_t on = 255;
+    selection->fill(IRect(11, 12, 13, 14), &on);
+    record->SetData(selection);
+    doc->channelRecords().push_back(record);
     doc->SetMetaData(MetaData::ptr_t(new MetaData()));
     doc->GetMetaSectionForChange("/STD")->SetValue("XResolution", 300);
     std::vector<std::thread> threads;
@@ -114,6 +121,9 @@ TEST(LayerConcurrency, DocumentLookupsOnASharedState) {
                     mine->GetTotalLocks(id) != 0 || mine->GetResolution() != QPointF(72, 72))
                     mismatches.fetch_add(1);
             }
+            const ChannelRecord::ptr_t& r = mine->GetChannelRecord(2, true);
+            if (!r || r->GetBounds() != IRect(11, 12, 13, 14))
+                mismatches.fetch_add(1);
             Q_UNUSED(t);
         });
     for (std::thread& t : threads)
