@@ -407,9 +407,8 @@ void RasterLayer::Render(const Layer& source, const LayerMapping& mapping, const
         return;
     const IRect sourceBounds = source.GetBounds();
     const PixelPlane& sourceData = source.GetData();
+    // An empty source leaves a mapping at identity and renders an empty layer.
     const LayerMapping sourceMapping = source.GetLayerMapping(true);
-    if (sourceMapping.IsUnset() || !isValidRect(sourceBounds))
-        return;
     const DAffineTransform c = combinedTransform(sourceMapping, mapping);
     DAffineTransform inverse;
     if (!c.Invert(inverse))
@@ -450,8 +449,6 @@ void Layer::RenderMask(const Layer& source, const LayerMapping& mapping, const Q
         return;
     const IRect sourceBounds = source.GetMaskBounds();
     const LayerMapping sourceMapping = source.GetMaskMapping(true);
-    if (sourceMapping.IsUnset() || !isValidRect(sourceBounds))
-        return;
     const DAffineTransform c = combinedTransform(sourceMapping, mapping);
     DAffineTransform inverse;
     if (!c.Invert(inverse))

@@ -325,6 +325,19 @@ TEST(LayerPixels, SingularMappingRendersNothing) {
     EXPECT_NE(target.flags() & Layer::kContentUnvalidated, 0u);
 }
 
+TEST(LayerPixels, EmptySourceRendersAnEmptyLayer) {
+    RasterLayer::ptr_t source = makeRaster(1, ChannelSet(kRGBA), kTypeU8, 30, 30);
+    DataChannel* alpha = source->MutableData()->channelForWrite(kChannelAlpha);
+    alpha->fill(alpha->rect(), nullptr);
+    RasterLayer::ptr_t target = makeRaster(2, ChannelSet(kRGBA), kTypeU8, 30, 30);
+    LayerMapping mapping;
+    mapping.Set(IPoint(0, 0), QSize(30, 30));
+    target->Render(*source, mapping, QSize(64, 64), 2, nullptr);
+    ASSERT_TRUE(target->plane());
+    EXPECT_EQ(target->plane()->size(), QSize(64, 64));
+    EXPECT_TRUE(target->GetBounds().isEmpty());
+}
+
 TEST(LayerPixels, RenderMaskPlacesAnEightBitMask) {
     RasterLayer::ptr_t source = makeRaster(1, ChannelSet(kRGBA), kTypeU8, 40, 20);
     DataChannel::ptr_t mask(new DataChannel(40, 20, kTypeU8));
