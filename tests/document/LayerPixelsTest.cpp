@@ -6,6 +6,7 @@
 #include "DocTestSupport.h"
 
 #include "document/DocumentData.h"
+#include "cmm/CMMInterface.h"
 #include "document/LayerPixels.h"
 #include "pixel/ProgressData.h"
 
@@ -125,6 +126,19 @@ TEST(LayerPixels, ValidationConformsFormatAndChannelMask) {
     keyed->SetThumbnail(image, false, QString());
     keyed->Validate(*cmyk, false);
     EXPECT_GT(ThumbnailKeyGeneration(keyed->GetThumbnailKey(false)), 0);
+}
+
+TEST(LayerPixels, PlaneWithoutProfileTakesTheDocumentsWhenItFits) {
+    DocumentData::ptr_t doc = documentOf(QSize(64, 64));
+    doc->SetProfile(CMM::builtinProfile(QStringLiteral("*sRGB")));
+    ASSERT_TRUE(doc->profile());
+    RasterLayer::ptr_t layer = makeRaster(1, ChannelSet(kRGBA), kTypeU8, 64, 64);
+    const PixelPlane::ptr_t shared = layer->plane();
+    layer->Validate(*doc, false);
+    EXPECT_EQ(layer->plane()->profile(), doc->profile());
+    // The plane another holder shares is left without one.
+    EXPECT_FALSE(shared->profile());
+    expectSamePixels(*shared, IRect(0, 0, 64, 64), *layer->plane(), 0, 0);
 }
 
 TEST(LayerPixels, MasksArePlacedAsEightBitChannels) {
