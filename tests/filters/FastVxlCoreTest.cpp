@@ -316,6 +316,24 @@ TEST(FastVxlCore, CmykRunsThroughOneLabCopyPerState) {
     }
 }
 
+// Without a converter a CMYK run cannot make its Lab copy: it answers false
+// instead of reporting success over an untouched image, and tries again next
+// time.
+TEST(FastVxlCore, CmykWithoutAConverterFails) {
+    ZelvoTest::ScopedProvider none(nullptr);
+    const PixelPlane src = makePlane(ChannelSet(kCmykMaskForTest), kTypeU8, 64, 48, 21);
+    PixelPlane dst;
+    FastVxlState state;
+    EXPECT_FALSE(FastVxlCore(IRect(0, 0, 64, 48), src, FastVxlParams{}, dst, state, nullptr, true));
+    EXPECT_FALSE(state.ready);
+    for (ChannelId id : {5u, 6u, 7u, 8u})
+        EXPECT_EQ(readScaled(dst, id), readScaled(src, id)) << id;
+    ZelvoTest::FakeConverterProvider provider;
+    ZelvoTest::ScopedProvider scoped(&provider);
+    EXPECT_TRUE(FastVxlCore(IRect(0, 0, 64, 48), src, FastVxlParams{}, dst, state, nullptr, true));
+    EXPECT_TRUE(state.ready);
+}
+
 TEST(FastVxlCore, EmptyRectTouchesNothing) {
     const PixelPlane src = makePlane(ChannelSet(28), kTypeU8, 40, 30, 2);
     for (const IRect& rect : {IRect(10, 10, 10, 20), IRect(50, 0, 60, 10), IRect(-20, -20, 0, 0)}) {

@@ -226,6 +226,22 @@ TEST(ShadowImage, CmykIsCorrectedInALabCopyMadeOnceAndWrittenBack) {
     EXPECT_EQ(out[35 * 90 + 45], before[35 * 90 + 45]);
 }
 
+// Without a converter the Lab copy cannot be made: the run answers false
+// instead of reporting success over an untouched image, and the state stays
+// invalid so a later run with a converter makes the copy.
+TEST(ShadowImage, CmykWithoutAConverterFails) {
+    ZelvoTest::ScopedProvider none(nullptr);
+    const PixelPlane source = photoPlane<u8>(480, 90, 70);
+    PixelPlane result;
+    ShadowState state;
+    EXPECT_FALSE(ShadowImage(IRect(0, 0, 40, 30), source, basketOptions(30), result, state, nullptr, nullptr, true));
+    EXPECT_FALSE(state.valid);
+    ZelvoTest::FakeConverterProvider provider;
+    ZelvoTest::ScopedProvider scoped(&provider);
+    EXPECT_TRUE(ShadowImage(IRect(0, 0, 40, 30), source, basketOptions(30), result, state, nullptr, nullptr, true));
+    EXPECT_TRUE(state.valid);
+}
+
 TEST(ShadowImage, FlatAndSinglePixelPlanesStayFiniteWithTheIdentityStretch) {
     ShadowOptions o;
     ASSERT_TRUE(Shadow::parseOptionsString(o, QStringLiteral("5000;10/0/0;10/0/0;10/0/0;10/0/0;10/0/0;10/0/0;10/0/0")));

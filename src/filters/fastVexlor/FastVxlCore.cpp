@@ -4,6 +4,7 @@
 #include "filters/fastVexlor/FastVxlGPUFilter.h"
 #include "filters/fastVexlor/FastVxlProcessing.h"
 #include "GPGPU/OCLlayout.h"
+#include "filters/records/ColorModelCopy.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "processing/ApplyProcessing.h"
@@ -133,7 +134,11 @@ bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParam
     const bool cmyk = colours == kCmykMask;
     if (cmyk && !state.ready) {
         state.labSource = PixelPlane(ChannelSet(kLabMask), DataStorage::kTypeF32, source.size());
-        DataStorage::convertData(state.labSource, source, bounds(source), IPoint(0, 0));
+        // The state stays unready after a failed copy, so the next call tries again.
+        if (!convertColorModel(state.labSource, source, bounds(source), IPoint(0, 0), "FastVxlCore()")) {
+            state.labSource = PixelPlane();
+            return false;
+        }
         state.labWork = state.labSource;
     }
     state.ready = true;
@@ -151,7 +156,7 @@ bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParam
         ok = FastVxlCoreCpu(runSource, runDestination, set, cut, params, progress);
     }
     if (ok && cmyk)
-        DataStorage::convertData(destination, state.labWork, cut, IPoint(cut.left, cut.top));
+        ok = convertColorModel(destination, state.labWork, cut, IPoint(cut.left, cut.top), "FastVxlCore()");
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "filters/shadowVexlor/TonePixel.h"
 
 #include "GPGPU/OCLlayout.h"
+#include "filters/records/ColorModelCopy.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/base/ChannelTraits.h"
 #include "pixel/PlaneCopy.h"
@@ -53,6 +54,11 @@ bool stretchIsFlat(const PixelPlane& plane, const ShadowState& state) {
         flat = Tone::isFlat<T>(state.bottom, state.top);
     });
     return flat;
+}
+
+// The corrected Lab rect goes back into the CMYK result.
+bool convertBack(PixelPlane& result, const PixelPlane& labPlane, const IRect& area) {
+    return convertColorModel(result, labPlane, area, IPoint(area.left, area.top), "ShadowImage()");
 }
 
 } // namespace
@@ -107,7 +113,11 @@ bool ShadowImage(const IRect& rect, const PixelPlane& source, const ShadowOption
     const bool lab = space == ColorSpace_CMYK;
     if (lab && !state.valid) {
         state.labSource = PixelPlane(ChannelSet(3584), kTypeF32, source.size());
-        convertData(state.labSource, source, source.rect(), IPoint(0, 0));
+        // The state stays invalid after a failed copy, so the next call tries again.
+        if (!convertColorModel(state.labSource, source, source.rect(), IPoint(0, 0), "ShadowImage()")) {
+            state.labSource = PixelPlane();
+            return false;
+        }
         state.labPlane = state.labSource;
     }
     const PixelPlane& workSource = lab ? state.labSource : source;
@@ -153,8 +163,8 @@ bool ShadowImage(const IRect& rect, const PixelPlane& source, const ShadowOption
         do_clip(workResult, area, progress, state.bottom, state.top);
         if (cancelled(progress))
             return false;
-        if (lab)
-            convertData(result, state.labPlane, area, IPoint(area.left, area.top));
+        if (lab && !convertBack(result, state.labPlane, area))
+            return false;
         qWarning("autocontrast only\n");
         return true;
     }
@@ -189,8 +199,8 @@ bool ShadowImage(const IRect& rect, const PixelPlane& source, const ShadowOption
     }
     if (cancelled(progress))
         return false;
-    if (lab)
-        convertData(result, state.labPlane, area, IPoint(area.left, area.top));
+    if (lab && !convertBack(result, state.labPlane, area))
+        return false;
     return true;
 }
 
