@@ -232,8 +232,7 @@ TEST(FastLaplacePyramid, ProgressSteps) {
                                          [&](double v) { return std::fabs(v - mark) < 1e-9; });
         EXPECT_TRUE(reached) << "top-level step " << k;
     }
-    EXPECT_GT(progress.values.back(), double(n + 2) / double(n + 3));
-    EXPECT_LE(progress.values.back(), 1.0 + 1e-12);
+    EXPECT_NEAR(progress.values.back(), 1.0, 1e-9);
     EXPECT_EQ(progress.stageDepth(), 0u);
 }
 

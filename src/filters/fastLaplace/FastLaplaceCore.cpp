@@ -320,6 +320,9 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
         return false;
     };
 
+    // Indexed and other channel sets have no luminance: it stays 0 everywhere.
+    if (channels.count == 0)
+        return monotone();
     DataChannel y(source.size(), DataStorage::kTypeF32);
     float lo = 0.f, hi = 0.f;
     bool ok = true;
@@ -330,13 +333,20 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     }
     if (!ok || cancelled(progress))
         return false;
-    // A luminance of one value (also Indexed and other channel sets, whose
-    // luminance stays 0) enhances to that value exactly; the filter's
+    // A luminance of one value enhances to that value exactly; the filter's
     // rounding would only leave ulp noise for the stretch to blow up.
-    if (channels.count == 0 || lo == hi)
+    if (lo == hi)
         return monotone();
 
-    if (!beginStep(progress, 1.0 / 63.0) || !beginStep(progress, 50.0 / 63.0))
+    // A step without work of its own: counted at once, so that the value
+    // still reaches 1 at the end.
+    if (!beginStep(progress, 1.0 / 63.0))
+        return false;
+    if (progress) {
+        progress->setSteps(1);
+        progress->step();
+    }
+    if (!beginStep(progress, 50.0 / 63.0))
         return false;
     DataChannel d;
     if (!FastLaplacePyramid(y, d, params.num_discr, progress, params.sigma_blur, params.detail_fine,

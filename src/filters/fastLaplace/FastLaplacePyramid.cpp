@@ -282,7 +282,10 @@ bool collapseLaplacianPyramid(int levels, const std::vector<DataChannel>& pyrami
             return false;
         DataChannel& level = result[std::size_t(i)];
         ensureChannel(level, tmp.size());
-        applyInBands(DataStorage::createDataProcessing_add, level, pyramid[std::size_t(i)], tmp, nullptr);
+        // Counted like the subtractions, so that the value reaches the end of
+        // the step and a cancel is seen between tiles here too.
+        if (!applyInBands(DataStorage::createDataProcessing_add, level, pyramid[std::size_t(i)], tmp, progress))
+            return false;
     }
     return !cancelled(progress);
 }

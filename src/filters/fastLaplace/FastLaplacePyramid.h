@@ -93,8 +93,7 @@ bool buildLaplacianPyramid(int levels, std::vector<DataStorage::DataChannel>& py
 
 // The reverse of buildLaplacianPyramid: from the last level up, each level
 // plus the expansion of the collapsed level below it, into result (float
-// channels of the level sizes); result[0] is the image. The additions count
-// no steps. False when cancelled.
+// channels of the level sizes); result[0] is the image. False when cancelled.
 bool collapseLaplacianPyramid(int levels, const std::vector<DataStorage::DataChannel>& pyramid,
                               std::vector<DataStorage::DataChannel>& result, LaplaceWorkspace& workspace,
                               const BlurKernel& kernel, DataStorage::ProgressData* progress);
