@@ -235,6 +235,29 @@ TEST(FastLaplaceCore, StretchEnds) {
     EXPECT_FALSE(stretchLuminance(flat, p, nullptr));
 }
 
+// Float samples outside 0 to 1 never make the synthesis write NaN: a
+// negative colour ratio gives 0, results stay within 0 to 1.
+TEST(FastLaplaceCore, FloatSamplesOutsideTheRangeGiveNoNaN) {
+    PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeF32, false, 96, 80, 4});
+    const float negative = -0.5f, large = 1.75f;
+    // Where green and blue keep the luminance above 0, the ratio is negative.
+    source.channelForWrite(kChannelRed)->fill(IRect(60, 30, 70, 40), &negative);
+    source.channelForWrite(kChannelGreen)->fill(IRect(10, 30, 20, 40), &large);
+    source.channelForWrite(kChannelBlue)->fill(IRect(70, 50, 72, 52), &large);
+    PixelPlane destination = source;
+    QString text;
+    // A fractional exponent: a negative ratio raised to it is NaN.
+    LaplaceParams params;
+    params.s = 1.25f;
+    ASSERT_TRUE(FastLaplaceCore(source, params, destination, nullptr, &text));
+    for (ChannelId id : {kChannelRed, kChannelGreen, kChannelBlue}) {
+        const Ref::Image out = samples(destination, id);
+        for (float v : out.v)
+            ASSERT_TRUE(v >= 0.f && v <= 1.f) << "channel " << id << " holds " << v;
+    }
+    EXPECT_EQ(samples(destination, kChannelRed).at(65, 35), 0.f);
+}
+
 // Indexed, other channel sets, flat planes and a 1x1 plane: false, the text
 // with a progress record only, the destination untouched.
 TEST(FastLaplaceCore, MonotoneImages) {
