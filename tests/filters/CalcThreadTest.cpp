@@ -164,7 +164,9 @@ TEST(CalcThread, EveryModelAndTypeGivesTheSameResultOnOneAndEightThreads) {
     for (int mode = 1; mode <= 3; ++mode) {
         for (const PhotoSpec& photo : photos) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " " << photo.name());
-            const bool refused = mode != 1 && photo.model == PhotoModel::Indexed;
+            // Modes 2 and 3 refuse Indexed; mode 1 finds its luminance (none
+            // for Indexed, one pixel for 1x1) monotone.
+            const bool refused = photo.model == PhotoModel::Indexed || (mode == 1 && photo.width == 1);
             PixelPlane results[2];
             const std::uint32_t caps[2] = {1, 8};
             for (int i = 0; i < 2; ++i) {
@@ -190,7 +192,10 @@ TEST(CalcThread, FlatPlanesRunInEveryMode) {
             CalcThread thread;
             records.select(thread, mode, plane);
             runOnce(thread);
-            EXPECT_TRUE(thread.succeeded());
+            // Mode 1 has no detail to enhance in a flat image.
+            EXPECT_EQ(thread.succeeded(), mode != 1);
+            if (mode == 1)
+                EXPECT_EQ(thread.errorText(), QStringLiteral("Monotone color image"));
         }
     }
 }

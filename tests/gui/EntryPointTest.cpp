@@ -169,7 +169,11 @@ protected:
 
     HostParams hostBlock() const { return blockOf(peer_->handleBytes(parametersHandle())); }
 
-    bool outputIsInput() const { return peer_->output().bytes == m_input.bytes; }
+    // Mode 1 enhanced the document and the result was written back.
+    bool outputIsEnhanced() const {
+        return !outputUntouched() && peer_->output().bytes.size() == m_input.bytes.size() &&
+               peer_->output().bytes != m_input.bytes;
+    }
     bool outputUntouched() const {
         const HostImage out = peer_->output();
         return std::all_of(out.bytes.begin(), out.bytes.end(), [](unsigned char b) { return b == 0; });
@@ -246,7 +250,7 @@ TEST_F(EntryPoint, StartWithoutParametersRunsSilentlyAndWritesThePixelsBack) {
         PackedFilterRecord again = p;
         again.parameters = run == 0 ? 0 : parametersHandle();
         EXPECT_EQ(call(FilterSelectorStart, again), FilterResultDone);
-        EXPECT_TRUE(outputIsInput());
+        EXPECT_TRUE(outputIsEnhanced());
         EXPECT_EQ(hostBlock().showUI, 0);
         EXPECT_EQ(hostBlock().mode, FilterModeDetail);
     }
@@ -291,8 +295,11 @@ TEST_F(EntryPoint, EveryHostModeComesBackFromBothRuns) {
         {PI::ModeCMYKColor, 4, 1, false}, {PI::ModeLabColor, 3, 1, false}, {PI::ModeGray16, 1, 2, true},
         {PI::ModeRGB48, 3, 2, false},     {PI::ModeCMYK64, 4, 2, false},   {PI::ModeRGB96, 3, 4, false},
     };
-    for (const bool window : {false, true}) {
-        for (const Case& c : cases) {
+    // Mode 1 without the window and through the window's Apply: the same
+    // enhanced pixels come back.
+    for (const Case& c : cases) {
+        std::vector<unsigned char> headless;
+        for (const bool window : {false, true}) {
             SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.transparency ? " alpha" : "")
                                             << (window ? " window" : ""));
             const int planes = c.colorPlanes + (c.transparency ? 1 : 0);
@@ -310,7 +317,13 @@ TEST_F(EntryPoint, EveryHostModeComesBackFromBothRuns) {
             }
             Detail::resetHostProfileForTesting();
             EXPECT_EQ(call(FilterSelectorStart, p), FilterResultDone);
-            EXPECT_EQ(peer_->output().bytes, input.bytes);
+            const std::vector<unsigned char> out = peer_->output().bytes;
+            ASSERT_EQ(out.size(), input.bytes.size());
+            EXPECT_NE(out, input.bytes);
+            if (window)
+                EXPECT_EQ(out, headless);
+            else
+                headless = out;
         }
     }
 }
@@ -321,7 +334,7 @@ TEST_F(EntryPoint, ModeOutsideTheThreeRunsModeOneAndKeepsIt) {
     const std::uint64_t handle = peer_->addHandle(blockBytes(block));
     EXPECT_EQ(call(FilterSelectorStart, document(handle)), FilterResultDone);
     EXPECT_EQ(hostBlock().mode, FilterModeDetail);
-    EXPECT_TRUE(outputIsInput());
+    EXPECT_TRUE(outputIsEnhanced());
 }
 
 TEST_F(EntryPoint, GpuRetriesRunTheThreadAgainUpToFourStarts) {
@@ -345,7 +358,7 @@ TEST_F(EntryPoint, GpuRetriesRunTheThreadAgainUpToFourStarts) {
         g_retriesToRaise = 0;
         GPGPU::OpenCLlayout::instance().TakeRetryFlag();
         EXPECT_EQ(linesEqual("Launch thread\n"), c.starts);
-        EXPECT_EQ(outputIsInput(), c.written);
+        EXPECT_EQ(outputIsEnhanced(), c.written);
         EXPECT_EQ(outputUntouched(), !c.written);
     }
 }
@@ -366,7 +379,7 @@ TEST_F(EntryPoint, EveryStartBeginsWithAFreshProgressRecord) {
     g_retriesToRaise = 1;
     EXPECT_EQ(call(FilterSelectorStart, document()), FilterResultDone);
     EXPECT_EQ(linesEqual("Launch thread\n"), 2u);
-    EXPECT_TRUE(outputIsInput());
+    EXPECT_TRUE(outputIsEnhanced());
 }
 
 TEST_F(EntryPoint, ShortParametersHandleIsLeftAloneAndNothingRuns) {
@@ -532,7 +545,8 @@ TEST(EntryPointLoop, HeadlessRunThroughTheLoopAnswersEverySelector) {
         if (r.id == S2M_Return)
             results.push_back(rawAt<std::int16_t>(r.record, 16));
     EXPECT_EQ(results, (std::vector<std::int16_t>{0, 0, 0}));
-    EXPECT_EQ(peer.output().bytes, input.bytes);
+    EXPECT_EQ(peer.output().bytes.size(), input.bytes.size());
+    EXPECT_NE(peer.output().bytes, input.bytes) << "mode 1 enhanced the image";
     EXPECT_TRUE(peer.error().empty()) << peer.error();
     EXPECT_FALSE(RpcSlaveBroker::isOpen());
 }

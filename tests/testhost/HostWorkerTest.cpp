@@ -3,8 +3,9 @@
 // parameters into the final parameter block, flag mode and a small channel,
 // and the progress line.
 //
-// Mode 1 still runs an identity stand-in (its output equals its input);
-// mode 2 sharpens as the prepress core does, mode 3 corrects the image.
+// Mode 1, the default, enhances the image; mode 2 sharpens as the prepress
+// core does, mode 3 corrects the image. The round trip of every image kind
+// runs mode 2 with its null set, which gives the input back.
 
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
@@ -89,6 +90,7 @@ protected:
 
 TEST_F(HostWorker, GoldenTraces) {
     const HostPicture picture = rgbPicture(64, 48, 5);
+    std::vector<unsigned char> headless;
     {
         SCOPED_TRACE("stop after the handshake");
         runTraced(setup(picture, {Command::Stop}), "stop-after-handshake");
@@ -102,7 +104,9 @@ TEST_F(HostWorker, GoldenTraces) {
         SCOPED_TRACE("headless start");
         const SessionResult r = runTraced(setup(picture, standardPlan(false)), "start-rgb8-64x48");
         EXPECT_EQ(r.results, (std::vector<std::int16_t>{0, 0, 0}));
-        EXPECT_EQ(r.output.bytes, picture.image.bytes);
+        EXPECT_EQ(r.output.bytes.size(), picture.image.bytes.size());
+        EXPECT_NE(r.output.bytes, picture.image.bytes) << "mode 1 enhances the image";
+        headless = r.output.bytes;
     }
     {
         SCOPED_TRACE("scripting replay");
@@ -118,14 +122,15 @@ TEST_F(HostWorker, GoldenTraces) {
         SessionSetup s = setup(picture, standardPlan(false));
         s.channel.flagMode = true;
         const SessionResult r = runTraced(s, "flag-mode");
-        EXPECT_EQ(r.output.bytes, picture.image.bytes);
+        EXPECT_EQ(r.output.bytes, headless);
     }
     {
         SCOPED_TRACE("4096-byte channel");
         SessionSetup s = setup(rgbPicture(100, 70, 5), standardPlan(false));
         s.channel.maxDataSize = 4096;
         const SessionResult r = runTraced(s, "channel-4096");
-        EXPECT_EQ(r.output.bytes, s.picture.image.bytes);
+        EXPECT_EQ(r.output.bytes.size(), s.picture.image.bytes.size());
+        EXPECT_NE(r.output.bytes, s.picture.image.bytes);
     }
 }
 
@@ -172,8 +177,8 @@ struct KindCase {
     int w, h;
 };
 
-// Every kind through the program and back: the identity stand-in gives 8-bit
-// outputs equal to the input and 16-bit ones equal on the host's grid,
+// Every kind through the program and back: mode 2 with its null set gives
+// 8-bit outputs equal to the input and 16-bit ones equal on the host's grid,
 // within 1 elsewhere.
 TEST_F(HostWorker, EveryKindComesBackThroughTheProgram) {
     const KindCase kinds[] = {
@@ -194,7 +199,8 @@ TEST_F(HostWorker, EveryKindComesBackThroughTheProgram) {
             const std::string out = m_folder.file(std::string("out-") + k.name + "." + ext);
             ASSERT_TRUE(QImageWriter(QString::fromStdString(in), format.c_str()).write(source));
             ProcessSetup p;
-            p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, out};
+            p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", "--set", "sFvC=0",
+                      "--set", "sFvD=0", "--set", "sFvL=0", in, out};
             const ProcessResult r = runProcess(p);
             ASSERT_EQ(r.exitCode(), 0) << r.err;
             EXPECT_EQ(r.err, "");
@@ -281,7 +287,7 @@ TEST_F(HostWindow, GoldenTraceOfTheWindowWithApply) {
     const HostPicture picture = rgbPicture(64, 48, 5);
     const SessionResult r = runTraced(windowSetup(picture, standardPlan(true), true), "window-apply");
     EXPECT_EQ(r.results, (std::vector<std::int16_t>{0, 0, 0, 0}));
-    EXPECT_EQ(r.output.bytes, picture.image.bytes);
+    EXPECT_NE(r.output.bytes, picture.image.bytes) << "Apply runs mode 1";
     EXPECT_NE(r.writtenText.find("VexlorFL"), std::string::npos) << r.writtenText;
 }
 
@@ -373,6 +379,27 @@ TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
 }
 
 } // namespace
+
+// Mode 1 on a sample image: the program succeeds and writes an image of the
+// same size whose detail is enhanced.
+TEST_F(HostWorker, ModeOneEnhancesTheImage) {
+    const std::string in = m_folder.file("detail-in.png");
+    const std::string out = m_folder.file("detail-out.png");
+    ASSERT_TRUE(patternImage(150, 90, QImage::Format_RGB888, 7).save(QString::fromStdString(in)));
+    ProcessSetup p;
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, out};
+    const ProcessResult r = runProcess(p);
+    ASSERT_EQ(r.exitCode(), 0) << r.err;
+    const QImage a = QImage(QString::fromStdString(in)).convertToFormat(QImage::Format_RGB888);
+    const QImage b = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(b.size(), a.size());
+    EXPECT_NE(a, b);
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    EXPECT_GT(changed, a.width() * a.height() / 4) << "most pixels change";
+}
 
 TEST_F(HostWorker, ModeThreeWithOptionsCorrectsTheImage) {
     const std::string in = m_folder.file("tone-in.png");

@@ -217,7 +217,10 @@ TEST_F(WorkerExecutable, HeadlessStartGivesThePixelsBack) {
         }
     }
     EXPECT_EQ(results, (std::vector<std::int16_t>{0, 0, 0}));
-    EXPECT_EQ(peer.output().bytes, input.bytes);
+    // Mode 1, the default, writes the enhanced image back.
+    EXPECT_EQ(peer.output().bytes.size(), input.bytes.size());
+    EXPECT_NE(peer.output().bytes, input.bytes);
+    EXPECT_NE(peer.output().bytes, HostImage(130, 70, 3, 1).bytes) << "nothing was written back";
     EXPECT_TRUE(peer.error().empty()) << peer.error();
 }
 

@@ -1,28 +1,376 @@
 #include "filters/fastLaplace/FastLaplaceCore.h"
 
+#include "filters/fastLaplace/FastLaplacePyramid.h"
+#include "filters/fastLaplace/LaplaceParallel.h"
+#include "filters/records/ColorSpaceCode.h"
 #include "filters/records/RecordNormalise.h"
+#include "pixel/base/ChannelTraits.h"
+#include "pixel/base/JobsPool.h"
 
 #include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <vector>
 
 namespace Zelvo {
 namespace Document {
 namespace Filters {
 
-bool FastLaplaceCore(const DataStorage::PixelPlane& source, const LaplaceParams& params,
-                     DataStorage::PixelPlane& destination, DataStorage::ProgressData* progress, QString* errorText) {
-    Q_UNUSED(source);
-    Q_UNUSED(destination);
-    Q_UNUSED(errorText);
-    const LaplaceParams p = normalised(params);
-    Q_UNUSED(p);
-    if (progress && progress->isCancelled())
+using DataStorage::ChannelId;
+using DataStorage::ChannelType;
+using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
+using DataStorage::ProgressData;
+using DataStorage::ProgressStage;
+namespace Kit = DataStorage::Kit;
+
+const char* const kMonotoneColorImage = "Monotone color image";
+
+namespace {
+
+constexpr int kSide = Kit::kTileSide;
+constexpr int kMaxModelChannels = 4;
+
+bool beginStep(ProgressData* progress, double span) {
+    if (!progress)
+        return true;
+    progress->beginStep(span);
+    return !progress->isCancelled();
+}
+
+bool cancelled(const ProgressData* progress) { return progress && progress->isCancelled(); }
+
+// The colour channels a model reads and rewrites, in the order of its
+// luminance formula.
+struct ModelChannels {
+    int count = 0;
+    ChannelId ids[kMaxModelChannels] = {};
+};
+
+ModelChannels modelChannels(ColorSpaceCode model) {
+    using namespace DataStorage;
+    switch (model) {
+    case kColorSpaceGray: return ModelChannels{1, {kChannelGray}};
+    case kColorSpaceRGB: return ModelChannels{3, {kChannelRed, kChannelGreen, kChannelBlue}};
+    case kColorSpaceCMYK: return ModelChannels{4, {kChannelCyan, kChannelMagenta, kChannelYellow, kChannelBlack}};
+    case kColorSpaceLab: return ModelChannels{1, {kChannelL}};
+    default: return ModelChannels{};
+    }
+}
+
+template <class T>
+constexpr float fullScale() {
+    return std::is_same<T, std::uint8_t>::value ? 255.f : (std::is_same<T, std::uint16_t>::value ? 65535.f : 1.f);
+}
+
+// Y of one tile piece, and its least and greatest value.
+template <class T>
+void luminanceTile(ColorSpaceCode model, const T* const* in, float* y, int w, int h, float& lo, float& hi) {
+    constexpr float f = fullScale<T>();
+    constexpr float scale = 1.f / f;
+    for (int r = 0; r < h; ++r) {
+        const std::size_t row = std::size_t(r) * kSide;
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = row + std::size_t(x);
+            float v;
+            if (model == kColorSpaceRGB) {
+                v = 0.299f * float(in[0][i]) + 0.587f * float(in[1][i]) + 0.114f * float(in[2][i]);
+            } else if (model == kColorSpaceCMYK) {
+                const float c = f - float(in[0][i]), m = f - float(in[1][i]), ye = f - float(in[2][i]);
+                v = (f - float(in[3][i])) * (c + m + ye) / (3.f * f);
+            } else {
+                v = float(in[0][i]);
+            }
+            v = v * scale;
+            y[i] = v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+}
+
+// One output sample of the synthesis; c is the (inverted, for CMYK) sample.
+// A ratio that is negative or undefined (float samples outside 0 to 1) gives
+// 0, so no NaN is ever written; integers are truncated toward zero.
+template <class T>
+T synthesise(float c, float lum, float d, float s) {
+    constexpr float f = fullScale<T>();
+    const float ratio = (c / f) / lum;
+    float v = 0.f;
+    if (ratio > 0.f)
+        v = std::pow(ratio, s) * d * f;
+    if (!(v > 0.f))
+        return T(0);
+    if (v >= f)
+        return T(f);
+    return std::is_integral<T>::value ? T(std::trunc(v)) : T(v);
+}
+
+template <class T>
+void synthesisTile(bool inverted, const T* in, T* out, const float* y, const float* d, int w, int h, float s) {
+    constexpr float f = fullScale<T>();
+    for (int r = 0; r < h; ++r) {
+        const std::size_t row = std::size_t(r) * kSide;
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = row + std::size_t(x);
+            const float lum = y[i] + 0.01f;
+            if (inverted) {
+                const T v = synthesise<T>(f - float(in[i]), lum, d[i], s);
+                out[i] = T(f - float(v));
+            } else {
+                out[i] = synthesise<T>(float(in[i]), lum, d[i], s);
+            }
+        }
+    }
+}
+
+template <class T>
+bool luminanceOf(const PixelPlane& source, ColorSpaceCode model, const ModelChannels& channels, DataChannel& y,
+                 float& lo, float& hi, ProgressData* progress) {
+    const Kit::TileGrid grid = y.grid();
+    std::vector<float> los(grid.tileCount(), 1.f), his(grid.tileCount(), 0.f);
+    const bool ok = forEachTileInParallel(grid, progress, [&](const Kit::TilePiece& p) {
+        DataChannel::TileReadOnly tiles[kMaxModelChannels] = {
+            DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
+            DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr)};
+        const T* in[kMaxModelChannels] = {};
+        for (int c = 0; c < channels.count; ++c) {
+            tiles[c].attach(source.channel(channels.ids[c]));
+            tiles[c].switchTo(p.number);
+            in[c] = tiles[c].pixels<T>() + p.index;
+        }
+        DataChannel::TileReadWrite out(&y);
+        out.switchTo(p.number, p.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
+        float l = 1.f, h = 0.f;
+        luminanceTile<T>(model, in, out.pixels<float>() + p.index, p.rect.width(), p.rect.height(), l, h);
+        los[p.number] = l;
+        his[p.number] = h;
+    });
+    // min and max do not depend on the order: any thread count gives these.
+    lo = *std::min_element(los.begin(), los.end());
+    hi = *std::max_element(his.begin(), his.end());
+    return ok;
+}
+
+template <class T>
+bool synthesisOf(const PixelPlane& source, PixelPlane& destination, ColorSpaceCode model,
+                 const ModelChannels& channels, const DataChannel& y, const DataChannel& d, float s,
+                 ProgressData* progress) {
+    DataChannel* outs[kMaxModelChannels] = {};
+    for (int c = 0; c < channels.count; ++c)
+        outs[c] = destination.channelForWrite(channels.ids[c]);
+    const bool inverted = model == kColorSpaceCMYK;
+    return forEachTileInParallel(y.grid(), progress, [&](const Kit::TilePiece& p) {
+        DataChannel::TileReadOnly yt(&y, p.number), dt(&d, p.number);
+        const float* ys = yt.pixels<float>() + p.index;
+        const float* ds = dt.pixels<float>() + p.index;
+        for (int c = 0; c < channels.count; ++c) {
+            DataChannel::TileReadOnly in(source.channel(channels.ids[c]), p.number);
+            DataChannel::TileReadWrite out(outs[c], p.number, DataChannel::kQuickCheck);
+            synthesisTile<T>(inverted, in.pixels<T>() + p.index, out.pixels<T>() + p.index, ys, ds, p.rect.width(),
+                             p.rect.height(), s);
+        }
+    });
+}
+
+// The clip index of the dark end: bins summed from the bottom until they
+// reach t; the bin after the last one summed.
+int darkClipIndex(const std::vector<std::uint64_t>& histogram, float t) {
+    if (!(t > 0.f))
+        return 0;
+    double sum = 0.0;
+    for (int i = 0; i < kStretchBins - 1; ++i) {
+        sum += double(histogram[std::size_t(i)]);
+        if (sum >= double(t))
+            return i + 1;
+    }
+    return kStretchBins - 1;
+}
+
+// The clip index of the bright end: bins summed from the top until they
+// reach t; the last bin summed.
+int brightClipIndex(const std::vector<std::uint64_t>& histogram, float t) {
+    if (!(t > 0.f))
+        return kStretchBins;
+    double sum = 0.0;
+    for (int i = kStretchBins - 1; i >= 0; --i) {
+        sum += double(histogram[std::size_t(i)]);
+        if (sum >= double(t))
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool stretchLuminance(DataChannel& d, const LaplaceParams& params, ProgressData* progress) {
+    ProgressStage stage(progress);
+    const Kit::TileGrid grid = d.grid();
+
+    if (!beginStep(progress, 0.1))
         return false;
-    qWarning("FastLaplaceCore(): pass-through\n");
+    std::vector<float> los(grid.tileCount(), 1.f), his(grid.tileCount(), 0.f);
+    if (!forEachTileInParallel(grid, progress, [&](const Kit::TilePiece& p) {
+            DataChannel::TileReadOnly t(&d, p.number);
+            const float* v = t.pixels<float>() + p.index;
+            float lo = 1.f, hi = 0.f;
+            for (int r = 0; r < p.rect.height(); ++r, v += kSide)
+                for (int x = 0; x < p.rect.width(); ++x) {
+                    lo = std::min(lo, v[x]);
+                    hi = std::max(hi, v[x]);
+                }
+            los[p.number] = lo;
+            his[p.number] = hi;
+        }))
+        return false;
+    const float minimum = *std::min_element(los.begin(), los.end());
+    const float maximum = *std::max_element(his.begin(), his.end());
+    if (!(minimum < maximum))
+        return false;
+
+    if (!beginStep(progress, 0.3))
+        return false;
+    // One histogram per tile row; integer sums, so any split gives the same total.
+    const float range = maximum - minimum;
+    std::vector<std::vector<std::uint32_t>> rows(grid.tileRows(), std::vector<std::uint32_t>(kStretchBins, 0));
+    std::mutex rowLock;
+    if (!forEachTileInParallel(grid, progress, [&](const Kit::TilePiece& p) {
+            std::vector<std::uint32_t> local(kStretchBins, 0);
+            DataChannel::TileReadOnly t(&d, p.number);
+            const float* v = t.pixels<float>() + p.index;
+            for (int r = 0; r < p.rect.height(); ++r, v += kSide)
+                for (int x = 0; x < p.rect.width(); ++x) {
+                    const float b = 3000.f * (v[x] - minimum) / range;
+                    const int bin = !(b > 0.f) ? 0 : (b >= float(kStretchBins - 1) ? kStretchBins - 1 : int(b));
+                    ++local[std::size_t(bin)];
+                }
+            // Tiles of one row may run on two threads: their sums meet under a lock.
+            std::lock_guard<std::mutex> lock(rowLock);
+            std::vector<std::uint32_t>& row = rows[std::size_t(p.tile.y)];
+            for (int i = 0; i < kStretchBins; ++i)
+                row[std::size_t(i)] += local[std::size_t(i)];
+        }))
+        return false;
+    std::vector<std::uint64_t> histogram(kStretchBins, 0);
+    for (const std::vector<std::uint32_t>& row : rows)
+        for (int i = 0; i < kStretchBins; ++i)
+            histogram[std::size_t(i)] += row[std::size_t(i)];
+
+    const float n = float(std::int64_t(d.width()) * std::int64_t(d.height()));
+    const int iLow = darkClipIndex(histogram, params.pr2 / 100.f * n);
+    const int iHigh = brightClipIndex(histogram, params.pr1 / 100.f * n);
+    float lo = minimum + range * float(iLow) / 3000.f;
+    float hi = minimum + range * float(iHigh) / 3000.f;
+    // Clip points that meet or cross (most pixels in one or two bins) would
+    // divide by zero or invert the stretch: the full range is used instead.
+    if (!(hi > lo)) {
+        lo = minimum;
+        hi = maximum;
+    }
+
+    if (!beginStep(progress, 0.6))
+        return false;
+    const float down = params.pr_down;
+    const float k = (1.f - down) / (hi - lo);
+    return forEachTileInParallel(grid, progress, [&](const Kit::TilePiece& p) {
+        DataChannel::TileReadWrite t(&d, p.number, DataChannel::kQuickCheck);
+        float* v = t.pixels<float>() + p.index;
+        for (int r = 0; r < p.rect.height(); ++r, v += kSide)
+            for (int x = 0; x < p.rect.width(); ++x) {
+                const float s = (v[x] - lo) * k + down;
+                v[x] = std::min(std::max(s, down), 1.f);
+            }
+    });
+}
+
+bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, PixelPlane& destination,
+                     ProgressData* progress, QString* errorText) {
+    ProgressStage stage(progress);
+    if (!beginStep(progress, 1.0 / 63.0))
+        return false;
+    const LaplaceParams params = normalised(record);
+    const int w = source.width(), h = source.height();
+    const DataStorage::ChannelSet present = source.channelMask();
+    if (w < 1 || h < 1 || present.isEmpty()) {
+        qWarning("FastLaplaceCore(): empty image %dx%d\n", w, h);
+        return false;
+    }
+    const ChannelType type = source.channelType(*present.begin());
+    if (type != DataStorage::kTypeU8 && type != DataStorage::kTypeU16 && type != DataStorage::kTypeF32) {
+        qWarning("FastLaplaceCore(): unsupported pixel type %d\n", int(type));
+        return false;
+    }
+    const ColorSpaceCode model = colorSpaceCode(source);
+    const ModelChannels channels = modelChannels(model);
+    for (int c = 0; c < channels.count; ++c) {
+        const ChannelId id = channels.ids[c];
+        if (source.channelType(id) != type || destination.size() != source.size() ||
+            destination.channelType(id) != type) {
+            qWarning("FastLaplaceCore(): channel %d does not match the image's type or the destination\n", int(id));
+            return false;
+        }
+    }
+
+    const auto monotone = [&] {
+        if (progress && !progress->isCancelled() && errorText)
+            *errorText = QString::fromLatin1(kMonotoneColorImage);
+        return false;
+    };
+
+    // Indexed and other channel sets have no luminance: it stays 0 everywhere.
+    if (channels.count == 0)
+        return monotone();
+    DataChannel y(source.size(), DataStorage::kTypeF32);
+    float lo = 0.f, hi = 0.f;
+    bool ok = true;
+    switch (type) {
+    case DataStorage::kTypeU8: ok = luminanceOf<std::uint8_t>(source, model, channels, y, lo, hi, progress); break;
+    case DataStorage::kTypeU16: ok = luminanceOf<std::uint16_t>(source, model, channels, y, lo, hi, progress); break;
+    default: ok = luminanceOf<float>(source, model, channels, y, lo, hi, progress); break;
+    }
+    if (!ok || cancelled(progress))
+        return false;
+    // A luminance of one value enhances to that value exactly; the filter's
+    // rounding would only leave ulp noise for the stretch to blow up.
+    if (lo == hi)
+        return monotone();
+
+    // A step without work of its own: counted at once, so that the value
+    // still reaches 1 at the end.
+    if (!beginStep(progress, 1.0 / 63.0))
+        return false;
     if (progress) {
         progress->setSteps(1);
         progress->step();
     }
-    return !(progress && progress->isCancelled());
+    if (!beginStep(progress, 50.0 / 63.0))
+        return false;
+    DataChannel d;
+    if (!FastLaplacePyramid(y, d, params.num_discr, progress, params.sigma_blur, params.detail_fine,
+                            params.detail_coarse) ||
+        cancelled(progress))
+        return false;
+
+    if (!beginStep(progress, 1.0 / 63.0))
+        return false;
+    if (!stretchLuminance(d, params, progress))
+        return cancelled(progress) ? false : monotone();
+
+    if (!beginStep(progress, 10.0 / 63.0))
+        return false;
+    switch (type) {
+    case DataStorage::kTypeU8:
+        synthesisOf<std::uint8_t>(source, destination, model, channels, y, d, params.s, progress);
+        break;
+    case DataStorage::kTypeU16:
+        synthesisOf<std::uint16_t>(source, destination, model, channels, y, d, params.s, progress);
+        break;
+    default: synthesisOf<float>(source, destination, model, channels, y, d, params.s, progress); break;
+    }
+    return !cancelled(progress);
 }
 
 } // namespace Filters

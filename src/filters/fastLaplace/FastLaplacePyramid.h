@@ -1,0 +1,129 @@
+#pragma once
+// The fast local Laplacian filter of mode 1, on one float channel of
+// luminance values between 0 and 1.
+//
+// The input's Gaussian pyramid G and Laplacian pyramid Lout are built once;
+// then for N reference intensities gamma the remapped detail image
+// d * exp(-d^2 / 2 sigma^2), d = input - gamma, gets its own Laplacian
+// pyramid T, which is added into Lout where G lies within one gamma step of
+// gamma, weighted by closeness and by the level's gain. Collapsing Lout gives
+// the input plus the gained detail.
+//
+// Level i has level i - 1's size halved and rounded up. Both blurs drop the
+// kernel weights that fall outside the image and renormalise the rest. The
+// expansion uses two three-tap phase kernels cut from the five-tap kernel:
+// even {k0 + k1, k2 + k3, k4} and odd {k0, k1 + k2, k3 + k4}; the
+// asymmetry is intended.
+//
+// Every stage runs over the worker pool: blurs by strips of 64 rows or
+// columns, per-pixel stages by tiles, subtraction and addition by bands of
+// tile rows through the apply engine, one operator per band. Each strip or
+// tile is computed exactly as it would be alone, so results do not depend on
+// the thread count; progress counts one step per strip or tile and the cancel
+// flag is tested after each.
+
+#include "pixel/DataChannel.h"
+#include "pixel/ProgressData.h"
+
+#include <QSize>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+
+struct BlurKernel {
+    float k[5];
+};
+
+// {0.05, 0.25, 0.4, 0.25, 0.05}.
+extern const BlurKernel kLaplaceKernel;
+
+// Entries of the remapping table: index = trunc(value * 1000), 0 to 1000.
+constexpr int kRemapEntries = 1001;
+
+// trunc(ceil(ln(min(width, height) * 0.5)) + 2) in single precision; both
+// sides must be at least 1.
+int laplaceLevelCount(int width, int height);
+
+// The size of the level below: ((w + 1) / 2, (h + 1) / 2).
+QSize halvedSize(const QSize& size);
+
+// Blur and decimation by 2. destination is replaced by a new float channel
+// of the halved size unless it has that size already. False when cancelled
+// (the strips not yet written keep their content).
+bool BlurAndShrink(const DataStorage::DataChannel& source, DataStorage::DataChannel& destination,
+                   const BlurKernel& kernel, DataStorage::ProgressData* progress);
+
+// Interpolation by 2 of the coarser source into destination, whose size is
+// already set (at most twice the source's each way). False when cancelled.
+bool BlurAndExpand(DataStorage::DataChannel& destination, const DataStorage::DataChannel& source,
+                   const BlurKernel& kernel, DataStorage::ProgressData* progress);
+
+// The working channels of one filter run, kept from level to level and from
+// gamma to gamma.
+class LaplaceWorkspace {
+public:
+    // Float channels of the level sizes of a width x height input, levels levels.
+    LaplaceWorkspace(const QSize& size, int levels);
+
+    int levels() const { return int(m_sizes.size()); }
+    const QSize& levelSize(int i) const { return m_sizes[std::size_t(i)]; }
+    // A channel of level i's size for the expansion of level i + 1.
+    DataStorage::DataChannel& expanded(int i) { return m_expanded[std::size_t(i)]; }
+    // The intermediate of a blur pass of that size, made on first use.
+    DataStorage::DataChannel& scratch(const QSize& size);
+
+private:
+    std::vector<QSize> m_sizes;
+    std::vector<DataStorage::DataChannel> m_expanded;
+    // A deque: references handed out stay valid while it grows.
+    std::deque<DataStorage::DataChannel> m_scratch;
+};
+
+// pyramid[0] holds the image; fills levels 1 to L - 1 with BlurAndShrink,
+// then makes every level below L - 1 the difference to the expansion of the
+// next one (in place); the last level keeps the Gaussian residual. pyramid
+// holds L float channels of the workspace's level sizes. False when cancelled.
+bool buildLaplacianPyramid(int levels, std::vector<DataStorage::DataChannel>& pyramid, LaplaceWorkspace& workspace,
+                           const BlurKernel& kernel, DataStorage::ProgressData* progress);
+
+// The reverse of buildLaplacianPyramid: from the last level up, each level
+// plus the expansion of the collapsed level below it, into result (float
+// channels of the level sizes); result[0] is the image. False when cancelled.
+bool collapseLaplacianPyramid(int levels, const std::vector<DataStorage::DataChannel>& pyramid,
+                              std::vector<DataStorage::DataChannel>& result, LaplaceWorkspace& workspace,
+                              const BlurKernel& kernel, DataStorage::ProgressData* progress);
+
+// index = trunc(input * 1000) limited to 0..1000 (NaN gives 0); index is an
+// unsigned 16-bit channel of the input's size.
+bool MakeIndices(const DataStorage::DataChannel& input, DataStorage::DataChannel& index,
+                 DataStorage::ProgressData* progress);
+
+// table[i] = d * exp(-d * d * k), d = i / 1000 - gamma, k = 1 / ((sigma + sigma) * sigma).
+void buildRemapTable(float gamma, float sigma, float* table);
+
+// destination = table[index] for every pixel.
+bool Remap(const DataStorage::DataChannel& index, const float* table, DataStorage::DataChannel& destination,
+           DataStorage::ProgressData* progress);
+
+// Where a = |gaussian - gamma| < delta: accumulated += (1 - a / delta) * gain * detail.
+bool CycleFunction(DataStorage::DataChannel& accumulated, const DataStorage::DataChannel& gaussian,
+                   const DataStorage::DataChannel& detail, float gamma, float delta, float gain,
+                   DataStorage::ProgressData* progress);
+
+// The filter with intensities reference levels gamma = j / (intensities - 1).
+// On success output shares the collapsed result's tiles (float, the input's
+// size) and true is returned; after a cancel output keeps what it held and
+// false is returned. intensities below 2 count as 2; an empty input gives
+// false and a log line.
+bool FastLaplacePyramid(const DataStorage::DataChannel& input, DataStorage::DataChannel& output,
+                        std::int32_t intensities,
+                        DataStorage::ProgressData* progress, float sigma, float fineGain, float coarseGain);
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo

@@ -1,0 +1,412 @@
+// The core of mode 1 against the plain reference in every colour model and
+// pixel type, the channels it must leave alone, the stretch's ends and its
+// meeting clip points, monotone images, the record's normalisation,
+// progress, cancellation, thread-count independence and the calculation
+// thread's mode 1.
+
+#include "filters/fastLaplace/FastLaplaceCore.h"
+#include "filters/fastLaplace/FastLaplacePyramid.h"
+#include "filters/CalcThread.h"
+#include "filters/LaplaceReference.h"
+
+#include "pixel/base/JobsPool.h"
+#include "support/PhotoPlanes.h"
+#include "support/PixelTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <random>
+#include <vector>
+
+using namespace Zelvo;
+using namespace Zelvo::DataStorage;
+using namespace Zelvo::Document::Filters;
+using ZelvoTest::PhotoModel;
+using ZelvoTest::PhotoSpec;
+using ZelvoTest::runCases;
+namespace Ref = ZelvoTest::LaplaceRef;
+
+namespace {
+
+float fullScale(ChannelType t) { return t == kTypeU8 ? 255.f : (t == kTypeU16 ? 65535.f : 1.f); }
+
+// The samples of one channel as floats on their own scale (0..255, 0..65535, 0..1).
+Ref::Image samples(const PixelPlane& p, ChannelId id) {
+    const DataChannel* c = p.channel(id);
+    Ref::Image image(p.width(), p.height());
+    const std::size_t n = image.v.size();
+    switch (p.channelType(id)) {
+    case kTypeU8: {
+        std::vector<std::uint8_t> b(n);
+        getData(*c, p.rect(), b.data(), std::uint32_t(p.width()));
+        std::copy(b.begin(), b.end(), image.v.begin());
+        break;
+    }
+    case kTypeU16: {
+        std::vector<std::uint16_t> b(n);
+        getData(*c, p.rect(), b.data(), std::uint32_t(p.width()) * 2u);
+        std::copy(b.begin(), b.end(), image.v.begin());
+        break;
+    }
+    default: getData(*c, p.rect(), image.v.data(), std::uint32_t(p.width()) * 4u); break;
+    }
+    return image;
+}
+
+Ref::Model refModel(PhotoModel m) {
+    switch (m) {
+    case PhotoModel::Gray: return Ref::Model::Gray;
+    case PhotoModel::RGB: return Ref::Model::RGB;
+    case PhotoModel::CMYK: return Ref::Model::CMYK;
+    default: return Ref::Model::Lab;
+    }
+}
+
+std::vector<ChannelId> rewritten(PhotoModel m) {
+    return m == PhotoModel::Lab ? std::vector<ChannelId>{kChannelL} : ZelvoTest::photoModelChannels(m);
+}
+
+// The reference run: the luminance and the stretched D (empty D when monotone).
+struct RefRun {
+    Ref::Image y, d;
+};
+
+RefRun referenceRun(const PixelPlane& source, PhotoModel model, const LaplaceParams& p) {
+    const float f = fullScale(source.commonPixelType());
+    std::vector<Ref::Image> in;
+    for (ChannelId id : rewritten(model))
+        in.push_back(samples(source, id));
+    RefRun r;
+    r.y = Ref::luminance(refModel(model), in, f);
+    r.d = Ref::fastLaplace(r.y, p.num_discr, p.sigma_blur, p.detail_fine, p.detail_coarse);
+    if (!Ref::stretch(r.d, p.pr1, p.pr2, p.pr_down))
+        r.d = Ref::Image();
+    return r;
+}
+
+class RecordingProgress : public ProgressData {
+public:
+    std::function<bool(const RecordingProgress&)> cancelWhen;
+    std::vector<double> values;
+
+    void step() override { step(1); }
+    void step(int n) override {
+        ProgressData::step(n);
+        std::lock_guard<std::mutex> lock(m_lock);
+        values.push_back(value());
+        if (cancelWhen && !isCancelled() && cancelWhen(*this))
+            cancel();
+    }
+
+private:
+    std::mutex m_lock;
+};
+
+DataChannel floatChannel(const Ref::Image& image) {
+    DataChannel c(image.w, image.h, kTypeF32);
+    setData(c, c.rect(), image.v.data(), std::uint32_t(image.w) * 4u);
+    return c;
+}
+
+} // namespace
+
+// Every rewritten channel within 1 (integers) or 1e-5 (float) of the
+// reference; Alpha, an extra channel and Lab's a and b keep their bits; a
+// black RGB pixel stays black; a CMYK channel at 0 whose intermediate
+// reaches full scale stays 0.
+TEST(FastLaplaceCore, MatchesThePlainReference) {
+    std::vector<PhotoSpec> photos;
+    for (PhotoModel m : {PhotoModel::Gray, PhotoModel::RGB, PhotoModel::Lab, PhotoModel::CMYK})
+        for (ChannelType t : {kTypeU8, kTypeU16, kTypeF32}) {
+            photos.push_back(PhotoSpec{m, t, true, 64, 64, 3});
+            photos.push_back(PhotoSpec{m, t, t == kTypeU8, 500, 350, 7});
+        }
+    int cmykHits = 0, blackPixels = 0;
+    runCases(photos, [&](const PhotoSpec& photo) {
+        SCOPED_TRACE(photo.name());
+        PixelPlane source = ZelvoTest::photoPlane(photo);
+        // An extra channel beside the colour channels.
+        DataChannel extra(photo.width, photo.height, photo.type);
+        const std::uint8_t seven = 7;
+        if (photo.type == kTypeU8)
+            extra.fill(IRect(3, 2, 40, 30), &seven);
+        source.setChannel(kChannelExtra, extra);
+        const PixelPlane before = source;
+        PixelPlane destination = source;
+        const LaplaceParams params;
+        ProgressData progress;
+        QString text;
+        ASSERT_TRUE(FastLaplaceCore(source, params, destination, &progress, &text));
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_TRUE(ZelvoTest::samePixels(source, before)) << "the source is only read";
+
+        const RefRun ref = referenceRun(source, photo.model, params);
+        ASSERT_FALSE(ref.d.v.empty());
+        const float f = fullScale(photo.type);
+        const bool integer = photo.type != kTypeF32;
+        const float tolerance = integer ? 1.f : 1e-5f;
+        for (ChannelId id : rewritten(photo.model)) {
+            SCOPED_TRACE(id);
+            const Ref::Image in = samples(source, id), got = samples(destination, id);
+            int bad = 0;
+            for (std::size_t k = 0; k < got.v.size() && bad < 3; ++k) {
+                const float want =
+                    Ref::synthesise(refModel(photo.model), in.v[k], ref.y.v[k], ref.d.v[k], params.s, f, integer);
+                if (!(std::fabs(got.v[k] - want) <= tolerance)) {
+                    ADD_FAILURE() << "pixel " << k % std::size_t(got.w) << "," << k / std::size_t(got.w) << ": "
+                                  << got.v[k] << " vs " << want;
+                    ++bad;
+                }
+                if (photo.model == PhotoModel::CMYK && in.v[k] == 0.f &&
+                    Ref::intermediate(f, ref.y.v[k], ref.d.v[k], params.s, f) >= f) {
+                    ++cmykHits;
+                    EXPECT_EQ(got.v[k], 0.f);
+                }
+            }
+        }
+        if (photo.model == PhotoModel::RGB) {
+            const Ref::Image r = samples(source, kChannelRed), g = samples(source, kChannelGreen),
+                             b = samples(source, kChannelBlue);
+            for (std::size_t k = 0; k < r.v.size(); ++k)
+                if (r.v[k] == 0.f && g.v[k] == 0.f && b.v[k] == 0.f) {
+                    ++blackPixels;
+                    for (ChannelId id : {kChannelRed, kChannelGreen, kChannelBlue})
+                        EXPECT_EQ(samples(destination, id).v[k], 0.f);
+                    break;  // one per plane keeps the check quick
+                }
+        }
+        std::vector<ChannelId> kept = {kChannelExtra};
+        if (photo.alpha)
+            kept.push_back(kChannelAlpha);
+        if (photo.model == PhotoModel::Lab) {
+            kept.push_back(kChannelA);
+            kept.push_back(kChannelB);
+        }
+        for (ChannelId id : kept)
+            EXPECT_EQ(ZelvoTest::channelBytes(destination, id), ZelvoTest::channelBytes(source, id)) << "channel " << id;
+    });
+    EXPECT_GT(cmykHits, 0) << "no CMYK channel at 0 reached full scale";
+    EXPECT_GT(blackPixels, 0);
+}
+
+TEST(FastLaplaceCore, StretchEnds) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0.2f, 0.7f);
+    Ref::Image d(90, 70);
+    for (float& v : d.v)
+        v = u(rng);
+    d.at(10, 10) = 0.15f;
+    d.at(80, 60) = 0.85f;
+    LaplaceParams p;
+    p.pr1 = 0.f;
+    p.pr2 = 0.f;
+    p.pr_down = 0.05f;
+    DataChannel c = floatChannel(d);
+    ASSERT_TRUE(stretchLuminance(c, p, nullptr));
+    Ref::Image got(90, 70);
+    getData(c, c.rect(), got.v.data(), 90u * 4u);
+    EXPECT_EQ(got.at(10, 10), 0.05f);
+    EXPECT_NEAR(got.at(80, 60), 1.0f, 1e-6f);
+
+    // Clip points that meet: everything in one bin but for a few outliers.
+    Ref::Image one(100, 100, 0.5f);
+    one.at(0, 0) = 0.1f;
+    one.at(1, 0) = 0.9f;
+    one.at(2, 0) = 0.95f;
+    p.pr1 = 0.5f;
+    p.pr2 = 0.5f;
+    p.pr_down = 0.f;
+    DataChannel m = floatChannel(one);
+    ASSERT_TRUE(stretchLuminance(m, p, nullptr));
+    Ref::Image s(100, 100);
+    getData(m, m.rect(), s.v.data(), 400u);
+    for (float v : s.v)
+        ASSERT_TRUE(std::isfinite(v));
+    EXPECT_EQ(s.at(0, 0), 0.f);
+    EXPECT_NEAR(s.at(2, 0), 1.f, 1e-6f);
+    EXPECT_GT(s.at(50, 50), 0.f);
+    EXPECT_LT(s.at(50, 50), 1.f);
+
+    // One value everywhere: no stretch.
+    DataChannel flat(30, 30, kTypeF32);
+    EXPECT_FALSE(stretchLuminance(flat, p, nullptr));
+}
+
+// Float samples outside 0 to 1 never make the synthesis write NaN: a
+// negative colour ratio gives 0, results stay within 0 to 1.
+TEST(FastLaplaceCore, FloatSamplesOutsideTheRangeGiveNoNaN) {
+    PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeF32, false, 96, 80, 4});
+    const float negative = -0.5f, large = 1.75f;
+    // Where green and blue keep the luminance above 0, the ratio is negative.
+    source.channelForWrite(kChannelRed)->fill(IRect(60, 30, 70, 40), &negative);
+    source.channelForWrite(kChannelGreen)->fill(IRect(10, 30, 20, 40), &large);
+    source.channelForWrite(kChannelBlue)->fill(IRect(70, 50, 72, 52), &large);
+    PixelPlane destination = source;
+    QString text;
+    // A fractional exponent: a negative ratio raised to it is NaN.
+    LaplaceParams params;
+    params.s = 1.25f;
+    ASSERT_TRUE(FastLaplaceCore(source, params, destination, nullptr, &text));
+    for (ChannelId id : {kChannelRed, kChannelGreen, kChannelBlue}) {
+        const Ref::Image out = samples(destination, id);
+        for (float v : out.v)
+            ASSERT_TRUE(v >= 0.f && v <= 1.f) << "channel " << id << " holds " << v;
+    }
+    EXPECT_EQ(samples(destination, kChannelRed).at(65, 35), 0.f);
+}
+
+// Indexed, other channel sets, flat planes and a 1x1 plane: false, the text
+// with a progress record only, the destination untouched.
+TEST(FastLaplaceCore, MonotoneImages) {
+    struct Row {
+        std::string name;
+        PixelPlane plane;
+    };
+    std::vector<Row> rows;
+    rows.push_back({"indexed", ZelvoTest::photoPlane(PhotoSpec{PhotoModel::Indexed, kTypeU8, false, 80, 50, 2})});
+    rows.push_back({"alpha only", PixelPlane(ChannelSet::of(kChannelAlpha), kTypeU8, QSize(20, 20))});
+    for (PhotoModel m : {PhotoModel::Gray, PhotoModel::RGB, PhotoModel::CMYK, PhotoModel::Lab})
+        for (ChannelType t : {kTypeU8, kTypeU16, kTypeF32}) {
+            rows.push_back({std::string("flat ") + ZelvoTest::photoModelName(m) + " " + std::to_string(t),
+                            ZelvoTest::flatPlane(m, t, true, 70, 65, 0.4f)});
+            rows.push_back({std::string("1x1 ") + ZelvoTest::photoModelName(m) + " " + std::to_string(t),
+                            ZelvoTest::photoPlane(PhotoSpec{m, t, false, 1, 1, 4})});
+        }
+    runCases(rows, [](const Row& r) {
+        SCOPED_TRACE(r.name);
+        const PixelPlane before = r.plane;
+        PixelPlane destination = r.plane;
+        ProgressData progress;
+        QString text;
+        EXPECT_FALSE(FastLaplaceCore(r.plane, LaplaceParams(), destination, &progress, &text));
+        EXPECT_EQ(text, QStringLiteral("Monotone color image"));
+        EXPECT_TRUE(ZelvoTest::samePixels(destination, before));
+        QString silent;
+        EXPECT_FALSE(FastLaplaceCore(r.plane, LaplaceParams(), destination, nullptr, &silent));
+        EXPECT_TRUE(silent.isEmpty());
+        EXPECT_TRUE(ZelvoTest::samePixels(destination, before));
+    });
+}
+
+TEST(FastLaplaceCore, RefusesWhatItCannotProcess) {
+    const PixelPlane rgb = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 40, 30, 1});
+    ZelvoTest::MessageCapture capture;
+    QString text;
+    PixelPlane smaller = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 39, 30, 1});
+    const PixelPlane smallerBefore = smaller;
+    EXPECT_FALSE(FastLaplaceCore(rgb, LaplaceParams(), smaller, nullptr, &text));
+    EXPECT_TRUE(ZelvoTest::samePixels(smaller, smallerBefore));
+    PixelPlane otherType = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU16, false, 40, 30, 1});
+    EXPECT_FALSE(FastLaplaceCore(rgb, LaplaceParams(), otherType, nullptr, &text));
+    PixelPlane empty;
+    EXPECT_FALSE(FastLaplaceCore(PixelPlane(), LaplaceParams(), empty, nullptr, &text));
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_GE(capture.count(), 3);
+}
+
+// The record is normalised on entry: wild values run as their defaults.
+TEST(FastLaplaceCore, NormalisesTheRecord) {
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 90, 60, 2});
+    PixelPlane plain = source, wild = source;
+    QString text;
+    ASSERT_TRUE(FastLaplaceCore(source, LaplaceParams(), plain, nullptr, &text));
+    LaplaceParams p;
+    p.num_discr = 0;
+    p.sigma_blur = std::numeric_limits<float>::quiet_NaN();
+    p.s = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(FastLaplaceCore(source, p, wild, nullptr, &text));
+    EXPECT_TRUE(ZelvoTest::samePixels(plain, wild));
+    EXPECT_FALSE(ZelvoTest::samePixels(plain, source)) << "the image is enhanced";
+}
+
+TEST(FastLaplaceCore, ProgressAndCancel) {
+    ParallelThreadCap cap(1);
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 150, 100, 2});
+    {
+        SCOPED_TRACE("whole run");
+        RecordingProgress progress;
+        PixelPlane destination = source;
+        QString text;
+        ASSERT_TRUE(FastLaplaceCore(source, LaplaceParams(), destination, &progress, &text));
+        for (std::size_t i = 1; i < progress.values.size(); ++i)
+            ASSERT_GE(progress.values[i], progress.values[i - 1] - 1e-12) << "step " << i;
+        for (double mark : {1.0 / 63.0, 2.0 / 63.0, 52.0 / 63.0, 53.0 / 63.0}) {
+            EXPECT_TRUE(std::any_of(progress.values.begin(), progress.values.end(),
+                                    [&](double v) { return std::fabs(v - mark) < 1e-9; }))
+                << mark * 63.0 << "/63";
+        }
+        EXPECT_NEAR(progress.values.back(), 1.0, 1e-9);
+        EXPECT_EQ(progress.stageDepth(), 0u);
+    }
+    struct Row {
+        const char* name;
+        double after;
+        bool destinationKept;
+    };
+    const std::vector<Row> rows = {{"in the filter", 10.0 / 63.0, true}, {"in the synthesis", 53.5 / 63.0, false}};
+    runCases(rows, [&](const Row& r) {
+        SCOPED_TRACE(r.name);
+        RecordingProgress progress;
+        progress.cancelWhen = [&](const RecordingProgress& p) { return p.value() > r.after; };
+        PixelPlane destination = source;
+        QString text;
+        EXPECT_FALSE(FastLaplaceCore(source, LaplaceParams(), destination, &progress, &text));
+        EXPECT_TRUE(text.isEmpty());
+        EXPECT_EQ(ZelvoTest::samePixels(destination, source), r.destinationKept);
+        EXPECT_EQ(progress.stageDepth(), 0u);
+    });
+}
+
+TEST(FastLaplaceCoreConcurrency, OneAndEightThreadsGiveTheSameBits) {
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, true, 1000, 700, 6});
+    PixelPlane one = source, eight = source;
+    QString text;
+    {
+        ParallelThreadCap cap(1);
+        ASSERT_TRUE(FastLaplaceCore(source, LaplaceParams(), one, nullptr, &text));
+    }
+    {
+        ParallelThreadCap cap(8);
+        ProgressData progress;
+        ASSERT_TRUE(FastLaplaceCore(source, LaplaceParams(), eight, &progress, &text));
+    }
+    EXPECT_TRUE(ZelvoTest::samePixels(one, eight));
+}
+
+TEST(FastLaplaceCore, CalcThreadModeOneGivesTheCoresPixels) {
+    struct Row {
+        PhotoSpec photo;
+        bool succeeds;
+    };
+    const std::vector<Row> rows = {{PhotoSpec{PhotoModel::RGB, kTypeU16, true, 120, 90, 3}, true},
+                                   {PhotoSpec{PhotoModel::Indexed, kTypeU8, false, 60, 40, 3}, false}};
+    runCases(rows, [](const Row& r) {
+        SCOPED_TRACE(r.photo.name());
+        PixelPlane plane = ZelvoTest::photoPlane(r.photo);
+        const PixelPlane before = plane;
+        PixelPlane direct = before;
+        QString directText;
+        LaplaceParams params;
+        params.detail_fine = 2.f;
+        const bool directOk = FastLaplaceCore(before, params, direct, nullptr, &directText);
+
+        CalcThread thread;
+        thread.setVexlorFL(plane, &params);
+        thread.progress().reset();
+        thread.start();
+        ASSERT_TRUE(thread.wait(120000));
+        EXPECT_EQ(thread.succeeded(), r.succeeds);
+        EXPECT_EQ(directOk, r.succeeds);
+        if (r.succeeds) {
+            EXPECT_TRUE(thread.errorText().isEmpty());
+            EXPECT_TRUE(ZelvoTest::samePixels(plane, direct));
+            EXPECT_FALSE(ZelvoTest::samePixels(plane, before));
+        } else {
+            EXPECT_EQ(thread.errorText(), QStringLiteral("Monotone color image"));
+            EXPECT_TRUE(ZelvoTest::samePixels(plane, before));
+        }
+    });
+}
