@@ -12,6 +12,7 @@
 #include "pixel/base/JobsPool.h"
 #include "support/PhotoPlanes.h"
 #include "support/PixelTestKit.h"
+#include "support/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ using ZelvoTest::PhotoModel;
 using ZelvoTest::PhotoSpec;
 using ZelvoTest::runCases;
 namespace Ref = ZelvoTest::LaplaceRef;
+using RecordingProgress = ZelvoTest::StepValueRecorder;
 
 namespace {
 
@@ -86,24 +88,6 @@ RefRun referenceRun(const PixelPlane& source, PhotoModel model, const LaplacePar
         r.d = Ref::Image();
     return r;
 }
-
-class RecordingProgress : public ProgressData {
-public:
-    std::function<bool(const RecordingProgress&)> cancelWhen;
-    std::vector<double> values;
-
-    void step() override { step(1); }
-    void step(int n) override {
-        ProgressData::step(n);
-        std::lock_guard<std::mutex> lock(m_lock);
-        values.push_back(value());
-        if (cancelWhen && !isCancelled() && cancelWhen(*this))
-            cancel();
-    }
-
-private:
-    std::mutex m_lock;
-};
 
 DataChannel floatChannel(const Ref::Image& image) {
     DataChannel c(image.w, image.h, kTypeF32);

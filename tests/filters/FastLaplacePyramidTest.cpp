@@ -9,6 +9,7 @@
 #include "pixel/base/JobsPool.h"
 #include "support/PhotoPlanes.h"
 #include "support/PixelTestKit.h"
+#include "support/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@ using namespace Zelvo::DataStorage;
 using namespace Zelvo::Document::Filters;
 using ZelvoTest::runCases;
 namespace Ref = ZelvoTest::LaplaceRef;
+using RecordingProgress = ZelvoTest::StepValueRecorder;
 
 namespace {
 
@@ -72,26 +74,6 @@ Ref::Image photoLuminance(int w, int h, unsigned seed) {
                                                  << ": " << got.v[k] << " vs " << want.v[k];
     return ::testing::AssertionSuccess();
 }
-
-// Records the value after every step (steps must come from one thread) and
-// can raise the cancel flag at the first step that matches a condition.
-class RecordingProgress : public ProgressData {
-public:
-    std::function<bool(const RecordingProgress&)> cancelWhen;
-    std::vector<double> values;
-
-    void step() override { step(1); }
-    void step(int n) override {
-        ProgressData::step(n);
-        std::lock_guard<std::mutex> lock(m_lock);
-        values.push_back(value());
-        if (cancelWhen && !isCancelled() && cancelWhen(*this))
-            cancel();
-    }
-
-private:
-    std::mutex m_lock;
-};
 
 } // namespace
 
