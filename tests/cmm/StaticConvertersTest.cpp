@@ -7,6 +7,7 @@
 #include "cmm/BuiltinProfiles.h"
 #include "cmm/CMMInterface.h"
 #include "cmm/ConverterTestSupport.h"
+#include "cmm/FakeConverter.h"
 #include "cmm/RowConverters.h"
 #include "cmm/XFormTestProfiles.h"
 
@@ -17,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -27,6 +29,7 @@ using Zelvo::CMM::cProcessing;
 using Zelvo::CMM::cProfile;
 using Zelvo::CMM::cXForm;
 using ZelvoTest::DelegateTransform;
+using Zelvo::DataStorage::PixelFormat;
 using ZelvoTest::EchoTransform;
 using ZelvoTest::HashTransform;
 using ZelvoTest::kCanonicalFloat;
@@ -288,5 +291,47 @@ TEST(StaticConverters, SampleTypesMeetInTheSameWorkingValues) {
             ASSERT_EQ(wF[i], float(w16[i]) * Detail::kInv65535) << i;
             ASSERT_EQ(Detail::InputConvDo::decode(wF[i]), w16[i]) << i;
         }
+    }
+}
+
+// Rows converted by 8 threads sharing one converter give the bytes of one
+// thread, for a specialised and for the default converter.
+TEST(RowConverterConcurrency, EightThreadsGiveTheOneThreadBytes) {
+    initXFormTestResources();
+    ZelvoTest::ScopedProvider engine(CMM::engineConverterProvider());
+    const PixelFormat rgb(ChannelSet(28u), kTypeU8);
+    struct Case {
+        const char* name;
+        PixelFormat dst;
+        cProfile::ptr_t profile;
+    };
+    const PixelFormat::Entry bgra[] = {{4, kTypeU8}, {3, kTypeU8}, {2, kTypeU8}, {13, kTypeU8}, {PixelFormat::kEndOfList, 0}};
+    const Case cases[] = {
+        {"RGB to CMYK", PixelFormat(ChannelSet(480u), kTypeU8), CMM::builtinProfile(QStringLiteral("*CMYK"))},
+        {"RGB to B G R A in gamma 1.8", PixelFormat(bgra), ZelvoTest::gammaRgb(1.8f)},
+    };
+    constexpr int kRows = 64, kWidth = 500;
+    for (const Case& c : cases) {
+        cProfile::ptr_t s, d = c.profile;
+        ASSERT_TRUE(d) << c.name;
+        const cProcessing::ptr_t p = createCMMProcessing(rgb, s, c.dst, d, -1, -1, -1);
+        ASSERT_TRUE(p) << c.name;
+        std::vector<u8> src(std::size_t(kRows) * kWidth * 3);
+        std::mt19937 rng(9);
+        for (auto& b : src)
+            b = u8(rng());
+        const std::size_t outRow = std::size_t(kWidth) * c.dst.pixelSize();
+        std::vector<u8> one(kRows * outRow), many(kRows * outRow, 0);
+        for (int r = 0; r < kRows; ++r)
+            p->process(&src[std::size_t(r) * kWidth * 3], &one[r * outRow], kWidth);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                for (int r = t; r < kRows; r += 8)
+                    p->process(&src[std::size_t(r) * kWidth * 3], &many[r * outRow], kWidth);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        EXPECT_EQ(one, many) << c.name;
     }
 }
