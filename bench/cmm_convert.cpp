@@ -62,7 +62,7 @@ void run(benchmark::State& state, const char* target, ChannelType type, bool use
     Block dst = allocate(outRow * kHeight);
     fillVaried(src.get(), type, std::size_t(kWidth) * kHeight * 3);
     const std::string label = std::string(target + 1) + (type == kTypeU8 ? " u8 " : " f32 ") +
-                              (useDefault ? "default" : "specialised") + (pool ? " pool" : " 1 thread");
+                              (useDefault ? "default" : "special") + (pool ? " pool" : " 1t");
     timeAgainstMemcpy(state, label, inRow * kHeight, [&] {
         const auto rows = [&](std::uint32_t first, std::uint32_t last) {
             for (std::uint32_t y = first; y < last; ++y)

@@ -139,7 +139,6 @@ struct sInputConv : sCommonConv, InputConvDo {
     const unsigned char* unpack(const unsigned char* src, std::uint16_t* w, std::uint32_t samples) const {
         return m_unpack ? m_unpack(*this, src, w, samples) : src;
     }
-    UnpackFn routine() const { return m_unpack; }
 
 private:
     UnpackFn m_unpack = nullptr;
@@ -158,7 +157,6 @@ struct sOutputConv : sCommonConv, OutputConvDo {
     unsigned char* pack(const std::uint16_t* w, unsigned char* dst, std::uint32_t samples) const {
         return m_pack ? m_pack(*this, w, dst, samples) : dst;
     }
-    PackFn routine() const { return m_pack; }
 
 private:
     PackFn m_pack = nullptr;
