@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -192,6 +193,9 @@ TEST(DefaultConverter, OrderBitsPlaceSamples) {
         {"Gray A", kGrayA8, {200, 40}, {51400, 51400, 51400, 40 * 257}},
         {"A Gray", kGrayA8 | cColorFormat::kExtraFirstBit, {40, 200}, {51400, 51400, 51400, 40 * 257}},
         {"A Gray, reversed", kGrayA8 | cColorFormat::kReversedBit, {40, 200}, {51400, 51400, 51400, 40 * 257}},
+        // Both bits keep the last sample in place, as pixel formats of the word have it.
+        {"Gray A, both bits", kGrayA8 | cColorFormat::kReversedBit | cColorFormat::kExtraFirstBit, {200, 40},
+         {51400, 51400, 51400, 40 * 257}},
     };
     for (const Case& c : cases) {
         EchoRow row(c.word, c.word);
@@ -208,6 +212,49 @@ TEST(DefaultConverter, OrderBitsPlaceSamples) {
     u8 out[4];
     row.converter->process(in, out, 1);
     EXPECT_EQ(std::vector<u8>(out, out + 4), (std::vector<u8>{10, 20, 30, 77}));
+}
+
+// Every word with every order bit reads its pixel the way the pixel format of
+// the word lays it out: each channel reaches its working slot.
+TEST(DefaultConverter, LayoutsAgreeWithThePixelFormatsOfTheWords) {
+    struct Model {
+        u32 model;
+        std::vector<ChannelId> colours;
+    };
+    const Model models[] = {{cColorFormat::ModelGray, {1}},
+                            {cColorFormat::ModelRGB, {2, 3, 4}},
+                            {cColorFormat::ModelLab, {9, 10, 11}},
+                            {cColorFormat::ModelCMYK, {5, 6, 7, 8}}};
+    for (const Model& m : models) {
+        const u32 colours = u32(m.colours.size());
+        for (u32 extras : {0u, 1u}) {
+            for (int order = 0; order < 4; ++order) {
+                const u32 word = cColorFormat::make(m.model, colours, extras, cColorFormat::UInt8, order & 1, order & 2);
+                const PixelFormat format = toPixelFormat(word);
+                ASSERT_EQ(u32(format.count()), colours + extras) << word;
+                std::vector<u8> pixel(std::size_t(format.count()));
+                for (int i = 0; i < format.count(); ++i)
+                    pixel[std::size_t(i)] = u8(10 + format.channelId(i));
+                EchoRow row(word, word);
+                std::vector<u8> out(pixel.size());
+                row.converter->process(pixel.data(), out.data(), 1);
+                const auto& w = row.echo().inputs.at(0);
+                for (u32 k = 0; k < colours; ++k) {
+                    const u8 s = u8(10 + m.colours[k]);
+                    const u16 want = m.model == cColorFormat::ModelLab ? u16(s << 8) : u16(s * 257);
+                    EXPECT_EQ(w[k], want) << word << " colour " << k;
+                    if (colours == 1) {
+                        EXPECT_EQ(w[1], want) << word;
+                        EXPECT_EQ(w[2], want) << word;
+                    }
+                }
+                if (extras) {
+                    EXPECT_EQ(w[std::max(colours, 3u)], (10 + kChannelAlpha) * 257) << word;
+                }
+                EXPECT_EQ(out, pixel) << word;  // and written back in the same layout
+            }
+        }
+    }
 }
 
 TEST(DefaultConverter, ExtraChannelsAndCounts) {
