@@ -177,6 +177,14 @@ TEST(ColorExchange, ConversionsGoThroughTheEngine) {
         EXPECT_EQ(w[2], 32640);
         EXPECT_NE(w[1], 32768);
         EXPECT_EQ(provider.lastFlags, 64);
+
+        // A single-channel value into colours goes as a gray float pixel.
+        const float half = 0.5f;
+        const ColorExchange mask(formatOf({14}, kTypeF32), cProfile::ptr_t(), &half);
+        u8 rgb[3] = {};
+        mask.toPixel(formatOf({2, 3, 4}, kTypeU8), cProfile::ptr_t(), rgb);
+        EXPECT_EQ(provider.echo->inputFormat, 327688u);
+        EXPECT_EQ(std::vector<u8>(rgb, rgb + 3), (std::vector<u8>{127, 127, 127}));  // working 32768
     }
     ScopedProvider engine(CMM::engineConverterProvider());
     const ColorExchange grey(CMM::sCIELab{50.0f, 0.0f, 0.0f});
