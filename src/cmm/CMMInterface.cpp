@@ -3,6 +3,7 @@
 #include "cmm/BuiltinProfiles.h"
 #include "cmm/CMMLogging.h"
 #include "cmm/ColorFormat.h"
+#include "cmm/Managers.h"
 
 #include <atomic>
 #include <mutex>
@@ -13,7 +14,28 @@ namespace CMM {
 
 namespace {
 
-std::atomic<cConverterProvider*> g_provider{nullptr};
+// Profiles from the profile manager, transforms from the transform manager.
+class cEngineProvider final : public cConverterProvider {
+public:
+    cProfile::ptr_t profileByName(const QString& name) override {
+        return DataStorage::cManagerCMM_Profile::Instance()->GetProfile(name);
+    }
+
+    cProcessing::ptr_t createConverter(const cProfile::ptr_t& srcProfile, std::uint32_t srcFormat,
+                                       const cProfile::ptr_t& dstProfile, std::uint32_t dstFormat, int intent,
+                                       int proofIntent, int flags) override {
+        const cXForm::ptr_t xform = DataStorage::cManagerCMM_XForm::Instance()->GetXForm(
+            srcProfile, srcFormat, dstProfile, dstFormat, cProfile::ptr_t(), intent, proofIntent, flags);
+        if (!xform || !xform->entry())
+            return {};
+        return DataStorage::createProcessing(xform);
+    }
+};
+
+// Set up before any dynamic initialisation (the pointer is a constant), and
+// in the file every user of the hook links, so it is always there.
+cEngineProvider g_engineProvider;
+std::atomic<cConverterProvider*> g_provider{&g_engineProvider};
 
 cProfile::ptr_t named(cProfile::ptr_t p, const char* name) {
     if (p)
@@ -76,6 +98,10 @@ cConverterProvider::~cConverterProvider() = default;
 
 cProfile::ptr_t cConverterProvider::profileByName(const QString& name) {
     return builtinProfile(name);
+}
+
+cConverterProvider* engineConverterProvider() {
+    return &g_engineProvider;
 }
 
 cConverterProvider* setConverterProvider(cConverterProvider* provider) {

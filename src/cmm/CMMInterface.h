@@ -3,9 +3,11 @@
 // of pixel formats and back, default profiles of the colour models, and the
 // converter between two pixel formats in two profiles.
 //
-// The transforms themselves come from the colour engine, which registers a
-// cConverterProvider. Without one, the built-in profiles exist by name (so
-// missing profiles are still resolved and compared) but no converter is built.
+// Converters come from a cConverterProvider. The engine's own (profiles from
+// the profile manager, transforms from the transform manager, converters from
+// createProcessing) is installed from the start; another may replace it, and
+// with none the built-in profiles exist by name (so missing profiles are still
+// resolved and compared) but no converter is built.
 
 #include "cmm/Processing.h"
 #include "cmm/Profile.h"
@@ -40,6 +42,9 @@ public:
                                                const cProfile::ptr_t& dstProfile, std::uint32_t dstFormat,
                                                int intent, int proofIntent, int flags) = 0;
 };
+
+// The engine's provider, the one installed at start.
+cConverterProvider* engineConverterProvider();
 
 // Installs the provider that the bridge asks from now on (null: none) and
 // returns the previous one. The provider is not owned and must outlive its
@@ -85,6 +90,13 @@ PixelFormat toPixelFormat(std::uint32_t colorFormat);
 CMM::cProcessing::ptr_t createCMMProcessing(const PixelFormat& srcFormat, CMM::cProfile::ptr_t& srcProfile,
                                             const PixelFormat& dstFormat, CMM::cProfile::ptr_t& dstProfile,
                                             int intent, int proofIntent, int flags);
+
+// The converter of a transform: a specialised one (cmm/StaticConverters.h)
+// for a known pair of plain words, the default one (cmm/RowConverters.h)
+// otherwise. Null, with a message, for a transform without evaluation entry
+// ("XForm not valid") or with bit 12 or 13 in a word ("Pixel format not
+// supported"), and for words whose sample type has no routine.
+CMM::cProcessing::ptr_t createProcessing(const CMM::cXForm::ptr_t& transform);
 
 } // namespace DataStorage
 } // namespace Zelvo

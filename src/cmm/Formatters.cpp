@@ -3,6 +3,7 @@
 #include "cmm/CMMLogging.h"
 #include "cmm/Interpolation.h"
 #include "cmm/Rounding.h"
+#include "cmm/RowConverters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -208,6 +209,8 @@ void tDynamicProcessor<In, Out>::process(const void* src, void* dst, u32 count, 
 }
 
 template class tDynamicProcessor<Detail::sInputConv, Detail::sOutputConv>;
+// The bridge's default converter runs the same row loop over its own routines.
+template class tDynamicProcessor<DataStorage::Detail::sInputConv, DataStorage::Detail::sOutputConv>;
 
 } // namespace CMM
 } // namespace Zelvo

@@ -1,0 +1,98 @@
+// Colour conversion of a 6000 x 4000 sRGB image into "*Lab" and "*CMYK", in
+// 8-bit and float rows, through the converter createCMMProcessing hands out
+// (a specialised one for these pairs) and through the default converter on
+// the same transform, on one thread and on the worker pool (rows in parallel).
+// Every figure is set against memcpy of the source bytes measured in the same
+// iterations (counter "x_memcpy" and the summary at the end); one run each.
+
+#include "cmm/CMMInterface.h"
+#include "cmm/RowConverters.h"
+#include "pixel/base/JobsPool.h"
+#include "pixel/base/PixelFormat.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+inline void initBenchResources() {
+    Q_INIT_RESOURCE(zelvolib);
+}
+
+using namespace Zelvo;
+using namespace Zelvo::DataStorage;
+using namespace ZelvoBench;
+using Zelvo::CMM::cProcessing;
+using Zelvo::CMM::cProfile;
+using Zelvo::CMM::cXForm;
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+struct Setup {
+    cProcessing::ptr_t specialised, general;
+    PixelFormat in, out;
+};
+
+Setup setupFor(const char* target, ChannelType type) {
+    Setup s;
+    s.in = PixelFormat(ChannelSet(28u), type);
+    s.out = PixelFormat(ChannelSet(std::string(target) == "*Lab" ? 3584u : 480u), type);
+    cProfile::ptr_t src = CMM::builtinProfile(QStringLiteral("*sRGB"));
+    cProfile::ptr_t dst = CMM::builtinProfile(QString::fromLatin1(target));
+    s.specialised = createCMMProcessing(s.in, src, s.out, dst, -1, -1, -1);
+    if (s.specialised)
+        s.general = cProcessing::ptr_t(new cDefCMMProcessing(cXForm::ptr_t(s.specialised->xform())));
+    return s;
+}
+
+void run(benchmark::State& state, const char* target, ChannelType type, bool useDefault, bool pool) {
+    const Setup s = setupFor(target, type);
+    if (!s.specialised) {
+        state.SkipWithError("no converter");
+        return;
+    }
+    cProcessing& p = useDefault ? *s.general : *s.specialised;
+    const std::size_t inRow = std::size_t(kWidth) * s.in.pixelSize(), outRow = std::size_t(kWidth) * s.out.pixelSize();
+    Block src = allocate(inRow * kHeight);
+    Block dst = allocate(outRow * kHeight);
+    fillVaried(src.get(), type, std::size_t(kWidth) * kHeight * 3);
+    const std::string label = std::string(target + 1) + (type == kTypeU8 ? " u8 " : " f32 ") +
+                              (useDefault ? "default" : "special") + (pool ? " pool" : " 1t");
+    timeAgainstMemcpy(state, label, inRow * kHeight, [&] {
+        const auto rows = [&](std::uint32_t first, std::uint32_t last) {
+            for (std::uint32_t y = first; y < last; ++y)
+                p.process(src.get() + y * inRow, dst.get() + y * outRow, kWidth);
+        };
+        if (pool)
+            parallelFor(0, kHeight, rows, 16);
+        else
+            rows(0, kHeight);
+    });
+}
+
+void registerAll() {
+    for (const char* target : {"*Lab", "*CMYK"})
+        for (ChannelType type : {kTypeU8, kTypeF32})
+            for (bool useDefault : {false, true})
+                for (bool pool : {false, true}) {
+                    const std::string name = std::string("convert/") + (target + 1) +
+                                             (type == kTypeU8 ? "/u8" : "/f32") +
+                                             (useDefault ? "/default" : "/specialised") + (pool ? "/pool" : "/1");
+                    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
+                        run(st, target, type, useDefault, pool);
+                    })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+                }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    initBenchResources();
+    registerAll();
+    return runBenchmarks(argc, argv, "conversion", "memcpy of the source bytes, same run");
+}

@@ -1,0 +1,193 @@
+#pragma once
+// Specialised row converters: both colour-format words are template
+// arguments, so pixel sizes, working slots and sample rules are constants and
+// the row loop has no per-pixel choice. The sample rules are those of the
+// default converter (cmm/RowConverters.h).
+//
+// The factory's members are the 320 pairs of the 24 canonical words (Gray,
+// Gray + alpha, RGB, RGB + alpha, Lab, Lab + alpha, CMYK, CMYK + alpha, each
+// 8-bit, 16-bit and float) by the sample-type pairs 8/8, 8/16, 16/8, 16/16 and
+// float/float. The display members convert each canonical word into stored
+// B G R (394265) or B G R A (396441) bytes, and 396441 into itself.
+
+#include "cmm/ColorFormat.h"
+#include "cmm/Processing.h"
+#include "cmm/RowConverters.h"
+#include "cmm/XForm.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace Zelvo {
+namespace CMM {
+
+// The compile-time form of the colour-format word N.
+template <std::uint32_t N>
+struct tColorFormat {
+    static constexpr std::uint32_t kWord = N;
+    static constexpr std::uint32_t kSampleType = cColorFormat(N).sampleType();
+    static constexpr std::uint32_t kColors = cColorFormat(N).colorChannels();
+    static constexpr std::uint32_t kExtras = cColorFormat(N).extraChannels();
+    static constexpr std::uint32_t kModel = cColorFormat(N).colorModel();
+};
+
+} // namespace CMM
+
+namespace DataStorage {
+namespace Detail {
+
+template <std::uint32_t N>
+struct tCommonConv : CMM::tColorFormat<N> {
+    using Base = CMM::tColorFormat<N>;
+    using Sample = std::conditional_t<Base::kSampleType == CMM::cColorFormat::UInt8, std::uint8_t,
+                                      std::conditional_t<Base::kSampleType == CMM::cColorFormat::UInt16,
+                                                         std::uint16_t, float>>;
+    static_assert(Base::kSampleType <= CMM::cColorFormat::UInt16, "no sample rules for this type");
+    static_assert(Base::kExtras <= 1, "one extra channel at most");
+
+    static constexpr std::uint32_t kSamples = Base::kColors + Base::kExtras;
+    static constexpr std::uint32_t kPixelBytes = kSamples * sizeof(Sample);
+    static constexpr bool kLab = Base::kModel == CMM::cColorFormat::ModelLab;
+    static constexpr bool kHasAlpha = Base::kExtras == 1;
+    // The alpha slot of a working input and of a working output.
+    static constexpr std::uint32_t kInputAlphaSlot = Base::kColors < 3 ? 3 : Base::kColors;
+    static constexpr std::uint32_t kOutputAlphaSlot = Base::kColors;
+    static constexpr int kOrder = sampleOrderOf(N);
+};
+
+template <std::uint32_t N>
+struct tInputConv : tCommonConv<N>, InputConvDo {
+    using C = tCommonConv<N>;
+    static void unpack(const unsigned char* src, std::uint16_t* w) {
+        InputConvDo::unpackPixel<typename C::Sample, C::kLab>(src, w, C::kSamples, C::kColors, C::kOrder);
+    }
+};
+
+template <std::uint32_t N>
+struct tOutputConv : tCommonConv<N>, OutputConvDo {
+    using C = tCommonConv<N>;
+    static void pack(const std::uint16_t* w, unsigned char* dst) {
+        OutputConvDo::packPixel<typename C::Sample, C::kLab>(w, dst, C::kSamples, C::kOrder);
+    }
+};
+
+} // namespace Detail
+} // namespace DataStorage
+
+namespace CMM {
+
+// The row loop of the specialised converters, I decoding and O encoding.
+template <class I, class O>
+class tStaticProcessor : public I, public O {
+public:
+    static void process(const void* src, void* dst, std::uint32_t count, const cXForm* transform) {
+        if (count == 0 || count > DataStorage::Detail::kMaxRowCount)
+            return;
+        std::uint16_t wIn[16] = {};
+        std::uint16_t wOut[16] = {};
+        if (!I::kHasAlpha && O::kHasAlpha)
+            wIn[I::kInputAlphaSlot] = 65535;  // an added alpha is opaque
+        const auto* s = static_cast<const unsigned char*>(src);
+        auto* d = static_cast<unsigned char*>(dst);
+        for (std::uint32_t i = 0; i < count; ++i, s += I::kPixelBytes, d += O::kPixelBytes) {
+            I::unpack(s, wIn);
+            transform->pixelEval(wIn, wOut);
+            if (O::kHasAlpha)
+                wOut[O::kOutputAlphaSlot] = wIn[I::kInputAlphaSlot];
+            O::pack(wOut, d);
+        }
+    }
+};
+
+} // namespace CMM
+
+namespace DataStorage {
+
+template <std::uint32_t In, std::uint32_t Out>
+class tDefCMMProcessing : public CMM::cProcessing,
+                          private CMM::tStaticProcessor<Detail::tInputConv<In>, Detail::tOutputConv<Out>> {
+    using Processor = CMM::tStaticProcessor<Detail::tInputConv<In>, Detail::tOutputConv<Out>>;
+
+public:
+    explicit tDefCMMProcessing(const CMM::cXForm::ptr_t& transform) : cProcessing(transform) {}
+
+    void process(const void* src, void* dst, std::uint32_t count) override {
+        Processor::process(src, dst, count, transformRef.get());
+    }
+};
+
+// The canonical words of one sample type (the float word plus 0, 1 or 2), in
+// the order Gray, Gray + alpha, RGB, RGB + alpha, Lab, Lab + alpha, CMYK,
+// CMYK + alpha. X(A, word) is expanded for each; two copies, for the two
+// sides of a cross product.
+#define ZELVO_CMM_CANONICAL_OUTER(X, A, T)                                                                        \
+    X(A, 327688u + T) X(A, 327816u + T) X(A, 393240u + T) X(A, 393368u + T) X(A, 262168u + T) X(A, 262296u + T) \
+        X(A, 524320u + T) X(A, 524448u + T)
+#define ZELVO_CMM_CANONICAL_INNER(X, A, T)                                                                        \
+    X(A, 327688u + T) X(A, 327816u + T) X(A, 393240u + T) X(A, 393368u + T) X(A, 262168u + T) X(A, 262296u + T) \
+        X(A, 524320u + T) X(A, 524448u + T)
+
+// Y(In, Out) for the 64 pairs of the input type TI and the output type TO.
+#define ZELVO_CMM_PAIR_ROW(Y, In) ZELVO_CMM_CANONICAL_INNER(Y, In, ZELVO_CMM_PAIR_TO)
+#define ZELVO_CMM_PAIRS(Y, TI) ZELVO_CMM_CANONICAL_OUTER(ZELVO_CMM_PAIR_ROW, Y, TI)
+
+#define ZELVO_CMM_EXTERN_PAIR(In, Out) extern template class tDefCMMProcessing<In, Out>;
+
+#define ZELVO_CMM_PAIR_TO 1u
+ZELVO_CMM_PAIRS(ZELVO_CMM_EXTERN_PAIR, 1u)
+#undef ZELVO_CMM_PAIR_TO
+#define ZELVO_CMM_PAIR_TO 2u
+ZELVO_CMM_PAIRS(ZELVO_CMM_EXTERN_PAIR, 1u)
+ZELVO_CMM_PAIRS(ZELVO_CMM_EXTERN_PAIR, 2u)
+#undef ZELVO_CMM_PAIR_TO
+#define ZELVO_CMM_PAIR_TO 1u
+ZELVO_CMM_PAIRS(ZELVO_CMM_EXTERN_PAIR, 2u)
+#undef ZELVO_CMM_PAIR_TO
+#define ZELVO_CMM_PAIR_TO 0u
+ZELVO_CMM_PAIRS(ZELVO_CMM_EXTERN_PAIR, 0u)
+#undef ZELVO_CMM_PAIR_TO
+
+// Display members.
+constexpr std::uint32_t kDisplayBgr8 = 394265;   // B G R, 8-bit
+constexpr std::uint32_t kDisplayBgra8 = 396441;  // B G R A, 8-bit
+
+#define ZELVO_CMM_DISPLAY_ONE(X, In) X(In, (CMM::tColorFormat<In>::kExtras ? kDisplayBgra8 : kDisplayBgr8))
+#define ZELVO_CMM_DISPLAY(X)                          \
+    ZELVO_CMM_CANONICAL_OUTER(ZELVO_CMM_DISPLAY_ONE, X, 0u) \
+    ZELVO_CMM_CANONICAL_OUTER(ZELVO_CMM_DISPLAY_ONE, X, 1u) \
+    ZELVO_CMM_CANONICAL_OUTER(ZELVO_CMM_DISPLAY_ONE, X, 2u) X(kDisplayBgra8, kDisplayBgra8)
+
+ZELVO_CMM_DISPLAY(ZELVO_CMM_EXTERN_PAIR)
+
+namespace Detail {
+
+using SpecialisedMaker = CMM::cProcessing* (*)(const CMM::cXForm::ptr_t& transform);
+
+template <std::uint32_t In, std::uint32_t Out>
+CMM::cProcessing* makeSpecialised(const CMM::cXForm::ptr_t& transform) {
+    return new tDefCMMProcessing<In, Out>(transform);
+}
+
+// Index 0 to 7 of a canonical word of its sample type (order above), -1 for
+// any other word.
+int canonicalIndex(std::uint32_t word);
+
+// The specialised converter of a pair of plain words, by the sample-type
+// pair; null when the pair has none.
+CMM::cProcessing::ptr_t createSpecialised(std::uint32_t in, std::uint32_t out, const CMM::cXForm::ptr_t& transform);
+
+// The members of one sample-type pair, indexed by the canonical indices;
+// defined one file each.
+CMM::cProcessing* createU8ToU8(int in, int out, const CMM::cXForm::ptr_t& transform);
+CMM::cProcessing* createU8ToU16(int in, int out, const CMM::cXForm::ptr_t& transform);
+CMM::cProcessing* createU16ToU8(int in, int out, const CMM::cXForm::ptr_t& transform);
+CMM::cProcessing* createU16ToU16(int in, int out, const CMM::cXForm::ptr_t& transform);
+CMM::cProcessing* createF32ToF32(int in, int out, const CMM::cXForm::ptr_t& transform);
+
+// The display member of an input word (a canonical word, or 396441); null
+// for any other.
+CMM::cProcessing::ptr_t createDisplayConverter(const CMM::cXForm::ptr_t& transform);
+
+} // namespace Detail
+} // namespace DataStorage
+} // namespace Zelvo

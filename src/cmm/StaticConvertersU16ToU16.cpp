@@ -1,0 +1,28 @@
+// The specialised converters from 16-bit to 16-bit samples: the 64 pairs of canonical
+// words, instantiated here and nowhere else.
+
+#include "cmm/StaticConverters.h"
+
+namespace Zelvo {
+namespace DataStorage {
+
+#define ZELVO_CMM_PAIR_TO 2u
+#define ZELVO_CMM_DEFINE_PAIR(In, Out) template class tDefCMMProcessing<In, Out>;
+ZELVO_CMM_PAIRS(ZELVO_CMM_DEFINE_PAIR, 2u)
+
+namespace Detail {
+
+namespace {
+
+#define ZELVO_CMM_MAKER(In, Out) &makeSpecialised<In, Out>,
+constexpr SpecialisedMaker kMakers[64] = {ZELVO_CMM_PAIRS(ZELVO_CMM_MAKER, 2u)};
+
+} // namespace
+
+CMM::cProcessing* createU16ToU16(int in, int out, const CMM::cXForm::ptr_t& transform) {
+    return kMakers[in * 8 + out](transform);
+}
+
+} // namespace Detail
+} // namespace DataStorage
+} // namespace Zelvo

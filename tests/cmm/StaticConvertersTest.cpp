@@ -1,0 +1,337 @@
+// Specialised converters: every factory pair and every display member gives
+// the default converter's bytes over the same transform, out of place and in
+// place; the paths of the three sample types meet in the same working values.
+
+#include "cmm/StaticConverters.h"
+
+#include "cmm/BuiltinProfiles.h"
+#include "cmm/CMMInterface.h"
+#include "cmm/ConverterTestSupport.h"
+#include "cmm/FakeConverter.h"
+#include "cmm/RowConverters.h"
+#include "cmm/XFormTestProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+using namespace Zelvo;
+using namespace Zelvo::DataStorage;
+using Zelvo::CMM::cColorFormat;
+using Zelvo::CMM::cProcessing;
+using Zelvo::CMM::cProfile;
+using Zelvo::CMM::cXForm;
+using ZelvoTest::DelegateTransform;
+using Zelvo::DataStorage::PixelFormat;
+using ZelvoTest::EchoTransform;
+using ZelvoTest::HashTransform;
+using ZelvoTest::kCanonicalFloat;
+
+namespace {
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+
+constexpr int kPixels = 67;
+
+u32 sampleSize(u32 word) {
+    switch (cColorFormat(word).sampleType()) {
+    case cColorFormat::UInt8: return 1;
+    case cColorFormat::UInt16: return 2;
+    default: return 4;
+    }
+}
+
+u32 pixelSize(u32 word) {
+    return cColorFormat(word).sampleCount() * sampleSize(word);
+}
+
+// A row of the word's samples: the ends of the range (and, for floats, what
+// lies beyond it) first, random values after them.
+std::vector<u8> makeRow(u32 word, unsigned seed) {
+    const u32 size = sampleSize(word);
+    const std::size_t samples = std::size_t(kPixels) * cColorFormat(word).sampleCount();
+    std::vector<u8> row(samples * size);
+    std::mt19937 rng(seed);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1.5f, -0.25f,
+                              0.5f, 0.50196081f, 1.002f, 7.7e-06f};
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (std::size_t i = 0; i < samples; ++i) {
+        u8* at = row.data() + i * size;
+        if (size == 4) {
+            const float f = i < 3 * std::size(specials) ? specials[i % std::size(specials)] : unit(rng);
+            std::memcpy(at, &f, 4);
+        } else {
+            const u32 top = size == 1 ? 255 : 65535;
+            const u32 v = i < 8 ? (i % 2 ? top : 0) : u32(rng()) % (top + 1);
+            if (size == 1)
+                *at = u8(v);
+            else {
+                const u16 s = u16(v);
+                std::memcpy(at, &s, 2);
+            }
+        }
+    }
+    return row;
+}
+
+// The real transforms of the equality test: one per pair of models and flag
+// set, between the default profiles, with 16-bit words.
+class RealTransforms {
+public:
+    RealTransforms() {
+        initXFormTestResources();
+        const char* names[4] = {"*Gray22", "*sRGB", "*Lab", "*CMYK"};
+        for (int m = 0; m < 4; ++m)
+            m_profiles[m] = CMM::builtinProfile(QString::fromLatin1(names[m]));
+    }
+    // Model index: 0 Gray, 1 RGB, 2 Lab, 3 CMYK (canonical index / 2).
+    cXForm::ptr_t get(int in, int out, u32 flags) {
+        const auto key = std::make_tuple(in, out, flags);
+        auto it = m_cache.find(key);
+        if (it != m_cache.end())
+            return it->second;
+        const u32 words[4] = {327690, 393242, 262170, 524322};
+        cXForm::ptr_t xf(new cXForm(m_profiles[in].get(), words[in], m_profiles[out].get(), words[out],
+                                    CMM::Perceptual, flags));
+        m_cache[key] = xf;
+        return xf;
+    }
+    bool ready() const {
+        for (const cProfile::ptr_t& p : m_profiles)
+            if (!p)
+                return false;
+        return true;
+    }
+
+private:
+    cProfile::ptr_t m_profiles[4];
+    std::map<std::tuple<int, int, u32>, cXForm::ptr_t> m_cache;
+};
+
+// Runs both converters over the row and compares, out of place and (for
+// equal pixel sizes) in place.
+void expectSameBytes(const cProcessing::ptr_t& specialised, const cXForm::ptr_t& xf, const char* what) {
+    const u32 in = xf->inputFormat, out = xf->outputFormat;
+    const cProcessing::ptr_t reference(new cDefCMMProcessing(xf));
+    const std::vector<u8> src = makeRow(in, in ^ out);
+    std::vector<u8> a(std::size_t(kPixels) * pixelSize(out), 0xA5), b(a.size(), 0x5A);
+    specialised->process(src.data(), a.data(), kPixels);
+    reference->process(src.data(), b.data(), kPixels);
+    ASSERT_EQ(a, b) << what << ": " << in << " to " << out;
+    if (pixelSize(in) == pixelSize(out)) {
+        std::vector<u8> inPlace = src;
+        specialised->process(inPlace.data(), inPlace.data(), kPixels);
+        ASSERT_EQ(inPlace, b) << what << " in place: " << in << " to " << out;
+    }
+}
+
+struct TypePair {
+    u32 in, out;  // added to the float words
+};
+const TypePair kTypePairs[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {0, 0}};
+
+} // namespace
+
+TEST(StaticConverters, EveryFactoryPairEqualsTheDefaultConverter) {
+    RealTransforms real;
+    ASSERT_TRUE(real.ready());
+    int members = 0;
+    for (const TypePair& t : kTypePairs) {
+        for (int i = 0; i < 8; ++i) {
+            for (int o = 0; o < 8; ++o) {
+                const u32 in = kCanonicalFloat[i] + t.in, out = kCanonicalFloat[o] + t.out;
+                const cXForm::ptr_t transforms[] = {
+                    cXForm::ptr_t(new HashTransform(in, out)),
+                    cXForm::ptr_t(new DelegateTransform(real.get(i / 2, o / 2, 0), in, out)),
+                    cXForm::ptr_t(new DelegateTransform(real.get(i / 2, o / 2, cXForm::NoPrecalc), in, out)),
+                };
+                const char* names[] = {"hash", "precalculated", "not precalculated"};
+                for (int k = 0; k < 3; ++k) {
+                    const cProcessing::ptr_t p = Detail::createSpecialised(in, out, transforms[k]);
+                    ASSERT_TRUE(p) << in << " to " << out;
+                    ASSERT_TRUE(dynamic_cast<cDefCMMProcessing*>(p.get()) == nullptr);
+                    expectSameBytes(p, transforms[k], names[k]);
+                }
+                ++members;
+            }
+        }
+    }
+    EXPECT_EQ(members, 320);
+    // No member for mixed sample types or order bits.
+    EXPECT_FALSE(Detail::createSpecialised(393241, 393240, cXForm::ptr_t(new HashTransform(393241, 393240))));
+    EXPECT_FALSE(Detail::createSpecialised(396441, 393241, cXForm::ptr_t(new HashTransform(396441, 393241))));
+}
+
+TEST(StaticConverters, DisplayMembersEqualTheDefaultConverter) {
+    RealTransforms real;
+    ASSERT_TRUE(real.ready());
+    std::vector<std::pair<u32, u32>> members;
+    for (u32 type : {0u, 1u, 2u})
+        for (u32 w : kCanonicalFloat)
+            members.emplace_back(w + type, cColorFormat(w).extraChannels() ? kDisplayBgra8 : kDisplayBgr8);
+    members.emplace_back(kDisplayBgra8, kDisplayBgra8);
+    ASSERT_EQ(members.size(), 25u);
+    for (const auto& m : members) {
+        const int model = Detail::canonicalIndex(m.first & ~(cColorFormat::kReversedBit | cColorFormat::kExtraFirstBit));
+        const cXForm::ptr_t transforms[] = {
+            cXForm::ptr_t(new HashTransform(m.first, m.second)),
+            cXForm::ptr_t(new DelegateTransform(real.get(model < 0 ? 1 : model / 2, 1, 0), m.first, m.second)),
+        };
+        for (const cXForm::ptr_t& xf : transforms) {
+            const cProcessing::ptr_t p = Detail::createDisplayConverter(xf);
+            ASSERT_TRUE(p) << m.first;
+            expectSameBytes(p, xf, "display");
+        }
+    }
+    // B G R A into itself through an echo: the bytes stay.
+    const cXForm::ptr_t echo(new EchoTransform(kDisplayBgra8, kDisplayBgra8));
+    const u8 in[4] = {30, 20, 10, 40};
+    u8 out[4];
+    Detail::createDisplayConverter(echo)->process(in, out, 1);
+    EXPECT_EQ(std::vector<u8>(out, out + 4), std::vector<u8>(in, in + 4));
+    EXPECT_EQ(static_cast<const EchoTransform&>(*echo).inputs[0][0], 10 * 257);
+}
+
+TEST(StaticConverters, RowLoopCountsAndExtraChannels) {
+    const cXForm::ptr_t echo(new EchoTransform(393369, 393370));
+    const EchoTransform& e = static_cast<const EchoTransform&>(*echo);
+    const cProcessing::ptr_t p = Detail::createSpecialised(393369, 393370, echo);
+    std::vector<u8> in(20, 7);
+    std::vector<u16> out(20, 0xEEEE);
+    p->process(in.data(), out.data(), 0);
+    p->process(in.data(), out.data(), std::uint32_t(-1));
+    EXPECT_EQ(e.calls(), 0);
+    EXPECT_EQ(out, std::vector<u16>(20, 0xEEEE));
+    p->process(in.data(), out.data(), 5);  // five equal pixels, five evaluations
+    EXPECT_EQ(e.calls(), 5);
+    EXPECT_EQ(out[3], 7 * 257);
+
+    // An added alpha is full scale; 16-bit alpha rounds to 8 bits with 127.
+    const cXForm::ptr_t add(new EchoTransform(393241, 393370));
+    const u8 rgb[3] = {1, 2, 3};
+    u16 rgba[4];
+    Detail::createSpecialised(393241, 393370, add)->process(rgb, rgba, 1);
+    EXPECT_EQ(rgba[3], 65535);
+    const cXForm::ptr_t down(new EchoTransform(393370, 393369));
+    const u16 alphas[5 * 4] = {0, 0, 0, 65535, 0, 0, 0, 32768, 0, 0, 0, 129, 0, 0, 0, 130, 0, 0, 0, 0};
+    u8 bytes[5 * 4];
+    Detail::createSpecialised(393370, 393369, down)->process(alphas, bytes, 5);
+    EXPECT_EQ((std::vector<u8>{bytes[3], bytes[7], bytes[11], bytes[15], bytes[19]}),
+              (std::vector<u8>{255, 127, 0, 1, 0}));
+}
+
+// One colour written as 8-bit, 16-bit and float rows reaches the transform
+// as the same working values; one working value leaves as 16-bit w, 8-bit
+// (w + 127) / 257 and float w x (1 / 65535).
+TEST(StaticConverters, SampleTypesMeetInTheSameWorkingValues) {
+    for (int model = 0; model < 4; ++model) {
+        const u32 word = kCanonicalFloat[model * 2];
+        const u32 n = cColorFormat(word).sampleCount();
+        const bool lab = model == 2;
+        std::vector<u8> row8(n * 256);
+        std::vector<u16> row16(n * 256);
+        std::vector<float> rowF(n * 256);
+        for (u32 i = 0; i < n * 256; ++i) {
+            const u32 v = (i * 37u + i / n) % 256u;
+            row8[i] = u8(v);
+            row16[i] = u16(v * 257);  // v4 Lab is 257 times the 8-bit code too
+            rowF[i] = float(lab ? v * 256 : v * 257) / (lab ? 65280.0f : 65535.0f);
+        }
+        const void* rows[3] = {row8.data(), row16.data(), rowF.data()};
+        const u32 types[3] = {1, 2, 0};
+        std::vector<std::array<u16, 16>> seen[3];
+        for (int t = 0; t < 3; ++t) {
+            const u32 w = word + types[t];
+            const cXForm::ptr_t echo(new EchoTransform(w, w));
+            std::vector<u8> out(256 * pixelSize(w));
+            Detail::createSpecialised(w, w, echo)->process(rows[t], out.data(), 256);
+            seen[t] = static_cast<const EchoTransform&>(*echo).inputs;
+        }
+        for (int p = 0; p < 256; ++p)
+            for (u32 k = 0; k < 4; ++k) {
+                ASSERT_EQ(seen[0][p][k], seen[1][p][k]) << model << " pixel " << p;
+                ASSERT_EQ(seen[0][p][k], seen[2][p][k]) << model << " pixel " << p;
+            }
+    }
+
+    // RGB and CMYK outputs of one transform in the three sample types.
+    initXFormTestResources();
+    const cProfile::ptr_t srgb = CMM::builtinProfile(QStringLiteral("*sRGB"));
+    const cProfile::ptr_t cmyk = CMM::builtinProfile(QStringLiteral("*CMYK"));
+    ASSERT_TRUE(cmyk);
+    for (const cProfile::ptr_t& target : {srgb, cmyk}) {
+        const u32 outWord = target == srgb ? 393240u : 524320u;
+        const cXForm::ptr_t real(new cXForm(srgb.get(), 393242, target.get(), outWord + 2, CMM::Perceptual, 0));
+        const std::vector<u8> src = makeRow(393242, 5);
+        const u32 n = cColorFormat(outWord).sampleCount();
+        std::vector<u16> w16(kPixels * n);
+        std::vector<u8> w8(kPixels * n);
+        std::vector<float> wF(kPixels * n);
+        const cXForm::ptr_t to16(new DelegateTransform(real, 393242, outWord + 2));
+        const cXForm::ptr_t to8(new DelegateTransform(real, 393242, outWord + 1));
+        const cXForm::ptr_t toF(new DelegateTransform(real, 393242, outWord));
+        Detail::createSpecialised(393242, outWord + 2, to16)->process(src.data(), w16.data(), kPixels);
+        Detail::createSpecialised(393242, outWord + 1, to8)->process(src.data(), w8.data(), kPixels);
+        // Float output from 16-bit input has no specialised member.
+        cProcessing::ptr_t(new cDefCMMProcessing(toF))->process(src.data(), wF.data(), kPixels);
+        for (std::size_t i = 0; i < w16.size(); ++i) {
+            ASSERT_EQ(w8[i], (w16[i] + 127) / 257) << i;
+            // w times the single-precision 1/65535 (within one step of w / 65535,
+            // and read back as w).
+            ASSERT_EQ(wF[i], float(w16[i]) * Detail::kInv65535) << i;
+            ASSERT_EQ(Detail::InputConvDo::decode(wF[i]), w16[i]) << i;
+        }
+    }
+}
+
+// Rows converted by 8 threads sharing one converter give the bytes of one
+// thread, for a specialised and for the default converter.
+TEST(RowConverterConcurrency, EightThreadsGiveTheOneThreadBytes) {
+    initXFormTestResources();
+    ZelvoTest::ScopedProvider engine(CMM::engineConverterProvider());
+    const PixelFormat rgb(ChannelSet(28u), kTypeU8);
+    struct Case {
+        const char* name;
+        PixelFormat dst;
+        cProfile::ptr_t profile;
+    };
+    const PixelFormat::Entry bgra[] = {{4, kTypeU8}, {3, kTypeU8}, {2, kTypeU8}, {13, kTypeU8}, {PixelFormat::kEndOfList, 0}};
+    const Case cases[] = {
+        {"RGB to CMYK", PixelFormat(ChannelSet(480u), kTypeU8), CMM::builtinProfile(QStringLiteral("*CMYK"))},
+        {"RGB to B G R A in gamma 1.8", PixelFormat(bgra), ZelvoTest::gammaRgb(1.8f)},
+    };
+    constexpr int kRows = 64, kWidth = 500;
+    for (const Case& c : cases) {
+        cProfile::ptr_t s, d = c.profile;
+        ASSERT_TRUE(d) << c.name;
+        const cProcessing::ptr_t p = createCMMProcessing(rgb, s, c.dst, d, -1, -1, -1);
+        ASSERT_TRUE(p) << c.name;
+        std::vector<u8> src(std::size_t(kRows) * kWidth * 3);
+        std::mt19937 rng(9);
+        for (auto& b : src)
+            b = u8(rng());
+        const std::size_t outRow = std::size_t(kWidth) * c.dst.pixelSize();
+        std::vector<u8> one(kRows * outRow), many(kRows * outRow, 0);
+        for (int r = 0; r < kRows; ++r)
+            p->process(&src[std::size_t(r) * kWidth * 3], &one[r * outRow], kWidth);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&, t] {
+                for (int r = t; r < kRows; r += 8)
+                    p->process(&src[std::size_t(r) * kWidth * 3], &many[r * outRow], kWidth);
+            });
+        for (std::thread& t : threads)
+            t.join();
+        EXPECT_EQ(one, many) << c.name;
+    }
+}
