@@ -36,14 +36,23 @@ bool onApplicationThread() {
     return app && app->thread() == QThread::currentThread();
 }
 
+// The engine's own profiles, always in the cache.
+const char* const kBuiltinNames[] = {"*sRGB", "*XYZ", "*CMYK", "*Lab", "*LabD65", "*Gray22"};
+
+bool isBuiltinName(const QString& name) {
+    for (const char* n : kBuiltinNames)
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
 } // namespace
 
 // --- Profiles ---------------------------------------------------------------
 
 cManagerCMM_Profile::cManagerCMM_Profile() {
     registerMetaTypes();
-    const char* names[] = {"*sRGB", "*XYZ", "*CMYK", "*Lab", "*LabD65", "*Gray22"};
-    for (const char* name : names) {
+    for (const char* name : kBuiltinNames) {
         const QString n = QString::fromLatin1(name);
         SetProfile(n, CMM::builtinProfile(n));
     }
@@ -76,8 +85,13 @@ CMM::cProfile::ptr_t cManagerCMM_Profile::GetProfile(const QString& name) {
         return {};
     std::lock_guard<std::recursive_mutex> lock(g_mutex);
     const auto it = m_cache.find(name);
-    if (it != m_cache.end())
+    if (it != m_cache.end()) {
+        // "*CMYK" is read from the embedded resources; a manager made before
+        // they were registered holds null for it, so it is asked for again.
+        if (!it->second.profile && isBuiltinName(name))
+            it->second.profile = CMM::builtinProfile(name);
         return it->second.profile;
+    }
     if (name.startsWith(QLatin1Char('*'))) {
         if (name.contains(QLatin1String("*SCREEN")) && (name.size() < 8 || name.at(7) != QLatin1Char('0')))
             return GetProfile(QStringLiteral("*SCREEN0"));

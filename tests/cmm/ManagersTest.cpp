@@ -20,6 +20,10 @@ static void initManagerResources() {
     Q_INIT_RESOURCE(zelvolib);
 }
 
+static void removeManagerResources() {
+    Q_CLEANUP_RESOURCE(zelvolib);
+}
+
 using namespace ZelvoTest;
 using namespace Zelvo::CMM;
 using Zelvo::DataStorage::cManagerCMM_Profile;
@@ -84,6 +88,23 @@ TEST(ProfileManager, BuiltinAndDisplayNames) {
     EXPECT_TRUE(cManagerCMM_Profile::DefaultProfileName(0).isEmpty());
     EXPECT_TRUE(cManagerCMM_Profile::DefaultProfileName(6).isEmpty());
     EXPECT_EQ(m->DefaultProfile(3), m->GetProfile(QStringLiteral("*CMYK")));
+}
+
+// A manager made while the embedded resources are not registered cannot read
+// "*CMYK"; once they are, the same manager serves it. Runs in a fresh process
+// without a manager, whose resources are taken away first.
+TEST(ProfileManager, BuiltinProfileMissingAtStartIsServedOnceAvailable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            removeManagerResources();
+            cManagerCMM_Profile* m = cManagerCMM_Profile::Instance();
+            const bool missingAtStart = !m->GetProfile(QStringLiteral("*CMYK"));
+            initManagerResources();
+            const cProfile::ptr_t cmyk = m->GetProfile(QStringLiteral("*CMYK"));
+            std::exit(missingAtStart && cmyk && cmyk->ColorSpace() == kSigCmykData ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(ProfileManager, FilesReadOnceWhileSharedAndTrimmedAbove100) {
