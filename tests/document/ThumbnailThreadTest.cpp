@@ -17,9 +17,11 @@
 #include <QObject>
 #include <QSize>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Zelvo;
@@ -76,9 +78,13 @@ public slots:
     void SignalFromThumbnailThread(int code, const void* data) {
         ASSERT_EQ(code, 0);
         const ThumbnailJob& job = *static_cast<const ThumbnailJob*>(data);
-        results.push_back({job.kind, job.id, job.text, job.result, thread ? thread->QueuedCount() : 0});
+        Delivered d{job.kind, job.id, job.text, job.result, 0};
         if (onResult)
             onResult(job);
+        // Last, under the job's mutex, which the work thread takes next: the
+        // sanitizer sees Qt's hand-back of a blocking call only through it.
+        d.queued = thread ? thread->QueuedCount() : 0;
+        results.push_back(d);
     }
 };
 
@@ -293,7 +299,8 @@ TEST(ThumbnailThreadConcurrency, RequestsDuringRendersEndWithTheLastPixels) {
     thread.SetActive(true);
     for (int v = 1; v <= kLooped; ++v) {
         request(2, v);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
     }
     auto reached = [&](std::uint32_t id, int v) {
         for (const Delivered& d : receiver.results)

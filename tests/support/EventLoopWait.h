@@ -3,6 +3,11 @@
 // blocking queued signals: the test thread keeps processing events until a
 // condition holds, with a generous limit so that a fault fails the test
 // instead of hanging the suite.
+//
+// Between looks it sleeps, as the jobs' own waits do: Qt hands a queued call
+// over through locks the thread sanitizer cannot see, and only the event
+// loop's wake-up descriptor, read when events are processed after a sleep,
+// shows it the order of the work thread's writes and the slot's reads.
 
 #include <gtest/gtest.h>
 
@@ -30,8 +35,8 @@ inline ::testing::AssertionResult eventually(const std::function<bool()>& condit
     while (!condition()) {
         if (std::chrono::steady_clock::now() > limit)
             return ::testing::AssertionFailure() << "condition never held";
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
     return ::testing::AssertionSuccess();
 }
