@@ -1,6 +1,7 @@
 #include "document/WorkThread.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMetaType>
 #include <QPointer>
 #include <QtGlobal>
@@ -13,6 +14,36 @@ namespace Document {
 namespace {
 
 constexpr unsigned long kPollMs = 10;
+
+// Qt hands a blocking queued call over through its own semaphore and posted
+// event lock, neither of which the thread sanitizer sees, so the slot's reads
+// of what the work wrote before EmitToGUI would show as races. EmitToGUI
+// releases this counter before it emits, and an application event filter
+// acquires it before any event is delivered on the interface thread. (What
+// Qt itself does inside the emission is left to the sanitizer's
+// suppressions; the way back, after the slot, is not covered.)
+std::atomic<std::uint64_t> g_handoff{0};
+
+class HandoffFilter : public QObject {
+public:
+    explicit HandoffFilter(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        g_handoff.load(std::memory_order_acquire);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Once per application object, on the interface thread.
+void installHandoffFilter() {
+    static QPointer<HandoffFilter> filter;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || filter)
+        return;
+    filter = new HandoffFilter(app);
+    app->installEventFilter(filter);
+}
 
 } // namespace
 
@@ -71,6 +102,7 @@ WorkJobContext::~WorkJobContext() {
 
 void WorkJobContext::Start(QObject* receiver, const char* slot, bool active, QThread::Priority priority) {
     if (!m_thread) {
+        installHandoffFilter();
         m_thread.reset(new WorkThread(this));
         m_thread->active.store(active ? 1 : 0, std::memory_order_release);
         m_thread->moveToThread(m_thread.get());
@@ -172,8 +204,10 @@ void WorkJobContext::ApplyLocked(const void* request) {
 }
 
 void WorkJobContext::EmitToGUI(int code, const void* data) {
-    if (m_thread)
-        emit m_thread->SignalToGUI(code, data);
+    if (!m_thread)
+        return;
+    g_handoff.fetch_add(1, std::memory_order_release);
+    emit m_thread->SignalToGUI(code, data);
 }
 
 std::mutex* WorkJobContext::GetMutex() {

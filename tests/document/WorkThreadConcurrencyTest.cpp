@@ -24,7 +24,9 @@ QCoreApplication& application() {
     static int argc = 1;
     static char name[] = "test_document";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    // Other suites of this program may have made it already.
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
     return *app;
 }
 
