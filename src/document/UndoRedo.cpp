@@ -19,7 +19,9 @@ std::atomic<std::int32_t> s_nextUnnamedId{-1};
 
 const QString kDefaultContext = QStringLiteral("UndoRedo");
 
-int count(const UndoRedo* node) { return static_cast<int>(node->steps.size()); }
+int count(const UndoRedo* node) {
+    return static_cast<int>(node->steps.size());
+}
 
 const DocumentData::ptr_t& currentDocumentOf(const UndoRedo* node) {
     if (node->current >= 0 && node->current < count(node))
@@ -89,7 +91,9 @@ UndoRedoTree::UndoRedoTree() {
     m_records[1].root = root;
 }
 
-void UndoRedoTree::SetLimit(int n) { m_limit = n > 0 ? n : -1; }
+void UndoRedoTree::SetLimit(int n) {
+    m_limit = n > 0 ? n : -1;
+}
 
 DocumentData::ptr_t UndoRedoTree::InitFromHistory(const std::vector<HistoryState>& history, int currentIndex) {
     const int n = static_cast<int>(history.size());
@@ -281,8 +285,8 @@ void UndoRedoTree::EndIsolationGroup(int groupId, bool keep) {
         h->returnIndex = -1;
         UndoRedoStep& entry = p->steps[static_cast<std::size_t>(p->current)];
         entry.document = currentDocumentOf(h);
-        const bool eraseCurrent = h->kind == kUndoGroupFilter || h->kind == kUndoGroupUnnamed
-                                  || h->kind == kUndoGroupIntoOpen;
+        const bool eraseCurrent =
+            h->kind == kUndoGroupFilter || h->kind == kUndoGroupUnnamed || h->kind == kUndoGroupIntoOpen;
         TruncateFrom(h, eraseCurrent ? h->current : h->current + 1);
         if ((h->steps.empty() && h->kind != kUndoGroupKept) || h->kind == kUndoGroupUnnamed)
             entry.group.reset();
@@ -290,8 +294,8 @@ void UndoRedoTree::EndIsolationGroup(int groupId, bool keep) {
     }
 
     UndoRedo* root = cur().root.get();
-    if (groupKind == kUndoGroupIntoOpen && cur().stepId == 0 && root->steps.size() == 2
-        && root->steps[0].kind == kUndoStepOpen) {
+    if (groupKind == kUndoGroupIntoOpen && cur().stepId == 0 && root->steps.size() == 2 &&
+        root->steps[0].kind == kUndoStepOpen) {
         root->steps[0].document = root->steps[1].document;
         root->steps.erase(root->steps.begin() + 1);
         root->document = root->steps[0].document;
@@ -335,7 +339,9 @@ DocumentData::ptr_t& UndoRedoTree::GetCurrentDocument() {
     return node->document;
 }
 
-const DocumentData::ptr_t& UndoRedoTree::GetRootDocument() const { return m_records[0].root->document; }
+const DocumentData::ptr_t& UndoRedoTree::GetRootDocument() const {
+    return m_records[0].root->document;
+}
 
 void UndoRedoTree::GetDocumentsAfter(const DocumentData* document, std::vector<DocumentData::ptr_t*>& out) {
     bool found = false;

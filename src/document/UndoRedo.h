@@ -38,9 +38,9 @@ enum UndoStepKind : std::uint32_t {
 enum UndoGroupKind : std::uint32_t {
     kUndoGroupPlain = 0,
     kUndoGroupFilter = 1,
-    kUndoGroupUnnamed = 2, // folds into a plain step
+    kUndoGroupUnnamed = 2,  // folds into a plain step
     kUndoGroupIntoOpen = 3, // right after "Open", folds into the opened document
-    kUndoGroupKept = 4,    // stays even when it recorded nothing
+    kUndoGroupKept = 4,     // stays even when it recorded nothing
 };
 
 struct UndoRedoStep {

@@ -346,7 +346,7 @@ TEST(UndoRedoTree, DocumentsAfterAStateFollowTheHistory) {
     std::vector<DocumentData::ptr_t*> after;
     t.tree.GetDocumentsAfter(a.get(), after);
     ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(*after[0], a);  // the group's entry holds the state it opened on
+    EXPECT_EQ(*after[0], a); // the group's entry holds the state it opened on
     EXPECT_EQ(*after[1], b);
     EXPECT_EQ(*after[2], c);
     after.clear();
@@ -623,6 +623,5 @@ TEST_P(UndoRedoModel, RandomOperationsAgreeWithTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, UndoRedoModel,
-                         ::testing::Values(RandomCase{1, -1}, RandomCase{2, -1}, RandomCase{3, -1},
-                                           RandomCase{4, 3}, RandomCase{5, 3}, RandomCase{6, 4},
-                                           RandomCase{7, 2}, RandomCase{8, 5}));
+                         ::testing::Values(RandomCase{1, -1}, RandomCase{2, -1}, RandomCase{3, -1}, RandomCase{4, 3},
+                                           RandomCase{5, 3}, RandomCase{6, 4}, RandomCase{7, 2}, RandomCase{8, 5}));
