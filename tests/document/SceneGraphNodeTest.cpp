@@ -404,3 +404,63 @@ TEST(SceneGraphNodeRegions, Helpers) {
     EXPECT_FALSE(IsIdentityFilter(&f));
     EXPECT_EQ(ProfileOfCache(LevelCache()), CMM::cProfile::ptr_t());
 }
+
+TEST(SceneGraphNodeEffects, ARebuildKeepsTheEffectCachesByIdAndKeptGroupsTheirNodes) {
+    RasterLayer::ptr_t l = makeRaster(3, ChannelSet(kRGBA), kTypeU8, 100, 80);
+    CountedPtr<FakeEffect> a(new FakeEffect(7, 0, 8)), b(new FakeEffect(9, 0, 4));
+    l->effects() = {a.get(), b.get()};
+    Fixture f(l);
+    const DataChannel* cacheOfB = f.node.effects[0][1]->cache.entry(0).plane().channel(kChannelRed);
+    const cEffectNodeSG* nodeOfA = f.node.effects[0][0].get();
+
+    // A new layer version holding the same records: the group is kept whole.
+    RasterLayer::ptr_t same = copyOf(l);
+    PlainNode next(same.get());
+    next.Setup(rgba8(), kDocSize, CMM::cProfile::ptr_t(), &f.node, 0);
+    ASSERT_EQ(next.effects[0].size(), 2u);
+    EXPECT_EQ(next.effects[0][0].get(), nodeOfA);
+    EXPECT_EQ(next.invalidMask[cBaseNodeSG::kInvalidAll], 0u);
+
+    // The records swapped: new nodes, each taking the cache of its id.
+    RasterLayer::ptr_t swapped = copyOf(l);
+    swapped->effects() = {b.get(), a.get()};
+    PlainNode third(swapped.get());
+    third.Setup(rgba8(), kDocSize, CMM::cProfile::ptr_t(), &next, 0);
+    ASSERT_EQ(third.effects[0].size(), 2u);
+    EXPECT_EQ(third.effects[0][0]->id, 9u);
+    EXPECT_EQ(third.effects[0][0]->cache.entry(0).plane().channel(kChannelRed), cacheOfB);
+    EXPECT_NE(third.effects[0][1].get(), nodeOfA);
+    EXPECT_EQ(third.invalidMask[cBaseNodeSG::kInvalidAll], kRGBA);
+}
+
+TEST(SceneGraphNodeUpdate, InvalidationLevelsBecomeRegionsAtTheNextRefresh) {
+    RasterLayer::ptr_t l = makeRaster(3, ChannelSet(kRGBA), kTypeU8, 60, 40);
+    l->SetPosition(IPoint(10, 10));
+    struct Row {
+        int level;
+        IRect changed; // what the graph recomposites
+        IRect stale;   // where the node's own output must be re-rendered
+    } rows[] = {
+        {-2, IRect(10, 10, 70, 50), IRect()},
+        {-3, IRect(10, 10, 70, 50), IRect(10, 10, 70, 50)},
+        {-1, IRect(0, 0, 200, 150), IRect(0, 0, 200, 150)},
+        {-4, IRect(0, 0, 200, 150), IRect(0, 0, 200, 150)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.level);
+        Fixture f(l);
+        f.node.outputCache.clearRegions();
+        f.node.Invalidate(ChannelSet(kRGBA), row.level);
+        ChannelRegion changes;
+        f.node.Refresh(changes, true, false, nullptr);
+        EXPECT_EQ(changes.colorRects().bounds(), row.changed);
+        // The cache widens stale marks onto its grain.
+        const IRect stale = f.node.outputCache.entry(0).stale().colorRects().bounds();
+        if (row.stale.isEmpty())
+            EXPECT_TRUE(stale.isEmpty());
+        else
+            EXPECT_TRUE(stale.contains(row.stale)) << stale.left << "," << stale.top << "," << stale.right;
+        for (std::uint32_t m : f.node.invalidMask)
+            EXPECT_EQ(m, 0u);
+    }
+}
