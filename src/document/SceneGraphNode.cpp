@@ -637,8 +637,11 @@ void cBaseNodeSG::ApplyEffects(int firstGroup, int lastGroup, LevelCache::Entry&
             LevelCache::Entry& fx = n->cache.entry(level);
             const RectRegion stale =
                 intersectLists(UnionOfChannels(fx.stale(), ChannelSet(kStandardChannelsMask)), work);
+            // Without its input channel the effect cannot be drawn: it stays stale.
             const DataChannel* input = out.plane().channel(target);
-            if (!stale.isEmpty() && input)
+            if (!input)
+                continue;
+            if (!stale.isEmpty())
                 n->record->render(stale, scale, *input, fx.plane(), abort, state);
             if (abort.load())
                 break;
