@@ -7,6 +7,18 @@
 namespace Zelvo {
 namespace Document {
 
+bool LayerEffect::equals(const LayerEffect&) const { return false; }
+bool LayerEffect::wantsExtraChannel() const { return false; }
+void LayerEffect::changedRegion(DataStorage::ChannelRegion& out, DataStorage::ChannelSet,
+                                const DataStorage::ChannelRegion& region) const {
+    out.unite(region);
+}
+IRect LayerEffect::extent(float, const IRect&) const { return IRect(); }
+void LayerEffect::render(const Zelvo::Detail::RectRegion&, float, const DataStorage::DataChannel&,
+                         DataStorage::PixelPlane&, const std::atomic<std::uint32_t>&, Detail::EvaluationState*) {}
+LayerEffectApplier::ptr_t LayerEffect::applier() const { return LayerEffectApplier::ptr_t(); }
+std::uint32_t LayerEffect::id() const { return 0; }
+
 using DataStorage::DataChannel;
 using DataStorage::PixelPlane;
 

@@ -46,13 +46,41 @@ class ShapesLayer;
 class TextLayer;
 class TextOnPathLayer;
 
-// A layer effect as the document model sees it: enabled or not, and the
-// group (0, 1 or 2) it is drawn in.
+namespace Detail {
+struct EvaluationState;
+}
+
+// Puts an effect's result (a plane with its Alpha) onto a level plane.
+class LayerEffectApplier : public RefCounted<MultiThreadedLocks> {
+public:
+    using ptr_t = CountedPtr<LayerEffectApplier>;
+    virtual void apply(DataStorage::PixelPlane& target, const DataStorage::PixelPlane& effect,
+                       const Zelvo::Detail::RectRegion& rects, Detail::EvaluationState* state) = 0;
+};
+
+// A layer effect as the document model sees it: enabled or not, the group
+// (0, 1 or 2) it is drawn in, and what the scene graph asks of it. The kinds
+// of effects live outside the document model; the defaults describe an effect
+// that draws nothing.
 class LayerEffect : public RefCounted<MultiThreadedLocks> {
 public:
     using ptr_t = CountedPtr<LayerEffect>;
     std::uint8_t disabled = 0;
     virtual int group() const = 0;
+    virtual bool equals(const LayerEffect& other) const;
+    virtual bool wantsExtraChannel() const;
+    // Adds to out the changed region widened by what the effect touches.
+    virtual void changedRegion(DataStorage::ChannelRegion& out, DataStorage::ChannelSet channels,
+                               const DataStorage::ChannelRegion& region) const;
+    // The area the effect needs around rect at a level's scale.
+    virtual IRect extent(float scale, const IRect& rect) const;
+    // Draws the effect over rects of a level into plane from input; returns
+    // early once abort is not 0.
+    virtual void render(const Zelvo::Detail::RectRegion& rects, float scale, const DataStorage::DataChannel& input,
+                        DataStorage::PixelPlane& plane, const std::atomic<std::uint32_t>& abort,
+                        Detail::EvaluationState* state);
+    virtual LayerEffectApplier::ptr_t applier() const;
+    virtual std::uint32_t id() const;
 };
 
 class Layer : public Scriptable {
