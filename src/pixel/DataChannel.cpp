@@ -555,17 +555,19 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
     const bool stream = isLong(clip, es);
     auto* base = static_cast<unsigned char*>(buffer);
     runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
-            DataChannel::TileReadOnly tile(&channel);
+            // The tiles of a row of the span in runs: one lock round-trip each.
+            DataChannel::TileRunReader run(&channel);
             for (std::uint32_t i = first; i < last; ++i) {
                 const IPoint t = span.at(i);
                 const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
                 if (piece.rect.isEmpty())
                     continue;
-                tile.switchTo(piece.number);
-                if (!tile.hasTile())
+                const std::uint32_t rowLeft = std::min(std::uint32_t(span.tx1 - t.x), last - i);
+                const Tile* tile = run.tile(piece.number, rowLeft);
+                if (!tile)
                     continue;
                 const IRect& part = piece.rect;
-                const auto* from = static_cast<const unsigned char*>(tile.data()) + piece.index * es;
+                const auto* from = static_cast<const unsigned char*>(tile->data()) + piece.index * es;
                 unsigned char* to = base + bufferOffset(rect, part.left, part.top, stride, es);
                 Kit::copyRows(to, std::ptrdiff_t(stride), from, std::ptrdiff_t(kSide) * es,
                               std::size_t(part.width()) * es, part.height(), stream);
@@ -587,7 +589,8 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
     const bool stream = false;
     const auto* base = static_cast<const unsigned char*>(buffer);
     runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
-            DataChannel::TileReadWrite tile(&channel, DataChannel::kNoTile, DataChannel::kFullCheck);
+            // The tiles of a row of the span in runs: one lock round-trip each.
+            DataChannel::TileRunWriter run(&channel, DataChannel::kFullCheck);
             for (std::uint32_t i = first; i < last; ++i) {
                 const IPoint t = span.at(i);
                 const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
@@ -596,11 +599,13 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
                 // A piece of all 64 x 64 elements overwrites the tile: a
                 // shared tile is replaced without being copied first.
                 const bool whole = piece.rect.width() == kSide && piece.rect.height() == kSide;
-                tile.switchTo(piece.number, whole ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
-                if (!tile.hasTile())
+                const std::uint32_t rowLeft = std::min(std::uint32_t(span.tx1 - t.x), last - i);
+                unsigned char* data = run.data(piece.number, rowLeft,
+                                               whole ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
+                if (!data)
                     continue;
                 const IRect& part = piece.rect;
-                unsigned char* to = static_cast<unsigned char*>(tile.data()) + piece.index * es;
+                unsigned char* to = data + piece.index * es;
                 const unsigned char* from = base + bufferOffset(rect, part.left, part.top, stride, es);
                 Kit::copyRows(to, std::ptrdiff_t(kSide) * es, from, std::ptrdiff_t(stride),
                               std::size_t(part.width()) * es, part.height(), stream);

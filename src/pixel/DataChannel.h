@@ -289,10 +289,11 @@ public:
     TileRunWriter& operator=(const TileRunWriter&) = delete;
     ~TileRunWriter() { release(); }
 
-    // The data of slot n's tile, which keeps its content (null when the
-    // channel has no such slot). A slot outside the held run ends it and
-    // takes slots n .. n + ahead - 1 as with TileRunReader.
-    unsigned char* data(std::uint32_t n, std::uint32_t ahead);
+    // The data of slot n's tile (null when the channel has no such slot). A
+    // slot outside the held run ends it and takes slots n .. n + ahead - 1 as
+    // with TileRunReader. intent tells whether a shared tile's content has to
+    // be copied first; a private tile keeps its content anyway.
+    unsigned char* data(std::uint32_t n, std::uint32_t ahead, WriteIntent intent = kKeepContent);
     // Ends every access of the run, finishing each tile.
     void release();
 

@@ -405,7 +405,7 @@ void DataChannel::TileRunReader::end() {
     m_first = kNoTile;
 }
 
-unsigned char* DataChannel::TileRunWriter::data(std::uint32_t n, std::uint32_t ahead) {
+unsigned char* DataChannel::TileRunWriter::data(std::uint32_t n, std::uint32_t ahead, WriteIntent intent) {
     if (n - m_first < m_count)
         return m_tiles[n - m_first]->data();
     release();
@@ -415,7 +415,7 @@ unsigned char* DataChannel::TileRunWriter::data(std::uint32_t n, std::uint32_t a
     if (m_count == 0) {
         // Slot n's tile is shared: copied outside the lock by the one-tile
         // writer (which also logs a slot beyond the channel).
-        m_single.switchTo(n, kKeepContent);
+        m_single.switchTo(n, intent);
         if (!m_single.hasTile())
             return nullptr;
         m_tiles[0] = m_single.tile();
