@@ -877,22 +877,28 @@ TEST(DataChannel, RunWriterCopiesSharedTilesAndFinishesEveryTile) {
 // and shared destination tiles.
 TEST(DataChannelConcurrency, BandCopiesEqualOneThread) {
     struct Case {
+        ChannelType srcType;
         ChannelType dstType;
         IPoint shift;
         bool sharedTarget;
     };
     const Case cases[] = {
-        {kTypeU8, IPoint(1, 1), false},
-        {kTypeU8, IPoint(-37, 5), true},
-        {kTypeF32, IPoint(3, -64), false},
-        {kTypeU8, IPoint(64, -128), true},  // whole tiles are shared
+        {kTypeU8, kTypeU8, IPoint(1, 1), false},
+        {kTypeU8, kTypeU8, IPoint(-37, 5), true},
+        {kTypeU8, kTypeF32, IPoint(3, -64), false},
+        {kTypeU8, kTypeU8, IPoint(64, -128), true},  // whole tiles are shared
+        // Long enough for streaming stores on one thread, not in bands.
+        {kTypeF32, kTypeF32, IPoint(-70, 33), false},
+        {kTypeU16, kTypeU16, IPoint(0, 1), true},
     };
-    DataChannel src(700, 450, kTypeU8);
-    fillRandom(src, 53);
-    const std::uint8_t seven = 7;
-    src.fill(IRect(128, 128, 256, 192), &seven);  // constant tiles among the source tiles
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.dstType << " " << k.shift.x << "," << k.shift.y);
+        SCOPED_TRACE(testing::Message() << k.srcType << " -> " << k.dstType << " by " << k.shift.x << ","
+                                        << k.shift.y);
+        DataChannel src(700, 450, k.srcType);
+        fillRandom(src, 53);
+        ElementValue seven(std::size_t(elementSize(k.srcType)));
+        seven.get()[0] = 7;
+        src.fill(IRect(128, 128, 256, 192), seven.get());  // constant tiles among the source tiles
         DataChannel background(600, 500, k.dstType);
         fillRandom(background, 54);
         std::vector<Bytes> results;
@@ -910,11 +916,25 @@ TEST(DataChannelConcurrency, BandCopiesEqualOneThread) {
             results.push_back(contents(dst));
         }
         EXPECT_EQ(results[0], results[1]);
-        // Against the whole copy on the calling thread.
+        // Against the whole copy on the calling thread, and pixel by pixel.
         DataChannel whole(background);
         whole.copyFrom(src, IRect(0, 0, 600, 500).translated(-k.shift.x, -k.shift.y), IPoint(0, 0));
-        EXPECT_EQ(contents(whole), results[0]);
-        EXPECT_EQ(contents(whole).size(), std::size_t(600) * 500 * elementSize(k.dstType));
+        const Bytes got = contents(whole);
+        EXPECT_EQ(got, results[0]);
+        const Bytes s = contents(src), back = contents(background);
+        const std::size_t ss = std::size_t(elementSize(k.srcType)), ds = std::size_t(elementSize(k.dstType));
+        ElementValue expected(ds);
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const int sx = x - k.shift.x, sy = y - k.shift.y;
+                const std::size_t i = std::size_t(y) * 600 + std::size_t(x);
+                if (src.rect().contains(sx, sy))
+                    convertMemory(expected.get(), &s[(std::size_t(sy) * 700 + std::size_t(sx)) * ss], k.dstType,
+                                  k.srcType, 1);
+                else
+                    std::memcpy(expected.get(), &back[i * ds], ds);
+                ASSERT_EQ(std::memcmp(&got[i * ds], expected.get(), ds), 0) << "at " << x << ", " << y;
+            }
     }
 }
 
