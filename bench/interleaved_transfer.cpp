@@ -2,8 +2,14 @@
 // into and tSetData from a buffer whose components have the plane's type
 // ("same") or another one ("other": u8 <-> u16, u16 <-> f32, f32 <-> u8), on
 // the calling thread alone and over the worker pool, against memcpy of the
-// buffer's bytes measured in the same iterations. The counter "x_memcpy" and
-// the summary printed at the end give transfer time / memcpy time.
+// bytes of the larger side measured in the same iterations. The counter
+// "x_memcpy" and the summary printed at the end give transfer time / memcpy
+// time.
+//
+// The larger side: a transfer between f32 planes and a u8 buffer reads or
+// writes the plane's four bytes a sample whatever the buffer holds, so memory
+// speed for it is a memcpy of the plane's bytes, not of the buffer's quarter
+// of them. u8 -> u16 and u16 -> f32 buffers are already the larger side.
 
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/base/JobsPool.h"
@@ -14,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +63,7 @@ void run(benchmark::State& state, const std::string& label, bool get, ChannelTyp
          bool pool) {
     const PixelFormat format(kRGBA, bufferType);
     const std::size_t bytes = std::size_t(kWidth) * kHeight * format.pixelSize();
+    const std::size_t planeBytes = std::size_t(kWidth) * kHeight * 4 * std::size_t(elementSize(planeType));
     Block buffer = allocate(bytes);
     fillVaried(buffer.get(), bufferType, std::size_t(kWidth) * kHeight * 4);
 
@@ -64,7 +72,7 @@ void run(benchmark::State& state, const std::string& label, bool get, ChannelTyp
     tSetData(plane, plane.rect(), buffer.get(), 0, format);
     const std::uint32_t threads = pool ? 0 : 1;
 
-    timeAgainstMemcpy(state, label, bytes, [&] {
+    timeAgainstMemcpy(state, label, std::max(bytes, planeBytes), [&] {
         if (get)
             tGetDataCapped(plane, plane.rect(), buffer.get(), 0, format, threads);
         else
@@ -92,7 +100,7 @@ int main(int argc, char** argv) {
                         ->Unit(benchmark::kMillisecond);
                 }
     return runBenchmarks(argc, argv, "transfer",
-                         "memcpy of the buffer's bytes, RGBA " + std::to_string(kWidth) + " x " +
+                         "memcpy of the larger side's bytes, RGBA " + std::to_string(kWidth) + " x " +
                              std::to_string(kHeight) + "; pool: " + std::to_string(processingWorkerCount()) +
                              " threads");
 }

@@ -304,14 +304,14 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     const bool sameSize = srcSize == m_elementSize;
     ElementValue srcValue(std::max<std::uint32_t>(srcSize, 8));
     ElementValue dstValue(std::max<std::uint32_t>(m_elementSize, 8));
-    TileReadWrite dst(this);
 
     // One piece from a source tile (uniform: its value) into the destination
-    // tile that dst holds; distinct buffers (another channel, or a tile
-    // already made private) go through the inline row copy.
-    const auto copyPiece = [&](const Kit::ShiftedPiece& p, const Tile* in, bool uniform, bool distinct) {
+    // tile whose data is tileData; distinct buffers (another channel, or a
+    // tile already made private) go through the inline row copy.
+    const auto copyPiece = [&](const Kit::ShiftedPiece& p, unsigned char* tileData, const Tile* in, bool uniform,
+                               bool distinct) {
         const IRect& piece = p.dst.rect;
-        auto* out = static_cast<unsigned char*>(dst.data()) + p.dst.index * m_elementSize;
+        auto* out = tileData + p.dst.index * m_elementSize;
         if (uniform) {
             in->readValue(srcValue.get());
             const unsigned char* value = srcValue.get();
@@ -339,6 +339,7 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     if (&src == this) {
         // Within one channel the pieces see what earlier pieces wrote: source
         // tiles in order, each taken afresh for every piece.
+        TileReadWrite dst(this);
         Kit::forEachShiftedPiece(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
             if (wholeTile(p)) {
                 dst.switchTo(kNoTile);
@@ -350,50 +351,47 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
             Tile* in = src.acquireRead(p.src.number, &uniform);
             if (!in)
                 return;
-            copyPiece(p, in, uniform, false);
+            copyPiece(p, static_cast<unsigned char*>(dst.data()), in, uniform, false);
             in->endAccess(Tile::kRead);
         });
         return;
     }
 
-    // Destination tiles one after the other, each written under one access;
-    // the source tiles they take from stay open in a few readers, since
-    // neighbouring destination tiles share them.
-    constexpr int kReaders = 4;
-    struct Reader {
-        explicit Reader(const DataChannel* c) : tile(c) {}
-        TileReadOnly tile;
-        bool uniform = false;
-    };
-    Reader readers[kReaders] = {Reader(&src), Reader(&src), Reader(&src), Reader(&src)};
-    int victim = 0;
-    const auto reader = [&](std::uint32_t n) -> Reader& {
-        for (Reader& r : readers)
-            if (r.tile.tileNumber() == n)
-                return r;
-        Reader& r = readers[victim];
-        victim = (victim + 1) % kReaders;
-        r.tile.switchTo(n);
-        r.uniform = r.tile.hasTile() && r.tile.tile()->storedUniformState() == Tile::kUniform;
-        if (r.tile.hasTile() && !r.uniform) {
-            // A tile is often first met by a narrow column piece, one line
-            // per row: ask for all its lines at once rather than one by one.
-            const auto* data = static_cast<const char*>(r.tile.data());
-            for (std::size_t i = 0; i < std::size_t(Tile::kElements) * srcSize; i += 64)
-                _mm_prefetch(data + i, _MM_HINT_T0);
-        }
-        return r;
-    };
+    // Destination tiles one after the other in row order, each written under
+    // one access. Both channels hand out their tiles in runs along a tile
+    // row, one lock round-trip per run rather than per tile: threads copying
+    // bands of one channel would otherwise queue at its lock. A destination
+    // row reads one or two source tile rows, each kept in its own run.
+    const Kit::TileSpan srcSpan = Kit::tileSpanOf(copy.src);
+    const Kit::TileSpan dstSpan = Kit::tileSpanOf(copy.src.translated(copy.shift.x, copy.shift.y));
+    // A shift by whole tiles shares the whole tiles instead of writing them:
+    // the writer then takes one tile at a time.
+    const bool mayShare = sameSize && (copy.shift.x & (kSide - 1)) == 0 && (copy.shift.y & (kSide - 1)) == 0;
+    TileRunWriter dst(this, kQuickCheck);
+    TileRunReader rows[2] = {TileRunReader(&src), TileRunReader(&src)};
     Kit::forEachShiftedPieceByDestination(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
         if (wholeTile(p)) {
-            dst.switchTo(kNoTile);
+            dst.release();
             copyTile(p.dst.number, src, p.src.number);
             return;
         }
-        dst.switchTo(p.dst.number);
-        const Reader& r = reader(p.src.number);
-        if (r.tile.hasTile())
-            copyPiece(p, r.tile.tile(), r.uniform, true);
+        unsigned char* out = dst.data(p.dst.number, mayShare ? 1u : std::uint32_t(dstSpan.tx1 - p.dst.tile.x));
+        if (!out)
+            return;
+        TileRunReader& row = rows[p.src.tile.y & 1];
+        const Tile* in = row.tile(p.src.number, std::uint32_t(srcSpan.tx1 - p.src.tile.x));
+        if (!in)
+            return;
+        const bool uniform = row.isUniform(p.src.number);
+        if (!uniform && p.src.rect.width() < kSide / 4) {
+            // A narrow column piece reads one line per row, and the rest of
+            // its tile follows with the next destination tile: all its lines
+            // are asked for at once rather than met one by one.
+            const auto* data = reinterpret_cast<const char*>(in->data());
+            for (std::size_t i = 0; i < std::size_t(Tile::kElements) * srcSize; i += 64)
+                _mm_prefetch(data + i, _MM_HINT_T0);
+        }
+        copyPiece(p, out, in, uniform, true);
     });
 }
 
@@ -557,17 +555,19 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
     const bool stream = isLong(clip, es);
     auto* base = static_cast<unsigned char*>(buffer);
     runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
-            DataChannel::TileReadOnly tile(&channel);
+            // The tiles of a row of the span in runs: one lock round-trip each.
+            DataChannel::TileRunReader run(&channel);
             for (std::uint32_t i = first; i < last; ++i) {
                 const IPoint t = span.at(i);
                 const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
                 if (piece.rect.isEmpty())
                     continue;
-                tile.switchTo(piece.number);
-                if (!tile.hasTile())
+                const std::uint32_t rowLeft = std::min(std::uint32_t(span.tx1 - t.x), last - i);
+                const Tile* tile = run.tile(piece.number, rowLeft);
+                if (!tile)
                     continue;
                 const IRect& part = piece.rect;
-                const auto* from = static_cast<const unsigned char*>(tile.data()) + piece.index * es;
+                const auto* from = static_cast<const unsigned char*>(tile->data()) + piece.index * es;
                 unsigned char* to = base + bufferOffset(rect, part.left, part.top, stride, es);
                 Kit::copyRows(to, std::ptrdiff_t(stride), from, std::ptrdiff_t(kSide) * es,
                               std::size_t(part.width()) * es, part.height(), stream);
@@ -589,7 +589,8 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
     const bool stream = false;
     const auto* base = static_cast<const unsigned char*>(buffer);
     runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
-            DataChannel::TileReadWrite tile(&channel, DataChannel::kNoTile, DataChannel::kFullCheck);
+            // The tiles of a row of the span in runs: one lock round-trip each.
+            DataChannel::TileRunWriter run(&channel, DataChannel::kFullCheck);
             for (std::uint32_t i = first; i < last; ++i) {
                 const IPoint t = span.at(i);
                 const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
@@ -598,11 +599,13 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
                 // A piece of all 64 x 64 elements overwrites the tile: a
                 // shared tile is replaced without being copied first.
                 const bool whole = piece.rect.width() == kSide && piece.rect.height() == kSide;
-                tile.switchTo(piece.number, whole ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
-                if (!tile.hasTile())
+                const std::uint32_t rowLeft = std::min(std::uint32_t(span.tx1 - t.x), last - i);
+                unsigned char* data = run.data(piece.number, rowLeft,
+                                               whole ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
+                if (!data)
                     continue;
                 const IRect& part = piece.rect;
-                unsigned char* to = static_cast<unsigned char*>(tile.data()) + piece.index * es;
+                unsigned char* to = data + piece.index * es;
                 const unsigned char* from = base + bufferOffset(rect, part.left, part.top, stride, es);
                 Kit::copyRows(to, std::ptrdiff_t(kSide) * es, from, std::ptrdiff_t(stride),
                               std::size_t(part.width()) * es, part.height(), stream);

@@ -46,6 +46,11 @@ public:
     class TileReadOnly;
     class TileReadWrite;
     class TileNeighbours;
+    class TileRunReader;
+    class TileRunWriter;
+
+    // The most tiles a run accessor holds at once.
+    static constexpr std::uint32_t kMaxRun = 16;
 
     // 0 by 0, type -1, no tiles.
     DataChannel();
@@ -137,6 +142,13 @@ private:
     // Takes a read access on slot n's tile after resolving its state; the
     // caller ends it with endAccess(Tile::kRead).
     Tile* acquireRead(std::uint32_t n, bool* uniform) const;
+    // The same for slots first .. first + count - 1 (count <= kMaxRun) in one
+    // lock round-trip; answers how many slots exist of them and were taken.
+    std::uint32_t acquireReadRun(std::uint32_t first, std::uint32_t count, Tile** tiles, bool* uniform) const;
+    // Write accesses on the private tiles of slots first .. first + count - 1
+    // (count <= kMaxRun) in one lock round-trip, stopping before the first
+    // shared tile (which a writer has to copy first); answers how many.
+    std::uint32_t acquireWriteRun(std::uint32_t first, std::uint32_t count, Tile** tiles);
 
     ChannelType m_type = kTypeU8;
     std::uint32_t m_elementSize = 1;
@@ -223,6 +235,8 @@ public:
     UniformCheck checkUniform() const { return m_checkUniform; }
 
 private:
+    friend class DataChannel::TileRunWriter;
+
     void take(std::uint32_t n, WriteIntent intent);
     static void finish(DataChannel* channel, std::uint32_t tNum, Tile* tile, UniformCheck checkUniform) noexcept;
 
@@ -231,6 +245,65 @@ private:
     unsigned char* m_data = nullptr;
     Tile* m_tile = nullptr;
     UniformCheck m_checkUniform = kQuickCheck;
+};
+
+// Read accesses on a run of consecutive slots, taken in one round-trip of the
+// channel lock instead of one per tile: for walks that meet the tiles of a tile
+// row one after the other, on many threads at once. A tile stays alive while
+// the run holds it, as with TileReadOnly.
+class DataChannel::TileRunReader {
+public:
+    explicit TileRunReader(const DataChannel* channel) : m_channel(channel) {}
+    TileRunReader(const TileRunReader&) = delete;
+    TileRunReader& operator=(const TileRunReader&) = delete;
+    ~TileRunReader() { end(); }
+
+    // The tile of slot n (null when the channel has no such slot). A slot
+    // outside the held run ends it and takes slots n .. n + ahead - 1 (ahead
+    // is limited to 1 .. kMaxRun; slots beyond the channel are left out).
+    const Tile* tile(std::uint32_t n, std::uint32_t ahead);
+    // Whether slot n's tile (which must be held) was uniform when taken.
+    bool isUniform(std::uint32_t n) const { return m_uniform[n - m_first]; }
+    bool holds(std::uint32_t n) const { return n - m_first < m_count; }
+    // Ends every access of the run.
+    void end();
+
+private:
+    const DataChannel* m_channel;
+    std::uint32_t m_first = kNoTile;
+    std::uint32_t m_count = 0;
+    Tile* m_tiles[kMaxRun] = {};
+    bool m_uniform[kMaxRun] = {};
+};
+
+// Write accesses on a run of consecutive slots in one round-trip of the
+// channel lock: private tiles are taken as they are; a shared tile is copied
+// first (outside the lock, as TileReadWrite does) and is then a run of its
+// own. Each tile is finished like TileReadWrite's when the run ends, with the
+// given uniform check.
+class DataChannel::TileRunWriter {
+public:
+    TileRunWriter(DataChannel* channel, UniformCheck checkUniform)
+        : m_channel(channel), m_single(channel, kNoTile, checkUniform), m_checkUniform(checkUniform) {}
+    TileRunWriter(const TileRunWriter&) = delete;
+    TileRunWriter& operator=(const TileRunWriter&) = delete;
+    ~TileRunWriter() { release(); }
+
+    // The data of slot n's tile (null when the channel has no such slot). A
+    // slot outside the held run ends it and takes slots n .. n + ahead - 1 as
+    // with TileRunReader. intent tells whether a shared tile's content has to
+    // be copied first; a private tile keeps its content anyway.
+    unsigned char* data(std::uint32_t n, std::uint32_t ahead, WriteIntent intent = kKeepContent);
+    // Ends every access of the run, finishing each tile.
+    void release();
+
+private:
+    DataChannel* m_channel;
+    TileReadWrite m_single;  // a tile copied on write: a run of one
+    std::uint32_t m_first = kNoTile;
+    std::uint32_t m_count = 0;
+    Tile* m_tiles[kMaxRun] = {};
+    UniformCheck m_checkUniform;
 };
 
 // Read access to a tile and its four edge neighbours.

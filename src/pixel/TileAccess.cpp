@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 namespace Zelvo {
 namespace DataStorage {
 
@@ -324,6 +326,114 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
     if (sampleLooksUniform(tile->data(), es))
         tile->setUniformState(Tile::kUnchecked);
     tile->endAccess(Tile::kWrite);
+}
+
+// ---------------------------------------------------------------------------
+// Runs of tiles
+
+namespace {
+
+// The records of a run are asked for together before their counts change:
+// taken one by one, each would be a cache miss while the lock is held.
+void prefetchRecords(const std::vector<TilePtr>& tiles, std::uint32_t first, std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i)
+        _mm_prefetch(reinterpret_cast<const char*>(tiles[first + i].get()), _MM_HINT_T0);
+}
+
+inline std::uint32_t runLength(std::uint32_t ahead) {
+    return std::min(std::max(ahead, 1u), DataChannel::kMaxRun);
+}
+
+} // namespace
+
+std::uint32_t DataChannel::acquireReadRun(std::uint32_t first, std::uint32_t count, Tile** tiles,
+                                          bool* uniform) const {
+    SpinLockGuard guard(m_lock);
+    if (first >= m_tiles.size())
+        return 0;
+    count = std::uint32_t(std::min<std::size_t>(count, m_tiles.size() - first));
+    prefetchRecords(m_tiles, first, count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        uniform[i] = resolveLocked(first + i);
+        Tile* tile = m_tiles[first + i].get();
+        tile->beginAccess(Tile::kRead);
+        tiles[i] = tile;
+    }
+    return count;
+}
+
+std::uint32_t DataChannel::acquireWriteRun(std::uint32_t first, std::uint32_t count, Tile** tiles) {
+    SpinLockGuard guard(m_lock);
+    if (first >= m_tiles.size())
+        return 0;
+    count = std::uint32_t(std::min<std::size_t>(count, m_tiles.size() - first));
+    prefetchRecords(m_tiles, first, count);
+    std::uint32_t taken = 0;
+    for (; taken < count; ++taken) {
+        Tile* tile = m_tiles[first + taken].get();
+        // References to a slot's tile are added under this lock only: one
+        // reference now means nobody else can start sharing it.
+        if (tile->refCount() >= 2)
+            break;
+        tile->beginAccess(Tile::kWrite);
+        tile->setUniformState(Tile::kNotUniform);
+        tiles[taken] = tile;
+    }
+    return taken;
+}
+
+const Tile* DataChannel::TileRunReader::tile(std::uint32_t n, std::uint32_t ahead) {
+    if (n - m_first < m_count)
+        return m_tiles[n - m_first];
+    end();
+    if (n == kNoTile || !m_channel)
+        return nullptr;
+    m_count = m_channel->acquireReadRun(n, runLength(ahead), m_tiles, m_uniform);
+    if (m_count == 0) {
+        qCDebug(lcDataStorage(), "DataChannel::TileRunReader::tile() -- tileNum = %d, size = %d\n", int(n),
+                int(m_channel->tileCount()));
+        return nullptr;
+    }
+    m_first = n;
+    return m_tiles[0];
+}
+
+void DataChannel::TileRunReader::end() {
+    for (std::uint32_t i = 0; i < m_count; ++i)
+        m_tiles[i]->endAccess(Tile::kRead);
+    m_count = 0;
+    m_first = kNoTile;
+}
+
+unsigned char* DataChannel::TileRunWriter::data(std::uint32_t n, std::uint32_t ahead, WriteIntent intent) {
+    if (n - m_first < m_count)
+        return m_tiles[n - m_first]->data();
+    release();
+    if (n == kNoTile || !m_channel)
+        return nullptr;
+    m_count = m_channel->acquireWriteRun(n, runLength(ahead), m_tiles);
+    if (m_count == 0) {
+        // Slot n's tile is shared: copied outside the lock by the one-tile
+        // writer (which also logs a slot beyond the channel).
+        m_single.switchTo(n, intent);
+        if (!m_single.hasTile())
+            return nullptr;
+        m_tiles[0] = m_single.tile();
+        m_count = 1;
+    }
+    m_first = n;
+    return m_tiles[0]->data();
+}
+
+void DataChannel::TileRunWriter::release() {
+    if (m_single.hasTile()) {
+        m_single.release();
+    } else {
+        for (std::uint32_t i = 0; i < m_count; ++i)
+            TileReadWrite::finish(m_channel, m_first + i, m_tiles[i], m_checkUniform);
+    }
+    m_count = 0;
+    m_first = kNoTile;
 }
 
 // ---------------------------------------------------------------------------

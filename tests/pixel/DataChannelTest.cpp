@@ -1,6 +1,7 @@
 #include "pixel/DataChannel.h"
 #include "pixel/ConstantTileStore.h"
 
+#include "pixel/base/JobsPool.h"
 #include "pixel/base/SampleConversion.h"
 
 #include "support/MessageCapture.h"
@@ -782,6 +783,159 @@ TEST(DataChannel, WholeTileSetReplacesSharedTiles) {
         }
     EXPECT_NE(a.tileAt(0), b.tileAt(0));
     EXPECT_EQ(a.tileAt(2), b.tileAt(2));
+}
+
+// Run accessors take a row's tiles in one go: the held tiles carry one access
+// each until the run moves on, a run stops at the channel's last slot, and
+// slots beyond the channel give no tile and one trace line.
+TEST(DataChannel, RunReaderHoldsTheTilesOfARun) {
+    DataChannel c(256, 192, kTypeU8);  // 4 x 3 tiles
+    fillRandom(c, 51);
+    const std::uint8_t seven = 7;
+    c.fillTile(2, &seven);
+    QLoggingCategory::setFilterRules("lib.ds.debug=true");
+    QStringList messages;
+    {
+        ZelvoTest::MessageCapture log("lib.ds");
+        DataChannel::TileRunReader run(&c);
+        const Tile* first = run.tile(1, 3);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first, c.tileAt(1).get());
+        for (std::uint32_t n = 1; n <= 3; ++n) {
+            EXPECT_TRUE(run.holds(n)) << n;
+            EXPECT_EQ(c.tileAt(n)->readers(), 1u) << n;
+        }
+        EXPECT_FALSE(run.holds(0));
+        EXPECT_FALSE(run.holds(4));
+        EXPECT_TRUE(run.isUniform(2));
+        EXPECT_FALSE(run.isUniform(3));
+        EXPECT_EQ(run.tile(3, 1), c.tileAt(3).get());  // held: the run stays
+        EXPECT_EQ(c.tileAt(1)->readers(), 1u);
+        EXPECT_EQ(run.tile(10, 16), c.tileAt(10).get());  // moves on; ends at slot 11
+        EXPECT_EQ(c.tileAt(1)->readers(), 0u);
+        EXPECT_TRUE(run.holds(11));
+        EXPECT_EQ(c.tileAt(11)->readers(), 1u);
+        EXPECT_EQ(run.tile(12, 4), nullptr);
+        EXPECT_EQ(c.tileAt(11)->readers(), 0u);
+        EXPECT_EQ(run.tile(DataChannel::kNoTile, 4), nullptr);  // no trace
+        messages = log.messages();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "DataChannel::TileRunReader::tile() -- tileNum = 12, size = 12\n");
+}
+
+TEST(DataChannel, RunWriterCopiesSharedTilesAndFinishesEveryTile) {
+    DataChannel a(256, 130, kTypeU16);  // 4 x 3 tiles
+    fillRandom(a, 52);
+    const Bytes before = contents(a);
+    DataChannel b(a);  // shares every tile
+    const std::uint16_t one = 1;
+    put(b, 0, 0, one);  // tiles 0 and 1 private, the rest shared
+    put(b, 64, 0, one);
+    Tile* private0 = b.tileAt(0).get();
+    Tile* private1 = b.tileAt(1).get();
+    {
+        DataChannel::TileRunWriter run(&b, DataChannel::kFullCheck);
+        // Tiles 0 and 1 in one run; it stops before the shared tile 2.
+        unsigned char* d0 = run.data(0, 4);
+        ASSERT_NE(d0, nullptr);
+        EXPECT_EQ(d0, private0->data());
+        EXPECT_EQ(private0->writers(), 1u);
+        EXPECT_EQ(private1->writers(), 1u);
+        EXPECT_EQ(run.data(1, 4), private1->data());
+        for (int i = 0; i < Tile::kElements; ++i) {
+            std::memcpy(d0 + 2 * i, &one, 2);  // tile 0 becomes uniform
+            std::memcpy(private1->data() + 2 * i, &one, 2);
+        }
+        private1->data()[0] = 9;  // tile 1 does not
+        // Tile 2 is copied first; writing it leaves a's tile alone.
+        unsigned char* d2 = run.data(2, 4);
+        ASSERT_NE(d2, nullptr);
+        EXPECT_EQ(private1->writers(), 0u);  // finished (tile 0 is gone: found uniform)
+        EXPECT_NE(b.tileAt(2), a.tileAt(2));
+        EXPECT_EQ(std::memcmp(d2, a.tileAt(2)->data(), 2 * Tile::kElements), 0);
+        d2[2] = 5;
+        // Tiles 3 and 4 go on in one run again (tile 3 still shared: a run of one).
+        ASSERT_NE(run.data(3, 2), nullptr);
+        EXPECT_NE(b.tileAt(3), a.tileAt(3));
+        EXPECT_EQ(run.data(12, 1), nullptr);
+    }
+    EXPECT_EQ(contents(a), before);
+    EXPECT_EQ(b.tileAt(0).get(), constantTile(2, &one));  // found uniform when the run ended
+    EXPECT_EQ(b.tileAt(1).get(), private1);
+    EXPECT_EQ(private1->writers(), 0u);
+    EXPECT_EQ(b.tileAt(2)->writers(), 0u);
+    EXPECT_EQ(at<std::uint16_t>(b, 64, 0), 9);
+    EXPECT_EQ(at<std::uint16_t>(b, 65, 0), 1);
+    EXPECT_EQ(at<std::uint16_t>(b, 129, 0), std::uint16_t((at<std::uint16_t>(a, 129, 0) & 0xff00) | 5));
+    EXPECT_EQ(at<std::uint16_t>(b, 130, 0), at<std::uint16_t>(a, 130, 0));
+}
+
+// Bands of one copy on many threads at once (tile runs of both channels taken
+// side by side) give what one thread gives, converting or not, into private
+// and shared destination tiles.
+TEST(DataChannelConcurrency, BandCopiesEqualOneThread) {
+    struct Case {
+        ChannelType srcType;
+        ChannelType dstType;
+        IPoint shift;
+        bool sharedTarget;
+    };
+    const Case cases[] = {
+        {kTypeU8, kTypeU8, IPoint(1, 1), false},
+        {kTypeU8, kTypeU8, IPoint(-37, 5), true},
+        {kTypeU8, kTypeF32, IPoint(3, -64), false},
+        {kTypeU8, kTypeU8, IPoint(64, -128), true},  // whole tiles are shared
+        // Long enough for streaming stores on one thread, not in bands.
+        {kTypeF32, kTypeF32, IPoint(-70, 33), false},
+        {kTypeU16, kTypeU16, IPoint(0, 1), true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.srcType << " -> " << k.dstType << " by " << k.shift.x << ","
+                                        << k.shift.y);
+        DataChannel src(700, 450, k.srcType);
+        fillRandom(src, 53);
+        ElementValue seven(std::size_t(elementSize(k.srcType)));
+        seven.get()[0] = 7;
+        src.fill(IRect(128, 128, 256, 192), seven.get());  // constant tiles among the source tiles
+        DataChannel background(600, 500, k.dstType);
+        fillRandom(background, 54);
+        std::vector<Bytes> results;
+        for (const std::uint32_t threads : {1u, 8u}) {
+            DataChannel dst(background);
+            if (!k.sharedTarget)
+                fillRandom(dst, 54);  // the same values in private tiles
+            const ParallelThreadCap cap(threads);
+            const int rows = int(dst.tileRows());
+            parallelFor(0, std::uint32_t(rows), [&](std::uint32_t a, std::uint32_t b) {
+                const IRect band(0, int(a) * 64, dst.width(), int(b) * 64);
+                const IRect from = band.translated(-k.shift.x, -k.shift.y);
+                dst.copyFrom(src, from, IPoint(band.left, band.top));
+            });
+            results.push_back(contents(dst));
+        }
+        EXPECT_EQ(results[0], results[1]);
+        // Against the whole copy on the calling thread, and pixel by pixel.
+        DataChannel whole(background);
+        whole.copyFrom(src, IRect(0, 0, 600, 500).translated(-k.shift.x, -k.shift.y), IPoint(0, 0));
+        const Bytes got = contents(whole);
+        EXPECT_EQ(got, results[0]);
+        const Bytes s = contents(src), back = contents(background);
+        const std::size_t ss = std::size_t(elementSize(k.srcType)), ds = std::size_t(elementSize(k.dstType));
+        ElementValue expected(ds);
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 600; ++x) {
+                const int sx = x - k.shift.x, sy = y - k.shift.y;
+                const std::size_t i = std::size_t(y) * 600 + std::size_t(x);
+                if (src.rect().contains(sx, sy))
+                    convertMemory(expected.get(), &s[(std::size_t(sy) * 700 + std::size_t(sx)) * ss], k.dstType,
+                                  k.srcType, 1);
+                else
+                    std::memcpy(expected.get(), &back[i * ds], ds);
+                ASSERT_EQ(std::memcmp(&got[i * ds], expected.get(), ds), 0) << "at " << x << ", " << y;
+            }
+    }
 }
 
 // The modes at the accessor seams are enums with the fixed values: a bare
