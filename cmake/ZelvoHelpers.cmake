@@ -22,8 +22,18 @@ function(zelvo_test_dir name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ZT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
+  # Every property value here must be a single list element: the discovery
+  # script splits PROPERTIES at each semicolon, so a second variable in
+  # ENVIRONMENT became a property name of its own and never reached the test.
+  # The interface tests then ran on the display of xvfb-run, where the
+  # accessibility bridge asks for the session bus; with no bus, libdbus forks
+  # to start one and the child of a sanitized, threaded process can block in
+  # the allocator before exec, leaving the test waiting for the bus for ever.
+  # The minimal platform needs no display and no bus (offscreen would do too,
+  # but its screens outlive each application and count as leaks).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1;QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:minimal")
 endfunction()
 
 # Pixel and maths code: blend terms and conversions are fixed bit for bit in

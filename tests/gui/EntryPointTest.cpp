@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPushButton>
 
 #include <boost/property_tree/info_parser.hpp>
@@ -181,6 +182,19 @@ protected:
 
     HostImage m_input;
 };
+
+// ---- the test platform ------------------------------------------------------------------
+
+// The windows of these tests are never drawn. On a display (xvfb-run) the
+// accessibility bridge asks for the session bus; without one libdbus forks
+// to start it, and the child of this sanitized, threaded process can block
+// in the allocator before exec, so the entry waited for the bus for ever.
+TEST_F(EntryPoint, InterfaceRunsWithoutADisplay) {
+    createApplication();
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    destroyApplication();
+    EXPECT_EQ(platform, "minimal");
+}
 
 // ---- selectors ------------------------------------------------------------------------
 
