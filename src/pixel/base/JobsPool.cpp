@@ -1,12 +1,12 @@
 #include "pixel/base/JobsPool.h"
 
 #include "pixel/base/ProcessServices.h"
-#include "pixel/base/SpinLock.h"
 
 #include <pthread.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -61,7 +61,9 @@ std::atomic<int> g_failThreadStartAt{-1};
 // The holder of the process-wide pool. Constant-initialised and trivially
 // destructible, so it stays usable however late somebody asks for the pool.
 struct ProcessPoolHolder {
-    SpinLock lock;
+    // Guards creating and retiring the pool: creation allocates and starts
+    // threads, which no spin lock may wait behind.
+    std::mutex lock;
     std::atomic<Pool*> pool{nullptr};
     std::atomic<std::uint32_t> users{0};  // parallel loops using the pool right now
     std::atomic<bool> down{false};
@@ -107,7 +109,7 @@ private:
         // The owner of the process-wide objects must exist before the pool,
         // so that its exit handler tears the pool down before the store.
         Detail::ProcessServices::instance();
-        SpinLockGuard guard(g_holder.lock);
+        std::lock_guard<std::mutex> guard(g_holder.lock);
         p = g_holder.pool.load(std::memory_order_acquire);
         if (!p && !g_holder.down.load(std::memory_order_seq_cst)) {
             p = new Pool(0);
@@ -345,7 +347,7 @@ Pool* Pool::processPool() {
 void Pool::shutdownProcessPool() {
     Pool* p = nullptr;
     {
-        SpinLockGuard guard(g_holder.lock);
+        std::lock_guard<std::mutex> guard(g_holder.lock);
         if (g_holder.down.exchange(true, std::memory_order_seq_cst))
             return;
         p = g_holder.pool.load(std::memory_order_acquire);
