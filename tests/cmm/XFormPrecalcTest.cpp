@@ -40,6 +40,23 @@ QByteArray identityLut3() {
     return legacyLutTag(l, false);
 }
 
+// The 17 K-only nodes of a black-preserving CMYK link stay K-only, with K
+// within 1 % of the input.
+void expectKOnlyNodesStayKOnly(const cXForm& xf) {
+    const u32 points = xf.deviceLink.gridParams.gridPoints;
+    ASSERT_EQ(points, 17u);
+    for (u32 i = 0; i < points; ++i) {
+        const u16 k = u16((i * 65535u + (points - 1) / 2) / (points - 1));
+        const u16 in[16] = {0, 0, 0, k};
+        u16 out[16] = {};
+        (xf.deviceLink.*xf.deviceLink.eval)(in, out);
+        EXPECT_EQ(out[0], 0) << i;
+        EXPECT_EQ(out[1], 0) << i;
+        EXPECT_EQ(out[2], 0) << i;
+        EXPECT_NEAR(out[3], k, 656) << i;
+    }
+}
+
 } // namespace
 
 // --- Precalculation ---------------------------------------------------------
@@ -181,18 +198,7 @@ TEST(XFormPrecalc, PreserveBlackKeepsKOnlyNodes) {
     ASSERT_TRUE(a && b);
     const cXForm xf(a.get(), kCmyk16, b.get(), kCmyk16, Perceptual, cXForm::PreserveBlack);
     ASSERT_TRUE(xf.isUsable());
-    const u32 points = xf.deviceLink.gridParams.gridPoints;
-    ASSERT_EQ(points, 17u);
-    for (u32 i = 0; i < points; ++i) {
-        const u16 k = u16((i * 65535u + (points - 1) / 2) / (points - 1));
-        const u16 in[16] = {0, 0, 0, k};
-        u16 out[16] = {};
-        (xf.deviceLink.*xf.deviceLink.eval)(in, out);
-        EXPECT_EQ(out[0], 0) << i;
-        EXPECT_EQ(out[1], 0) << i;
-        EXPECT_EQ(out[2], 0) << i;
-        EXPECT_NEAR(out[3], k, 656) << i;
-    }
+    expectKOnlyNodesStayKOnly(xf);
     // Without the flag the same node picks up colour ink.
     const cXForm plain(a.get(), kCmyk16, b.get(), kCmyk16, Perceptual, cXForm::NoPrecalc);
     const u16 mid[16] = {0, 0, 0, 40000};
@@ -229,18 +235,7 @@ TEST(XFormPrecalc, PreserveBlackWithProofing) {
         EXPECT_EQ(xf.deviceLink.table, plain.deviceLink.table);
         EXPECT_EQ(xf.precalcGamutTable.isValid(), (c.flags & cXForm::GamutCheck) != 0);
 
-        const u32 points = xf.deviceLink.gridParams.gridPoints;
-        ASSERT_EQ(points, 17u);
-        for (u32 i = 0; i < points; ++i) {
-            const u16 k = u16((i * 65535u + (points - 1) / 2) / (points - 1));
-            const u16 in[16] = {0, 0, 0, k};
-            u16 out[16] = {};
-            (xf.deviceLink.*xf.deviceLink.eval)(in, out);
-            EXPECT_EQ(out[0], 0) << i;
-            EXPECT_EQ(out[1], 0) << i;
-            EXPECT_EQ(out[2], 0) << i;
-            EXPECT_NEAR(out[3], k, 656) << i;
-        }
+        expectKOnlyNodesStayKOnly(xf);
     }
 
     // The same proof does change the pipeline, so the grid's equality above

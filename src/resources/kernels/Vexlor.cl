@@ -395,6 +395,16 @@ void PoissonSmoother(__global const float* U, int4 UDesc, int UPitch,
     Out[INDEX(x, y, OutPitch)] = u + omega * ((sum - F[INDEX(x, y, FPitch)]) * 0.25f - u);
 }
 
+// Mean of the 2 x 2 block of In under coarse pixel (x, y); the last row and
+// column repeat where In has an odd size.
+float Mean2x2(__global const float* In, int4 InDesc, int InPitch, int x, int y)
+{
+    const int x0 = min(2 * x, InDesc.z - 1), x1 = min(2 * x + 1, InDesc.z - 1);
+    const int y0 = min(2 * y, InDesc.w - 1), y1 = min(2 * y + 1, InDesc.w - 1);
+    return 0.25f * (In[INDEX(x0, y0, InPitch)] + In[INDEX(x1, y0, InPitch)] +
+                    In[INDEX(x0, y1, InPitch)] + In[INDEX(x1, y1, InPitch)]);
+}
+
 // Restriction of a residual to the coarser grid (mean of 2 x 2).
 __kernel WORK_GROUP
 void ShrinkResidual(__global const float* In, int4 InDesc, int InPitch,
@@ -404,10 +414,7 @@ void ShrinkResidual(__global const float* In, int4 InDesc, int InPitch,
     const int y = get_global_id(1);
     if (!Contains(x, y, OutDesc.zw))
         return;
-    const int x0 = min(2 * x, InDesc.z - 1), x1 = min(2 * x + 1, InDesc.z - 1);
-    const int y0 = min(2 * y, InDesc.w - 1), y1 = min(2 * y + 1, InDesc.w - 1);
-    Out[INDEX(x, y, OutPitch)] = 0.25f * (In[INDEX(x0, y0, InPitch)] + In[INDEX(x1, y0, InPitch)] +
-                                          In[INDEX(x0, y1, InPitch)] + In[INDEX(x1, y1, InPitch)]);
+    Out[INDEX(x, y, OutPitch)] = Mean2x2(In, InDesc, InPitch, x, y);
 }
 
 // Prolongation of a correction to the finer grid, added in place.
@@ -432,10 +439,7 @@ void ValuesRestriction(__global const float* In, int4 InDesc, int InPitch,
     const int y = get_global_id(1);
     if (!Contains(x, y, OutDesc.zw))
         return;
-    const int x0 = min(2 * x, InDesc.z - 1), x1 = min(2 * x + 1, InDesc.z - 1);
-    const int y0 = min(2 * y, InDesc.w - 1), y1 = min(2 * y + 1, InDesc.w - 1);
-    Out[INDEX(x, y, OutPitch)] = 0.25f * (In[INDEX(x0, y0, InPitch)] + In[INDEX(x1, y0, InPitch)] +
-                                          In[INDEX(x0, y1, InPitch)] + In[INDEX(x1, y1, InPitch)]);
+    Out[INDEX(x, y, OutPitch)] = Mean2x2(In, InDesc, InPitch, x, y);
 }
 
 // Gradient magnitude by central differences.
