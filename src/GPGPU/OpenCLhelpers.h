@@ -140,6 +140,24 @@ private:
     cl_mem m_mem = nullptr;
 };
 
+// Waits at scope exit for everything enqueued on the queue. A run that stops
+// early (an error thrown between steps, a cancel) may leave a kernel queued
+// without a blocking read behind it; the device would go on working on the
+// run's buffers after the run has returned, and a process that ends in that
+// window tears the driver down under its own worker threads.
+class OCLQueueDrain {
+public:
+    explicit OCLQueueDrain(cl_command_queue* queue) : m_queue(queue) {}
+    ~OCLQueueDrain() {
+        if (m_queue && *m_queue) OpenCL.clFinish(*m_queue);
+    }
+    OCLQueueDrain(const OCLQueueDrain&) = delete;
+    OCLQueueDrain& operator=(const OCLQueueDrain&) = delete;
+
+private:
+    cl_command_queue* m_queue;
+};
+
 class OCLKernel {
 public:
     // Lines of the error texts of kernel creation.

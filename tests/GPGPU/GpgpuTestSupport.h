@@ -68,7 +68,7 @@ protected:
         m_env.set("XDG_RUNTIME_DIR", runtime);
         m_env.set("ZELVO_LOG_RULES", "default=debug");
         m_env.set("ZELVO_OPENCL_ALLOW_CPU", "1");
-        m_env.set("POCL_CACHE_DIR", ZELVO_POCL_CACHE_DIR);
+        m_env.set("POCL_CACHE_DIR", kernelCacheDir());
         // Nothing here is drawn; the minimal platform, unlike the offscreen
         // one, releases its screen when the application object ends.
         m_env.set("QT_QPA_PLATFORM", "minimal");
@@ -120,6 +120,20 @@ protected:
     static QVariant user(const QString& key) {
         const QSettings s(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName());
         return s.value(key);
+    }
+
+    // PoCL writes a compiled program under a fixed temporary name inside its
+    // cache before renaming it into place, so two test processes building the
+    // same program into one cache can interleave their writes and one of them
+    // then aborts inside PoCL on the torn file. ctest runs the cases of a
+    // program in parallel processes: each case gets a cache of its own, kept
+    // in the build tree so that a second run finds it warm.
+    static QString kernelCacheDir() {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        QString name = info ? QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name())
+                            : QStringLiteral("outside-a-test");
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        return QString::fromUtf8(ZELVO_POCL_CACHE_DIR) + QLatin1Char('/') + name;
     }
 
     // The layer loads the stub library; its configuration.

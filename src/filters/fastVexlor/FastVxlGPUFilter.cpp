@@ -133,6 +133,8 @@ bool FastVxlGPUFilter::process(const PixelPlane& source, PixelPlane& destination
     // Without a curve the kernel leaves the blended value as it is.
     const cl_int zz = (params.shadows == 0.f && params.highlights == 0.f) ? 1 : 0;
 
+    // Declared after the buffers so that it waits before they are let go.
+    GPGPU::OCLQueueDrain drain(queue);
     const std::vector<IRect> parts = tiles(r, e.width(), e.height(), m_maxTile);
     if (progress)
         progress->setSteps(int(channels.count()) * int(parts.size()) * kStepsPerTile);

@@ -65,6 +65,8 @@ bool ShadowGPUFilter::processTiles(PixelPlane& result, const DataChannel& avg, c
     GPGPU::OCLPlaneBuffer image;
     GPGPU::OCLPlaneBuffer mean;
     GPGPU::OCLBuffer<CL_MEM_READ_WRITE> parameters;
+    // Declared after the buffers so that it waits before they are let go.
+    GPGPU::OCLQueueDrain drain(queue);
     image.setFormat(context, queue, CL_MEM_READ_WRITE, unsigned(elementSize(type)), 16, planes);
     mean.setFormat(context, queue, CL_MEM_READ_ONLY, 4, 16, 1);
     // A parameter buffer that cannot be made or filled shows when the

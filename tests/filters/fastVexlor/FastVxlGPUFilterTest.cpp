@@ -434,7 +434,11 @@ TEST_F(FastVxlGpu, CancelBetweenStepsLeavesTheDestination) {
         PixelPlane destination = before;
         FastVxlState state;
         StepCounter progress(cancelAt);
+        // A cancel right after a launch leaves no kernel running: the run
+        // waits for its queue on the way out and takes this failure.
+        ASSERT_TRUE(GPGPU::Testing::failCall("clFinish", 1, CL_INVALID_COMMAND_QUEUE));
         EXPECT_FALSE(FastVxlCore(source.rect(), source, FastVxlParams{}, destination, state, &progress, false));
+        EXPECT_EQ(GPGPU::OpenCL.clFinish(*layout().queue()), CL_SUCCESS);
         EXPECT_EQ(progress.steps(), cancelAt);
         EXPECT_TRUE(ZelvoTest::samePixels(destination, before));
         EXPECT_TRUE(layout().UseGpu());

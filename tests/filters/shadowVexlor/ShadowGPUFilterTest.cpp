@@ -259,10 +259,14 @@ TEST_F(ShadowGpuTest, EveryFailurePlaceIsLoggedCancelsAndAsksForTheCpu) {
         GPGPU::Testing::clearFailures();
         layout().TakeRetryFlag();
         ASSERT_TRUE(GPGPU::Testing::failCall(c.function, c.nth, CL_OUT_OF_RESOURCES));
+        // The run waits for its queue on the way out: the one wait it makes
+        // takes this failure, so the wait below finds none left.
+        ASSERT_TRUE(GPGPU::Testing::failCall("clFinish", 1, CL_INVALID_COMMAND_QUEUE));
         PixelPlane result(source);
         ProgressData progress;
         ShadowGPUFilter filter;
         EXPECT_FALSE(filter.process(result, avg, result.rect(), params, false, true, &progress, 10.0f, 240.0f));
+        EXPECT_EQ(GPGPU::OpenCL.clFinish(*layout().queue()), CL_SUCCESS);
         EXPECT_EQ(takeTexts().filter(QStringLiteral("Error at")),
                   QStringList{QStringLiteral("Error at shadowVexlor/ShadowGPUFilter, %1.\n").arg(c.line)});
         EXPECT_TRUE(progress.isCancelled());
