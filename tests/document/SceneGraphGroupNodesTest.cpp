@@ -315,6 +315,112 @@ TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
     }
 }
 
+namespace {
+
+// The n-th raster of a stack in building order (depth first, bottom first).
+Spec* nthRaster(std::vector<Spec>& specs, int& n) {
+    for (Spec& s : specs) {
+        if (!s.group) {
+            if (n-- == 0)
+                return &s;
+        } else if (Spec* found = nthRaster(s.children, n)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
+    // After a full pass one raster gets new pixels over part of it; the
+    // graph's part clears what changed and evaluates only that.
+    struct Row {
+        const char* name;
+        std::vector<Spec> specs;
+        int changed;  // raster index in building order
+        IRect area;   // in layer coordinates
+        double tolerance;
+        bool premultiplied;
+    };
+    const std::vector<Row> rows = {
+        {"below an isolated masked group",
+         {raster(1, IPoint(0, 0), 150, 100),
+          masked(group(LayerCombiner::kNormal, 0.7f, {raster(5, IPoint(10, 0), 100, 90)}), IPoint(0, 20), 120, 70, 9)},
+         0, IRect(20, 20, 90, 60), 1e-6, false},
+        {"inside a nested group",
+         {raster(1, IPoint(0, 0), 150, 100),
+          group(LayerCombiner::kNormal, 0.8f,
+                {raster(2, IPoint(0, 0), 150, 60),
+                 group(LayerCombiner::kPassThrough, 1.0f, {raster(3, IPoint(30, 30), 70, 70, 0.5f)})})},
+         2, IRect(0, 0, 40, 40), 1e-6, false},
+        {"below a masked pass through group",
+         {raster(1, IPoint(0, 0), 150, 100),
+          masked(group(LayerCombiner::kPassThrough, 0.75f, {raster(9, IPoint(0, 0), 140, 90, 0.6f)}), IPoint(10, 0),
+                 130, 100, 3)},
+         0, IRect(70, 30, 140, 90), 2.0 / 65535.0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<Spec> specs = row.specs;
+        Stack stack(specs);
+        Pass pass;
+        Pass::setup(stack.nodes);
+        pass.evaluate(stack.nodes);
+
+        int n = row.changed;
+        Spec& changed = *nthRaster(specs, n);
+        changed.seed += 40;
+        FakeContentNode& node = *stack.contents[std::size_t(row.changed)];
+        RasterLayer::ptr_t now = makeFloatLayer(node.layerId, changed.w, changed.h, changed.pos,
+                                                [&](ChannelId c, int x, int y) {
+                                                    const IRect& a = row.area;
+                                                    const int seed = a.contains(x, y) ? changed.seed : changed.seed - 40;
+                                                    return c == kChannelAlpha ? alphaOf(seed, x, y) : colourOf(seed, c, x, y);
+                                                });
+        now->SetCombiner(node.layer->combiner());
+        stack.layers.push_back(now);
+        node.layer = now.get();
+        node.AddDirtyRect(ChannelSet(kRGBA), row.area.translated(changed.pos.x, changed.pos.y));
+
+        const ChannelRegion changes = Pass::refresh(stack.nodes);
+        ASSERT_FALSE(changes.isEmpty());
+        fillData(pass.target.entry(0).plane(), changes, nullptr, PixelFormat(ChannelSet(kRGBA), kTypeF32));
+        pass.done = IRect();
+        pass.evaluate(stack.nodes, changes);
+
+        // The reference takes the changed raster's new seed inside the area.
+        double worst = 0;
+        std::string where;
+        std::vector<Spec> reference = specs;
+        int m = row.changed;
+        Spec& r = *nthRaster(reference, m);
+        const IRect docArea = row.area.translated(changed.pos.x, changed.pos.y);
+        const ChannelId ids[4] = {2, 3, 4, kChannelAlpha};
+        for (int y = 0; y < kDoc.height(); ++y)
+            for (int x = 0; x < kDoc.width(); ++x) {
+                r.seed = docArea.contains(x, y) ? changed.seed : changed.seed - 40;
+                Px ref;
+                compositeAll(ref, reference, x, y);
+                const double want[4] = {ref.c[0], ref.c[1], ref.c[2], ref.a};
+                const double gotAlpha = floatAt(pass.plane(), kChannelAlpha, x, y);
+                for (int k = 0; k < 4; ++k) {
+                    if (k < 3 && ref.a == 0)
+                        continue;
+                    const double got = floatAt(pass.plane(), ids[k], x, y);
+                    const double d = row.premultiplied && k < 3 ? std::fabs(got * gotAlpha - want[k] * ref.a)
+                                                                : std::fabs(got - want[k]);
+                    if (d > worst) {
+                        worst = d;
+                        where = "channel " + std::to_string(ids[k]) + " at (" + std::to_string(x) + ", " +
+                                std::to_string(y) + ")";
+                    }
+                }
+            }
+        EXPECT_LE(worst, row.tolerance) << where;
+    }
+}
+
 TEST(SceneGraphGroupNodes, ACachedGroupIsCombinedAgainWithoutItsChildren) {
     const std::vector<Spec> specs = {
         raster(1, IPoint(0, 0), 150, 100),
