@@ -39,11 +39,15 @@ struct MaskSpec {
     int w = 0, h = 0;
     int seed = 0;
     bool zero = false;
+    bool uniform = false;
 };
 
-// A layer of a test stack: a raster (no children) or a group.
+// A layer of a test stack: a raster (no children) or a group. A raster with
+// clips is the base of a clipping run. A uniform raster or mask has the
+// value of its first pixel everywhere.
 struct Spec {
     bool group = false;
+    bool uniform = false;
     std::uint32_t mode = LayerCombiner::kNormal;
     float opacity = 1.0f;
     int seed = 0;
@@ -51,7 +55,18 @@ struct Spec {
     int w = 0, h = 0;
     MaskSpec mask;
     std::vector<Spec> children;  // bottom-most first
+    std::vector<Spec> clips;     // bottom-most first
 };
+
+float colourAt(const Spec& s, ChannelId id, int x, int y) {
+    return s.uniform ? colourOf(s.seed, id, 0, 0) : colourOf(s.seed, id, x, y);
+}
+float alphaAt(const Spec& s, int x, int y) {
+    return s.uniform ? alphaOf(s.seed, 0, 0) : alphaOf(s.seed, x, y);
+}
+float maskValue(const MaskSpec& m, int x, int y) {
+    return m.zero ? 0.0f : m.uniform ? maskOf(m.seed, 0, 0) : maskOf(m.seed, x, y);
+}
 
 Spec raster(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
     Spec s;
@@ -63,6 +78,17 @@ Spec raster(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
     return s;
 }
 
+Spec block(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
+    Spec s = raster(seed, pos, w, h, opacity);
+    s.uniform = true;
+    return s;
+}
+
+Spec clippedBy(Spec base, std::vector<Spec> clips) {
+    base.clips = std::move(clips);
+    return base;
+}
+
 Spec group(std::uint32_t mode, float opacity, std::vector<Spec> children) {
     Spec s;
     s.group = true;
@@ -72,7 +98,8 @@ Spec group(std::uint32_t mode, float opacity, std::vector<Spec> children) {
     return s;
 }
 
-Spec masked(Spec s, IPoint pos, int w, int h, int seed, bool zero = false) {
+Spec masked(Spec s, IPoint pos, int w, int h, int seed, bool zero = false, bool uniform = false) {
+    s.mask.uniform = uniform;
     s.mask.on = true;
     s.mask.pos = pos;
     s.mask.w = w;
@@ -91,9 +118,9 @@ double maskAt(const MaskSpec& m, int x, int y) {
     if (!m.on)
         return 1.0;
     const int mx = x - m.pos.x, my = y - m.pos.y;
-    if (m.zero || mx < 0 || my < 0 || mx >= m.w || my >= m.h)
+    if (mx < 0 || my < 0 || mx >= m.w || my >= m.h)
         return 0.0;
-    return maskOf(m.seed, mx, my);
+    return maskValue(m, mx, my);
 }
 
 void normalOver(Px& b, const double c2[3], double a2, double opacity) {
@@ -115,10 +142,22 @@ void composite(Px& b, const Spec& s, int x, int y) {
     const double m = maskAt(s.mask, x, y);
     if (!s.group) {
         const int lx = x - s.pos.x, ly = y - s.pos.y;
-        if (lx < 0 || ly < 0 || lx >= s.w || ly >= s.h)
+        const bool inside = lx >= 0 && ly >= 0 && lx < s.w && ly < s.h;
+        const double c2[3] = {inside ? colourAt(s, 2, lx, ly) : 0, inside ? colourAt(s, 3, lx, ly) : 0,
+                              inside ? colourAt(s, 4, lx, ly) : 0};
+        const double coverage = inside ? double(alphaAt(s, lx, ly)) * m : 0.0;
+        if (s.clips.empty()) {
+            if (inside)
+                normalOver(b, c2, coverage, s.opacity);
             return;
-        const double c2[3] = {colourOf(s.seed, 2, lx, ly), colourOf(s.seed, 3, lx, ly), colourOf(s.seed, 4, lx, ly)};
-        normalOver(b, c2, double(alphaOf(s.seed, lx, ly)) * m, s.opacity);
+        }
+        // A clipping run: the base and its clips on a clear plane, shown
+        // through the base's coverage, landing in the base's opacity (which so
+        // acts twice on the base).
+        Px t;
+        normalOver(t, c2, coverage, s.opacity);
+        compositeAll(t, s.clips, x, y);
+        normalOver(b, t.c, t.a * coverage, s.opacity);
         return;
     }
     if (s.mode != LayerCombiner::kPassThrough) {
@@ -165,18 +204,27 @@ struct Stack {
             layer->SetChannelMask(kRGBA);
         } else {
             layer = makeFloatLayer(id, s.w, s.h, s.pos, [&](ChannelId c, int x, int y) {
-                return c == kChannelAlpha ? alphaOf(s.seed, x, y) : colourOf(s.seed, c, x, y);
+                return c == kChannelAlpha ? alphaAt(s, x, y) : colourAt(s, c, x, y);
             });
         }
         layer->SetCombiner(makeCombiner(s.mode, s.opacity));
         if (s.mask.on)
             giveMask(*layer, s.mask.w, s.mask.h, s.mask.pos,
-                     [&](int x, int y) { return s.mask.zero ? 0.0f : maskOf(s.mask.seed, x, y); });
+                     [&](int x, int y) { return maskValue(s.mask, x, y); });
         layers.push_back(layer);
         if (!s.group) {
             FakeContentNode* node = new FakeContentNode(layer.get(), parent);
             contents.push_back(node);
-            return cBaseNodeSG::ptr_t(node);
+            if (s.clips.empty())
+                return cBaseNodeSG::ptr_t(node);
+            std::vector<cBaseNodeSG::ptr_t> clipped;
+            for (const Spec& clip : s.clips) {
+                const std::size_t at = layers.size();
+                clipped.push_back(build(clip, parent));
+                layers[at]->SetFlags(layers[at]->flags() | Layer::kClipped);
+            }
+            return cBaseNodeSG::ptr_t(
+                new cClippingMaskSG(id, parent, layer.get(), cBaseNodeSG::ptr_t(node), std::move(clipped)));
         }
         CountedPtr<cGroupLayerSG> node(new cGroupLayerSG(id, parent, layer.get()));
         for (const Spec& child : s.children)
@@ -190,21 +238,25 @@ struct Stack {
     }
 };
 
-// The graph's part: set up, refresh, and evaluate level 0 onto a
+// The graph's part: set up, refresh, and evaluate a level onto a
 // transparent backdrop.
 struct Pass {
-    LevelCache target{PixelFormat(ChannelSet(kRGBA), kTypeF32), kDoc, CMM::cProfile::ptr_t(), 512};
+    explicit Pass(const QSize& size = kDoc)
+        : docSize(size), target(PixelFormat(ChannelSet(kRGBA), kTypeF32), size, CMM::cProfile::ptr_t(), 512) {}
+
+    QSize docSize;
+    LevelCache target;
     AbortFlag abort{0};
     EvaluationState state;
     IRect done;
 
-    static ChannelRegion whole() {
-        return MakeChannelRegion(ChannelSet(kRGBA), RectRegion(IRect(0, 0, kDoc.width(), kDoc.height())));
+    static ChannelRegion whole(const IRect& rect = IRect(0, 0, kDoc.width(), kDoc.height())) {
+        return MakeChannelRegion(ChannelSet(kRGBA), RectRegion(rect));
     }
 
-    static ChannelRegion setup(std::vector<cBaseNodeSG::ptr_t>& nodes) {
+    ChannelRegion setup(std::vector<cBaseNodeSG::ptr_t>& nodes) const {
         for (cBaseNodeSG::ptr_t& n : nodes)
-            n->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), kDoc, CMM::cProfile::ptr_t(), nullptr, 0);
+            n->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), docSize, CMM::cProfile::ptr_t(), nullptr, 0);
         return refresh(nodes);
     }
     static ChannelRegion refresh(std::vector<cBaseNodeSG::ptr_t>& nodes) {
@@ -213,11 +265,11 @@ struct Pass {
             nodes[i]->Refresh(changes, true, i == 0, nullptr);
         return changes;
     }
-    void evaluate(std::vector<cBaseNodeSG::ptr_t>& nodes, const ChannelRegion& request = whole()) {
+    void evaluate(std::vector<cBaseNodeSG::ptr_t>& nodes, const ChannelRegion& request = whole(), int level = 0) {
         for (std::size_t i = 0; i < nodes.size() && !abort.load(); ++i)
-            nodes[i]->Evaluate(target.entry(0), request, i == 0, done, abort, &state);
+            nodes[i]->Evaluate(target.entry(level), request, i == 0, done, abort, &state);
     }
-    const PixelPlane& plane() const { return target.entry(0).plane(); }
+    const PixelPlane& plane(int level = 0) const { return target.entry(level).plane(); }
 };
 
 // The largest difference between the plane and the reference over the
@@ -296,6 +348,17 @@ TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
                  masked(group(LayerCombiner::kNormal, 0.5f, {raster(4, IPoint(64, 0), 64, 100)}), IPoint(50, 10),
                         90, 80, 2)})},
          kFloatUnit, false},
+        {"clipping runs, one inside a group",
+         {raster(1, IPoint(0, 0), 150, 100),
+          clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f),
+                    {raster(3, IPoint(0, 0), 100, 100),
+                     masked(raster(4, IPoint(50, 20), 100, 70, 0.5f), IPoint(40, 0), 110, 100, 6),
+                     group(LayerCombiner::kNormal, 0.8f, {raster(5, IPoint(0, 50), 150, 50)})}),
+          group(LayerCombiner::kNormal, 0.9f,
+                {raster(6, IPoint(70, 0), 80, 100),
+                 clippedBy(masked(raster(7, IPoint(0, 30), 120, 60), IPoint(0, 0), 90, 100, 8),
+                           {raster(8, IPoint(20, 20), 100, 60, 0.7f)})})},
+         kFloatUnit, false},
         {"pass through group with mask",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kPassThrough, 0.75f,
@@ -307,7 +370,7 @@ TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
         SCOPED_TRACE(row.name);
         Stack stack(row.specs);
         Pass pass;
-        Pass::setup(stack.nodes);
+        pass.setup(stack.nodes);
         pass.evaluate(stack.nodes);
         double worst = 0;
         const std::string where = worstDifference(pass.plane(), row.specs, worst, row.premultiplied);
@@ -323,6 +386,8 @@ Spec* nthRaster(std::vector<Spec>& specs, int& n) {
         if (!s.group) {
             if (n-- == 0)
                 return &s;
+            if (Spec* found = nthRaster(s.clips, n))
+                return found;
         } else if (Spec* found = nthRaster(s.children, n)) {
             return found;
         }
@@ -359,13 +424,21 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
           masked(group(LayerCombiner::kPassThrough, 0.75f, {raster(9, IPoint(0, 0), 140, 90, 0.6f)}), IPoint(10, 0),
                  130, 100, 3)},
          0, IRect(70, 30, 140, 90), 2.0 / 65535.0, true},
+        {"a clipped layer",
+         {raster(1, IPoint(0, 0), 150, 100),
+          clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f), {raster(3, IPoint(0, 0), 100, 100)})},
+         2, IRect(50, 50, 100, 100), 1e-6, false},
+        {"the base of a clipping run",
+         {raster(1, IPoint(0, 0), 150, 100),
+          clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f), {raster(3, IPoint(0, 0), 100, 100)})},
+         1, IRect(0, 0, 60, 30), 1e-6, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<Spec> specs = row.specs;
         Stack stack(specs);
         Pass pass;
-        Pass::setup(stack.nodes);
+        pass.setup(stack.nodes);
         pass.evaluate(stack.nodes);
 
         int n = row.changed;
@@ -421,13 +494,56 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
     }
 }
 
+TEST(SceneGraphGroupNodes, ACoarserLevelScalesEveryRect) {
+    // Uniform blocks on even places: a level-1 pixel is the level-0 pixel at
+    // twice its coordinates, so the reference holds there too.
+    const QSize doc(1100, 300);
+    const std::vector<Spec> specs = {
+        block(1, IPoint(0, 0), 1100, 300),
+        masked(group(LayerCombiner::kNormal, 0.7f, {block(2, IPoint(100, 20), 600, 200), block(3, IPoint(400, 100), 500, 150, 0.5f)}),
+               IPoint(200, 0), 600, 260, 9, false, true),
+        masked(group(LayerCombiner::kPassThrough, 0.8f, {block(4, IPoint(0, 0), 300, 300)}), IPoint(50, 50), 200, 200, 3,
+               false, true),
+        clippedBy(block(5, IPoint(700, 40), 300, 200, 0.6f), {block(6, IPoint(650, 0), 200, 300)}),
+    };
+    Stack stack(specs);
+    Pass pass(doc);
+    pass.setup(stack.nodes);
+    ASSERT_GE(pass.target.levels(), 2);
+    pass.evaluate(stack.nodes, Pass::whole(pass.plane(1).rect()), 1);
+    EXPECT_EQ(pass.done, IRect(0, 0, 550, 150));
+
+    double worst = 0;
+    std::string where;
+    const ChannelId ids[4] = {2, 3, 4, kChannelAlpha};
+    for (int y = 0; y < 150; y += 3)
+        for (int x = 0; x < 550; x += 3) {
+            Px ref;
+            compositeAll(ref, specs, 2 * x, 2 * y);
+            const double want[4] = {ref.c[0], ref.c[1], ref.c[2], ref.a};
+            const double gotAlpha = floatAt(pass.plane(1), kChannelAlpha, x, y);
+            for (int k = 0; k < 4; ++k) {
+                const double got = floatAt(pass.plane(1), ids[k], x, y);
+                const double d = k < 3 ? std::fabs(got * gotAlpha - want[k] * ref.a) : std::fabs(got - want[k]);
+                if (d > worst) {
+                    worst = d;
+                    where = "channel " + std::to_string(ids[k]) + " at (" + std::to_string(x) + ", " +
+                            std::to_string(y) + ")";
+                }
+            }
+        }
+    // The masked Pass Through mix works on premultiplied values on a 16-bit
+    // scale: compared premultiplied.
+    EXPECT_LE(worst, 2.0 / 65535.0) << where;
+}
+
 TEST(SceneGraphGroupNodes, ACachedGroupIsCombinedAgainWithoutItsChildren) {
     const std::vector<Spec> specs = {
         raster(1, IPoint(0, 0), 150, 100),
         group(LayerCombiner::kNormal, 0.6f, {raster(2, IPoint(10, 10), 120, 80), raster(3, IPoint(0, 40), 150, 40)})};
     Stack stack(specs);
     Pass first;
-    Pass::setup(stack.nodes);
+    first.setup(stack.nodes);
     first.evaluate(stack.nodes);
 
     // Nothing changed: a second pass onto a fresh backdrop evaluates no child
@@ -449,7 +565,7 @@ TEST(SceneGraphGroupNodes, AStaleAreaOutsideTheRequestEvaluatesNoChild) {
         group(LayerCombiner::kNormal, 1.0f, {raster(2, IPoint(0, 0), 150, 100)})};
     Stack stack(specs);
     Pass pass;
-    Pass::setup(stack.nodes);
+    pass.setup(stack.nodes);
     pass.evaluate(stack.nodes);
 
     // The child changes in the right half; the left half is requested.
@@ -475,7 +591,7 @@ TEST(SceneGraphGroupNodes, PassThroughLeavesItsOwnPlaneOrTheBackdropAlone) {
                                          group(LayerCombiner::kPassThrough, 1.0f, {raster(2, IPoint(5, 5), 100, 80)})};
         Stack stack(specs);
         Pass pass;
-        Pass::setup(stack.nodes);
+        pass.setup(stack.nodes);
         pass.evaluate(stack.nodes);
         const PixelPlane& own = stack.nodes[1]->outputCache.entry(0).plane();
         for (ChannelId id : ChannelSet(kRGBA)) {
@@ -493,9 +609,9 @@ TEST(SceneGraphGroupNodes, PassThroughLeavesItsOwnPlaneOrTheBackdropAlone) {
                    100, 0, true)};
         Stack stack(specs), below({specs[0]});
         Pass pass, reference;
-        Pass::setup(stack.nodes);
+        pass.setup(stack.nodes);
         pass.evaluate(stack.nodes);
-        Pass::setup(below.nodes);
+        reference.setup(below.nodes);
         reference.evaluate(below.nodes);
         for (ChannelId id : ChannelSet(kRGBA))
             for (int y = 0; y < kDoc.height(); ++y)
@@ -527,7 +643,7 @@ TEST(SceneGraphGroupNodes, AnAbortLeavesTheStaleRegionsStale) {
         FakeContentNode* second = new FakeContentNode(top.get(), 2);
         g->children.push_back(cBaseNodeSG::ptr_t(second));
         std::vector<cBaseNodeSG::ptr_t> nodes = {g};
-        Pass::setup(nodes);
+        pass.setup(nodes);
         const ChannelRegion staleBefore = g->outputCache.entry(0).stale();
         ASSERT_FALSE(staleBefore.isEmpty());
 
@@ -550,7 +666,7 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
     const std::vector<Spec> specs = {group(LayerCombiner::kNormal, 1.0f,
                                            {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)})};
     Stack old(specs);
-    Pass::setup(old.nodes);
+    Pass().setup(old.nodes);
     Pass pass;
     pass.evaluate(old.nodes);
 
@@ -584,7 +700,7 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
 TEST(SceneGraphGroupNodes, SwitchingPassThroughRecomputesTheWholeGroup) {
     const std::vector<Spec> specs = {group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 50, 50)})};
     Stack stack(specs);
-    Pass::setup(stack.nodes);
+    Pass().setup(stack.nodes);
     cBaseNodeSG& g = *stack.nodes[0];
     g.dirty = ChannelRegion();
     g.Invalidate(ChannelSet(kRGBA), cBaseNodeSG::kLevelPassThrough);
@@ -649,7 +765,7 @@ TEST(SceneGraphClippingNode, TheRunShowsOnlyThroughItsBase) {
             new cClippingMaskSG(1, 0, base.get(), cBaseNodeSG::ptr_t(new FakeContentNode(base.get())),
                                 {cBaseNodeSG::ptr_t(topNode)}))};
         Pass pass;
-        Pass::setup(nodes);
+        pass.setup(nodes);
         pass.evaluate(nodes);
         EXPECT_EQ(topNode->evaluations, 1);
         EXPECT_FLOAT_EQ(floatAt(pass.plane(), kChannelAlpha, 70, 30), row.coveredAlpha);
@@ -704,7 +820,7 @@ TEST(SceneGraphAdjustNode, AdjustsOnlyWithinTheDoneRect) {
         SCOPED_TRACE(row.name);
         AdjustScene scene(row.opacity, row.mask);
         Pass pass;
-        Pass::setup(scene.nodes);
+        pass.setup(scene.nodes);
         pass.evaluate(scene.nodes);
         EXPECT_EQ(pass.done, IRect(20, 10, 120, 70));
         EXPECT_GE(scene.inverter->applies, 1);
@@ -726,7 +842,7 @@ TEST(SceneGraphAdjustNode, AdjustsOnlyWithinTheDoneRect) {
 TEST(SceneGraphAdjustNode, UnchangedBelowNothingIsAdjustedAgain) {
     AdjustScene scene(1.0f, false);
     Pass first;
-    Pass::setup(scene.nodes);
+    first.setup(scene.nodes);
     first.evaluate(scene.nodes);
     const int applies = scene.inverter->applies;
     EXPECT_TRUE(Pass::refresh(scene.nodes).isEmpty());
@@ -747,7 +863,7 @@ TEST(SceneGraphAdjustNode, UnchangedBelowNothingIsAdjustedAgain) {
 
 TEST(SceneGraphAdjustNode, WithoutAlphaOfItsOwnTheOutputKeepsAnOpaqueExtraChannel) {
     AdjustScene scene(1.0f, false);
-    Pass::setup(scene.nodes);
+    Pass().setup(scene.nodes);
     const LevelCache& out = scene.nodes[1]->outputCache;
     for (int l = 0; l < out.levels(); ++l) {
         SCOPED_TRACE(l);
