@@ -5,6 +5,7 @@
 
 #include "SceneGraphTestNodes.h"
 
+#include "document/DocumentData.h"
 #include "document/SceneGraphGroupNodes.h"
 
 #include <gtest/gtest.h>
@@ -728,6 +729,50 @@ TEST(SceneGraphGroupNodes, FindNodeSearchesChildrenAndClippingMembers) {
     ASSERT_TRUE(clip.combiner);
     EXPECT_EQ(clip.combiner->mode(), std::uint32_t(LayerCombiner::kNormal));
     EXPECT_EQ(clip.combiner->opacity(), 1.0f);
+}
+
+TEST(SceneGraphGroupNodes, LayerVersionsReachEveryMember) {
+    // Group 5 holds raster 6 and a clipping run of base 7 and clipped 8.
+    auto document = [] {
+        DocumentData::ptr_t doc(new DocumentData());
+        Layer::ptr_t g = makeLayer<LayerGroup>(5);
+        doc->AddLayer(g, 0, 0, 1);
+        for (std::uint32_t id : {6u, 7u, 8u}) {
+            Layer::ptr_t l = makeLayer<RasterLayer>(id);
+            doc->AddLayer(l, 5, 0, 1);
+        }
+        return doc;
+    };
+    const DocumentData::ptr_t before = document(), after = document();
+    auto at = [](const DocumentData::ptr_t& d, std::uint32_t id) { return d->FindLayer(id).get(); };
+
+    FakeContentNode* six = new FakeContentNode(at(before, 6), 5);
+    FakeContentNode* seven = new FakeContentNode(at(before, 7), 5);
+    FakeContentNode* eight = new FakeContentNode(at(before, 8), 5);
+    CountedPtr<cClippingMaskSG> clip(new cClippingMaskSG(7, 5, at(before, 7), cBaseNodeSG::ptr_t(seven),
+                                                         {cBaseNodeSG::ptr_t(eight)}));
+    cGroupLayerSG g(5, 0, at(before, 5));
+    g.children = {cBaseNodeSG::ptr_t(six), clip};
+
+    g.UpdateLayer(*after);
+    const std::vector<std::pair<const cBaseNodeSG*, std::uint32_t>> members = {
+        {&g, 5}, {six, 6}, {clip.get(), 7}, {seven, 7}, {eight, 8}};
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.second);
+        EXPECT_EQ(m.first->layer.data(), at(after, m.second));
+        EXPECT_EQ(m.first->evaluatedLayer.data(), at(before, m.second));
+    }
+    g.CommitLayer();
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.second);
+        EXPECT_EQ(m.first->evaluatedLayer.data(), at(after, m.second));
+    }
+
+    // A group whose own layer did not change commits nothing below it: its
+    // children cannot have changed without a new group object.
+    six->layer = at(before, 6);
+    g.CommitLayer();
+    EXPECT_EQ(six->evaluatedLayer.data(), at(after, 6));
 }
 
 // --- clipping runs -------------------------------------------------------------
