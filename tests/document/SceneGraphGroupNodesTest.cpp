@@ -823,6 +823,48 @@ TEST(SceneGraphClippingNode, TheRunShowsOnlyThroughItsBase) {
     }
 }
 
+TEST(SceneGraphClippingNode, ARebuildTakesOverTheCachesOfTheRun) {
+    const std::vector<Spec> specs = {clippedBy(raster(1, IPoint(0, 0), 150, 100, 0.8f),
+                                               {raster(2, IPoint(10, 10), 100, 80), raster(3, IPoint(40, 0), 90, 90)})};
+    Stack old(specs);
+    Pass first;
+    first.setup(old.nodes);
+    first.evaluate(old.nodes);
+
+    // New nodes over the same layers; the clipped members swap places.
+    auto rebuild = [&](bool swapped) {
+        std::vector<cBaseNodeSG::ptr_t> clipped = {
+            cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[1].get())),
+            cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[2].get()))};
+        if (swapped)
+            std::swap(clipped[0], clipped[1]);
+        CountedPtr<cClippingMaskSG> clip(new cClippingMaskSG(
+            1, 0, old.layers[0].get(), cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[0].get())), clipped));
+        clip->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), kDoc, CMM::cProfile::ptr_t(), old.nodes[0].get(), 0);
+        return clip;
+    };
+    CountedPtr<cClippingMaskSG> same = rebuild(false);
+    std::vector<cBaseNodeSG::ptr_t> nodes = {same};
+    EXPECT_TRUE(Pass::refresh(nodes).isEmpty());
+    EXPECT_TRUE(same->outputCache.entry(0).stale().isEmpty());
+    for (const cBaseNodeSG::ptr_t& n : same->clipped)
+        EXPECT_TRUE(n->outputCache.entry(0).stale().isEmpty());
+    // The cached run is combined as it is.
+    Pass second;
+    second.evaluate(nodes);
+    double worst = 0;
+    const std::string where = worstDifference(second.plane(), specs, worst);
+    EXPECT_LE(worst, 1e-6) << where;
+
+    // Swapped members still find their previous nodes by layer id.
+    old.nodes = {same};
+    CountedPtr<cClippingMaskSG> swapped = rebuild(true);
+    EXPECT_EQ(swapped->clipped[0]->layerId, 3u);
+    EXPECT_EQ(swapped->clipped[0]->outputCache.levels(), 1);
+    EXPECT_EQ(swapped->clipped[1]->outputCache.levels(), 1);
+    EXPECT_EQ(same->outputCache.levels(), 0);
+}
+
 // --- adjustment layers ---------------------------------------------------------
 
 namespace {
