@@ -132,21 +132,27 @@ void normalOver(Px& b, const double c2[3], double a2, double opacity) {
     b.a = ar;
 }
 
-void composite(Px& b, const Spec& s, int x, int y);
-
-void compositeAll(Px& b, const std::vector<Spec>& list, int x, int y) {
-    for (const Spec& s : list)
-        composite(b, s, x, y);
+// A layer value as an integer plane of full scale `full` holds it (0: float).
+double stored(double v, double full) {
+    return full > 0 ? std::floor(v * full + 0.5) / full : v;
 }
 
-void composite(Px& b, const Spec& s, int x, int y) {
+void composite(Px& b, const Spec& s, int x, int y, double full);
+
+void compositeAll(Px& b, const std::vector<Spec>& list, int x, int y, double full = 0) {
+    for (const Spec& s : list)
+        composite(b, s, x, y, full);
+}
+
+void composite(Px& b, const Spec& s, int x, int y, double full) {
     const double m = maskAt(s.mask, x, y);
     if (!s.group) {
         const int lx = x - s.pos.x, ly = y - s.pos.y;
         const bool inside = lx >= 0 && ly >= 0 && lx < s.w && ly < s.h;
-        const double c2[3] = {inside ? colourAt(s, 2, lx, ly) : 0, inside ? colourAt(s, 3, lx, ly) : 0,
-                              inside ? colourAt(s, 4, lx, ly) : 0};
-        const double coverage = inside ? double(alphaAt(s, lx, ly)) * m : 0.0;
+        const double c2[3] = {inside ? stored(colourAt(s, 2, lx, ly), full) : 0,
+                              inside ? stored(colourAt(s, 3, lx, ly), full) : 0,
+                              inside ? stored(colourAt(s, 4, lx, ly), full) : 0};
+        const double coverage = inside ? stored(alphaAt(s, lx, ly), full) * m : 0.0;
         if (s.clips.empty()) {
             if (inside)
                 normalOver(b, c2, coverage, s.opacity);
@@ -157,24 +163,24 @@ void composite(Px& b, const Spec& s, int x, int y) {
         // acts twice on the base).
         Px t;
         normalOver(t, c2, coverage, s.opacity);
-        compositeAll(t, s.clips, x, y);
+        compositeAll(t, s.clips, x, y, full);
         normalOver(b, t.c, t.a * coverage, s.opacity);
         return;
     }
     if (s.mode != LayerCombiner::kPassThrough) {
         Px t;
-        compositeAll(t, s.children, x, y);
+        compositeAll(t, s.children, x, y, full);
         normalOver(b, t.c, t.a * m, s.opacity);
         return;
     }
     if (!s.mask.on) {
-        compositeAll(b, s.children, x, y);
+        compositeAll(b, s.children, x, y, full);
         return;
     }
     // Through the mask: premultiplied mix of the backdrop and what the
     // children made of a copy of it.
     Px c = b;
-    compositeAll(c, s.children, x, y);
+    compositeAll(c, s.children, x, y, full);
     const double w = m * s.opacity;
     const double alpha = b.a + (c.a - b.a) * w;
     for (int k = 0; k < 3; ++k) {
@@ -242,10 +248,11 @@ struct Stack {
 // The graph's part: set up, refresh, and evaluate a level onto a
 // transparent backdrop.
 struct Pass {
-    explicit Pass(const QSize& size = kDoc)
-        : docSize(size), target(PixelFormat(ChannelSet(kRGBA), kTypeF32), size, CMM::cProfile::ptr_t(), 512) {}
+    explicit Pass(const QSize& size = kDoc, ChannelType type = kTypeF32)
+        : docSize(size), pixelType(type), target(PixelFormat(ChannelSet(kRGBA), type), size, CMM::cProfile::ptr_t(), 512) {}
 
     QSize docSize;
+    ChannelType pixelType;
     LevelCache target;
     AbortFlag abort{0};
     EvaluationState state;
@@ -257,7 +264,7 @@ struct Pass {
 
     ChannelRegion setup(std::vector<cBaseNodeSG::ptr_t>& nodes) const {
         for (cBaseNodeSG::ptr_t& n : nodes)
-            n->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), docSize, CMM::cProfile::ptr_t(), nullptr, 0);
+            n->Setup(PixelFormat(ChannelSet(kRGBA), pixelType), docSize, CMM::cProfile::ptr_t(), nullptr, 0);
         return refresh(nodes);
     }
     static ChannelRegion refresh(std::vector<cBaseNodeSG::ptr_t>& nodes) {
@@ -279,29 +286,26 @@ std::string worstDifference(const PixelPlane& plane, const std::vector<Spec>& sp
                             bool premultiplied = false) {
     worst = 0;
     std::string where;
+    const ChannelType type = plane.channelType(kChannelAlpha);
+    const double full = type == kTypeU8 ? 255.0 : type == kTypeU16 ? 65535.0 : 0.0;
     const ChannelId ids[4] = {2, 3, 4, kChannelAlpha};
-    std::vector<std::vector<float>> rows(4, std::vector<float>(std::size_t(kDoc.width())));
     for (int y = 0; y < kDoc.height(); ++y) {
-        for (int k = 0; k < 4; ++k)
-            getData(*plane.channel(ids[k]), IRect(0, y, kDoc.width(), y + 1), rows[std::size_t(k)].data(),
-                    std::uint32_t(kDoc.width() * 4));
         for (int x = 0; x < kDoc.width(); ++x) {
             Px ref;
-            compositeAll(ref, specs, x, y);
+            compositeAll(ref, specs, x, y, full);
             const double want[4] = {ref.c[0], ref.c[1], ref.c[2], ref.a};
-            const double gotAlpha = rows[3][std::size_t(x)];
+            const double gotAlpha = unitAt(plane, kChannelAlpha, x, y);
             for (int k = 0; k < 4; ++k) {
                 // Colour under zero alpha means nothing.
                 if (k < 3 && ref.a == 0)
                     continue;
-                const double got = rows[std::size_t(k)][std::size_t(x)];
+                const double got = unitAt(plane, ids[k], x, y);
                 const double d = premultiplied && k < 3 ? std::fabs(got * gotAlpha - want[k] * ref.a)
                                                         : std::fabs(got - want[k]);
                 if (d > worst) {
                     worst = d;
                     where = "channel " + std::to_string(ids[k]) + " at (" + std::to_string(x) + ", " +
-                            std::to_string(y) + "): got " + std::to_string(rows[std::size_t(k)][std::size_t(x)]) +
-                            ", want " + std::to_string(want[k]);
+                            std::to_string(y) + "): got " + std::to_string(got) + ", want " + std::to_string(want[k]);
                 }
             }
         }
@@ -313,17 +317,21 @@ std::string worstDifference(const PixelPlane& plane, const std::vector<Spec>& sp
 
 // --- stacks against the reference ---------------------------------------------
 
-TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
-    // The masked Pass Through mix works on premultiplied values on a 16-bit
-    // scale inside the operator: compared premultiplied, to two units of it.
-    const double kFloatUnit = 1e-6, kMixUnit = 2.0 / 65535.0;
-    struct Row {
-        const char* name;
-        std::vector<Spec> specs;
-        double tolerance;
-        bool premultiplied;
-    };
-    const std::vector<Row> rows = {
+namespace {
+
+// The masked Pass Through mix works on premultiplied values on a 16-bit scale
+// inside the operator: compared premultiplied, to two units of it.
+const double kFloatUnit = 1e-6, kMixUnit = 2.0 / 65535.0;
+
+struct StackRow {
+    const char* name;
+    std::vector<Spec> specs;
+    double tolerance;
+    bool premultiplied;
+};
+
+std::vector<StackRow> stackRows() {
+    return {
         {"two rasters with opacity",
          {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(20, 10), 90, 70, 0.6f)},
          kFloatUnit, false},
@@ -367,7 +375,12 @@ TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
                  IPoint(10, 0), 130, 100, 3)},
          kMixUnit, true},
     };
-    for (const Row& row : rows) {
+}
+
+} // namespace
+
+TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
+    for (const StackRow& row : stackRows()) {
         SCOPED_TRACE(row.name);
         Stack stack(row.specs);
         Pass pass;
@@ -376,6 +389,28 @@ TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
         double worst = 0;
         const std::string where = worstDifference(pass.plane(), row.specs, worst, row.premultiplied);
         EXPECT_LE(worst, row.tolerance) << where;
+    }
+}
+
+TEST(SceneGraphGroupNodes, IntegerStacksStayWithinTheirRounding) {
+    // Every composite into an integer plane rounds once; the deepest stacks
+    // round four times on the way to a pixel.
+    struct Type {
+        ChannelType type;
+        double unit;
+    };
+    for (const Type t : {Type{kTypeU8, 1.0 / 255.0}, Type{kTypeU16, 1.0 / 65535.0}}) {
+        SCOPED_TRACE(t.type);
+        for (const StackRow& row : stackRows()) {
+            SCOPED_TRACE(row.name);
+            Stack stack(row.specs);
+            Pass pass(kDoc, t.type);
+            pass.setup(stack.nodes);
+            pass.evaluate(stack.nodes);
+            double worst = 0;
+            const std::string where = worstDifference(pass.plane(), row.specs, worst, true);
+            EXPECT_LE(worst, std::max(4 * t.unit, row.tolerance)) << where;
+        }
     }
 }
 

@@ -188,4 +188,11 @@ inline float floatAt(const PixelPlane& plane, ChannelId id, int x, int y) {
     return v;
 }
 
+// One element of a plane's channel on the unit scale, whatever its type.
+inline double unitAt(const PixelPlane& plane, ChannelId id, int x, int y) {
+    const DataChannel& c = *plane.channel(id);
+    const double v = sampleAt(c, x, y);
+    return c.type() == kTypeU8 ? v / 255.0 : c.type() == kTypeU16 ? v / 65535.0 : v;
+}
+
 } // namespace DocTest
