@@ -316,7 +316,10 @@ void cGroupLayerSG::Setup(const PixelFormat& format, const QSize& size, const CM
         for (const cBaseNodeSG::ptr_t& child : children)
             child->Setup(format, size, profile, child.get(), 0);
     }
-    if (CompareLayers(*before, reordered) != 1 && reordered)
+    // Reordered children change the whole result, also when the mask changed
+    // as well (which alone would only make its own tiles dirty).
+    CompareLayers(*before, reordered);
+    if (reordered)
         MarkAllDirty();
 
     const Layer* l = layer.data();
@@ -736,15 +739,17 @@ void cAdjustLayerSG::Setup(const PixelFormat& format, const QSize& size, const C
     }
     if (previous != this)
         TakeCaches(*previous);
+    // Moved in its list, the node sees another image below it: the whole
+    // output is dirty, also when the mask changed as well.
     const int answer = CompareLayers(*previous, indexShift != 0);
-    if (answer == 0) {
+    if (indexShift != 0) {
+        MarkAllDirty();
+    } else if (answer == 0) {
         const Layer* before = previous == this ? evaluatedLayer.data() : previous->layer.data();
         const Adjustment* now = adjustmentOf(layer.data());
         const Adjustment* then = adjustmentOf(before);
         if (now != then && !(now && then && now->SameAs(*then, layer.data(), before)))
             MarkAllDirty();
-    } else if (answer == -1 && indexShift != 0) {
-        MarkAllDirty();
     }
 }
 

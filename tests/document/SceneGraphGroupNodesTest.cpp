@@ -705,8 +705,9 @@ TEST(SceneGraphGroupNodes, AnAbortLeavesTheStaleRegionsStale) {
 }
 
 TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
-    const std::vector<Spec> specs = {group(LayerCombiner::kNormal, 1.0f,
-                                           {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)})};
+    const std::vector<Spec> specs = {masked(group(LayerCombiner::kNormal, 1.0f,
+                                                  {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)}),
+                                            IPoint(0, 0), 150, 100, 5)};
     Stack old(specs);
     Pass().setup(old.nodes);
     Pass pass;
@@ -714,9 +715,10 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
 
     // A rebuild over the same layers: the new nodes take the old caches and
     // nothing is stale.
-    auto rebuild = [&](bool swapped) {
+    auto rebuild = [&](bool swapped, const Layer* groupLayer = nullptr) {
         const cGroupLayerSG& before = static_cast<const cGroupLayerSG&>(*old.nodes[0]);
-        CountedPtr<cGroupLayerSG> g(new cGroupLayerSG(before.layerId, 0, before.layer.data()));
+        CountedPtr<cGroupLayerSG> g(
+            new cGroupLayerSG(before.layerId, 0, groupLayer ? groupLayer : before.layer.data()));
         std::vector<const Layer*> order = {old.layers[1].get(), old.layers[2].get()};
         if (swapped)
             std::swap(order[0], order[1]);
@@ -735,8 +737,18 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
     old.nodes = {same};
     CountedPtr<cGroupLayerSG> reordered = rebuild(true);
     nodes = {reordered};
-    const ChannelRegion changes = Pass::refresh(nodes);
+    ChannelRegion changes = Pass::refresh(nodes);
     EXPECT_EQ(UniteChangeRegions(changes).bounds(), IRect(0, 0, 150, 100));
+
+    // Reordered again while the group's mask changed in one tile: still the
+    // whole group, in every channel, not only the tile of the mask.
+    old.nodes = {reordered};
+    Layer::ptr_t edited(old.layers[0]->Clone());
+    giveMask(*edited, 150, 100, IPoint(), [](int x, int y) { return x < 20 && y < 20 ? 0.0f : maskOf(5, x, y); });
+    CountedPtr<cGroupLayerSG> masked = rebuild(false, edited.get());
+    nodes = {masked};
+    changes = Pass::refresh(nodes);
+    EXPECT_EQ(changes.colorRects().bounds(), IRect(0, 0, 150, 100));
 }
 
 TEST(SceneGraphGroupNodes, SwitchingPassThroughRecomputesTheWholeGroup) {
@@ -987,6 +999,28 @@ TEST(SceneGraphAdjustNode, UnchangedBelowNothingIsAdjustedAgain) {
     Pass third;
     third.evaluate(scene.nodes);
     EXPECT_EQ(scene.inverter->applies, applies + 1);
+}
+
+TEST(SceneGraphAdjustNode, AMoveInTheListMakesTheWholeOutputStale) {
+    // Moved with its mask edited in one tile, or only moved: what lies below
+    // is another image, so all of the adjusted output is computed again.
+    for (const bool editMask : {false, true}) {
+        SCOPED_TRACE(editMask);
+        AdjustScene scene(1.0f, true);
+        Pass pass;
+        pass.setup(scene.nodes);
+        pass.evaluate(scene.nodes);
+        ASSERT_TRUE(scene.nodes[1]->outputCache.entry(0).stale().isEmpty());
+
+        AdjustLayer::ptr_t moved(scene.adjust->Clone());
+        if (editMask)
+            giveMask(*moved, 150, 100, IPoint(), [](int x, int y) { return x < 20 && y < 20 ? 0.0f : maskOf(7, x, y); });
+        cBaseNodeSG::ptr_t node(new cAdjustLayerSG(2, 0, moved.get()));
+        node->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), kDoc, CMM::cProfile::ptr_t(), scene.nodes[1].get(), 1);
+        std::vector<cBaseNodeSG::ptr_t> nodes = {scene.nodes[0], node};
+        Pass::refresh(nodes);
+        EXPECT_EQ(node->outputCache.entry(0).stale().colorRects().bounds(), IRect(0, 0, 150, 100));
+    }
 }
 
 TEST(SceneGraphAdjustNode, WithoutAlphaOfItsOwnTheOutputKeepsAnOpaqueExtraChannel) {
