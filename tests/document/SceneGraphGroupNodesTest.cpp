@@ -744,7 +744,7 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
     // whole group, in every channel, not only the tile of the mask.
     old.nodes = {reordered};
     Layer::ptr_t edited(old.layers[0]->Clone());
-    giveMask(*edited, 150, 100, IPoint(), [](int x, int y) { return x < 20 && y < 20 ? 0.0f : maskOf(5, x, y); });
+    editMaskCorner(*edited);
     CountedPtr<cGroupLayerSG> masked = rebuild(false, edited.get());
     nodes = {masked};
     changes = Pass::refresh(nodes);
@@ -1014,7 +1014,7 @@ TEST(SceneGraphAdjustNode, AMoveInTheListMakesTheWholeOutputStale) {
 
         AdjustLayer::ptr_t moved(scene.adjust->Clone());
         if (editMask)
-            giveMask(*moved, 150, 100, IPoint(), [](int x, int y) { return x < 20 && y < 20 ? 0.0f : maskOf(7, x, y); });
+            editMaskCorner(*moved);
         cBaseNodeSG::ptr_t node(new cAdjustLayerSG(2, 0, moved.get()));
         node->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), kDoc, CMM::cProfile::ptr_t(), scene.nodes[1].get(), 1);
         std::vector<cBaseNodeSG::ptr_t> nodes = {scene.nodes[0], node};

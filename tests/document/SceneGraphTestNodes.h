@@ -174,6 +174,15 @@ inline void giveMask(Layer& layer, int w, int h, const IPoint& pos, const std::f
     layer.SetChannelMask(layer.channelMask() | 0x4000u);
 }
 
+// The layer's float mask edited in its first tile only: the other tiles stay
+// shared with the old mask, as after a brush stroke.
+inline void editMaskCorner(Layer& layer) {
+    DataChannel::ptr_t m(new DataChannel(*layer.mask()));
+    const float zero = 0.0f;
+    m->fill(IRect(0, 0, 20, 20), &zero);
+    layer.SetMask(m);
+}
+
 inline LayerCombiner::ptr_t makeCombiner(std::uint32_t mode, float opacity) {
     LayerCombiner::ptr_t c(new LayerCombiner());
     c->SetMode(mode);
