@@ -55,8 +55,8 @@ struct Spec {
     IPoint pos;
     int w = 0, h = 0;
     MaskSpec mask;
-    std::vector<Spec> children;  // bottom-most first
-    std::vector<Spec> clips;     // bottom-most first
+    std::vector<Spec> children; // bottom-most first
+    std::vector<Spec> clips;    // bottom-most first
 };
 
 float colourAt(const Spec& s, ChannelId id, int x, int y) {
@@ -216,8 +216,7 @@ struct Stack {
         }
         layer->SetCombiner(makeCombiner(s.mode, s.opacity));
         if (s.mask.on)
-            giveMask(*layer, s.mask.w, s.mask.h, s.mask.pos,
-                     [&](int x, int y) { return maskValue(s.mask, x, y); });
+            giveMask(*layer, s.mask.w, s.mask.h, s.mask.pos, [&](int x, int y) { return maskValue(s.mask, x, y); });
         layers.push_back(layer);
         if (!s.group) {
             FakeContentNode* node = new FakeContentNode(layer.get(), parent);
@@ -249,7 +248,8 @@ struct Stack {
 // transparent backdrop.
 struct Pass {
     explicit Pass(const QSize& size = kDoc, ChannelType type = kTypeF32)
-        : docSize(size), pixelType(type), target(PixelFormat(ChannelSet(kRGBA), type), size, CMM::cProfile::ptr_t(), 512) {}
+        : docSize(size), pixelType(type),
+          target(PixelFormat(ChannelSet(kRGBA), type), size, CMM::cProfile::ptr_t(), 512) {}
 
     QSize docSize;
     ChannelType pixelType;
@@ -300,8 +300,8 @@ std::string worstDifference(const PixelPlane& plane, const std::vector<Spec>& sp
                 if (k < 3 && ref.a == 0)
                     continue;
                 const double got = unitAt(plane, ids[k], x, y);
-                const double d = premultiplied && k < 3 ? std::fabs(got * gotAlpha - want[k] * ref.a)
-                                                        : std::fabs(got - want[k]);
+                const double d =
+                    premultiplied && k < 3 ? std::fabs(got * gotAlpha - want[k] * ref.a) : std::fabs(got - want[k]);
                 if (d > worst) {
                     worst = d;
                     where = "channel " + std::to_string(ids[k]) + " at (" + std::to_string(x) + ", " +
@@ -334,29 +334,34 @@ std::vector<StackRow> stackRows() {
     return {
         {"two rasters with opacity",
          {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(20, 10), 90, 70, 0.6f)},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"masked raster",
          {raster(1, IPoint(0, 0), 150, 100), masked(raster(3, IPoint(5, 5), 130, 80, 0.8f), IPoint(30, 7), 70, 60, 4)},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"isolated group with opacity and mask",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kNormal, 0.7f,
                        {raster(5, IPoint(10, 0), 100, 90), raster(6, IPoint(40, 30), 100, 60, 0.5f)}),
                  IPoint(0, 20), 120, 70, 9)},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"pass through group without mask",
          {raster(1, IPoint(0, 0), 150, 100),
           group(LayerCombiner::kPassThrough, 1.0f,
                 {raster(7, IPoint(-10, 8), 100, 90, 0.9f), raster(8, IPoint(60, 40), 80, 50, 0.4f)})},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"nested groups",
          {raster(1, IPoint(0, 0), 150, 100),
           group(LayerCombiner::kNormal, 0.8f,
                 {raster(2, IPoint(0, 0), 150, 60),
                  group(LayerCombiner::kPassThrough, 1.0f, {raster(3, IPoint(30, 30), 70, 70, 0.5f)}),
-                 masked(group(LayerCombiner::kNormal, 0.5f, {raster(4, IPoint(64, 0), 64, 100)}), IPoint(50, 10),
-                        90, 80, 2)})},
-         kFloatUnit, false},
+                 masked(group(LayerCombiner::kNormal, 0.5f, {raster(4, IPoint(64, 0), 64, 100)}), IPoint(50, 10), 90,
+                        80, 2)})},
+         kFloatUnit,
+         false},
         {"clipping runs, one inside a group",
          {raster(1, IPoint(0, 0), 150, 100),
           clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f),
@@ -367,13 +372,15 @@ std::vector<StackRow> stackRows() {
                 {raster(6, IPoint(70, 0), 80, 100),
                  clippedBy(masked(raster(7, IPoint(0, 30), 120, 60), IPoint(0, 0), 90, 100, 8),
                            {raster(8, IPoint(20, 20), 100, 60, 0.7f)})})},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"pass through group with mask",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kPassThrough, 0.75f,
                        {raster(9, IPoint(0, 0), 140, 90), raster(10, IPoint(30, 20), 100, 70, 0.5f)}),
                  IPoint(10, 0), 130, 100, 3)},
-         kMixUnit, true},
+         kMixUnit,
+         true},
     };
 }
 
@@ -439,8 +446,8 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
     struct Row {
         const char* name;
         std::vector<Spec> specs;
-        int changed;  // raster index in building order
-        IRect area;   // in layer coordinates
+        int changed; // raster index in building order
+        IRect area;  // in layer coordinates
         double tolerance;
         bool premultiplied;
     };
@@ -448,32 +455,50 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
         {"below an isolated masked group",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kNormal, 0.7f, {raster(5, IPoint(10, 0), 100, 90)}), IPoint(0, 20), 120, 70, 9)},
-         0, IRect(20, 20, 90, 60), 1e-6, false},
+         0,
+         IRect(20, 20, 90, 60),
+         1e-6,
+         false},
         {"inside a nested group",
          {raster(1, IPoint(0, 0), 150, 100),
           group(LayerCombiner::kNormal, 0.8f,
                 {raster(2, IPoint(0, 0), 150, 60),
                  group(LayerCombiner::kPassThrough, 1.0f, {raster(3, IPoint(30, 30), 70, 70, 0.5f)})})},
-         2, IRect(0, 0, 40, 40), 1e-6, false},
+         2,
+         IRect(0, 0, 40, 40),
+         1e-6,
+         false},
         {"below a masked pass through group",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kPassThrough, 0.75f, {raster(9, IPoint(0, 0), 140, 90, 0.6f)}), IPoint(10, 0),
                  130, 100, 3)},
-         0, IRect(70, 30, 140, 90), 2.0 / 65535.0, true},
+         0,
+         IRect(70, 30, 140, 90),
+         2.0 / 65535.0,
+         true},
         {"above a masked pass through group",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kPassThrough, 0.75f, {raster(9, IPoint(0, 0), 140, 90, 0.6f)}), IPoint(10, 0),
                  130, 100, 3),
           raster(4, IPoint(20, 10), 100, 80, 0.5f)},
-         2, IRect(10, 10, 70, 60), 2.0 / 65535.0, true},
+         2,
+         IRect(10, 10, 70, 60),
+         2.0 / 65535.0,
+         true},
         {"a clipped layer",
          {raster(1, IPoint(0, 0), 150, 100),
           clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f), {raster(3, IPoint(0, 0), 100, 100)})},
-         2, IRect(50, 50, 100, 100), 1e-6, false},
+         2,
+         IRect(50, 50, 100, 100),
+         1e-6,
+         false},
         {"the base of a clipping run",
          {raster(1, IPoint(0, 0), 150, 100),
           clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f), {raster(3, IPoint(0, 0), 100, 100)})},
-         1, IRect(0, 0, 60, 30), 1e-6, false},
+         1,
+         IRect(0, 0, 60, 30),
+         1e-6,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -487,12 +512,12 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
         Spec& changed = *nthRaster(specs, n);
         changed.seed += 40;
         FakeContentNode& node = *stack.contents[std::size_t(row.changed)];
-        RasterLayer::ptr_t now = makeFloatLayer(node.layerId, changed.w, changed.h, changed.pos,
-                                                [&](ChannelId c, int x, int y) {
-                                                    const IRect& a = row.area;
-                                                    const int seed = a.contains(x, y) ? changed.seed : changed.seed - 40;
-                                                    return c == kChannelAlpha ? alphaOf(seed, x, y) : colourOf(seed, c, x, y);
-                                                });
+        RasterLayer::ptr_t now =
+            makeFloatLayer(node.layerId, changed.w, changed.h, changed.pos, [&](ChannelId c, int x, int y) {
+                const IRect& a = row.area;
+                const int seed = a.contains(x, y) ? changed.seed : changed.seed - 40;
+                return c == kChannelAlpha ? alphaOf(seed, x, y) : colourOf(seed, c, x, y);
+            });
         now->SetCombiner(node.layer->combiner());
         stack.layers.push_back(now);
         node.layer = now.get();
@@ -542,10 +567,11 @@ TEST(SceneGraphGroupNodes, ACoarserLevelScalesEveryRect) {
     const QSize doc(1100, 300);
     const std::vector<Spec> specs = {
         block(1, IPoint(0, 0), 1100, 300),
-        masked(group(LayerCombiner::kNormal, 0.7f, {block(2, IPoint(100, 20), 600, 200), block(3, IPoint(400, 100), 500, 150, 0.5f)}),
+        masked(group(LayerCombiner::kNormal, 0.7f,
+                     {block(2, IPoint(100, 20), 600, 200), block(3, IPoint(400, 100), 500, 150, 0.5f)}),
                IPoint(200, 0), 600, 260, 9, false, true),
-        masked(group(LayerCombiner::kPassThrough, 0.8f, {block(4, IPoint(0, 0), 300, 300)}), IPoint(50, 50), 200, 200, 3,
-               false, true),
+        masked(group(LayerCombiner::kPassThrough, 0.8f, {block(4, IPoint(0, 0), 300, 300)}), IPoint(50, 50), 200, 200,
+               3, false, true),
         clippedBy(block(5, IPoint(700, 40), 300, 200, 0.6f), {block(6, IPoint(650, 0), 200, 300)}),
     };
     Stack stack(specs);
@@ -602,9 +628,8 @@ TEST(SceneGraphGroupNodes, ACachedGroupIsCombinedAgainWithoutItsChildren) {
 }
 
 TEST(SceneGraphGroupNodes, AStaleAreaOutsideTheRequestEvaluatesNoChild) {
-    const std::vector<Spec> specs = {
-        raster(1, IPoint(0, 0), 150, 100),
-        group(LayerCombiner::kNormal, 1.0f, {raster(2, IPoint(0, 0), 150, 100)})};
+    const std::vector<Spec> specs = {raster(1, IPoint(0, 0), 150, 100),
+                                     group(LayerCombiner::kNormal, 1.0f, {raster(2, IPoint(0, 0), 150, 100)})};
     Stack stack(specs);
     Pass pass;
     pass.setup(stack.nodes);
@@ -619,8 +644,8 @@ TEST(SceneGraphGroupNodes, AStaleAreaOutsideTheRequestEvaluatesNoChild) {
     Pass left;
     left.evaluate(stack.nodes, MakeChannelRegion(ChannelSet(kRGBA), RectRegion(IRect(0, 0, 64, 100))));
     EXPECT_EQ(child.evaluations, evaluations);
-    EXPECT_FLOAT_EQ(floatAt(left.plane(), kChannelAlpha, 10, 10), 1.0f - (1.0f - alphaOf(1, 10, 10)) *
-                                                                             (1.0f - alphaOf(2, 10, 10)));
+    EXPECT_FLOAT_EQ(floatAt(left.plane(), kChannelAlpha, 10, 10),
+                    1.0f - (1.0f - alphaOf(1, 10, 10)) * (1.0f - alphaOf(2, 10, 10)));
     // The stale part is still stale for the group.
     cBaseNodeSG& g = *stack.nodes[1];
     EXPECT_FALSE(g.outputCache.entry(0).stale().isEmpty());
@@ -700,14 +725,15 @@ TEST(SceneGraphGroupNodes, AnAbortLeavesTheStaleRegionsStale) {
         EXPECT_EQ(second->evaluations, 1);
         EXPECT_TRUE(g->outputCache.entry(0).stale().isEmpty());
         EXPECT_FLOAT_EQ(floatAt(again.plane(), kChannelAlpha, 50, 50), 1.0f);
-        EXPECT_FLOAT_EQ(floatAt(again.plane(), 2, 50, 50), 0.5f * colourOf(1, 2, 50, 50) + 0.5f * colourOf(3, 2, 50, 50));
+        EXPECT_FLOAT_EQ(floatAt(again.plane(), 2, 50, 50),
+                        0.5f * colourOf(1, 2, 50, 50) + 0.5f * colourOf(3, 2, 50, 50));
     }
 }
 
 TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
-    const std::vector<Spec> specs = {masked(group(LayerCombiner::kNormal, 1.0f,
-                                                  {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)}),
-                                            IPoint(0, 0), 150, 100, 5)};
+    const std::vector<Spec> specs = {masked(
+        group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)}),
+        IPoint(0, 0), 150, 100, 5)};
     Stack old(specs);
     Pass().setup(old.nodes);
     Pass pass;
@@ -765,8 +791,8 @@ TEST(SceneGraphGroupNodes, SwitchingPassThroughRecomputesTheWholeGroup) {
 }
 
 TEST(SceneGraphGroupNodes, FindNodeSearchesChildrenAndClippingMembers) {
-    const std::vector<Spec> specs = {group(LayerCombiner::kNormal, 1.0f,
-                                           {raster(1, IPoint(0, 0), 10, 10), raster(2, IPoint(0, 0), 10, 10)})};
+    const std::vector<Spec> specs = {
+        group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 10, 10), raster(2, IPoint(0, 0), 10, 10)})};
     Stack stack(specs);
     cBaseNodeSG* g = stack.nodes[0].get();
     EXPECT_EQ(g->FindNode(1), g);
@@ -802,8 +828,8 @@ TEST(SceneGraphGroupNodes, LayerVersionsReachEveryMember) {
     FakeContentNode* six = new FakeContentNode(at(before, 6), 5);
     FakeContentNode* seven = new FakeContentNode(at(before, 7), 5);
     FakeContentNode* eight = new FakeContentNode(at(before, 8), 5);
-    CountedPtr<cClippingMaskSG> clip(new cClippingMaskSG(7, 5, at(before, 7), cBaseNodeSG::ptr_t(seven),
-                                                         {cBaseNodeSG::ptr_t(eight)}));
+    CountedPtr<cClippingMaskSG> clip(
+        new cClippingMaskSG(7, 5, at(before, 7), cBaseNodeSG::ptr_t(seven), {cBaseNodeSG::ptr_t(eight)}));
     cGroupLayerSG g(5, 0, at(before, 5));
     g.children = {cBaseNodeSG::ptr_t(six), clip};
 
@@ -859,9 +885,8 @@ TEST(SceneGraphClippingNode, TheRunShowsOnlyThroughItsBase) {
         top->SetCombiner(makeCombiner(LayerCombiner::kNormal, 1.0f));
         top->SetFlags(top->flags() | Layer::kClipped);
         FakeContentNode* topNode = new FakeContentNode(top.get());
-        std::vector<cBaseNodeSG::ptr_t> nodes = {cBaseNodeSG::ptr_t(
-            new cClippingMaskSG(1, 0, base.get(), cBaseNodeSG::ptr_t(new FakeContentNode(base.get())),
-                                {cBaseNodeSG::ptr_t(topNode)}))};
+        std::vector<cBaseNodeSG::ptr_t> nodes = {cBaseNodeSG::ptr_t(new cClippingMaskSG(
+            1, 0, base.get(), cBaseNodeSG::ptr_t(new FakeContentNode(base.get())), {cBaseNodeSG::ptr_t(topNode)}))};
         Pass pass;
         pass.setup(nodes);
         pass.evaluate(nodes);
@@ -886,9 +911,8 @@ TEST(SceneGraphClippingNode, ARebuildTakesOverTheCachesOfTheRun) {
 
     // New nodes over the same layers; the clipped members swap places.
     auto rebuild = [&](bool swapped) {
-        std::vector<cBaseNodeSG::ptr_t> clipped = {
-            cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[1].get())),
-            cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[2].get()))};
+        std::vector<cBaseNodeSG::ptr_t> clipped = {cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[1].get())),
+                                                   cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[2].get()))};
         if (swapped)
             std::swap(clipped[0], clipped[1]);
         CountedPtr<cClippingMaskSG> clip(new cClippingMaskSG(
@@ -1048,7 +1072,9 @@ TEST(SceneGraphRegionHelpers, IntersectRects) {
     };
     const Row rows[] = {
         {"empty other clears", {IRect(0, 0, 10, 10)}, {}, {}},
-        {"single rect clips every member", {IRect(0, 0, 10, 10), IRect(20, 0, 30, 10)}, {IRect(5, 5, 25, 8)},
+        {"single rect clips every member",
+         {IRect(0, 0, 10, 10), IRect(20, 0, 30, 10)},
+         {IRect(5, 5, 25, 8)},
          {IRect(5, 5, 10, 8), IRect(20, 5, 25, 8)}},
         {"several rects give the union of the clips",
          {IRect(0, 0, 100, 10)},

@@ -33,8 +33,8 @@ public:
         evaluatedLayer = l;
     }
 
-    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
-               cBaseNodeSG* previous, int) override {
+    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile, cBaseNodeSG* previous,
+               int) override {
         if (!previous) {
             InitCaches(format, size, profile);
             return;
@@ -73,8 +73,9 @@ public:
                 region.clear(ChannelSet(kAlphaBit));
                 PlainLevelCache::Entry& m = maskCache.entry(level);
                 RefreshLevel(m, alphaRects);
-                const BaseDataProcessing::ptr_t mul = createDataProcessing_mul(
-                    content.channelType(kChannelAlpha), content.channelType(kChannelAlpha), m.plane().channelType(kChannelMask));
+                const BaseDataProcessing::ptr_t mul =
+                    createDataProcessing_mul(content.channelType(kChannelAlpha), content.channelType(kChannelAlpha),
+                                             m.plane().channelType(kChannelMask));
                 ProcessingTarget t{own.plane().channelForWrite(kChannelAlpha), alphaRects};
                 applyProcessing(*mul, t, ProcessingSource{content.channel(kChannelAlpha), IPoint()},
                                 ProcessingSource{m.plane().channel(kChannelMask), IPoint()}, nullptr);
@@ -117,8 +118,7 @@ public:
     InvertAdjustment* Clone() const override { return new InvertAdjustment(*this); }
     bool AppliesToModel(int) const override { return true; }
     void Reset() override {}
-    void Apply(const PixelPlane&, PixelPlane& dst, const ChannelRegion& region, int, void*,
-               StateMap&) const override {
+    void Apply(const PixelPlane&, PixelPlane& dst, const ChannelRegion& region, int, void*, StateMap&) const override {
         ++applies;
         for (ChannelId id : dst.channelMask(ChannelSet(kColorChannelsMask))) {
             DataChannel* c = dst.channelForWrite(id);
