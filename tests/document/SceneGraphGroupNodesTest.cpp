@@ -689,8 +689,10 @@ TEST(SceneGraphGroupNodes, PassThroughLeavesItsOwnPlaneOrTheBackdropAlone) {
 }
 
 TEST(SceneGraphGroupNodes, AnAbortLeavesTheStaleRegionsStale) {
-    for (std::uint32_t mode : {LayerCombiner::kNormal, LayerCombiner::kPassThrough}) {
-        SCOPED_TRACE(mode);
+    // The bottom member of each holder breaks the pass off once it has drawn.
+    enum Holder { kIsolated, kPassThrough, kMaskedPassThrough, kClipping };
+    for (const Holder holder : {kIsolated, kPassThrough, kMaskedPassThrough, kClipping}) {
+        SCOPED_TRACE(int(holder));
         Pass pass;
         RasterLayer::ptr_t bottom = makeFloatLayer(1, 150, 100, IPoint(), [](ChannelId c, int x, int y) {
             return c == kChannelAlpha ? 1.0f : colourOf(1, c, x, y);
@@ -703,31 +705,73 @@ TEST(SceneGraphGroupNodes, AnAbortLeavesTheStaleRegionsStale) {
         LayerGroup::ptr_t groupLayer(new LayerGroup());
         groupLayer->SetId(2);
         groupLayer->SetChannelMask(kRGBA);
-        groupLayer->SetCombiner(makeCombiner(mode, 1.0f));
+        groupLayer->SetCombiner(
+            makeCombiner(holder == kIsolated ? LayerCombiner::kNormal : LayerCombiner::kPassThrough, 1.0f));
+        if (holder == kMaskedPassThrough)
+            giveMask(*groupLayer, 150, 100, IPoint(), [](int, int) { return 1.0f; });
 
-        CountedPtr<cGroupLayerSG> g(new cGroupLayerSG(2, 0, groupLayer.get()));
-        g->children.push_back(cBaseNodeSG::ptr_t(new AbortingNode(bottom.get(), pass.abort)));
+        cBaseNodeSG::ptr_t first(new AbortingNode(bottom.get(), pass.abort));
         FakeContentNode* second = new FakeContentNode(top.get(), 2);
-        g->children.push_back(cBaseNodeSG::ptr_t(second));
-        std::vector<cBaseNodeSG::ptr_t> nodes = {g};
+        cBaseNodeSG::ptr_t node;
+        if (holder == kClipping) {
+            node = new cClippingMaskSG(1, 0, bottom.get(), first, {cBaseNodeSG::ptr_t(second)});
+        } else {
+            CountedPtr<cGroupLayerSG> g(new cGroupLayerSG(2, 0, groupLayer.get()));
+            g->children = {first, cBaseNodeSG::ptr_t(second)};
+            node = g;
+        }
+        std::vector<cBaseNodeSG::ptr_t> nodes = {node};
         pass.setup(nodes);
-        const ChannelRegion staleBefore = g->outputCache.entry(0).stale();
+        const ChannelRegion staleBefore = node->outputCache.entry(0).stale();
         ASSERT_FALSE(staleBefore.isEmpty());
 
         pass.evaluate(nodes);
         EXPECT_EQ(second->evaluations, 0);
-        EXPECT_EQ(g->outputCache.entry(0).stale(), staleBefore);
+        EXPECT_EQ(node->outputCache.entry(0).stale(), staleBefore);
         EXPECT_TRUE(pass.done.isEmpty());
 
         // The next pass computes the area again.
         Pass again;
         again.evaluate(nodes);
         EXPECT_EQ(second->evaluations, 1);
-        EXPECT_TRUE(g->outputCache.entry(0).stale().isEmpty());
+        EXPECT_TRUE(node->outputCache.entry(0).stale().isEmpty());
+        EXPECT_EQ(again.done, IRect(0, 0, 150, 100));
         EXPECT_FLOAT_EQ(floatAt(again.plane(), kChannelAlpha, 50, 50), 1.0f);
-        EXPECT_FLOAT_EQ(floatAt(again.plane(), 2, 50, 50),
-                        0.5f * colourOf(1, 2, 50, 50) + 0.5f * colourOf(3, 2, 50, 50));
+        EXPECT_NEAR(floatAt(again.plane(), 2, 50, 50), 0.5f * colourOf(1, 2, 50, 50) + 0.5f * colourOf(3, 2, 50, 50),
+                    2.0 / 65535.0);
     }
+}
+
+TEST(SceneGraphGroupNodes, EffectsIsolateAPassThroughGroup) {
+    const std::vector<Spec> specs = {group(LayerCombiner::kPassThrough, 1.0f, {raster(1, IPoint(0, 0), 150, 100)})};
+    Stack stack(specs);
+    Layer& layer = *stack.layers[0];
+    CountingEffect* below = new CountingEffect(11, 0);
+    CountingEffect* extra = new CountingEffect(12, 1, true);
+    layer.effects() = {LayerEffect::ptr_t(below), LayerEffect::ptr_t(extra)};
+    Pass pass;
+    pass.setup(stack.nodes);
+    cGroupLayerSG& g = static_cast<cGroupLayerSG&>(*stack.nodes[0]);
+
+    // A group-1 effect asking for it gives the output an Extra channel; the
+    // effects work on an isolated result, so the group composites as Normal.
+    EXPECT_TRUE(g.outputCache.entry(0).plane().hasChannel(kChannelExtra));
+    ASSERT_TRUE(g.combiner);
+    EXPECT_EQ(g.combiner->mode(), std::uint32_t(LayerCombiner::kNormal));
+    EXPECT_EQ(layer.combiner()->mode(), std::uint32_t(LayerCombiner::kPassThrough));
+
+    pass.evaluate(stack.nodes);
+    EXPECT_EQ(below->renders, 1);
+    EXPECT_EQ(below->m_applier->applies, 1);
+    EXPECT_EQ(extra->renders, 1);
+    EXPECT_EQ(extra->m_applier->applies, 1);
+    // The child's pixels reached the backdrop through the isolated plane.
+    EXPECT_FLOAT_EQ(floatAt(pass.plane(), kChannelAlpha, 10, 10), alphaOf(1, 10, 10));
+
+    // Hidden effects leave the group Pass Through again.
+    layer.SetFlags(layer.flags() | Layer::kEffectsHidden);
+    Pass::refresh(stack.nodes);
+    EXPECT_EQ(g.combiner->mode(), std::uint32_t(LayerCombiner::kPassThrough));
 }
 
 TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
@@ -1023,6 +1067,23 @@ TEST(SceneGraphAdjustNode, UnchangedBelowNothingIsAdjustedAgain) {
     Pass third;
     third.evaluate(scene.nodes);
     EXPECT_EQ(scene.inverter->applies, applies + 1);
+}
+
+TEST(SceneGraphAdjustNode, AnAbortLeavesTheAdjustmentStale) {
+    AdjustScene scene(1.0f, false);
+    Pass pass;
+    pass.setup(scene.nodes);
+    const ChannelRegion staleBefore = scene.nodes[1]->outputCache.entry(0).stale();
+    scene.nodes[0]->Evaluate(pass.target.entry(0), Pass::whole(), true, pass.done, pass.abort, &pass.state);
+    pass.abort.store(1);
+    scene.nodes[1]->Evaluate(pass.target.entry(0), Pass::whole(), false, pass.done, pass.abort, &pass.state);
+    EXPECT_EQ(scene.inverter->applies, 0);
+    EXPECT_EQ(scene.nodes[1]->outputCache.entry(0).stale(), staleBefore);
+
+    pass.abort.store(0);
+    scene.nodes[1]->Evaluate(pass.target.entry(0), Pass::whole(), false, pass.done, pass.abort, &pass.state);
+    EXPECT_EQ(scene.inverter->applies, 1);
+    EXPECT_TRUE(scene.nodes[1]->outputCache.entry(0).stale().isEmpty());
 }
 
 TEST(SceneGraphAdjustNode, AMoveInTheListMakesTheWholeOutputStale) {

@@ -137,6 +137,36 @@ public:
     mutable int applies = 0;
 };
 
+// An effect that draws nothing and counts how often it is drawn and applied.
+class CountingEffect : public LayerEffect {
+public:
+    class Applier : public LayerEffectApplier {
+    public:
+        void apply(PixelPlane&, const PixelPlane&, const Zelvo::Detail::RectRegion&, EvaluationState*) override {
+            ++applies;
+        }
+        int applies = 0;
+    };
+
+    CountingEffect(std::uint32_t id, int group, bool extra = false) : m_id(id), m_group(group), m_extra(extra) {}
+    int group() const override { return m_group; }
+    std::uint32_t id() const override { return m_id; }
+    bool wantsExtraChannel() const override { return m_extra; }
+    void render(const Zelvo::Detail::RectRegion&, float, const DataChannel&, PixelPlane&,
+                const std::atomic<std::uint32_t>&, EvaluationState*) override {
+        ++renders;
+    }
+    LayerEffectApplier::ptr_t applier() const override { return m_applier; }
+
+    int renders = 0;
+    CountedPtr<Applier> m_applier{new Applier()};
+
+private:
+    std::uint32_t m_id;
+    int m_group;
+    bool m_extra;
+};
+
 // A float RGBA raster layer of w x h at pos whose colour and alpha come from
 // the functions (layer coordinates); alpha values in 0..1.
 inline RasterLayer::ptr_t makeFloatLayer(std::uint32_t id, int w, int h, const IPoint& pos,
