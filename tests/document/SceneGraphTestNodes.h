@@ -111,6 +111,24 @@ private:
     AbortFlag& m_flag;
 };
 
+// Reports an unchanged image below it at every refresh, as an anchor whose
+// snapshot is clean does, and records the first flag it was evaluated with.
+class ResumingNode : public FakeContentNode {
+public:
+    using FakeContentNode::FakeContentNode;
+    void Refresh(ChannelRegion& changes, bool parentVisible, bool first, bool* unchangedBelow) override {
+        FakeContentNode::Refresh(changes, parentVisible, first, unchangedBelow);
+        if (unchangedBelow)
+            *unchangedBelow = true;
+    }
+    void Evaluate(LevelCache::Entry& entry, const ChannelRegion& request, bool first, IRect& done,
+                  const AbortFlag& abort, EvaluationState* state) override {
+        lastFirst = first;
+        FakeContentNode::Evaluate(entry, request, first, done, abort, state);
+    }
+    bool lastFirst = false;
+};
+
 // Colour 1 - x in place over the region's colour rects; counts its calls.
 class InvertAdjustment : public Adjustment {
 public:
