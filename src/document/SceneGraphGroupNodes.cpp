@@ -848,7 +848,7 @@ void cAdjustLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& req
         int type = plane.colorChannelType();
         CMM::cProfile::ptr_t profile = backdrop.profile();
         adjustment->OutputFormat(asked, type, profile);
-        if (asked == mine && type == plane.colorChannelType() && profile == plane.profile()) {
+        if (asked == mine && type == plane.colorChannelType() && profile == backdrop.profile()) {
             adjustCache.clear();
             adjustment->Apply(plane, plane, region, level, nullptr, states[0]);
         } else {

@@ -1087,6 +1087,34 @@ TEST(SceneGraphAdjustNode, AdjustsOnlyWithinTheDoneRect) {
     }
 }
 
+TEST(SceneGraphAdjustNode, AnAdjustmentInItsOwnFormatWorksOnACopy) {
+    // A 16-bit document; the adjustment works in floats, with all channels
+    // or with the colour channels only.
+    struct Row {
+        const char* name;
+        std::uint32_t channels;
+    };
+    for (const Row& row : {Row{"same channels", 0}, Row{"colour only", 0x1C}}) {
+        SCOPED_TRACE(row.name);
+        AdjustScene scene(1.0f, false);
+        scene.inverter->askType = kTypeF32;
+        scene.inverter->askChannels = row.channels;
+        Pass pass(kDoc, kTypeU16);
+        pass.setup(scene.nodes);
+        pass.evaluate(scene.nodes);
+        const cAdjustLayerSG& node = static_cast<const cAdjustLayerSG&>(*scene.nodes[1]);
+        ASSERT_GE(node.adjustCache.levels(), 1);
+        EXPECT_EQ(node.adjustCache.entry(0).plane().channelType(2), kTypeF32);
+        EXPECT_EQ(scene.inverter->applies, 1);
+        for (const IPoint p : {IPoint(20, 10), IPoint(64, 33), IPoint(119, 69)}) {
+            const double x = std::floor(colourOf(1, 3, p.x - 20, p.y - 10) * 65535.0 + 0.5) / 65535.0;
+            EXPECT_NEAR(unitAt(pass.plane(), 3, p.x, p.y), 1.0 - x, 1.0 / 65535.0) << p;
+            EXPECT_EQ(unitAt(pass.plane(), kChannelAlpha, p.x, p.y), 1.0) << p;
+        }
+        EXPECT_EQ(unitAt(pass.plane(), 3, 5, 5), 0.0);
+    }
+}
+
 TEST(SceneGraphAdjustNode, UnchangedBelowNothingIsAdjustedAgain) {
     AdjustScene scene(1.0f, false);
     Pass first;

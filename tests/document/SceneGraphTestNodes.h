@@ -136,6 +136,15 @@ public:
     InvertAdjustment* Clone() const override { return new InvertAdjustment(*this); }
     bool AppliesToModel(int) const override { return true; }
     void Reset() override {}
+    // Asks for these channels and pixel type when set; works on floats only.
+    void OutputFormat(ChannelSet& channels, int& pixelType, CMM::cProfile::ptr_t&) const override {
+        if (askChannels)
+            channels = ChannelSet(askChannels);
+        if (askType)
+            pixelType = askType;
+    }
+    std::uint32_t askChannels = 0;
+    int askType = 0;
     void Apply(const PixelPlane&, PixelPlane& dst, const ChannelRegion& region, int, void*, StateMap&) const override {
         ++applies;
         for (ChannelId id : dst.channelMask(ChannelSet(kColorChannelsMask))) {
