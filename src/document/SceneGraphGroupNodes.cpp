@@ -304,8 +304,9 @@ void cGroupLayerSG::UpdateLayer(const DocumentData& document) {
 
 void cGroupLayerSG::Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
                           cBaseNodeSG* previous, int) {
-    SyncEffects(format, size, profile, previous);
+    // Only a group can hand its caches on to a group.
     cGroupLayerSG* before = previous ? dynamic_cast<cGroupLayerSG*>(previous) : nullptr;
+    SyncEffects(format, size, profile, before);
     if (!before) {
         for (const cBaseNodeSG::ptr_t& child : children)
             child->Setup(format, size, profile, nullptr, 0);
