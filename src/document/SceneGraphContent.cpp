@@ -1,6 +1,7 @@
 #include "document/SceneGraphContent.h"
 
 #include "document/DocLogging.h"
+#include "document/SceneGraphGroupNodes.h"
 #include "pixel/PlaneCopy.h"
 #include "processing/AlphaDissolveProcessing.h"
 #include "processing/ApplyProcessing.h"
@@ -38,31 +39,6 @@ bool recordsWantExtra(const Layer* layer) {
     return false;
 }
 
-// A level's stale region clipped to what is asked: each group keeps the parts
-// of its rects inside the request's rects of the same group; the mask becomes
-// the common one.
-ChannelRegion staleInRequest(const ChannelRegion& stale, const ChannelRegion& request) {
-    ChannelRegion out;
-    if (stale.isEmpty() || request.isEmpty())
-        return out;
-    const std::uint32_t common = stale.mask().mask() & request.mask().mask();
-    for (int g = 0; g < ChannelRegion::kGroups; ++g) {
-        const std::uint32_t bits = g == 0 ? kColorChannelsMask : (1u << (kChannelAlpha + g - 1));
-        if (!(common & bits))
-            continue;
-        RectRegion clipped;
-        for (const IRect& s : stale.group(g))
-            for (const IRect& r : request.group(g)) {
-                const IRect i = s.intersected(r);
-                if (!i.isEmpty())
-                    clipped.add(i);
-            }
-        if (!clipped.isEmpty())
-            out.add(ChannelSet(common & bits), clipped);
-    }
-    return out;
-}
-
 // The part of region whose channels the plane holds.
 ChannelRegion restrictedTo(const ChannelRegion& region, const PixelPlane& plane) {
     ChannelRegion out = region;
@@ -91,6 +67,13 @@ void multiplyAlpha(DataChannel& alpha, const RectRegion& rects, const DataChanne
 } // namespace
 
 // --- content nodes --------------------------------------------------------
+
+cBaseRasterLayerSG::cBaseRasterLayerSG(std::uint32_t kind_, std::uint32_t layerId_, std::uint32_t parentId_,
+                                       const Layer* layer_)
+    : cBaseNodeSG(kind_, layerId_, parentId_) {
+    evaluatedLayer = layer_;
+    layer = layer_;
+}
 
 bool cBaseRasterLayerSG::UsesExtraChannel() const {
     for (const cEffectNodeSG::ptr_t& n : effects[1])
@@ -185,7 +168,8 @@ void cBaseRasterLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion&
     PlainLevelCache::Entry& content = contentCache.entry(level);
 
     // 1. What is stale and asked for; the content brought up to date there.
-    ChannelRegion stale = staleInRequest(out.stale(), request);
+    ChannelRegion stale = out.stale();
+    IntersectRegions(stale, request);
     content.refresh(restrictedTo(stale, content.plane()));
     IRect bounds = LevelCache::scaledToLevel(contentRect, level);
     const RectRegion alphaRects = stale.group(1);
@@ -352,7 +336,8 @@ void cAnchorBgrSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& reque
         return;
     }
     contentRect = scaledBack(done, level).intersected(LevelRect());
-    const ChannelRegion stale = staleInRequest(out.stale(), request);
+    ChannelRegion stale = out.stale();
+    IntersectRegions(stale, request);
     const RectRegion rects = UniteChangeRegions(stale);
     if (!rects.isEmpty())
         copyData(out.plane(), rects, entry.plane(), out.plane().channelMask(ChannelSet(kStandardChannelsMask)),

@@ -18,7 +18,8 @@ namespace Detail {
 
 class cBaseRasterLayerSG : public cBaseNodeSG {
 public:
-    using cBaseNodeSG::cBaseNodeSG;
+    // Both layer references aim at layer.
+    cBaseRasterLayerSG(std::uint32_t kind, std::uint32_t layerId, std::uint32_t parentId, const Layer* layer);
 
     void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
                cBaseNodeSG* previous, int indexShift) override;
@@ -37,26 +38,26 @@ protected:
 
 class cRasterLayerSG final : public cBaseRasterLayerSG {
 public:
-    explicit cRasterLayerSG(std::uint32_t layerId = 0, std::uint32_t parentId = 0)
-        : cBaseRasterLayerSG(kRaster, layerId, parentId) {}
+    explicit cRasterLayerSG(std::uint32_t layerId = 0, std::uint32_t parentId = 0, const Layer* layer = nullptr)
+        : cBaseRasterLayerSG(kRaster, layerId, parentId, layer) {}
 };
 
 class cTextLayerSG final : public cBaseRasterLayerSG {
 public:
-    explicit cTextLayerSG(std::uint32_t layerId = 0, std::uint32_t parentId = 0)
-        : cBaseRasterLayerSG(kText, layerId, parentId) {}
+    explicit cTextLayerSG(std::uint32_t layerId = 0, std::uint32_t parentId = 0, const Layer* layer = nullptr)
+        : cBaseRasterLayerSG(kText, layerId, parentId, layer) {}
 };
 
 class cShapesLayerSG final : public cBaseRasterLayerSG {
 public:
-    explicit cShapesLayerSG(std::uint32_t layerId = 0, std::uint32_t parentId = 0)
-        : cBaseRasterLayerSG(kShapes, layerId, parentId) {}
+    explicit cShapesLayerSG(std::uint32_t layerId = 0, std::uint32_t parentId = 0, const Layer* layer = nullptr)
+        : cBaseRasterLayerSG(kShapes, layerId, parentId, layer) {}
 };
 
 class cTextOnPathLayerSG final : public cBaseRasterLayerSG {
 public:
-    explicit cTextOnPathLayerSG(std::uint32_t layerId = 0, std::uint32_t parentId = 0)
-        : cBaseRasterLayerSG(kTextOnPath, layerId, parentId) {}
+    explicit cTextOnPathLayerSG(std::uint32_t layerId = 0, std::uint32_t parentId = 0, const Layer* layer = nullptr)
+        : cBaseRasterLayerSG(kTextOnPath, layerId, parentId, layer) {}
 };
 
 class cAnchorBgrSG final : public cBaseNodeSG {
