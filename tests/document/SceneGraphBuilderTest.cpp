@@ -249,3 +249,37 @@ TEST(SceneGraphBuilder, BuiltRasterNodesCompositeBottomUp) {
     EXPECT_EQ(sampleAt(red, 45, 12), sampleAt(*upper->plane()->channel(kChannelRed), 5, 2));
     EXPECT_EQ(sampleAt(red, 80, 50), sampleAt(*lower->plane()->channel(kChannelRed), 80, 50));
 }
+
+TEST(SceneGraphBuilder, AnExceptionInsideAGroupLeavesNoNodeHoldingItself) {
+    // A builder whose node making fails at the layer named "F".
+    class Failing : public BuildSceneGraph {
+    public:
+        using BuildSceneGraph::BuildSceneGraph;
+        void VisitRaster(RasterLayer& layer) override {
+            if (layer.name() == QLatin1String("F"))
+                throw std::bad_alloc();
+            BuildSceneGraph::VisitRaster(layer);
+        }
+    };
+    LayerGroup::ptr_t root = treeOf("C G[ X H[ Y F ] ]");
+    std::vector<cBaseNodeSG::ptr_t> list;
+    {
+        Failing builder(list, kRGB);
+        EXPECT_THROW(root->Accept(builder), std::bad_alloc);
+    }
+    // The top-level list is back in place; every group node holds its own
+    // children, not the list it was parked in.
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(describe(list, " "), "C G[X H[Y]]");
+    const std::function<void(const cBaseNodeSG&)> noSelf = [&](const cBaseNodeSG& n) {
+        if (auto* g = dynamic_cast<const cGroupLayerSG*>(&n))
+            for (const cBaseNodeSG::ptr_t& c : g->children) {
+                ASSERT_NE(c.get(), &n);
+                noSelf(*c);
+            }
+    };
+    for (const cBaseNodeSG::ptr_t& n : list) {
+        noSelf(*n);
+        EXPECT_EQ(n->refCount(), 1u);
+    }
+}

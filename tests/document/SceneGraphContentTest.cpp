@@ -7,9 +7,11 @@
 
 #include "document/SceneGraphContent.h"
 #include "pixel/PlaneCopy.h"
+#include "pixel/base/JobsPool.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace DocTest;
@@ -394,4 +396,31 @@ TEST(SceneGraphAnchor, SwitchedOffItKeepsWhatChangedMeanwhileStale) {
     // Off, it neither restores nor draws.
     Backdrop backdrop(kTypeU8);
     EXPECT_TRUE(backdrop.evaluate(anchor, 0).isEmpty());
+}
+
+TEST(SceneGraphContentConcurrency, OneAndEightThreadsGiveTheSamePixels) {
+    // Mask, Dissolve and a translucent alpha: every operator of the node runs.
+    const auto passOf = [](std::uint32_t threads, ChannelType type) {
+        ParallelThreadCap cap(threads);
+        RasterLayer::ptr_t l = translucentRaster(4, type, 700, 260);
+        l->SetPosition(IPoint(30, 17));
+        l->SetCombiner(combinerOf(LayerCombiner::kDissolve, 0.7f));
+        DataChannel::ptr_t mask = maskOf(700, 260, 200);
+        const std::uint8_t none = 0;
+        mask->fill(IRect(0, 0, 90, 260), &none);
+        l->SetMask(mask);
+        l->SetChannelMask(kRGBA | Layer::kMaskBit);
+        NodeOn<> n(l, type);
+        auto backdrop = std::make_unique<Backdrop>(type);
+        for (int level : {0, 1})
+            backdrop->evaluate(n.node, level);
+        return backdrop;
+    };
+    for (ChannelType type : {kTypeU8, kTypeU16, kTypeF32}) {
+        SCOPED_TRACE(type);
+        const auto one = passOf(1, type);
+        const auto eight = passOf(8, type);
+        for (int level : {0, 1})
+            expectSamePixels(one->plane(level), eight->plane(level), ChannelSet(kRGBA), one->plane(level).rect());
+    }
 }
