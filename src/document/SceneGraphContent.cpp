@@ -208,7 +208,8 @@ void cBaseRasterLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion&
         if (combiner && combiner->mode() == LayerCombiner::kDissolve && !alphaRects.isEmpty() &&
             own.hasChannel(kChannelAlpha)) {
             DataChannel* alpha = own.channelForWrite(kChannelAlpha);
-            const BaseDataProcessing::ptr_t dissolve = createDataProcessing_alpha_dissolve(alpha->type(), alpha->type(), 0);
+            const BaseDataProcessing::ptr_t dissolve =
+                createDataProcessing_alpha_dissolve(alpha->type(), alpha->type(), 0);
             if (dissolve) {
                 dissolve->setOpacity(combiner->opacity());
                 ProcessingTarget target{alpha, alphaRects};

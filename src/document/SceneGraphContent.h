@@ -21,8 +21,8 @@ public:
     // Both layer references aim at layer.
     cBaseRasterLayerSG(std::uint32_t kind, std::uint32_t layerId, std::uint32_t parentId, const Layer* layer);
 
-    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
-               cBaseNodeSG* previous, int indexShift) override;
+    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile, cBaseNodeSG* previous,
+               int indexShift) override;
     void Refresh(ChannelRegion& changes, bool parentVisible, bool first, bool* unchangedBelow) override;
     void Evaluate(LevelCache::Entry& entry, const ChannelRegion& request, bool first, IRect& done,
                   const AbortFlag& abort, EvaluationState* state) override;
@@ -65,8 +65,8 @@ public:
     explicit cAnchorBgrSG(std::uint32_t layerId = 0, std::uint32_t parentId = 0)
         : cBaseNodeSG(kAnchor, layerId, parentId) {}
 
-    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
-               cBaseNodeSG* previous, int indexShift) override;
+    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile, cBaseNodeSG* previous,
+               int indexShift) override;
     // enabled takes the place of parentVisible; unchangedBelow is set exactly
     // when nothing changed below the anchor since its snapshot.
     void Refresh(ChannelRegion& changes, bool enabled, bool first, bool* unchangedBelow) override;

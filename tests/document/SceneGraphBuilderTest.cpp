@@ -191,7 +191,7 @@ TEST(SceneGraphBuilder, NodeKindsFollowTheLayerKinds) {
     LayerGroup::ptr_t root = treeOf("R T S P J G[ X ]");
     const std::vector<cBaseNodeSG::ptr_t> list = build(*root);
     ASSERT_EQ(list.size(), 6u);
-    const std::uint32_t kinds[] = {cBaseNodeSG::kRaster, cBaseNodeSG::kText,   cBaseNodeSG::kShapes,
+    const std::uint32_t kinds[] = {cBaseNodeSG::kRaster,     cBaseNodeSG::kText,   cBaseNodeSG::kShapes,
                                    cBaseNodeSG::kTextOnPath, cBaseNodeSG::kAdjust, cBaseNodeSG::kGroup};
     for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i]->kind, kinds[i]) << i;

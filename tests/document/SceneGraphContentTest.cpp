@@ -100,8 +100,9 @@ RasterLayer::ptr_t translucentRaster(std::uint32_t id, ChannelType type, int w, 
         const std::uint8_t a8 = std::uint8_t(255 - (x * 200 / w));
         const std::uint16_t a16 = std::uint16_t(a8 * 257);
         const float af = a8 / 255.0f;
-        const void* v = type == kTypeU8 ? static_cast<const void*>(&a8)
-                        : type == kTypeU16 ? static_cast<const void*>(&a16) : static_cast<const void*>(&af);
+        const void* v = type == kTypeU8    ? static_cast<const void*>(&a8)
+                        : type == kTypeU16 ? static_cast<const void*>(&a16)
+                                           : static_cast<const void*>(&af);
         a->fill(IRect(x, 0, std::min(w, x + 8), h), v);
     }
     l->SetData(plane);
@@ -185,8 +186,7 @@ TEST(SceneGraphContent, PlacementVisibilityAndTransparency) {
         // Inside, the layer; outside, the backdrop as it was.
         const IRect inLayer = row.done.translated(-row.position.x, -row.position.y);
         for (ChannelId id : ChannelSet(kRGBA))
-            EXPECT_TRUE(bytesOf(*backdrop.plane(0).channel(id), row.done) ==
-                        bytesOf(*l->plane()->channel(id), inLayer))
+            EXPECT_TRUE(bytesOf(*backdrop.plane(0).channel(id), row.done) == bytesOf(*l->plane()->channel(id), inLayer))
                 << id;
         RectRegion outside(all);
         outside.subtract(row.done);
@@ -288,7 +288,8 @@ TEST(SceneGraphContent, ARebuiltNodeFindsTheTilesThatChanged) {
         EXPECT_EQ(UniteChangeRegions(changes).members(), row.dirty);
         Backdrop fresh(kTypeU8);
         fresh.evaluate(node, 0);
-        EXPECT_EQ(sampleAt(*fresh.plane(0).channel(kChannelGreen), 15, 26), row.changePixel ? 3.0 : sampleAt(*l->plane()->channel(kChannelGreen), 5, 6));
+        EXPECT_EQ(sampleAt(*fresh.plane(0).channel(kChannelGreen), 15, 26),
+                  row.changePixel ? 3.0 : sampleAt(*l->plane()->channel(kChannelGreen), 5, 6));
     }
 }
 
