@@ -395,6 +395,10 @@ void cGroupLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& requ
         if (finished)
             own.stale().subtract(request);
     } else if (isPassThrough(combiner.get())) {
+        // The mix depends on the backdrop, which the graph has cleared over
+        // the whole request: it is made again there, not only where this
+        // group is stale.
+        region = request;
         finished = EvaluateMaskedPassThrough(entry, region, abort, state, bounds);
     } else {
         finished = EvaluateIsolated(entry, request, region, abort, state, bounds);

@@ -5,6 +5,7 @@
 
 #include "SceneGraphTestNodes.h"
 
+#include "document/DocumentData.h"
 #include "document/SceneGraphGroupNodes.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,15 @@ struct MaskSpec {
     int w = 0, h = 0;
     int seed = 0;
     bool zero = false;
+    bool uniform = false;
 };
 
-// A layer of a test stack: a raster (no children) or a group.
+// A layer of a test stack: a raster (no children) or a group. A raster with
+// clips is the base of a clipping run. A uniform raster or mask has the
+// value of its first pixel everywhere.
 struct Spec {
     bool group = false;
+    bool uniform = false;
     std::uint32_t mode = LayerCombiner::kNormal;
     float opacity = 1.0f;
     int seed = 0;
@@ -51,7 +56,18 @@ struct Spec {
     int w = 0, h = 0;
     MaskSpec mask;
     std::vector<Spec> children;  // bottom-most first
+    std::vector<Spec> clips;     // bottom-most first
 };
+
+float colourAt(const Spec& s, ChannelId id, int x, int y) {
+    return s.uniform ? colourOf(s.seed, id, 0, 0) : colourOf(s.seed, id, x, y);
+}
+float alphaAt(const Spec& s, int x, int y) {
+    return s.uniform ? alphaOf(s.seed, 0, 0) : alphaOf(s.seed, x, y);
+}
+float maskValue(const MaskSpec& m, int x, int y) {
+    return m.zero ? 0.0f : m.uniform ? maskOf(m.seed, 0, 0) : maskOf(m.seed, x, y);
+}
 
 Spec raster(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
     Spec s;
@@ -63,6 +79,17 @@ Spec raster(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
     return s;
 }
 
+Spec block(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
+    Spec s = raster(seed, pos, w, h, opacity);
+    s.uniform = true;
+    return s;
+}
+
+Spec clippedBy(Spec base, std::vector<Spec> clips) {
+    base.clips = std::move(clips);
+    return base;
+}
+
 Spec group(std::uint32_t mode, float opacity, std::vector<Spec> children) {
     Spec s;
     s.group = true;
@@ -72,7 +99,8 @@ Spec group(std::uint32_t mode, float opacity, std::vector<Spec> children) {
     return s;
 }
 
-Spec masked(Spec s, IPoint pos, int w, int h, int seed, bool zero = false) {
+Spec masked(Spec s, IPoint pos, int w, int h, int seed, bool zero = false, bool uniform = false) {
+    s.mask.uniform = uniform;
     s.mask.on = true;
     s.mask.pos = pos;
     s.mask.w = w;
@@ -91,9 +119,9 @@ double maskAt(const MaskSpec& m, int x, int y) {
     if (!m.on)
         return 1.0;
     const int mx = x - m.pos.x, my = y - m.pos.y;
-    if (m.zero || mx < 0 || my < 0 || mx >= m.w || my >= m.h)
+    if (mx < 0 || my < 0 || mx >= m.w || my >= m.h)
         return 0.0;
-    return maskOf(m.seed, mx, my);
+    return maskValue(m, mx, my);
 }
 
 void normalOver(Px& b, const double c2[3], double a2, double opacity) {
@@ -115,10 +143,22 @@ void composite(Px& b, const Spec& s, int x, int y) {
     const double m = maskAt(s.mask, x, y);
     if (!s.group) {
         const int lx = x - s.pos.x, ly = y - s.pos.y;
-        if (lx < 0 || ly < 0 || lx >= s.w || ly >= s.h)
+        const bool inside = lx >= 0 && ly >= 0 && lx < s.w && ly < s.h;
+        const double c2[3] = {inside ? colourAt(s, 2, lx, ly) : 0, inside ? colourAt(s, 3, lx, ly) : 0,
+                              inside ? colourAt(s, 4, lx, ly) : 0};
+        const double coverage = inside ? double(alphaAt(s, lx, ly)) * m : 0.0;
+        if (s.clips.empty()) {
+            if (inside)
+                normalOver(b, c2, coverage, s.opacity);
             return;
-        const double c2[3] = {colourOf(s.seed, 2, lx, ly), colourOf(s.seed, 3, lx, ly), colourOf(s.seed, 4, lx, ly)};
-        normalOver(b, c2, double(alphaOf(s.seed, lx, ly)) * m, s.opacity);
+        }
+        // A clipping run: the base and its clips on a clear plane, shown
+        // through the base's coverage, landing in the base's opacity (which so
+        // acts twice on the base).
+        Px t;
+        normalOver(t, c2, coverage, s.opacity);
+        compositeAll(t, s.clips, x, y);
+        normalOver(b, t.c, t.a * coverage, s.opacity);
         return;
     }
     if (s.mode != LayerCombiner::kPassThrough) {
@@ -165,18 +205,27 @@ struct Stack {
             layer->SetChannelMask(kRGBA);
         } else {
             layer = makeFloatLayer(id, s.w, s.h, s.pos, [&](ChannelId c, int x, int y) {
-                return c == kChannelAlpha ? alphaOf(s.seed, x, y) : colourOf(s.seed, c, x, y);
+                return c == kChannelAlpha ? alphaAt(s, x, y) : colourAt(s, c, x, y);
             });
         }
         layer->SetCombiner(makeCombiner(s.mode, s.opacity));
         if (s.mask.on)
             giveMask(*layer, s.mask.w, s.mask.h, s.mask.pos,
-                     [&](int x, int y) { return s.mask.zero ? 0.0f : maskOf(s.mask.seed, x, y); });
+                     [&](int x, int y) { return maskValue(s.mask, x, y); });
         layers.push_back(layer);
         if (!s.group) {
             FakeContentNode* node = new FakeContentNode(layer.get(), parent);
             contents.push_back(node);
-            return cBaseNodeSG::ptr_t(node);
+            if (s.clips.empty())
+                return cBaseNodeSG::ptr_t(node);
+            std::vector<cBaseNodeSG::ptr_t> clipped;
+            for (const Spec& clip : s.clips) {
+                const std::size_t at = layers.size();
+                clipped.push_back(build(clip, parent));
+                layers[at]->SetFlags(layers[at]->flags() | Layer::kClipped);
+            }
+            return cBaseNodeSG::ptr_t(
+                new cClippingMaskSG(id, parent, layer.get(), cBaseNodeSG::ptr_t(node), std::move(clipped)));
         }
         CountedPtr<cGroupLayerSG> node(new cGroupLayerSG(id, parent, layer.get()));
         for (const Spec& child : s.children)
@@ -190,21 +239,25 @@ struct Stack {
     }
 };
 
-// The graph's part: set up, refresh, and evaluate level 0 onto a
+// The graph's part: set up, refresh, and evaluate a level onto a
 // transparent backdrop.
 struct Pass {
-    LevelCache target{PixelFormat(ChannelSet(kRGBA), kTypeF32), kDoc, CMM::cProfile::ptr_t(), 512};
+    explicit Pass(const QSize& size = kDoc)
+        : docSize(size), target(PixelFormat(ChannelSet(kRGBA), kTypeF32), size, CMM::cProfile::ptr_t(), 512) {}
+
+    QSize docSize;
+    LevelCache target;
     AbortFlag abort{0};
     EvaluationState state;
     IRect done;
 
-    static ChannelRegion whole() {
-        return MakeChannelRegion(ChannelSet(kRGBA), RectRegion(IRect(0, 0, kDoc.width(), kDoc.height())));
+    static ChannelRegion whole(const IRect& rect = IRect(0, 0, kDoc.width(), kDoc.height())) {
+        return MakeChannelRegion(ChannelSet(kRGBA), RectRegion(rect));
     }
 
-    static ChannelRegion setup(std::vector<cBaseNodeSG::ptr_t>& nodes) {
+    ChannelRegion setup(std::vector<cBaseNodeSG::ptr_t>& nodes) const {
         for (cBaseNodeSG::ptr_t& n : nodes)
-            n->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), kDoc, CMM::cProfile::ptr_t(), nullptr, 0);
+            n->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), docSize, CMM::cProfile::ptr_t(), nullptr, 0);
         return refresh(nodes);
     }
     static ChannelRegion refresh(std::vector<cBaseNodeSG::ptr_t>& nodes) {
@@ -213,11 +266,11 @@ struct Pass {
             nodes[i]->Refresh(changes, true, i == 0, nullptr);
         return changes;
     }
-    void evaluate(std::vector<cBaseNodeSG::ptr_t>& nodes, const ChannelRegion& request = whole()) {
+    void evaluate(std::vector<cBaseNodeSG::ptr_t>& nodes, const ChannelRegion& request = whole(), int level = 0) {
         for (std::size_t i = 0; i < nodes.size() && !abort.load(); ++i)
-            nodes[i]->Evaluate(target.entry(0), request, i == 0, done, abort, &state);
+            nodes[i]->Evaluate(target.entry(level), request, i == 0, done, abort, &state);
     }
-    const PixelPlane& plane() const { return target.entry(0).plane(); }
+    const PixelPlane& plane(int level = 0) const { return target.entry(level).plane(); }
 };
 
 // The largest difference between the plane and the reference over the
@@ -296,6 +349,17 @@ TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
                  masked(group(LayerCombiner::kNormal, 0.5f, {raster(4, IPoint(64, 0), 64, 100)}), IPoint(50, 10),
                         90, 80, 2)})},
          kFloatUnit, false},
+        {"clipping runs, one inside a group",
+         {raster(1, IPoint(0, 0), 150, 100),
+          clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f),
+                    {raster(3, IPoint(0, 0), 100, 100),
+                     masked(raster(4, IPoint(50, 20), 100, 70, 0.5f), IPoint(40, 0), 110, 100, 6),
+                     group(LayerCombiner::kNormal, 0.8f, {raster(5, IPoint(0, 50), 150, 50)})}),
+          group(LayerCombiner::kNormal, 0.9f,
+                {raster(6, IPoint(70, 0), 80, 100),
+                 clippedBy(masked(raster(7, IPoint(0, 30), 120, 60), IPoint(0, 0), 90, 100, 8),
+                           {raster(8, IPoint(20, 20), 100, 60, 0.7f)})})},
+         kFloatUnit, false},
         {"pass through group with mask",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kPassThrough, 0.75f,
@@ -307,7 +371,7 @@ TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
         SCOPED_TRACE(row.name);
         Stack stack(row.specs);
         Pass pass;
-        Pass::setup(stack.nodes);
+        pass.setup(stack.nodes);
         pass.evaluate(stack.nodes);
         double worst = 0;
         const std::string where = worstDifference(pass.plane(), row.specs, worst, row.premultiplied);
@@ -323,6 +387,8 @@ Spec* nthRaster(std::vector<Spec>& specs, int& n) {
         if (!s.group) {
             if (n-- == 0)
                 return &s;
+            if (Spec* found = nthRaster(s.clips, n))
+                return found;
         } else if (Spec* found = nthRaster(s.children, n)) {
             return found;
         }
@@ -359,13 +425,27 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
           masked(group(LayerCombiner::kPassThrough, 0.75f, {raster(9, IPoint(0, 0), 140, 90, 0.6f)}), IPoint(10, 0),
                  130, 100, 3)},
          0, IRect(70, 30, 140, 90), 2.0 / 65535.0, true},
+        {"above a masked pass through group",
+         {raster(1, IPoint(0, 0), 150, 100),
+          masked(group(LayerCombiner::kPassThrough, 0.75f, {raster(9, IPoint(0, 0), 140, 90, 0.6f)}), IPoint(10, 0),
+                 130, 100, 3),
+          raster(4, IPoint(20, 10), 100, 80, 0.5f)},
+         2, IRect(10, 10, 70, 60), 2.0 / 65535.0, true},
+        {"a clipped layer",
+         {raster(1, IPoint(0, 0), 150, 100),
+          clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f), {raster(3, IPoint(0, 0), 100, 100)})},
+         2, IRect(50, 50, 100, 100), 1e-6, false},
+        {"the base of a clipping run",
+         {raster(1, IPoint(0, 0), 150, 100),
+          clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f), {raster(3, IPoint(0, 0), 100, 100)})},
+         1, IRect(0, 0, 60, 30), 1e-6, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<Spec> specs = row.specs;
         Stack stack(specs);
         Pass pass;
-        Pass::setup(stack.nodes);
+        pass.setup(stack.nodes);
         pass.evaluate(stack.nodes);
 
         int n = row.changed;
@@ -421,13 +501,56 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
     }
 }
 
+TEST(SceneGraphGroupNodes, ACoarserLevelScalesEveryRect) {
+    // Uniform blocks on even places: a level-1 pixel is the level-0 pixel at
+    // twice its coordinates, so the reference holds there too.
+    const QSize doc(1100, 300);
+    const std::vector<Spec> specs = {
+        block(1, IPoint(0, 0), 1100, 300),
+        masked(group(LayerCombiner::kNormal, 0.7f, {block(2, IPoint(100, 20), 600, 200), block(3, IPoint(400, 100), 500, 150, 0.5f)}),
+               IPoint(200, 0), 600, 260, 9, false, true),
+        masked(group(LayerCombiner::kPassThrough, 0.8f, {block(4, IPoint(0, 0), 300, 300)}), IPoint(50, 50), 200, 200, 3,
+               false, true),
+        clippedBy(block(5, IPoint(700, 40), 300, 200, 0.6f), {block(6, IPoint(650, 0), 200, 300)}),
+    };
+    Stack stack(specs);
+    Pass pass(doc);
+    pass.setup(stack.nodes);
+    ASSERT_GE(pass.target.levels(), 2);
+    pass.evaluate(stack.nodes, Pass::whole(pass.plane(1).rect()), 1);
+    EXPECT_EQ(pass.done, IRect(0, 0, 550, 150));
+
+    double worst = 0;
+    std::string where;
+    const ChannelId ids[4] = {2, 3, 4, kChannelAlpha};
+    for (int y = 0; y < 150; y += 3)
+        for (int x = 0; x < 550; x += 3) {
+            Px ref;
+            compositeAll(ref, specs, 2 * x, 2 * y);
+            const double want[4] = {ref.c[0], ref.c[1], ref.c[2], ref.a};
+            const double gotAlpha = floatAt(pass.plane(1), kChannelAlpha, x, y);
+            for (int k = 0; k < 4; ++k) {
+                const double got = floatAt(pass.plane(1), ids[k], x, y);
+                const double d = k < 3 ? std::fabs(got * gotAlpha - want[k] * ref.a) : std::fabs(got - want[k]);
+                if (d > worst) {
+                    worst = d;
+                    where = "channel " + std::to_string(ids[k]) + " at (" + std::to_string(x) + ", " +
+                            std::to_string(y) + ")";
+                }
+            }
+        }
+    // The masked Pass Through mix works on premultiplied values on a 16-bit
+    // scale: compared premultiplied.
+    EXPECT_LE(worst, 2.0 / 65535.0) << where;
+}
+
 TEST(SceneGraphGroupNodes, ACachedGroupIsCombinedAgainWithoutItsChildren) {
     const std::vector<Spec> specs = {
         raster(1, IPoint(0, 0), 150, 100),
         group(LayerCombiner::kNormal, 0.6f, {raster(2, IPoint(10, 10), 120, 80), raster(3, IPoint(0, 40), 150, 40)})};
     Stack stack(specs);
     Pass first;
-    Pass::setup(stack.nodes);
+    first.setup(stack.nodes);
     first.evaluate(stack.nodes);
 
     // Nothing changed: a second pass onto a fresh backdrop evaluates no child
@@ -449,7 +572,7 @@ TEST(SceneGraphGroupNodes, AStaleAreaOutsideTheRequestEvaluatesNoChild) {
         group(LayerCombiner::kNormal, 1.0f, {raster(2, IPoint(0, 0), 150, 100)})};
     Stack stack(specs);
     Pass pass;
-    Pass::setup(stack.nodes);
+    pass.setup(stack.nodes);
     pass.evaluate(stack.nodes);
 
     // The child changes in the right half; the left half is requested.
@@ -475,7 +598,7 @@ TEST(SceneGraphGroupNodes, PassThroughLeavesItsOwnPlaneOrTheBackdropAlone) {
                                          group(LayerCombiner::kPassThrough, 1.0f, {raster(2, IPoint(5, 5), 100, 80)})};
         Stack stack(specs);
         Pass pass;
-        Pass::setup(stack.nodes);
+        pass.setup(stack.nodes);
         pass.evaluate(stack.nodes);
         const PixelPlane& own = stack.nodes[1]->outputCache.entry(0).plane();
         for (ChannelId id : ChannelSet(kRGBA)) {
@@ -493,9 +616,9 @@ TEST(SceneGraphGroupNodes, PassThroughLeavesItsOwnPlaneOrTheBackdropAlone) {
                    100, 0, true)};
         Stack stack(specs), below({specs[0]});
         Pass pass, reference;
-        Pass::setup(stack.nodes);
+        pass.setup(stack.nodes);
         pass.evaluate(stack.nodes);
-        Pass::setup(below.nodes);
+        reference.setup(below.nodes);
         reference.evaluate(below.nodes);
         for (ChannelId id : ChannelSet(kRGBA))
             for (int y = 0; y < kDoc.height(); ++y)
@@ -527,7 +650,7 @@ TEST(SceneGraphGroupNodes, AnAbortLeavesTheStaleRegionsStale) {
         FakeContentNode* second = new FakeContentNode(top.get(), 2);
         g->children.push_back(cBaseNodeSG::ptr_t(second));
         std::vector<cBaseNodeSG::ptr_t> nodes = {g};
-        Pass::setup(nodes);
+        pass.setup(nodes);
         const ChannelRegion staleBefore = g->outputCache.entry(0).stale();
         ASSERT_FALSE(staleBefore.isEmpty());
 
@@ -550,7 +673,7 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
     const std::vector<Spec> specs = {group(LayerCombiner::kNormal, 1.0f,
                                            {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)})};
     Stack old(specs);
-    Pass::setup(old.nodes);
+    Pass().setup(old.nodes);
     Pass pass;
     pass.evaluate(old.nodes);
 
@@ -584,7 +707,7 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
 TEST(SceneGraphGroupNodes, SwitchingPassThroughRecomputesTheWholeGroup) {
     const std::vector<Spec> specs = {group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 50, 50)})};
     Stack stack(specs);
-    Pass::setup(stack.nodes);
+    Pass().setup(stack.nodes);
     cBaseNodeSG& g = *stack.nodes[0];
     g.dirty = ChannelRegion();
     g.Invalidate(ChannelSet(kRGBA), cBaseNodeSG::kLevelPassThrough);
@@ -612,6 +735,50 @@ TEST(SceneGraphGroupNodes, FindNodeSearchesChildrenAndClippingMembers) {
     ASSERT_TRUE(clip.combiner);
     EXPECT_EQ(clip.combiner->mode(), std::uint32_t(LayerCombiner::kNormal));
     EXPECT_EQ(clip.combiner->opacity(), 1.0f);
+}
+
+TEST(SceneGraphGroupNodes, LayerVersionsReachEveryMember) {
+    // Group 5 holds raster 6 and a clipping run of base 7 and clipped 8.
+    auto document = [] {
+        DocumentData::ptr_t doc(new DocumentData());
+        Layer::ptr_t g = makeLayer<LayerGroup>(5);
+        doc->AddLayer(g, 0, 0, 1);
+        for (std::uint32_t id : {6u, 7u, 8u}) {
+            Layer::ptr_t l = makeLayer<RasterLayer>(id);
+            doc->AddLayer(l, 5, 0, 1);
+        }
+        return doc;
+    };
+    const DocumentData::ptr_t before = document(), after = document();
+    auto at = [](const DocumentData::ptr_t& d, std::uint32_t id) { return d->FindLayer(id).get(); };
+
+    FakeContentNode* six = new FakeContentNode(at(before, 6), 5);
+    FakeContentNode* seven = new FakeContentNode(at(before, 7), 5);
+    FakeContentNode* eight = new FakeContentNode(at(before, 8), 5);
+    CountedPtr<cClippingMaskSG> clip(new cClippingMaskSG(7, 5, at(before, 7), cBaseNodeSG::ptr_t(seven),
+                                                         {cBaseNodeSG::ptr_t(eight)}));
+    cGroupLayerSG g(5, 0, at(before, 5));
+    g.children = {cBaseNodeSG::ptr_t(six), clip};
+
+    g.UpdateLayer(*after);
+    const std::vector<std::pair<const cBaseNodeSG*, std::uint32_t>> members = {
+        {&g, 5}, {six, 6}, {clip.get(), 7}, {seven, 7}, {eight, 8}};
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.second);
+        EXPECT_EQ(m.first->layer.data(), at(after, m.second));
+        EXPECT_EQ(m.first->evaluatedLayer.data(), at(before, m.second));
+    }
+    g.CommitLayer();
+    for (const auto& m : members) {
+        SCOPED_TRACE(m.second);
+        EXPECT_EQ(m.first->evaluatedLayer.data(), at(after, m.second));
+    }
+
+    // A group whose own layer did not change commits nothing below it: its
+    // children cannot have changed without a new group object.
+    six->layer = at(before, 6);
+    g.CommitLayer();
+    EXPECT_EQ(six->evaluatedLayer.data(), at(after, 6));
 }
 
 // --- clipping runs -------------------------------------------------------------
@@ -649,7 +816,7 @@ TEST(SceneGraphClippingNode, TheRunShowsOnlyThroughItsBase) {
             new cClippingMaskSG(1, 0, base.get(), cBaseNodeSG::ptr_t(new FakeContentNode(base.get())),
                                 {cBaseNodeSG::ptr_t(topNode)}))};
         Pass pass;
-        Pass::setup(nodes);
+        pass.setup(nodes);
         pass.evaluate(nodes);
         EXPECT_EQ(topNode->evaluations, 1);
         EXPECT_FLOAT_EQ(floatAt(pass.plane(), kChannelAlpha, 70, 30), row.coveredAlpha);
@@ -660,6 +827,48 @@ TEST(SceneGraphClippingNode, TheRunShowsOnlyThroughItsBase) {
         }
         EXPECT_TRUE(nodes[0]->outputCache.entry(0).stale().isEmpty());
     }
+}
+
+TEST(SceneGraphClippingNode, ARebuildTakesOverTheCachesOfTheRun) {
+    const std::vector<Spec> specs = {clippedBy(raster(1, IPoint(0, 0), 150, 100, 0.8f),
+                                               {raster(2, IPoint(10, 10), 100, 80), raster(3, IPoint(40, 0), 90, 90)})};
+    Stack old(specs);
+    Pass first;
+    first.setup(old.nodes);
+    first.evaluate(old.nodes);
+
+    // New nodes over the same layers; the clipped members swap places.
+    auto rebuild = [&](bool swapped) {
+        std::vector<cBaseNodeSG::ptr_t> clipped = {
+            cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[1].get())),
+            cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[2].get()))};
+        if (swapped)
+            std::swap(clipped[0], clipped[1]);
+        CountedPtr<cClippingMaskSG> clip(new cClippingMaskSG(
+            1, 0, old.layers[0].get(), cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[0].get())), clipped));
+        clip->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), kDoc, CMM::cProfile::ptr_t(), old.nodes[0].get(), 0);
+        return clip;
+    };
+    CountedPtr<cClippingMaskSG> same = rebuild(false);
+    std::vector<cBaseNodeSG::ptr_t> nodes = {same};
+    EXPECT_TRUE(Pass::refresh(nodes).isEmpty());
+    EXPECT_TRUE(same->outputCache.entry(0).stale().isEmpty());
+    for (const cBaseNodeSG::ptr_t& n : same->clipped)
+        EXPECT_TRUE(n->outputCache.entry(0).stale().isEmpty());
+    // The cached run is combined as it is.
+    Pass second;
+    second.evaluate(nodes);
+    double worst = 0;
+    const std::string where = worstDifference(second.plane(), specs, worst);
+    EXPECT_LE(worst, 1e-6) << where;
+
+    // Swapped members still find their previous nodes by layer id.
+    old.nodes = {same};
+    CountedPtr<cClippingMaskSG> swapped = rebuild(true);
+    EXPECT_EQ(swapped->clipped[0]->layerId, 3u);
+    EXPECT_EQ(swapped->clipped[0]->outputCache.levels(), 1);
+    EXPECT_EQ(swapped->clipped[1]->outputCache.levels(), 1);
+    EXPECT_EQ(same->outputCache.levels(), 0);
 }
 
 // --- adjustment layers ---------------------------------------------------------
@@ -704,7 +913,7 @@ TEST(SceneGraphAdjustNode, AdjustsOnlyWithinTheDoneRect) {
         SCOPED_TRACE(row.name);
         AdjustScene scene(row.opacity, row.mask);
         Pass pass;
-        Pass::setup(scene.nodes);
+        pass.setup(scene.nodes);
         pass.evaluate(scene.nodes);
         EXPECT_EQ(pass.done, IRect(20, 10, 120, 70));
         EXPECT_GE(scene.inverter->applies, 1);
@@ -726,7 +935,7 @@ TEST(SceneGraphAdjustNode, AdjustsOnlyWithinTheDoneRect) {
 TEST(SceneGraphAdjustNode, UnchangedBelowNothingIsAdjustedAgain) {
     AdjustScene scene(1.0f, false);
     Pass first;
-    Pass::setup(scene.nodes);
+    first.setup(scene.nodes);
     first.evaluate(scene.nodes);
     const int applies = scene.inverter->applies;
     EXPECT_TRUE(Pass::refresh(scene.nodes).isEmpty());
@@ -747,7 +956,7 @@ TEST(SceneGraphAdjustNode, UnchangedBelowNothingIsAdjustedAgain) {
 
 TEST(SceneGraphAdjustNode, WithoutAlphaOfItsOwnTheOutputKeepsAnOpaqueExtraChannel) {
     AdjustScene scene(1.0f, false);
-    Pass::setup(scene.nodes);
+    Pass().setup(scene.nodes);
     const LevelCache& out = scene.nodes[1]->outputCache;
     for (int l = 0; l < out.levels(); ++l) {
         SCOPED_TRACE(l);
