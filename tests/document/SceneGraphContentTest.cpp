@@ -479,3 +479,34 @@ TEST(SceneGraphAnchor, AGroupRestartsAtAnUnchangedAnchor) {
     reference.evaluate(*fresh, 0);
     expectSamePixels(second->plane(0), reference.plane(0), ChannelSet(kRGBA), reference.plane(0).rect());
 }
+
+TEST(SceneGraphContent, ShrunkContentClearsTheUncoveredAlpha) {
+    RasterLayer::ptr_t l = makeRaster(4, ChannelSet(kRGBA), kTypeU8, 200, 150);
+    l->SetCombiner(combinerOf(LayerCombiner::kNormal, 1.0f));
+    l->SetPosition(IPoint(10, 20));
+    NodeOn<> previous(l, kTypeU8);
+    Backdrop first(kTypeU8);
+    first.evaluate(previous.node, 0);
+
+    // The right half becomes transparent: the bounds shrink to 100 x 150.
+    RasterLayer::ptr_t shrunk(l->Clone());
+    PixelPlane::ptr_t plane(new PixelPlane(*l->plane()));
+    plane->channelForWrite(kChannelAlpha)->fill(IRect(100, 0, 200, 150), nullptr);
+    shrunk->SetData(plane);
+    cRasterLayerSG node(4, 0, shrunk.get());
+    node.Setup(PixelFormat(ChannelSet(kRGBA), kTypeU8), kDoc, CMM::cProfile::ptr_t(), &previous.node, 0);
+    ChannelRegion changes;
+    node.Refresh(changes, true, true, nullptr);
+    EXPECT_EQ(node.contentRect, IRect(10, 20, 110, 170));
+    ASSERT_TRUE(changes.mask().contains(kChannelAlpha));
+    RectRegion uncovered(IRect(110, 20, 210, 170));
+    uncovered.subtract(changes.group(1));
+    EXPECT_TRUE(uncovered.isEmpty());
+
+    Backdrop next(kTypeU8);
+    EXPECT_EQ(next.evaluate(node, 0), IRect(10, 20, 110, 170));
+    EXPECT_EQ(sampleAt(*next.plane(0).channel(kChannelAlpha), 150, 50), 0.0);
+    EXPECT_EQ(sampleAt(*next.plane(0).channel(kChannelAlpha), 50, 50), 255.0);
+    // The node's own plane no longer holds the old alpha there either.
+    EXPECT_EQ(sampleAt(*node.outputCache.entry(0).plane().channel(kChannelAlpha), 150, 50), 0.0);
+}
