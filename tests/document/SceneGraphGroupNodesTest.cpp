@@ -55,8 +55,8 @@ struct Spec {
     IPoint pos;
     int w = 0, h = 0;
     MaskSpec mask;
-    std::vector<Spec> children;  // bottom-most first
-    std::vector<Spec> clips;     // bottom-most first
+    std::vector<Spec> children; // bottom-most first
+    std::vector<Spec> clips;    // bottom-most first
 };
 
 float colourAt(const Spec& s, ChannelId id, int x, int y) {
@@ -132,21 +132,27 @@ void normalOver(Px& b, const double c2[3], double a2, double opacity) {
     b.a = ar;
 }
 
-void composite(Px& b, const Spec& s, int x, int y);
-
-void compositeAll(Px& b, const std::vector<Spec>& list, int x, int y) {
-    for (const Spec& s : list)
-        composite(b, s, x, y);
+// A layer value as an integer plane of full scale `full` holds it (0: float).
+double stored(double v, double full) {
+    return full > 0 ? std::floor(v * full + 0.5) / full : v;
 }
 
-void composite(Px& b, const Spec& s, int x, int y) {
+void composite(Px& b, const Spec& s, int x, int y, double full);
+
+void compositeAll(Px& b, const std::vector<Spec>& list, int x, int y, double full = 0) {
+    for (const Spec& s : list)
+        composite(b, s, x, y, full);
+}
+
+void composite(Px& b, const Spec& s, int x, int y, double full) {
     const double m = maskAt(s.mask, x, y);
     if (!s.group) {
         const int lx = x - s.pos.x, ly = y - s.pos.y;
         const bool inside = lx >= 0 && ly >= 0 && lx < s.w && ly < s.h;
-        const double c2[3] = {inside ? colourAt(s, 2, lx, ly) : 0, inside ? colourAt(s, 3, lx, ly) : 0,
-                              inside ? colourAt(s, 4, lx, ly) : 0};
-        const double coverage = inside ? double(alphaAt(s, lx, ly)) * m : 0.0;
+        const double c2[3] = {inside ? stored(colourAt(s, 2, lx, ly), full) : 0,
+                              inside ? stored(colourAt(s, 3, lx, ly), full) : 0,
+                              inside ? stored(colourAt(s, 4, lx, ly), full) : 0};
+        const double coverage = inside ? stored(alphaAt(s, lx, ly), full) * m : 0.0;
         if (s.clips.empty()) {
             if (inside)
                 normalOver(b, c2, coverage, s.opacity);
@@ -157,24 +163,24 @@ void composite(Px& b, const Spec& s, int x, int y) {
         // acts twice on the base).
         Px t;
         normalOver(t, c2, coverage, s.opacity);
-        compositeAll(t, s.clips, x, y);
+        compositeAll(t, s.clips, x, y, full);
         normalOver(b, t.c, t.a * coverage, s.opacity);
         return;
     }
     if (s.mode != LayerCombiner::kPassThrough) {
         Px t;
-        compositeAll(t, s.children, x, y);
+        compositeAll(t, s.children, x, y, full);
         normalOver(b, t.c, t.a * m, s.opacity);
         return;
     }
     if (!s.mask.on) {
-        compositeAll(b, s.children, x, y);
+        compositeAll(b, s.children, x, y, full);
         return;
     }
     // Through the mask: premultiplied mix of the backdrop and what the
     // children made of a copy of it.
     Px c = b;
-    compositeAll(c, s.children, x, y);
+    compositeAll(c, s.children, x, y, full);
     const double w = m * s.opacity;
     const double alpha = b.a + (c.a - b.a) * w;
     for (int k = 0; k < 3; ++k) {
@@ -210,8 +216,7 @@ struct Stack {
         }
         layer->SetCombiner(makeCombiner(s.mode, s.opacity));
         if (s.mask.on)
-            giveMask(*layer, s.mask.w, s.mask.h, s.mask.pos,
-                     [&](int x, int y) { return maskValue(s.mask, x, y); });
+            giveMask(*layer, s.mask.w, s.mask.h, s.mask.pos, [&](int x, int y) { return maskValue(s.mask, x, y); });
         layers.push_back(layer);
         if (!s.group) {
             FakeContentNode* node = new FakeContentNode(layer.get(), parent);
@@ -242,10 +247,12 @@ struct Stack {
 // The graph's part: set up, refresh, and evaluate a level onto a
 // transparent backdrop.
 struct Pass {
-    explicit Pass(const QSize& size = kDoc)
-        : docSize(size), target(PixelFormat(ChannelSet(kRGBA), kTypeF32), size, CMM::cProfile::ptr_t(), 512) {}
+    explicit Pass(const QSize& size = kDoc, ChannelType type = kTypeF32)
+        : docSize(size), pixelType(type),
+          target(PixelFormat(ChannelSet(kRGBA), type), size, CMM::cProfile::ptr_t(), 512) {}
 
     QSize docSize;
+    ChannelType pixelType;
     LevelCache target;
     AbortFlag abort{0};
     EvaluationState state;
@@ -257,7 +264,7 @@ struct Pass {
 
     ChannelRegion setup(std::vector<cBaseNodeSG::ptr_t>& nodes) const {
         for (cBaseNodeSG::ptr_t& n : nodes)
-            n->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), docSize, CMM::cProfile::ptr_t(), nullptr, 0);
+            n->Setup(PixelFormat(ChannelSet(kRGBA), pixelType), docSize, CMM::cProfile::ptr_t(), nullptr, 0);
         return refresh(nodes);
     }
     static ChannelRegion refresh(std::vector<cBaseNodeSG::ptr_t>& nodes) {
@@ -279,29 +286,26 @@ std::string worstDifference(const PixelPlane& plane, const std::vector<Spec>& sp
                             bool premultiplied = false) {
     worst = 0;
     std::string where;
+    const ChannelType type = plane.channelType(kChannelAlpha);
+    const double full = type == kTypeU8 ? 255.0 : type == kTypeU16 ? 65535.0 : 0.0;
     const ChannelId ids[4] = {2, 3, 4, kChannelAlpha};
-    std::vector<std::vector<float>> rows(4, std::vector<float>(std::size_t(kDoc.width())));
     for (int y = 0; y < kDoc.height(); ++y) {
-        for (int k = 0; k < 4; ++k)
-            getData(*plane.channel(ids[k]), IRect(0, y, kDoc.width(), y + 1), rows[std::size_t(k)].data(),
-                    std::uint32_t(kDoc.width() * 4));
         for (int x = 0; x < kDoc.width(); ++x) {
             Px ref;
-            compositeAll(ref, specs, x, y);
+            compositeAll(ref, specs, x, y, full);
             const double want[4] = {ref.c[0], ref.c[1], ref.c[2], ref.a};
-            const double gotAlpha = rows[3][std::size_t(x)];
+            const double gotAlpha = unitAt(plane, kChannelAlpha, x, y);
             for (int k = 0; k < 4; ++k) {
                 // Colour under zero alpha means nothing.
                 if (k < 3 && ref.a == 0)
                     continue;
-                const double got = rows[std::size_t(k)][std::size_t(x)];
-                const double d = premultiplied && k < 3 ? std::fabs(got * gotAlpha - want[k] * ref.a)
-                                                        : std::fabs(got - want[k]);
+                const double got = unitAt(plane, ids[k], x, y);
+                const double d =
+                    premultiplied && k < 3 ? std::fabs(got * gotAlpha - want[k] * ref.a) : std::fabs(got - want[k]);
                 if (d > worst) {
                     worst = d;
                     where = "channel " + std::to_string(ids[k]) + " at (" + std::to_string(x) + ", " +
-                            std::to_string(y) + "): got " + std::to_string(rows[std::size_t(k)][std::size_t(x)]) +
-                            ", want " + std::to_string(want[k]);
+                            std::to_string(y) + "): got " + std::to_string(got) + ", want " + std::to_string(want[k]);
                 }
             }
         }
@@ -313,42 +317,51 @@ std::string worstDifference(const PixelPlane& plane, const std::vector<Spec>& sp
 
 // --- stacks against the reference ---------------------------------------------
 
-TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
-    // The masked Pass Through mix works on premultiplied values on a 16-bit
-    // scale inside the operator: compared premultiplied, to two units of it.
-    const double kFloatUnit = 1e-6, kMixUnit = 2.0 / 65535.0;
-    struct Row {
-        const char* name;
-        std::vector<Spec> specs;
-        double tolerance;
-        bool premultiplied;
-    };
-    const std::vector<Row> rows = {
+namespace {
+
+// The masked Pass Through mix works on premultiplied values on a 16-bit scale
+// inside the operator: compared premultiplied, to two units of it.
+const double kFloatUnit = 1e-6, kMixUnit = 2.0 / 65535.0;
+
+struct StackRow {
+    const char* name;
+    std::vector<Spec> specs;
+    double tolerance;
+    bool premultiplied;
+};
+
+std::vector<StackRow> stackRows() {
+    return {
         {"two rasters with opacity",
          {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(20, 10), 90, 70, 0.6f)},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"masked raster",
          {raster(1, IPoint(0, 0), 150, 100), masked(raster(3, IPoint(5, 5), 130, 80, 0.8f), IPoint(30, 7), 70, 60, 4)},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"isolated group with opacity and mask",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kNormal, 0.7f,
                        {raster(5, IPoint(10, 0), 100, 90), raster(6, IPoint(40, 30), 100, 60, 0.5f)}),
                  IPoint(0, 20), 120, 70, 9)},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"pass through group without mask",
          {raster(1, IPoint(0, 0), 150, 100),
           group(LayerCombiner::kPassThrough, 1.0f,
                 {raster(7, IPoint(-10, 8), 100, 90, 0.9f), raster(8, IPoint(60, 40), 80, 50, 0.4f)})},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"nested groups",
          {raster(1, IPoint(0, 0), 150, 100),
           group(LayerCombiner::kNormal, 0.8f,
                 {raster(2, IPoint(0, 0), 150, 60),
                  group(LayerCombiner::kPassThrough, 1.0f, {raster(3, IPoint(30, 30), 70, 70, 0.5f)}),
-                 masked(group(LayerCombiner::kNormal, 0.5f, {raster(4, IPoint(64, 0), 64, 100)}), IPoint(50, 10),
-                        90, 80, 2)})},
-         kFloatUnit, false},
+                 masked(group(LayerCombiner::kNormal, 0.5f, {raster(4, IPoint(64, 0), 64, 100)}), IPoint(50, 10), 90,
+                        80, 2)})},
+         kFloatUnit,
+         false},
         {"clipping runs, one inside a group",
          {raster(1, IPoint(0, 0), 150, 100),
           clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f),
@@ -359,15 +372,22 @@ TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
                 {raster(6, IPoint(70, 0), 80, 100),
                  clippedBy(masked(raster(7, IPoint(0, 30), 120, 60), IPoint(0, 0), 90, 100, 8),
                            {raster(8, IPoint(20, 20), 100, 60, 0.7f)})})},
-         kFloatUnit, false},
+         kFloatUnit,
+         false},
         {"pass through group with mask",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kPassThrough, 0.75f,
                        {raster(9, IPoint(0, 0), 140, 90), raster(10, IPoint(30, 20), 100, 70, 0.5f)}),
                  IPoint(10, 0), 130, 100, 3)},
-         kMixUnit, true},
+         kMixUnit,
+         true},
     };
-    for (const Row& row : rows) {
+}
+
+} // namespace
+
+TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
+    for (const StackRow& row : stackRows()) {
         SCOPED_TRACE(row.name);
         Stack stack(row.specs);
         Pass pass;
@@ -376,6 +396,28 @@ TEST(SceneGraphGroupNodes, StacksMatchTheLayerByLayerReference) {
         double worst = 0;
         const std::string where = worstDifference(pass.plane(), row.specs, worst, row.premultiplied);
         EXPECT_LE(worst, row.tolerance) << where;
+    }
+}
+
+TEST(SceneGraphGroupNodes, IntegerStacksStayWithinTheirRounding) {
+    // Every composite into an integer plane rounds once; the deepest stacks
+    // round four times on the way to a pixel.
+    struct Type {
+        ChannelType type;
+        double unit;
+    };
+    for (const Type t : {Type{kTypeU8, 1.0 / 255.0}, Type{kTypeU16, 1.0 / 65535.0}}) {
+        SCOPED_TRACE(t.type);
+        for (const StackRow& row : stackRows()) {
+            SCOPED_TRACE(row.name);
+            Stack stack(row.specs);
+            Pass pass(kDoc, t.type);
+            pass.setup(stack.nodes);
+            pass.evaluate(stack.nodes);
+            double worst = 0;
+            const std::string where = worstDifference(pass.plane(), row.specs, worst, true);
+            EXPECT_LE(worst, std::max(4 * t.unit, row.tolerance)) << where;
+        }
     }
 }
 
@@ -404,8 +446,8 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
     struct Row {
         const char* name;
         std::vector<Spec> specs;
-        int changed;  // raster index in building order
-        IRect area;   // in layer coordinates
+        int changed; // raster index in building order
+        IRect area;  // in layer coordinates
         double tolerance;
         bool premultiplied;
     };
@@ -413,32 +455,50 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
         {"below an isolated masked group",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kNormal, 0.7f, {raster(5, IPoint(10, 0), 100, 90)}), IPoint(0, 20), 120, 70, 9)},
-         0, IRect(20, 20, 90, 60), 1e-6, false},
+         0,
+         IRect(20, 20, 90, 60),
+         1e-6,
+         false},
         {"inside a nested group",
          {raster(1, IPoint(0, 0), 150, 100),
           group(LayerCombiner::kNormal, 0.8f,
                 {raster(2, IPoint(0, 0), 150, 60),
                  group(LayerCombiner::kPassThrough, 1.0f, {raster(3, IPoint(30, 30), 70, 70, 0.5f)})})},
-         2, IRect(0, 0, 40, 40), 1e-6, false},
+         2,
+         IRect(0, 0, 40, 40),
+         1e-6,
+         false},
         {"below a masked pass through group",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kPassThrough, 0.75f, {raster(9, IPoint(0, 0), 140, 90, 0.6f)}), IPoint(10, 0),
                  130, 100, 3)},
-         0, IRect(70, 30, 140, 90), 2.0 / 65535.0, true},
+         0,
+         IRect(70, 30, 140, 90),
+         2.0 / 65535.0,
+         true},
         {"above a masked pass through group",
          {raster(1, IPoint(0, 0), 150, 100),
           masked(group(LayerCombiner::kPassThrough, 0.75f, {raster(9, IPoint(0, 0), 140, 90, 0.6f)}), IPoint(10, 0),
                  130, 100, 3),
           raster(4, IPoint(20, 10), 100, 80, 0.5f)},
-         2, IRect(10, 10, 70, 60), 2.0 / 65535.0, true},
+         2,
+         IRect(10, 10, 70, 60),
+         2.0 / 65535.0,
+         true},
         {"a clipped layer",
          {raster(1, IPoint(0, 0), 150, 100),
           clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f), {raster(3, IPoint(0, 0), 100, 100)})},
-         2, IRect(50, 50, 100, 100), 1e-6, false},
+         2,
+         IRect(50, 50, 100, 100),
+         1e-6,
+         false},
         {"the base of a clipping run",
          {raster(1, IPoint(0, 0), 150, 100),
           clippedBy(raster(2, IPoint(10, 5), 120, 80, 0.6f), {raster(3, IPoint(0, 0), 100, 100)})},
-         1, IRect(0, 0, 60, 30), 1e-6, false},
+         1,
+         IRect(0, 0, 60, 30),
+         1e-6,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -452,12 +512,12 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
         Spec& changed = *nthRaster(specs, n);
         changed.seed += 40;
         FakeContentNode& node = *stack.contents[std::size_t(row.changed)];
-        RasterLayer::ptr_t now = makeFloatLayer(node.layerId, changed.w, changed.h, changed.pos,
-                                                [&](ChannelId c, int x, int y) {
-                                                    const IRect& a = row.area;
-                                                    const int seed = a.contains(x, y) ? changed.seed : changed.seed - 40;
-                                                    return c == kChannelAlpha ? alphaOf(seed, x, y) : colourOf(seed, c, x, y);
-                                                });
+        RasterLayer::ptr_t now =
+            makeFloatLayer(node.layerId, changed.w, changed.h, changed.pos, [&](ChannelId c, int x, int y) {
+                const IRect& a = row.area;
+                const int seed = a.contains(x, y) ? changed.seed : changed.seed - 40;
+                return c == kChannelAlpha ? alphaOf(seed, x, y) : colourOf(seed, c, x, y);
+            });
         now->SetCombiner(node.layer->combiner());
         stack.layers.push_back(now);
         node.layer = now.get();
@@ -507,10 +567,11 @@ TEST(SceneGraphGroupNodes, ACoarserLevelScalesEveryRect) {
     const QSize doc(1100, 300);
     const std::vector<Spec> specs = {
         block(1, IPoint(0, 0), 1100, 300),
-        masked(group(LayerCombiner::kNormal, 0.7f, {block(2, IPoint(100, 20), 600, 200), block(3, IPoint(400, 100), 500, 150, 0.5f)}),
+        masked(group(LayerCombiner::kNormal, 0.7f,
+                     {block(2, IPoint(100, 20), 600, 200), block(3, IPoint(400, 100), 500, 150, 0.5f)}),
                IPoint(200, 0), 600, 260, 9, false, true),
-        masked(group(LayerCombiner::kPassThrough, 0.8f, {block(4, IPoint(0, 0), 300, 300)}), IPoint(50, 50), 200, 200, 3,
-               false, true),
+        masked(group(LayerCombiner::kPassThrough, 0.8f, {block(4, IPoint(0, 0), 300, 300)}), IPoint(50, 50), 200, 200,
+               3, false, true),
         clippedBy(block(5, IPoint(700, 40), 300, 200, 0.6f), {block(6, IPoint(650, 0), 200, 300)}),
     };
     Stack stack(specs);
@@ -567,9 +628,8 @@ TEST(SceneGraphGroupNodes, ACachedGroupIsCombinedAgainWithoutItsChildren) {
 }
 
 TEST(SceneGraphGroupNodes, AStaleAreaOutsideTheRequestEvaluatesNoChild) {
-    const std::vector<Spec> specs = {
-        raster(1, IPoint(0, 0), 150, 100),
-        group(LayerCombiner::kNormal, 1.0f, {raster(2, IPoint(0, 0), 150, 100)})};
+    const std::vector<Spec> specs = {raster(1, IPoint(0, 0), 150, 100),
+                                     group(LayerCombiner::kNormal, 1.0f, {raster(2, IPoint(0, 0), 150, 100)})};
     Stack stack(specs);
     Pass pass;
     pass.setup(stack.nodes);
@@ -584,8 +644,8 @@ TEST(SceneGraphGroupNodes, AStaleAreaOutsideTheRequestEvaluatesNoChild) {
     Pass left;
     left.evaluate(stack.nodes, MakeChannelRegion(ChannelSet(kRGBA), RectRegion(IRect(0, 0, 64, 100))));
     EXPECT_EQ(child.evaluations, evaluations);
-    EXPECT_FLOAT_EQ(floatAt(left.plane(), kChannelAlpha, 10, 10), 1.0f - (1.0f - alphaOf(1, 10, 10)) *
-                                                                             (1.0f - alphaOf(2, 10, 10)));
+    EXPECT_FLOAT_EQ(floatAt(left.plane(), kChannelAlpha, 10, 10),
+                    1.0f - (1.0f - alphaOf(1, 10, 10)) * (1.0f - alphaOf(2, 10, 10)));
     // The stale part is still stale for the group.
     cBaseNodeSG& g = *stack.nodes[1];
     EXPECT_FALSE(g.outputCache.entry(0).stale().isEmpty());
@@ -629,8 +689,10 @@ TEST(SceneGraphGroupNodes, PassThroughLeavesItsOwnPlaneOrTheBackdropAlone) {
 }
 
 TEST(SceneGraphGroupNodes, AnAbortLeavesTheStaleRegionsStale) {
-    for (std::uint32_t mode : {LayerCombiner::kNormal, LayerCombiner::kPassThrough}) {
-        SCOPED_TRACE(mode);
+    // The bottom member of each holder breaks the pass off once it has drawn.
+    enum Holder { kIsolated, kPassThrough, kMaskedPassThrough, kClipping };
+    for (const Holder holder : {kIsolated, kPassThrough, kMaskedPassThrough, kClipping}) {
+        SCOPED_TRACE(int(holder));
         Pass pass;
         RasterLayer::ptr_t bottom = makeFloatLayer(1, 150, 100, IPoint(), [](ChannelId c, int x, int y) {
             return c == kChannelAlpha ? 1.0f : colourOf(1, c, x, y);
@@ -643,35 +705,79 @@ TEST(SceneGraphGroupNodes, AnAbortLeavesTheStaleRegionsStale) {
         LayerGroup::ptr_t groupLayer(new LayerGroup());
         groupLayer->SetId(2);
         groupLayer->SetChannelMask(kRGBA);
-        groupLayer->SetCombiner(makeCombiner(mode, 1.0f));
+        groupLayer->SetCombiner(
+            makeCombiner(holder == kIsolated ? LayerCombiner::kNormal : LayerCombiner::kPassThrough, 1.0f));
+        if (holder == kMaskedPassThrough)
+            giveMask(*groupLayer, 150, 100, IPoint(), [](int, int) { return 1.0f; });
 
-        CountedPtr<cGroupLayerSG> g(new cGroupLayerSG(2, 0, groupLayer.get()));
-        g->children.push_back(cBaseNodeSG::ptr_t(new AbortingNode(bottom.get(), pass.abort)));
+        cBaseNodeSG::ptr_t first(new AbortingNode(bottom.get(), pass.abort));
         FakeContentNode* second = new FakeContentNode(top.get(), 2);
-        g->children.push_back(cBaseNodeSG::ptr_t(second));
-        std::vector<cBaseNodeSG::ptr_t> nodes = {g};
+        cBaseNodeSG::ptr_t node;
+        if (holder == kClipping) {
+            node = new cClippingMaskSG(1, 0, bottom.get(), first, {cBaseNodeSG::ptr_t(second)});
+        } else {
+            CountedPtr<cGroupLayerSG> g(new cGroupLayerSG(2, 0, groupLayer.get()));
+            g->children = {first, cBaseNodeSG::ptr_t(second)};
+            node = g;
+        }
+        std::vector<cBaseNodeSG::ptr_t> nodes = {node};
         pass.setup(nodes);
-        const ChannelRegion staleBefore = g->outputCache.entry(0).stale();
+        const ChannelRegion staleBefore = node->outputCache.entry(0).stale();
         ASSERT_FALSE(staleBefore.isEmpty());
 
         pass.evaluate(nodes);
         EXPECT_EQ(second->evaluations, 0);
-        EXPECT_EQ(g->outputCache.entry(0).stale(), staleBefore);
+        EXPECT_EQ(node->outputCache.entry(0).stale(), staleBefore);
         EXPECT_TRUE(pass.done.isEmpty());
 
         // The next pass computes the area again.
         Pass again;
         again.evaluate(nodes);
         EXPECT_EQ(second->evaluations, 1);
-        EXPECT_TRUE(g->outputCache.entry(0).stale().isEmpty());
+        EXPECT_TRUE(node->outputCache.entry(0).stale().isEmpty());
+        EXPECT_EQ(again.done, IRect(0, 0, 150, 100));
         EXPECT_FLOAT_EQ(floatAt(again.plane(), kChannelAlpha, 50, 50), 1.0f);
-        EXPECT_FLOAT_EQ(floatAt(again.plane(), 2, 50, 50), 0.5f * colourOf(1, 2, 50, 50) + 0.5f * colourOf(3, 2, 50, 50));
+        EXPECT_NEAR(floatAt(again.plane(), 2, 50, 50), 0.5f * colourOf(1, 2, 50, 50) + 0.5f * colourOf(3, 2, 50, 50),
+                    2.0 / 65535.0);
     }
 }
 
+TEST(SceneGraphGroupNodes, EffectsIsolateAPassThroughGroup) {
+    const std::vector<Spec> specs = {group(LayerCombiner::kPassThrough, 1.0f, {raster(1, IPoint(0, 0), 150, 100)})};
+    Stack stack(specs);
+    Layer& layer = *stack.layers[0];
+    CountingEffect* below = new CountingEffect(11, 0);
+    CountingEffect* extra = new CountingEffect(12, 1, true);
+    layer.effects() = {LayerEffect::ptr_t(below), LayerEffect::ptr_t(extra)};
+    Pass pass;
+    pass.setup(stack.nodes);
+    cGroupLayerSG& g = static_cast<cGroupLayerSG&>(*stack.nodes[0]);
+
+    // A group-1 effect asking for it gives the output an Extra channel; the
+    // effects work on an isolated result, so the group composites as Normal.
+    EXPECT_TRUE(g.outputCache.entry(0).plane().hasChannel(kChannelExtra));
+    ASSERT_TRUE(g.combiner);
+    EXPECT_EQ(g.combiner->mode(), std::uint32_t(LayerCombiner::kNormal));
+    EXPECT_EQ(layer.combiner()->mode(), std::uint32_t(LayerCombiner::kPassThrough));
+
+    pass.evaluate(stack.nodes);
+    EXPECT_EQ(below->renders, 1);
+    EXPECT_EQ(below->m_applier->applies, 1);
+    EXPECT_EQ(extra->renders, 1);
+    EXPECT_EQ(extra->m_applier->applies, 1);
+    // The child's pixels reached the backdrop through the isolated plane.
+    EXPECT_FLOAT_EQ(floatAt(pass.plane(), kChannelAlpha, 10, 10), alphaOf(1, 10, 10));
+
+    // Hidden effects leave the group Pass Through again.
+    layer.SetFlags(layer.flags() | Layer::kEffectsHidden);
+    Pass::refresh(stack.nodes);
+    EXPECT_EQ(g.combiner->mode(), std::uint32_t(LayerCombiner::kPassThrough));
+}
+
 TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
-    const std::vector<Spec> specs = {group(LayerCombiner::kNormal, 1.0f,
-                                           {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)})};
+    const std::vector<Spec> specs = {masked(
+        group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)}),
+        IPoint(0, 0), 150, 100, 5)};
     Stack old(specs);
     Pass().setup(old.nodes);
     Pass pass;
@@ -679,9 +785,10 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
 
     // A rebuild over the same layers: the new nodes take the old caches and
     // nothing is stale.
-    auto rebuild = [&](bool swapped) {
+    auto rebuild = [&](bool swapped, const Layer* groupLayer = nullptr) {
         const cGroupLayerSG& before = static_cast<const cGroupLayerSG&>(*old.nodes[0]);
-        CountedPtr<cGroupLayerSG> g(new cGroupLayerSG(before.layerId, 0, before.layer.data()));
+        CountedPtr<cGroupLayerSG> g(
+            new cGroupLayerSG(before.layerId, 0, groupLayer ? groupLayer : before.layer.data()));
         std::vector<const Layer*> order = {old.layers[1].get(), old.layers[2].get()};
         if (swapped)
             std::swap(order[0], order[1]);
@@ -700,8 +807,18 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
     old.nodes = {same};
     CountedPtr<cGroupLayerSG> reordered = rebuild(true);
     nodes = {reordered};
-    const ChannelRegion changes = Pass::refresh(nodes);
+    ChannelRegion changes = Pass::refresh(nodes);
     EXPECT_EQ(UniteChangeRegions(changes).bounds(), IRect(0, 0, 150, 100));
+
+    // Reordered again while the group's mask changed in one tile: still the
+    // whole group, in every channel, not only the tile of the mask.
+    old.nodes = {reordered};
+    Layer::ptr_t edited(old.layers[0]->Clone());
+    editMaskCorner(*edited);
+    CountedPtr<cGroupLayerSG> masked = rebuild(false, edited.get());
+    nodes = {masked};
+    changes = Pass::refresh(nodes);
+    EXPECT_EQ(changes.colorRects().bounds(), IRect(0, 0, 150, 100));
 }
 
 TEST(SceneGraphGroupNodes, SwitchingPassThroughRecomputesTheWholeGroup) {
@@ -718,8 +835,8 @@ TEST(SceneGraphGroupNodes, SwitchingPassThroughRecomputesTheWholeGroup) {
 }
 
 TEST(SceneGraphGroupNodes, FindNodeSearchesChildrenAndClippingMembers) {
-    const std::vector<Spec> specs = {group(LayerCombiner::kNormal, 1.0f,
-                                           {raster(1, IPoint(0, 0), 10, 10), raster(2, IPoint(0, 0), 10, 10)})};
+    const std::vector<Spec> specs = {
+        group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 10, 10), raster(2, IPoint(0, 0), 10, 10)})};
     Stack stack(specs);
     cBaseNodeSG* g = stack.nodes[0].get();
     EXPECT_EQ(g->FindNode(1), g);
@@ -755,8 +872,8 @@ TEST(SceneGraphGroupNodes, LayerVersionsReachEveryMember) {
     FakeContentNode* six = new FakeContentNode(at(before, 6), 5);
     FakeContentNode* seven = new FakeContentNode(at(before, 7), 5);
     FakeContentNode* eight = new FakeContentNode(at(before, 8), 5);
-    CountedPtr<cClippingMaskSG> clip(new cClippingMaskSG(7, 5, at(before, 7), cBaseNodeSG::ptr_t(seven),
-                                                         {cBaseNodeSG::ptr_t(eight)}));
+    CountedPtr<cClippingMaskSG> clip(
+        new cClippingMaskSG(7, 5, at(before, 7), cBaseNodeSG::ptr_t(seven), {cBaseNodeSG::ptr_t(eight)}));
     cGroupLayerSG g(5, 0, at(before, 5));
     g.children = {cBaseNodeSG::ptr_t(six), clip};
 
@@ -812,9 +929,8 @@ TEST(SceneGraphClippingNode, TheRunShowsOnlyThroughItsBase) {
         top->SetCombiner(makeCombiner(LayerCombiner::kNormal, 1.0f));
         top->SetFlags(top->flags() | Layer::kClipped);
         FakeContentNode* topNode = new FakeContentNode(top.get());
-        std::vector<cBaseNodeSG::ptr_t> nodes = {cBaseNodeSG::ptr_t(
-            new cClippingMaskSG(1, 0, base.get(), cBaseNodeSG::ptr_t(new FakeContentNode(base.get())),
-                                {cBaseNodeSG::ptr_t(topNode)}))};
+        std::vector<cBaseNodeSG::ptr_t> nodes = {cBaseNodeSG::ptr_t(new cClippingMaskSG(
+            1, 0, base.get(), cBaseNodeSG::ptr_t(new FakeContentNode(base.get())), {cBaseNodeSG::ptr_t(topNode)}))};
         Pass pass;
         pass.setup(nodes);
         pass.evaluate(nodes);
@@ -839,9 +955,8 @@ TEST(SceneGraphClippingNode, ARebuildTakesOverTheCachesOfTheRun) {
 
     // New nodes over the same layers; the clipped members swap places.
     auto rebuild = [&](bool swapped) {
-        std::vector<cBaseNodeSG::ptr_t> clipped = {
-            cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[1].get())),
-            cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[2].get()))};
+        std::vector<cBaseNodeSG::ptr_t> clipped = {cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[1].get())),
+                                                   cBaseNodeSG::ptr_t(new FakeContentNode(old.layers[2].get()))};
         if (swapped)
             std::swap(clipped[0], clipped[1]);
         CountedPtr<cClippingMaskSG> clip(new cClippingMaskSG(
@@ -954,6 +1069,45 @@ TEST(SceneGraphAdjustNode, UnchangedBelowNothingIsAdjustedAgain) {
     EXPECT_EQ(scene.inverter->applies, applies + 1);
 }
 
+TEST(SceneGraphAdjustNode, AnAbortLeavesTheAdjustmentStale) {
+    AdjustScene scene(1.0f, false);
+    Pass pass;
+    pass.setup(scene.nodes);
+    const ChannelRegion staleBefore = scene.nodes[1]->outputCache.entry(0).stale();
+    scene.nodes[0]->Evaluate(pass.target.entry(0), Pass::whole(), true, pass.done, pass.abort, &pass.state);
+    pass.abort.store(1);
+    scene.nodes[1]->Evaluate(pass.target.entry(0), Pass::whole(), false, pass.done, pass.abort, &pass.state);
+    EXPECT_EQ(scene.inverter->applies, 0);
+    EXPECT_EQ(scene.nodes[1]->outputCache.entry(0).stale(), staleBefore);
+
+    pass.abort.store(0);
+    scene.nodes[1]->Evaluate(pass.target.entry(0), Pass::whole(), false, pass.done, pass.abort, &pass.state);
+    EXPECT_EQ(scene.inverter->applies, 1);
+    EXPECT_TRUE(scene.nodes[1]->outputCache.entry(0).stale().isEmpty());
+}
+
+TEST(SceneGraphAdjustNode, AMoveInTheListMakesTheWholeOutputStale) {
+    // Moved with its mask edited in one tile, or only moved: what lies below
+    // is another image, so all of the adjusted output is computed again.
+    for (const bool editMask : {false, true}) {
+        SCOPED_TRACE(editMask);
+        AdjustScene scene(1.0f, true);
+        Pass pass;
+        pass.setup(scene.nodes);
+        pass.evaluate(scene.nodes);
+        ASSERT_TRUE(scene.nodes[1]->outputCache.entry(0).stale().isEmpty());
+
+        AdjustLayer::ptr_t moved(scene.adjust->Clone());
+        if (editMask)
+            editMaskCorner(*moved);
+        cBaseNodeSG::ptr_t node(new cAdjustLayerSG(2, 0, moved.get()));
+        node->Setup(PixelFormat(ChannelSet(kRGBA), kTypeF32), kDoc, CMM::cProfile::ptr_t(), scene.nodes[1].get(), 1);
+        std::vector<cBaseNodeSG::ptr_t> nodes = {scene.nodes[0], node};
+        Pass::refresh(nodes);
+        EXPECT_EQ(node->outputCache.entry(0).stale().colorRects().bounds(), IRect(0, 0, 150, 100));
+    }
+}
+
 TEST(SceneGraphAdjustNode, WithoutAlphaOfItsOwnTheOutputKeepsAnOpaqueExtraChannel) {
     AdjustScene scene(1.0f, false);
     Pass().setup(scene.nodes);
@@ -979,7 +1133,9 @@ TEST(SceneGraphRegionHelpers, IntersectRects) {
     };
     const Row rows[] = {
         {"empty other clears", {IRect(0, 0, 10, 10)}, {}, {}},
-        {"single rect clips every member", {IRect(0, 0, 10, 10), IRect(20, 0, 30, 10)}, {IRect(5, 5, 25, 8)},
+        {"single rect clips every member",
+         {IRect(0, 0, 10, 10), IRect(20, 0, 30, 10)},
+         {IRect(5, 5, 25, 8)},
          {IRect(5, 5, 10, 8), IRect(20, 5, 25, 8)}},
         {"several rects give the union of the clips",
          {IRect(0, 0, 100, 10)},
