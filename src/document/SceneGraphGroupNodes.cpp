@@ -304,8 +304,9 @@ void cGroupLayerSG::UpdateLayer(const DocumentData& document) {
 
 void cGroupLayerSG::Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
                           cBaseNodeSG* previous, int) {
-    SyncEffects(format, size, profile, previous);
+    // Only a group can hand its caches on to a group.
     cGroupLayerSG* before = previous ? dynamic_cast<cGroupLayerSG*>(previous) : nullptr;
+    SyncEffects(format, size, profile, before);
     if (!before) {
         for (const cBaseNodeSG::ptr_t& child : children)
             child->Setup(format, size, profile, nullptr, 0);
@@ -848,7 +849,7 @@ void cAdjustLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& req
         int type = plane.colorChannelType();
         CMM::cProfile::ptr_t profile = backdrop.profile();
         adjustment->OutputFormat(asked, type, profile);
-        if (asked == mine && type == plane.colorChannelType() && profile == plane.profile()) {
+        if (asked == mine && type == plane.colorChannelType() && profile == backdrop.profile()) {
             adjustCache.clear();
             adjustment->Apply(plane, plane, region, level, nullptr, states[0]);
         } else {

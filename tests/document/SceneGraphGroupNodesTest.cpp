@@ -774,6 +774,46 @@ TEST(SceneGraphGroupNodes, EffectsIsolateAPassThroughGroup) {
     EXPECT_EQ(g.combiner->mode(), std::uint32_t(LayerCombiner::kPassThrough));
 }
 
+TEST(SceneGraphGroupNodes, EvaluationResumesAtAChildWithAnUnchangedImageBelow) {
+    for (const std::uint32_t mode : {LayerCombiner::kNormal, LayerCombiner::kPassThrough}) {
+        SCOPED_TRACE(mode);
+        const std::vector<Spec> specs = {group(mode, 1.0f,
+                                               {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 150, 100),
+                                                raster(3, IPoint(20, 20), 60, 60, 0.5f)})};
+        Stack stack(specs);
+        // The middle child becomes the resume point.
+        cGroupLayerSG& g = static_cast<cGroupLayerSG&>(*stack.nodes[0]);
+        ResumingNode* middle = new ResumingNode(stack.layers[2].get(), 1);
+        g.children[1] = cBaseNodeSG::ptr_t(middle);
+        Pass pass;
+        pass.setup(stack.nodes);
+        EXPECT_EQ(g.resumeIndex, 1);
+        pass.evaluate(stack.nodes);
+        EXPECT_FALSE(middle->lastFirst);
+
+        // The top child changes: evaluation starts at the middle one, which
+        // is told it is first; the bottom one is not evaluated again.
+        FakeContentNode& bottom = *stack.contents[0];
+        FakeContentNode& top = *stack.contents[2];
+        top.AddDirtyRect(ChannelSet(kRGBA), IRect(20, 20, 80, 80));
+        const ChannelRegion changes = Pass::refresh(stack.nodes);
+        EXPECT_EQ(g.resumeIndex, 1);
+        const int bottomBefore = bottom.evaluations, topBefore = top.evaluations;
+        fillData(pass.target.entry(0).plane(), changes, nullptr, PixelFormat(ChannelSet(kRGBA), kTypeF32));
+        pass.evaluate(stack.nodes, changes);
+        EXPECT_EQ(bottom.evaluations, bottomBefore);
+        EXPECT_TRUE(middle->lastFirst);
+        EXPECT_EQ(top.evaluations, topBefore + 1);
+
+        // A request that meets the middle child's stale region starts at 0.
+        middle->AddDirtyRect(ChannelSet(kRGBA), IRect(0, 0, 10, 10));
+        const ChannelRegion again = Pass::refresh(stack.nodes);
+        pass.evaluate(stack.nodes, again);
+        EXPECT_EQ(bottom.evaluations, bottomBefore + 1);
+        EXPECT_FALSE(middle->lastFirst);
+    }
+}
+
 TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
     const std::vector<Spec> specs = {masked(
         group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)}),
@@ -1044,6 +1084,34 @@ TEST(SceneGraphAdjustNode, AdjustsOnlyWithinTheDoneRect) {
             EXPECT_NEAR(floatAt(pass.plane(), 3, p.x, p.y), x + (1.0 - 2.0 * x) * w, 1e-6) << p;
             EXPECT_EQ(floatAt(pass.plane(), kChannelAlpha, p.x, p.y), 1.0f) << p;
         }
+    }
+}
+
+TEST(SceneGraphAdjustNode, AnAdjustmentInItsOwnFormatWorksOnACopy) {
+    // A 16-bit document; the adjustment works in floats, with all channels
+    // or with the colour channels only.
+    struct Row {
+        const char* name;
+        std::uint32_t channels;
+    };
+    for (const Row& row : {Row{"same channels", 0}, Row{"colour only", 0x1C}}) {
+        SCOPED_TRACE(row.name);
+        AdjustScene scene(1.0f, false);
+        scene.inverter->askType = kTypeF32;
+        scene.inverter->askChannels = row.channels;
+        Pass pass(kDoc, kTypeU16);
+        pass.setup(scene.nodes);
+        pass.evaluate(scene.nodes);
+        const cAdjustLayerSG& node = static_cast<const cAdjustLayerSG&>(*scene.nodes[1]);
+        ASSERT_GE(node.adjustCache.levels(), 1);
+        EXPECT_EQ(node.adjustCache.entry(0).plane().channelType(2), kTypeF32);
+        EXPECT_EQ(scene.inverter->applies, 1);
+        for (const IPoint p : {IPoint(20, 10), IPoint(64, 33), IPoint(119, 69)}) {
+            const double x = std::floor(colourOf(1, 3, p.x - 20, p.y - 10) * 65535.0 + 0.5) / 65535.0;
+            EXPECT_NEAR(unitAt(pass.plane(), 3, p.x, p.y), 1.0 - x, 1.0 / 65535.0) << p;
+            EXPECT_EQ(unitAt(pass.plane(), kChannelAlpha, p.x, p.y), 1.0) << p;
+        }
+        EXPECT_EQ(unitAt(pass.plane(), 3, 5, 5), 0.0);
     }
 }
 

@@ -111,6 +111,24 @@ private:
     AbortFlag& m_flag;
 };
 
+// Reports an unchanged image below it at every refresh, as an anchor whose
+// snapshot is clean does, and records the first flag it was evaluated with.
+class ResumingNode : public FakeContentNode {
+public:
+    using FakeContentNode::FakeContentNode;
+    void Refresh(ChannelRegion& changes, bool parentVisible, bool first, bool* unchangedBelow) override {
+        FakeContentNode::Refresh(changes, parentVisible, first, unchangedBelow);
+        if (unchangedBelow)
+            *unchangedBelow = true;
+    }
+    void Evaluate(LevelCache::Entry& entry, const ChannelRegion& request, bool first, IRect& done,
+                  const AbortFlag& abort, EvaluationState* state) override {
+        lastFirst = first;
+        FakeContentNode::Evaluate(entry, request, first, done, abort, state);
+    }
+    bool lastFirst = false;
+};
+
 // Colour 1 - x in place over the region's colour rects; counts its calls.
 class InvertAdjustment : public Adjustment {
 public:
@@ -118,6 +136,15 @@ public:
     InvertAdjustment* Clone() const override { return new InvertAdjustment(*this); }
     bool AppliesToModel(int) const override { return true; }
     void Reset() override {}
+    // Asks for these channels and pixel type when set; works on floats only.
+    void OutputFormat(ChannelSet& channels, int& pixelType, CMM::cProfile::ptr_t&) const override {
+        if (askChannels)
+            channels = ChannelSet(askChannels);
+        if (askType)
+            pixelType = askType;
+    }
+    std::uint32_t askChannels = 0;
+    int askType = 0;
     void Apply(const PixelPlane&, PixelPlane& dst, const ChannelRegion& region, int, void*, StateMap&) const override {
         ++applies;
         for (ChannelId id : dst.channelMask(ChannelSet(kColorChannelsMask))) {
