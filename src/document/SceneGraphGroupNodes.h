@@ -53,11 +53,12 @@ public:
     std::int32_t resumeIndex = -1;
 
 private:
-    bool IsPassThrough() const;
-    // The child to start at: resumeIndex when it can resume, else 0.
-    std::size_t StartIndex(int level, const ChannelRegion& region) const;
-    void EvaluatePassThrough(LevelCache::Entry& entry, const ChannelRegion& request, IRect& done,
-                             const AbortFlag& abort, EvaluationState* state, IRect& bounds);
+    // The children from the resume point (or 0) into target over region.
+    void EvaluateChildren(LevelCache::Entry& target, const ChannelRegion& region, bool firstFlag,
+                          const AbortFlag& abort, EvaluationState* state, IRect& bounds);
+    void EvaluatePassThrough(LevelCache::Entry& entry, const ChannelRegion& request, const AbortFlag& abort,
+                             EvaluationState* state, IRect& bounds);
+    // False when aborted (nothing marked done then).
     bool EvaluateMaskedPassThrough(LevelCache::Entry& entry, ChannelRegion& region, const AbortFlag& abort,
                                    EvaluationState* state, IRect& bounds);
     bool EvaluateIsolated(LevelCache::Entry& entry, const ChannelRegion& request, ChannelRegion& region,
