@@ -275,10 +275,6 @@ private:
     Anchor m_anchor;
 };
 
-// The colour-model code of a set of colour channels: 2 -> 1 (Gray),
-// 28 -> 2 (RGB), 480 -> 3 (CMYK), 3584 -> 4 (Lab), 4096 -> 5 (Indexed), else 0.
-std::uint32_t ColorModelOfChannels(std::uint32_t channels);
-
 } // namespace Detail
 } // namespace Document
 } // namespace Zelvo
