@@ -57,6 +57,7 @@ struct Document {
         layer->SetId(1);
         layer->SetData(plane);
         layer->SetChannelMask(kRGBA);
+        layer->SetCombiner(LayerCombiner::ptr_t(new LayerCombiner()));
         doc->SetSize(QSize(kWidth, kHeight));
         doc->SetChannels(ChannelSet(kRGBA));
         doc->SetPixelType(type);

@@ -149,6 +149,7 @@ void cSceneGraph::Apply(const void*) {
     // Switching on happens after ApplyLocked (the base takes the mutex this
     // runs under); the abort word is cleared here for a job already on.
     m_abortFlags.store(0, std::memory_order_release);
+    m_runId.fetch_add(1, std::memory_order_acq_rel);
     m_passes.store(passes, std::memory_order_release);
 }
 
@@ -163,6 +164,12 @@ void cSceneGraph::deliver(int code, const void* data) {
 }
 
 void cSceneGraph::DoWork() {
+    const std::uint32_t run = m_runId.load(std::memory_order_acquire);
+    // After a message the interface thread may have finished this run and
+    // prepared the next one.
+    auto runOver = [&] {
+        return m_passes.load(std::memory_order_acquire) == -1 || m_runId.load(std::memory_order_acquire) != run;
+    };
     int p = 0;
     while (p < m_passes.load(std::memory_order_acquire)) {
         if (m_abortFlags.load(std::memory_order_acquire) != 0)
@@ -218,26 +225,33 @@ void cSceneGraph::DoWork() {
                 }
             }
             deliver(p + 1, &request);
-            if (m_passes.load(std::memory_order_acquire) == -1)
+            if (runOver())
                 return;
         }
         if (aborted)
             continue;  // the abort check above ends the loop
-        m_restPass.store(m_passes.load(std::memory_order_acquire) >= 2 ? 1 : 0, std::memory_order_release);
+        if (m_passes.load(std::memory_order_acquire) >= 2) {
+            std::lock_guard<std::mutex> lock(m_restLock);
+            m_restStale = entry.stale();
+            m_restPass.store(1, std::memory_order_release);
+        } else {
+            m_restPass.store(0, std::memory_order_release);
+        }
         ++p;
     }
     m_restPass.store(0, std::memory_order_release);
-    if (m_passes.load(std::memory_order_acquire) == -1)
+    if (runOver())
         return;
-    const std::uint32_t abort = m_abortFlags.load(std::memory_order_acquire);
-    if (abort & kAbortSwitchedOff) {
+    if (m_abortFlags.load(std::memory_order_acquire) & kAbortSwitchedOff) {
+        // No last message: the interface thread waits for this thread to be
+        // idle and starts nothing meanwhile.
         m_passes.store(-1, std::memory_order_release);
-    } else {
-        m_passes.store(p, std::memory_order_release);
-        deliver(p, nullptr);
-    }
-    if (abort != 0)
         m_revalidate.store(0, std::memory_order_release);
+        return;
+    }
+    m_passes.store(p, std::memory_order_release);
+    // The slot takes up a deferred change (revalidate) itself.
+    deliver(p, nullptr);
 }
 
 void cSceneGraph::SignalFromWorkThread(int code, const void* data) {
@@ -424,12 +438,13 @@ void cSceneGraph::ViewportPanned() {
         return;
     const IRect grid(floorTo(d.left, kGrain), floorTo(d.top, kGrain), ceilTo(d.right, kGrain),
                      ceilTo(d.bottom, kGrain));
-    const DataStorage::LevelCache::Entry& entry = m_levels.entry(m_level);
-    const IRect atLevel = DataStorage::LevelCache::scaledToLevel(grid, m_level).intersected(entry.plane().rect());
-    const ChannelRegion& stale = entry.stale();
+    const IRect atLevel = DataStorage::LevelCache::scaledToLevel(grid, m_level);
     bool meets = false;
-    for (int g = 0; g < ChannelRegion::kGroups && !meets; ++g)
-        meets = rectsMeet(stale.group(g), atLevel);
+    {
+        std::lock_guard<std::mutex> lock(m_restLock);
+        for (int g = 0; g < ChannelRegion::kGroups && !meets; ++g)
+            meets = rectsMeet(m_restStale.group(g), atLevel);
+    }
     if (meets && m_threaded && IsBusy() && m_passes.load(std::memory_order_acquire) != -1) {
         m_abortFlags.fetch_or(kAbortChanged, std::memory_order_acq_rel);
         m_revalidate.fetch_add(1, std::memory_order_acq_rel);
