@@ -355,7 +355,6 @@ void cSceneGraph::Validate(int mode) {
     if (m_state < kStateStale)
         return;
     m_validatePending = 0;
-    m_resumeIndex = -1;
     const int mismatch = compositeMismatch() != 0 || m_composite.levels() == 0 ? 1 : 0;
     const bool mayThread = (mode == kSGFullThreaded || mode == kSGViewThreaded) && m_imageViewport && mismatch == 0;
     if (m_state == kStateValid) {
@@ -376,6 +375,8 @@ void cSceneGraph::Validate(int mode) {
     }
     m_threaded = mayThread ? 1 : 0;
 
+    // Only now no pass reads the run fields.
+    m_resumeIndex = -1;
     ChannelRegion changes;
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         bool unchangedBelow = false;
