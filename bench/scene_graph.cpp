@@ -50,7 +50,7 @@ struct Document {
         const std::uint16_t a16 = 65535;
         const float af = 1.0f;
         plane->channelForWrite(kChannelAlpha)
-            ->fill(plane->rect(), type == kTypeU8 ? static_cast<const void*>(&a8)
+            ->fill(plane->rect(), type == kTypeU8    ? static_cast<const void*>(&a8)
                                   : type == kTypeU16 ? static_cast<const void*>(&a16)
                                                      : static_cast<const void*>(&af));
         RasterLayer::ptr_t layer(new RasterLayer());
@@ -77,7 +77,7 @@ struct Document {
         const std::uint16_t v16 = std::uint16_t(step * 523u);
         const std::uint8_t v8 = std::uint8_t(step * 7u);
         const ChannelType type = ChannelType(doc->pixelType());
-        pixels->channelForWrite(2)->fill(tile, type == kTypeU8 ? static_cast<const void*>(&v8)
+        pixels->channelForWrite(2)->fill(tile, type == kTypeU8    ? static_cast<const void*>(&v8)
                                                : type == kTypeU16 ? static_cast<const void*>(&v16)
                                                                   : static_cast<const void*>(&value));
         layer->SetData(pixels);
@@ -122,8 +122,10 @@ void tile(benchmark::State& state, const std::string& label, ChannelType type) {
 
 // Fixed iteration counts: a tile takes microseconds while the memcpy beside
 // it takes milliseconds, so a time-based count would run for many minutes.
-#define ZELVO_SG_BENCH(name, fn, type, iterations)                                     \
-    void BM_##name(benchmark::State& state) { fn(state, #name, type); }                \
+#define ZELVO_SG_BENCH(name, fn, type, iterations)                                                                     \
+    void BM_##name(benchmark::State& state) {                                                                          \
+        fn(state, #name, type);                                                                                        \
+    }                                                                                                                  \
     BENCHMARK(BM_##name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations)
 
 ZELVO_SG_BENCH(Validate2_full_U8, full, kTypeU8, 5);

@@ -191,8 +191,8 @@ void cSceneGraph::DoWork() {
             request.add(levelChannels, all);
             IRect visibleAtLevel;
             if (!m_visibleRect.isEmpty()) {
-                visibleAtLevel = DataStorage::LevelCache::scaledToLevel(m_visibleRect, m_level)
-                                     .intersected(entry.plane().rect());
+                visibleAtLevel =
+                    DataStorage::LevelCache::scaledToLevel(m_visibleRect, m_level).intersected(entry.plane().rect());
                 IRect grown = visibleAtLevel;
                 for (const cBaseNodeSG::ptr_t& node : m_nodes)
                     node->GrowForEffects(m_level, visibleAtLevel, grown);
@@ -236,7 +236,7 @@ void cSceneGraph::DoWork() {
                 return;
         }
         if (aborted)
-            continue;  // the abort check above ends the loop
+            continue; // the abort check above ends the loop
         if (m_passes.load(std::memory_order_acquire) >= 2) {
             std::lock_guard<std::mutex> lock(m_restLock);
             m_restStale = entry.stale();
@@ -327,8 +327,7 @@ int cSceneGraph::compositeMismatch() const {
     if (m_composite.levels() < m_levels.levels())
         return 1;
     const DataPyramid::Level& l0 = m_composite.level(0);
-    if (l0.size() != plane.size() ||
-        l0.channelMask() != plane.channelMask(ChannelSet(kStandardChannelsMask)) ||
+    if (l0.size() != plane.size() || l0.channelMask() != plane.channelMask(ChannelSet(kStandardChannelsMask)) ||
         l0.channelType(DataStorage::kChannelNone) != plane.commonPixelType())
         return 1;
     return m_composite.profile() != plane.profile() ? -1 : 0;
@@ -787,8 +786,8 @@ bool cSceneGraph::SetWorkingChannels(ChannelSet maskIn) {
             requested = 3;
         const std::uint32_t own = std::uint32_t(ExactColorModel(levelsChannels()));
         if (requested != own) {
-            qCCritical(lcDocument(), "Set working channels from different color space ( old:%u, new:%u",
-                       unsigned(own), unsigned(requested));
+            qCCritical(lcDocument(), "Set working channels from different color space ( old:%u, new:%u", unsigned(own),
+                       unsigned(requested));
             return false;
         }
     } else {

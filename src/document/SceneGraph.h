@@ -63,8 +63,8 @@ struct ThumbnailRequest {
     enum Kind : std::uint32_t { kLayerContent = 0, kLayerMask = 1, kChannelRecord = 2 };
 
     std::uint32_t kind = kLayerContent;
-    QPointer<QObject> owner;  // the document
-    std::uint32_t id = 0;     // layer or channel-record id; 0 with kind 0: the whole document
+    QPointer<QObject> owner; // the document
+    std::uint32_t id = 0;    // layer or channel-record id; 0 with kind 0: the whole document
 };
 
 class cSceneGraph : public QObject, public WorkJobContext {
@@ -76,19 +76,19 @@ public:
     enum State : std::uint32_t {
         kStateReset = 0,
         kStateNoNodes = 1,
-        kStateBuilt = 2,  // nodes built, not yet set up
+        kStateBuilt = 2, // nodes built, not yet set up
         kStateStale = 3,
         kStateValid = 4,
     };
     enum WorkingMode : std::uint32_t {
         kModeComposite = 1,
-        kModeLayerChannel = 2,   // the current layer's Alpha or Mask
-        kModeChannelRecord = 3,  // a document channel record shown as Selection
+        kModeLayerChannel = 2,  // the current layer's Alpha or Mask
+        kModeChannelRecord = 3, // a document channel record shown as Selection
     };
     // Bits of the results of Update, SetCurrentLayer and SetChannelRecord.
     enum ResultFlags : std::uint32_t {
-        kOutputChanged = 4,   // the working channels or the shown output changed
-        kRecordShown = 8,     // a channel record is shown where none was, or none where one was
+        kOutputChanged = 4, // the working channels or the shown output changed
+        kRecordShown = 8,   // a channel record is shown where none was, or none where one was
     };
     // Update modes; kForceRebuild may be added to any of the others.
     enum UpdateMode : std::uint32_t {

@@ -69,9 +69,8 @@ struct Shown {
         return TestSupport::eventually([this] { return !g.IsBusy() && g.state() == cSceneGraph::kStateValid; });
     }
     ::testing::AssertionResult validatedMoreThan(int count) {
-        return TestSupport::eventually([this, count] {
-            return g.validated > count && !g.IsBusy() && g.state() == cSceneGraph::kStateValid;
-        });
+        return TestSupport::eventually(
+            [this, count] { return g.validated > count && !g.IsBusy() && g.state() == cSceneGraph::kStateValid; });
     }
     void zoomIn(const DRect& visible) {
         viewport.SetImageZoom(1.0);
@@ -98,7 +97,7 @@ TEST(SceneGraphConcurrency, TheVisiblePartComesFirstWhenLessThanHalfIsShown) {
     const Row rows[] = {
         {DRect(100.5, 70.2, 300.7, 250.0), 2, IRect(64, 64, 320, 256)},
         {DRect(936.0, 700.0, 1000.0, 800.0), 2, IRect(896, 640, 1000, 800)},
-        {DRect(0, 0, 1000, 400), 1, IRect(0, 0, 1000, 800)},  // exactly half: one pass
+        {DRect(0, 0, 1000, 400), 1, IRect(0, 0, 1000, 800)}, // exactly half: one pass
         {DRect(0, 0, 1000, 800), 1, IRect(0, 0, 1000, 800)},
     };
     for (const Row& row : rows) {
@@ -141,7 +140,7 @@ TEST(SceneGraphConcurrency, ZoomingOutStartsNoWorkAndZoomingInRunsAtTheFinerLeve
 
 TEST(SceneGraphConcurrency, AChangeWaitsForTheVisiblePassAndAbortsTheRestPass) {
     struct Row {
-        int blockAt;  // 1: the visible pass, 2: the rest pass
+        int blockAt; // 1: the visible pass, 2: the rest pass
         bool aborts;
     };
     for (const Row row : {Row{1, false}, Row{2, true}}) {

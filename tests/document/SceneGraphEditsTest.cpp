@@ -22,8 +22,8 @@
 #include <string>
 
 using namespace DocTest;
-using Zelvo::Detail::RectRegion;
 using Zelvo::DataStorage::ParallelThreadCap;
+using Zelvo::Detail::RectRegion;
 
 namespace {
 
@@ -245,7 +245,7 @@ struct Editor {
         DocumentData::ptr_t next;
         const std::uint32_t id = kRasters[pick(7)];
         switch (pick(8)) {
-        case 0: {  // pixels, reported by dirty rects
+        case 0: { // pixels, reported by dirty rects
             auto* l = static_cast<RasterLayer*>(writable(next, id));
             PixelPlane::ptr_t pixels(new PixelPlane(l->GetData()));
             const IRect r = IRect::fromSize(pick(80), pick(60), 1 + pick(70), 1 + pick(50));
@@ -255,8 +255,7 @@ struct Editor {
             last = "pixels of " + std::to_string(id);
             graph.LayerReplaced(id, l, true, next, 1);
             doc = next;
-            graph.AddLayerDirtyRects(id, ChannelSet(kRGBA),
-                                     RectRegion(r.translated(l->position().x, l->position().y)));
+            graph.AddLayerDirtyRects(id, ChannelSet(kRGBA), RectRegion(r.translated(l->position().x, l->position().y)));
             return;
         }
         case 1: {
@@ -279,7 +278,7 @@ struct Editor {
             last = "visibility of " + std::to_string(target);
             break;
         }
-        case 4: {  // order: two neighbouring rasters of one list change places
+        case 4: { // order: two neighbouring rasters of one list change places
             writable(next, id);
             std::size_t i = 0;
             std::vector<Layer::ptr_t>* list = listOf(*next, id, i);
@@ -315,16 +314,17 @@ struct Editor {
             }
             break;
         }
-        case 6: {  // isolated or Pass Through
+        case 6: { // isolated or Pass Through
             const std::uint32_t target = pick(2) ? 10u : 20u;
             Layer* l = writable(next, target);
-            const std::uint32_t mode = l->combiner()->mode() == LayerCombiner::kPassThrough ? LayerCombiner::kNormal
-                                                                                          : LayerCombiner::kPassThrough;
+            const std::uint32_t mode = l->combiner()->mode() == LayerCombiner::kPassThrough
+                                           ? LayerCombiner::kNormal
+                                           : LayerCombiner::kPassThrough;
             l->SetCombiner(makeCombiner(mode, l->combiner()->opacity()));
             last = "mode of " + std::to_string(target);
             break;
         }
-        default: {  // clipping, only onto a raster directly below
+        default: { // clipping, only onto a raster directly below
             writable(next, id);
             std::size_t i = 0;
             std::vector<Layer::ptr_t>* list = listOf(*next, id, i);
@@ -417,9 +417,8 @@ TEST(SceneGraphConcurrency, RealNodesUnderEditsZoomsAndPans) {
         }
         QCoreApplication::processEvents();
     }
-    ASSERT_TRUE(TestSupport::eventually([&] {
-        return !e.graph.IsBusy() && e.graph.state() == Zelvo::Document::Detail::cSceneGraph::kStateValid;
-    }));
+    ASSERT_TRUE(TestSupport::eventually(
+        [&] { return !e.graph.IsBusy() && e.graph.state() == Zelvo::Document::Detail::cSceneGraph::kStateValid; }));
     e.graph.Validate(Zelvo::Document::Detail::kSGFullNow);
     const PixelPlane got(e.graph.composite().level(0));
     EXPECT_TRUE(samePixels(got, freshComposite(e.doc)));
@@ -448,9 +447,8 @@ TEST(SceneGraphEdits, TheCompositeDoesNotDependOnThreads) {
                 // Everything again, now on the work thread.
                 for (std::uint32_t id : {1u, 10u, 20u, 7u})
                     g.InvalidateLayer(id, -1, ChannelSet(kRGBA));
-                ASSERT_TRUE(TestSupport::eventually([&] {
-                    return !g.IsBusy() && g.state() == Zelvo::Document::Detail::cSceneGraph::kStateValid;
-                }));
+                ASSERT_TRUE(TestSupport::eventually(
+                    [&] { return !g.IsBusy() && g.state() == Zelvo::Document::Detail::cSceneGraph::kStateValid; }));
             }
             results.emplace_back(g.composite().level(0));
         }

@@ -13,15 +13,15 @@ namespace {
 
 TEST(SceneGraph, UpdateKeepsTheNodesOfTheSameRootAndRebuildsForANewOneOrMode8) {
     TestGraph g;
-    DocumentData::ptr_t doc = makeDocument(QSize(130, 70), kTypeU8,
-                                           {makeRaster(1, ChannelSet(kRGBA), kTypeU8, 40, 30),
-                                            makeRaster(2, ChannelSet(kRGBA), kTypeU8, 50, 20)});
+    DocumentData::ptr_t doc = makeDocument(
+        QSize(130, 70), kTypeU8,
+        {makeRaster(1, ChannelSet(kRGBA), kTypeU8, 40, 30), makeRaster(2, ChannelSet(kRGBA), kTypeU8, 50, 20)});
     g.Update(doc, 0, {}, cSceneGraph::kUpdateRebuild);
     ASSERT_EQ(g.builds, 1);
     ASSERT_EQ(g.nodes().size(), 2u);
     EXPECT_EQ(g.state(), cSceneGraph::kStateStale);
     const cBaseNodeSG* bottom = g.nodes()[0].get();
-    EXPECT_EQ(bottom->layerId, 1u);  // bottom-most first
+    EXPECT_EQ(bottom->layerId, 1u); // bottom-most first
 
     for (std::uint32_t mode : {1u, 2u, 4u}) {
         g.Update(doc, 0, {}, mode);
@@ -157,8 +157,8 @@ TEST(SceneGraph, AChangedLayerIsRecomputedOverItsDirtyRects) {
 
 TEST(SceneGraph, WorkingChannelsRefuseAnotherColourModelAndMoreThanOneExtraChannel) {
     TestGraph g;
-    DocumentData::ptr_t lab = makeDocument(QSize(64, 64), kTypeU8,
-                                           {makeRaster(1, ChannelSet(0x2E00), kTypeU8, 64, 64)}, 0x2E00);
+    DocumentData::ptr_t lab =
+        makeDocument(QSize(64, 64), kTypeU8, {makeRaster(1, ChannelSet(0x2E00), kTypeU8, 64, 64)}, 0x2E00);
     g.Update(lab, 0, {1}, cSceneGraph::kUpdateRebuild);
     ASSERT_EQ(g.workingChannels(), 0x2E00u);
 
@@ -247,8 +247,8 @@ DocumentData::ptr_t withRecord(const DocumentData::ptr_t& base, std::uint32_t id
 
 TEST(SceneGraph, AChannelRecordIsShownAsSelectionAndRecopiedWhereItMoved) {
     TestGraph g;
-    DocumentData::ptr_t base = makeDocument(QSize(300, 200), kTypeU8,
-                                            {makeRaster(1, ChannelSet(kRGBA), kTypeU8, 300, 200)});
+    DocumentData::ptr_t base =
+        makeDocument(QSize(300, 200), kTypeU8, {makeRaster(1, ChannelSet(kRGBA), kTypeU8, 300, 200)});
     g.Update(base, 0, {}, cSceneGraph::kUpdateRebuild);
 
     // A first record: flag 8.
@@ -281,8 +281,7 @@ TEST(SceneGraph, AChannelRecordIsShownAsSelectionAndRecopiedWhereItMoved) {
     EXPECT_EQ(samples(*shown, whole), samples(*g.selection().level(0).channelForRead(whole, kChannelSelection), whole));
     // Whole tiles of the record's data are shared, not copied.
     const DataChannel* sel = g.selection().level(0).channelForRead(whole, kChannelSelection);
-    EXPECT_EQ(sel->tileAt(2 + 1 * sel->tilesPerRow()).get(),
-              moved->channelRecords().back()->Data()->tileAt(0).get());
+    EXPECT_EQ(sel->tileAt(2 + 1 * sel->tilesPerRow()).get(), moved->channelRecords().back()->Data()->tileAt(0).get());
 
     // The record gone while it is shown: back to the composite.
     EXPECT_EQ(g.Update(base, 7, {}, cSceneGraph::kUpdateSetup), std::uint32_t(cSceneGraph::kOutputChanged));
@@ -299,11 +298,11 @@ TEST(SceneGraph, ThumbnailRequestsQueueTheDocumentOncePerOwner) {
     TestGraph g(true);
     QObject ownerA, ownerB;
     g.RequestThumbnails(&ownerA, 5, -1);
-    g.RequestThumbnails(&ownerA, 5, -1);  // repeated: once
+    g.RequestThumbnails(&ownerA, 5, -1); // repeated: once
     g.RequestThumbnails(&ownerA, 6, -2);
     g.RequestThumbnails(&ownerB, 5, -3);
-    g.RequestThumbnails(&ownerB, 5, -4);  // the document, already queued
-    g.RequestThumbnails(&ownerB, 5, 1);   // positive flags queue nothing
+    g.RequestThumbnails(&ownerB, 5, -4); // the document, already queued
+    g.RequestThumbnails(&ownerB, 5, 1);  // positive flags queue nothing
     g.RequestSelectionThumbnail(&ownerA, 9);
 
     struct Expected {
@@ -312,8 +311,8 @@ TEST(SceneGraph, ThumbnailRequestsQueueTheDocumentOncePerOwner) {
         std::uint32_t id;
     };
     const Expected expected[] = {
-        {0, &ownerA, 0}, {0, &ownerA, 5}, {1, &ownerA, 6}, {0, &ownerB, 0}, {0, &ownerB, 5}, {1, &ownerB, 5},
-        {2, &ownerA, 9},
+        {0, &ownerA, 0}, {0, &ownerA, 5}, {1, &ownerA, 6}, {0, &ownerB, 0},
+        {0, &ownerB, 5}, {1, &ownerB, 5}, {2, &ownerA, 9},
     };
     const auto& queue = g.thumbnailRequests();
     ASSERT_EQ(queue.size(), std::size(expected));
@@ -372,12 +371,12 @@ TEST(SceneGraph, TheAnchorGoesDirectlyBelowTheCurrentLayerWhereSomethingLiesBelo
         bool anchored;
     };
     const Row rows[] = {
-        {false, 2, true},    // above group 10 at the top level
-        {false, 12, true},   // above 11 in its group
-        {false, 11, false},  // bottom-most of a group that is not Pass Through
-        {true, 11, true},    // bottom-most of a Pass Through group above other layers
-        {true, 21, false},   // Pass Through, but the group itself is the bottom-most
-        {false, 20, false},  // the bottom-most of the top level
+        {false, 2, true},   // above group 10 at the top level
+        {false, 12, true},  // above 11 in its group
+        {false, 11, false}, // bottom-most of a group that is not Pass Through
+        {true, 11, true},   // bottom-most of a Pass Through group above other layers
+        {true, 21, false},  // Pass Through, but the group itself is the bottom-most
+        {false, 20, false}, // the bottom-most of the top level
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "layer " << row.layerId << " pass through " << row.passThrough);
@@ -413,7 +412,7 @@ TEST(SceneGraph, MovingTheCurrentLayerMovesTheOneAnchor) {
     g.Update(doc, 0, {2}, cSceneGraph::kUpdateRebuild);
     ASSERT_TRUE(g.anchorNode());
     const std::size_t topLevel = g.nodes().size();
-    EXPECT_EQ(topLevel, 5u);  // 20, 1, 10, the anchor, 2
+    EXPECT_EQ(topLevel, 5u); // 20, 1, 10, the anchor, 2
 
     // To layer 12 inside group 10: the old anchor leaves the top level and a
     // new one is set up with the graph's format.

@@ -47,8 +47,7 @@ inline EvaluateHook& evaluateHook() {
 
 class FakeContentNode : public cBaseNodeSG {
 public:
-    explicit FakeContentNode(const Layer* l, std::uint32_t parent)
-        : cBaseNodeSG(kRaster, l->id(), parent) {
+    explicit FakeContentNode(const Layer* l, std::uint32_t parent) : cBaseNodeSG(kRaster, l->id(), parent) {
         layer = l;
         evaluatedLayer = l;
     }
@@ -148,7 +147,7 @@ public:
     struct Piece {
         int code;
         int level;
-        IRect bounds;  // empty for a run's last message without data
+        IRect bounds; // empty for a run's last message without data
         bool hasData;
     };
     std::vector<Piece> pieces;
@@ -204,8 +203,8 @@ private:
 
 // A document of the size and type with the layers added at the top level in
 // order (the last one on top).
-inline DocumentData::ptr_t makeDocument(const QSize& size, ChannelType type,
-                                        std::vector<Layer::ptr_t> layers, std::uint32_t channels = kRGBA) {
+inline DocumentData::ptr_t makeDocument(const QSize& size, ChannelType type, std::vector<Layer::ptr_t> layers,
+                                        std::uint32_t channels = kRGBA) {
     DocumentData::ptr_t doc(new DocumentData());
     doc->SetSize(size);
     doc->SetChannels(ChannelSet(channels));
