@@ -183,13 +183,13 @@ TEST(SceneGraph, WorkingChannelsRefuseAnotherColourModelAndMoreThanOneExtraChann
 }
 
 // A layer with a mask of its own values; an alpha-capable raster layer.
-RasterLayer::ptr_t maskedLayer(std::uint32_t id, const QSize& size) {
+RasterLayer::ptr_t maskedLayer(std::uint32_t id, const QSize& size, int seed = 0) {
     RasterLayer::ptr_t l = makeRaster(id, ChannelSet(kRGBA), kTypeU8, size.width(), size.height());
     DataChannel::ptr_t mask(new DataChannel(size.width(), size.height(), kTypeU8));
     std::vector<std::uint8_t> row(std::size_t(size.width()));
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x)
-            row[std::size_t(x)] = std::uint8_t((x * 5 + y * 3) % 256);
+            row[std::size_t(x)] = std::uint8_t((x * 5 + y * 3 + seed) % 256);
         setData(*mask, IRect(0, y, size.width(), y + 1), row.data(), std::uint32_t(size.width()));
     }
     l->SetMask(mask);
@@ -200,7 +200,8 @@ TEST(SceneGraph, LayerViewsFollowTheCurrentLayer) {
     TestGraph g;
     RasterLayer::ptr_t plain = makeRaster(1, ChannelSet(kRGBA), kTypeU8, 90, 60);
     RasterLayer::ptr_t masked = maskedLayer(2, QSize(120, 100));
-    DocumentData::ptr_t doc = makeDocument(QSize(120, 100), kTypeU8, {plain, masked});
+    RasterLayer::ptr_t other = maskedLayer(3, QSize(120, 100), 77);
+    DocumentData::ptr_t doc = makeDocument(QSize(120, 100), kTypeU8, {plain, masked, other});
 
     // No mask on the current layer: the composite stays.
     g.Update(doc, 0, {1}, cSceneGraph::kUpdateRebuild);
@@ -225,6 +226,14 @@ TEST(SceneGraph, LayerViewsFollowTheCurrentLayer) {
     const DataChannel* shown = g.view().level(0).channelForRead(IRect(0, 0, 120, 100), kChannelAlpha);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(samples(*shown, IRect(0, 0, 120, 100)), samples(*masked->mask(), IRect(0, 0, 120, 100)));
+    ASSERT_NE(samples(*masked->mask(), IRect(0, 0, 120, 100)), samples(*other->mask(), IRect(0, 0, 120, 100)));
+
+    // Another masked layer: the whole view is copied again from its mask.
+    EXPECT_EQ(g.SetCurrentLayer(other.get(), true, false), 0u);
+    EXPECT_EQ(g.ViewCode(), 0u);
+    g.Validate(kSGFullNow);
+    shown = g.view().level(0).channelForRead(IRect(0, 0, 120, 100), kChannelAlpha);
+    EXPECT_EQ(samples(*shown, IRect(0, 0, 120, 100)), samples(*other->mask(), IRect(0, 0, 120, 100)));
 
     // Switching to a layer without a mask falls back to the composite.
     EXPECT_EQ(g.SetCurrentLayer(plain.get(), true, false), cSceneGraph::kOutputChanged);
