@@ -28,9 +28,11 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QVariant>
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -303,6 +305,43 @@ public:
     // Whether the adjustment applies to the colour model (exact model code).
     virtual bool AppliesToModel(int model) const = 0;
     virtual void Reset() = 0;
+
+    // What the adjustment node asks of its adjustment. The defaults describe
+    // an adjustment that keeps the pixels as they are.
+    using StateMap = std::map<std::uint64_t, QVariant>;
+    // Whether the adjustment writes the alpha channel.
+    virtual bool ChangesAlpha() const { return false; }
+    // True: a change anywhere below makes the whole changed area stale for
+    // every channel; false: only the changed channels.
+    virtual bool NeedsWholeInput() const { return false; }
+    // Given the node's channels, pixel type and profile, sets the ones the
+    // adjustment works in.
+    virtual void OutputFormat(DataStorage::ChannelSet& channels, int& pixelType,
+                              CMM::cProfile::ptr_t& profile) const {
+        (void)channels;
+        (void)pixelType;
+        (void)profile;
+    }
+    // Computes the adjusted pixels of region at a pyramid level from source
+    // into destination (the two may be one plane). state is kept by the node
+    // between passes.
+    virtual void Apply(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+                       const DataStorage::ChannelRegion& region, int level, void* reserved, StateMap& state) const {
+        (void)source;
+        (void)destination;
+        (void)region;
+        (void)level;
+        (void)reserved;
+        (void)state;
+    }
+    // Whether previous (the object of previousLayer) gives the same result as
+    // this one on newLayer.
+    virtual bool SameAs(const Adjustment& previous, const Layer* newLayer, const Layer* previousLayer) const {
+        (void)previous;
+        (void)newLayer;
+        (void)previousLayer;
+        return false;
+    }
 };
 
 class AdjustLayer : public Layer {
