@@ -2,6 +2,7 @@
 
 #include "document/ContentLayers.h"
 #include "document/DocumentData.h"
+#include "document/SceneGraph.h"
 
 #include <QCoreApplication>
 
@@ -9,15 +10,29 @@ namespace Zelvo {
 namespace Document {
 
 void InitValidations::VisitLayer(Layer& layer) {
+    QImage thumbnail;
     if (layer.id() == 0) {
-        for (ChannelRecord::ptr_t& record : document->channelRecords())
-            if (record)
-                ValidateChannel(*record, *document, false);
+        // The document's composite; its thumbnail is the root group's.
+        if (sceneGraph && !layer.GetThumbnail(thumbnail, false, 0))
+            sceneGraph->RequestThumbnails(document, 0, -4);
+        for (ChannelRecord::ptr_t& record : document->channelRecords()) {
+            if (!record)
+                continue;
+            ValidateChannel(*record, *document, false);
+            if (sceneGraph && !record->GetThumbnail(thumbnail, 0))
+                sceneGraph->RequestSelectionThumbnail(document, record->id);
+        }
         return;
     }
     layer.Validate(*document, false);
     if (layer.name().isEmpty())
         unnamed.push_back(&layer);
+    if (!sceneGraph)
+        return;
+    if (!layer.GetThumbnail(thumbnail, false, 0))
+        sceneGraph->RequestThumbnails(document, layer.id(), layer.GetKind() > 0 ? -1 : -4);
+    if (layer.mask() && !layer.GetThumbnail(thumbnail, true, 0))
+        sceneGraph->RequestThumbnails(document, layer.id(), -2);
 }
 
 void InitValidations::VisitTextOnPath(TextOnPathLayer& layer) {

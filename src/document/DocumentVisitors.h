@@ -16,16 +16,22 @@ namespace Zelvo {
 namespace Document {
 
 class DocumentData;
+namespace Detail {
+class cSceneGraph;
+}
 
-// Conforms every layer and channel record to the document and lists the
-// layers without a name and the text-on-path layers.
+// Conforms every layer and channel record to the document, lists the layers
+// without a name and the text-on-path layers, and queues the thumbnails that
+// are missing with the scene graph (none without one).
 class InitValidations : public LayerVisitor {
 public:
-    explicit InitValidations(DocumentData* document) : LayerVisitor(true, true), document(document) {}
+    InitValidations(DocumentData* document, Detail::cSceneGraph* sceneGraph)
+        : LayerVisitor(true, true), document(document), sceneGraph(sceneGraph) {}
 
     std::vector<Layer*> unnamed;
     std::vector<Layer*> textOnPath;
     DocumentData* document;
+    Detail::cSceneGraph* sceneGraph;
 
     void VisitTextOnPath(TextOnPathLayer& layer) override;
     void VisitLayer(Layer& layer) override;

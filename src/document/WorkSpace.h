@@ -1,7 +1,9 @@
 #pragma once
 // One open document being edited: the current document state, its undo
-// history, the workspace's copy of the layer selection, the image window it
-// is shown in, the current filter and a stack of busy states.
+// history, the workspace's copy of the layer selection, the scene graph that
+// evaluates the layer stack and the thumbnail job (each on its own work
+// thread), the image window and navigator it is shown in, the current filter
+// and a stack of busy states.
 //
 // Every change of the document happens inside a transaction; at its close
 // the accumulated change flags are dispatched to the view, the current
@@ -13,6 +15,9 @@
 #include "document/ThumbnailThread.h"
 #include "document/UndoRedo.h"
 #include "document/WorkSpaceFilter.h"
+#include "document/WorkSpaceSceneGraph.h"
+#include "gui/widgets/ColorPikerInterface.h"
+#include "pixel/DataPyramid.h"
 #include "pixel/base/RefCounted.h"
 #include "pixel/base/Tagged.h"
 #include "view/ImageWindow.h"
@@ -76,7 +81,8 @@ public:
     enum DeferredWork : std::uint32_t { kDeferFullRefresh = 0x1, kDeferSelection = 0x2, kDeferThumbnails = 0x10 };
 
     WorkSpace(QThread::Priority sceneGraphPriority, bool layerRequests);
-    // Stops the thumbnail job's thread before anything else goes.
+    // Stops the thumbnail job's thread, then the scene graph's, before
+    // anything else goes.
     ~WorkSpace() override;
 
     // --- document
@@ -105,8 +111,20 @@ public:
                              std::uint32_t flags);
     // The pixel slot of a raster layer; a static empty pointer otherwise.
     DataStorage::PixelPlane::ptr_t& GetRasterLayerData(std::uint32_t layerId);
+    // touchLayer: the mask (0x4000) and alpha (0x2000) bits mark the layer changed.
+    void NotifyLayerChanged(std::uint32_t layerId, DataStorage::ChannelSet channels,
+                            const Zelvo::Detail::RectRegion& rects, bool touchLayer);
+    // Levels: -1 the node's whole area, -2 recombine only, -3 the content rect.
+    void InvalidateLayer(std::uint32_t layerId, int level);
+    void InvalidateLayer(std::uint32_t layerId, int level, DataStorage::ChannelSet channels);
     // The channels the filters and the view work on.
     std::uint32_t GetWorkingChannels() const;
+    // With mode 2 or 3 the scene graph is validated at once first; the
+    // composite while the graph shows it, else the single-channel view.
+    DataStorage::DataPyramid& GetCompositePyramid(int mode);
+    // Whether layer changes queue thumbnail requests.
+    void SetLayerRequestsEnabled(bool enabled);
+    Detail::cSceneGraph& sceneGraph() { return *m_sceneGraph; }
     // "Layer %1" or "Group %1", one above the highest number in use.
     QString MakeNewLayerName(bool layer) const;
 
@@ -137,7 +155,23 @@ public:
     void SetFilter(const WorkSpaceFilter::ptr_t& filter);
     void SetImageWindow(DataView::ImageWindow* window);
     DataView::ImageWindow* imageWindow() const { return m_window; }
+    // The navigator: its fast viewport shows the composite.
+    void SetViewportWidget(QWidget* widget);
 
+    // --- view binding
+    void UpdateViewChannels(bool reset);
+    void ApplyEffectScheme();
+    void RefreshViewSources();
+    void RefreshSelectionOverlay();
+    std::uint32_t viewChannels() const { return m_viewChannels; }
+    std::uint32_t viewCode() const { return m_viewCode; }
+    DataStorage::DataPyramid& overlayPyramid() { return m_overlay; }
+
+    // --- thumbnails
+    // Serves the scene graph's thumbnail requests; document: the state just
+    // validated (or the current one).
+    void UpdateThumbnails(const DocumentData* document);
+    std::uint32_t deferredViewWork() const { return m_deferredViewWork; }
     Detail::ThumbnailThread& thumbnailJob() { return *m_thumbnails; }
 
 signals:
@@ -146,9 +180,18 @@ signals:
     void WorkSpaceChanges(int flags);
 
 public slots:
+    void SG_Validated(const Zelvo::Document::DocumentData* document);
     void SignalFromThumbnailThread(int code, const void* result);
+    void ImageWindowEffectSchemeChanged(int which);
+    void ImageWindowSetBaseImage();
+    void ImageWindowZoomed(double zoom);
+    void ImageWindowMoved(const Zelvo::DPoint& position);
+    void ImageWindowSized(const Zelvo::ISize& size);
 
 private:
+    void createSceneGraph(bool layerRequests);
+    void detachWindow();
+    void refreshView(std::uint32_t acc);
     void requireTransaction() const;
     void loadSelectionFrom(const DocumentData& document);
     // Writes the workspace's selection, active channel and layer map into
@@ -172,11 +215,34 @@ private:
     std::vector<std::uint32_t> m_busy;
     std::uint32_t m_pendingChanges = 0;
     std::uint32_t m_deferredViewWork = 0;
+    QPointer<QWidget> m_navigator;
     QPointer<DataView::ImageWindow> m_window;
+    DataStorage::DataPyramid m_overlay;
+    std::uint32_t m_viewChannels = 0;
+    std::uint32_t m_overlayKind = 8;
+    std::uint32_t m_viewCode = 4;
+    GPU::TransparencyGrid m_grid;
+    QColor m_effectColor;
     WorkSpaceFilter::ptr_t m_filter;
     GuideToolWS m_guideTool;
-    bool m_layerRequests;
+    QThread::Priority m_sceneGraphPriority;
+    std::unique_ptr<Detail::DocumentSceneGraph> m_sceneGraph;
     std::unique_ptr<Detail::ThumbnailThread> m_thumbnails;
+};
+
+// The colour picker of a workspace: reads the pixel under a point of the
+// image window's viewport from what the view shows.
+class WorkSpaceColorPiker : public GUI::ColorPikerInterface {
+public:
+    explicit WorkSpaceColorPiker(WorkSpace* workSpace) : m_workSpace(workSpace) {}
+
+    void BeginPick() override;
+    void EndPick() override;
+    bool CanPickAt(const QPoint& global) override;
+    DataStorage::ColorExchange PickColor(const QPoint& global) override;
+
+private:
+    WorkSpace* m_workSpace;
 };
 
 } // namespace Document

@@ -129,7 +129,7 @@ TEST(InitValidations, ListsUnnamedAndTextOnPathLayersAndConformsThem) {
     root->children() = {named, unnamed, group};
     document.root() = root;
 
-    InitValidations init(&document);
+    InitValidations init(&document, nullptr);
     document.root()->Accept(init);
     ASSERT_EQ(init.unnamed.size(), 2u);
     EXPECT_EQ(init.unnamed[0], unnamed.get());
