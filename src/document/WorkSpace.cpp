@@ -1099,14 +1099,22 @@ bool pointOverImage(DataView::ImageWindow* window, const QSize& imageSize, const
 
 } // namespace
 
+namespace {
+
+QSize imageSizeOf(const WorkSpace& workSpace) {
+    return workSpace.document() ? workSpace.document()->size() : QSize(0, 0);
+}
+
+} // namespace
+
 bool WorkSpaceColorPiker::CanPickAt(const QPoint& global) {
-    return pointOverImage(m_workSpace->imageWindow(), m_workSpace->sceneGraph().composite().size(), global);
+    return pointOverImage(m_workSpace->imageWindow(), imageSizeOf(*m_workSpace), global);
 }
 
 DataStorage::ColorExchange WorkSpaceColorPiker::PickColor(const QPoint& global) {
     DataView::ImageWindow* window = m_workSpace->imageWindow();
     Detail::cSceneGraph& graph = m_workSpace->sceneGraph();
-    if (!pointOverImage(window, graph.composite().size(), global))
+    if (!pointOverImage(window, imageSizeOf(*m_workSpace), global))
         return DataStorage::ColorExchange();
     graph.Validate(Detail::kSGFullNow);
     const DataStorage::DataPyramid& source =
