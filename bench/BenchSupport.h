@@ -91,6 +91,35 @@ void timeAgainstMemcpy(benchmark::State& state, const std::string& label, std::s
     timings()[label] = Timing{1e3 * opSeconds / n, 1e3 * copySeconds / n};
 }
 
+// The same with prepare() run untimed before op() in every iteration, for
+// operations that consume what they work on.
+template <class Prepare, class Op>
+void timeAgainstMemcpy(benchmark::State& state, const std::string& label, std::size_t copyBytes, Prepare&& prepare,
+                       Op&& op) {
+    Block copyFrom = allocate(copyBytes);
+    Block copyTo = allocate(copyBytes);
+    double opSeconds = 0, copySeconds = 0;
+    for (auto _ : state) {
+        prepare();
+        const auto t0 = std::chrono::steady_clock::now();
+        op();
+        benchmark::ClobberMemory();
+        const auto t1 = std::chrono::steady_clock::now();
+        std::memcpy(copyTo.get(), copyFrom.get(), copyBytes);
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        opSeconds += seconds;
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(seconds);
+    }
+    benchmark::DoNotOptimize(copyTo.get()[copyBytes - 1]);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * copyBytes));
+    state.counters["x_memcpy"] = opSeconds / copySeconds;
+    const double n = static_cast<double>(state.iterations());
+    timings()[label] = Timing{1e3 * opSeconds / n, 1e3 * copySeconds / n};
+}
+
 // Runs the registered benchmarks and prints the summary table.
 inline int runBenchmarks(int argc, char** argv, const char* column, const std::string& baselineNote) {
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,9 @@
 #include "document/SceneGraph.h"
 
 #include "document/DocLogging.h"
+#include "document/SceneGraphBuilder.h"
+#include "document/SceneGraphContent.h"
+#include "document/SceneGraphGroupNodes.h"
 #include "pixel/PlaneCopy.h"
 #include "pixel/PyramidTransfer.h"
 #include "view/FastViewport.h"
@@ -60,11 +63,11 @@ void clearRects(PixelPlane& plane, const RectRegion& rects) {
     DataStorage::fillData(plane, rects, nullptr, format);
 }
 
-// A group or clipping run may restart at an anchor whose snapshot is clean
-// over the request: the node reported an unchanged backdrop at the refresh,
-// and nothing of the request is stale in it at the level.
+// The pass may start at the anchor when its snapshot still shows what lies
+// below it and nothing of the request is stale in it at the level.
 bool canResume(const cBaseNodeSG& node, int level, const ChannelRegion& request) {
-    if (node.kind != cBaseNodeSG::kAnchor || level >= node.outputCache.levels())
+    const auto* anchor = dynamic_cast<const cAnchorBgrSG*>(&node);
+    if (!anchor || !anchor->restore || level >= node.outputCache.levels())
         return false;
     const ChannelRegion& stale = node.outputCache.entry(level).stale();
     const RectRegion wanted = allRects(request);
@@ -76,17 +79,6 @@ bool canResume(const cBaseNodeSG& node, int level, const ChannelRegion& request)
 }
 
 } // namespace
-
-std::uint32_t ColorModelOfChannels(std::uint32_t channels) {
-    switch (channels & DataStorage::kColorChannelsMask) {
-    case 2: return 1;
-    case 28: return 2;
-    case 480: return 3;
-    case 3584: return 4;
-    case 4096: return 5;
-    default: return 0;
-    }
-}
 
 cSceneGraph::cSceneGraph(QThread::Priority priority, bool layerRequestsEnabled)
     : m_layerRequestsEnabled(layerRequestsEnabled ? 1 : 0) {
@@ -157,6 +149,7 @@ void cSceneGraph::Apply(const void*) {
     // Switching on happens after ApplyLocked (the base takes the mutex this
     // runs under); the abort word is cleared here for a job already on.
     m_abortFlags.store(0, std::memory_order_release);
+    m_runId.fetch_add(1, std::memory_order_acq_rel);
     m_passes.store(passes, std::memory_order_release);
 }
 
@@ -171,6 +164,12 @@ void cSceneGraph::deliver(int code, const void* data) {
 }
 
 void cSceneGraph::DoWork() {
+    const std::uint32_t run = m_runId.load(std::memory_order_acquire);
+    // After a message the interface thread may have finished this run and
+    // prepared the next one.
+    auto runOver = [&] {
+        return m_passes.load(std::memory_order_acquire) == -1 || m_runId.load(std::memory_order_acquire) != run;
+    };
     int p = 0;
     while (p < m_passes.load(std::memory_order_acquire)) {
         if (m_abortFlags.load(std::memory_order_acquire) != 0)
@@ -226,26 +225,33 @@ void cSceneGraph::DoWork() {
                 }
             }
             deliver(p + 1, &request);
-            if (m_passes.load(std::memory_order_acquire) == -1)
+            if (runOver())
                 return;
         }
         if (aborted)
             continue;  // the abort check above ends the loop
-        m_restPass.store(m_passes.load(std::memory_order_acquire) >= 2 ? 1 : 0, std::memory_order_release);
+        if (m_passes.load(std::memory_order_acquire) >= 2) {
+            std::lock_guard<std::mutex> lock(m_restLock);
+            m_restStale = entry.stale();
+            m_restPass.store(1, std::memory_order_release);
+        } else {
+            m_restPass.store(0, std::memory_order_release);
+        }
         ++p;
     }
     m_restPass.store(0, std::memory_order_release);
-    if (m_passes.load(std::memory_order_acquire) == -1)
+    if (runOver())
         return;
-    const std::uint32_t abort = m_abortFlags.load(std::memory_order_acquire);
-    if (abort & kAbortSwitchedOff) {
+    if (m_abortFlags.load(std::memory_order_acquire) & kAbortSwitchedOff) {
+        // No last message: the interface thread waits for this thread to be
+        // idle and starts nothing meanwhile.
         m_passes.store(-1, std::memory_order_release);
-    } else {
-        m_passes.store(p, std::memory_order_release);
-        deliver(p, nullptr);
-    }
-    if (abort != 0)
         m_revalidate.store(0, std::memory_order_release);
+        return;
+    }
+    m_passes.store(p, std::memory_order_release);
+    // The slot takes up a deferred change (revalidate) itself.
+    deliver(p, nullptr);
 }
 
 void cSceneGraph::SignalFromWorkThread(int code, const void* data) {
@@ -432,12 +438,13 @@ void cSceneGraph::ViewportPanned() {
         return;
     const IRect grid(floorTo(d.left, kGrain), floorTo(d.top, kGrain), ceilTo(d.right, kGrain),
                      ceilTo(d.bottom, kGrain));
-    const DataStorage::LevelCache::Entry& entry = m_levels.entry(m_level);
-    const IRect atLevel = DataStorage::LevelCache::scaledToLevel(grid, m_level).intersected(entry.plane().rect());
-    const ChannelRegion& stale = entry.stale();
+    const IRect atLevel = DataStorage::LevelCache::scaledToLevel(grid, m_level);
     bool meets = false;
-    for (int g = 0; g < ChannelRegion::kGroups && !meets; ++g)
-        meets = rectsMeet(stale.group(g), atLevel);
+    {
+        std::lock_guard<std::mutex> lock(m_restLock);
+        for (int g = 0; g < ChannelRegion::kGroups && !meets; ++g)
+            meets = rectsMeet(m_restStale.group(g), atLevel);
+    }
     if (meets && m_threaded && IsBusy() && m_passes.load(std::memory_order_acquire) != -1) {
         m_abortFlags.fetch_or(kAbortChanged, std::memory_order_acq_rel);
         m_revalidate.fetch_add(1, std::memory_order_acq_rel);
@@ -464,14 +471,21 @@ void cSceneGraph::SetDocumentRef(const DocumentData::ptr_t& doc) {
     m_document = doc.get();
 }
 
-void cSceneGraph::BuildNodes(const DocumentData&, std::uint32_t, NodeList&) {
+void cSceneGraph::BuildNodes(const DocumentData& doc, std::uint32_t colorModel, NodeList& list) {
+    BuildSceneGraph builder(list, colorModel);
+    // The visitor takes the tree as writable; the builder only reads it.
+    const_cast<LayerGroup&>(*doc.root()).Accept(builder);
 }
 
-cBaseNodeSG::ptr_t cSceneGraph::MakeAnchor(std::uint32_t, std::uint32_t) {
-    return cBaseNodeSG::ptr_t();
+cBaseNodeSG::ptr_t cSceneGraph::MakeAnchor(std::uint32_t parentId, std::uint32_t layerId) {
+    return cBaseNodeSG::ptr_t(new cAnchorBgrSG(layerId, parentId));
 }
 
-cSceneGraph::NodeList* cSceneGraph::ChildList(cBaseNodeSG&) {
+cSceneGraph::NodeList* cSceneGraph::ChildList(cBaseNodeSG& node) {
+    if (auto* group = dynamic_cast<cGroupLayerSG*>(&node))
+        return &group->children;
+    if (auto* run = dynamic_cast<cClippingMaskSG*>(&node))
+        return &run->clipped;
     return nullptr;
 }
 
@@ -544,7 +558,7 @@ std::uint32_t cSceneGraph::Update(const DocumentData::ptr_t& doc, std::uint32_t 
         NodeList fresh;
         fresh.reserve(m_nodes.size());
         if (!doc->size().isEmpty() && doc->root())
-            BuildNodes(*doc, ColorModelOfChannels(doc->channels()), fresh);
+            BuildNodes(*doc, std::uint32_t(ExactColorModel(doc->channels())), fresh);
         SetActive(false);
         if (fresh.empty() && m_nodes.empty()) {
             m_state = kStateNoNodes;
@@ -754,7 +768,7 @@ bool cSceneGraph::SetWorkingChannels(ChannelSet maskIn) {
             requested = color == 2 ? 1 : color == 4096 ? 5 : 0;
         } else
             requested = 3;
-        const std::uint32_t own = ColorModelOfChannels(levelsChannels());
+        const std::uint32_t own = std::uint32_t(ExactColorModel(levelsChannels()));
         if (requested != own) {
             qCCritical(lcDocument(), "Set working channels from different color space ( old:%u, new:%u",
                        unsigned(own), unsigned(requested));

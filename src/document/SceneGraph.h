@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace Zelvo {
@@ -268,16 +269,19 @@ private:
     // thread after the blocking signal returns (Qt's own hand-back is not
     // visible to the thread sanitizer).
     std::atomic<std::uint32_t> m_handback{0};
+    // Counts the runs Apply prepares: a pass whose last message let the
+    // interface thread start the next run leaves at once.
+    std::atomic<std::uint32_t> m_runId{0};
+    // The stale region of the running level as the rest pass starts, for
+    // ViewportPanned (the pass changes the level's own region meanwhile).
+    std::mutex m_restLock;
+    ChannelRegion m_restStale;
     DocumentData::ptr_t m_passDocument;
     EvaluationState m_evaluationState;
     std::uint8_t m_layerRequestsEnabled = 0;
     std::vector<ThumbnailRequest> m_thumbnailRequests;
     Anchor m_anchor;
 };
-
-// The colour-model code of a set of colour channels: 2 -> 1 (Gray),
-// 28 -> 2 (RGB), 480 -> 3 (CMYK), 3584 -> 4 (Lab), 4096 -> 5 (Indexed), else 0.
-std::uint32_t ColorModelOfChannels(std::uint32_t channels);
 
 } // namespace Detail
 } // namespace Document

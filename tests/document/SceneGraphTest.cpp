@@ -75,6 +75,19 @@ TEST(SceneGraph, RemovingTheLastLayerClearsTheComposite) {
     EXPECT_TRUE(sameChannels(compositeLevel(g, 0), zero, ChannelSet(kRGBA), IRect(0, 0, 100, 80)));
 }
 
+// The graph over the real nodes, counting its announcements.
+struct RealGraph {
+    cSceneGraph g{QThread::NormalPriority, false};
+    int validated = 0;
+    const DocumentData* lastValidated = nullptr;
+    RealGraph() {
+        QObject::connect(&g, &cSceneGraph::Validated, [this](const DocumentData* d) {
+            ++validated;
+            lastValidated = d;
+        });
+    }
+};
+
 // Layer requests off, one opaque layer filling the document: the composite's
 // level 0 is the layer itself, with one announcement and nothing queued.
 TEST(SceneGraph, ValidateAtOnceGivesTheLayerBitForBit) {
@@ -90,13 +103,16 @@ TEST(SceneGraph, ValidateAtOnceGivesTheLayerBitForBit) {
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << "type " << int(row.type) << " size " << row.size.width() << "x"
                                         << row.size.height());
-        TestGraph g(false);
+        RealGraph r;
+        cSceneGraph& g = r.g;
         RasterLayer::ptr_t layer = makeRaster(1, ChannelSet(kRGBA), row.type, row.size.width(), row.size.height());
+        LayerCombiner::ptr_t normal(new LayerCombiner());
+        layer->SetCombiner(normal);
         DocumentData::ptr_t doc = makeDocument(row.size, row.type, {layer});
         g.Update(doc, 0, {1}, cSceneGraph::kUpdateRebuild);
         g.Validate(kSGFullNow);
-        EXPECT_EQ(g.validated, 1);
-        EXPECT_EQ(g.lastValidated, doc.get());
+        EXPECT_EQ(r.validated, 1);
+        EXPECT_EQ(r.lastValidated, doc.get());
         EXPECT_EQ(g.state(), cSceneGraph::kStateValid);
         EXPECT_TRUE(g.thumbnailRequests().empty());
         ASSERT_GT(g.composite().levels(), 0);
@@ -105,7 +121,7 @@ TEST(SceneGraph, ValidateAtOnceGivesTheLayerBitForBit) {
                                  IRect(0, 0, row.size.width(), row.size.height())));
         // Nothing stale is left at level 0: a second validation does nothing.
         g.Validate(kSGFullNow);
-        EXPECT_EQ(g.validated, 1);
+        EXPECT_EQ(r.validated, 1);
     }
 }
 

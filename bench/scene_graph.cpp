@@ -1,0 +1,142 @@
+// Validation at once (full resolution, on the calling thread) of a document
+// of one 6000 x 4000 RGBA raster layer, 8-bit, 16-bit and float, against
+// memcpy of the composite's level-0 bytes measured in the same iterations.
+//
+// "full": a fresh graph builds its node, takes the layer into its caches and
+// composites the whole image. "tile": the graph is valid and one 64 x 64 tile
+// of the layer changed; only that tile is taken in and recomposited.
+
+#include "document/DocumentData.h"
+#include "document/Layer.h"
+#include "document/SceneGraph.h"
+#include "pixel/PixelPlane.h"
+
+#include "BenchSupport.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+using namespace Zelvo;
+using namespace Zelvo::DataStorage;
+using namespace Zelvo::Document;
+using namespace Zelvo::Document::Detail;
+using namespace ZelvoBench;
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr std::uint32_t kRGBA = 0x201C;
+
+struct Document {
+    DocumentData::ptr_t doc;
+    std::size_t levelBytes = 0;
+
+    explicit Document(ChannelType type) : doc(new DocumentData()) {
+        const std::size_t es = std::size_t(elementSize(type));
+        levelBytes = std::size_t(kWidth) * kHeight * es * 4;
+        Block buffer = allocate(std::size_t(kWidth) * kHeight * es);
+        fillVaried(buffer.get(), type, std::size_t(kWidth) * kHeight);
+        PixelPlane::ptr_t plane(new PixelPlane(ChannelSet(kRGBA), type, QSize(kWidth, kHeight)));
+        for (ChannelId id : ChannelSet(kRGBA))
+            setData(*plane->channelForWrite(id), plane->rect(), buffer.get(), std::uint32_t(kWidth * es));
+        // An opaque layer: the composite is the layer itself.
+        const std::uint8_t a8 = 255;
+        const std::uint16_t a16 = 65535;
+        const float af = 1.0f;
+        plane->channelForWrite(kChannelAlpha)
+            ->fill(plane->rect(), type == kTypeU8 ? static_cast<const void*>(&a8)
+                                  : type == kTypeU16 ? static_cast<const void*>(&a16)
+                                                     : static_cast<const void*>(&af));
+        RasterLayer::ptr_t layer(new RasterLayer());
+        layer->SetId(1);
+        layer->SetData(plane);
+        layer->SetChannelMask(kRGBA);
+        layer->SetCombiner(LayerCombiner::ptr_t(new LayerCombiner()));
+        doc->SetSize(QSize(kWidth, kHeight));
+        doc->SetChannels(ChannelSet(kRGBA));
+        doc->SetPixelType(type);
+        Layer::ptr_t l(layer);
+        doc->AddLayer(l, 0, 0, 1);
+    }
+
+    // The next state of the document with one tile of the layer changed.
+    const RasterLayer* changeTile(const IRect& tile, std::uint32_t step) {
+        DocumentData::ptr_t next(doc->Clone());
+        next->root().detach();
+        Layer::ptr_t& slot = next->root()->FindLayerForChange(1);
+        slot.detach();
+        auto* layer = static_cast<RasterLayer*>(slot.get());
+        PixelPlane::ptr_t pixels(new PixelPlane(layer->GetData()));
+        const float value = float(step % 97) / 97.0f;
+        const std::uint16_t v16 = std::uint16_t(step * 523u);
+        const std::uint8_t v8 = std::uint8_t(step * 7u);
+        const ChannelType type = ChannelType(doc->pixelType());
+        pixels->channelForWrite(2)->fill(tile, type == kTypeU8 ? static_cast<const void*>(&v8)
+                                               : type == kTypeU16 ? static_cast<const void*>(&v16)
+                                                                  : static_cast<const void*>(&value));
+        layer->SetData(pixels);
+        doc = next;
+        return layer;
+    }
+};
+
+void full(benchmark::State& state, const std::string& label, ChannelType type) {
+    Document d(type);
+    std::unique_ptr<cSceneGraph> graph;
+    timeAgainstMemcpy(
+        state, label, d.levelBytes, [&] { graph.reset(); },
+        [&] {
+            graph.reset(new cSceneGraph(QThread::NormalPriority, false));
+            graph->Update(d.doc, 0, {1}, cSceneGraph::kUpdateRebuild);
+            graph->Validate(kSGFullNow);
+        });
+    if (graph->state() != cSceneGraph::kStateValid)
+        state.SkipWithError("the graph did not validate");
+}
+
+void tile(benchmark::State& state, const std::string& label, ChannelType type) {
+    Document d(type);
+    cSceneGraph graph(QThread::NormalPriority, false);
+    graph.Update(d.doc, 0, {1}, cSceneGraph::kUpdateRebuild);
+    graph.Validate(kSGFullNow);
+    std::uint32_t step = 0;
+    timeAgainstMemcpy(
+        state, label, d.levelBytes,
+        [&] {
+            ++step;
+            const IRect r = IRect::fromSize(64 * int(step % 90), 64 * int(step % 60), 64, 64);
+            const RasterLayer* layer = d.changeTile(r, step);
+            graph.LayerReplaced(1, layer, true, d.doc, 1);
+            graph.AddLayerDirtyRects(1, ChannelSet(kRGBA), Zelvo::Detail::RectRegion(r));
+        },
+        [&] { graph.Validate(kSGFullNow); });
+    if (graph.state() != cSceneGraph::kStateValid)
+        state.SkipWithError("the graph did not validate");
+}
+
+#define ZELVO_SG_BENCH(name, fn, type)                                                 \
+    void BM_##name(benchmark::State& state) { fn(state, #name, type); }                \
+    BENCHMARK(BM_##name)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+ZELVO_SG_BENCH(Validate2_full_U8, full, kTypeU8);
+ZELVO_SG_BENCH(Validate2_full_U16, full, kTypeU16);
+ZELVO_SG_BENCH(Validate2_full_F32, full, kTypeF32);
+ZELVO_SG_BENCH(Validate2_tile_U8, tile, kTypeU8);
+ZELVO_SG_BENCH(Validate2_tile_U16, tile, kTypeU16);
+ZELVO_SG_BENCH(Validate2_tile_F32, tile, kTypeF32);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int appArgc = 1;
+    QCoreApplication app(appArgc, argv);
+    return runBenchmarks(argc, argv, "operation",
+                         "memcpy of the composite's level-0 bytes, RGBA " + std::to_string(kWidth) + " x " +
+                             std::to_string(kHeight));
+}
