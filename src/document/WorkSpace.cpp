@@ -89,7 +89,7 @@ WorkSpace::~WorkSpace() {
 }
 
 void WorkSpace::createSceneGraph(bool layerRequests) {
-    m_sceneGraph.reset(new Detail::DocumentSceneGraph(m_sceneGraphPriority, layerRequests));
+    m_sceneGraph.reset(new Detail::cSceneGraph(m_sceneGraphPriority, layerRequests));
     connect(m_sceneGraph.get(), SIGNAL(Validated(const Zelvo::Document::DocumentData*)), this,
             SLOT(SG_Validated(const Zelvo::Document::DocumentData*)));
 }
@@ -371,23 +371,29 @@ int WorkSpace::CreateIsolationGroup(const QString& name, const QString& icon, co
 
 void WorkSpace::EndIsolationGroup(int groupId, bool keepSteps) {
     const bool wasOpen = IsInTransaction();
+    bool rolledBackChange = false;
     if (wasOpen) {
         const DocumentData::ptr_t before = m_document;
         m_undo.RollbackTransaction(m_document);
         if (m_document != before) {
+            // Dispatched with the undo position sync below.
+            rolledBackChange = true;
             m_pendingChanges |= kLayersChanged | kAllChanged | kDispatchNow | kRolledBack |
                                 replacementFlags(before.get(), m_document.get());
             if (m_document)
                 loadSelectionFrom(*m_document);
         }
     }
-    if (!(m_pendingChanges & kRolledBack) &&
-        m_sceneGraph->state() != Detail::cSceneGraph::kStateValid)
-        m_sceneGraph->Validate(Detail::kSGFullNow);
-    // The thumbnail job may hold documents of the group; it finishes first.
-    m_thumbnails->WaitIdle(QEventLoop::ExcludeUserInputEvents);
-    m_undo.EndIsolationGroup(groupId, keepSteps);
-    m_sceneGraph->SetDocumentRef(m_undo.GetCurrentDocument());
+    if (!rolledBackChange) {
+        if (m_sceneGraph->state() != Detail::cSceneGraph::kStateValid)
+            m_sceneGraph->Validate(Detail::kSGFullNow);
+        // The thumbnail job may hold documents of the group; it finishes first.
+        m_thumbnails->WaitIdle(QEventLoop::ExcludeUserInputEvents);
+        m_undo.EndIsolationGroup(groupId, keepSteps);
+        m_sceneGraph->SetDocumentRef(m_undo.GetCurrentDocument());
+    } else {
+        m_undo.EndIsolationGroup(groupId, keepSteps);
+    }
     undoPositionSync();
     if (wasOpen)
         PushBusyState(false, 0);

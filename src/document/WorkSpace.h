@@ -15,7 +15,7 @@
 #include "document/ThumbnailThread.h"
 #include "document/UndoRedo.h"
 #include "document/WorkSpaceFilter.h"
-#include "document/WorkSpaceSceneGraph.h"
+#include "document/SceneGraph.h"
 #include "gui/widgets/ColorPikerInterface.h"
 #include "pixel/DataPyramid.h"
 #include "pixel/base/RefCounted.h"
@@ -226,7 +226,7 @@ private:
     WorkSpaceFilter::ptr_t m_filter;
     GuideToolWS m_guideTool;
     QThread::Priority m_sceneGraphPriority;
-    std::unique_ptr<Detail::DocumentSceneGraph> m_sceneGraph;
+    std::unique_ptr<Detail::cSceneGraph> m_sceneGraph;
     std::unique_ptr<Detail::ThumbnailThread> m_thumbnails;
 };
 

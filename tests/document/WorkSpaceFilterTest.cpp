@@ -270,6 +270,21 @@ TEST(ThreadFilterUI, UnavailableReasonsOfTheSelectedLayer) {
         TestFilters::Invert filter(row.requiredKind);
         EXPECT_EQ(filter.GetUnavailableReason(&ws), QString::fromLatin1(row.reason));
     }
+
+    // The mask of a text layer alone as working channel: a raster filter may
+    // work on it; with the colour channels it may not.
+    TextLayer::ptr_t text = makeLayer<TextLayer>(2);
+    DataChannel::ptr_t mask(new DataChannel(QSize(4, 4), kTypeU8));
+    std::vector<std::uint8_t> grey(16, 128);
+    setData(*mask, IRect(0, 0, 4, 4), grey.data(), 4);
+    text->SetMask(mask);
+    WorkSpace ws(QThread::NormalPriority, false);
+    ws.SetDocument(documentOf({makeRaster(1, 0x201C, kTypeU8, 4, 4), text}, {2}), QString());
+    TestFilters::Invert filter(1);
+    EXPECT_EQ(filter.GetUnavailableReason(&ws), QStringLiteral("Layer data has non-raster type"));
+    ASSERT_TRUE(ws.sceneGraph().SetWorkingChannels(Layer::kMaskBit));
+    ASSERT_EQ(ws.GetWorkingChannels(), std::uint32_t(Layer::kMaskBit));
+    EXPECT_EQ(filter.GetUnavailableReason(&ws), QString());
 }
 
 TEST(ThreadFilterUI, SetActiveSwitchesTheJobOnlyOnChange) {
