@@ -182,9 +182,10 @@ DataStorage::DataPyramid& WorkSpace::GetCompositePyramid(int mode) {
 }
 
 DataStorage::PixelPlane::ptr_t& WorkSpace::GetRasterLayerData(std::uint32_t layerId) {
-    if (m_document) {
-        Layer::ptr_t& slot = m_document->root()->FindLayerForChange(layerId);
-        if (auto* raster = qobject_cast<RasterLayer*>(slot.get()))
+    // A lookup only: the tree is shared with the history and the scene
+    // graph's thread, so nothing on the way is detached here.
+    if (m_document && m_document->root()) {
+        if (auto* raster = qobject_cast<const RasterLayer*>(m_document->FindLayer(layerId).get()))
             return const_cast<DataStorage::PixelPlane::ptr_t&>(raster->plane());
     }
     return nullPlaneSlot();
@@ -412,16 +413,19 @@ void WorkSpace::undoPositionSync() {
             currentLayerChanged = m_selection.currentLayerId != oldCurrent;
         }
         if (currentLayerChanged) {
+            // A single-channel view follows the new current layer: its mask
+            // while one layer is selected, else the document's colours.
             const std::uint32_t working = m_sceneGraph->workingChannels();
             const bool oneSelected = m_selection.ids.size() == 1 && m_selection.ids[0] != 0;
             std::uint32_t channels = 0;
-            if (m_selection.currentLayerId != 0 && m_selection.ids.size() == 1)
-                channels = Layer::kMaskBit;
-            else if (working != 0 && (working & (working - 1)) == 0)
-                channels = m_document->channels();
+            if (working != 0 && (working & (working - 1)) == 0)
+                channels = working == Layer::kMaskBit && m_selection.currentLayerId != 0 && m_selection.ids.size() == 1
+                               ? std::uint32_t(Layer::kMaskBit)
+                               : m_document->channels();
             if (oneSelected)
                 m_sceneGraph->SetCurrentLayer(m_document->FindLayer(m_selection.ids[0]).get(), true, true);
-            m_sceneGraph->SetWorkingChannelsAndValidate(channels);
+            if (channels)
+                m_sceneGraph->SetWorkingChannelsAndValidate(channels);
             m_viewChannels = m_sceneGraph->workingChannels();
             flags |= 0xC5u;
         } else {

@@ -81,6 +81,8 @@ public:
     bool holdUntilCancel = false;
     int groupId = 0;
     std::atomic<int> runs{0};
+    // Each activation asks for one more run.
+    std::atomic<int> requested{0};
     std::atomic<bool> sawCancel{false};
     std::atomic<bool> running{false};
     PixelPlane::ptr_t source;
@@ -99,7 +101,7 @@ public:
 
 protected:
     void Apply(const void*) override {}
-    bool HasWork() override { return !m_done; }
+    bool HasWork() override { return !m_done || requested.load() > runs.load(); }
     void DoWork() override {
         m_done = true;
         ++runs;
@@ -392,6 +394,29 @@ TEST(ThreadFilterUI, ResultEntersTheDocumentAndTheGroupDecidesWhatStays) {
                   sampleAt(*plane->channel(kChannelRed), 3, 2));
         ws.SetFilter(WorkSpaceFilter::ptr_t());
     }
+}
+
+TEST(ThreadFilterUIConcurrency, RepeatedCancelsFromTheBarAlwaysReturnIdle) {
+    TestSupport::widgetApplication();
+    ImageWindow window;
+    WorkSpace ws(QThread::NormalPriority, false);
+    ws.SetImageWindow(&window);
+    ws.SetDocument(documentOf({makeRaster(1, 0x1C, kTypeU16, 8, 8)}, {1}), QString());
+    Zelvo::CountedPtr<TestFilters::Invert> filter(new TestFilters::Invert);
+    filter->holdUntilCancel = true;
+    ws.SetFilter(WorkSpaceFilter::ptr_t(filter.get()));
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        filter->requested = i;
+        filter->sawCancel = false;
+        filter->SetActive(true);
+        ASSERT_TRUE(TestSupport::eventually([&] { return filter->runs.load() == i && filter->running.load(); }));
+        filter->progressBar()->buttonClick();
+        EXPECT_FALSE(filter->IsBusy());
+        EXPECT_FALSE(filter->running);
+        EXPECT_TRUE(filter->sawCancel);
+    }
+    ws.SetFilter(WorkSpaceFilter::ptr_t());
 }
 
 #include "WorkSpaceFilterTest.moc"
