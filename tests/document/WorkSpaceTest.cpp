@@ -293,3 +293,43 @@ TEST(WorkSpace, MutableLayerDetachesThePathAndFindsOnlyExistingLayers) {
     EXPECT_EQ(f.ws.document(), before);
     EXPECT_EQ(f.ws.document()->FindLayer(1).get(), layerBefore);
 }
+
+TEST(WorkSpace, MutableShapesLayerAnswersOnlyShapesLayers) {
+    TestSupport::widgetApplication();
+    WorkSpace ws(QThread::NormalPriority, false);
+    ShapesLayer::ptr_t shapes = makeLayer<ShapesLayer>(2);
+    ws.SetDocument(documentOf({shapes, makeRaster(1, 0x201C, kTypeU8, 8, 8)}, {2}), QString());
+    const Layer* before = ws.document()->FindLayer(2).get();
+    ws.BeginTransaction(QStringLiteral("Edit"), QString(), 0);
+    DocumentData::ptr_t& document = ws.MutableDocument();
+    const DocumentData* shared = document.get();
+    EXPECT_FALSE(ws.MutableShapesLayer(document, 1, 0));
+    EXPECT_EQ(document.get(), shared);  // nothing detached for a raster layer
+    Layer::ptr_t& slot = ws.MutableShapesLayer(document, 2, 0);
+    ASSERT_TRUE(slot);
+    EXPECT_TRUE(qobject_cast<ShapesLayer*>(slot.get()));
+    EXPECT_NE(slot.get(), before);
+    ws.RollbackTransaction();
+}
+
+TEST(WorkSpace, EndingAGroupSyncsTheDocumentWithTheHistory) {
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        Fixture f;
+        const DocumentData::ptr_t opened = f.ws.document();
+        const int group = f.ws.CreateIsolationGroup(QStringLiteral("Filter"), QString(), "Filter", 1);
+        f.ws.BeginTransaction(QStringLiteral("Step"), QString(), 0x12);
+        f.touchLayer();
+        f.ws.CommitTransaction();
+        const DocumentData::ptr_t changed = f.ws.document();
+        ChangeLog log(f.ws);
+        f.ws.EndIsolationGroup(group, keep);
+        ASSERT_EQ(log.emitted.size(), 1u);
+        // Dropped: the opened state is back and the layers changed; kept:
+        // the same state, nothing to re-evaluate.
+        EXPECT_EQ(f.ws.document(), keep ? changed : opened);
+        EXPECT_EQ(log.emitted[0] & 0x4011u, keep ? 0x4010u : 0x4011u);
+        EXPECT_EQ(log.emitted[0] & 0x8000u, 0x8000u);
+        EXPECT_EQ(f.ws.GetBusyState(), 0u);
+    }
+}
