@@ -1041,6 +1041,13 @@ void WorkSpace::UpdateThumbnails(const DocumentData* document) {
 }
 
 void WorkSpace::SignalFromThumbnailThread(int, const void* result) {
+    // Last on every way out, the job's mutex, which the work thread takes
+    // next: the thread sanitizer sees Qt's hand-back of the blocking call
+    // only through it.
+    struct HandBack {
+        Detail::ThumbnailThread& job;
+        ~HandBack() { job.QueuedCount(); }
+    } handBack{*m_thumbnails};
     const auto& job = *static_cast<const ThumbnailJob*>(result);
     if (!job.object)
         return;
