@@ -50,6 +50,9 @@ public:
         return nullptr;
     }
     void OnImageZoomed(double) override { calls.push_back("Zoomed"); }
+    void OnViewportSized(const Zelvo::ISize& size) override {
+        calls.push_back("Sized " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
+    }
     void OnDeferredViewUpdate() override { calls.push_back("Deferred"); }
     void OnWorkSpaceChanged(std::uint32_t flags) override { changes.push_back(flags); }
     std::vector<std::uint32_t> changes;
@@ -196,7 +199,9 @@ TEST(WorkSpaceFilter, SetFilterRunsTheHooksInOrderAndOnlyOnChange) {
     calls.clear();
     window.GetFilter()->OnImageZoomed(2.0);
     window.GetFilter()->OnDeferredUpdate();
-    EXPECT_EQ(calls, (std::vector<std::string>{"Zoomed", "Deferred"}));
+    // A new base image reaches the filter through the workspace.
+    window.SetBaseImageSize(QSize(30, 20));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Zoomed", "Deferred", "Sized 30x20"}));
 
     calls.clear();
     first.SetFilter(filter);
