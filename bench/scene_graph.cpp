@@ -120,16 +120,18 @@ void tile(benchmark::State& state, const std::string& label, ChannelType type) {
         state.SkipWithError("the graph did not validate");
 }
 
-#define ZELVO_SG_BENCH(name, fn, type)                                                 \
+// Fixed iteration counts: a tile takes microseconds while the memcpy beside
+// it takes milliseconds, so a time-based count would run for many minutes.
+#define ZELVO_SG_BENCH(name, fn, type, iterations)                                     \
     void BM_##name(benchmark::State& state) { fn(state, #name, type); }                \
-    BENCHMARK(BM_##name)->UseManualTime()->Unit(benchmark::kMillisecond)
+    BENCHMARK(BM_##name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations)
 
-ZELVO_SG_BENCH(Validate2_full_U8, full, kTypeU8);
-ZELVO_SG_BENCH(Validate2_full_U16, full, kTypeU16);
-ZELVO_SG_BENCH(Validate2_full_F32, full, kTypeF32);
-ZELVO_SG_BENCH(Validate2_tile_U8, tile, kTypeU8);
-ZELVO_SG_BENCH(Validate2_tile_U16, tile, kTypeU16);
-ZELVO_SG_BENCH(Validate2_tile_F32, tile, kTypeF32);
+ZELVO_SG_BENCH(Validate2_full_U8, full, kTypeU8, 5);
+ZELVO_SG_BENCH(Validate2_full_U16, full, kTypeU16, 5);
+ZELVO_SG_BENCH(Validate2_full_F32, full, kTypeF32, 5);
+ZELVO_SG_BENCH(Validate2_tile_U8, tile, kTypeU8, 200);
+ZELVO_SG_BENCH(Validate2_tile_U16, tile, kTypeU16, 200);
+ZELVO_SG_BENCH(Validate2_tile_F32, tile, kTypeF32, 200);
 
 } // namespace
 

@@ -100,10 +100,17 @@ cSceneGraph::~cSceneGraph() {
 void cSceneGraph::SetActive(bool active) {
     m_abortFlags.store(active ? 0u : std::uint32_t(kAbortSwitchedOff), std::memory_order_release);
     WorkJobContext::SetActive(active);
-    // A pass stopped by switching off sends no last message: its document is
-    // released here, once the thread is idle.
-    if (!active && m_passes.load(std::memory_order_acquire) == -1 && !IsBusy())
-        releasePass();
+    if (active || IsBusy())
+        return;
+    // A run switched off before or while it ran sends no last message: it is
+    // over here, once the thread is idle. A change that waited for it asks
+    // for its validation now.
+    m_passes.store(-1, std::memory_order_release);
+    releasePass();
+    if (m_revalidate.exchange(0, std::memory_order_acq_rel) != 0 && m_state >= kStateStale) {
+        m_state = kStateStale;
+        requestValidation();
+    }
 }
 
 bool cSceneGraph::HasWork() {
@@ -286,7 +293,13 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data) {
             }
         }
         m_passes.store(-1, std::memory_order_release);
-        if (m_revalidate.load(std::memory_order_acquire) != 0) {
+        if (m_validatePending) {
+            // A change came in while this run was prepared and not yet under
+            // way (a zoom's run): the validation it asked for is still queued.
+            m_revalidate.store(0, std::memory_order_release);
+            m_state = kStateStale;
+            m_handback.fetch_add(1, std::memory_order_release);
+        } else if (m_revalidate.load(std::memory_order_acquire) != 0) {
             m_revalidate.store(0, std::memory_order_release);
             m_state = kStateStale;
             m_handback.fetch_add(1, std::memory_order_release);
@@ -355,7 +368,6 @@ void cSceneGraph::Validate(int mode) {
     if (m_state < kStateStale)
         return;
     m_validatePending = 0;
-    m_resumeIndex = -1;
     const int mismatch = compositeMismatch() != 0 || m_composite.levels() == 0 ? 1 : 0;
     const bool mayThread = (mode == kSGFullThreaded || mode == kSGViewThreaded) && m_imageViewport && mismatch == 0;
     if (m_state == kStateValid) {
@@ -371,11 +383,16 @@ void cSceneGraph::Validate(int mode) {
                 return;
         } else {
             SetActive(false);
+            // This validation takes up whatever waited for the pass.
             m_revalidate.store(0, std::memory_order_release);
+            m_validatePending = 0;
+            m_state = kStateStale;
         }
     }
     m_threaded = mayThread ? 1 : 0;
 
+    // Only now no pass reads the run fields.
+    m_resumeIndex = -1;
     ChannelRegion changes;
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         bool unchangedBelow = false;

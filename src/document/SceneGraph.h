@@ -257,7 +257,7 @@ private:
     IRect m_viewRect;
     DataStorage::DataPyramid m_view;
 
-    std::uint8_t m_threaded = 0;
+    std::atomic<std::uint8_t> m_threaded{0};
     AbortFlag m_abortFlags{0};
     std::atomic<std::uint32_t> m_revalidate{0};
     std::atomic<int> m_passes{-1};

@@ -21,7 +21,6 @@ using namespace DataStorage;
 namespace {
 
 constexpr std::uint32_t kAlphaBit = cBaseNodeSG::kAlphaBit;
-constexpr std::uint32_t kMaskBit = cBaseNodeSG::kMaskBit;
 constexpr std::uint32_t kExtraBit = cBaseNodeSG::kExtraBit;
 
 bool isPassThrough(const LayerCombiner* combiner) {
@@ -36,23 +35,31 @@ IRect scaledBack(const IRect& rect, int level, const IRect& levelZero) {
         .intersected(levelZero);
 }
 
-// The format with an Extra channel of the format's type when it has none.
+ChannelType typeOfFormat(const PixelFormat& format) {
+    return format.commonPixelType() ? format.commonPixelType() : (format.isEmpty() ? kTypeU8 : format.pixelType(0));
+}
+
+// The format with an Extra channel of the format's type when it has none,
+// the ids kept in ascending order.
 PixelFormat withExtra(const PixelFormat& format) {
-    if (format.indexOf(kChannelExtra) >= 0 || format.isEmpty())
+    if (format.indexOf(kChannelExtra) >= 0 || format.isEmpty() || format.count() >= PixelFormat::kMaxEntries)
         return format;
     PixelFormat::Entry pairs[PixelFormat::kMaxEntries + 1];
     int n = 0;
-    for (int i = 0; i < format.count() && n < PixelFormat::kMaxEntries - 1; ++i)
-        if (format.channelId(i) != 0)
-            pairs[n++] = format.entry(i);
-    const ChannelType type = format.commonPixelType() ? format.commonPixelType() : format.pixelType(0);
-    pairs[n++] = {kChannelExtra, type};
+    bool placed = false;
+    for (int i = 0; i < format.count(); ++i) {
+        if (format.channelId(i) == 0)
+            continue;
+        if (!placed && format.channelId(i) > kChannelExtra) {
+            pairs[n++] = {kChannelExtra, typeOfFormat(format)};
+            placed = true;
+        }
+        pairs[n++] = format.entry(i);
+    }
+    if (!placed)
+        pairs[n++] = {kChannelExtra, typeOfFormat(format)};
     pairs[n] = {PixelFormat::kEndOfList, 0};
     return PixelFormat(pairs);
-}
-
-ChannelType typeOfFormat(const PixelFormat& format) {
-    return format.commonPixelType() ? format.commonPixelType() : (format.isEmpty() ? kTypeU8 : format.pixelType(0));
 }
 
 // Whether an enabled group-1 effect node asks for the Extra channel.
@@ -249,7 +256,6 @@ void IntersectRegions(ChannelRegion& region, const ChannelRegion& other) {
     region.setMask(ChannelSet(mask));
 }
 
-
 // --- group node -------------------------------------------------------------
 
 cGroupLayerSG::cGroupLayerSG(std::uint32_t layerId_, std::uint32_t parentId_, const Layer* layer_)
@@ -298,8 +304,9 @@ void cGroupLayerSG::UpdateLayer(const DocumentData& document) {
 
 void cGroupLayerSG::Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
                           cBaseNodeSG* previous, int) {
-    SyncEffects(format, size, profile, previous);
+    // Only a group can hand its caches on to a group.
     cGroupLayerSG* before = previous ? dynamic_cast<cGroupLayerSG*>(previous) : nullptr;
+    SyncEffects(format, size, profile, before);
     if (!before) {
         for (const cBaseNodeSG::ptr_t& child : children)
             child->Setup(format, size, profile, nullptr, 0);
@@ -316,7 +323,10 @@ void cGroupLayerSG::Setup(const PixelFormat& format, const QSize& size, const CM
         for (const cBaseNodeSG::ptr_t& child : children)
             child->Setup(format, size, profile, child.get(), 0);
     }
-    if (CompareLayers(*before, reordered) != 1 && reordered)
+    // Reordered children change the whole result, also when the mask changed
+    // as well (which alone would only make its own tiles dirty).
+    CompareLayers(*before, reordered);
+    if (reordered)
         MarkAllDirty();
 
     const Layer* l = layer.data();
@@ -395,6 +405,10 @@ void cGroupLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& requ
         if (finished)
             own.stale().subtract(request);
     } else if (isPassThrough(combiner.get())) {
+        // The mix depends on the backdrop, which the graph has cleared over
+        // the whole request: it is made again there, not only where this
+        // group is stale.
+        region = request;
         finished = EvaluateMaskedPassThrough(entry, region, abort, state, bounds);
     } else {
         finished = EvaluateIsolated(entry, request, region, abort, state, bounds);
@@ -413,13 +427,13 @@ void cGroupLayerSG::EvaluateChildren(LevelCache::Entry& target, const ChannelReg
         children[i]->Evaluate(target, region, i == start && (resumed || firstFlag), bounds, abort, state);
 }
 
-void cGroupLayerSG::EvaluatePassThrough(LevelCache::Entry& entry, const ChannelRegion& request,
-                                        const AbortFlag& abort, EvaluationState* state, IRect& bounds) {
+void cGroupLayerSG::EvaluatePassThrough(LevelCache::Entry& entry, const ChannelRegion& request, const AbortFlag& abort,
+                                        EvaluationState* state, IRect& bounds) {
     EvaluateChildren(entry, request, false, abort, state, bounds);
 }
 
-bool cGroupLayerSG::EvaluateMaskedPassThrough(LevelCache::Entry& entry, ChannelRegion& region,
-                                              const AbortFlag& abort, EvaluationState* state, IRect& bounds) {
+bool cGroupLayerSG::EvaluateMaskedPassThrough(LevelCache::Entry& entry, ChannelRegion& region, const AbortFlag& abort,
+                                              EvaluationState* state, IRect& bounds) {
     const int level = int(entry.level());
     LevelCache::Entry& own = outputCache.entry(level);
     PixelPlane& backdrop = entry.plane();
@@ -451,7 +465,8 @@ bool cGroupLayerSG::EvaluateMaskedPassThrough(LevelCache::Entry& entry, ChannelR
             continue;
         DataChannel* x = backdrop.channelForWrite(c);
         const DataChannel* a = backdrop.channel(kChannelAlpha);
-        const BaseDataProcessing::ptr_t op = createDataProcessing_ipol5(x->type(), x->type(), own.plane().channel(c)->type(), mask->type());
+        const BaseDataProcessing::ptr_t op =
+            createDataProcessing_ipol5(x->type(), x->type(), own.plane().channel(c)->type(), mask->type());
         if (!op)
             return false;
         op->setOpacity(opacity);
@@ -466,7 +481,8 @@ bool cGroupLayerSG::EvaluateMaskedPassThrough(LevelCache::Entry& entry, ChannelR
     alphaRects.intersect(bounds);
     if (!alphaRects.isEmpty()) {
         DataChannel* a = backdrop.channelForWrite(kChannelAlpha);
-        const BaseDataProcessing::ptr_t op = createDataProcessing_ipol3(a->type(), a->type(), ownAlpha->type(), mask->type());
+        const BaseDataProcessing::ptr_t op =
+            createDataProcessing_ipol3(a->type(), a->type(), ownAlpha->type(), mask->type());
         if (!op)
             return false;
         op->setOpacity(opacity);
@@ -515,7 +531,8 @@ bool cGroupLayerSG::EvaluateIsolated(LevelCache::Entry& entry, const ChannelRegi
         if (extra) {
             plane.swapChannel(kChannelAlpha, plane, kChannelExtra);
             if (!alphaRects.isEmpty())
-                plane.channelForWrite(kChannelAlpha)->copyRectsFrom(alphaRects, *plane.channel(kChannelExtra), IPoint());
+                plane.channelForWrite(kChannelAlpha)
+                    ->copyRectsFrom(alphaRects, *plane.channel(kChannelExtra), IPoint());
         }
     }
 
@@ -530,8 +547,7 @@ bool cGroupLayerSG::EvaluateIsolated(LevelCache::Entry& entry, const ChannelRegi
     rects.intersect(bounds);
     const ChannelSet combined(channels & request.mask().mask());
     if (!rects.isEmpty() && combiner && combiner->opacity() > 0.0f && !combined.isEmpty())
-        combiner->Combine(entry.plane(), rects, combined, plane, plane.channel(kChannelAlpha), nullptr, false,
-                          nullptr);
+        combiner->Combine(entry.plane(), rects, combined, plane, plane.channel(kChannelAlpha), nullptr, false, nullptr);
     ApplyEffects(2, 2, entry, request, own, abort, state);
     return !abort.load();
 }
@@ -605,10 +621,10 @@ void cClippingMaskSG::Setup(const PixelFormat& format, const QSize& size, const 
         return;
     }
     if (base) {
-        cBaseNodeSG* previousBase = before->base && before->base->layerId == base->layerId &&
-                                            before->base->kind == base->kind
-                                        ? before->base.get()
-                                        : nullptr;
+        cBaseNodeSG* previousBase =
+            before->base && before->base->layerId == base->layerId && before->base->kind == base->kind
+                ? before->base.get()
+                : nullptr;
         base->Setup(format, size, profile, previousBase, 0);
     }
     setupMembers(clipped, &before->clipped, format, size, profile);
@@ -679,8 +695,8 @@ void cClippingMaskSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& re
         // The run lands in the base layer's mode and opacity.
         std::swap(combiner, base->combiner);
         if (combiner)
-            combiner->Combine(entry.plane(), rects, request.mask(), plane, plane.channel(kChannelAlpha), nullptr,
-                              false, nullptr);
+            combiner->Combine(entry.plane(), rects, request.mask(), plane, plane.channel(kChannelAlpha), nullptr, false,
+                              nullptr);
         std::swap(combiner, base->combiner);
     }
     if (abort.load())
@@ -732,15 +748,17 @@ void cAdjustLayerSG::Setup(const PixelFormat& format, const QSize& size, const C
     }
     if (previous != this)
         TakeCaches(*previous);
+    // Moved in its list, the node sees another image below it: the whole
+    // output is dirty, also when the mask changed as well.
     const int answer = CompareLayers(*previous, indexShift != 0);
-    if (answer == 0) {
+    if (indexShift != 0) {
+        MarkAllDirty();
+    } else if (answer == 0) {
         const Layer* before = previous == this ? evaluatedLayer.data() : previous->layer.data();
         const Adjustment* now = adjustmentOf(layer.data());
         const Adjustment* then = adjustmentOf(before);
         if (now != then && !(now && then && now->SameAs(*then, layer.data(), before)))
             MarkAllDirty();
-    } else if (answer == -1 && indexShift != 0) {
-        MarkAllDirty();
     }
 }
 
@@ -831,7 +849,7 @@ void cAdjustLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& req
         int type = plane.colorChannelType();
         CMM::cProfile::ptr_t profile = backdrop.profile();
         adjustment->OutputFormat(asked, type, profile);
-        if (asked == mine && type == plane.colorChannelType() && profile == plane.profile()) {
+        if (asked == mine && type == plane.colorChannelType() && profile == backdrop.profile()) {
             adjustCache.clear();
             adjustment->Apply(plane, plane, region, level, nullptr, states[0]);
         } else {
@@ -869,8 +887,7 @@ void cAdjustLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& req
         mask &= ~kAlphaBit;
     if (combiner->opacity() <= 0.0f || mask == 0)
         return;
-    const DataChannel* sourceAlpha =
-        ownAlpha || masked ? plane.channel(kChannelAlpha) : plane.channel(kChannelExtra);
+    const DataChannel* sourceAlpha = ownAlpha || masked ? plane.channel(kChannelAlpha) : plane.channel(kChannelExtra);
     combiner->Combine(backdrop, rects, ChannelSet(mask), plane, sourceAlpha, nullptr, false, nullptr);
 }
 

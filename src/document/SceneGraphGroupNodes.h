@@ -40,8 +40,8 @@ public:
     void Invalidate(ChannelSet mask, int level) override;
     void CommitLayer() override;
     void UpdateLayer(const DocumentData& document) override;
-    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
-               cBaseNodeSG* previous, int indexShift) override;
+    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile, cBaseNodeSG* previous,
+               int indexShift) override;
     void Refresh(ChannelRegion& changes, bool parentVisible, bool first, bool* unchangedBelow) override;
     void GrowForEffects(int level, const IRect& rect, IRect& grown) override;
     void Evaluate(LevelCache::Entry& entry, const ChannelRegion& request, bool first, IRect& done,
@@ -78,8 +78,8 @@ public:
     cBaseNodeSG* FindNode(std::uint32_t id) override;
     void CommitLayer() override;
     void UpdateLayer(const DocumentData& document) override;
-    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
-               cBaseNodeSG* previous, int indexShift) override;
+    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile, cBaseNodeSG* previous,
+               int indexShift) override;
     void Refresh(ChannelRegion& changes, bool parentVisible, bool first, bool* unchangedBelow) override;
     void GrowForEffects(int level, const IRect& rect, IRect& grown) override;
     void Evaluate(LevelCache::Entry& entry, const ChannelRegion& request, bool first, IRect& done,
@@ -99,8 +99,8 @@ public:
     cAdjustLayerSG(std::uint32_t layerId, std::uint32_t parentId, const Layer* layer);
     ~cAdjustLayerSG() override;
 
-    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
-               cBaseNodeSG* previous, int indexShift) override;
+    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile, cBaseNodeSG* previous,
+               int indexShift) override;
     void Refresh(ChannelRegion& changes, bool parentVisible, bool first, bool* unchangedBelow) override;
     void TakeCaches(cBaseNodeSG& other) override;
     void Evaluate(LevelCache::Entry& entry, const ChannelRegion& request, bool first, IRect& done,

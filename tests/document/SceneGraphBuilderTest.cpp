@@ -283,3 +283,94 @@ TEST(SceneGraphBuilder, AnExceptionInsideAGroupLeavesNoNodeHoldingItself) {
         EXPECT_EQ(n->refCount(), 1u);
     }
 }
+
+namespace {
+
+// An opaque (or wholly transparent) 8-bit raster layer of one colour value
+// per channel, at a position, named for the tree.
+RasterLayer::ptr_t flatLayer(std::uint32_t id, const IRect& at, std::uint8_t value, bool transparent = false,
+                             bool clipped = false) {
+    RasterLayer::ptr_t l = makeRaster(id, ChannelSet(0x201C), kTypeU8, at.width(), at.height());
+    PixelPlane::ptr_t plane(new PixelPlane(*l->plane()));
+    for (ChannelId c : ChannelSet(0x1C))
+        plane->channelForWrite(c)->fill(plane->rect(), &value);
+    if (transparent)
+        plane->channelForWrite(kChannelAlpha)->fill(plane->rect(), nullptr);
+    l->SetData(plane);
+    l->SetPosition(IPoint(at.left, at.top));
+    l->SetCombiner(LayerCombiner::ptr_t(new LayerCombiner()));
+    if (clipped)
+        l->SetFlags(l->flags() | Layer::kClipped);
+    return l;
+}
+
+// Builds the tree's nodes and composites them once onto a backdrop of 8.
+LevelCache composite(LayerGroup& root, IRect& done) {
+    const QSize size(160, 96);
+    const PixelFormat format(ChannelSet(0x201C), kTypeU8);
+    LevelCache backdrop(format, size, CMM::cProfile::ptr_t(), cBaseNodeSG::kCacheBaseSize);
+    const std::uint8_t eight = 8;
+    for (ChannelId c : ChannelSet(0x201C))
+        backdrop.entry(0).plane().channelForWrite(c)->fill(IRect(0, 0, 160, 96), &eight);
+    std::vector<cBaseNodeSG::ptr_t> list = build(root);
+    ChannelRegion request;
+    request.set(ChannelSet(0x201C), IRect(0, 0, 160, 96));
+    AbortFlag abort{0};
+    ChannelRegion changes;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        bool unchanged = false;
+        list[i]->Setup(format, size, CMM::cProfile::ptr_t(), nullptr, 0);
+        list[i]->Refresh(changes, true, i == 0, &unchanged);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i)
+        list[i]->Evaluate(backdrop.entry(0), request, i == 0, done, abort, nullptr);
+    return backdrop;
+}
+
+} // namespace
+
+TEST(SceneGraphBuilder, BuiltTreesCompositeThroughGroupAndClippingNodes) {
+    const IRect base(16, 16, 48, 48);
+    const IRect cover(0, 0, 160, 96);
+    struct Row {
+        const char* name;
+        std::function<void(LayerGroup&)> tree; // children top first
+        std::function<std::uint8_t(int, int)> red;
+        IRect done;
+    };
+    const Row rows[] = {
+        {"a clipped layer shows only over its base",
+         [&](LayerGroup& r) {
+             r.children() = {flatLayer(2, cover, 200, false, true), flatLayer(1, base, 100)};
+         },
+         [&](int x, int y) { return std::uint8_t(base.contains(x, y) ? 200 : 8); }, base},
+        {"a base without alpha yields nothing",
+         [&](LayerGroup& r) {
+             r.children() = {flatLayer(2, cover, 200, false, true), flatLayer(1, base, 100, true)};
+         },
+         [](int, int) { return std::uint8_t(8); }, IRect()},
+        {"a group composites its children in order",
+         [&](LayerGroup& r) {
+             LayerGroup::ptr_t g = makeLayer<LayerGroup>(3);
+             g->SetCombiner(LayerCombiner::ptr_t(new LayerCombiner()));
+             g->children() = {flatLayer(2, IRect(32, 32, 96, 64), 150), flatLayer(1, base, 100)};
+             r.children() = {g};
+         },
+         [&](int x, int y) {
+             return std::uint8_t(IRect(32, 32, 96, 64).contains(x, y) ? 150 : base.contains(x, y) ? 100 : 8);
+         },
+         IRect(16, 16, 96, 64)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        LayerGroup::ptr_t root(new LayerGroup());
+        row.tree(*root);
+        IRect done;
+        LevelCache result = composite(*root, done);
+        EXPECT_EQ(done, row.done);
+        const DataChannel& red = *result.entry(0).plane().channel(kChannelRed);
+        for (int y = 0; y < 96; y += 4)
+            for (int x = 0; x < 160; x += 4)
+                ASSERT_EQ(sampleAt(red, x, y), row.red(x, y)) << x << "," << y;
+    }
+}

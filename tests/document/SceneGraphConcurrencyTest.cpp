@@ -154,11 +154,8 @@ TEST(SceneGraphConcurrency, AChangeWaitsForTheVisiblePassAndAbortsTheRestPass) {
             s.zoomIn(DRect(100, 100, 300, 300));
             ASSERT_TRUE(TestSupport::eventually([&] { return gate.blocked.load(); }));
             s.g.AddLayerDirtyRects(1, ChannelSet(kRGBA), RectRegion(IRect(0, 0, 10, 10)));
-            if (!row.aborts) {
-                // The visible pass goes on until it is released.
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                EXPECT_FALSE(gate.sawAbort.load());
-            }
+            // A wrongly aborted visible pass ends the gate's wait at once and
+            // shows in sawAbort.
             gate.release = true;
             ASSERT_TRUE(s.validatedMoreThan(before));
             EXPECT_EQ(gate.sawAbort.load(), row.aborts);

@@ -4,8 +4,10 @@
 // it changed.
 
 #include "DocTestSupport.h"
+#include "SceneGraphTestNodes.h"
 
 #include "document/SceneGraphContent.h"
+#include "document/SceneGraphGroupNodes.h"
 #include "pixel/PlaneCopy.h"
 #include "pixel/base/JobsPool.h"
 
@@ -424,4 +426,87 @@ TEST(SceneGraphContentConcurrency, OneAndEightThreadsGiveTheSamePixels) {
         for (int level : {0, 1})
             expectSamePixels(one->plane(level), eight->plane(level), ChannelSet(kRGBA), one->plane(level).rect());
     }
+}
+
+TEST(SceneGraphAnchor, AGroupRestartsAtAnUnchangedAnchor) {
+    // Bottom to top: a layer counting its evaluations, the anchor, a raster
+    // layer that changes between the passes.
+    RasterLayer::ptr_t lower = translucentRaster(1, kTypeU8, 400, 200);
+    // Translucent and off the tile grid: below it the snapshot shows through.
+    RasterLayer::ptr_t upper = translucentRaster(2, kTypeU8, 64, 64);
+    upper->SetPosition(IPoint(100, 50));
+    LayerGroup::ptr_t group = makeLayer<LayerGroup>(10);
+    group->SetCombiner(combinerOf(LayerCombiner::kNormal, 1.0f));
+    group->children() = {upper, lower};
+
+    const PixelFormat format(ChannelSet(kRGBA), kTypeU8);
+    CountedPtr<FakeContentNode> lowerNode(new FakeContentNode(lower.get(), 10));
+    cGroupLayerSG::ptr_t node(new cGroupLayerSG(10, 0, group.get()));
+    node->children = {lowerNode, cBaseNodeSG::ptr_t(new cAnchorBgrSG(1000, 10)),
+                      cBaseNodeSG::ptr_t(new cRasterLayerSG(2, 10, upper.get()))};
+    const auto pass = [&](cBaseNodeSG* previous) {
+        node->Setup(format, kDoc, CMM::cProfile::ptr_t(), previous, 0);
+        ChannelRegion changes;
+        node->Refresh(changes, true, true, nullptr);
+        node->CommitLayer();
+        auto backdrop = std::make_unique<Backdrop>(kTypeU8);
+        backdrop->evaluate(*node, 0);
+        return backdrop;
+    };
+    pass(nullptr);
+    EXPECT_EQ(lowerNode->evaluations, 1);
+
+    // The upper layer changes: the group starts at the anchor's snapshot.
+    RasterLayer::ptr_t changed(upper->Clone());
+    PixelPlane::ptr_t plane(new PixelPlane(*upper->plane()));
+    const std::uint8_t v = 250;
+    plane->channelForWrite(kChannelRed)->fill(IRect(0, 0, 64, 64), &v);
+    changed->SetData(plane);
+    group->children()[0] = changed;
+    node->children[2]->layer = changed.get();
+    const auto second = pass(node.get());
+    EXPECT_EQ(node->resumeIndex, 1);
+    EXPECT_EQ(lowerNode->evaluations, 1);
+
+    // The same as a group composited from scratch.
+    cGroupLayerSG::ptr_t fresh(new cGroupLayerSG(10, 0, group.get()));
+    fresh->children = {cBaseNodeSG::ptr_t(new FakeContentNode(lower.get(), 10)),
+                       cBaseNodeSG::ptr_t(new cRasterLayerSG(2, 10, changed.get()))};
+    fresh->Setup(format, kDoc, CMM::cProfile::ptr_t(), nullptr, 0);
+    ChannelRegion changes;
+    fresh->Refresh(changes, true, true, nullptr);
+    Backdrop reference(kTypeU8);
+    reference.evaluate(*fresh, 0);
+    expectSamePixels(second->plane(0), reference.plane(0), ChannelSet(kRGBA), reference.plane(0).rect());
+}
+
+TEST(SceneGraphContent, ShrunkContentClearsTheUncoveredAlpha) {
+    RasterLayer::ptr_t l = makeRaster(4, ChannelSet(kRGBA), kTypeU8, 200, 150);
+    l->SetCombiner(combinerOf(LayerCombiner::kNormal, 1.0f));
+    l->SetPosition(IPoint(10, 20));
+    NodeOn<> previous(l, kTypeU8);
+    Backdrop first(kTypeU8);
+    first.evaluate(previous.node, 0);
+
+    // The right half becomes transparent: the bounds shrink to 100 x 150.
+    RasterLayer::ptr_t shrunk(l->Clone());
+    PixelPlane::ptr_t plane(new PixelPlane(*l->plane()));
+    plane->channelForWrite(kChannelAlpha)->fill(IRect(100, 0, 200, 150), nullptr);
+    shrunk->SetData(plane);
+    cRasterLayerSG node(4, 0, shrunk.get());
+    node.Setup(PixelFormat(ChannelSet(kRGBA), kTypeU8), kDoc, CMM::cProfile::ptr_t(), &previous.node, 0);
+    ChannelRegion changes;
+    node.Refresh(changes, true, true, nullptr);
+    EXPECT_EQ(node.contentRect, IRect(10, 20, 110, 170));
+    ASSERT_TRUE(changes.mask().contains(kChannelAlpha));
+    RectRegion uncovered(IRect(110, 20, 210, 170));
+    uncovered.subtract(changes.group(1));
+    EXPECT_TRUE(uncovered.isEmpty());
+
+    Backdrop next(kTypeU8);
+    EXPECT_EQ(next.evaluate(node, 0), IRect(10, 20, 110, 170));
+    EXPECT_EQ(sampleAt(*next.plane(0).channel(kChannelAlpha), 150, 50), 0.0);
+    EXPECT_EQ(sampleAt(*next.plane(0).channel(kChannelAlpha), 50, 50), 255.0);
+    // The node's own plane no longer holds the old alpha there either.
+    EXPECT_EQ(sampleAt(*node.outputCache.entry(0).plane().channel(kChannelAlpha), 150, 50), 0.0);
 }

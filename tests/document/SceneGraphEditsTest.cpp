@@ -385,6 +385,48 @@ TEST(SceneGraphEdits, EveryEditLeavesTheFreshCompositeAndTheFlatten) {
     }
 }
 
+// The random edits again, now with zooms and pans while passes run on the
+// work thread; once everything has settled the composite equals a fresh one.
+TEST(SceneGraphConcurrency, RealNodesUnderEditsZoomsAndPans) {
+    TestSupport::application();
+    Editor e;
+    Zelvo::GPU::FastViewport viewport;
+    viewport.SetBaseSize(kDocSize);
+    viewport.SetImageZoom(1.0);
+    viewport.SetVisibleImageRect(Zelvo::GPU::DRect(0, 0, 60, 40));
+    e.graph.SetImageViewport(&viewport);
+    e.graph.Update(e.doc, 0, {}, Zelvo::Document::Detail::cSceneGraph::kUpdateRebuild);
+    e.graph.Validate(Zelvo::Document::Detail::kSGFullNow);
+    for (int step = 0; step < 60; ++step) {
+        switch (e.pick(3)) {
+        case 0:
+            e.edit();
+            break;
+        case 1: {
+            const double zoom = e.pick(2) ? 1.0 : 0.5;
+            viewport.SetImageZoom(zoom);
+            e.graph.ViewportZoomed(zoom);
+            break;
+        }
+        default: {
+            const double x = e.pick(120), y = e.pick(80);
+            viewport.SetVisibleImageRect(Zelvo::GPU::DRect(x, y, x + 30, y + 20));
+            e.graph.ViewportPanned();
+            break;
+        }
+        }
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(TestSupport::eventually([&] {
+        return !e.graph.IsBusy() && e.graph.state() == Zelvo::Document::Detail::cSceneGraph::kStateValid;
+    }));
+    e.graph.Validate(Zelvo::Document::Detail::kSGFullNow);
+    const PixelPlane got(e.graph.composite().level(0));
+    EXPECT_TRUE(samePixels(got, freshComposite(e.doc)));
+    std::string where;
+    EXPECT_LE(worstAgainstFlatten(got, *e.doc, where), 1e-6) << where;
+}
+
 // The same document composited with one pool thread and with eight, at once
 // and on the work thread.
 TEST(SceneGraphEdits, TheCompositeDoesNotDependOnThreads) {

@@ -33,8 +33,8 @@ public:
         evaluatedLayer = l;
     }
 
-    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
-               cBaseNodeSG* previous, int) override {
+    void Setup(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile, cBaseNodeSG* previous,
+               int) override {
         if (!previous) {
             InitCaches(format, size, profile);
             return;
@@ -73,8 +73,9 @@ public:
                 region.clear(ChannelSet(kAlphaBit));
                 PlainLevelCache::Entry& m = maskCache.entry(level);
                 RefreshLevel(m, alphaRects);
-                const BaseDataProcessing::ptr_t mul = createDataProcessing_mul(
-                    content.channelType(kChannelAlpha), content.channelType(kChannelAlpha), m.plane().channelType(kChannelMask));
+                const BaseDataProcessing::ptr_t mul =
+                    createDataProcessing_mul(content.channelType(kChannelAlpha), content.channelType(kChannelAlpha),
+                                             m.plane().channelType(kChannelMask));
                 ProcessingTarget t{own.plane().channelForWrite(kChannelAlpha), alphaRects};
                 applyProcessing(*mul, t, ProcessingSource{content.channel(kChannelAlpha), IPoint()},
                                 ProcessingSource{m.plane().channel(kChannelMask), IPoint()}, nullptr);
@@ -110,6 +111,24 @@ private:
     AbortFlag& m_flag;
 };
 
+// Reports an unchanged image below it at every refresh, as an anchor whose
+// snapshot is clean does, and records the first flag it was evaluated with.
+class ResumingNode : public FakeContentNode {
+public:
+    using FakeContentNode::FakeContentNode;
+    void Refresh(ChannelRegion& changes, bool parentVisible, bool first, bool* unchangedBelow) override {
+        FakeContentNode::Refresh(changes, parentVisible, first, unchangedBelow);
+        if (unchangedBelow)
+            *unchangedBelow = true;
+    }
+    void Evaluate(LevelCache::Entry& entry, const ChannelRegion& request, bool first, IRect& done,
+                  const AbortFlag& abort, EvaluationState* state) override {
+        lastFirst = first;
+        FakeContentNode::Evaluate(entry, request, first, done, abort, state);
+    }
+    bool lastFirst = false;
+};
+
 // Colour 1 - x in place over the region's colour rects; counts its calls.
 class InvertAdjustment : public Adjustment {
 public:
@@ -117,8 +136,16 @@ public:
     InvertAdjustment* Clone() const override { return new InvertAdjustment(*this); }
     bool AppliesToModel(int) const override { return true; }
     void Reset() override {}
-    void Apply(const PixelPlane&, PixelPlane& dst, const ChannelRegion& region, int, void*,
-               StateMap&) const override {
+    // Asks for these channels and pixel type when set; works on floats only.
+    void OutputFormat(ChannelSet& channels, int& pixelType, CMM::cProfile::ptr_t&) const override {
+        if (askChannels)
+            channels = ChannelSet(askChannels);
+        if (askType)
+            pixelType = askType;
+    }
+    std::uint32_t askChannels = 0;
+    int askType = 0;
+    void Apply(const PixelPlane&, PixelPlane& dst, const ChannelRegion& region, int, void*, StateMap&) const override {
         ++applies;
         for (ChannelId id : dst.channelMask(ChannelSet(kColorChannelsMask))) {
             DataChannel* c = dst.channelForWrite(id);
@@ -135,6 +162,36 @@ public:
         }
     }
     mutable int applies = 0;
+};
+
+// An effect that draws nothing and counts how often it is drawn and applied.
+class CountingEffect : public LayerEffect {
+public:
+    class Applier : public LayerEffectApplier {
+    public:
+        void apply(PixelPlane&, const PixelPlane&, const Zelvo::Detail::RectRegion&, EvaluationState*) override {
+            ++applies;
+        }
+        int applies = 0;
+    };
+
+    CountingEffect(std::uint32_t id, int group, bool extra = false) : m_id(id), m_group(group), m_extra(extra) {}
+    int group() const override { return m_group; }
+    std::uint32_t id() const override { return m_id; }
+    bool wantsExtraChannel() const override { return m_extra; }
+    void render(const Zelvo::Detail::RectRegion&, float, const DataChannel&, PixelPlane&,
+                const std::atomic<std::uint32_t>&, EvaluationState*) override {
+        ++renders;
+    }
+    LayerEffectApplier::ptr_t applier() const override { return m_applier; }
+
+    int renders = 0;
+    CountedPtr<Applier> m_applier{new Applier()};
+
+private:
+    std::uint32_t m_id;
+    int m_group;
+    bool m_extra;
 };
 
 // A float RGBA raster layer of w x h at pos whose colour and alpha come from
@@ -174,6 +231,15 @@ inline void giveMask(Layer& layer, int w, int h, const IPoint& pos, const std::f
     layer.SetChannelMask(layer.channelMask() | 0x4000u);
 }
 
+// The layer's float mask edited in its first tile only: the other tiles stay
+// shared with the old mask, as after a brush stroke.
+inline void editMaskCorner(Layer& layer) {
+    DataChannel::ptr_t m(new DataChannel(*layer.mask()));
+    const float zero = 0.0f;
+    m->fill(IRect(0, 0, 20, 20), &zero);
+    layer.SetMask(m);
+}
+
 inline LayerCombiner::ptr_t makeCombiner(std::uint32_t mode, float opacity) {
     LayerCombiner::ptr_t c(new LayerCombiner());
     c->SetMode(mode);
@@ -186,6 +252,13 @@ inline float floatAt(const PixelPlane& plane, ChannelId id, int x, int y) {
     float v = 0;
     getData(*plane.channel(id), IRect(x, y, x + 1, y + 1), &v, 4);
     return v;
+}
+
+// One element of a plane's channel on the unit scale, whatever its type.
+inline double unitAt(const PixelPlane& plane, ChannelId id, int x, int y) {
+    const DataChannel& c = *plane.channel(id);
+    const double v = sampleAt(c, x, y);
+    return c.type() == kTypeU8 ? v / 255.0 : c.type() == kTypeU16 ? v / 65535.0 : v;
 }
 
 } // namespace DocTest
