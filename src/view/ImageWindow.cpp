@@ -1,0 +1,92 @@
+#include "view/ImageWindow.h"
+
+namespace Zelvo {
+namespace DataView {
+
+AbstractFilter::AbstractFilter() = default;
+AbstractFilter::~AbstractFilter() = default;
+
+void AbstractFilter::Attach(ImageWindow* window) { m_window = window; }
+void AbstractFilter::Detach() { m_window = nullptr; }
+void AbstractFilter::SetViewport(QWidget* viewport) { m_viewport = viewport; }
+void AbstractFilter::ClearViewport() { m_viewport = nullptr; }
+int AbstractFilter::UpdateCursor(int) { return 0; }
+void AbstractFilter::OnSplitModeChanged(int) {}
+void AbstractFilter::OnSplitTabbedIndexChanged(int) {}
+void AbstractFilter::OnDeferredUpdate() {}
+void AbstractFilter::OnImageZoomed(double) {}
+void AbstractFilter::OnViewportMoved(const DPoint&) {}
+void AbstractFilter::OnViewportSized(const ISize&) {}
+void AbstractFilter::OnNavigatorSized(const ISize&) {}
+void AbstractFilter::OnKeyPress(int, Qt::KeyboardModifiers, bool, bool*) {}
+void AbstractFilter::OnKeyRelease(int, Qt::KeyboardModifiers, bool, bool*) {}
+
+GPU::FastViewport* AbstractFilter::GetMasterViewport() const {
+    return m_window ? m_window->GetMasterViewport() : nullptr;
+}
+
+GPU::FastViewport* AbstractFilter::GetFastViewport() const {
+    return m_viewport ? m_viewport->findChild<GPU::FastViewport*>() : nullptr;
+}
+
+ImageWindow::ImageWindow(QWidget* parent)
+    : QWidget(parent), m_viewportWidget(new QWidget(this)), m_rulers(new RulersAndGuides(this)) {
+    m_master = new GPU::FastViewport(m_viewportWidget);
+    connect(m_master, &GPU::FastViewport::EffectSchemeChanged, this, &ImageWindow::EffectSchemeChanged);
+}
+
+ImageWindow::~ImageWindow() { SetFilter(nullptr); }
+
+void ImageWindow::SetFilter(AbstractFilter* filter) {
+    if (filter == m_filter)
+        return;
+    if (m_tool)
+        SetTool(nullptr);
+    if (m_filter) {
+        if (m_filter->viewportWidget())
+            m_filter->ClearViewport();
+        m_filter->Detach();
+    }
+    m_filter = filter;
+    if (m_filter) {
+        m_filter->Attach(this);
+        if (m_viewportShown)
+            m_filter->SetViewport(m_viewportWidget);
+    }
+}
+
+void ImageWindow::SetTool(AbstractTool* tool) {
+    if (tool && m_filter)
+        SetFilter(nullptr);
+    m_tool = tool;
+}
+
+void ImageWindow::SetProgressWidget(QWidget* widget, int delayMs) {
+    m_progress = widget;
+    m_progressDelay = delayMs;
+}
+
+void ImageWindow::SetBaseImageSize(const ISize& size) {
+    m_baseSize = size;
+    emit SetBaseImage();
+}
+
+void ImageWindow::Fit2Viewport(bool) { ++m_fitCalls; }
+void ImageWindow::Reset() { ++m_resetCalls; }
+
+void ImageWindow::SetCursorEnabled(bool enable, int) {
+    if (enable) {
+        if (m_cursorDisabled > 0)
+            --m_cursorDisabled;
+    } else {
+        ++m_cursorDisabled;
+    }
+}
+
+QWidget* ImageWindow::ViewportAt(const QPoint& global) const {
+    const QPoint local = m_master->MapFromGlobal(global);
+    return m_master->GetLocalRect().contains(local) ? m_viewportWidget : nullptr;
+}
+
+} // namespace DataView
+} // namespace Zelvo

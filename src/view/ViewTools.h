@@ -1,0 +1,110 @@
+#pragma once
+// The image window's guides and tools as the document model uses them:
+// guidelines with their text form, the rulers that hold them (with the layer
+// rectangles the guide tool snaps to and the resolution the rulers count
+// in), and the tools an image window can hold: the guide tool, whose change
+// hook a workspace overrides to record an undo step, and the hand and zoom
+// tools of the filters' tool palettes.
+
+#include "pixel/base/Rect.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QString>
+
+#include <vector>
+
+namespace Zelvo {
+namespace DataView {
+
+using DRect = Detail::RectT<double>;
+
+struct Guideline {
+    double x = 0.0;
+    double y = 0.0;
+    double angle = 0.0;  // degrees, -180 to 180
+
+    Guideline() = default;
+    Guideline(double x_, double y_, double angle_) : x(x_), y(y_), angle(angle_) {}
+    bool operator==(const Guideline& o) const { return x == o.x && y == o.y && angle == o.angle; }
+
+    // "x:y:angle".
+    QString toString() const;
+    // Exactly three numeric parts split at ':'; the angle is brought into
+    // -180..180. False (and no change) otherwise.
+    bool fromString(const QString& text);
+};
+
+class AbstractTool : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AbstractTool(QObject* parent = nullptr) : QObject(parent) {}
+    ~AbstractTool() override;
+};
+
+class GuideTool : public AbstractTool {
+    Q_OBJECT
+
+public:
+    explicit GuideTool(int flags);
+    ~GuideTool() override;
+
+    int flags() const { return m_flags; }
+    bool dragging() const { return m_dragging; }
+    void BeginDrag() { m_dragging = true; }
+    void CancelDrag() { m_dragging = false; }
+
+    // Called when the user has changed the guidelines; stepName names the change.
+    virtual void OnGuidelinesChanged(const QString& stepName);
+
+private:
+    int m_flags;
+    bool m_dragging = false;
+};
+
+class MoveTool : public AbstractTool {
+    Q_OBJECT
+
+public:
+    MoveTool();
+    ~MoveTool() override;
+};
+
+class ZoomTool : public AbstractTool {
+    Q_OBJECT
+
+public:
+    ZoomTool();
+    ~ZoomTool() override;
+};
+
+class RulersAndGuides : public QObject {
+    Q_OBJECT
+
+public:
+    explicit RulersAndGuides(QObject* parent = nullptr);
+    ~RulersAndGuides() override;
+
+    const std::vector<Guideline>& GetGuidelines() const { return m_guidelines; }
+    void SetGuidelines(const std::vector<Guideline>& guidelines) { m_guidelines = guidelines; }
+    const std::vector<DRect>& GetLayerBounds() const { return m_layerBounds; }
+    void SetLayerBounds(const std::vector<DRect>& rects);
+    // How many times SetLayerBounds was called (the workspace hands over only changes).
+    int layerBoundsUpdates() const { return m_layerBoundsUpdates; }
+    GuideTool* GetContext() const { return m_context; }
+    void SetContext(GuideTool* context) { m_context = context; }
+    // Pixels per inch on each axis; 72 by 72 by default.
+    const QPointF& GetResolution() const { return m_resolution; }
+    void SetResolution(const QPointF& resolution) { m_resolution = resolution; }
+
+private:
+    std::vector<Guideline> m_guidelines;
+    std::vector<DRect> m_layerBounds;
+    int m_layerBoundsUpdates = 0;
+    GuideTool* m_context = nullptr;
+    QPointF m_resolution{72.0, 72.0};
+};
+
+} // namespace DataView
+} // namespace Zelvo

@@ -1,0 +1,114 @@
+// The image window's filter calls in the window's order, the guideline text
+// form, and the viewport's record of its sources.
+
+#include "view/ImageWindow.h"
+
+#include "support/WidgetApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Zelvo::DataView;
+using Zelvo::GPU::FastViewport;
+
+namespace {
+
+class RecordingFilter : public AbstractFilter {
+public:
+    std::vector<std::string> calls;
+    void Attach(ImageWindow* w) override {
+        calls.push_back("Attach");
+        AbstractFilter::Attach(w);
+    }
+    void Detach() override {
+        calls.push_back("Detach");
+        AbstractFilter::Detach();
+    }
+    void SetViewport(QWidget* v) override {
+        calls.push_back("SetViewport");
+        AbstractFilter::SetViewport(v);
+    }
+    void ClearViewport() override {
+        calls.push_back("ClearViewport");
+        AbstractFilter::ClearViewport();
+    }
+};
+
+} // namespace
+
+TEST(ImageWindow, SetFilterDetachesTheOldOneAndAttachesTheNewOne) {
+    TestSupport::widgetApplication();
+    ImageWindow window;
+    RecordingFilter first;
+    RecordingFilter second;
+    MoveTool tool;
+    window.SetTool(&tool);
+    window.SetFilter(&first);
+    EXPECT_EQ(window.GetTool(), nullptr);
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"Attach", "SetViewport"}));
+    EXPECT_EQ(first.GetMasterViewport(), window.GetMasterViewport());
+    EXPECT_EQ(first.GetFastViewport(), window.GetMasterViewport());
+
+    window.SetViewportShown(false);
+    window.SetFilter(&second);
+    EXPECT_EQ(first.calls, (std::vector<std::string>{"Attach", "SetViewport", "ClearViewport", "Detach"}));
+    EXPECT_EQ(first.GetMasterViewport(), nullptr);
+    EXPECT_EQ(second.calls, (std::vector<std::string>{"Attach"}));
+    window.SetFilter(nullptr);
+    EXPECT_EQ(second.calls, (std::vector<std::string>{"Attach", "Detach"}));
+}
+
+TEST(Guideline, TextFormRoundTripsAndRejectsMalformedParts) {
+    Guideline g(10.5, -3, 45);
+    EXPECT_EQ(g.toString(), QStringLiteral("10.5:-3:45"));
+    struct Row {
+        const char* text;
+        bool ok;
+        double x, y, angle;
+    };
+    const Row rows[] = {
+        {"1:2:3", true, 1, 2, 3},
+        {"1:2:270", true, 1, 2, -90},
+        {"1:2:-190", true, 1, 2, 170},
+        {"1:2", false, 0, 0, 0},
+        {"1:2:3:4", false, 0, 0, 0},
+        {"a:2:3", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        Guideline out;
+        EXPECT_EQ(out.fromString(QString::fromLatin1(row.text)), row.ok);
+        EXPECT_EQ(out, Guideline(row.x, row.y, row.angle));
+    }
+}
+
+TEST(FastViewport, RecordsSourcesAndBackgroundSettings) {
+    FastViewport viewport;
+    const auto* a = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x10);
+    const auto* b = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x20);
+    EXPECT_FALSE(viewport.IsConnected(a));
+    viewport.ConnectDataSource(a, {}, 0, true, 1.0);
+    viewport.ConnectDataSource(b, {}, 8, false, 0.5);
+    viewport.SetSourceKind(a, 5, false);
+    viewport.SetSourceChannels(a, 0x2004, false);
+    viewport.ShowDataSource(b, true, false);
+    ASSERT_NE(viewport.FindSource(a), nullptr);
+    EXPECT_EQ(viewport.FindSource(a)->kind, 5);
+    EXPECT_EQ(viewport.FindSource(a)->channels.mask(), 0x2004u);
+    EXPECT_TRUE(viewport.FindSource(b)->shown);
+    viewport.DisconnectDataSource(a);
+    EXPECT_FALSE(viewport.IsConnected(a));
+    EXPECT_TRUE(viewport.IsConnected(b));
+
+    int changes = 0;
+    QObject::connect(&viewport, &FastViewport::EffectSchemeChanged, [&changes](int which) { changes += which; });
+    viewport.SetEffectColor(Qt::red);
+    Zelvo::GPU::TransparencyGrid grid{Qt::black, Qt::white, 4};
+    viewport.SetTransparencyGrid(grid);
+    EXPECT_EQ(viewport.GetEffectColor(), QColor(Qt::red));
+    EXPECT_EQ(viewport.GetTransparencyGrid(), grid);
+    EXPECT_EQ(changes, 4);
+}
