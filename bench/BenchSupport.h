@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace ZelvoBench {
 
@@ -65,34 +66,9 @@ inline std::map<std::string, Timing>& timings() {
 }
 
 // Times op() and then a memcpy of copyBytes in every iteration; the
-// iteration's reported time is the operation's alone.
-template <class Op>
-void timeAgainstMemcpy(benchmark::State& state, const std::string& label, std::size_t copyBytes, Op&& op) {
-    Block copyFrom = allocate(copyBytes);
-    Block copyTo = allocate(copyBytes);
-    double opSeconds = 0, copySeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        op();
-        benchmark::ClobberMemory();
-        const auto t1 = std::chrono::steady_clock::now();
-        std::memcpy(copyTo.get(), copyFrom.get(), copyBytes);
-        benchmark::ClobberMemory();
-        const auto t2 = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        opSeconds += seconds;
-        copySeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(seconds);
-    }
-    benchmark::DoNotOptimize(copyTo.get()[copyBytes - 1]);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * copyBytes));
-    state.counters["x_memcpy"] = opSeconds / copySeconds;
-    const double n = static_cast<double>(state.iterations());
-    timings()[label] = Timing{1e3 * opSeconds / n, 1e3 * copySeconds / n};
-}
-
-// The same with prepare() run untimed before op() in every iteration, for
-// operations that consume what they work on.
+// iteration's reported time is the operation's alone. prepare() runs
+// untimed before op() in every iteration, for operations that consume what
+// they work on.
 template <class Prepare, class Op>
 void timeAgainstMemcpy(benchmark::State& state, const std::string& label, std::size_t copyBytes, Prepare&& prepare,
                        Op&& op) {
@@ -118,6 +94,12 @@ void timeAgainstMemcpy(benchmark::State& state, const std::string& label, std::s
     state.counters["x_memcpy"] = opSeconds / copySeconds;
     const double n = static_cast<double>(state.iterations());
     timings()[label] = Timing{1e3 * opSeconds / n, 1e3 * copySeconds / n};
+}
+
+// The same without a preparation.
+template <class Op>
+void timeAgainstMemcpy(benchmark::State& state, const std::string& label, std::size_t copyBytes, Op&& op) {
+    timeAgainstMemcpy(state, label, copyBytes, [] {}, std::forward<Op>(op));
 }
 
 // Runs the registered benchmarks and prints the summary table.
