@@ -334,9 +334,30 @@ void DataChannel::fill(const IRect& rect, const void* value) {
     const auto* v = static_cast<const unsigned char*>(value ? value : zero.get());
     ElementValue current(m_elementSize);
 
+    // The constant tile of the value, looked up in the store once (on the
+    // first whole tile): threads filling bands of one channel would
+    // otherwise meet at the store's mutex on every tile.
+    TilePtr constant;
+
     const Kit::TileGrid g = grid();
     g.forEachPiece(clip, [&](const Kit::TilePiece& piece) {
         const std::uint32_t n = piece.number;
+        if (piece.wholeTile) {
+            if (!constant)
+                getConstantTile(constant, m_elementSize, v);
+            TilePtr previous = constant;
+            SpinLockGuard guard(m_lock);
+            // A tile known to hold the value stays (an unchecked one is
+            // replaced without comparing it: the content is the same).
+            const Tile* tile = m_tiles[n].get();
+            if (tile->storedUniformState() == Tile::kUniform) {
+                tile->readValue(current.get());
+                if (std::memcmp(current.get(), v, m_elementSize) == 0)
+                    return;
+            }
+            m_tiles[n].swap(previous);
+            return;
+        }
         bool uniform = false;
         if (const Tile* tile = acquireRead(n, &uniform)) {
             bool same = false;
@@ -347,10 +368,6 @@ void DataChannel::fill(const IRect& rect, const void* value) {
             tile->endAccess(Tile::kRead);
             if (same)
                 return;
-        }
-        if (piece.wholeTile) {
-            fillTile(n, v);
-            return;
         }
         TileReadWrite dst(this, n, kQuickCheck);
         fillBlock(static_cast<unsigned char*>(dst.data()) + piece.index * m_elementSize, v,
