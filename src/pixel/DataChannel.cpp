@@ -238,11 +238,13 @@ void DataChannel::resolveSlots(std::uint32_t first, std::uint32_t last) const {
     TilePtr pending[kMaxRun];
     std::uint32_t numbers[kMaxRun];
     while (first < last) {
+        // At most a run of slots is looked at per lock round-trip.
         std::uint32_t count = 0;
         {
             SpinLockGuard guard(m_lock);
             last = std::min<std::uint32_t>(last, std::uint32_t(m_tiles.size()));
-            for (; first < last && count < kMaxRun; ++first)
+            const std::uint32_t end = first + std::min(kMaxRun, last > first ? last - first : 0u);
+            for (; first < end; ++first)
                 if (m_tiles[first]->storedUniformState() == Tile::kUnchecked) {
                     pending[count] = m_tiles[first];
                     numbers[count++] = first;
