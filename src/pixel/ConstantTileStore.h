@@ -14,8 +14,8 @@ namespace Zelvo {
 namespace DataStorage {
 
 // Shared constant tiles, one per distinct (element size, value). Guarded by one
-// recursive mutex; callers may hold a channel lock while they call it, never
-// the other way round.
+// recursive mutex, which may allocate and fill a tile: callers hold no channel
+// lock while they call it.
 class ConstantTileStore {
 public:
     ConstantTileStore();

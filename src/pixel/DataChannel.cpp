@@ -93,27 +93,38 @@ void DataChannel::init(std::int32_t width, std::int32_t height, ChannelType type
 }
 
 DataChannel::DataChannel(const DataChannel& src) : RefCounted(src), Tagged(src) {
-    SpinLockGuard guard(src.m_lock);
-    m_type = src.m_type;
-    m_elementSize = src.m_elementSize;
-    m_width = src.m_width;
-    m_height = src.m_height;
-    m_tilesPerRow = src.m_tilesPerRow;
-    m_tileRows = src.m_tileRows;
-    m_tiles.reserve(src.m_tiles.size());
-    for (std::uint32_t n = 0; n < src.m_tiles.size(); ++n) {
-        src.resolveLocked(n);
-        m_tiles.push_back(src.m_tiles[n]);
+    src.resolveSlots(0, kNoTile);
+    std::vector<TilePtr> tiles;
+    for (;;) {
+        // The slots are allocated outside the lock, for the size seen last.
+        tiles.resize(src.slotCount());
+        SpinLockGuard guard(src.m_lock);
+        if (src.m_tiles.size() != tiles.size())
+            continue;
+        m_type = src.m_type;
+        m_elementSize = src.m_elementSize;
+        m_width = src.m_width;
+        m_height = src.m_height;
+        m_tilesPerRow = src.m_tilesPerRow;
+        m_tileRows = src.m_tileRows;
+        std::copy(src.m_tiles.begin(), src.m_tiles.end(), tiles.begin());
+        break;
     }
+    m_tiles.swap(tiles);
 }
 
 DataChannel::DataChannel(const DataChannel& src, ChannelType type) : RefCounted(src), Tagged(src) {
     const std::int32_t size = DataStorage::elementSize(type);
     if (size <= 0)
         throw std::runtime_error("DataChannel with element size = 0");
+    src.resolveSlots(0, kNoTile);
     ChannelType srcType;
-    {
+    for (;;) {
+        // The slots are allocated outside the lock, for the size seen last.
+        m_tiles.resize(src.slotCount());
         SpinLockGuard guard(src.m_lock);
+        if (src.m_tiles.size() != m_tiles.size())
+            continue;
         srcType = src.m_type;
         m_width = src.m_width;
         m_height = src.m_height;
@@ -121,15 +132,12 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type) : RefCounted(
         m_tileRows = src.m_tileRows;
         m_type = type;
         m_elementSize = std::uint32_t(size);
-        m_tiles.resize(src.m_tiles.size());
-        if (srcType == type) {
-            for (std::uint32_t n = 0; n < src.m_tiles.size(); ++n) {
-                src.resolveLocked(n);
-                m_tiles[n] = src.m_tiles[n];
-            }
-            return;
-        }
+        if (srcType == type)
+            std::copy(src.m_tiles.begin(), src.m_tiles.end(), m_tiles.begin());
+        break;
     }
+    if (srcType == type)
+        return;
     const std::uint32_t srcSize = std::uint32_t(DataStorage::elementSize(srcType));
     ElementValue srcValue(std::max<std::uint32_t>(srcSize, 8));
     ElementValue dstValue(std::max<std::uint32_t>(m_elementSize, 8));
@@ -206,23 +214,75 @@ TilePtr DataChannel::tileAt(std::uint32_t n) const {
     return n < m_tiles.size() ? m_tiles[n] : TilePtr();
 }
 
-bool DataChannel::resolveLocked(std::uint32_t n) const {
-    TilePtr& slot = m_tiles[n];
-    const std::uint32_t state = slot->uniformState();
+bool DataChannel::resolveUnchecked(std::uint32_t n, TilePtr tile) const {
+    const std::uint32_t state = tile->uniformState();
     if (state == Tile::kFoundUniform) {
-        shareUniformTile(slot, m_elementSize);
+        offerToStore(n, std::move(tile));
         return true;
     }
     return state == Tile::kUniform;
 }
 
-Tile* DataChannel::acquireRead(std::uint32_t n, bool* uniform) const {
+void DataChannel::offerToStore(std::uint32_t n, TilePtr tile) const {
+    TilePtr shared = tile;
+    shareUniformTile(shared, m_elementSize);
+    if (shared == tile)
+        return;  // the store took this tile itself
     SpinLockGuard guard(m_lock);
-    if (n >= m_tiles.size())
-        return nullptr;
-    *uniform = resolveLocked(n);
-    Tile* tile = m_tiles[n].get();
-    tile->beginAccess(Tile::kRead);
+    if (n < m_tiles.size() && m_tiles[n] == tile)
+        m_tiles[n].swap(shared);
+    // The slot's previous reference (now in shared) goes after the lock.
+}
+
+void DataChannel::resolveSlots(std::uint32_t first, std::uint32_t last) const {
+    TilePtr pending[kMaxRun];
+    std::uint32_t numbers[kMaxRun];
+    while (first < last) {
+        // At most a run of slots is looked at per lock round-trip.
+        std::uint32_t count = 0;
+        {
+            SpinLockGuard guard(m_lock);
+            last = std::min<std::uint32_t>(last, std::uint32_t(m_tiles.size()));
+            const std::uint32_t end = first + std::min(kMaxRun, last > first ? last - first : 0u);
+            for (; first < end; ++first)
+                if (m_tiles[first]->storedUniformState() == Tile::kUnchecked) {
+                    pending[count] = m_tiles[first];
+                    numbers[count++] = first;
+                }
+        }
+        for (std::uint32_t i = 0; i < count; ++i)
+            resolveUnchecked(numbers[i], std::move(pending[i]));
+    }
+}
+
+bool DataChannel::lockResolved(std::uint32_t n) const {
+    for (;;) {
+        m_lock.lock();
+        const std::uint32_t state = m_tiles[n]->storedUniformState();
+        if (state != Tile::kUnchecked)
+            return state == Tile::kUniform;
+        TilePtr pending = m_tiles[n];
+        m_lock.unlock();
+        resolveUnchecked(n, std::move(pending));
+    }
+}
+
+Tile* DataChannel::acquireRead(std::uint32_t n, bool* uniform) const {
+    TilePtr pending;
+    Tile* tile;
+    {
+        SpinLockGuard guard(m_lock);
+        if (n >= m_tiles.size())
+            return nullptr;
+        tile = m_tiles[n].get();
+        const std::uint32_t state = tile->storedUniformState();
+        *uniform = state == Tile::kUniform;
+        if (state == Tile::kUnchecked)
+            pending = m_tiles[n];
+        tile->beginAccess(Tile::kRead);
+    }
+    if (pending)
+        *uniform = resolveUnchecked(n, std::move(pending));
     return tile;
 }
 
@@ -237,24 +297,30 @@ void DataChannel::fillTile(std::uint32_t n, const void* value) {
 }
 
 void DataChannel::copyTile(std::uint32_t n, const DataChannel& src, std::uint32_t m) {
+    src.resolveSlots(m, m + 1);
     TilePtr previous;
     {
         PairLock locks(m_lock, src.m_lock);
-        src.resolveLocked(m);
         previous = m_tiles[n];
         m_tiles[n] = src.m_tiles[m];
     }
 }
 
-void DataChannel::tileValue(std::uint32_t n, void* out) const {
+std::size_t DataChannel::slotCount() const {
     SpinLockGuard guard(m_lock);
-    resolveLocked(n);
+    return m_tiles.size();
+}
+
+void DataChannel::tileValue(std::uint32_t n, void* out) const {
+    lockResolved(n);
     m_tiles[n]->readValue(out);
+    m_lock.unlock();
 }
 
 bool DataChannel::isTileUniform(std::uint32_t n) const {
-    SpinLockGuard guard(m_lock);
-    return resolveLocked(n);
+    const bool uniform = lockResolved(n);
+    m_lock.unlock();
+    return uniform;
 }
 
 // ---------------------------------------------------------------------------
@@ -270,20 +336,40 @@ void DataChannel::fill(const IRect& rect, const void* value) {
     const auto* v = static_cast<const unsigned char*>(value ? value : zero.get());
     ElementValue current(m_elementSize);
 
+    // The constant tile of the value, looked up in the store once (on the
+    // first whole tile): threads filling bands of one channel would
+    // otherwise meet at the store's mutex on every tile.
+    TilePtr constant;
+
     const Kit::TileGrid g = grid();
     g.forEachPiece(clip, [&](const Kit::TilePiece& piece) {
         const std::uint32_t n = piece.number;
-        {
+        if (piece.wholeTile) {
+            if (!constant)
+                getConstantTile(constant, m_elementSize, v);
+            TilePtr previous = constant;
             SpinLockGuard guard(m_lock);
-            if (resolveLocked(n)) {
-                m_tiles[n]->readValue(current.get());
+            // A tile known to hold the value stays (an unchecked one is
+            // replaced without comparing it: the content is the same).
+            const Tile* tile = m_tiles[n].get();
+            if (tile->storedUniformState() == Tile::kUniform) {
+                tile->readValue(current.get());
                 if (std::memcmp(current.get(), v, m_elementSize) == 0)
                     return;
             }
-        }
-        if (piece.wholeTile) {
-            fillTile(n, v);
+            m_tiles[n].swap(previous);
             return;
+        }
+        bool uniform = false;
+        if (const Tile* tile = acquireRead(n, &uniform)) {
+            bool same = false;
+            if (uniform) {
+                tile->readValue(current.get());
+                same = std::memcmp(current.get(), v, m_elementSize) == 0;
+            }
+            tile->endAccess(Tile::kRead);
+            if (same)
+                return;
         }
         TileReadWrite dst(this, n, kQuickCheck);
         fillBlock(static_cast<unsigned char*>(dst.data()) + piece.index * m_elementSize, v,
@@ -307,9 +393,12 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
 
     // One piece from a source tile (uniform: its value) into the destination
     // tile whose data is tileData; distinct buffers (another channel, or a
-    // tile already made private) go through the inline row copy.
+    // tile already made private) go through the inline row copy. With
+    // through, the piece's rows are copied as one block, gaps between them
+    // included: its rows are whole tile rows, or the caller writes the gaps
+    // (the rest of each row) with a later piece.
     const auto copyPiece = [&](const Kit::ShiftedPiece& p, unsigned char* tileData, const Tile* in, bool uniform,
-                               bool distinct) {
+                               bool distinct, bool through) {
         const IRect& piece = p.dst.rect;
         auto* out = tileData + p.dst.index * m_elementSize;
         if (uniform) {
@@ -322,6 +411,10 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
             }
             fillBlock(out, value, std::int32_t(m_elementSize), piece.width(), piece.height(),
                       std::int32_t(m_elementSize) * kSide);
+        } else if (distinct && srcType == m_type && through) {
+            const std::size_t bytes =
+                (std::size_t(piece.height() - 1) * kSide + std::size_t(piece.width())) * m_elementSize;
+            std::memcpy(out, in->data() + p.src.index * srcSize, bytes);
         } else if (distinct && srcType == m_type) {
             Kit::copyRows(out, std::ptrdiff_t(kSide) * m_elementSize, in->data() + p.src.index * srcSize,
                           std::ptrdiff_t(kSide) * srcSize, std::size_t(piece.width()) * srcSize, piece.height(),
@@ -351,7 +444,7 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
             Tile* in = src.acquireRead(p.src.number, &uniform);
             if (!in)
                 return;
-            copyPiece(p, static_cast<unsigned char*>(dst.data()), in, uniform, false);
+            copyPiece(p, static_cast<unsigned char*>(dst.data()), in, uniform, false, false);
             in->endAccess(Tile::kRead);
         });
         return;
@@ -367,8 +460,19 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     // A shift by whole tiles shares the whole tiles instead of writing them:
     // the writer then takes one tile at a time.
     const bool mayShare = sameSize && (copy.shift.x & (kSide - 1)) == 0 && (copy.shift.y & (kSide - 1)) == 0;
+    // A piece that starts a row of a destination tile the copy covers in
+    // full is followed by the piece that ends the row: its rows and the gaps
+    // between them can go as one block, which the next piece overwrites.
+    const IRect dstRect = copy.src.translated(copy.shift.x, copy.shift.y);
+    const auto through = [&](const Kit::ShiftedPiece& p) {
+        if (p.dst.rect.width() == kSide)
+            return true;
+        return (p.dst.rect.left & (kSide - 1)) == 0 &&
+               dstRect.contains(Kit::TileGrid::tileRect(p.dst.tile.x, p.dst.tile.y));
+    };
     TileRunWriter dst(this, kQuickCheck);
     TileRunReader rows[2] = {TileRunReader(&src), TileRunReader(&src)};
+    std::uint32_t fetched = kNoTile;  // the source tile whose rows were fetched ahead
     Kit::forEachShiftedPieceByDestination(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
         if (wholeTile(p)) {
             dst.release();
@@ -383,15 +487,26 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         if (!in)
             return;
         const bool uniform = row.isUniform(p.src.number);
-        if (!uniform && p.src.rect.width() < kSide / 4) {
-            // A narrow column piece reads one line per row, and the rest of
-            // its tile follows with the next destination tile: all its lines
-            // are asked for at once rather than met one by one.
-            const auto* data = reinterpret_cast<const char*>(in->data());
-            for (std::size_t i = 0; i < std::size_t(Tile::kElements) * srcSize; i += 64)
-                _mm_prefetch(data + i, _MM_HINT_T0);
+        // A narrow column piece reads a line per row, spread over its tile.
+        // The lines are asked for at once rather than met one by one, and
+        // ahead: a piece that ends inside its destination row is followed by
+        // one from the next source tile, whose lines are fetched while this
+        // piece copies.
+        const auto fetchRows = [&](const Tile* t, const Kit::TilePiece& piece) {
+            const unsigned char* first = t->data() + piece.index * srcSize;
+            for (int y = 0; y < piece.rect.height(); ++y)
+                _mm_prefetch(reinterpret_cast<const char*>(first) + std::size_t(y) * kSide * srcSize, _MM_HINT_T0);
+        };
+        if ((p.dst.rect.right & (kSide - 1)) != 0 && row.holds(p.src.number + 1) &&
+            !row.isUniform(p.src.number + 1)) {
+            Kit::TilePiece next = p.src;
+            next.index = Kit::elementIndex(0, p.src.rect.top);
+            fetchRows(row.tile(p.src.number + 1, 1), next);
+            fetched = p.src.number + 1;
+        } else if (!uniform && p.src.rect.width() < kSide / 4 && p.src.number != fetched) {
+            fetchRows(in, p.src);
         }
-        copyPiece(p, out, in, uniform, true);
+        copyPiece(p, out, in, uniform, true, through(p));
     });
 }
 
@@ -424,15 +539,29 @@ void DataChannel::diffTiles(const DataChannel& other, Detail::RectRegion& out) c
     }
     if (out.size() == 1 && out[0] == full)
         return;
-    PairLock locks(m_lock, other.m_lock);
-    for (std::uint32_t n = 0; n < m_tiles.size(); ++n) {
-        resolveLocked(n);
-        other.resolveLocked(n);
-        if (m_tiles[n] != other.m_tiles[n])
-            out.add(tileRect(n));
+    resolveSlots(0, kNoTile);
+    other.resolveSlots(0, kNoTile);
+    // Slots are compared under both locks 64 at a time; the region, which
+    // allocates, grows after the locks.
+    std::size_t count = 0;
+    for (std::uint32_t first = 0;; first += 64) {
+        std::uint64_t differ = 0;
+        {
+            PairLock locks(m_lock, other.m_lock);
+            count = std::min(m_tiles.size(), other.m_tiles.size());
+            if (first >= count)
+                break;
+            const std::uint32_t last = std::uint32_t(std::min<std::size_t>(count, std::size_t(first) + 64));
+            for (std::uint32_t n = first; n < last; ++n)
+                if (m_tiles[n] != other.m_tiles[n])
+                    differ |= std::uint64_t(1) << (n - first);
+        }
+        for (std::uint32_t i = 0; differ != 0; ++i, differ >>= 1)
+            if (differ & 1)
+                out.add(tileRect(first + i));
     }
     // A channel without tiles leaves the caller's region alone.
-    if (!m_tiles.empty())
+    if (count != 0)
         out.intersect(full);
 }
 
@@ -497,13 +626,13 @@ bool DataChannel::isUniform(const IRect& rect, void* value) const {
 void DataChannel::resize(std::int32_t width, std::int32_t height, bool keepContent) {
     DataChannel fresh(width, height, m_type);
     if (keepContent) {
+        resolveSlots(0, kNoTile);
         SpinLockGuard guard(m_lock);
         const std::uint32_t rows = std::min(m_tileRows, fresh.m_tileRows);
         const std::uint32_t cols = std::min(m_tilesPerRow, fresh.m_tilesPerRow);
         for (std::uint32_t ty = 0; ty < rows; ++ty) {
             for (std::uint32_t tx = 0; tx < cols; ++tx) {
                 const std::uint32_t n = ty * m_tilesPerRow + tx;
-                resolveLocked(n);
                 fresh.m_tiles[ty * fresh.m_tilesPerRow + tx] = m_tiles[n];
             }
         }

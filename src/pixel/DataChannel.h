@@ -136,9 +136,23 @@ private:
     friend void setData(DataChannel&, const IRect&, const void*, std::uint32_t);
 
     void init(std::int32_t width, std::int32_t height, ChannelType type);
-    // Under m_lock: resolves slot n's uniform state (a tile found uniform just
-    // now is offered to the store); true when the slot's tile is uniform.
-    bool resolveLocked(std::uint32_t n) const;
+    // Resolving an unchecked uniform state compares a whole tile and may reach
+    // the constant-tile store, so it happens outside m_lock: the tile is taken
+    // under the lock with a reference of its own (writers then copy it instead
+    // of writing into it), compared, and a tile found uniform is offered to the
+    // store; the slot takes the store's tile only if it still holds this one.
+    // true when the tile is uniform.
+    bool resolveUnchecked(std::uint32_t n, TilePtr tile) const;
+    // The store's tile for a uniform tile (this one when the store has none of
+    // its value) goes into slot n if the slot still holds tile.
+    void offerToStore(std::uint32_t n, TilePtr tile) const;
+    // Resolves the unchecked states of the slots in [first, last).
+    void resolveSlots(std::uint32_t first, std::uint32_t last) const;
+    // Takes m_lock with slot n's state resolved (the lock is held on return);
+    // true when the slot's tile is uniform.
+    bool lockResolved(std::uint32_t n) const;
+    // The number of slots, read under the lock.
+    std::size_t slotCount() const;
     // Takes a read access on slot n's tile after resolving its state; the
     // caller ends it with endAccess(Tile::kRead).
     Tile* acquireRead(std::uint32_t n, bool* uniform) const;

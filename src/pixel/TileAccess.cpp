@@ -103,18 +103,24 @@ void DataChannel::TileReadOnly::switchTo(std::uint32_t n) {
     if (n == kNoTile || !m_channel)
         return;
     std::size_t slotCount;
+    TilePtr pending;
     {
         SpinLockGuard guard(m_channel->m_lock);
         slotCount = m_channel->m_tiles.size();
         if (n < slotCount) {
-            m_channel->resolveLocked(n);
             Tile* tile = m_channel->m_tiles[n].get();
+            if (tile->storedUniformState() == Tile::kUnchecked)
+                pending = m_channel->m_tiles[n];
             tile->beginAccess(Tile::kRead);
             m_tile = tile;
             m_data = tile->data();
             m_tNum = n;
-            return;
         }
+    }
+    if (m_tile) {
+        if (pending)
+            m_channel->resolveUnchecked(n, std::move(pending));
+        return;
     }
     qCDebug(lcDataStorage(), "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
             int(old), int(n), long(slotCount));
@@ -299,13 +305,17 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
             tile->endAccess(Tile::kWrite);
             return;
         }
+        // The store's tile is found before the lock; the slot takes it
+        // under the lock, and lets go of this tile after it.
         ElementValue value(es);
-        SpinLockGuard guard(ch.m_lock);
         std::memcpy(value.get(), tile->data(), es);
+        TilePtr constant;
+        getConstantTile(constant, es, value.get());
+        SpinLockGuard guard(ch.m_lock);
         const bool stillInSlot = tNum < ch.m_tiles.size() && ch.m_tiles[tNum].get() == tile;
         tile->endAccess(Tile::kWrite);
         if (stillInSlot)
-            getConstantTile(ch.m_tiles[tNum], es, value.get());
+            ch.m_tiles[tNum].swap(constant);
         return;
     }
 
@@ -315,11 +325,19 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
             tile->endAccess(Tile::kWrite);
             return;
         }
-        SpinLockGuard guard(ch.m_lock);
-        const bool stillInSlot = tNum < ch.m_tiles.size() && ch.m_tiles[tNum].get() == tile;
-        tile->endAccess(Tile::kWrite);
-        if (stillInSlot)
-            shareUniformTile(ch.m_tiles[tNum], es);
+        // Offered to the store outside the lock. The reference taken under
+        // it makes later writers copy the tile; a writer that took it in the
+        // meantime has marked it not uniform, and then it stays as it is.
+        TilePtr held;
+        {
+            SpinLockGuard guard(ch.m_lock);
+            if (tNum < ch.m_tiles.size() && ch.m_tiles[tNum].get() == tile &&
+                tile->storedUniformState() == Tile::kUniform)
+                held = ch.m_tiles[tNum];
+            tile->endAccess(Tile::kWrite);
+        }
+        if (held)
+            ch.offerToStore(tNum, std::move(held));
         return;
     }
 
@@ -348,16 +366,31 @@ inline std::uint32_t runLength(std::uint32_t ahead) {
 
 std::uint32_t DataChannel::acquireReadRun(std::uint32_t first, std::uint32_t count, Tile** tiles,
                                           bool* uniform) const {
-    SpinLockGuard guard(m_lock);
-    if (first >= m_tiles.size())
-        return 0;
-    count = std::uint32_t(std::min<std::size_t>(count, m_tiles.size() - first));
-    prefetchRecords(m_tiles, first, count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        uniform[i] = resolveLocked(first + i);
-        Tile* tile = m_tiles[first + i].get();
-        tile->beginAccess(Tile::kRead);
-        tiles[i] = tile;
+    // Unchecked tiles are resolved after the lock (they are held meanwhile).
+    TilePtr pending[kMaxRun];
+    std::uint32_t pendingAt[kMaxRun];
+    std::uint32_t pendingCount = 0;
+    {
+        SpinLockGuard guard(m_lock);
+        if (first >= m_tiles.size())
+            return 0;
+        count = std::uint32_t(std::min<std::size_t>(count, m_tiles.size() - first));
+        prefetchRecords(m_tiles, first, count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            Tile* tile = m_tiles[first + i].get();
+            const std::uint32_t state = tile->storedUniformState();
+            uniform[i] = state == Tile::kUniform;
+            if (state == Tile::kUnchecked) {
+                pending[pendingCount] = m_tiles[first + i];
+                pendingAt[pendingCount++] = i;
+            }
+            tile->beginAccess(Tile::kRead);
+            tiles[i] = tile;
+        }
+    }
+    for (std::uint32_t k = 0; k < pendingCount; ++k) {
+        const std::uint32_t i = pendingAt[k];
+        uniform[i] = resolveUnchecked(first + i, std::move(pending[k]));
     }
     return count;
 }

@@ -227,7 +227,11 @@ TEST(DataChannel, AlignedCopyOfSameTypeSharesTiles) {
     }
 }
 
-TEST(DataChannel, UnalignedConvertingCopyMatchesPerPixelReference) {
+// Same-type copies write the rows of a piece and the gaps between them as one
+// block where the copy covers the destination tile and a later piece
+// overwrites the gaps; where it covers part of a tile, the rest of the tile
+// keeps its values.
+TEST(DataChannel, UnalignedCopiesMatchPerPixelReference) {
     DataChannel src(200, 150, kTypeU8);
     fillRandom(src, 5);
     const std::uint8_t seven = 7;
@@ -237,28 +241,41 @@ TEST(DataChannel, UnalignedConvertingCopyMatchesPerPixelReference) {
     struct Case {
         IRect srcRect;
         IPoint dstPos;
+        ChannelType dstType;
     };
     const Case cases[] = {
-        {IRect(13, 7, 150, 120), IPoint(21, 33)},
-        {IRect(-10, -5, 50, 40), IPoint(0, 0)},       // partly outside the source
-        {IRect(100, 100, 300, 300), IPoint(150, 140)},  // partly outside both
-        {IRect(64, 64, 128, 128), IPoint(1, 1)},      // a uniform source tile, unaligned
+        {IRect(13, 7, 150, 120), IPoint(21, 33), kTypeF32},
+        {IRect(-10, -5, 50, 40), IPoint(0, 0), kTypeF32},       // partly outside the source
+        {IRect(100, 100, 300, 300), IPoint(150, 140), kTypeF32},  // partly outside both
+        {IRect(64, 64, 128, 128), IPoint(1, 1), kTypeF32},      // a uniform source tile, unaligned
+        // Rows starting at a tile's left edge, in tiles covered in full and in part.
+        {IRect(13, 7, 150, 120), IPoint(0, 33), kTypeU8},
+        {IRect(1, 1, 200, 150), IPoint(0, 0), kTypeU8},
+        {IRect(50, 3, 120, 140), IPoint(64, 10), kTypeU8},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.srcRect << " -> " << k.dstPos);
-        DataChannel dst(180, 170, kTypeF32);
-        const float background = 0.25f;
-        dst.fill(dst.rect(), &background);
+        SCOPED_TRACE(testing::Message() << k.srcRect << " -> " << k.dstPos << " type " << k.dstType);
+        DataChannel dst(180, 170, k.dstType);
+        if (k.dstType == kTypeF32) {
+            const float background = 0.25f;  // constant tiles, copied on the first write
+            dst.fill(dst.rect(), &background);
+        } else {
+            fillRandom(dst, 55);
+        }
+        const Bytes background = contents(dst);
         dst.copyFrom(src, k.srcRect, k.dstPos);
-        std::vector<float> got(180 * 170);
-        getData(dst, dst.rect(), got.data(), 180 * 4);
+        const Bytes got = contents(dst);
+        const std::size_t ds = dst.elementSize();
+        ElementValue expected(ds);
         for (int y = 0; y < 170; ++y) {
             for (int x = 0; x < 180; ++x) {
                 const int sx = x - k.dstPos.x + k.srcRect.left, sy = y - k.dstPos.y + k.srcRect.top;
-                float expected = background;
+                const std::size_t i = std::size_t(y) * 180 + std::size_t(x);
                 if (k.srcRect.contains(sx, sy) && src.rect().contains(sx, sy))
-                    convertMemory(&expected, &s[std::size_t(sy) * 200 + sx], kTypeF32, kTypeU8, 1);
-                ASSERT_EQ(got[std::size_t(y) * 180 + x], expected) << "at " << x << ", " << y;
+                    convertMemory(expected.get(), &s[std::size_t(sy) * 200 + std::size_t(sx)], k.dstType, kTypeU8, 1);
+                else
+                    std::memcpy(expected.get(), &background[i * ds], ds);
+                ASSERT_EQ(std::memcmp(&got[i * ds], expected.get(), ds), 0) << "at " << x << ", " << y;
             }
         }
     }
@@ -717,6 +734,67 @@ TEST(DataChannel, TilesNextToIntMaxAreClipped) {
     getData(c, IRect(INT_MAX - 50, 0, width, 1), copied.data(), 40);
     const Bytes s = contents(small);
     EXPECT_TRUE(std::equal(copied.begin(), copied.end(), s.begin()));
+}
+
+} // namespace
+
+namespace {
+
+// Readers resolve a tile its last writer left unchecked (a comparison of the
+// whole tile, made outside the channel lock) while the writer keeps writing
+// it in place, replacing it by a constant tile, or writing it with the full
+// check. Rounds alternate between one value and one value with a different
+// element in the middle. Nobody may write into a tile that is being compared
+// or offered to the store, and a tile found uniform replaces only the tile it
+// was found in: afterwards the channel holds the last round, and every
+// constant tile of the store holds its own value.
+TEST(DataChannelConcurrency, ReadersResolveWhileAWriterReplacesTheTile) {
+    constexpr int kRounds = 600;
+    const auto valueOf = [](int round) { return std::uint8_t(10 + round % 90); };
+    DataChannel c(64, 64, kTypeU8);
+    std::atomic<bool> done{false};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&c, &done, r] {
+            while (!done.load()) {
+                if (r == 0) {
+                    c.isTileUniform(0);
+                } else if (r == 1) {
+                    std::uint8_t v;
+                    c.tileValue(0, &v);
+                } else {
+                    DataChannel::TileReadOnly t(&c, 0);
+                }
+            }
+        });
+    for (int round = 0; round < kRounds; ++round) {
+        const std::uint8_t v = valueOf(round);
+        if (round % 5 == 4) {
+            c.fillTile(0, &v);
+            continue;
+        }
+        DataChannel::TileReadWrite w(&c, 0, round % 5 == 3 ? DataChannel::kFullCheck : DataChannel::kQuickCheck);
+        std::memset(w.data(), v, Tile::kElements);
+        if (round % 2)
+            w.pixels<std::uint8_t>()[2000] = std::uint8_t(v + 1);
+    }
+    done = true;
+    for (auto& th : readers)
+        th.join();
+
+    const int last = kRounds - 1;
+    Bytes expected(Tile::kElements, valueOf(last));
+    if (last % 5 != 4 && last % 2)
+        expected[2000] = std::uint8_t(valueOf(last) + 1);
+    EXPECT_EQ(contents(c), expected);
+    EXPECT_EQ(c.isTileUniform(0), last % 5 == 4 || last % 2 == 0);
+    for (int round = 0; round < 90; ++round) {
+        const std::uint8_t v = valueOf(round);
+        const Tile* constant = constantTile(1, &v);
+        const auto* data = static_cast<const std::uint8_t*>(constant->data());
+        ASSERT_TRUE(std::all_of(data, data + Tile::kElements, [v](std::uint8_t e) { return e == v; }))
+            << "constant tile of " << int(v);
+    }
 }
 
 } // namespace
