@@ -112,8 +112,12 @@ bool Tile::testUniform() noexcept {
         return s == kUniform;
     if (!allElementsEqual(m_data, m_elementSize))
         return false;
-    setUniformState(kUniform);
-    return true;
+    if (m_elementSize <= 4)
+        m_inlineValue.store(loadWord(m_data), std::memory_order_relaxed);
+    // A writer that started during the comparison has set its own state,
+    // which stands.
+    std::uint32_t expected = kUnchecked;
+    return m_uniformState.compare_exchange_strong(expected, kUniform, std::memory_order_acq_rel);
 }
 
 std::uint32_t Tile::uniformState() noexcept {

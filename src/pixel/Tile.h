@@ -65,7 +65,8 @@ public:
     std::uint32_t storedUniformState() const noexcept { return m_uniformState.load(std::memory_order_acquire); }
 
     // Whether the tile is uniform; an unchecked tile is compared in full and
-    // marked uniform when it is (a failed test leaves the state unchanged).
+    // marked uniform when it is and is still unchecked (a failed test leaves
+    // the state unchanged, and so does a writer's mark made meanwhile).
     bool testUniform() noexcept;
 
     // The state, resolving an unchecked tile inside a temporary read access:

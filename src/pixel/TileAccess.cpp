@@ -291,6 +291,18 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
         return;
     }
     DataChannel& ch = *channel;
+    // Writers start under the channel lock, so the tile is marked unchecked
+    // under it and only while this is still its one writer. A writer that
+    // starts later marks it not uniform, which then stands; marked outside
+    // the lock, the mark could land after such a writer's and let a reader
+    // compare, and replace, a tile that is being written.
+    const auto markUncheckedIfAlone = [](DataChannel& owner, Tile* written) {
+        SpinLockGuard guard(owner.m_lock);
+        if (written->writers() != 1)
+            return false;
+        written->setUniformState(Tile::kUnchecked);
+        return true;
+    };
     const std::uint32_t es = ch.m_elementSize;
     const Kit::TileGrid grid = ch.grid();
     const IPoint t = grid.tileOfNumber(tNum);
@@ -301,7 +313,7 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
         // Only the part inside the channel counts (the grid clips without
         // overflowing next to INT_MAX).
         const IRect part = grid.tileExtent(t.x, t.y);
-        if (!tile->isRectUniform(es, part)) {
+        if (!markUncheckedIfAlone(ch, tile) || !tile->isRectUniform(es, part)) {
             tile->endAccess(Tile::kWrite);
             return;
         }
@@ -312,7 +324,10 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
         TilePtr constant;
         getConstantTile(constant, es, value.get());
         SpinLockGuard guard(ch.m_lock);
-        const bool stillInSlot = tNum < ch.m_tiles.size() && ch.m_tiles[tNum].get() == tile;
+        // A writer that started after the mark has set its own state: what
+        // was compared may be outdated, and the tile stays.
+        const bool stillInSlot = tNum < ch.m_tiles.size() && ch.m_tiles[tNum].get() == tile &&
+                                 tile->storedUniformState() == Tile::kUnchecked && tile->writers() == 1;
         tile->endAccess(Tile::kWrite);
         if (stillInSlot)
             ch.m_tiles[tNum].swap(constant);
@@ -320,8 +335,7 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
     }
 
     if (checkUniform == kFullCheck) {
-        tile->setUniformState(Tile::kUnchecked);
-        if (!tile->testUniform()) {
+        if (!markUncheckedIfAlone(ch, tile) || !tile->testUniform()) {
             tile->endAccess(Tile::kWrite);
             return;
         }
@@ -342,7 +356,7 @@ void DataChannel::TileReadWrite::finish(DataChannel* channel, std::uint32_t tNum
     }
 
     if (sampleLooksUniform(tile->data(), es))
-        tile->setUniformState(Tile::kUnchecked);
+        markUncheckedIfAlone(ch, tile);
     tile->endAccess(Tile::kWrite);
 }
 
