@@ -39,8 +39,8 @@ private:
 // Layers are named by one letter; a trailing '*' clips, a trailing '-' hides.
 // "J" is an adjustment that applies to RGB, "N" one that does not, "T" a text,
 // "S" a shapes and "P" a text-on-path layer; any other letter is a raster.
-Layer::ptr_t layerNamed(const std::string& spec, std::uint32_t id) {
-    const char c = spec[0];
+Layer::ptr_t layerNamed(const std::string& token, std::uint32_t id) {
+    const char c = token[0];
     Layer::ptr_t l;
     if (c == 'J' || c == 'N') {
         AdjustLayer::ptr_t a = makeLayer<AdjustLayer>(id);
@@ -55,10 +55,10 @@ Layer::ptr_t layerNamed(const std::string& spec, std::uint32_t id) {
     } else {
         l = makeRaster(id, ChannelSet(0x201C), kTypeU8, 8, 8);
     }
-    l->SetName(QString::fromStdString(spec.substr(0, 1)));
-    if (spec.find('*') != std::string::npos)
+    l->SetName(QString::fromStdString(token.substr(0, 1)));
+    if (token.find('*') != std::string::npos)
         l->SetFlags(l->flags() | Layer::kClipped);
-    if (spec.find('-') != std::string::npos)
+    if (token.find('-') != std::string::npos)
         l->SetFlags(l->flags() & ~Layer::kVisible);
     return l;
 }
@@ -85,18 +85,18 @@ struct TreeParser {
     // Members until "]" or the end, added top first as groups store them.
     void fill(LayerGroup& group) {
         while (at < tokens.size() && tokens[at] != "]") {
-            const std::string spec = tokens[at++];
+            const std::string token = tokens[at++];
             Layer::ptr_t l;
-            if (spec.find('[') != std::string::npos) {
+            if (token.find('[') != std::string::npos) {
                 LayerGroup::ptr_t g = makeLayer<LayerGroup>(nextId++);
-                g->SetName(QString::fromStdString(spec.substr(0, 1)));
-                if (spec.find('*') != std::string::npos)
+                g->SetName(QString::fromStdString(token.substr(0, 1)));
+                if (token.find('*') != std::string::npos)
                     g->SetFlags(g->flags() | Layer::kClipped);
                 fill(*g);
                 ++at; // "]"
                 l = g;
             } else {
-                l = layerNamed(spec, nextId++);
+                l = layerNamed(token, nextId++);
             }
             group.children().insert(group.children().begin(), l);
         }
