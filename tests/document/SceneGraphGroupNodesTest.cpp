@@ -46,7 +46,7 @@ struct MaskSpec {
 // A layer of a test stack: a raster (no children) or a group. A raster with
 // clips is the base of a clipping run. A uniform raster or mask has the
 // value of its first pixel everywhere.
-struct Spec {
+struct LayerPlan {
     bool group = false;
     bool uniform = false;
     std::uint32_t mode = LayerCombiner::kNormal;
@@ -55,22 +55,22 @@ struct Spec {
     IPoint pos;
     int w = 0, h = 0;
     MaskSpec mask;
-    std::vector<Spec> children; // bottom-most first
-    std::vector<Spec> clips;    // bottom-most first
+    std::vector<LayerPlan> children; // bottom-most first
+    std::vector<LayerPlan> clips;    // bottom-most first
 };
 
-float colourAt(const Spec& s, ChannelId id, int x, int y) {
+float colourAt(const LayerPlan& s, ChannelId id, int x, int y) {
     return s.uniform ? colourOf(s.seed, id, 0, 0) : colourOf(s.seed, id, x, y);
 }
-float alphaAt(const Spec& s, int x, int y) {
+float alphaAt(const LayerPlan& s, int x, int y) {
     return s.uniform ? alphaOf(s.seed, 0, 0) : alphaOf(s.seed, x, y);
 }
 float maskValue(const MaskSpec& m, int x, int y) {
     return m.zero ? 0.0f : m.uniform ? maskOf(m.seed, 0, 0) : maskOf(m.seed, x, y);
 }
 
-Spec raster(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
-    Spec s;
+LayerPlan raster(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
+    LayerPlan s;
     s.seed = seed;
     s.pos = pos;
     s.w = w;
@@ -79,19 +79,19 @@ Spec raster(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
     return s;
 }
 
-Spec block(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
-    Spec s = raster(seed, pos, w, h, opacity);
+LayerPlan block(int seed, IPoint pos, int w, int h, float opacity = 1.0f) {
+    LayerPlan s = raster(seed, pos, w, h, opacity);
     s.uniform = true;
     return s;
 }
 
-Spec clippedBy(Spec base, std::vector<Spec> clips) {
+LayerPlan clippedBy(LayerPlan base, std::vector<LayerPlan> clips) {
     base.clips = std::move(clips);
     return base;
 }
 
-Spec group(std::uint32_t mode, float opacity, std::vector<Spec> children) {
-    Spec s;
+LayerPlan group(std::uint32_t mode, float opacity, std::vector<LayerPlan> children) {
+    LayerPlan s;
     s.group = true;
     s.mode = mode;
     s.opacity = opacity;
@@ -99,7 +99,7 @@ Spec group(std::uint32_t mode, float opacity, std::vector<Spec> children) {
     return s;
 }
 
-Spec masked(Spec s, IPoint pos, int w, int h, int seed, bool zero = false, bool uniform = false) {
+LayerPlan masked(LayerPlan s, IPoint pos, int w, int h, int seed, bool zero = false, bool uniform = false) {
     s.mask.uniform = uniform;
     s.mask.on = true;
     s.mask.pos = pos;
@@ -137,14 +137,14 @@ double stored(double v, double full) {
     return full > 0 ? std::floor(v * full + 0.5) / full : v;
 }
 
-void composite(Px& b, const Spec& s, int x, int y, double full);
+void composite(Px& b, const LayerPlan& s, int x, int y, double full);
 
-void compositeAll(Px& b, const std::vector<Spec>& list, int x, int y, double full = 0) {
-    for (const Spec& s : list)
+void compositeAll(Px& b, const std::vector<LayerPlan>& list, int x, int y, double full = 0) {
+    for (const LayerPlan& s : list)
         composite(b, s, x, y, full);
 }
 
-void composite(Px& b, const Spec& s, int x, int y, double full) {
+void composite(Px& b, const LayerPlan& s, int x, int y, double full) {
     const double m = maskAt(s.mask, x, y);
     if (!s.group) {
         const int lx = x - s.pos.x, ly = y - s.pos.y;
@@ -202,7 +202,7 @@ struct Stack {
     std::vector<cBaseNodeSG::ptr_t> nodes;
     std::vector<FakeContentNode*> contents;
 
-    cBaseNodeSG::ptr_t build(const Spec& s, std::uint32_t parent) {
+    cBaseNodeSG::ptr_t build(const LayerPlan& s, std::uint32_t parent) {
         const std::uint32_t id = std::uint32_t(layers.size() + 1);
         Layer::ptr_t layer;
         if (s.group) {
@@ -224,7 +224,7 @@ struct Stack {
             if (s.clips.empty())
                 return cBaseNodeSG::ptr_t(node);
             std::vector<cBaseNodeSG::ptr_t> clipped;
-            for (const Spec& clip : s.clips) {
+            for (const LayerPlan& clip : s.clips) {
                 const std::size_t at = layers.size();
                 clipped.push_back(build(clip, parent));
                 layers[at]->SetFlags(layers[at]->flags() | Layer::kClipped);
@@ -233,13 +233,13 @@ struct Stack {
                 new cClippingMaskSG(id, parent, layer.get(), cBaseNodeSG::ptr_t(node), std::move(clipped)));
         }
         CountedPtr<cGroupLayerSG> node(new cGroupLayerSG(id, parent, layer.get()));
-        for (const Spec& child : s.children)
+        for (const LayerPlan& child : s.children)
             node->children.push_back(build(child, id));
         return node;
     }
 
-    explicit Stack(const std::vector<Spec>& specs) {
-        for (const Spec& s : specs)
+    explicit Stack(const std::vector<LayerPlan>& specs) {
+        for (const LayerPlan& s : specs)
             nodes.push_back(build(s, 0));
     }
 };
@@ -282,7 +282,7 @@ struct Pass {
 
 // The largest difference between the plane and the reference over the
 // document, with where it is.
-std::string worstDifference(const PixelPlane& plane, const std::vector<Spec>& specs, double& worst,
+std::string worstDifference(const PixelPlane& plane, const std::vector<LayerPlan>& specs, double& worst,
                             bool premultiplied = false) {
     worst = 0;
     std::string where;
@@ -325,7 +325,7 @@ const double kFloatUnit = 1e-6, kMixUnit = 2.0 / 65535.0;
 
 struct StackRow {
     const char* name;
-    std::vector<Spec> specs;
+    std::vector<LayerPlan> specs;
     double tolerance;
     bool premultiplied;
 };
@@ -424,14 +424,14 @@ TEST(SceneGraphGroupNodes, IntegerStacksStayWithinTheirRounding) {
 namespace {
 
 // The n-th raster of a stack in building order (depth first, bottom first).
-Spec* nthRaster(std::vector<Spec>& specs, int& n) {
-    for (Spec& s : specs) {
+LayerPlan* nthRaster(std::vector<LayerPlan>& specs, int& n) {
+    for (LayerPlan& s : specs) {
         if (!s.group) {
             if (n-- == 0)
                 return &s;
-            if (Spec* found = nthRaster(s.clips, n))
+            if (LayerPlan* found = nthRaster(s.clips, n))
                 return found;
-        } else if (Spec* found = nthRaster(s.children, n)) {
+        } else if (LayerPlan* found = nthRaster(s.children, n)) {
             return found;
         }
     }
@@ -445,7 +445,7 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
     // graph's part clears what changed and evaluates only that.
     struct Row {
         const char* name;
-        std::vector<Spec> specs;
+        std::vector<LayerPlan> specs;
         int changed; // raster index in building order
         IRect area;  // in layer coordinates
         double tolerance;
@@ -502,14 +502,14 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<Spec> specs = row.specs;
+        std::vector<LayerPlan> specs = row.specs;
         Stack stack(specs);
         Pass pass;
         pass.setup(stack.nodes);
         pass.evaluate(stack.nodes);
 
         int n = row.changed;
-        Spec& changed = *nthRaster(specs, n);
+        LayerPlan& changed = *nthRaster(specs, n);
         changed.seed += 40;
         FakeContentNode& node = *stack.contents[std::size_t(row.changed)];
         RasterLayer::ptr_t now =
@@ -532,9 +532,9 @@ TEST(SceneGraphGroupNodes, AChangedLayerIsRecompositedThroughItsHolders) {
         // The reference takes the changed raster's new seed inside the area.
         double worst = 0;
         std::string where;
-        std::vector<Spec> reference = specs;
+        std::vector<LayerPlan> reference = specs;
         int m = row.changed;
-        Spec& r = *nthRaster(reference, m);
+        LayerPlan& r = *nthRaster(reference, m);
         const IRect docArea = row.area.translated(changed.pos.x, changed.pos.y);
         const ChannelId ids[4] = {2, 3, 4, kChannelAlpha};
         for (int y = 0; y < kDoc.height(); ++y)
@@ -565,7 +565,7 @@ TEST(SceneGraphGroupNodes, ACoarserLevelScalesEveryRect) {
     // Uniform blocks on even places: a level-1 pixel is the level-0 pixel at
     // twice its coordinates, so the reference holds there too.
     const QSize doc(1100, 300);
-    const std::vector<Spec> specs = {
+    const std::vector<LayerPlan> specs = {
         block(1, IPoint(0, 0), 1100, 300),
         masked(group(LayerCombiner::kNormal, 0.7f,
                      {block(2, IPoint(100, 20), 600, 200), block(3, IPoint(400, 100), 500, 150, 0.5f)}),
@@ -606,7 +606,7 @@ TEST(SceneGraphGroupNodes, ACoarserLevelScalesEveryRect) {
 }
 
 TEST(SceneGraphGroupNodes, ACachedGroupIsCombinedAgainWithoutItsChildren) {
-    const std::vector<Spec> specs = {
+    const std::vector<LayerPlan> specs = {
         raster(1, IPoint(0, 0), 150, 100),
         group(LayerCombiner::kNormal, 0.6f, {raster(2, IPoint(10, 10), 120, 80), raster(3, IPoint(0, 40), 150, 40)})};
     Stack stack(specs);
@@ -628,7 +628,7 @@ TEST(SceneGraphGroupNodes, ACachedGroupIsCombinedAgainWithoutItsChildren) {
 }
 
 TEST(SceneGraphGroupNodes, AStaleAreaOutsideTheRequestEvaluatesNoChild) {
-    const std::vector<Spec> specs = {raster(1, IPoint(0, 0), 150, 100),
+    const std::vector<LayerPlan> specs = {raster(1, IPoint(0, 0), 150, 100),
                                      group(LayerCombiner::kNormal, 1.0f, {raster(2, IPoint(0, 0), 150, 100)})};
     Stack stack(specs);
     Pass pass;
@@ -654,7 +654,7 @@ TEST(SceneGraphGroupNodes, AStaleAreaOutsideTheRequestEvaluatesNoChild) {
 TEST(SceneGraphGroupNodes, PassThroughLeavesItsOwnPlaneOrTheBackdropAlone) {
     // Without a mask the children composite straight onto the backdrop.
     {
-        const std::vector<Spec> specs = {raster(1, IPoint(0, 0), 150, 100),
+        const std::vector<LayerPlan> specs = {raster(1, IPoint(0, 0), 150, 100),
                                          group(LayerCombiner::kPassThrough, 1.0f, {raster(2, IPoint(5, 5), 100, 80)})};
         Stack stack(specs);
         Pass pass;
@@ -670,7 +670,7 @@ TEST(SceneGraphGroupNodes, PassThroughLeavesItsOwnPlaneOrTheBackdropAlone) {
     }
     // With an all-zero mask the backdrop comes out as it was.
     {
-        const std::vector<Spec> specs = {
+        const std::vector<LayerPlan> specs = {
             raster(1, IPoint(0, 0), 150, 100),
             masked(group(LayerCombiner::kPassThrough, 1.0f, {raster(2, IPoint(0, 0), 150, 100)}), IPoint(0, 0), 150,
                    100, 0, true)};
@@ -743,7 +743,7 @@ TEST(SceneGraphGroupNodes, AnAbortLeavesTheStaleRegionsStale) {
 }
 
 TEST(SceneGraphGroupNodes, EffectsIsolateAPassThroughGroup) {
-    const std::vector<Spec> specs = {group(LayerCombiner::kPassThrough, 1.0f, {raster(1, IPoint(0, 0), 150, 100)})};
+    const std::vector<LayerPlan> specs = {group(LayerCombiner::kPassThrough, 1.0f, {raster(1, IPoint(0, 0), 150, 100)})};
     Stack stack(specs);
     Layer& layer = *stack.layers[0];
     CountingEffect* below = new CountingEffect(11, 0);
@@ -777,7 +777,7 @@ TEST(SceneGraphGroupNodes, EffectsIsolateAPassThroughGroup) {
 TEST(SceneGraphGroupNodes, EvaluationResumesAtAChildWithAnUnchangedImageBelow) {
     for (const std::uint32_t mode : {LayerCombiner::kNormal, LayerCombiner::kPassThrough}) {
         SCOPED_TRACE(mode);
-        const std::vector<Spec> specs = {group(mode, 1.0f,
+        const std::vector<LayerPlan> specs = {group(mode, 1.0f,
                                                {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 150, 100),
                                                 raster(3, IPoint(20, 20), 60, 60, 0.5f)})};
         Stack stack(specs);
@@ -815,7 +815,7 @@ TEST(SceneGraphGroupNodes, EvaluationResumesAtAChildWithAnUnchangedImageBelow) {
 }
 
 TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
-    const std::vector<Spec> specs = {masked(
+    const std::vector<LayerPlan> specs = {masked(
         group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 150, 100), raster(2, IPoint(0, 0), 80, 80)}),
         IPoint(0, 0), 150, 100, 5)};
     Stack old(specs);
@@ -862,7 +862,7 @@ TEST(SceneGraphGroupNodes, SetupWithThePreviousGroupKeepsWhatDidNotChange) {
 }
 
 TEST(SceneGraphGroupNodes, SwitchingPassThroughRecomputesTheWholeGroup) {
-    const std::vector<Spec> specs = {group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 50, 50)})};
+    const std::vector<LayerPlan> specs = {group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 50, 50)})};
     Stack stack(specs);
     Pass().setup(stack.nodes);
     cBaseNodeSG& g = *stack.nodes[0];
@@ -875,7 +875,7 @@ TEST(SceneGraphGroupNodes, SwitchingPassThroughRecomputesTheWholeGroup) {
 }
 
 TEST(SceneGraphGroupNodes, FindNodeSearchesChildrenAndClippingMembers) {
-    const std::vector<Spec> specs = {
+    const std::vector<LayerPlan> specs = {
         group(LayerCombiner::kNormal, 1.0f, {raster(1, IPoint(0, 0), 10, 10), raster(2, IPoint(0, 0), 10, 10)})};
     Stack stack(specs);
     cBaseNodeSG* g = stack.nodes[0].get();
@@ -986,7 +986,7 @@ TEST(SceneGraphClippingNode, TheRunShowsOnlyThroughItsBase) {
 }
 
 TEST(SceneGraphClippingNode, ARebuildTakesOverTheCachesOfTheRun) {
-    const std::vector<Spec> specs = {clippedBy(raster(1, IPoint(0, 0), 150, 100, 0.8f),
+    const std::vector<LayerPlan> specs = {clippedBy(raster(1, IPoint(0, 0), 150, 100, 0.8f),
                                                {raster(2, IPoint(10, 10), 100, 80), raster(3, IPoint(40, 0), 90, 90)})};
     Stack old(specs);
     Pass first;
