@@ -495,7 +495,7 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         const auto fetchRows = [&](const Tile* t, const Kit::TilePiece& piece) {
             const unsigned char* first = t->data() + piece.index * srcSize;
             for (int y = 0; y < piece.rect.height(); ++y)
-                _mm_prefetch(reinterpret_cast<const char*>(first) + std::size_t(y) * kSide * srcSize, _MM_HINT_T0);
+                Kit::prefetchLine(first + std::size_t(y) * kSide * srcSize);
         };
         if ((p.dst.rect.right & (kSide - 1)) != 0 && row.holds(p.src.number + 1) &&
             !row.isUniform(p.src.number + 1)) {

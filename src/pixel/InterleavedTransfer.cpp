@@ -79,9 +79,7 @@ template <int N, class B, class T, Kit::Access A>
 void setRows(unsigned char* const* tiles, const unsigned char* buffer, std::ptrdiff_t stride, int width,
              int height) {
     for (int y = 0; y < height; ++y, buffer += stride) {
-        // Buffer rows lie a stride apart: fetched a few rows ahead.
-        if (y + Kit::kPrefetchRows < height)
-            Kit::prefetchBytes(buffer + Kit::kPrefetchRows * stride, std::size_t(width) * N * sizeof(B));
+        Kit::prefetchBufferRead(buffer, stride, std::size_t(width) * N * sizeof(B), y, height);
         T* out[N];
         for (int c = 0; c < N; ++c)
             out[c] = reinterpret_cast<T*>(tiles[c]) + std::size_t(y) * kSide;

@@ -5,11 +5,11 @@
 #include "pixel/ConstantTileStore.h"
 
 #include "pixel/base/Logging.h"
+#include "pixel/base/RowCopy.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include <xmmintrin.h>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -369,7 +369,7 @@ namespace {
 // taken one by one, each would be a cache miss while the lock is held.
 void prefetchRecords(const std::vector<TilePtr>& tiles, std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i)
-        _mm_prefetch(reinterpret_cast<const char*>(tiles[first + i].get()), _MM_HINT_T0);
+        Kit::prefetchLine(tiles[first + i].get());
 }
 
 inline std::uint32_t runLength(std::uint32_t ahead) {

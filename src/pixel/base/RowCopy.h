@@ -22,13 +22,58 @@ namespace Kit {
 // lie a stride apart, further than the processor's own prefetching looks.
 constexpr int kPrefetchRows = 4;
 
+// Asks for the cache line holding p. Written as a statement the compiler must
+// keep: GCC takes a function made of prefetches alone for one without side
+// effects and drops calls to it as unused, and the helpers below, layered,
+// lost every prefetch that way.
+inline void prefetchLine(const void* p) {
+    asm volatile("prefetcht0 (%0)" : : "r"(p));
+}
+
 // Asks for the n bytes at p to be brought into the cache.
 inline void prefetchBytes(const void* p, std::size_t n) {
     const char* c = static_cast<const char*>(p);
     for (std::size_t i = 0; i < n; i += 64)
-        _mm_prefetch(c + i, _MM_HINT_T0);
+        prefetchLine(c + i);
     if (n != 0)
-        _mm_prefetch(c + n - 1, _MM_HINT_T0);
+        prefetchLine(c + n - 1);
+}
+
+// Asks for the continuation of a buffer row of n bytes at p: the next piece of
+// the same width, one cache line further (the line right after the row is on
+// its way already). Prefetches never fault, so reaching past the buffer's end
+// is harmless.
+inline void prefetchContinuation(const void* p, std::size_t n) {
+    const char* c = static_cast<const char*>(p) + n;
+    for (std::size_t i = 64; i <= n; i += 64)
+        prefetchLine(c + i);
+    if (n < 64)
+        prefetchLine(c + 64);
+}
+
+// Tile walks meet a buffer's rows piece by piece, left to right, each row on
+// a page of its own. For narrow pieces the processor sees no stream in that
+// and waits for every line: the continuation of the row, which the next tile
+// of the walk reads, is asked for instead. Wider pieces are streams the
+// processor follows along the row, and the row a few below is asked for.
+// Measured (pieces of 64 elements): reading buffer rows of up to 256 bytes
+// and writing rows of up to 128 bytes gain from the continuation, wider rows
+// lose by it.
+constexpr std::size_t kContinuationReadBytes = 256;
+constexpr std::size_t kContinuationWriteBytes = 128;
+
+// Before reading buffer row y of rows (n bytes at row, rows stride apart).
+inline void prefetchBufferRead(const unsigned char* row, std::ptrdiff_t stride, std::size_t n, int y, int rows) {
+    if (n <= kContinuationReadBytes)
+        prefetchContinuation(row, n);
+    else if (y + kPrefetchRows < rows)
+        prefetchBytes(row + kPrefetchRows * stride, n);
+}
+
+// Before writing buffer row y (n bytes at row) with normal stores.
+inline void prefetchBufferWrite(const unsigned char* row, std::size_t n) {
+    if (n <= kContinuationWriteBytes)
+        prefetchContinuation(row, n);
 }
 
 // One row of n bytes (source and destination must not overlap): 16-byte
@@ -72,15 +117,18 @@ inline void copyRows(unsigned char* dst, std::ptrdiff_t dstStride, const unsigne
                      std::size_t rowBytes, int rows, bool stream) {
     const bool streaming = stream && rowBytes % 16 == 0 && (reinterpret_cast<std::uintptr_t>(dst) & 15u) == 0 &&
                            (dstStride & 15) == 0;
-    // Source rows far apart (a buffer's) are fetched a few rows ahead.
-    const bool ahead = srcStride > 256 || srcStride < -256;
+    // The side that is a buffer (rows far apart) is asked for ahead.
+    const bool srcFar = srcStride > 256 || srcStride < -256;
+    const bool dstFar = !streaming && (dstStride > 256 || dstStride < -256);
     if (!streaming) {
         // Rows of 128 bytes and more: the library's copy, wider than SSE2,
         // is worth its call.
         const bool inlineRows = rowBytes < 128;
         for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride) {
-            if (ahead && y + kPrefetchRows < rows)
-                prefetchBytes(src + kPrefetchRows * srcStride, rowBytes);
+            if (srcFar)
+                prefetchBufferRead(src, srcStride, rowBytes, y, rows);
+            if (dstFar)
+                prefetchBufferWrite(dst, rowBytes);
             if (inlineRows)
                 copyRow(dst, src, rowBytes);
             else
