@@ -70,7 +70,7 @@ inline void prefetchBufferRead(const unsigned char* row, std::ptrdiff_t stride, 
         prefetchBytes(row + kPrefetchRows * stride, n);
 }
 
-// Before writing buffer row y (n bytes at row) with normal stores.
+// Before writing a buffer row of n bytes at row with normal stores.
 inline void prefetchBufferWrite(const unsigned char* row, std::size_t n) {
     if (n <= kContinuationWriteBytes)
         prefetchContinuation(row, n);
@@ -119,7 +119,7 @@ inline void copyRows(unsigned char* dst, std::ptrdiff_t dstStride, const unsigne
                            (dstStride & 15) == 0;
     // The side that is a buffer (rows far apart) is asked for ahead.
     const bool srcFar = srcStride > 256 || srcStride < -256;
-    const bool dstFar = !streaming && (dstStride > 256 || dstStride < -256);
+    const bool dstFar = dstStride > 256 || dstStride < -256;
     if (!streaming) {
         // Rows of 128 bytes and more: the library's copy, wider than SSE2,
         // is worth its call.
