@@ -76,12 +76,12 @@ Tile::~Tile() {
 }
 
 void Tile::dropHold() const noexcept {
-    if (m_holds.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if ((m_holdsReaders.fetch_sub(kOneHold, std::memory_order_acq_rel) & kHoldsMask) == 1)
         delete this;
 }
 
 void Tile::addRef() const noexcept {
-    m_holds.fetch_add(1, std::memory_order_relaxed);
+    m_holdsReaders.fetch_add(kOneHold, std::memory_order_relaxed);
     m_refCount.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -91,13 +91,21 @@ void Tile::release() const noexcept {
 }
 
 void Tile::beginAccess(AccessMode mode) const noexcept {
-    m_holds.fetch_add(1, std::memory_order_relaxed);
-    (mode == kWrite ? m_writers : m_readers).fetch_add(1, std::memory_order_acq_rel);
+    if (mode == kWrite) {
+        m_holdsReaders.fetch_add(kOneHold, std::memory_order_relaxed);
+        m_writers.fetch_add(1, std::memory_order_acq_rel);
+    } else {
+        m_holdsReaders.fetch_add(kOneHold | kOneReader, std::memory_order_acq_rel);
+    }
 }
 
 void Tile::endAccess(AccessMode mode) const noexcept {
-    (mode == kWrite ? m_writers : m_readers).fetch_sub(1, std::memory_order_acq_rel);
-    dropHold();
+    if (mode == kWrite) {
+        m_writers.fetch_sub(1, std::memory_order_acq_rel);
+        dropHold();
+    } else if ((m_holdsReaders.fetch_sub(kOneHold | kOneReader, std::memory_order_acq_rel) & kHoldsMask) == 1) {
+        delete this;
+    }
 }
 
 void Tile::setUniformState(std::uint32_t s) noexcept {

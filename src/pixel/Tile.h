@@ -8,7 +8,10 @@
 // moves one combined hold count, and whoever takes that hold count to zero
 // frees the record; so the last reference drop and the end of the last access
 // on two threads can never both free it, and nobody reads the counts of a
-// record that is being freed.
+// record that is being freed. The read count shares one 64-bit word with the
+// hold count, so that a read access, the most frequent change, starts and ends
+// with one atomic operation each; the hold count never carries into it, as it
+// is never more than the three counts together.
 
 #include "pixel/base/Rect.h"
 #include "pixel/base/RefCounted.h"
@@ -53,7 +56,9 @@ public:
     void endAccess(AccessMode mode) const noexcept;
 
     std::uint32_t refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
-    std::uint32_t readers() const noexcept { return m_readers.load(std::memory_order_acquire); }
+    std::uint32_t readers() const noexcept {
+        return std::uint32_t(m_holdsReaders.load(std::memory_order_acquire) >> kReadersShift);
+    }
     std::uint32_t writers() const noexcept { return m_writers.load(std::memory_order_acquire); }
 
     std::uint32_t elementSize() const noexcept { return m_elementSize; }
@@ -85,12 +90,16 @@ private:
     ~Tile();
     void dropHold() const noexcept;
 
+    static constexpr unsigned kReadersShift = 32;
+    static constexpr std::uint64_t kOneHold = 1;
+    static constexpr std::uint64_t kOneReader = std::uint64_t(1) << kReadersShift;
+    static constexpr std::uint64_t kHoldsMask = kOneReader - 1;
+
     mutable std::atomic<std::uint32_t> m_refCount{0};
-    mutable std::atomic<std::uint32_t> m_readers{0};
     mutable std::atomic<std::uint32_t> m_writers{0};
-    // References plus accesses: taken before any count rises, given back after
-    // a count falls.
-    mutable std::atomic<std::uint32_t> m_holds{0};
+    // Low half: references plus accesses, taken before any count rises, given
+    // back after a count falls. High half: the read accesses.
+    mutable std::atomic<std::uint64_t> m_holdsReaders{0};
     std::atomic<std::uint32_t> m_inlineValue{0};
     unsigned char* m_data;
     std::atomic<std::uint32_t> m_uniformState{kNotUniform};

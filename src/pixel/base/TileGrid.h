@@ -199,22 +199,56 @@ void forEachShiftedPiece(const TileGrid& srcGrid, const TileGrid& dstGrid, const
 // The same pieces, destination tiles in row order and within each the source
 // tiles it takes from in row order: every destination tile is visited once,
 // which suits writers that hold one destination tile at a time.
+//
+// The piece handed to f is one object filled field by field from values in
+// registers. Pieces built whole and then copied into it were read back with
+// wide loads over the narrow stores that had just written them, which the
+// processor cannot forward: a stall on every piece.
 template <class F>
 void forEachShiftedPieceByDestination(const TileGrid& srcGrid, const TileGrid& dstGrid, const ShiftedCopy& copy,
                                       F&& f) {
     if (copy.src.isEmpty())
         return;
     const int ox = copy.shift.x, oy = copy.shift.y;
-    dstGrid.forEachPiece(copy.src.translated(ox, oy), [&](const TilePiece& d) {
-        srcGrid.forEachPiece(d.rect.translated(-ox, -oy), [&](const TilePiece& s) {
-            const IRect moved = s.rect.translated(ox, oy);
-            TilePiece dp = d;
-            dp.rect = moved;
-            dp.index = elementIndex(moved.left, moved.top);
-            dp.wholeTile = d.wholeTile && moved == d.rect;
-            f(ShiftedPiece{s, dp});
-        });
-    });
+    const IRect dstClipped = copy.src.translated(ox, oy).intersected(dstGrid.bounds());
+    const TileSpan dstSpan = tileSpanOf(dstClipped);
+    ShiftedPiece p{};
+    for (int dty = dstSpan.ty0; dty < dstSpan.ty1; ++dty)
+        for (int dtx = dstSpan.tx0; dtx < dstSpan.tx1; ++dtx) {
+            const IRect dExtent = dstGrid.tileExtent(dtx, dty);
+            const IRect d = dExtent.intersected(dstClipped);
+            if (d.isEmpty())
+                continue;
+            const bool dWhole = d == dExtent;
+            const IRect srcClipped = d.translated(-ox, -oy).intersected(srcGrid.bounds());
+            const TileSpan srcSpan = tileSpanOf(srcClipped);
+            for (int sty = srcSpan.ty0; sty < srcSpan.ty1; ++sty)
+                for (int stx = srcSpan.tx0; stx < srcSpan.tx1; ++stx) {
+                    const IRect sExtent = srcGrid.tileExtent(stx, sty);
+                    const IRect s = sExtent.intersected(srcClipped);
+                    if (s.isEmpty())
+                        continue;
+                    p.src.tile.x = stx;
+                    p.src.tile.y = sty;
+                    p.src.number = srcGrid.tileNumber(stx, sty);
+                    p.src.rect.left = s.left;
+                    p.src.rect.top = s.top;
+                    p.src.rect.right = s.right;
+                    p.src.rect.bottom = s.bottom;
+                    p.src.index = elementIndex(s.left, s.top);
+                    p.src.wholeTile = s == sExtent;
+                    p.dst.tile.x = dtx;
+                    p.dst.tile.y = dty;
+                    p.dst.number = dstGrid.tileNumber(dtx, dty);
+                    p.dst.rect.left = s.left + ox;
+                    p.dst.rect.top = s.top + oy;
+                    p.dst.rect.right = s.right + ox;
+                    p.dst.rect.bottom = s.bottom + oy;
+                    p.dst.index = elementIndex(s.left + ox, s.top + oy);
+                    p.dst.wholeTile = dWhole && s.translated(ox, oy) == d;
+                    f(static_cast<const ShiftedPiece&>(p));
+                }
+        }
 }
 
 } // namespace Kit

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <algorithm>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace Zelvo;
@@ -124,6 +126,36 @@ TEST(TileGrid, ShiftedWalkPairsEveryPixelWithItsDestination) {
                 ASSERT_EQ(hits[std::size_t(y) * std::size_t(dst.width()) + std::size_t(x)], inside ? 1 : 0)
                     << "round " << round << " at " << x << "," << y;
             }
+    }
+}
+
+TEST(TileGrid, ShiftedWalkByDestinationGivesTheSamePiecesInDestinationOrder) {
+    const auto key = [](const ShiftedPiece& p) {
+        return std::make_tuple(p.dst.number, p.src.number, p.src.tile.x, p.src.tile.y, p.src.rect.left, p.src.rect.top,
+                               p.src.rect.right, p.src.rect.bottom, p.src.index, p.src.wholeTile, p.dst.tile.x,
+                               p.dst.tile.y, p.dst.rect.left, p.dst.rect.top, p.dst.rect.right, p.dst.rect.bottom,
+                               p.dst.index, p.dst.wholeTile);
+    };
+    std::mt19937 rng(12);
+    for (int round = 0; round < 60; ++round) {
+        const TileGrid src(int(rng() % 300) + 1, int(rng() % 200) + 1);
+        const TileGrid dst(int(rng() % 300) + 1, int(rng() % 200) + 1);
+        const IRect srcRect(int(rng() % 400) - 100, int(rng() % 300) - 100, int(rng() % 400), int(rng() % 300));
+        // Every third round shifts by whole tiles, where pieces cover whole tiles.
+        const IPoint dstPos = round % 3 == 0 ? IPoint(srcRect.left + 64 * (int(rng() % 3) - 1), srcRect.top + 64)
+                                             : IPoint(int(rng() % 400) - 150, int(rng() % 300) - 150);
+        const ShiftedCopy copy = clipShiftedCopy(srcRect, src.bounds(), dstPos, dst.bounds());
+        std::vector<decltype(key(ShiftedPiece{}))> bySource, byDestination;
+        forEachShiftedPiece(src, dst, copy, [&](const ShiftedPiece& p) { bySource.push_back(key(p)); });
+        forEachShiftedPieceByDestination(src, dst, copy, [&](const ShiftedPiece& p) {
+            // Destination tiles one after the other, each visited once.
+            if (!byDestination.empty()) {
+                ASSERT_LE(std::get<0>(byDestination.back()), p.dst.number) << "round " << round;
+            }
+            byDestination.push_back(key(p));
+        });
+        std::sort(bySource.begin(), bySource.end());
+        EXPECT_EQ(bySource, byDestination) << "round " << round;
     }
 }
 
