@@ -88,6 +88,27 @@ TEST(Tile, RectUniformLooksOnlyInsideTheRect) {
     EXPECT_TRUE(t->isRectUniform(1, IRect(100, 5, 101, 9)));   // one column
 }
 
+TEST(Tile, AccessCountsAndReferencesMoveIndependently) {
+    TilePtr t(new Tile(1));
+    TilePtr second = t;
+    for (int i = 0; i < 3; ++i)
+        t->beginAccess(Tile::kRead);
+    t->beginAccess(Tile::kWrite);
+    EXPECT_EQ(t->readers(), 3u);
+    EXPECT_EQ(t->writers(), 1u);
+    EXPECT_EQ(t->refCount(), 2u);
+    second.reset();
+    t->endAccess(Tile::kRead);
+    t->endAccess(Tile::kWrite);
+    EXPECT_EQ(t->readers(), 2u);
+    EXPECT_EQ(t->writers(), 0u);
+    EXPECT_EQ(t->refCount(), 1u);
+    t->endAccess(Tile::kRead);
+    t->endAccess(Tile::kRead);
+    EXPECT_EQ(t->readers(), 0u);
+    EXPECT_EQ(t->refCount(), 1u);  // still alive: the last reference frees it
+}
+
 TEST(Tile, ReaderKeepsDroppedTileAlive) {
     const std::uint32_t v = 0xdeadbeef;
     TilePtr t = makeTile(4, &v);
