@@ -454,7 +454,8 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     // one access. Both channels hand out their tiles in runs along a tile
     // row, one lock round-trip per run rather than per tile: threads copying
     // bands of one channel would otherwise queue at its lock. A destination
-    // row reads one or two source tile rows, each kept in its own run.
+    // row reads one or two source tile rows, each held by its own reader
+    // until the walk is past it: the next destination row reads it again.
     const Kit::TileSpan srcSpan = Kit::tileSpanOf(copy.src);
     const Kit::TileSpan dstSpan = Kit::tileSpanOf(copy.src.translated(copy.shift.x, copy.shift.y));
     // A shift by whole tiles shares the whole tiles instead of writing them:
@@ -471,9 +472,11 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
                dstRect.contains(Kit::TileGrid::tileRect(p.dst.tile.x, p.dst.tile.y));
     };
     TileRunWriter dst(this, kQuickCheck);
-    TileRunReader rows[2] = {TileRunReader(&src), TileRunReader(&src)};
+    TileRowReader rows[2] = {TileRowReader(&src), TileRowReader(&src)};
+    const Kit::TileGrid srcGrid = src.grid();
+    const std::uint32_t rowLength = std::uint32_t(srcSpan.tx1 - srcSpan.tx0);
     std::uint32_t fetched = kNoTile;  // the source tile whose rows were fetched ahead
-    Kit::forEachShiftedPieceByDestination(src.grid(), grid(), copy, [&](const Kit::ShiftedPiece& p) {
+    Kit::forEachShiftedPieceByDestination(srcGrid, grid(), copy, [&](const Kit::ShiftedPiece& p) {
         if (wholeTile(p)) {
             dst.release();
             copyTile(p.dst.number, src, p.src.number);
@@ -482,8 +485,9 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         unsigned char* out = dst.data(p.dst.number, mayShare ? 1u : std::uint32_t(dstSpan.tx1 - p.dst.tile.x));
         if (!out)
             return;
-        TileRunReader& row = rows[p.src.tile.y & 1];
-        const Tile* in = row.tile(p.src.number, std::uint32_t(srcSpan.tx1 - p.src.tile.x));
+        TileRowReader& row = rows[p.src.tile.y & 1];
+        const std::uint32_t rowFirst = srcGrid.tileNumber(srcSpan.tx0, p.src.tile.y);
+        const Tile* in = row.tile(p.src.number, rowFirst, rowLength);
         if (!in)
             return;
         const bool uniform = row.isUniform(p.src.number);
@@ -492,19 +496,20 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         // ahead: a piece that ends inside its destination row is followed by
         // one from the next source tile, whose lines are fetched while this
         // piece copies.
-        const auto fetchRows = [&](const Tile* t, const Kit::TilePiece& piece) {
-            const unsigned char* first = t->data() + piece.index * srcSize;
-            for (int y = 0; y < piece.rect.height(); ++y)
+        // The piece's fields are read where the walk wrote them; a copy of
+        // the piece would stall (see the walk).
+        const auto fetchRows = [&](const Tile* t, std::size_t index, int height) {
+            const unsigned char* first = t->data() + index * srcSize;
+            for (int y = 0; y < height; ++y)
                 Kit::prefetchLine(first + std::size_t(y) * kSide * srcSize);
         };
         if ((p.dst.rect.right & (kSide - 1)) != 0 && row.holds(p.src.number + 1) &&
             !row.isUniform(p.src.number + 1)) {
-            Kit::TilePiece next = p.src;
-            next.index = Kit::elementIndex(0, p.src.rect.top);
-            fetchRows(row.tile(p.src.number + 1, 1), next);
+            fetchRows(row.tile(p.src.number + 1, rowFirst, rowLength), Kit::elementIndex(0, p.src.rect.top),
+                      p.src.rect.height());
             fetched = p.src.number + 1;
         } else if (!uniform && p.src.rect.width() < kSide / 4 && p.src.number != fetched) {
-            fetchRows(in, p.src);
+            fetchRows(in, p.src.index, p.src.rect.height());
         }
         copyPiece(p, out, in, uniform, true, through(p));
     });

@@ -20,6 +20,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Zelvo {
@@ -47,6 +48,7 @@ public:
     class TileReadWrite;
     class TileNeighbours;
     class TileRunReader;
+    class TileRowReader;
     class TileRunWriter;
 
     // The most tiles a run accessor holds at once.
@@ -288,6 +290,38 @@ private:
     std::uint32_t m_count = 0;
     Tile* m_tiles[kMaxRun] = {};
     bool m_uniform[kMaxRun] = {};
+};
+
+// Read accesses on a span of consecutive slots (a tile row of a walk), taken
+// in runs of up to kMaxRun as the walk reaches them and all kept until the
+// reader moves to another span: for walks that come back to a row of tiles.
+// A copy shifted vertically reads every source tile row for two destination
+// rows; kept, each tile's access starts and ends once instead of twice.
+class DataChannel::TileRowReader {
+public:
+    explicit TileRowReader(const DataChannel* channel) : m_channel(channel) {}
+    TileRowReader(const TileRowReader&) = delete;
+    TileRowReader& operator=(const TileRowReader&) = delete;
+    ~TileRowReader() { end(); }
+
+    // The tile of slot n of the span first .. first + count - 1 (null when the
+    // channel has no such slot, or n lies outside the span). A span other
+    // than the held one ends the held one. Slots of the span are taken in
+    // order, up to kMaxRun at once, from the first one not yet taken.
+    const Tile* tile(std::uint32_t n, std::uint32_t first, std::uint32_t count);
+    // Whether slot n's tile (which must be held) was uniform when taken.
+    bool isUniform(std::uint32_t n) const { return m_uniform[n - m_first]; }
+    bool holds(std::uint32_t n) const { return n - m_first < m_taken; }
+    // Ends every access of the span.
+    void end();
+
+private:
+    const DataChannel* m_channel;
+    std::uint32_t m_first = kNoTile;
+    std::uint32_t m_count = 0;
+    std::uint32_t m_taken = 0;
+    std::vector<Tile*> m_tiles;
+    std::unique_ptr<bool[]> m_uniform;
 };
 
 // Write accesses on a run of consecutive slots in one round-trip of the

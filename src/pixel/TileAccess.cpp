@@ -371,6 +371,14 @@ void prefetchRecords(const std::vector<TilePtr>& tiles, std::uint32_t first, std
         Kit::prefetchLine(tiles[first + i].get());
 }
 
+// The records of the run that a walk along a tile row takes next (those of
+// the slots after next): asked for now, they arrive while this run's tiles
+// are worked on, instead of being waited for under the lock.
+void prefetchNextRun(const std::vector<TilePtr>& tiles, std::uint32_t next) {
+    if (next < tiles.size())
+        prefetchRecords(tiles, next, std::uint32_t(std::min<std::size_t>(DataChannel::kMaxRun, tiles.size() - next)));
+}
+
 inline std::uint32_t runLength(std::uint32_t ahead) {
     return std::min(std::max(ahead, 1u), DataChannel::kMaxRun);
 }
@@ -400,6 +408,7 @@ std::uint32_t DataChannel::acquireReadRun(std::uint32_t first, std::uint32_t cou
             tile->beginAccess(Tile::kRead);
             tiles[i] = tile;
         }
+        prefetchNextRun(m_tiles, first + count);
     }
     for (std::uint32_t k = 0; k < pendingCount; ++k) {
         const std::uint32_t i = pendingAt[k];
@@ -425,6 +434,7 @@ std::uint32_t DataChannel::acquireWriteRun(std::uint32_t first, std::uint32_t co
         tile->setUniformState(Tile::kNotUniform);
         tiles[taken] = tile;
     }
+    prefetchNextRun(m_tiles, first + taken);
     return taken;
 }
 
@@ -447,6 +457,47 @@ const Tile* DataChannel::TileRunReader::tile(std::uint32_t n, std::uint32_t ahea
 void DataChannel::TileRunReader::end() {
     for (std::uint32_t i = 0; i < m_count; ++i)
         m_tiles[i]->endAccess(Tile::kRead);
+    m_count = 0;
+    m_first = kNoTile;
+}
+
+const Tile* DataChannel::TileRowReader::tile(std::uint32_t n, std::uint32_t first, std::uint32_t count) {
+    if (first != m_first || count != m_count) {
+        end();
+        if (first == kNoTile || count == 0 || !m_channel)
+            return nullptr;
+        if (m_tiles.size() < count) {
+            m_tiles.resize(count);
+            m_uniform.reset(new bool[count]);
+        }
+        m_first = first;
+        m_count = count;
+    }
+    const std::uint32_t i = n - m_first;
+    if (i < m_taken)
+        return m_tiles[i];
+    if (i >= m_count)
+        return nullptr;
+    while (m_taken <= i) {
+        const std::uint32_t ahead = std::min(m_count - m_taken, kMaxRun);
+        const std::uint32_t got =
+            m_channel->acquireReadRun(m_first + m_taken, ahead, m_tiles.data() + m_taken, m_uniform.get() + m_taken);
+        m_taken += got;
+        if (got < ahead)
+            break;
+    }
+    if (i >= m_taken) {
+        qCDebug(lcDataStorage(), "DataChannel::TileRowReader::tile() -- tileNum = %d, size = %d\n", int(n),
+                int(m_channel->tileCount()));
+        return nullptr;
+    }
+    return m_tiles[i];
+}
+
+void DataChannel::TileRowReader::end() {
+    for (std::uint32_t i = 0; i < m_taken; ++i)
+        m_tiles[i]->endAccess(Tile::kRead);
+    m_taken = 0;
     m_count = 0;
     m_first = kNoTile;
 }

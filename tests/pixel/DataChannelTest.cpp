@@ -903,6 +903,45 @@ TEST(DataChannel, RunReaderHoldsTheTilesOfARun) {
     EXPECT_EQ(messages[0], "DataChannel::TileRunReader::tile() -- tileNum = 12, size = 12\n");
 }
 
+// A row reader keeps every tile of its span it has taken until it moves to
+// another span, taking them in runs from the first one not yet taken; a span
+// reaching past the channel gives no tile there and one trace line.
+TEST(DataChannel, RowReaderKeepsTheTilesOfItsSpan) {
+    DataChannel c(64 * 20, 128, kTypeU8);  // 20 x 2 tiles
+    fillRandom(c, 53);
+    const std::uint8_t seven = 7;
+    c.fillTile(18, &seven);
+    QLoggingCategory::setFilterRules("lib.ds.debug=true");
+    QStringList messages;
+    {
+        ZelvoTest::MessageCapture log("lib.ds");
+        DataChannel::TileRowReader row(&c);
+        EXPECT_EQ(row.tile(1, 1, 19), c.tileAt(1).get());
+        EXPECT_TRUE(row.holds(1 + DataChannel::kMaxRun - 1));  // one run taken
+        EXPECT_FALSE(row.holds(1 + DataChannel::kMaxRun));
+        EXPECT_EQ(row.tile(19, 1, 19), c.tileAt(19).get());  // the next run; the first stays
+        for (std::uint32_t n = 1; n < 20; ++n)
+            EXPECT_EQ(c.tileAt(n)->readers(), 1u) << n;
+        EXPECT_EQ(c.tileAt(0)->readers(), 0u);
+        EXPECT_TRUE(row.isUniform(18));
+        EXPECT_FALSE(row.isUniform(17));
+        EXPECT_EQ(row.tile(5, 1, 19), c.tileAt(5).get());  // back along the span: still held
+        EXPECT_EQ(row.tile(45, 30, 20), nullptr);  // another span, reaching past the channel's end
+        for (std::uint32_t n = 1; n < 30; ++n)
+            EXPECT_EQ(c.tileAt(n)->readers(), 0u) << n;
+        for (std::uint32_t n = 30; n < 40; ++n)
+            EXPECT_EQ(c.tileAt(n)->readers(), 1u) << n;
+        EXPECT_EQ(row.tile(35, 30, 20), c.tileAt(35).get());
+        EXPECT_EQ(row.tile(5, 30, 20), nullptr);  // outside the span: no tile, no trace
+        messages = log.messages();
+    }
+    for (std::uint32_t n = 30; n < 40; ++n)
+        EXPECT_EQ(c.tileAt(n)->readers(), 0u) << n;
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "DataChannel::TileRowReader::tile() -- tileNum = 45, size = 40\n");
+}
+
 TEST(DataChannel, RunWriterCopiesSharedTilesAndFinishesEveryTile) {
     DataChannel a(256, 130, kTypeU16);  // 4 x 3 tiles
     fillRandom(a, 52);
