@@ -371,12 +371,12 @@ void prefetchRecords(const std::vector<TilePtr>& tiles, std::uint32_t first, std
         Kit::prefetchLine(tiles[first + i].get());
 }
 
-// The records of the run that a walk along a tile row takes next (those of
-// the slots after next): asked for now, they arrive while this run's tiles
-// are worked on, instead of being waited for under the lock.
-void prefetchNextRun(const std::vector<TilePtr>& tiles, std::uint32_t next) {
+// The records of the run that a walk along a tile row takes next (as long
+// as this one, from slot next): asked for now, they arrive while this run's
+// tiles are worked on, instead of being waited for under the lock.
+void prefetchNextRun(const std::vector<TilePtr>& tiles, std::uint32_t next, std::uint32_t count) {
     if (next < tiles.size())
-        prefetchRecords(tiles, next, std::uint32_t(std::min<std::size_t>(DataChannel::kMaxRun, tiles.size() - next)));
+        prefetchRecords(tiles, next, std::uint32_t(std::min<std::size_t>(count, tiles.size() - next)));
 }
 
 inline std::uint32_t runLength(std::uint32_t ahead) {
@@ -408,7 +408,7 @@ std::uint32_t DataChannel::acquireReadRun(std::uint32_t first, std::uint32_t cou
             tile->beginAccess(Tile::kRead);
             tiles[i] = tile;
         }
-        prefetchNextRun(m_tiles, first + count);
+        prefetchNextRun(m_tiles, first + count, count);
     }
     for (std::uint32_t k = 0; k < pendingCount; ++k) {
         const std::uint32_t i = pendingAt[k];
@@ -434,7 +434,7 @@ std::uint32_t DataChannel::acquireWriteRun(std::uint32_t first, std::uint32_t co
         tile->setUniformState(Tile::kNotUniform);
         tiles[taken] = tile;
     }
-    prefetchNextRun(m_tiles, first + taken);
+    prefetchNextRun(m_tiles, first + taken, std::max(taken, 1u));
     return taken;
 }
 
