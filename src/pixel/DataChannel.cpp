@@ -475,8 +475,15 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     TileRowReader rows[2] = {TileRowReader(&src), TileRowReader(&src)};
     const Kit::TileGrid srcGrid = src.grid();
     const std::uint32_t rowLength = std::uint32_t(srcSpan.tx1 - srcSpan.tx0);
-    std::uint32_t fetched = kNoTile;  // the source tile whose rows were fetched ahead
+    // The piece already copied with the one before it in the walk: its
+    // destination tile, left column and top row.
+    std::uint32_t pairedTile = kNoTile;
+    int pairedLeft = 0, pairedTop = 0;
     Kit::forEachShiftedPieceByDestination(srcGrid, grid(), copy, [&](const Kit::ShiftedPiece& p) {
+        // The piece's fields are read where the walk wrote them; a copy of
+        // the piece would stall (see the walk).
+        if (p.dst.number == pairedTile && p.dst.rect.left == pairedLeft && p.dst.rect.top == pairedTop)
+            return;
         if (wholeTile(p)) {
             dst.release();
             copyTile(p.dst.number, src, p.src.number);
@@ -491,25 +498,40 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         if (!in)
             return;
         const bool uniform = row.isUniform(p.src.number);
-        // A narrow column piece reads a line per row, spread over its tile.
-        // The lines are asked for at once rather than met one by one, and
-        // ahead: a piece that ends inside its destination row is followed by
-        // one from the next source tile, whose lines are fetched while this
-        // piece copies.
-        // The piece's fields are read where the walk wrote them; a copy of
-        // the piece would stall (see the walk).
-        const auto fetchRows = [&](const Tile* t, std::size_t index, int height) {
-            const unsigned char* first = t->data() + index * srcSize;
-            for (int y = 0; y < height; ++y)
+        // A piece that ends its source tile's rows inside its destination row
+        // is followed by the piece that goes on with the next source tile's
+        // rows. The two go together, a destination row at a time: copied
+        // apart, the second piece's few elements per row would meet every
+        // line of the destination and of its source tile once more, each a
+        // wait of its own.
+        const int rowEnd = p.dst.rect.right & (kSide - 1);
+        if (!uniform && srcType == m_type && rowEnd != 0 && (p.src.rect.right & (kSide - 1)) == 0 &&
+            p.src.tile.x + 1 < srcSpan.tx1) {
+            const int pairRight = std::min(p.dst.rect.right - rowEnd + kSide, dstRect.right);
+            const Tile* next = pairRight > p.dst.rect.right ? row.tile(p.src.number + 1, rowFirst, rowLength) : nullptr;
+            if (next && !row.isUniform(p.src.number + 1)) {
+                const Tile* after =
+                    p.src.tile.x + 2 < srcSpan.tx1 ? row.tile(p.src.number + 2, rowFirst, rowLength) : nullptr;
+                const bool afterRead = after && !row.isUniform(p.src.number + 2);
+                Kit::copyRowPairs(out + p.dst.index * m_elementSize, in->data() + p.src.index * srcSize,
+                                  std::size_t(p.src.rect.width()) * srcSize,
+                                  next->data() + Kit::elementIndex(0, p.src.rect.top) * srcSize,
+                                  std::size_t(pairRight - p.dst.rect.right) * srcSize, std::ptrdiff_t(kSide) * srcSize,
+                                  p.src.rect.height(),
+                                  afterRead ? after->data() + Kit::elementIndex(0, p.src.rect.top) * srcSize : nullptr);
+                pairedTile = p.dst.number;
+                pairedLeft = p.dst.rect.right;
+                pairedTop = p.dst.rect.top;
+                return;
+            }
+        }
+        // A narrow column piece copied alone reads a line per row, spread
+        // over its tile: the lines are asked for at once rather than met one
+        // by one.
+        if (!uniform && p.src.rect.width() < kSide / 4) {
+            const unsigned char* first = in->data() + p.src.index * srcSize;
+            for (int y = 0; y < p.src.rect.height(); ++y)
                 Kit::prefetchLine(first + std::size_t(y) * kSide * srcSize);
-        };
-        if ((p.dst.rect.right & (kSide - 1)) != 0 && row.holds(p.src.number + 1) &&
-            !row.isUniform(p.src.number + 1)) {
-            fetchRows(row.tile(p.src.number + 1, rowFirst, rowLength), Kit::elementIndex(0, p.src.rect.top),
-                      p.src.rect.height());
-            fetched = p.src.number + 1;
-        } else if (!uniform && p.src.rect.width() < kSide / 4 && p.src.number != fetched) {
-            fetchRows(in, p.src.index, p.src.rect.height());
         }
         copyPiece(p, out, in, uniform, true, through(p));
     });

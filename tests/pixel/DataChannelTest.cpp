@@ -281,6 +281,48 @@ TEST(DataChannel, UnalignedCopiesMatchPerPixelReference) {
     }
 }
 
+// Same-type copies write the two pieces of a destination row band that come
+// from neighbouring source tiles together, row by row. Random rectangles and
+// shifts over channels wider than one run of tiles (so that a pair's second
+// tile may lie in the next run), with constant tiles among the source tiles
+// (a pair with one of them is not taken) and a destination that is partly
+// shared constant tiles, against a per-element reference.
+TEST(DataChannel, ShiftedSameTypeCopiesMatchPerElementReference) {
+    constexpr int kW = 1250, kH = 140;  // 20 x 3 tiles, the last column and row partial
+    std::mt19937 random(9);
+    for (const ChannelType type : {kTypeU8, kTypeU16, kTypeF32}) {
+        DataChannel src(kW, kH, type);
+        fillRandom(src, 11);
+        const std::size_t es = src.elementSize();
+        const Bytes constant = randomBytes(es, 12);
+        for (const IPoint t : {IPoint(3, 0), IPoint(16, 0), IPoint(17, 1), IPoint(8, 2)})
+            src.fill(IRect(t.x * 64, t.y * 64, t.x * 64 + 64, t.y * 64 + 64), constant.data());
+        const Bytes s = contents(src);
+        for (int round = 0; round < 12; ++round) {
+            const int left = int(random() % 300) - 20, top = int(random() % 60) - 10;
+            const IRect srcRect(left, top, left + 200 + int(random() % 1100), top + 20 + int(random() % 140));
+            const IPoint dstPos(int(random() % 200) - 60, int(random() % 80) - 20);
+            SCOPED_TRACE(testing::Message() << "type " << type << " " << srcRect << " -> " << dstPos);
+            DataChannel dst(kW, kH, type);
+            fillRandom(dst, 13 + unsigned(round));
+            dst.fill(IRect(0, 64, kW, 128), constant.data());  // a row of shared tiles
+            const Bytes background = contents(dst);
+            dst.copyFrom(src, srcRect, dstPos);
+            const Bytes got = contents(dst);
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW; ++x) {
+                    const int sx = x - dstPos.x + srcRect.left, sy = y - dstPos.y + srcRect.top;
+                    const std::size_t i = (std::size_t(y) * kW + std::size_t(x)) * es;
+                    const unsigned char* expected = srcRect.contains(sx, sy) && src.rect().contains(sx, sy)
+                                                        ? &s[(std::size_t(sy) * kW + std::size_t(sx)) * es]
+                                                        : &background[i];
+                    ASSERT_EQ(std::memcmp(&got[i], expected, es), 0) << "at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(DataChannel, CopyRectsMovesEachRectByTheOffset) {
     DataChannel src(100, 100, kTypeU8);
     fillRandom(src, 6);

@@ -142,6 +142,32 @@ inline void copyRows(unsigned char* dst, std::ptrdiff_t dstStride, const unsigne
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
 }
 
+// rows rows, each made of leftBytes bytes from left followed by rightBytes
+// bytes from right; all three areas have rows stride bytes apart and must not
+// overlap. Each destination row is written whole before the next: copied one
+// area after the other, the second area's few bytes per row would meet every
+// row's line again after the first area's copy moved past it.
+//
+// Pairs come along a row of tiles, and the next pair reads the rest of
+// right's rows and the start of the rows of after (null: none). Tiles do not
+// lie one after the other in memory, so the processor's prefetching does not
+// follow the walk from one tile to the next: those lines are asked for here,
+// a row at a time, and arrive while this pair copies.
+inline void copyRowPairs(unsigned char* dst, const unsigned char* left, std::size_t leftBytes,
+                         const unsigned char* right, std::size_t rightBytes, std::ptrdiff_t stride, int rows,
+                         const unsigned char* after) {
+    for (int y = 0; y < rows; ++y, dst += stride, left += stride, right += stride) {
+        for (std::ptrdiff_t i = 64; i < stride; i += 64)
+            prefetchLine(right + i);
+        if (after) {
+            prefetchLine(after);
+            after += stride;
+        }
+        copyRow(dst, left, leftBytes);
+        copyRow(dst + leftBytes, right, rightBytes);
+    }
+}
+
 } // namespace Kit
 } // namespace DataStorage
 } // namespace Zelvo
