@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -80,6 +82,20 @@ struct ProcessSetup {
     // Called while the child runs, until it answers true (then no more).
     std::function<bool(pid_t)> whileRunning;
 };
+
+// A child that opens its window on the X display. The first window brings up
+// Mesa's software rasteriser, whose one-time set-up keeps a block it never
+// frees; the driver is unloaded before the leak check runs, so the frame
+// pointers end in a module nobody can name. A full unwind reaches the GL and
+// LLVM frames the leak suppressions name (only these children pay for it).
+inline void onRealDisplay(ProcessSetup& setup) {
+    setup.env["QT_QPA_PLATFORM"] = "";
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string options = asan ? asan : "";
+    if (!options.empty())
+        options += ':';
+    setup.env["ASAN_OPTIONS"] = options + "fast_unwind_on_malloc=0";
+}
 
 inline ProcessResult runProcess(const ProcessSetup& setup) {
     ProcessResult r;

@@ -352,7 +352,7 @@ TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
                   "--set", "sHOp=25;10/20/1;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0",
                   "--record", record, in, m_folder.file("shown.png")};
     shown.env["VEXLOR_TEST_BUTTON"] = "apply";
-    shown.env["QT_QPA_PLATFORM"] = "";
+    onRealDisplay(shown);
     const ProcessResult applied = runProcess(shown);
     ASSERT_EQ(applied.exitCode(), 0) << applied.err;
     const std::string text = readFile(record);
