@@ -240,7 +240,7 @@ bool stretchLuminance(DataChannel& d, const LaplaceParams& params, ProgressData*
             for (int r = 0; r < p.rect.height(); ++r, v += kSide)
                 for (int x = 0; x < p.rect.width(); ++x) {
                     const float b = 3000.f * (v[x] - minimum) / range;
-                    const int bin = !(b > 0.f) ? 0 : (b >= float(kStretchBins - 1) ? kStretchBins - 1 : int(b));
+                    const int bin = int(Kit::saturateTruncate(b, kStretchBins - 1));
                     ++local[std::size_t(bin)];
                 }
             // Tiles of one row may run on two threads: their sums meet under a lock.
