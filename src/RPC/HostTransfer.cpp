@@ -96,6 +96,18 @@ PI::Rect16 pieceRect16(const IRect& r, const Kit::TilePiece& piece) {
                       static_cast<std::int16_t>(p.bottom), static_cast<std::int16_t>(p.right)};
 }
 
+// The rows of one tile in the host's image lie a whole image row apart, too
+// far for the processor to see them coming: each row asks for the one this
+// many rows further down (a hint only; it never faults).
+constexpr int kRowsAhead = 4;
+
+template <int ForWrite>
+inline void prefetchRow(const unsigned char* row, std::ptrdiff_t rowBytes, std::size_t bytes) {
+    const unsigned char* ahead = row + kRowsAhead * rowBytes;
+    for (std::size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(ahead + offset, ForWrite);
+}
+
 // One sample of the type's full scale.
 bool fullScale(ChannelType type, unsigned char (&value)[4]) {
     const bool known = Kit::withType(type, [&](auto tag) {
@@ -270,7 +282,10 @@ bool loadPlane(DataChannel& channel, ChannelId id, const IRect& rect) {
             DataChannel::TileReadWrite tile(&loaded, piece.number, DataChannel::kFullCheck);
             auto* tileRow = static_cast<unsigned char*>(tile.data()) + piece.index * loaded.elementSize();
             const auto* hostRow = static_cast<const unsigned char*>(fr->inData);
+            const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(fr->inColumnBytes, 1));
             for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->inRowBytes) {
+                if (y + kRowsAhead < height)
+                    prefetchRow<0>(hostRow, fr->inRowBytes, hostRowBytes);
                 const unsigned char* samples = hostRow;
                 // The glue's holder may interleave further planes: gather ours.
                 if (fr->inColumnBytes != hostBytes) {
@@ -336,7 +351,10 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect) {
         const DataChannel::TileReadOnly tile(&channel, piece.number);
         const auto* tileRow = static_cast<const unsigned char*>(tile.data()) + piece.index * channel.elementSize();
         auto* hostRow = static_cast<unsigned char*>(fr->outData);
+        const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(fr->outColumnBytes, 1));
         for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->outRowBytes) {
+            if (y + kRowsAhead < height)
+                prefetchRow<1>(hostRow, fr->outRowBytes, hostRowBytes);
             const bool direct = fr->outColumnBytes == hostBytes;
             if (!direct)
                 scattered.resize(std::size_t(width) * hostBytes);
