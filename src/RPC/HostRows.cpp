@@ -1,14 +1,22 @@
 // Row conversions between the host's samples and the pixel storage's.
+//
+// One frame over the kernel kit: every pair of types is a term that converts
+// one sample. Pairs whose host end is 16-bit follow the host's 0..32768 scale;
+// every other pair converts as the storage does, and those whose types differ
+// take the kit's group conversion for their leading groups of 16 when the
+// active features allow it (a KernelChoice, so ZELVO_SIMD_MAX and a test's cap
+// reach these rows too).
 
 #include "RPC/HostServices.h"
 
-#include "pixel/base/MemFill.h"
-#include "pixel/base/SampleConversion.h"
+#include "pixel/base/ChannelTraits.h"
+#include "pixel/base/CpuFeatures.h"
+#include "pixel/base/Rounding.h"
+#include "pixel/base/SampleGroup.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace Zelvo {
 
@@ -18,173 +26,175 @@ using namespace DataStorage;
 using u8 = std::uint8_t;
 using u16 = std::uint16_t;
 
-std::atomic<bool> g_kernelsAllowed{true};
-
+// The host's 16-bit samples run from 0 to this; values above count as it.
 constexpr std::uint32_t kHostFull16 = 32768;
+constexpr float kHostUnit16 = 1.0f / 32768.0f;
 
-// ---- one sample ------------------------------------------------------------------
+inline std::uint32_t hostLimited(u16 v) { return std::min<std::uint32_t>(v, kHostFull16); }
 
-// Float to integer: f * M + 0.5 truncated, limited to 0..M, NaN 0.
-template <std::uint32_t M>
-std::uint32_t saturate(float f) {
-    const float p = f * float(M) + 0.5f;
-    if (!(p > 0.0f))
-        return 0;
-    if (p >= float(M))
-        return M;
-    return static_cast<std::uint32_t>(p);
-}
+enum class Direction { FromHost, ToHost };
 
-// Host samples into the storage's types.
-u16 u8ToU16(u8 v) { return static_cast<u16>(v * 257u); }
-float u8ToF32(u8 v) { return float(v) * (1.0f / 255.0f); }
-u8 host16ToU8(u16 v) { return static_cast<u8>((std::min<std::uint32_t>(v, kHostFull16) * 255u + 16384u) >> 15); }
-u16 host16ToU16(u16 v) { return static_cast<u16>((std::min<std::uint32_t>(v, kHostFull16) * 65535u + 16384u) >> 15); }
-float host16ToF32(u16 v) { return float(std::min<std::uint32_t>(v, kHostFull16)) * (1.0f / 32768.0f); }
-u8 f32ToU8(float f) { return static_cast<u8>(saturate<255>(f)); }
-u16 f32ToU16(float f) { return static_cast<u16>(saturate<65535>(f)); }
+// Whether the host end of a pair holds the host's 16-bit samples.
+template <Direction Dir, class D, class S>
+constexpr bool kHostScale = std::is_same<std::conditional_t<Dir == Direction::FromHost, S, D>, u16>::value;
 
-// Storage samples into the host's types.
-u16 u8ToHost16(u8 w) { return static_cast<u16>((std::uint32_t(w) * kHostFull16 + 127u) / 255u); }
-u8 u16ToU8(u16 w) { return static_cast<u8>((w + 127u) / 257u); }
-u16 u16ToHost16(u16 w) { return static_cast<u16>((std::uint32_t(w) * kHostFull16 + 32767u) / 65535u); }
-float u16ToF32(u16 w) { return float(w) * (1.0f / 65535.0f); }
-u16 f32ToHost16(float f) {
-    if (!(f > 0.0f))
-        return 0;  // also NaN
-    return static_cast<u16>(std::floor(std::min(f, 1.0f) * 32768.0f + 0.5f));
-}
+// ---- terms: one sample of S into D --------------------------------------------------
 
-// ---- rows ----------------------------------------------------------------------------
+// The storage's own conversion: 8 <-> 16 bits by 257, integers to float by
+// their unit, float to integer rounded half up, saturating, NaN 0. Pairs of
+// two types have the kit's groups for their heads.
+template <Direction Dir, class D, class S>
+struct Term {
+    static constexpr bool kGroups = !std::is_same<D, S>::value;
+    static D sample(S v) { return Kit::convertSample<D, Kit::RoundHalfUp>(v); }
+};
 
-using RowFn = void (*)(void*, const void*, std::int32_t);
+// The host's 16-bit scale.
+template <>
+struct Term<Direction::FromHost, u8, u16> {
+    static constexpr bool kGroups = false;
+    static u8 sample(u16 v) { return static_cast<u8>(Kit::rescaleHalfUp<kHostFull16, 255>(hostLimited(v))); }
+};
+template <>
+struct Term<Direction::FromHost, u16, u16> {
+    static constexpr bool kGroups = false;
+    static u16 sample(u16 v) { return static_cast<u16>(Kit::rescaleHalfUp<kHostFull16, 65535>(hostLimited(v))); }
+};
+template <>
+struct Term<Direction::FromHost, float, u16> {
+    static constexpr bool kGroups = false;
+    static float sample(u16 v) { return float(hostLimited(v)) * kHostUnit16; }
+};
+template <>
+struct Term<Direction::ToHost, u16, u8> {
+    static constexpr bool kGroups = false;
+    static u16 sample(u8 w) { return static_cast<u16>(Kit::rescaleHalfUp<255, kHostFull16>(w)); }
+};
+template <>
+struct Term<Direction::ToHost, u16, u16> {
+    static constexpr bool kGroups = false;
+    static u16 sample(u16 w) { return static_cast<u16>(Kit::rescaleHalfUp<65535, kHostFull16>(w)); }
+};
+template <>
+struct Term<Direction::ToHost, u16, float> {
+    static constexpr bool kGroups = false;
+    static u16 sample(float f) { return static_cast<u16>(Kit::RoundHalfUp::toScale<kHostFull16>(f)); }
+};
+
+// ---- the frame -----------------------------------------------------------------------
+
 template <class D, class S>
-using KernelFn = int (*)(int, D*, const S*);
+using GroupRun = std::int32_t (*)(std::int32_t, D*, const S*);
 
-template <class D, class S, D (*Convert)(S)>
-void convertTail(D* d, const S* s, std::int32_t from, std::int32_t count) {
-    for (std::int32_t i = from; i < count; ++i)
-        d[i] = Convert(s[i]);
+// The leading groups of 16 through the kit's group conversion, exact halves
+// to even as the storage's row kernels round; answers the samples converted.
+template <class D, class S>
+std::int32_t groupRun(std::int32_t count, D* d, const S* s) {
+    const std::int32_t n = count & ~std::int32_t(Kit::kGroupSize - 1);
+    for (std::int32_t i = 0; i < n; i += Kit::kGroupSize) {
+        Kit::Group16<S> g;
+        Kit::load(g, s + i);
+        Kit::store(d + i, Kit::convert<D, Kit::RoundTiesToEven>(g));
+    }
+    return n;
 }
 
-// Sample by sample.
-template <class D, class S, D (*Convert)(S)>
-void row(void* destination, const void* source, std::int32_t count) {
-    convertTail<D, S, Convert>(static_cast<D*>(destination), static_cast<const S*>(source), 0, count);
+template <class D, class S>
+GroupRun<D, S> groupKernel() {
+    static const Kit::KernelChoice<GroupRun<D, S>> choice{{Kit::kSse2, &groupRun<D, S>}, {0, nullptr}};
+    return choice.get();
 }
 
-// The leading multiple of 16 through the storage's row kernel when it may be
-// used, the rest sample by sample.
-template <class D, class S, D (*Convert)(S), KernelFn<D, S> Kernel>
-void kernelRow(void* destination, const void* source, std::int32_t count) {
+template <Direction Dir, class D, class S>
+void convertRow(void* destination, const void* source, std::int32_t count) {
     D* d = static_cast<D*>(destination);
     const S* s = static_cast<const S*>(source);
-    std::int32_t done = 0;
-    if (count >= 16 && g_kernelsAllowed.load(std::memory_order_relaxed) && Simd::simdLevel() > 0)
-        done = Kernel(count, d, s);
-    convertTail<D, S, Convert>(d, s, done, count);
+    if constexpr (std::is_same<D, S>::value && !kHostScale<Dir, D, S>) {
+        std::memcpy(d, s, std::size_t(count) * sizeof(D));
+    } else {
+        using T = Term<Dir, D, S>;
+        std::int32_t done = 0;
+        if constexpr (T::kGroups) {
+            if (count >= Kit::kGroupSize) {
+                if (const GroupRun<D, S> run = groupKernel<D, S>())
+                    done = run(count, d, s);
+            }
+        }
+        for (std::int32_t i = done; i < count; ++i)
+            d[i] = T::sample(s[i]);
+    }
 }
 
-template <class T>
-void copyRow(void* destination, const void* source, std::int32_t count) {
-    std::memcpy(destination, source, std::size_t(count) * sizeof(T));
+// The row of the destination and source types, both known.
+template <Direction Dir>
+void dispatchRow(void* destination, const void* source, ChannelType destinationType, ChannelType sourceType,
+                 std::int32_t count) {
+    Kit::withType(destinationType, [&](auto dt) {
+        Kit::withType(sourceType, [&](auto st) {
+            convertRow<Dir, typename decltype(dt)::Type, typename decltype(st)::Type>(destination, source, count);
+        });
+    });
 }
 
-// [channel type][host type], index 0 8-bit, 1 16-bit, 2 float.
-constexpr RowFn kFromHost[3][3] = {
-    {copyRow<u8>, row<u8, u16, host16ToU8>, kernelRow<u8, float, f32ToU8, Simd::convertRowF32ToU8>},
-    {kernelRow<u16, u8, u8ToU16, Simd::convertRowU8ToU16>, row<u16, u16, host16ToU16>,
-     kernelRow<u16, float, f32ToU16, Simd::convertRowF32ToU16>},
-    {kernelRow<float, u8, u8ToF32, Simd::convertRowU8ToF32>, row<float, u16, host16ToF32>, copyRow<float>},
-};
-
-// [host type][channel type].
-constexpr RowFn kToHost[3][3] = {
-    {copyRow<u8>, kernelRow<u8, u16, u16ToU8, Simd::convertRowU16ToU8>,
-     kernelRow<u8, float, f32ToU8, Simd::convertRowF32ToU8>},
-    {row<u16, u8, u8ToHost16>, row<u16, u16, u16ToHost16>, row<u16, float, f32ToHost16>},
-    {kernelRow<float, u8, u8ToF32, Simd::convertRowU8ToF32>, kernelRow<float, u16, u16ToF32, Simd::convertRowU16ToF32>,
-     copyRow<float>},
-};
-
-int typeIndex(ChannelType type) {
-    return type >= kTypeF32 && type <= kTypeU8 ? -type - 1 : -1;
-}
-
-bool knownHostType(ChannelType type) {
-    if (typeIndex(type) >= 0)
+// A pixel type code the rows take (-1, -2, -3); other codes are logged.
+bool knownType(ChannelType type, const char* side) {
+    if (Kit::withType(type, [](auto) {}))
         return true;
-    qCCritical(lcAdobePlugin(), "Unknown host channel type: %d", type);
+    qCCritical(lcAdobePlugin(), "Unknown %s channel type: %d", side, type);
     return false;
 }
 
-bool knownChannelType(ChannelType type) {
-    if (typeIndex(type) >= 0)
-        return true;
-    qCCritical(lcAdobePlugin(), "Unknown zelvo channel type: %d", type);
-    return false;
-}
-
-template <class T>
-void invert(void* row, std::int32_t count, T full) {
+template <class T, class Invert>
+void invertSamples(void* row, std::int32_t count, Invert invert) {
     T* p = static_cast<T*>(row);
     for (std::int32_t i = 0; i < count; ++i)
-        p[i] = static_cast<T>(full - std::min<T>(p[i], full));
-}
-
-void invertFloat(void* row, std::int32_t count) {
-    float* p = static_cast<float*>(row);
-    for (std::int32_t i = 0; i < count; ++i)
-        p[i] = 1.0f - p[i];
+        p[i] = invert(p[i]);
 }
 
 } // namespace
 
 bool rowFromHost(void* destination, const void* source, ChannelType destinationType, ChannelType hostType,
                  std::int32_t count) {
-    if (!knownHostType(hostType) || !knownChannelType(destinationType))
+    if (!knownType(hostType, "host") || !knownType(destinationType, "zelvo"))
         return false;
     if (count > 0)
-        kFromHost[typeIndex(destinationType)][typeIndex(hostType)](destination, source, count);
+        dispatchRow<Direction::FromHost>(destination, source, destinationType, hostType, count);
     return true;
 }
 
 bool rowToHost(void* destination, const void* source, ChannelType hostType, ChannelType sourceType,
                std::int32_t count) {
-    if (!knownHostType(hostType) || !knownChannelType(sourceType))
+    if (!knownType(hostType, "host") || !knownType(sourceType, "zelvo"))
         return false;
     if (count > 0)
-        kToHost[typeIndex(hostType)][typeIndex(sourceType)](destination, source, count);
+        dispatchRow<Direction::ToHost>(destination, source, hostType, sourceType, count);
     return true;
 }
 
 bool invertRow(void* row, ChannelType type, std::int32_t count) {
-    switch (type) {
-    case kTypeU8: invert<u8>(row, count, 255); return true;
-    case kTypeU16: invert<u16>(row, count, 65535); return true;
-    case kTypeF32: invertFloat(row, count); return true;
-    default:
-        qCCritical(lcAdobePlugin(), "Unknown zelvo channel type: %d", type);
+    if (!knownType(type, "zelvo"))
         return false;
-    }
+    Kit::withType(type, [&](auto tag) {
+        using Traits = typename decltype(tag)::Traits;
+        invertSamples<typename Traits::Type>(row, count, [](typename Traits::Type v) { return Traits::invert(v); });
+    });
+    return true;
 }
 
 bool invertHostRow(void* row, ChannelType hostType, std::int32_t count) {
-    switch (hostType) {
-    case kTypeU8: invert<u8>(row, count, 255); return true;
-    // Samples above the host's full scale count as full scale, as when read.
-    case kTypeU16: invert<u16>(row, count, u16(kHostFull16)); return true;
-    case kTypeF32: invertFloat(row, count); return true;
-    default:
-        qCCritical(lcAdobePlugin(), "Unknown zelvo channel type: %d", hostType);
+    if (!knownType(hostType, "zelvo"))
         return false;
-    }
+    Kit::withType(hostType, [&](auto tag) {
+        using Traits = typename decltype(tag)::Traits;
+        using T = typename Traits::Type;
+        if constexpr (std::is_same<T, u16>::value) {
+            // Samples above the host's full scale count as full scale, as when read.
+            invertSamples<u16>(row, count, [](u16 v) { return static_cast<u16>(kHostFull16 - hostLimited(v)); });
+        } else {
+            invertSamples<T>(row, count, [](T v) { return Traits::invert(v); });
+        }
+    });
+    return true;
 }
-
-namespace Detail {
-void setHostRowKernelsAllowed(bool allowed) {
-    g_kernelsAllowed.store(allowed, std::memory_order_relaxed);
-}
-} // namespace Detail
 
 } // namespace Zelvo

@@ -110,8 +110,10 @@ bool putChannel(const DataStorage::DataChannel& channel, DataStorage::ChannelId 
 //   16 -> host 16      (w * 32768 + 32767) / 65535
 //   float -> host 16   floor(clamp(f, 0, 1) * 32768 + 0.5), NaN 0
 // The other pairs convert as the pixel storage does (8 <-> 16 by 257, float
-// to integer saturating with NaN 0); the leading multiple of 16 samples may
-// take the storage's row kernels, which round exact halves to even.
+// to integer saturating with NaN 0); where the two types differ, the leading
+// multiple of 16 samples takes the kit's group conversion when the active
+// SIMD features allow it (ZELVO_SIMD_MAX=scalar keeps it off), which rounds
+// exact halves to even.
 // Unknown types are logged and give false.
 bool rowFromHost(void* destination, const void* source, DataStorage::ChannelType destinationType,
                  DataStorage::ChannelType hostType, std::int32_t count);
@@ -135,9 +137,6 @@ void destroyApplication();
 void rpcErrorAlert(const char* text);
 
 namespace Detail {
-// Whether the row conversions may take the row kernels (they still need a
-// SIMD level above 0). On by default; the tests switch it.
-void setHostRowKernelsAllowed(bool allowed);
 // Forgets the process's chosen host profile.
 void resetHostProfileForTesting();
 } // namespace Detail

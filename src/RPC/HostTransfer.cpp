@@ -6,6 +6,8 @@
 #include "RPC/HostServices.h"
 
 #include "pixel/DataChannel.h"
+#include "pixel/base/ChannelTraits.h"
+#include "pixel/base/TileGrid.h"
 
 #include <QDebug>
 
@@ -86,23 +88,36 @@ IRect clipToDocument(const IRect& rect, const PI::FilterRecord& fr) {
                  std::min<int>(rect.bottom, fr.wholeSize.v));
 }
 
-// The part of tile (tx, ty) of a rectangle, as the record's 16-bit rectangle.
-PI::Rect16 tileRect16(const IRect& r, int tx, int ty) {
-    const int w = r.width(), h = r.height();
-    return PI::Rect16{static_cast<std::int16_t>(r.top + 64 * ty), static_cast<std::int16_t>(r.left + 64 * tx),
-                      static_cast<std::int16_t>(r.top + std::min(h, 64 * ty + 64)),
-                      static_cast<std::int16_t>(r.left + std::min(w, 64 * tx + 64))};
+// A piece of the rectangle's tile walk (positions relative to r's top-left),
+// as the record's 16-bit rectangle.
+PI::Rect16 pieceRect16(const IRect& r, const Kit::TilePiece& piece) {
+    const IRect p = piece.rect.translated(r.left, r.top);
+    return PI::Rect16{static_cast<std::int16_t>(p.top), static_cast<std::int16_t>(p.left),
+                      static_cast<std::int16_t>(p.bottom), static_cast<std::int16_t>(p.right)};
 }
 
+// The rows of one tile in the host's image lie a whole image row apart, too
+// far for the processor to see them coming: each row asks for the one this
+// many rows further down (a hint only; it never faults).
+constexpr int kRowsAhead = 4;
+
+template <int ForWrite>
+inline void prefetchRow(const unsigned char* row, std::ptrdiff_t rowBytes, std::size_t bytes) {
+    const unsigned char* ahead = row + kRowsAhead * rowBytes;
+    for (std::size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(ahead + offset, ForWrite);
+}
+
+// One sample of the type's full scale.
 bool fullScale(ChannelType type, unsigned char (&value)[4]) {
-    switch (type) {
-    case kTypeU8: { const std::uint8_t v = 255; std::memcpy(value, &v, sizeof v); return true; }
-    case kTypeU16: { const std::uint16_t v = 65535; std::memcpy(value, &v, sizeof v); return true; }
-    case kTypeF32: { const float v = 1.0f; std::memcpy(value, &v, sizeof v); return true; }
-    default:
+    const bool known = Kit::withType(type, [&](auto tag) {
+        using Traits = typename decltype(tag)::Traits;
+        const typename Traits::Type v = static_cast<typename Traits::Type>(Traits::kFullScaleF);
+        std::memcpy(value, &v, sizeof v);
+    });
+    if (!known)
         qCCritical(lcAdobePlugin(), "Unknown zelvo channel type: %d", type);
-        return false;
-    }
+    return known;
 }
 
 } // namespace
@@ -250,36 +265,46 @@ bool loadPlane(DataChannel& channel, ChannelId id, const IRect& rect) {
         loaded.fill(loaded.rect(), opaque);
     } else {
         const std::int32_t hostBytes = elementSize(mode->type);
-        const std::size_t tileRowBytes = std::size_t(Tile::kSide) * loaded.elementSize();
+        const std::size_t tileRowBytes = std::size_t(Kit::kTileSide) * loaded.elementSize();
         std::vector<unsigned char> gathered;
-        const int tilesX = (r.width() + 63) / 64, tilesY = (r.height() + 63) / 64;
-        for (int ty = 0; ty < tilesY; ++ty) {
-            for (int tx = 0; tx < tilesX; ++tx) {
-                fr->inRect = tileRect16(r, tx, ty);
-                if (hostAdvanceState() != PI::NoError || !fr->inData)
-                    return false;
-                const int width = fr->inRect.right - fr->inRect.left;
-                const int height = fr->inRect.bottom - fr->inRect.top;
-                DataChannel::TileReadWrite tile(&loaded, std::uint32_t(ty) * loaded.tilesPerRow() + tx, DataChannel::kFullCheck);
-                auto* tileRow = static_cast<unsigned char*>(tile.data());
-                const auto* hostRow = static_cast<const unsigned char*>(fr->inData);
-                for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->inRowBytes) {
-                    const unsigned char* samples = hostRow;
-                    // The glue's holder may interleave further planes: gather ours.
-                    if (fr->inColumnBytes != hostBytes) {
-                        gathered.resize(std::size_t(width) * hostBytes);
-                        for (int x = 0; x < width; ++x)
-                            std::memcpy(&gathered[std::size_t(x) * hostBytes],
-                                        hostRow + std::ptrdiff_t(x) * fr->inColumnBytes, hostBytes);
-                        samples = gathered.data();
-                    }
-                    if (!rowFromHost(tileRow, samples, loaded.type(), mode->type, width))
-                        return false;
-                    if (isInk(id))
-                        invertRow(tileRow, loaded.type(), width);
-                }
+        bool ok = true;
+        const Kit::TileGrid grid = loaded.grid();
+        grid.forEachPiece(grid.bounds(), [&](const Kit::TilePiece& piece) {
+            if (!ok)
+                return;
+            fr->inRect = pieceRect16(r, piece);
+            if (hostAdvanceState() != PI::NoError || !fr->inData) {
+                ok = false;
+                return;
             }
-        }
+            const int width = piece.rect.width();
+            const int height = piece.rect.height();
+            DataChannel::TileReadWrite tile(&loaded, piece.number, DataChannel::kFullCheck);
+            auto* tileRow = static_cast<unsigned char*>(tile.data()) + piece.index * loaded.elementSize();
+            const auto* hostRow = static_cast<const unsigned char*>(fr->inData);
+            const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(fr->inColumnBytes, 1));
+            for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->inRowBytes) {
+                if (y + kRowsAhead < height)
+                    prefetchRow<0>(hostRow, fr->inRowBytes, hostRowBytes);
+                const unsigned char* samples = hostRow;
+                // The glue's holder may interleave further planes: gather ours.
+                if (fr->inColumnBytes != hostBytes) {
+                    gathered.resize(std::size_t(width) * hostBytes);
+                    for (int x = 0; x < width; ++x)
+                        std::memcpy(&gathered[std::size_t(x) * hostBytes],
+                                    hostRow + std::ptrdiff_t(x) * fr->inColumnBytes, hostBytes);
+                    samples = gathered.data();
+                }
+                if (!rowFromHost(tileRow, samples, loaded.type(), mode->type, width)) {
+                    ok = false;
+                    return;
+                }
+                if (isInk(id))
+                    invertRow(tileRow, loaded.type(), width);
+            }
+        });
+        if (!ok)
+            return false;
     }
     channel.swap(loaded);
     qCDebug(lcAdobePlugin(), "loadPlane: done\n");
@@ -309,36 +334,46 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect) {
         return false;
 
     const std::int32_t hostBytes = elementSize(mode->type);
-    const std::size_t tileRowBytes = std::size_t(Tile::kSide) * channel.elementSize();
+    const std::size_t tileRowBytes = std::size_t(Kit::kTileSide) * channel.elementSize();
     std::vector<unsigned char> scattered;
-    const int tilesX = (r.width() + 63) / 64, tilesY = (r.height() + 63) / 64;
-    for (int ty = 0; ty < tilesY; ++ty) {
-        for (int tx = 0; tx < tilesX; ++tx) {
-            fr->outRect = tileRect16(r, tx, ty);
-            if (hostAdvanceState() != PI::NoError || !fr->outData)
-                return false;
-            const int width = fr->outRect.right - fr->outRect.left;
-            const int height = fr->outRect.bottom - fr->outRect.top;
-            const DataChannel::TileReadOnly tile(&channel, std::uint32_t(ty) * channel.tilesPerRow() + tx);
-            const auto* tileRow = static_cast<const unsigned char*>(tile.data());
-            auto* hostRow = static_cast<unsigned char*>(fr->outData);
-            for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->outRowBytes) {
-                const bool direct = fr->outColumnBytes == hostBytes;
-                if (!direct)
-                    scattered.resize(std::size_t(width) * hostBytes);
-                unsigned char* samples = direct ? hostRow : scattered.data();
-                if (!rowToHost(samples, tileRow, mode->type, channel.type(), width))
-                    return false;
-                if (isInk(id))
-                    invertHostRow(samples, mode->type, width);
-                if (!direct) {
-                    for (int x = 0; x < width; ++x)
-                        std::memcpy(hostRow + std::ptrdiff_t(x) * fr->outColumnBytes,
-                                    &scattered[std::size_t(x) * hostBytes], hostBytes);
-                }
+    bool ok = true;
+    // The clipped rectangle from the channel's pixel (0, 0) on.
+    channel.grid().forEachPiece(IRect(0, 0, r.width(), r.height()), [&](const Kit::TilePiece& piece) {
+        if (!ok)
+            return;
+        fr->outRect = pieceRect16(r, piece);
+        if (hostAdvanceState() != PI::NoError || !fr->outData) {
+            ok = false;
+            return;
+        }
+        const int width = piece.rect.width();
+        const int height = piece.rect.height();
+        const DataChannel::TileReadOnly tile(&channel, piece.number);
+        const auto* tileRow = static_cast<const unsigned char*>(tile.data()) + piece.index * channel.elementSize();
+        auto* hostRow = static_cast<unsigned char*>(fr->outData);
+        const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(fr->outColumnBytes, 1));
+        for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->outRowBytes) {
+            if (y + kRowsAhead < height)
+                prefetchRow<1>(hostRow, fr->outRowBytes, hostRowBytes);
+            const bool direct = fr->outColumnBytes == hostBytes;
+            if (!direct)
+                scattered.resize(std::size_t(width) * hostBytes);
+            unsigned char* samples = direct ? hostRow : scattered.data();
+            if (!rowToHost(samples, tileRow, mode->type, channel.type(), width)) {
+                ok = false;
+                return;
+            }
+            if (isInk(id))
+                invertHostRow(samples, mode->type, width);
+            if (!direct) {
+                for (int x = 0; x < width; ++x)
+                    std::memcpy(hostRow + std::ptrdiff_t(x) * fr->outColumnBytes,
+                                &scattered[std::size_t(x) * hostBytes], hostBytes);
             }
         }
-    }
+    });
+    if (!ok)
+        return false;
     qDebug("putChannel: done\n");
     return true;
 }

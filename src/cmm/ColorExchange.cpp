@@ -14,8 +14,6 @@ namespace DataStorage {
 
 namespace {
 
-using u8 = std::uint8_t;
-using u16 = std::uint16_t;
 using u32 = std::uint32_t;
 
 constexpr u32 kColorBits = 8190;  // ids 1 to 12
@@ -40,25 +38,31 @@ u32 setWithAlpha(u32 model) {
 }
 
 bool isNumericType(ChannelType t) {
-    return t == kTypeU8 || t == kTypeU16 || t == kTypeF32;
+    return Kit::withType(t, [](auto) {});
 }
 
 // A component into a sample: rounded half up and saturated (NaN gives 0).
 void writeSample(void* at, ChannelType type, float v) {
-    switch (type) {
-    case kTypeU8: {
-        const u8 s = Kit::RoundHalfUp::toSample<u8>(v);
-        std::memcpy(at, &s, 1);
-        break;
-    }
-    case kTypeU16: {
-        const u16 s = Kit::RoundHalfUp::toSample<u16>(v);
-        std::memcpy(at, &s, 2);
-        break;
-    }
-    case kTypeF32: std::memcpy(at, &v, 4); break;
-    default: break;
-    }
+    Kit::withType(type, [&](auto tag) {
+        const auto sample = Kit::toSample<typename decltype(tag)::Type, Kit::RoundHalfUp>(v);
+        std::memcpy(at, &sample, sizeof sample);
+    });
+}
+
+// A sample at any byte address as a component: integers times their unit,
+// floats bit for bit.
+float readSample(const unsigned char* at, ChannelType type) {
+    float v = 0.0f;
+    Kit::withType(type, [&](auto tag) {
+        using Traits = typename decltype(tag)::Traits;
+        typename Traits::Type s;
+        std::memcpy(&s, at, sizeof s);
+        if constexpr (Traits::kIsFloat)
+            v = s;
+        else
+            v = float(s) * Traits::kUnit;
+    });
+    return v;
 }
 
 void writeFullScale(void* at, ChannelType type) {
@@ -121,17 +125,8 @@ ColorExchange::ColorExchange(const PixelFormat& format, const CMM::cProfile::ptr
         if (!pixel || m_channel == kNoChannel)
             return;
         const unsigned char* at = static_cast<const unsigned char*>(pixel) + format.offset(format.indexOf(m_channel));
-        switch (common) {
-        case kTypeU8: m_component[0] = float(*at) * (1.0f / 255.0f); break;
-        case kTypeU16: {
-            u16 s;
-            std::memcpy(&s, at, 2);
-            m_component[0] = float(s) * (1.0f / 65535.0f);
-            break;
-        }
-        case kTypeF32: std::memcpy(&m_component[0], at, 4); break;
-        default: break;
-        }
+        if (isNumericType(common))
+            m_component[0] = readSample(at, common);
         return;
     }
 

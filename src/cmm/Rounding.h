@@ -1,9 +1,11 @@
 #pragma once
-// Float to integer conversions of the colour engine: round half away from
-// zero, then limit to the target range; not-a-number gives 0. Nothing here
-// converts a value the target type cannot hold.
+// Float to integer conversions of the colour engine: the kit's
+// RoundHalfAwayFromZero (round half away from zero, then limit to the target
+// range; not-a-number gives 0). Nothing here converts a value the target type
+// cannot hold.
 
-#include <cmath>
+#include "pixel/base/Rounding.h"
+
 #include <cstdint>
 
 namespace Zelvo {
@@ -12,14 +14,7 @@ namespace Detail {
 
 template <class F>
 inline std::int64_t roundLimited(F v, std::int64_t lo, std::int64_t hi) {
-    if (std::isnan(v))
-        return 0;
-    const F r = v < F(0) ? v - F(0.5) : v + F(0.5);
-    if (!(r > F(lo)))
-        return lo;
-    if (!(r < F(hi)))
-        return hi;
-    return static_cast<std::int64_t>(r);
+    return DataStorage::Kit::RoundHalfAwayFromZero::toRange(v, lo, hi);
 }
 
 // 0..65535

@@ -4,6 +4,7 @@
 #include "document/DocumentData.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
+#include "pixel/base/ChannelTraits.h"
 #include "processing/AlphaDissolveProcessing.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/ArithmeticProcessing.h"
@@ -735,13 +736,13 @@ void cAdjustLayerSG::Setup(const PixelFormat& format, const QSize& size, const C
             DataChannel* extra = e.plane().channelForWrite(kChannelExtra);
             if (!extra)
                 break;
-            const std::uint8_t full8 = 0xFF;
-            const std::uint16_t full16 = 0xFFFF;
-            const float full32 = 1.0f;
-            const void* full = extra->type() == kTypeU8    ? static_cast<const void*>(&full8)
-                               : extra->type() == kTypeU16 ? static_cast<const void*>(&full16)
-                                                           : static_cast<const void*>(&full32);
-            extra->fill(e.plane().rect(), full);
+            const bool known = DataStorage::Kit::withType(extra->type(), [&](auto tag) {
+                using Traits = typename decltype(tag)::Traits;
+                const typename Traits::Type full = static_cast<typename Traits::Type>(Traits::kFullScaleF);
+                extra->fill(e.plane().rect(), &full);
+            });
+            if (!known)
+                qCWarning(lcDocument, "cAdjustLayerSG::Setup: no full scale for channel type %d", int(extra->type()));
             e.stale().clear(ChannelSet(kExtraBit));
         }
         return;

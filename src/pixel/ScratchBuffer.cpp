@@ -1,5 +1,8 @@
 #include "pixel/ScratchBuffer.h"
 
+#include "pixel/base/ChannelTraits.h"
+#include "pixel/base/Logging.h"
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -95,30 +98,30 @@ void* scratchBuffer2(std::size_t size, bool zero) {
     return threadBuffer(1, size, zero);
 }
 
-void interleaveTiles(void* pixels, const DataChannel::TileReadOnly* tiles, const PixelFormat& format, int element,
+bool interleaveTiles(void* pixels, const DataChannel::TileReadOnly* tiles, const PixelFormat& format, int element,
                      int count) {
     if (count < 1)
-        return;
+        return true;
     auto* p = static_cast<unsigned char*>(pixels);
-    switch (format.commonPixelType()) {
-    case kTypeF32: gather<float>(p, tiles, format, element, count); return;
-    case kTypeU16: gather<std::uint16_t>(p, tiles, format, element, count); return;
-    case kTypeU8: gather<std::uint8_t>(p, tiles, format, element, count); return;
-    default: return;
-    }
+    const bool known = Kit::withType(format.commonPixelType(), [&](auto tag) {
+        gather<typename decltype(tag)::Type>(p, tiles, format, element, count);
+    });
+    if (!known)
+        qCCritical(lcDataStorage(), "interleaveTiles: unsupported pixel type %d", format.commonPixelType());
+    return known;
 }
 
-void deinterleaveTiles(DataChannel::TileReadWrite* tiles, const void* pixels, const PixelFormat& format, int element,
+bool deinterleaveTiles(DataChannel::TileReadWrite* tiles, const void* pixels, const PixelFormat& format, int element,
                        int count) {
     if (count < 1)
-        return;
+        return true;
     const auto* p = static_cast<const unsigned char*>(pixels);
-    switch (format.commonPixelType()) {
-    case kTypeF32: scatter<float>(tiles, p, format, element, count); return;
-    case kTypeU16: scatter<std::uint16_t>(tiles, p, format, element, count); return;
-    case kTypeU8: scatter<std::uint8_t>(tiles, p, format, element, count); return;
-    default: return;
-    }
+    const bool known = Kit::withType(format.commonPixelType(), [&](auto tag) {
+        scatter<typename decltype(tag)::Type>(tiles, p, format, element, count);
+    });
+    if (!known)
+        qCCritical(lcDataStorage(), "deinterleaveTiles: unsupported pixel type %d", format.commonPixelType());
+    return known;
 }
 
 namespace Testing {

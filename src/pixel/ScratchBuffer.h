@@ -32,12 +32,15 @@ void* scratchBuffer2(std::size_t size, bool zero);
 // tiles holds one open accessor per format entry with a channel id (not 0), in
 // entry order. Bits are copied as they are; placeholder bytes stay untouched.
 // Only the common pixel types -1, -2 and -3 are handled: any other format
-// (mixed types, -4) copies nothing. The element range must lie in the tile.
-void interleaveTiles(void* pixels, const DataChannel::TileReadOnly* tiles, const PixelFormat& format, int element,
+// (mixed types, -4) copies nothing, is logged under "lib.ds" and gives false.
+// A count below 1 copies nothing and gives true. The element range must lie
+// in the tile.
+bool interleaveTiles(void* pixels, const DataChannel::TileReadOnly* tiles, const PixelFormat& format, int element,
                      int count);
 // The reverse: count consecutive pixels into the current tile of each write
 // accessor, from element index `element` on; placeholder bytes are not read.
-void deinterleaveTiles(DataChannel::TileReadWrite* tiles, const void* pixels, const PixelFormat& format, int element,
+// The same answers.
+bool deinterleaveTiles(DataChannel::TileReadWrite* tiles, const void* pixels, const PixelFormat& format, int element,
                        int count);
 
 namespace Testing {

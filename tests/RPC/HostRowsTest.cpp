@@ -5,7 +5,7 @@
 
 #include "RPC/HostServices.h"
 
-#include "pixel/base/MemFill.h"
+#include "pixel/base/CpuFeatures.h"
 
 #include <QStringList>
 
@@ -143,10 +143,15 @@ bool sameSample(ChannelType type, const Sample& a, const Sample& b) {
     return std::memcmp(&a.f, &b.f, 4) == 0 || (std::isnan(a.f) && std::isnan(b.f));
 }
 
+// Without kernels the features are capped to scalar code; with them they
+// stay as the processor and ZELVO_SIMD_MAX leave them.
 class KernelSwitch {
 public:
-    explicit KernelSwitch(bool on) { Zelvo::Detail::setHostRowKernelsAllowed(on); }
-    ~KernelSwitch() { Zelvo::Detail::setHostRowKernelsAllowed(true); }
+    explicit KernelSwitch(bool on) {
+        if (!on)
+            Kit::Testing::setSimdMax(Kit::SimdMax::Scalar);
+    }
+    ~KernelSwitch() { Kit::Testing::clearSimdMax(); }
 };
 
 // Collects critical messages while alive.
@@ -171,7 +176,7 @@ TEST(HostRows, EveryPairAndLengthMatchesTheFormulas) {
     std::mt19937 rng(108);
     for (bool kernels : {false, true}) {
         KernelSwitch kernelSwitch(kernels);
-        const bool simd = kernels && Simd::simdLevel() > 0;
+        const bool simd = kernels && Kit::hasFeatures(Kit::kSse2);
         for (ChannelType channel : kTypes) {
             for (ChannelType host : kTypes) {
                 for (int count = 0; count <= 40; ++count) {

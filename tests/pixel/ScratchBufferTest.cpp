@@ -2,6 +2,7 @@
 
 #include "pixel/DataChannel.h"
 #include "pixel/base/PixelFormat.h"
+#include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -228,20 +229,27 @@ TEST(TileInterleave, UnsupportedFormatsAndEmptyRunsCopyNothing) {
                                                   DataChannel::TileReadOnly(&alpha, 0)};
     std::vector<unsigned char> pixels(64 * 8, 0x5A);
     const std::vector<unsigned char> untouched = pixels;
-    interleaveTiles(pixels.data(), readers, mixed, 0, 64);
-    interleaveTiles(pixels.data(), readers, f64, 0, 64);
-    interleaveTiles(pixels.data(), readers, u8, 0, 0);
-    interleaveTiles(pixels.data(), readers, u8, 0, -5);
+    // A format the copies do not handle is refused with one line; an empty
+    // run is no fault.
+    ZelvoTest::MessageCapture log("lib.ds", QtCriticalMsg);
+    EXPECT_FALSE(interleaveTiles(pixels.data(), readers, mixed, 0, 64));
+    EXPECT_FALSE(interleaveTiles(pixels.data(), readers, f64, 0, 64));
+    EXPECT_TRUE(interleaveTiles(pixels.data(), readers, u8, 0, 0));
+    EXPECT_TRUE(interleaveTiles(pixels.data(), readers, u8, 0, -5));
     EXPECT_EQ(pixels, untouched);
 
     {
         DataChannel::TileReadWrite writers[2] = {DataChannel::TileReadWrite(&red, 0, DataChannel::kQuickCheck),
                                                  DataChannel::TileReadWrite(&alpha, 0, DataChannel::kQuickCheck)};
-        deinterleaveTiles(writers, pixels.data(), mixed, 0, 64);
-        deinterleaveTiles(writers, pixels.data(), f64, 0, 64);
-        deinterleaveTiles(writers, pixels.data(), u8, 0, 0);
-        deinterleaveTiles(writers, pixels.data(), u8, 0, -1);
+        EXPECT_FALSE(deinterleaveTiles(writers, pixels.data(), mixed, 0, 64));
+        EXPECT_FALSE(deinterleaveTiles(writers, pixels.data(), f64, 0, 64));
+        EXPECT_TRUE(deinterleaveTiles(writers, pixels.data(), u8, 0, 0));
+        EXPECT_TRUE(deinterleaveTiles(writers, pixels.data(), u8, 0, -1));
     }
+    EXPECT_EQ(log.messages(), (QStringList{QStringLiteral("interleaveTiles: unsupported pixel type 0"),
+                                           QStringLiteral("interleaveTiles: unsupported pixel type -4"),
+                                           QStringLiteral("deinterleaveTiles: unsupported pixel type 0"),
+                                           QStringLiteral("deinterleaveTiles: unsupported pixel type -4")}));
     for (int i = 0; i < 64 * 64; ++i)
         ASSERT_EQ(elementAt<std::uint8_t>(red, i), std::uint8_t(i + 1)) << i;
     EXPECT_TRUE(alpha.isUniform(nullptr));

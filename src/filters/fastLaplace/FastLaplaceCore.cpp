@@ -5,6 +5,7 @@
 #include "filters/records/ColorSpaceCode.h"
 #include "filters/records/RecordNormalise.h"
 #include "pixel/base/ChannelTraits.h"
+#include "pixel/base/Rounding.h"
 #include "pixel/base/JobsPool.h"
 
 #include <QtGlobal>
@@ -61,16 +62,11 @@ ModelChannels modelChannels(ColorSpaceCode model) {
     }
 }
 
-template <class T>
-constexpr float fullScale() {
-    return std::is_same<T, std::uint8_t>::value ? 255.f : (std::is_same<T, std::uint16_t>::value ? 65535.f : 1.f);
-}
-
 // Y of one tile piece, and its least and greatest value.
 template <class T>
 void luminanceTile(ColorSpaceCode model, const T* const* in, float* y, int w, int h, float& lo, float& hi) {
-    constexpr float f = fullScale<T>();
-    constexpr float scale = 1.f / f;
+    constexpr float f = Kit::ChannelTraits<T>::kFullScaleF;
+    constexpr float scale = Kit::ChannelTraits<T>::kUnit;
     for (int r = 0; r < h; ++r) {
         const std::size_t row = std::size_t(r) * kSide;
         for (int x = 0; x < w; ++x) {
@@ -94,24 +90,24 @@ void luminanceTile(ColorSpaceCode model, const T* const* in, float* y, int w, in
 
 // One output sample of the synthesis; c is the (inverted, for CMYK) sample.
 // A ratio that is negative or undefined (float samples outside 0 to 1) gives
-// 0, so no NaN is ever written; integers are truncated toward zero.
+// 0, so no NaN is ever written; integers keep the whole part (RoundTruncate),
+// floats are limited to 0..1.
 template <class T>
 T synthesise(float c, float lum, float d, float s) {
-    constexpr float f = fullScale<T>();
+    constexpr float f = Kit::ChannelTraits<T>::kFullScaleF;
     const float ratio = (c / f) / lum;
     float v = 0.f;
     if (ratio > 0.f)
-        v = std::pow(ratio, s) * d * f;
-    if (!(v > 0.f))
-        return T(0);
-    if (v >= f)
-        return T(f);
-    return std::is_integral<T>::value ? T(std::trunc(v)) : T(v);
+        v = std::pow(ratio, s) * d;
+    if constexpr (Kit::ChannelTraits<T>::kIsFloat)
+        return !(v > 0.f) ? T(0) : (v >= 1.f ? T(1) : T(v));
+    else
+        return Kit::RoundTruncate::toSample<T>(v);
 }
 
 template <class T>
 void synthesisTile(bool inverted, const T* in, T* out, const float* y, const float* d, int w, int h, float s) {
-    constexpr float f = fullScale<T>();
+    constexpr float f = Kit::ChannelTraits<T>::kFullScaleF;
     for (int r = 0; r < h; ++r) {
         const std::size_t row = std::size_t(r) * kSide;
         for (int x = 0; x < w; ++x) {
@@ -244,7 +240,7 @@ bool stretchLuminance(DataChannel& d, const LaplaceParams& params, ProgressData*
             for (int r = 0; r < p.rect.height(); ++r, v += kSide)
                 for (int x = 0; x < p.rect.width(); ++x) {
                     const float b = 3000.f * (v[x] - minimum) / range;
-                    const int bin = !(b > 0.f) ? 0 : (b >= float(kStretchBins - 1) ? kStretchBins - 1 : int(b));
+                    const int bin = int(Kit::saturateTruncate(b, kStretchBins - 1));
                     ++local[std::size_t(bin)];
                 }
             // Tiles of one row may run on two threads: their sums meet under a lock.
@@ -299,7 +295,7 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
         return false;
     }
     const ChannelType type = source.channelType(*present.begin());
-    if (type != DataStorage::kTypeU8 && type != DataStorage::kTypeU16 && type != DataStorage::kTypeF32) {
+    if (!Kit::withType(type, [](auto) {})) {
         qWarning("FastLaplaceCore(): unsupported pixel type %d\n", int(type));
         return false;
     }
@@ -326,11 +322,9 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     DataChannel y(source.size(), DataStorage::kTypeF32);
     float lo = 0.f, hi = 0.f;
     bool ok = true;
-    switch (type) {
-    case DataStorage::kTypeU8: ok = luminanceOf<std::uint8_t>(source, model, channels, y, lo, hi, progress); break;
-    case DataStorage::kTypeU16: ok = luminanceOf<std::uint16_t>(source, model, channels, y, lo, hi, progress); break;
-    default: ok = luminanceOf<float>(source, model, channels, y, lo, hi, progress); break;
-    }
+    Kit::withType(type, [&](auto tag) {
+        ok = luminanceOf<typename decltype(tag)::Type>(source, model, channels, y, lo, hi, progress);
+    });
     if (!ok || cancelled(progress))
         return false;
     // A luminance of one value enhances to that value exactly; the filter's
@@ -361,15 +355,9 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
 
     if (!beginStep(progress, 10.0 / 63.0))
         return false;
-    switch (type) {
-    case DataStorage::kTypeU8:
-        synthesisOf<std::uint8_t>(source, destination, model, channels, y, d, params.s, progress);
-        break;
-    case DataStorage::kTypeU16:
-        synthesisOf<std::uint16_t>(source, destination, model, channels, y, d, params.s, progress);
-        break;
-    default: synthesisOf<float>(source, destination, model, channels, y, d, params.s, progress); break;
-    }
+    Kit::withType(type, [&](auto tag) {
+        synthesisOf<typename decltype(tag)::Type>(source, destination, model, channels, y, d, params.s, progress);
+    });
     return !cancelled(progress);
 }
 

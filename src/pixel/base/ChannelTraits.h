@@ -120,11 +120,13 @@ bool withType(ChannelType code, F&& f) {
     case kTypeU16: f(TypeTag<std::uint16_t>{}); return true;
     case kTypeF32: f(TypeTag<float>{}); return true;
     case kTypeF64:
-        if (Set == TypeSet::Samples) {
+        // Operator dispatches never instantiate their callable for double.
+        if constexpr (Set == TypeSet::Samples) {
             f(TypeTag<double>{});
             return true;
+        } else {
+            return false;
         }
-        return false;
     default: return false;
     }
 }

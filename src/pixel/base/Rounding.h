@@ -1,10 +1,12 @@
 #pragma once
 // The kernel kit, part 2: rounding a working value into an integer sample.
 //
-// Three rules are in use and they differ at exact halves (and, for the frame
-// rule, in the precision of the product), so a frame names the one it follows;
-// there is no default. All of them saturate: the result is limited to 0 and
-// the full scale, and NaN gives 0.
+// Three rules convert working values into samples and they differ at exact
+// halves (and, for the frame rule, in the precision of the product), so a frame
+// names the one it follows; there is no default. All of them saturate: the
+// result is limited to 0 and the full scale, and NaN gives 0. The rules of the
+// edges (truncating filter outputs, integer rescaling and the colour engine's
+// rounding) follow at the end.
 //
 //   RoundHalfUp     per-sample conversions: trunc(v * M + 0.5), the product
 //                   computed in the value's own precision (float or double).
@@ -33,10 +35,15 @@ constexpr std::uint32_t saturateTruncate(F p, std::uint32_t max) {
 }
 
 struct RoundHalfUp {
+    // The same rule onto a full scale of its own (the host's 16-bit samples
+    // run to 32768).
+    template <std::uint32_t M, class F>
+    static constexpr std::uint32_t toScale(F v) {
+        return saturateTruncate(v * F(M) + F(0.5), M);
+    }
     template <class D, class F>
     static D toSample(F v) {
-        constexpr std::uint32_t m = ChannelTraits<D>::kFullScale;
-        return static_cast<D>(saturateTruncate(v * F(m) + F(0.5), m));
+        return static_cast<D>(toScale<ChannelTraits<D>::kFullScale>(v));
     }
 };
 
@@ -71,6 +78,46 @@ inline D toSample(F v) {
     else
         return Policy::template toSample<D>(v);
 }
+
+// ---- The rules of the edges: truncation, integer rescaling, the colour engine.
+//
+//   RoundTruncate          filter outputs that keep the whole part:
+//                          trunc(v * M), saturating.
+//   rescaleHalfUp          an integer sample between two full scales, to
+//                          nearest, exact halves up (the host's 16-bit range).
+//   RoundHalfAwayFromZero  the colour engine: v to the nearest integer, exact
+//                          halves away from zero, limited to a signed range.
+
+struct RoundTruncate {
+    template <class D, class F>
+    static D toSample(F v) {
+        constexpr std::uint32_t m = ChannelTraits<D>::kFullScale;
+        return static_cast<D>(saturateTruncate(v * F(m), m));
+    }
+};
+
+// v (0..From) onto the full scale To: (v * To + From / 2) / From. An odd From
+// has no exact halves, and From / 2 then rounds down.
+template <std::uint32_t From, std::uint32_t To>
+constexpr std::uint32_t rescaleHalfUp(std::uint32_t v) {
+    static_assert(std::uint64_t(From) * To + From / 2 <= 0xFFFFFFFFu, "the product fits 32 bits");
+    return (v * To + From / 2) / From;
+}
+
+struct RoundHalfAwayFromZero {
+    // lo or hi for values at or beyond them; NaN gives 0 whatever the range.
+    template <class F>
+    static std::int64_t toRange(F v, std::int64_t lo, std::int64_t hi) {
+        if (std::isnan(v))
+            return 0;
+        const F r = v < F(0) ? v - F(0.5) : v + F(0.5);
+        if (!(r > F(lo)))
+            return lo;
+        if (!(r < F(hi)))
+            return hi;
+        return static_cast<std::int64_t>(r);
+    }
+};
 
 } // namespace Kit
 } // namespace DataStorage
