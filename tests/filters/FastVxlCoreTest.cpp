@@ -7,6 +7,7 @@
 #include "filters/fastVexlor/BoxBlur.h"
 #include "filters/fastVexlor/FastVxlCurve.h"
 #include "filters/fastVexlor/FastVxlProcessing.h"
+#include "filters/records/RecordNormalise.h"
 #include "filters/BoxReference.h"
 
 #include "pixel/PlaneCopy.h"
@@ -388,11 +389,11 @@ TEST(FastVxlCore, RecordsAreNormalisedOnEntry) {
         {{3.6f, 0.75f, 0.035f, 0.028f}, {3.6f, 0.75f, 0.035f, 0.028f}},
         {{0.3f, 3.f, -0.07f, 0.14f}, {0.3f, 3.f, -0.07f, 0.14f}},
         {{nan, nan, nan, nan}, {3.6f, 0.75f, 0.035f, 0.028f}},
-        {{1e9f, -1.f, 0.25f, -0.5f}, {30.f, 0.f, 0.14f, -0.14f}},
-        {{0.f, 100.f, -1e30f, 1e30f}, {0.3f, 3.f, -0.14f, 0.14f}},
+        {{1e9f, -1.f, 0.25f, -0.5f}, {30.f, 0.f, 0.14f, -0.07f}},
+        {{0.f, 100.f, -1e30f, 1e30f}, {0.3f, 3.f, -0.07f, 0.14f}},
     };
     runCases(rows, [](const Row& r) {
-        const FastVxlParams n = normalizedFastVxlParams(r.in);
+        const FastVxlParams n = normalised(r.in);
         EXPECT_EQ(n.radius, r.out.radius);
         EXPECT_EQ(n.amount, r.out.amount);
         EXPECT_EQ(n.shadows, r.out.shadows);
@@ -407,6 +408,20 @@ TEST(FastVxlCore, RecordsAreNormalisedOnEntry) {
     ASSERT_TRUE(FastVxlCore(IRect(0, 0, 70, 50), src, FastVxlParams{2.f, 1.f, 0.25f, 0.25f}, dst, state, nullptr, true));
     for (double v : readScaled(dst, 1))
         ASSERT_TRUE(std::isfinite(v) && v >= 0.0 && v <= 1.0);
+
+    // The core runs on the very record the records' normaliser gives: a tone
+    // parameter below the panels' -0.07 acts as -0.07, not as itself.
+    const PixelPlane rgb = makePlane(ChannelSet(28), kTypeU16, 60, 40, 8);
+    for (const FastVxlParams& wild : {FastVxlParams{2.f, 1.f, -0.14f, -0.1f}, FastVxlParams{2.f, 1.f, 0.14f, -1e30f},
+                                      FastVxlParams{-5.f, nan, -0.0701f, 0.2f}}) {
+        SCOPED_TRACE(wild.shadows);
+        PixelPlane asGiven, asNormalised;
+        FastVxlState s1, s2;
+        ASSERT_TRUE(FastVxlCore(rgb.rect(), rgb, wild, asGiven, s1, nullptr, true));
+        ASSERT_TRUE(FastVxlCore(rgb.rect(), rgb, normalised(wild), asNormalised, s2, nullptr, true));
+        for (ChannelId id : ChannelSet(28))
+            EXPECT_EQ(readRaw(asGiven, id), readRaw(asNormalised, id)) << id;
+    }
 }
 
 namespace {

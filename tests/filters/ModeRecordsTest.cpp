@@ -184,6 +184,35 @@ TEST(OptionValues, ClampingAndRounding) {
     EXPECT_TRUE(std::isfinite(optionToValue(OptionCodes::kThreshold, std::numeric_limits<std::int32_t>::min())));
 }
 
+// A record value beyond its option's range gives the range's end, NaN the
+// control's default, whatever the offset the code adds after rounding; the
+// defaults are the options of the records' own defaults.
+TEST(OptionValues, RecordValuesSaturateIntoTheOptionRange) {
+    using namespace OptionCodes;
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const LaplaceParams l;
+    const FastVxlParams f;
+    struct Code {
+        std::uint32_t code;
+        float recordDefault;
+    };
+    for (const Code& c : {Code{kRadius, f.radius}, Code{kAmount, f.amount}, Code{kDark, f.shadows},
+                          Code{kLight, f.highlights}, Code{kSaturation, l.s}, Code{kThreshold, l.sigma_blur},
+                          Code{kContrast, l.detail_coarse}, Code{kLevelOfDetails, l.detail_fine}, Code{kShadows, l.pr1},
+                          Code{kHighlights, l.pr2}, Code{kLightness, l.pr_down}}) {
+        const OptionScale* s = findOptionScale(c.code);
+        ASSERT_NE(s, nullptr);
+        SCOPED_TRACE(testing::Message() << std::hex << c.code);
+        EXPECT_EQ(valueToOption(c.code, c.recordDefault), s->defaultOption);
+        EXPECT_EQ(valueToOption(c.code, std::numeric_limits<float>::quiet_NaN()), s->defaultOption);
+        for (float high : {kInf, kMax, 3e7f, optionToValue(c.code, s->maximum + 1)})
+            EXPECT_EQ(valueToOption(c.code, high), s->maximum) << high;
+        for (float low : {-kInf, -kMax, -3e7f, optionToValue(c.code, s->minimum - 1)})
+            EXPECT_EQ(valueToOption(c.code, low), s->minimum) << low;
+    }
+}
+
 // ---- tone option string -------------------------------------------------------------
 
 TEST(ToneOptionString, DefaultRecordAndBack) {

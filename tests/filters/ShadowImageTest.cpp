@@ -2,6 +2,7 @@
 // of the formulas, and its independence of the thread count.
 
 #include "filters/CalcThread.h"
+#include "filters/records/RecordNormalise.h"
 #include "filters/records/Shadow.h"
 #include "filters/shadowVexlor/ShadowVexlor.h"
 #include "filters/ToneReference.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -275,6 +277,21 @@ TEST(ShadowImage, FlatAndSinglePixelPlanesStayFiniteWithTheIdentityStretch) {
             EXPECT_GT(value, 0.3);
             EXPECT_LT(value, 0.9);
         }
+    }
+}
+
+// The core limits the radius exactly as the records' normaliser does.
+TEST(ShadowImage, RadiiOutsideTheRangeActAsTheNormalisedRecord) {
+    const PixelPlane source = photoPlane<u8>(28, 60, 45);
+    for (std::int32_t radius : {-5, 5000, std::numeric_limits<std::int32_t>::min(), kMaxToneRadius}) {
+        SCOPED_TRACE(radius);
+        const ShadowOptions wild = basketOptions(radius);
+        PixelPlane asGiven, asNormalised;
+        ShadowState s1, s2;
+        ASSERT_TRUE(ShadowImage(source.rect(), source, wild, asGiven, s1, nullptr, nullptr, true));
+        ASSERT_TRUE(ShadowImage(source.rect(), source, normalised(wild), asNormalised, s2, nullptr, nullptr, true));
+        EXPECT_EQ(s1.radius, float(normalised(wild).radius));
+        EXPECT_EQ(ZelvoTest::channelValues<u8>(asGiven, 28), ZelvoTest::channelValues<u8>(asNormalised, 28));
     }
 }
 

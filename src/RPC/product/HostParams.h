@@ -15,7 +15,8 @@
 //        detail_coarse, detail_fine, pr1, pr2, pr_down
 //
 // Numbers go through the option values of the filters (OptionValues.h):
-// written rounded half away from zero, read clamped into the option's range.
+// written rounded half away from zero and saturated into the option's range
+// (NaN as the option's default), read clamped into that range.
 
 #include "filters/records/ModeRecords.h"
 

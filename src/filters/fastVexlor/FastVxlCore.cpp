@@ -5,6 +5,7 @@
 #include "filters/fastVexlor/FastVxlProcessing.h"
 #include "GPGPU/OCLlayout.h"
 #include "filters/records/ColorModelCopy.h"
+#include "filters/records/RecordNormalise.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "processing/ApplyProcessing.h"
@@ -32,12 +33,6 @@ constexpr std::uint32_t kCmykMask = 480;
 constexpr std::uint32_t kLabMask = 3584;
 constexpr std::uint32_t kDestinationIds = 0x7FFFFFFEu;  // ids 1 to 30
 
-float bounded(float v, float lo, float hi, float fallback) {
-    if (std::isnan(v))
-        return fallback;
-    return std::min(std::max(v, lo), hi);
-}
-
 IRect bounds(const PixelPlane& p) { return IRect(0, 0, p.size().width(), p.size().height()); }
 
 } // namespace
@@ -55,16 +50,6 @@ bool prepressChannels(std::uint32_t colourMask, ChannelSet& channels) {
     case kLabMask: channels = ChannelSet::of(DataStorage::kChannelL); return true;
     default: return false;
     }
-}
-
-FastVxlParams normalizedFastVxlParams(const FastVxlParams& p) {
-    const FastVxlParams d;
-    FastVxlParams n;
-    n.radius = bounded(p.radius, 0.3f, 30.f, d.radius);
-    n.amount = bounded(p.amount, 0.f, 3.f, d.amount);
-    n.shadows = bounded(p.shadows, -0.14f, 0.14f, d.shadows);
-    n.highlights = bounded(p.highlights, -0.14f, 0.14f, d.highlights);
-    return n;
 }
 
 bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSet channels, const IRect& rect,
@@ -112,7 +97,7 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
 
 bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParams& record, PixelPlane& destination,
                  FastVxlState& state, ProgressData* progress, bool forceCpu) {
-    const FastVxlParams params = normalizedFastVxlParams(record);
+    const FastVxlParams params = normalised(record);
     // Nothing to do: neither the destination nor the state is touched.
     const IRect cut = rect.intersected(bounds(source));
     if (cut.isEmpty())

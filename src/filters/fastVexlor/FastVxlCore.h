@@ -27,11 +27,6 @@ struct FastVxlState {
     void reset();
 };
 
-// The record as the core uses it: NaN fields take their defaults; radius
-// 0.3 to 30, amount 0 to 3, shadows and highlights within +-0.14 (the curve
-// divides by zero beyond +-0.25).
-FastVxlParams normalizedFastVxlParams(const FastVxlParams& params);
-
 // The channels the core processes for the colour channels (ids 1 to 12) of
 // an image: Gray alone, R G B, or L alone of L a b. False for anything else.
 bool prepressChannels(std::uint32_t colourMask, DataStorage::ChannelSet& channels);
@@ -42,7 +37,8 @@ bool FastVxlCoreCpu(const DataStorage::PixelPlane& source, DataStorage::PixelPla
                     DataStorage::ChannelSet channels, const IRect& rect, const FastVxlParams& params,
                     DataStorage::ProgressData* progress);
 
-// The whole run of mode 2 over rect (source coordinates). destination is a
+// The whole run of mode 2 over rect (source coordinates), with the record
+// normalised on entry (RecordNormalise.h). destination is a
 // full-size plane; it keeps its content outside rect while its format and
 // size match the source, else it is reset to the source first. The OpenCL
 // route runs when the layer allows the GPU and forceCpu is false; a failure

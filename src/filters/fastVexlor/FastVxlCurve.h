@@ -18,7 +18,7 @@ struct FastVxlHalfCurve {
 };
 
 // The half built from its own parameter and the other half's. Both must lie
-// within +-0.14 (the records are normalised to that on entry).
+// within +-0.14; the normalised records keep them within -0.07 to 0.14.
 FastVxlHalfCurve buildHalfCurve(float own, float other);
 
 // F(x), evaluated in double precision.

@@ -41,13 +41,17 @@ constexpr std::uint32_t kLight = optionCode("sFvL");          // FastVxlParams::
 constexpr std::uint32_t kCorrectionOptions = optionCode("sHOp");
 } // namespace OptionCodes
 
-// The mapping of one integer option.
+// The mapping of one integer option. A record value v becomes the option
+// round(toScale(v)) + offset; the integer offset is added after rounding,
+// as the host's scripting items have it.
 struct OptionScale {
     std::uint32_t code;
     std::int32_t minimum;
     std::int32_t maximum;
+    std::int32_t defaultOption; // the control's default
     float (*toValue)(std::int32_t option);
-    std::int32_t (*toOption)(float value);
+    float (*toScale)(float value);
+    std::int32_t offset;
 };
 
 // The scale of a code; null for codes without one.
@@ -55,8 +59,13 @@ const OptionScale* findOptionScale(std::uint32_t code);
 
 // The record value of an option (unclamped); 0 for a code without a scale.
 float optionToValue(std::uint32_t code, std::int32_t option);
-// The option of a record value; 0 for a code without a scale.
+// The option of a record value, always within the code's range: values
+// beyond either end (infinities included) give that end, NaN the code's
+// default option. 0 for a code without a scale.
 std::int32_t valueToOption(std::uint32_t code, float value);
+// The same with a scale at hand; every conversion of a record value into an
+// option goes through here.
+std::int32_t saturatedOption(const OptionScale& scale, float value);
 // The option limited to the code's range.
 std::int32_t clampOption(std::uint32_t code, std::int32_t option);
 

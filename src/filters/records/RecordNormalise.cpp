@@ -26,19 +26,9 @@ float limited(float v, std::uint32_t code, float fallback) {
     return std::clamp(v, std::min(a, b), std::max(a, b));
 }
 
-// Integer defaults of the controls of modes 1 and 2.
-constexpr std::int32_t kSaturationDefault = 0;
-constexpr std::int32_t kThresholdDefault = 1;
-constexpr std::int32_t kClipDefault = 1;
-constexpr std::int32_t kLightnessDefault = 0;
-constexpr std::int32_t kDetailDefault = 10;
-constexpr std::int32_t kRadiusDefault = 12;
-constexpr std::int32_t kAmountDefault = 25;
-constexpr std::int32_t kDarkDefault = 25;
-constexpr std::int32_t kLightDefault = 20;
-
-float fromSet(const XmlTools::OptionSet& set, std::uint32_t code, std::int32_t fallback) {
-    return optionToValue(code, set.intValue(code, fallback));
+// The field from its option; the control's default where the set lacks it.
+float fromSet(const XmlTools::OptionSet& set, std::uint32_t code) {
+    return optionToValue(code, set.intValue(code, findOptionScale(code)->defaultOption));
 }
 
 } // namespace
@@ -77,22 +67,22 @@ ShadowOptions normalised(const ShadowOptions& o) {
 
 LaplaceParams laplaceParamsFromOptionSet(const XmlTools::OptionSet& set) {
     LaplaceParams r;
-    r.s = fromSet(set, kSaturation, kSaturationDefault);
-    r.sigma_blur = fromSet(set, kThreshold, kThresholdDefault);
-    r.pr1 = fromSet(set, kShadows, kClipDefault);
-    r.pr2 = fromSet(set, kHighlights, kClipDefault);
-    r.pr_down = fromSet(set, kLightness, kLightnessDefault);
-    r.detail_coarse = fromSet(set, kContrast, kDetailDefault);
-    r.detail_fine = fromSet(set, kLevelOfDetails, kDetailDefault);
+    r.s = fromSet(set, kSaturation);
+    r.sigma_blur = fromSet(set, kThreshold);
+    r.pr1 = fromSet(set, kShadows);
+    r.pr2 = fromSet(set, kHighlights);
+    r.pr_down = fromSet(set, kLightness);
+    r.detail_coarse = fromSet(set, kContrast);
+    r.detail_fine = fromSet(set, kLevelOfDetails);
     return r;
 }
 
 FastVxlParams fastVxlParamsFromOptionSet(const XmlTools::OptionSet& set) {
     FastVxlParams r;
-    r.radius = fromSet(set, kRadius, kRadiusDefault);
-    r.amount = fromSet(set, kAmount, kAmountDefault);
-    r.shadows = fromSet(set, kDark, kDarkDefault);
-    r.highlights = fromSet(set, kLight, kLightDefault);
+    r.radius = fromSet(set, kRadius);
+    r.amount = fromSet(set, kAmount);
+    r.shadows = fromSet(set, kDark);
+    r.highlights = fromSet(set, kLight);
     return r;
 }
 

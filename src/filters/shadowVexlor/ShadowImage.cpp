@@ -8,6 +8,7 @@
 
 #include "GPGPU/OCLlayout.h"
 #include "filters/records/ColorModelCopy.h"
+#include "filters/records/RecordNormalise.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/base/ChannelTraits.h"
 #include "pixel/PlaneCopy.h"
@@ -77,17 +78,11 @@ int colorSpaceOf(const PixelPlane& plane) {
     }
 }
 
-ShadowOptions normalizedShadowOptions(const ShadowOptions& options) {
-    ShadowOptions o = options;
-    o.radius = std::min(std::max(o.radius, std::int32_t(0)), kMaxToneRadius);
-    return o;
-}
-
 bool ShadowImage(const IRect& rect, const PixelPlane& source, const ShadowOptions& options, PixelPlane& result,
                  ShadowState& state, ProgressData* progress, QString* errorText, bool cpuOnly) {
     Q_UNUSED(errorText);
     const ProgressStage stage(progress);
-    const ShadowOptions opts = normalizedShadowOptions(options);
+    const ShadowOptions opts = normalised(options);
     const IRect area = rect.intersected(source.rect());
     if (area.isEmpty())
         return true;

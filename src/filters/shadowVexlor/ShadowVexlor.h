@@ -72,12 +72,6 @@ struct ShadowState {
     float radius = 0.0f;               // the radius `avg` holds
 };
 
-// The largest radius the mean's block layout allows.
-constexpr std::int32_t kMaxToneRadius = 992;
-
-// The record as the core uses it: radius limited to 0..992.
-ShadowOptions normalizedShadowOptions(const ShadowOptions& options);
-
 // --- Statistics and stretch ---------------------------------------------------
 
 // Histogram of the channel over rect and the two points (pixel-type units).
@@ -103,7 +97,7 @@ void do_clip(DataStorage::PixelPlane& plane, const IRect& rect, DataStorage::Pro
 bool calc_rect_sum_lum(const DataStorage::PixelPlane& source, DataStorage::DataChannel& lumSum,
                        DataStorage::ProgressData* progress);
 // The local mean for radius (0..992) from the table into avg (same size);
-// false when cancelled.
+// false when cancelled, and with a log line for a radius outside 0..992.
 bool calc_avg(DataStorage::DataChannel& avg, const DataStorage::DataChannel& lumSum, int radius,
               DataStorage::ProgressData* progress);
 

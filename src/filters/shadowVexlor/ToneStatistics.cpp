@@ -4,10 +4,14 @@
 #include "filters/shadowVexlor/ShadowVexlor.h"
 #include "filters/shadowVexlor/TonePixel.h"
 
+#include "filters/records/RecordNormalise.h"
+
 #include "pixel/Rescale.h"
 #include "pixel/base/ChannelTraits.h"
 #include "pixel/base/JobsPool.h"
 #include "pixel/base/TileGrid.h"
+
+#include <QtGlobal>
 
 #include <algorithm>
 #include <atomic>
@@ -367,6 +371,10 @@ bool calc_rect_sum_lum(const PixelPlane& source, DataChannel& lumSum, ProgressDa
 }
 
 bool calc_avg(DataChannel& avg, const DataChannel& lumSum, int radius, ProgressData* progress) {
+    if (radius < 0 || radius > kMaxToneRadius) {
+        qWarning("calc_avg(): radius %d outside 0..%d\n", radius, int(kMaxToneRadius));
+        return false;
+    }
     constexpr int kWork = 2048;
     const int r = radius;
     const int block = Kit::kTileSide * ((kWork - 2 * r) / Kit::kTileSide);

@@ -4,6 +4,7 @@
 
 #include "app/ParamTree.h"
 #include "filters/records/OptionValues.h"
+#include "filters/records/RecordNormalise.h"
 #include "filters/records/Shadow.h"
 
 #include <QStringList>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 using namespace Zelvo;
@@ -327,4 +329,78 @@ TEST(HostParams, EveryOptionValueRoundTripsThroughTheInfoText) {
     Glue::blockFromTree(back, read);
     EXPECT_EQ(back.mode, FilterModeToneCorrection);
     EXPECT_EQ(back.shadowOptions, tone.shadowOptions);
+}
+
+// Whatever floats the host leaves in the block, the items written stay
+// within their options' ranges and are those of the records the cores run
+// on (RecordNormalise.h): ends for values beyond the range, the default for
+// NaN. The two first rows are blocks that once overflowed the conversion.
+TEST(HostParams, WildFloatsWriteTheRowsOfTheNormalisedRecords) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Crafted {
+        std::size_t offset;
+        float value;
+        const char* item;
+        int expected;
+    };
+    for (const Crafted& c : {Crafted{offsetof(HostParams, laplace.s), -kInf, "sFSt", -50},
+                             Crafted{offsetof(HostParams, laplace.sigma_blur), kInf, "sFBl", 15},
+                             Crafted{offsetof(HostParams, laplace.s), -3e7f, "sFSt", -50},
+                             Crafted{offsetof(HostParams, laplace.s), kNaN, "sFSt", 0},
+                             Crafted{offsetof(HostParams, laplace.sigma_blur), -kMax, "sFBl", 1},
+                             Crafted{offsetof(HostParams, fastOptions.shadows), -kInf, "sFvD", -50},
+                             Crafted{offsetof(HostParams, fastOptions.radius), kNaN, "sFvR", 12}}) {
+        HostParams block;
+        block.mode = c.offset >= offsetof(HostParams, fastOptions) ? FilterModePrepress : FilterModeDetail;
+        std::memcpy(reinterpret_cast<unsigned char*>(&block) + c.offset, &c.value, sizeof c.value);
+        ptree tree;
+        Glue::blockToTree(block, tree);
+        bool found = false;
+        for (const Item& i : itemsOf(tree))
+            if (i.n == fourCCToString(fourCCFromString(c.item))) {
+                EXPECT_EQ(i.v, std::to_string(c.expected)) << c.item << " " << c.value;
+                found = true;
+            }
+        EXPECT_TRUE(found) << c.item;
+    }
+
+    const std::size_t floatFields[] = {
+        offsetof(HostParams, laplace.s),           offsetof(HostParams, laplace.sigma_blur),
+        offsetof(HostParams, laplace.pr1),         offsetof(HostParams, laplace.pr2),
+        offsetof(HostParams, laplace.pr_up),       offsetof(HostParams, laplace.pr_down),
+        offsetof(HostParams, laplace.detail_coarse), offsetof(HostParams, laplace.detail_fine),
+        offsetof(HostParams, laplace.spare_level), offsetof(HostParams, fastOptions.radius),
+        offsetof(HostParams, fastOptions.amount),  offsetof(HostParams, fastOptions.shadows),
+        offsetof(HostParams, fastOptions.highlights),
+    };
+    for (std::int32_t mode : {FilterModeDetail, FilterModePrepress, FilterModeToneCorrection}) {
+        for (std::size_t offset : floatFields) {
+            for (float wild : {kInf, -kInf, kNaN, kMax, -kMax}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " offset " << offset << " value " << wild);
+                HostParams block;
+                block.mode = mode;
+                std::memcpy(reinterpret_cast<unsigned char*>(&block) + offset, &wild, sizeof wild);
+                ptree tree;
+                Glue::blockToTree(block, tree);
+
+                HostParams tame = block;
+                tame.laplace = normalised(block.laplace);
+                tame.fastOptions = normalised(block.fastOptions);
+                ptree expected;
+                Glue::blockToTree(tame, expected);
+                EXPECT_EQ(itemsOf(tree), itemsOf(expected));
+
+                for (const auto& child : tree) {
+                    const std::uint32_t code = fourCCFromString(child.second.get<std::string>("n"));
+                    if (const OptionScale* scale = findOptionScale(code)) {
+                        const int v = child.second.get<int>("v");
+                        EXPECT_GE(v, scale->minimum) << std::hex << code;
+                        EXPECT_LE(v, scale->maximum) << std::hex << code;
+                    }
+                }
+            }
+        }
+    }
 }
