@@ -98,8 +98,9 @@ public:
     void EvalPrecalcTrilinear(const std::uint16_t* in, std::uint16_t* out) const;
     void EvalPrecalcTetrahedral(const std::uint16_t* in, std::uint16_t* out) const;
     void EvalPrecalcGamut(const std::uint16_t* in, std::uint16_t* out) const;
-    // The grid, except in the cells where an output channel clips (see
-    // MarkEdgeCells), which take the stages the grid was sampled from.
+    // The grid, except in the cells where an output channel clips or the
+    // outputs bend more than the grid follows (see MarkEdgeCells), which take
+    // the stages the grid was sampled from.
     void EvalPrecalcEdges(const std::uint16_t* in, std::uint16_t* out) const;
 
     std::uint32_t flags = 0;
@@ -169,8 +170,8 @@ private:
     // The entry of the stages, kept beside the precalculated grid.
     PixelEvalFn m_stagesEval = nullptr;
     // One bit per grid cell (input 0 varies slowest), set where the cell's
-    // corners are saturated on some output channel and not on all; empty
-    // when no cell is.
+    // corners are saturated on some output channel and not on all, or where
+    // the grid misses the stages inside the cell; empty when no cell is.
     std::vector<std::uint8_t> m_edgeCells;
 };
 
