@@ -264,6 +264,49 @@ TEST(XFormPrecalc, PreserveBlackWithProofing) {
     EXPECT_FALSE(std::equal(p, p + 4, q));
 }
 
+// Where an output clips between the grid's nodes (colours outside the
+// output gamut) or bends more than the grid follows, the precalculated
+// transform gives the stages' value: a 17-point lattice of each input space,
+// between the nodes, within one 8-bit step.
+TEST(XFormPrecalc, ClippingCellsTakeTheStages) {
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t lab = labD50();
+    const cProfile::ptr_t cmyk = cmykProfile();
+    ASSERT_TRUE(cmyk);
+    struct Case {
+        const char* name;
+        const cProfile* in;
+        u32 inWord, inChannels;
+        const cProfile* out;
+        u32 outWord, outChannels;
+    };
+    const Case cases[] = {
+        {"Lab to sRGB", lab.get(), kLab16, 3, srgb.get(), kRgb16, 3},
+        {"CMYK to sRGB", cmyk.get(), kCmyk16, 4, srgb.get(), kRgb16, 3},
+        {"sRGB to CMYK", srgb.get(), kRgb16, 3, cmyk.get(), kCmyk16, 4},
+    };
+    for (const Case& c : cases) {
+        const cXForm xf(c.in, c.inWord, c.out, c.outWord, Perceptual, 0);
+        const cXForm stages(c.in, c.inWord, c.out, c.outWord, Perceptual, cXForm::NoPrecalc);
+        ASSERT_TRUE(xf.isUsable() && stages.isUsable()) << c.name;
+        EXPECT_TRUE(xf.entry() == &cXForm::EvalPrecalcEdges) << c.name;
+        u32 count = 1;
+        for (u32 k = 0; k < c.inChannels; ++k)
+            count *= 17;
+        int worst = 0;
+        for (u32 i = 0; i < count; ++i) {
+            u16 in[16] = {}, a[16] = {}, b[16] = {};
+            for (u32 k = 0, rest = i; k < c.inChannels; ++k, rest /= 17)
+                in[k] = u16((rest % 17) * 15 * 256 + 128);  // 8-bit steps of 15, between nodes
+            xf.pixelEval(in, a);
+            stages.pixelEval(in, b);
+            for (u32 k = 0; k < c.outChannels; ++k)
+                worst = std::max(worst, std::abs(int(a[k]) - int(b[k])));
+        }
+        EXPECT_LE(worst, 257) << c.name;
+    }
+}
+
 TEST(XFormPrecalc, GridWithoutKernelIsRefused) {
     // Inputs of 2 and of more than 8 channels have no grid kernel; their
     // profiles here hold curves only, so the pipeline itself works.
