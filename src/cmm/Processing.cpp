@@ -19,6 +19,23 @@ constexpr u32 kLab16Word = 262170;  // Lab, 3 channels, 16-bit
 constexpr u32 kCurveEntries = 4096;
 // A curve closer than this to the straight ramp everywhere needs no prelinearisation.
 constexpr int kLinearTolerance = 769;
+// How far the sampled ends of a curve may miss 0 and 65535 through the
+// rounding of the stages (a fixed-point matrix row just below one puts white
+// at 65534): a quarter of an 8-bit step.
+constexpr int kEndTolerance = 64;
+
+// The ends of a sampled curve that its stages' rounding left short of black
+// and white are put on them, so that the curve spans the range it stands for.
+// An end further away is the transform's own (a space whose white or black
+// is not at the ends of its encoding) and stays.
+void pinRoundedEnds(sToneCurve& curve) {
+    u16& first = curve.table.front();
+    u16& last = curve.table.back();
+    if (first <= kEndTolerance)
+        first = 0;
+    if (last >= 65535 - kEndTolerance)
+        last = 65535;
+}
 
 bool mostlyLinear(const sToneCurve& curve) {
     for (u32 i = 5; i < kCurveEntries; ++i) {
@@ -71,7 +88,7 @@ void computePrelinearization(cLUT& table, cProcessing* const chain[], int count)
         curves[t].table.resize(kCurveEntries);
     for (u32 i = 0; i < kCurveEntries; ++i) {
         const u16 v = Detail::roundToU16(float(i) * 65535.0f / float(kCurveEntries - 1));
-        u16 row[16], result[16];
+        u16 row[16], result[16] = {};
         for (u32 t = 0; t < 16; ++t)
             row[t] = v;
         chain[0]->process(row, result, 1);
@@ -80,9 +97,11 @@ void computePrelinearization(cLUT& table, cProcessing* const chain[], int count)
         for (u32 t = 0; t < n; ++t)
             curves[t].table[i] = result[t];
     }
-    for (u32 t = 0; t < n; ++t)
+    for (u32 t = 0; t < n; ++t) {
+        pinRoundedEnds(curves[t]);
         if (mostlyLinear(curves[t]) || !isMonotonic(curves[t]) || !spansFullRange(curves[t]))
             return;
+    }
     for (u32 t = 0; t < n; ++t)
         limitStartSlope(curves[t]);
     table.SetCurves(cLUT::PreCurves, curves);

@@ -3,6 +3,7 @@
 #include "cmm/BuiltinProfiles.h"
 #include "cmm/CMMLogging.h"
 #include "cmm/ColorFormat.h"
+#include "cmm/InterpolationCore.h"
 #include "cmm/Processing.h"
 #include "cmm/Profile.h"
 #include "cmm/ProfileShapers.h"
@@ -10,6 +11,7 @@
 
 #include <QDebug>
 
+#include <cstdlib>
 #include <utility>
 
 namespace Zelvo {
@@ -24,6 +26,12 @@ using i32 = std::int32_t;
 constexpr u32 kSigNamedColorClass = iccSignature("nmcl");
 constexpr u32 kSigCmyData = iccSignature("CMY ");
 constexpr u32 kNoTag = 0;
+// How far the stages' white may lie from the nominal white of the output
+// space and still count as its rounding: half an 8-bit step.
+constexpr int kWhiteRounding = 128;
+// How far the grid may miss the stages inside a cell before the cell takes
+// the stages: a quarter of an 8-bit step.
+constexpr int kCellTolerance = 64;
 
 // Colour-format words of the engine's own sampling transforms.
 constexpr u32 kLab16Word = 262170;   // Lab, 3 channels, 16-bit
@@ -255,10 +263,19 @@ cXForm::cXForm(const cProfile* in, u32 inFormat, const cProfile* out, u32 outFor
 
     if (flags & NoPrecalc)
         return;
+    // The joined matrix-shaper costs a pixel no more than a grid would, and
+    // a grid of it loses the gamut edges, where its output clips between
+    // nodes: it stays as it is.
+    if (m_pixelEval == &cXForm::EvalMatrixShaper)
+        return;
 
+    m_stagesEval = m_pixelEval;
     cLUT grid;
-    if (inputSpace == kSigCmykData && outputSpace == kSigCmykData && (flags & PreserveBlack))
+    bool blackPreserving = false;
+    if (inputSpace == kSigCmykData && outputSpace == kSigCmykData && (flags & PreserveBlack)) {
         PrecalcBlackPreserving(grid, in, out, lab.get(), flags);
+        blackPreserving = grid.isValid();
+    }
     if (!grid.isValid())
         Precalculate(grid, flags);
     if (proof && (flags & GamutCheck))
@@ -274,6 +291,10 @@ cXForm::cXForm(const cProfile* in, u32 inFormat, const cProfile* out, u32 outFor
     copyTable(deviceLink, grid);
     if (intent != AbsoluteColorimetric && !(flags & NoWhiteFix))
         FixWhite(proof);
+    // The black-preserving grid is not the stages' sampling: it has no stages
+    // to fall back on.
+    if (!blackPreserving)
+        MarkEdgeCells();
     SelectPrecalcEval();
 }
 
@@ -289,6 +310,8 @@ void cXForm::swap(cXForm& o) {
     std::swap(inputSpace, o.inputSpace);
     std::swap(outputSpace, o.outputSpace);
     std::swap(m_pixelEval, o.m_pixelEval);
+    std::swap(m_stagesEval, o.m_stagesEval);
+    m_edgeCells.swap(o.m_edgeCells);
     std::swap(fromInput, o.fromInput);
     pcsStage1.swap(o.pcsStage1);
     pcsStage2.swap(o.pcsStage2);
@@ -462,6 +485,8 @@ void cXForm::SetupDeviceLink(const cProfile& link, const cProfile* out, const cP
 void cXForm::SelectPrecalcEval() {
     if ((flags & GamutCheck) && precalcGamutTable.isValid()) {
         m_pixelEval = &cXForm::EvalPrecalcGamut;
+    } else if (!m_edgeCells.empty()) {
+        m_pixelEval = &cXForm::EvalPrecalcEdges;
     } else if (deviceLink.isGridOnly()) {
         const sInterpKernels& kernels = activeInterpKernels();
         if (deviceLink.kernel == kernels.trilinear)
@@ -556,7 +581,91 @@ void cXForm::EvalPrecalcGamut(const u16* in, u16* out) const {
             out[k] = gamutAlarmColor[k];
         return;
     }
-    (deviceLink.*deviceLink.eval)(in, out);
+    if (m_edgeCells.empty())
+        (deviceLink.*deviceLink.eval)(in, out);
+    else
+        EvalGridOrStages(in, out);
+}
+
+void cXForm::EvalPrecalcEdges(const u16* in, u16* out) const {
+    EvalGridOrStages(in, out);
+}
+
+void cXForm::EvalGridOrStages(const u16* in, u16* out) const {
+    u16 position[cLUT::kMaxChannels];
+    const u32 n = deviceLink.inputChannels;
+    if (deviceLink.flags & cLUT::HasPrelinearization) {
+        for (u32 k = 0; k < n; ++k)
+            position[k] = linearInterp16(deviceLink.preCurveDomain, in[k], deviceLink.preCurves[k].table.data());
+    } else {
+        for (u32 k = 0; k < n; ++k)
+            position[k] = in[k];
+    }
+    if (InEdgeCell(position))
+        (this->*m_stagesEval)(in, out);
+    else
+        (deviceLink.gridParams.*deviceLink.kernel)(position, out, deviceLink.table.data());
+}
+
+bool cXForm::CellMissesStages(const u32* corner, u32 probe, bool prelinearized) const {
+    const sInterpParams& p = deviceLink.gridParams;
+    const u32 n = deviceLink.inputChannels, nOut = deviceLink.outputChannels;
+    const u32 cells = p.gridPoints - 1;
+    u16 input[16] = {}, position[cLUT::kMaxChannels] = {};
+    bool lastLayer = false;
+    for (u32 k = 0; k < n; ++k) {
+        // Probe 0 is the centre; probe 1 + c is a quarter in from corner c.
+        const float offset = probe == 0 ? 0.5f : (((probe - 1) >> k) & 1) ? 0.75f : 0.25f;
+        const u16 at = Detail::roundToU16((float(corner[k]) + offset) * 65535.0f / float(cells));
+        input[k] = prelinearized
+                       ? reverseLinearInterp16(deviceLink.preCurveDomain, at, deviceLink.preCurves[k].table.data())
+                       : at;
+        lastLayer = lastLayer || corner[k] + 1 == cells;
+    }
+    // In the last layer of an axis the centre stands in for the top of the
+    // input range too.
+    for (int pass = 0; pass < (probe == 0 && lastLayer ? 2 : 1); ++pass) {
+        if (pass == 1)
+            for (u32 k = 0; k < n; ++k)
+                if (corner[k] + 1 == cells)
+                    input[k] = 65535;
+        for (u32 k = 0; k < n; ++k)
+            position[k] = prelinearized
+                              ? linearInterp16(deviceLink.preCurveDomain, input[k], deviceLink.preCurves[k].table.data())
+                              : input[k];
+        u16 gridValue[cLUT::kMaxChannels] = {}, stages[cLUT::kMaxChannels] = {};
+        (p.*deviceLink.kernel)(position, gridValue, deviceLink.table.data());
+        (this->*m_stagesEval)(input, stages);
+        for (u32 o = 0; o < nOut; ++o)
+            if (std::abs(int(gridValue[o]) - int(stages[o])) > kCellTolerance)
+                return true;
+    }
+    return false;
+}
+
+bool cXForm::InEdgeCell(const u16* position) const {
+    const sInterpParams& p = deviceLink.gridParams;
+    const u32 cells = p.gridPoints - 1;
+    u32 index = 0;
+    bool onNode = true;
+    for (u32 k = 0; k < deviceLink.inputChannels; ++k) {
+        // The kernels' cell of a position; 65535 lies on the last node, the
+        // upper corner of the last cell.
+        const Detail::Position at = Detail::position(position[k], p.domain);
+        u32 cell = at.cell;
+        if (cell >= cells)
+            cell = cells - 1;
+        else
+            onNode = onNode && at.rest == 0;
+        index = index * cells + cell;
+    }
+    // Without curves a node holds the stages' value of that very input (or
+    // the white it was fixed to); through curves it holds the value of the
+    // input the curves reach it from, which a flat stretch of the curves
+    // makes one of many.
+    if (onNode && !(deviceLink.flags & cLUT::HasPrelinearization))
+        return false;
+    return (m_edgeCells[index >> 3] >> (index & 7)) & 1;
 }
 
 // --- Precalculation ---------------------------------------------------------
@@ -661,8 +770,74 @@ bool cXForm::FixWhite(const cProfile* proof) {
     const u32 nOut = endPointsOfSpace(outputSpace, &outWhite, nullptr);
     if (nIn == 0 || nOut == 0)
         return false;
+    // Only the stages' rounding near white is mended: where their white lies
+    // elsewhere (an encoding whose white is not the nominal one), the grid
+    // keeps what the stages give.
+    u16 input[16] = {}, stages[cLUT::kMaxChannels] = {};
+    for (u32 k = 0; k < nIn && k < 16; ++k)
+        input[k] = inWhite[k];
+    (this->*m_stagesEval)(input, stages);
+    for (u32 k = 0; k < nOut; ++k)
+        if (std::abs(int(stages[k]) - int(outWhite[k])) > kWhiteRounding)
+            return false;
     deviceLink.PatchLUT(inWhite, outWhite, nOut, nIn);
     return true;
+}
+
+void cXForm::MarkEdgeCells() {
+    m_edgeCells.clear();
+    const u32 n = deviceLink.inputChannels, nOut = deviceLink.outputChannels;
+    const sInterpParams& p = deviceLink.gridParams;
+    // The grid of the sampled stages, with or without prelinearisation, of
+    // up to four inputs.
+    const u32 stagesOnly = deviceLink.flags & ~u32(cLUT::HasPrelinearization);
+    if (!m_stagesEval || stagesOnly != cLUT::HasCLUT || n < 1 || n > 4 || p.gridPoints < 2 || !deviceLink.kernel)
+        return;
+    const u32 cells = p.gridPoints - 1;
+    const bool prelinearized = (deviceLink.flags & cLUT::HasPrelinearization) != 0;
+    // The centre and, with up to three inputs, the points a quarter of the
+    // way in from each corner.
+    const u32 probes = n <= 3 ? 1 + (1u << n) : 1;
+    u32 cellCount = 1;
+    for (u32 k = 0; k < n; ++k)
+        cellCount *= cells;
+    std::vector<std::uint8_t> marks((cellCount + 7) / 8, 0);
+    bool any = false;
+    for (u32 index = 0; index < cellCount; ++index) {
+        // The cell's lower corner, input 0 slowest.
+        u32 corner[4] = {};
+        for (u32 k = 0, rest = index; k < n; ++k) {
+            corner[n - 1 - k] = rest % cells;
+            rest /= cells;
+        }
+        u32 low[cLUT::kMaxChannels] = {}, high[cLUT::kMaxChannels] = {};
+        for (u32 c = 0; c < (1u << n); ++c) {
+            std::size_t offset = 0;
+            for (u32 k = 0; k < n; ++k)
+                offset += std::size_t(corner[k] + ((c >> k) & 1)) * p.strides[n - 1 - k];
+            for (u32 o = 0; o < nOut; ++o) {
+                const u16 v = deviceLink.table[offset + o];
+                low[o] += v == 0;
+                high[o] += v == 65535;
+            }
+        }
+        const u32 corners = 1u << n;
+        bool edge = false;
+        for (u32 o = 0; o < nOut && !edge; ++o)
+            edge = (low[o] != 0 && low[o] != corners) || (high[o] != 0 && high[o] != corners);
+        // A cell whose outputs bend more than the grid can follow (the steep
+        // start of an encoding curve reached off the grey axis, the inputs
+        // that flat ends of the grid's curves put on one node): points
+        // inside it are compared with the stages.
+        for (u32 probe = 0; probe < probes && !edge; ++probe)
+            edge = CellMissesStages(corner, probe, prelinearized);
+        if (edge) {
+            marks[index >> 3] = std::uint8_t(marks[index >> 3] | (1u << (index & 7)));
+            any = true;
+        }
+    }
+    if (any)
+        m_edgeCells.swap(marks);
 }
 
 // --- Black points -----------------------------------------------------------

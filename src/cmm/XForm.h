@@ -18,6 +18,7 @@
 #include <QMetaType>
 
 #include <cstdint>
+#include <vector>
 
 namespace Zelvo {
 namespace CMM {
@@ -97,6 +98,10 @@ public:
     void EvalPrecalcTrilinear(const std::uint16_t* in, std::uint16_t* out) const;
     void EvalPrecalcTetrahedral(const std::uint16_t* in, std::uint16_t* out) const;
     void EvalPrecalcGamut(const std::uint16_t* in, std::uint16_t* out) const;
+    // The grid, except in the cells where an output channel clips or the
+    // outputs bend more than the grid follows (see MarkEdgeCells), which take
+    // the stages the grid was sampled from.
+    void EvalPrecalcEdges(const std::uint16_t* in, std::uint16_t* out) const;
 
     std::uint32_t flags = 0;
     // Colour-format words of the two sides.
@@ -151,8 +156,23 @@ private:
     void PrecalcBlackPreserving(cLUT& grid, const cProfile* in, const cProfile* out, const cProfile* lab, std::uint32_t flags);
     void BuildBlackToneCurve(sToneCurve& result, const cProfile* in, const cProfile* out, const cProfile* lab, std::uint32_t points);
     bool FixWhite(const cProfile* proof);
+    void MarkEdgeCells();
+    // Whether the grid misses the stages by more than the tolerance at one
+    // probe point of the cell with this lower corner.
+    bool CellMissesStages(const std::uint32_t* corner, std::uint32_t probe, bool prelinearized) const;
+    // Whether the grid position (the input after the grid's curves) lies
+    // inside an edge cell; a position on a node is the node's own value.
+    bool InEdgeCell(const std::uint16_t* position) const;
+    // The grid's value, or the stages' in an edge cell.
+    void EvalGridOrStages(const std::uint16_t* in, std::uint16_t* out) const;
 
     PixelEvalFn m_pixelEval = nullptr;
+    // The entry of the stages, kept beside the precalculated grid.
+    PixelEvalFn m_stagesEval = nullptr;
+    // One bit per grid cell (input 0 varies slowest), set where the cell's
+    // corners are saturated on some output channel and not on all, or where
+    // the grid misses the stages inside the cell; empty when no cell is.
+    std::vector<std::uint8_t> m_edgeCells;
 };
 
 // Whether the profile has what the direction and intent need: a device link

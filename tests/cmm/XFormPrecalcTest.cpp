@@ -133,11 +133,21 @@ TEST(XFormPrecalc, Prelinearization) {
         u32 flags;
         bool curves;
     };
-    const cProfile::ptr_t gamma = gammaRgb(2.2f);
+    // A linear gray: its white reaches sRGB one short through the stages'
+    // fixed-point rounding, and the prelinearisation still spans the range.
+    sCIExyY d65;
+    WhitePointFromTemp(d65, 6504);
+    sToneCurve identity;
+    const float one[1] = {1.0f};
+    buildParametricCurve(identity, 4096, 1, one);
+    const cProfile::ptr_t linearGray = CreateGrayProfile(&d65, &identity);
+    // Two matrix-shapers are joined, not sampled, unless black point
+    // compensation keeps them apart.
+    const u32 sampled = cXForm::BlackPointCompensation;
     const Case cases[] = {
-        {"identity RGB", srgb.get(), kRgb16, srgb.get(), kRgb16, 0, false},
-        {"gamma 2.2 to linear-ish sRGB", gamma.get(), kRgb16, srgb.get(), kRgb16, 0, true},
-        {"switched off", gamma.get(), kRgb16, srgb.get(), kRgb16, cXForm::NoPrelinearization, false},
+        {"identity RGB", srgb.get(), kRgb16, srgb.get(), kRgb16, sampled, false},
+        {"linear gray to sRGB", linearGray.get(), kGray16, srgb.get(), kRgb16, 0, true},
+        {"switched off", linearGray.get(), kGray16, srgb.get(), kRgb16, cXForm::NoPrelinearization, false},
         {"Lab to RGB", lab.get(), kLab16, srgb.get(), kRgb16, 0, true},
         {"CMYK to RGB", cmyk.get(), kCmyk16, srgb.get(), kRgb16, 0, false},
     };
@@ -154,42 +164,45 @@ TEST(XFormPrecalc, Prelinearization) {
         EXPECT_EQ(fromLab.deviceLink.preCurves[k].table, labCurves[k].table) << k;
 }
 
-TEST(XFormPrecalc, WhiteFixedExceptForAbsolute) {
+TEST(XFormPrecalc, WhiteFixedOnlyForTheStagesRounding) {
     const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t gamma = gammaRgb(2.2f);
     const cProfile::ptr_t cmyk = cmykProfile();
     ASSERT_TRUE(cmyk);
     const u16 white[16] = {65535, 65535, 65535};
+    const u16 rgbWhite[4] = {65535, 65535, 65535, 0};
+    // Black point compensation keeps the two matrix-shapers apart, so that
+    // they are sampled.
+    const u32 sampled = cXForm::BlackPointCompensation | cXForm::NoPrelinearization;
     struct Case {
         const char* name;
+        const cProfile* out;
+        u32 outWord;
         u32 intent, flags;
-        bool exact;
+        bool nominal;  // the nominal white of the output space, else the stages' own
     };
     const Case cases[] = {
-        {"perceptual", Perceptual, cXForm::NoPrelinearization, true},
-        {"relative", RelativeColorimetric, cXForm::NoPrelinearization, true},
+        {"rounded white is put on white", gamma.get(), kRgb16, Perceptual, sampled, true},
+        {"relative likewise", gamma.get(), kRgb16, RelativeColorimetric, sampled, true},
+        // The printer's paper white holds some cyan: not rounding, kept.
+        {"a white of its own is kept", cmyk.get(), kCmyk16, Perceptual, cXForm::NoPrelinearization, false},
+        {"absolute is never fixed", cmyk.get(), kCmyk16, AbsoluteColorimetric, cXForm::NoPrelinearization, false},
+        {"switched off", gamma.get(), kRgb16, Perceptual, sampled | cXForm::NoWhiteFix, false},
     };
     for (const Case& c : cases) {
-        const cXForm xf(srgb.get(), kRgb16, cmyk.get(), kCmyk16, c.intent, c.flags);
-        ASSERT_TRUE(xf.isUsable()) << c.name;
-        u16 out[16] = {};
+        const cXForm xf(srgb.get(), kRgb16, c.out, c.outWord, c.intent, c.flags);
+        const cXForm stages(srgb.get(), kRgb16, c.out, c.outWord, c.intent,
+                            (c.flags & cXForm::BlackPointCompensation) | cXForm::NoPrecalc);
+        ASSERT_TRUE(xf.isUsable() && stages.isUsable()) << c.name;
+        ASSERT_TRUE(xf.entry() != stages.entry()) << c.name;
+        u16 out[16] = {}, own[16] = {};
         xf.pixelEval(white, out);
-        EXPECT_EQ(out[0] == 0 && out[1] == 0 && out[2] == 0 && out[3] == 0, c.exact) << c.name;
+        stages.pixelEval(white, own);
+        const u32 n = c.outWord == kCmyk16 ? 4 : 3;
+        const u16* expected = c.nominal ? rgbWhite : own;
+        for (u32 k = 0; k < n; ++k)
+            EXPECT_EQ(out[k], expected[k]) << c.name << " channel " << k;
     }
-    // Absolute: the node keeps the sampled value; compare with and without the fix.
-    const cXForm abs(srgb.get(), kRgb16, cmyk.get(), kCmyk16, AbsoluteColorimetric, cXForm::NoPrelinearization);
-    const cXForm absPipe(srgb.get(), kRgb16, cmyk.get(), kCmyk16, AbsoluteColorimetric, cXForm::NoPrecalc);
-    u16 a[16] = {}, p[16] = {};
-    abs.pixelEval(white, a);
-    absPipe.pixelEval(white, p);
-    EXPECT_TRUE(std::equal(a, a + 4, p));
-    // Without the fix, the sampled node.
-    const cXForm unfixed(srgb.get(), kRgb16, cmyk.get(), kCmyk16, Perceptual,
-                         cXForm::NoPrelinearization | cXForm::NoWhiteFix);
-    const cXForm pipe(srgb.get(), kRgb16, cmyk.get(), kCmyk16, Perceptual, cXForm::NoPrecalc);
-    u16 u[16] = {}, q[16] = {};
-    unfixed.pixelEval(white, u);
-    pipe.pixelEval(white, q);
-    EXPECT_TRUE(std::equal(u, u + 4, q));
 }
 
 TEST(XFormPrecalc, PreserveBlackKeepsKOnlyNodes) {
@@ -249,6 +262,49 @@ TEST(XFormPrecalc, PreserveBlackWithProofing) {
     pipe.pixelEval(colour, p);
     proofed.pixelEval(colour, q);
     EXPECT_FALSE(std::equal(p, p + 4, q));
+}
+
+// Where an output clips between the grid's nodes (colours outside the
+// output gamut) or bends more than the grid follows, the precalculated
+// transform gives the stages' value: a 17-point lattice of each input space,
+// between the nodes, within one 8-bit step.
+TEST(XFormPrecalc, ClippingCellsTakeTheStages) {
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t lab = labD50();
+    const cProfile::ptr_t cmyk = cmykProfile();
+    ASSERT_TRUE(cmyk);
+    struct Case {
+        const char* name;
+        const cProfile* in;
+        u32 inWord, inChannels;
+        const cProfile* out;
+        u32 outWord, outChannels;
+    };
+    const Case cases[] = {
+        {"Lab to sRGB", lab.get(), kLab16, 3, srgb.get(), kRgb16, 3},
+        {"CMYK to sRGB", cmyk.get(), kCmyk16, 4, srgb.get(), kRgb16, 3},
+        {"sRGB to CMYK", srgb.get(), kRgb16, 3, cmyk.get(), kCmyk16, 4},
+    };
+    for (const Case& c : cases) {
+        const cXForm xf(c.in, c.inWord, c.out, c.outWord, Perceptual, 0);
+        const cXForm stages(c.in, c.inWord, c.out, c.outWord, Perceptual, cXForm::NoPrecalc);
+        ASSERT_TRUE(xf.isUsable() && stages.isUsable()) << c.name;
+        EXPECT_TRUE(xf.entry() == &cXForm::EvalPrecalcEdges) << c.name;
+        u32 count = 1;
+        for (u32 k = 0; k < c.inChannels; ++k)
+            count *= 17;
+        int worst = 0;
+        for (u32 i = 0; i < count; ++i) {
+            u16 in[16] = {}, a[16] = {}, b[16] = {};
+            for (u32 k = 0, rest = i; k < c.inChannels; ++k, rest /= 17)
+                in[k] = u16((rest % 17) * 15 * 256 + 128);  // 8-bit steps of 15, between nodes
+            xf.pixelEval(in, a);
+            stages.pixelEval(in, b);
+            for (u32 k = 0; k < c.outChannels; ++k)
+                worst = std::max(worst, std::abs(int(a[k]) - int(b[k])));
+        }
+        EXPECT_LE(worst, 257) << c.name;
+    }
 }
 
 TEST(XFormPrecalc, GridWithoutKernelIsRefused) {

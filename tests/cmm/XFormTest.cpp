@@ -99,7 +99,7 @@ Stats againstReference(const cXForm& xf) {
 
 bool isPrecalcEntry(cXForm::PixelEvalFn e) {
     return e == &cXForm::EvalPrecalc || e == &cXForm::EvalPrecalcTrilinear || e == &cXForm::EvalPrecalcTetrahedral ||
-           e == &cXForm::EvalPrecalcGamut;
+           e == &cXForm::EvalPrecalcGamut || e == &cXForm::EvalPrecalcEdges;
 }
 
 // A legacy 3-to-3 table of 2 points whose grid holds the given corners.
@@ -144,7 +144,9 @@ TEST(XFormCreation, MatrixShaperPairsAndTheirEntries) {
     };
     const Case cases[] = {
         {"joined matrix-shaper", cXForm::NoPrecalc, Perceptual, &cXForm::EvalMatrixShaper},
-        {"precalculated", 0, Perceptual, nullptr},
+        // The joined stage is as cheap as a grid and exact at the gamut edges.
+        {"joined matrix-shaper is not sampled", 0, Perceptual, &cXForm::EvalMatrixShaper},
+        {"black point compensation is sampled", cXForm::BlackPointCompensation, Perceptual, nullptr},
         {"black point compensation takes no shortcut", cXForm::NoPrecalc | cXForm::BlackPointCompensation,
          Perceptual, &cXForm::EvalPipeline},
         {"absolute takes no shortcut", cXForm::NoPrecalc, AbsoluteColorimetric, &cXForm::EvalPipeline},
