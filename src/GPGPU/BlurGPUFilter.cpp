@@ -1,5 +1,6 @@
 #include "GPGPU/BlurGPUFilter.h"
 
+#include "GPGPU/GPUTileRun.h"
 #include "GPGPU/OCLlayout.h"
 
 #include <QtGlobal>
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
-#include <stdexcept>
 
 // The kernel-source bundle lives in the resources library; Q_INIT_RESOURCE
 // must be used outside any namespace.
@@ -21,9 +21,7 @@ namespace GPGPU {
 
 namespace {
 
-[[noreturn]] void fail(int line) {
-    throw std::runtime_error("GPGPU/BlurGPUFilter, " + std::to_string(line));
-}
+[[noreturn]] void fail(int line) { throwAt("GPGPU/BlurGPUFilter", line); }
 
 std::atomic<bool> g_blurRegistered{false};
 std::atomic<bool> g_boxRegistered{false};

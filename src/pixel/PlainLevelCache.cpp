@@ -1,6 +1,5 @@
 #include "pixel/PlainLevelCache.h"
 
-#include "pixel/LevelCache.h"
 #include "pixel/Rescale.h"
 #include "pixel/base/Logging.h"
 #include "pixel/base/TileGrid.h"
@@ -49,7 +48,7 @@ bool rectListIntersects(const std::vector<IRect>& rects, const IRect& rect) {
 
 // --- Entry ------------------------------------------------------------------
 
-std::vector<IRect> PlainLevelCache::Entry::clippedToLevel(const RectRegion& region) const {
+std::vector<IRect> PlainLevelEntry::clippedToLevel(const RectRegion& region) const {
     std::vector<IRect> rects;
     rects.reserve(std::size_t(region.size()));
     const IRect bounds = m_plane.rect();
@@ -61,19 +60,19 @@ std::vector<IRect> PlainLevelCache::Entry::clippedToLevel(const RectRegion& regi
     return rects;
 }
 
-PixelPlane& PlainLevelCache::Entry::refresh(const IRect& rect, ChannelSet mask) {
+PixelPlane& PlainLevelEntry::refresh(const IRect& rect, ChannelSet mask) {
     const IRect r = rect.intersected(m_plane.rect());
     if (!r.isEmpty())
         refreshMask(std::vector<IRect>{r}, nullptr, mask);
     return m_plane;
 }
 
-PixelPlane& PlainLevelCache::Entry::refresh(const RectRegion& region, ChannelSet mask) {
+PixelPlane& PlainLevelEntry::refresh(const RectRegion& region, ChannelSet mask) {
     refreshMask(clippedToLevel(region), &region, mask);
     return m_plane;
 }
 
-PixelPlane& PlainLevelCache::Entry::refresh(const ChannelRegion& region) {
+PixelPlane& PlainLevelEntry::refresh(const ChannelRegion& region) {
     // The region may be this entry's own stale region, whose mask and lists
     // change as the passes remove their marks.
     const ChannelSet mask = region.mask();
@@ -89,7 +88,7 @@ PixelPlane& PlainLevelCache::Entry::refresh(const ChannelRegion& region) {
     return m_plane;
 }
 
-void PlainLevelCache::Entry::refreshMask(const std::vector<IRect>& rects, const RectRegion* source,
+void PlainLevelEntry::refreshMask(const std::vector<IRect>& rects, const RectRegion* source,
                                          ChannelSet mask) {
     // The colour channels share one stale list: it loses its marks with the
     // last colour channel, after every colour channel has been computed.
@@ -101,13 +100,13 @@ void PlainLevelCache::Entry::refreshMask(const std::vector<IRect>& rects, const 
             refreshChannel(rects, source, id, true);
 }
 
-void PlainLevelCache::Entry::refreshChannel(const std::vector<IRect>& rects, const RectRegion* source,
+void PlainLevelEntry::refreshChannel(const std::vector<IRect>& rects, const RectRegion* source,
                                             ChannelId id, bool remove) {
     RectRegion* list = m_stale.rectsOf(id);
     if (!list)
         return;
     // Level 0 is the owner's; a default entry has no level above.
-    if (m_level != 0 && m_level != kNoLevel && m_owner) {
+    if (m_level != 0 && m_level != kNoCacheLevel && m_owner) {
         for (const IRect& r : rects)
             if (rectListIntersects(*list, r))
                 recompute(r, id, remove);
@@ -123,8 +122,8 @@ void PlainLevelCache::Entry::refreshChannel(const std::vector<IRect>& rects, con
         m_stale.subtract(ChannelSet::of(id), r);
 }
 
-void PlainLevelCache::Entry::recompute(const IRect& rect, ChannelId id, bool remove) {
-    Entry& above = m_owner->m_entries[m_level - 1];
+void PlainLevelEntry::recompute(const IRect& rect, ChannelId id, bool remove) {
+    PlainLevelEntry& above = m_owner->entry(int(m_level - 1));
     if (!m_plane.hasChannel(id) || !above.m_plane.hasChannel(id)) {
         qCWarning(lcDataStorage(), "PlainLevelCache::refresh: channel %u is missing on level %u or %u", id,
                   m_level - 1, m_level);
@@ -165,54 +164,11 @@ PlainLevelCache::PlainLevelCache(const PixelFormat& format, const QSize& size, c
     init(size, format, profile, baseSize);
 }
 
-PlainLevelCache::PlainLevelCache(const PlainLevelCache& other)
-    : m_baseSize(other.m_baseSize), m_entries(other.m_entries) {
-    aimEntries();
-}
-
-PlainLevelCache& PlainLevelCache::operator=(const PlainLevelCache& other) {
-    if (this != &other) {
-        PlainLevelCache copy(other);
-        swap(copy);
-    }
-    return *this;
-}
-
 PlainLevelCache::~PlainLevelCache() = default;
-
-void PlainLevelCache::aimEntries() {
-    for (Entry& e : m_entries)
-        e.m_owner = this;
-}
-
-IRect PlainLevelCache::levelZeroRect() const {
-    return m_entries.empty() ? IRect() : m_entries.front().m_plane.rect();
-}
 
 void PlainLevelCache::init(const QSize& size, const PixelFormat& format, const CMM::cProfile::ptr_t& profile,
                            std::int32_t baseSize) {
-    m_baseSize = baseSize;
-    const std::vector<QSize> sizes = LevelCache::levelSizes(size, baseSize);
-    m_entries.resize(sizes.size());
-    for (std::size_t k = 0; k < sizes.size(); ++k) {
-        Entry& e = m_entries[k];
-        e.m_owner = this;
-        e.m_level = std::uint32_t(k);
-        e.m_plane = PixelPlane(format, sizes[k], profile);
-        // A fresh region: marks of a previous format must not survive in
-        // groups the new planes lack.
-        e.m_stale = ChannelRegion();
-        e.m_stale.set(e.m_plane.channelMask(ChannelSet(kStandardChannelsMask)), e.m_plane.rect());
-    }
-}
-
-void PlainLevelCache::clear() { m_entries.clear(); }
-
-void PlainLevelCache::swap(PlainLevelCache& other) noexcept {
-    std::swap(m_baseSize, other.m_baseSize);
-    m_entries.swap(other.m_entries);
-    aimEntries();
-    other.aimEntries();
+    buildLevels(size, format, profile, baseSize);
 }
 
 void PlainLevelCache::setProfile(const CMM::cProfile::ptr_t& profile) {
@@ -223,7 +179,7 @@ void PlainLevelCache::setProfile(const CMM::cProfile::ptr_t& profile) {
 void PlainLevelCache::invalidate(const RectRegion& region, ChannelSet mask, bool levelZeroValid) {
     if (mask.isEmpty() || region.isEmpty() || m_entries.empty())
         return;
-    const RectRegion aligned = LevelCache::alignedInside(region, levelZeroRect());
+    const RectRegion aligned = alignedInside(region, levelZeroRect());
     if (aligned.isEmpty())
         return;
     ChannelRegion& top = m_entries.front().m_stale;
@@ -232,14 +188,13 @@ void PlainLevelCache::invalidate(const RectRegion& region, ChannelSet mask, bool
     else if (!top.add(mask, aligned))
         return;  // already stale there, and so are the lower levels
     for (std::size_t k = 1; k < m_entries.size(); ++k)
-        for (const IRect& r : aligned)
-            m_entries[k].m_stale.add(mask, LevelCache::scaledToLevel(r, int(k)));
+        spreadToLevel(m_entries[k].m_stale, int(k), aligned, mask);
 }
 
 void PlainLevelCache::invalidate(const ChannelRegion& region, bool levelZeroValid) {
     if (region.mask().isEmpty() || m_entries.empty())
         return;
-    const ChannelRegion aligned = LevelCache::alignedInside(region, levelZeroRect());
+    const ChannelRegion aligned = alignedInside(region, levelZeroRect());
     if (aligned.mask().isEmpty())
         return;
     ChannelRegion& top = m_entries.front().m_stale;
@@ -248,19 +203,8 @@ void PlainLevelCache::invalidate(const ChannelRegion& region, bool levelZeroVali
     else if (!top.unite(aligned))
         return;
 
-    const std::uint32_t mask = region.mask().mask();
-    for (std::size_t k = 1; k < m_entries.size(); ++k) {
-        ChannelRegion& stale = m_entries[k].m_stale;
-        if ((mask & kColorChannelsMask) != 0)
-            for (const IRect& r : aligned.colorRects())
-                stale.add(ChannelSet(mask & kColorChannelsMask), LevelCache::scaledToLevel(r, int(k)));
-        for (ChannelId id = kChannelAlpha; id <= kChannelExtra; ++id) {
-            if (!region.mask().contains(id))
-                continue;
-            for (const IRect& r : *aligned.rectsOf(id))
-                stale.add(ChannelSet::of(id), LevelCache::scaledToLevel(r, int(k)));
-        }
-    }
+    for (std::size_t k = 1; k < m_entries.size(); ++k)
+        spreadToLevel(m_entries[k].m_stale, int(k), aligned, region.mask());
 }
 
 } // namespace DataStorage

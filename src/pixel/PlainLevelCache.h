@@ -11,18 +11,11 @@
 // date over their source first, up to level 0, whose content is the owner's.
 // Only tiles of rectangles that meet a stale mark are computed.
 //
-// No lock: one owner uses a cache from one thread. The planes' channel
-// objects are shared with copies of the cache and copied on write.
+// The levels themselves are a tLevelStack. No lock: one owner uses a cache
+// from one thread. The planes' channel objects are shared with copies of the
+// cache and copied on write.
 
-#include "cmm/Profile.h"
-#include "pixel/ChannelRegion.h"
-#include "pixel/PixelPlane.h"
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/PixelFormat.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
-
-#include <QSize>
+#include "pixel/LevelStack.h"
 
 #include <cstdint>
 #include <vector>
@@ -35,65 +28,54 @@ namespace DataStorage {
 bool rectListIntersects(const Detail::RectRegion& region, const IRect& rect);
 bool rectListIntersects(const std::vector<IRect>& rects, const IRect& rect);
 
-class PlainLevelCache {
+class PlainLevelCache;
+
+// One level of a PlainLevelCache: its plane and its stale region (in the
+// level's own coordinates). Open to the owner of the cache.
+class PlainLevelEntry : public tLevelEntry<PlainLevelCache> {
 public:
-    // The level number of an entry that no cache has filled yet.
-    static constexpr std::uint32_t kNoLevel = 0xFFFFFFFFu;
+    PlainLevelEntry() = default;
 
-    // One level: its plane and its stale region (in the level's own
-    // coordinates). Open to the owner of the cache.
-    class Entry {
-    public:
-        Entry() = default;
+    // Brings the mask's channels up to date inside rect (level
+    // coordinates, clipped to the level) and takes rect out of their stale
+    // marks. Colour channels share one stale list, which loses its marks
+    // only after every colour channel of the mask has been computed. Ids
+    // outside 1 to 16 are ignored. The mask should name the channels the
+    // plane has among ids 1 to 16 (channelMask(kStandardChannelsMask)).
+    PixelPlane& refresh(const IRect& rect, ChannelSet mask);
+    // The same for every rectangle of the region (which may be this
+    // entry's own stale list).
+    PixelPlane& refresh(const Detail::RectRegion& region, ChannelSet mask);
+    // Each group's list of the region for the channels of its mask.
+    PixelPlane& refresh(const ChannelRegion& region);
 
-        PlainLevelCache* owner() const { return m_owner; }
-        std::uint32_t level() const { return m_level; }
-        PixelPlane& plane() { return m_plane; }
-        const PixelPlane& plane() const { return m_plane; }
-        ChannelRegion& stale() { return m_stale; }
-        const ChannelRegion& stale() const { return m_stale; }
+private:
+    friend class PlainLevelCache;
 
-        // Brings the mask's channels up to date inside rect (level
-        // coordinates, clipped to the level) and takes rect out of their stale
-        // marks. Colour channels share one stale list, which loses its marks
-        // only after every colour channel of the mask has been computed. Ids
-        // outside 1 to 16 are ignored. The mask should name the channels the
-        // plane has among ids 1 to 16 (channelMask(kStandardChannelsMask)).
-        PixelPlane& refresh(const IRect& rect, ChannelSet mask);
-        // The same for every rectangle of the region (which may be this
-        // entry's own stale list).
-        PixelPlane& refresh(const Detail::RectRegion& region, ChannelSet mask);
-        // Each group's list of the region for the channels of its mask.
-        PixelPlane& refresh(const ChannelRegion& region);
+    // One channel over rects (clipped to this level). source is the list
+    // the rects came from, or null; with remove the rects leave the stale
+    // list of id's group, all at once when source is that list.
+    void refreshChannel(const std::vector<IRect>& rects, const Detail::RectRegion* source, ChannelId id,
+                        bool remove);
+    // Recomputes every tile of this level under rect from the level
+    // above, bringing the level above up to date over the source first.
+    void recompute(const IRect& rect, ChannelId id, bool remove);
+    // The colour ids of the mask, then its ids 13 to 16.
+    void refreshMask(const std::vector<IRect>& rects, const Detail::RectRegion* colorSource, ChannelSet mask);
+    std::vector<IRect> clippedToLevel(const Detail::RectRegion& region) const;
+};
 
-    private:
-        friend class PlainLevelCache;
-
-        // One channel over rects (clipped to this level). source is the list
-        // the rects came from, or null; with remove the rects leave the stale
-        // list of id's group, all at once when source is that list.
-        void refreshChannel(const std::vector<IRect>& rects, const Detail::RectRegion* source, ChannelId id,
-                            bool remove);
-        // Recomputes every tile of this level under rect from the level
-        // above, bringing the level above up to date over the source first.
-        void recompute(const IRect& rect, ChannelId id, bool remove);
-        // The colour ids of the mask, then its ids 13 to 16.
-        void refreshMask(const std::vector<IRect>& rects, const Detail::RectRegion* colorSource, ChannelSet mask);
-        std::vector<IRect> clippedToLevel(const Detail::RectRegion& region) const;
-
-        PlainLevelCache* m_owner = nullptr;
-        std::uint32_t m_level = kNoLevel;
-        PixelPlane m_plane;
-        ChannelRegion m_stale;
-    };
+class PlainLevelCache : public tLevelStack<PlainLevelCache, PlainLevelEntry> {
+public:
+    using Entry = PlainLevelEntry;
 
     // No levels, base size -1: the cache of an owner that builds it later.
     PlainLevelCache();
     PlainLevelCache(const PixelFormat& format, const QSize& size, const CMM::cProfile::ptr_t& profile,
                     std::int32_t baseSize);
     // Copies share the planes' channel objects; stale regions are copied.
-    PlainLevelCache(const PlainLevelCache& other);
-    PlainLevelCache& operator=(const PlainLevelCache& other);
+    PlainLevelCache(const PlainLevelCache& other) = default;
+    PlainLevelCache& operator=(const PlainLevelCache& other) = default;
     ~PlainLevelCache();
 
     // Rebuilds every level: zero planes of the format, the level's size and
@@ -101,9 +83,6 @@ public:
     // gives one 64 x 64 level.
     void init(const QSize& size, const PixelFormat& format, const CMM::cProfile::ptr_t& profile,
               std::int32_t baseSize);
-    // Destroys all levels; the base size stays.
-    void clear();
-    void swap(PlainLevelCache& other) noexcept;
     // Every plane takes the profile; nothing becomes stale.
     void setProfile(const CMM::cProfile::ptr_t& profile);
 
@@ -114,19 +93,6 @@ public:
     void invalidate(const Detail::RectRegion& region, ChannelSet mask, bool levelZeroValid);
     // The groups and rectangles of a channel region.
     void invalidate(const ChannelRegion& region, bool levelZeroValid);
-
-    std::int32_t baseSize() const { return m_baseSize; }
-    int levels() const { return int(m_entries.size()); }
-    Entry& entry(int level) { return m_entries[std::size_t(level)]; }
-    const Entry& entry(int level) const { return m_entries[std::size_t(level)]; }
-    const std::vector<Entry>& entries() const { return m_entries; }
-
-private:
-    void aimEntries();
-    IRect levelZeroRect() const;
-
-    std::int32_t m_baseSize = -1;
-    std::vector<Entry> m_entries;
 };
 
 inline void swap(PlainLevelCache& a, PlainLevelCache& b) noexcept { a.swap(b); }

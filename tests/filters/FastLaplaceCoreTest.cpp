@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -240,6 +244,48 @@ TEST(FastLaplaceCore, FloatSamplesOutsideTheRangeGiveNoNaN) {
             ASSERT_TRUE(v >= 0.f && v <= 1.f) << "channel " << id << " holds " << v;
     }
     EXPECT_EQ(samples(destination, kChannelRed).at(65, 35), 0.f);
+}
+
+// The synthesis overwrites whole destination tiles: a tile the destination
+// shares with another plane is replaced without being copied first. Under
+// AddressSanitizer the shared tiles' memory is made unreadable while the core
+// runs, so a copy of one stops the test at the copy; the result is the one of
+// a destination that shares the source's tiles instead.
+TEST(FastLaplaceCore, SynthesisReplacesSharedTilesWithoutCopyingThem) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs AddressSanitizer to see a read of the shared tiles";
+#else
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU16, false, 150, 100, 3});
+    PixelPlane expected = source;
+    QString text;
+    ASSERT_TRUE(FastLaplaceCore(source, LaplaceParams(), expected, nullptr, &text));
+
+    const PixelPlane keeper = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU16, false, 150, 100, 9});
+    PixelPlane destination = keeper;
+    const ChannelId ids[] = {kChannelRed, kChannelGreen, kChannelBlue};
+    std::vector<TilePtr> shared;
+    for (ChannelId id : ids) {
+        // The channel objects part now; their tiles stay shared with keeper.
+        destination.channelForWrite(id);
+        const DataChannel& c = *keeper.channel(id);
+        for (std::uint32_t n = 0; n < c.tileCount(); ++n)
+            if (!c.isTileUniform(n))
+                shared.push_back(c.tileAt(n));
+    }
+    ASSERT_FALSE(shared.empty());
+    const std::size_t bytes = std::size_t(Tile::kElements) * 2;
+    for (const TilePtr& t : shared)
+        ASAN_POISON_MEMORY_REGION(t->data(), bytes);
+    const bool ok = FastLaplaceCore(source, LaplaceParams(), destination, nullptr, &text);
+    for (const TilePtr& t : shared)
+        ASAN_UNPOISON_MEMORY_REGION(t->data(), bytes);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ZelvoTest::samePixels(destination, expected));
+    // Every tile was written: none is keeper's any more.
+    for (ChannelId id : ids)
+        for (std::uint32_t n = 0; n < keeper.channel(id)->tileCount(); ++n)
+            EXPECT_NE(destination.channel(id)->tileAt(n).get(), keeper.channel(id)->tileAt(n).get()) << id << " " << n;
+#endif
 }
 
 // Indexed, other channel sets, flat planes and a 1x1 plane: false, the text

@@ -165,7 +165,10 @@ bool synthesisOf(const PixelPlane& source, PixelPlane& destination, ColorSpaceCo
         const float* ds = dt.pixels<float>() + p.index;
         for (int c = 0; c < channels.count; ++c) {
             DataChannel::TileReadOnly in(source.channel(channels.ids[c]), p.number);
-            DataChannel::TileReadWrite out(outs[c], p.number, DataChannel::kQuickCheck);
+            // Every sample of the piece is written: a tile the destination
+            // shares (with the source, mostly) is replaced, not copied first.
+            DataChannel::TileReadWrite out(outs[c]);
+            out.switchTo(p.number, p.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
             synthesisTile<T>(inverted, in.pixels<T>() + p.index, out.pixels<T>() + p.index, ys, ds, p.rect.width(),
                              p.rect.height(), s);
         }

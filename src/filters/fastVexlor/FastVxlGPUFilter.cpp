@@ -3,6 +3,7 @@
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "filters/fastVexlor/FastVxlCurve.h"
 #include "GPGPU/BlurGPUFilter.h"
+#include "GPGPU/GPUTileRun.h"
 #include "GPGPU/OCLlayout.h"
 #include "GPGPU/OpenCLhelpers.h"
 #include "pixel/DataChannel.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
-#include <string>
 
 namespace Zelvo {
 namespace Document {
@@ -30,23 +30,13 @@ constexpr int kFloatVariant = 2;  // the kernel exists in the float program only
 constexpr int kBlurLimit = 255;
 constexpr unsigned kPitchAlign = 16;
 
-[[noreturn]] void fail(int line) {
-    throw std::runtime_error("fastVexlor/FastVxlGPUFilter, " + std::to_string(line));
-}
+constexpr const char* kUnit = "fastVexlor/FastVxlGPUFilter";
 
 void putHalf(float* out, const FastVxlHalfCurve& c) {
     const double values[12] = {c.q1, c.q2, c.c3, c.c4, c.c5, c.c6, c.b7, c.b8, c.b9, c.b10, c.d,
                                c.hasCorrection ? 1.0 : 0.0};
     for (int i = 0; i < 12; ++i)
         out[i] = float(values[i]);
-}
-
-// The progress step after each of the five steps; false when the run is to stop.
-bool stepAndGoOn(ProgressData* progress) {
-    if (!progress)
-        return true;
-    progress->step();
-    return !progress->isCancelled();
 }
 
 IPoint topLeft(const IRect& r) { return IPoint(r.left, r.top); }
@@ -64,35 +54,17 @@ std::array<float, FastVxlGPUFilter::kCurveFloats> FastVxlGPUFilter::curveTable(c
 }
 
 std::vector<IRect> FastVxlGPUFilter::tiles(const IRect& area, int planeWidth, int planeHeight, IPoint maxSize) {
-    std::vector<IRect> out;
-    int count = 0;
-    IPoint size;
-    GPGPU::computeTiling(count, size, maxSize, topLeft(area), bottomRight(area));
-    if (count == 0)
-        return out;
-    const IRect plane(0, 0, planeWidth, planeHeight);
-    for (int y = area.top; y < area.bottom; y += size.y)
-        for (int x = area.left; x < area.right; x += size.x)
-            out.push_back(IRect(x, y, x + size.x, y + size.y).intersected(plane));
-    return out;
+    return GPGPU::gpuTiles(area, IRect(0, 0, planeWidth, planeHeight), maxSize);
 }
 
 bool FastVxlGPUFilter::run(const PixelPlane& source, PixelPlane& destination, const IRect& rect,
                            const FastVxlParams& params, ProgressData* progress) {
-    DataStorage::ProgressStage stage(progress);
-    try {
-        return process(source, destination, rect, params, progress);
-    } catch (const std::runtime_error& e) {
-        qWarning("Error at %s.\n", e.what());
-        if (progress)
-            progress->cancel();
-        m_layout->RetryOnCpu();
-        return false;
-    }
+    GPGPU::GPUTileRun run(kUnit, progress, m_maxTile);
+    return run.execute([&] { return process(run, source, destination, rect, params); });
 }
 
-bool FastVxlGPUFilter::process(const PixelPlane& source, PixelPlane& destination, const IRect& rect,
-                               const FastVxlParams& params, ProgressData* progress) {
+bool FastVxlGPUFilter::process(GPGPU::GPUTileRun& run, const PixelPlane& source, PixelPlane& destination,
+                               const IRect& rect, const FastVxlParams& params) {
     ChannelSet channels;
     if (!prepressChannels(source.channelMask(DataStorage::kColorChannelsMask).mask(), channels))
         throw std::runtime_error("Unexpected Color Space");
@@ -125,9 +97,9 @@ bool FastVxlGPUFilter::process(const PixelPlane& source, PixelPlane& destination
     const std::array<float, kCurveFloats> table = curveTable(params);
     GPGPU::OCLBuffer<CL_MEM_READ_ONLY> curveBuf;
     if (!curveBuf.reserve(context, sizeof table))
-        fail(kLineCurveReserve);
+        run.fail(kLineCurveReserve);
     if (!curveBuf.write(queue, table.data(), unsigned(sizeof table), 0))
-        fail(kLineCurveWrite);
+        run.fail(kLineCurveWrite);
     const cl_mem curveMem = curveBuf.mem();
     const cl_float coef = params.amount;
     // Without a curve the kernel leaves the blended value as it is.
@@ -135,52 +107,51 @@ bool FastVxlGPUFilter::process(const PixelPlane& source, PixelPlane& destination
 
     // Declared after the buffers so that it waits before they are let go.
     GPGPU::OCLQueueDrain drain(queue);
-    const std::vector<IRect> parts = tiles(r, e.width(), e.height(), m_maxTile);
-    if (progress)
-        progress->setSteps(int(channels.count()) * int(parts.size()) * kStepsPerTile);
-
-    for (const IRect& t : parts) {
+    const bool done = run.forEachTile(r, plane, int(channels.count()) * kStepsPerTile, [&](const IRect& t) {
         const IRect in = t.adjusted(-reach, -reach, reach, reach).intersected(plane);
         if (!inBuf.allocate(topLeft(in), bottomRight(in)))
-            fail(kLineInputAllocate);
+            run.fail(kLineInputAllocate);
         for (ChannelId id : channels) {
             if (!inBuf.writeChannel(queue, *input.channel(id), in, IPoint(0, 0), 0))
-                fail(kLineInputWrite);
-            if (!stepAndGoOn(progress))
+                run.fail(kLineInputWrite);
+            if (!run.step())
                 return false;
 
             if (!sharpBuf.allocate(topLeft(t), bottomRight(t)))
-                fail(kLineSharpAllocate);
+                run.fail(kLineSharpAllocate);
             sharpBlur.run(inBuf, sharpBuf, kFloatVariant, 0, true);
-            if (!stepAndGoOn(progress))
+            if (!run.step())
                 return false;
 
             if (!wideBuf.allocate(topLeft(t), bottomRight(t)))
-                fail(kLineWideAllocate);
+                run.fail(kLineWideAllocate);
             wideBlur.run(inBuf, wideBuf, kFloatVariant, 0, true);
-            if (!stepAndGoOn(progress))
+            if (!run.step())
                 return false;
 
             if (!outBuf.allocate(topLeft(t), bottomRight(t)))
-                fail(kLineOutputAllocate);
+                run.fail(kLineOutputAllocate);
             kernel.setWorkRect(t);
             // A null curve buffer would be taken as a null pointer argument.
             if (!(curveMem && kernel.setImageArgs(0, inBuf) && kernel.setImageArgs(3, sharpBuf) &&
                   kernel.setImageArgs(6, wideBuf) && kernel.setImageArgs(9, outBuf) &&
                   kernel.setArg(12, sizeof coef, &coef) && kernel.setArg(13, sizeof curveMem, &curveMem) &&
                   kernel.setArg(14, sizeof zz, &zz)))
-                fail(kLineKernelArgs);
+                run.fail(kLineKernelArgs);
             if (!kernel.run(queue, false))
-                fail(kLineKernelRun);
-            if (!stepAndGoOn(progress))
+                run.fail(kLineKernelRun);
+            if (!run.step())
                 return false;
 
             if (!outBuf.readChannel(queue, *output.channelForWrite(id), t, IPoint(0, 0), 0))
-                fail(kLineOutputRead);
-            if (!stepAndGoOn(progress))
+                run.fail(kLineOutputRead);
+            if (!run.step())
                 return false;
         }
-    }
+        return true;
+    });
+    if (!done)
+        return false;
     // Converted to the destination's type on the way: scaled, rounded, saturated.
     DataStorage::copyData(destination, output, channels, r, IPoint(e.left + r.left, e.top + r.top));
     return true;

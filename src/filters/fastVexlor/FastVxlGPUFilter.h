@@ -20,6 +20,7 @@
 
 namespace Zelvo {
 namespace GPGPU {
+class GPUTileRun;
 class OpenCLlayout;
 }
 
@@ -57,14 +58,14 @@ public:
     // half at 12, each q1, q2, c3..c6, b7..b10, d, correction flag.
     static std::array<float, kCurveFloats> curveTable(const FastVxlParams& params);
 
-    // The tiles of area (equal sizes, none larger than maxSize, rows of tiles
-    // from the top), each cut to [0, 0, planeWidth, planeHeight].
+    // The tiles of the run over area (equal sizes, none larger than maxSize,
+    // rows of tiles from the top), each cut to [0, 0, planeWidth, planeHeight].
     static std::vector<IRect> tiles(const IRect& area, int planeWidth, int planeHeight,
                                     IPoint maxSize = IPoint(512, 512));
 
 private:
-    bool process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination, const IRect& rect,
-                 const FastVxlParams& params, DataStorage::ProgressData* progress);
+    bool process(GPGPU::GPUTileRun& run, const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+                 const IRect& rect, const FastVxlParams& params);
 
     IPoint m_maxTile{512, 512};
     GPGPU::OpenCLlayout* m_layout;

@@ -20,6 +20,7 @@
 
 namespace Zelvo {
 namespace GPGPU {
+class GPUTileRun;
 class OpenCLlayout;
 } // namespace GPGPU
 
@@ -52,9 +53,9 @@ public:
                  float bottom, float top);
 
 private:
-    bool processTiles(DataStorage::PixelPlane& result, const DataStorage::DataChannel& avg, const IRect& rect,
-                      const SL_Param* params, bool customParams, bool clip, DataStorage::ProgressData* progress,
-                      float bottom, float top);
+    bool processTiles(GPGPU::GPUTileRun& run, DataStorage::PixelPlane& result, const DataStorage::DataChannel& avg,
+                      const IRect& rect, const SL_Param* params, bool customParams, bool clip, float bottom,
+                      float top);
 
     std::int32_t m_tileWidth = 512;
     std::int32_t m_tileHeight = 512;
