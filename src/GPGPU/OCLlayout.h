@@ -27,12 +27,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QWidget;
 
 namespace Zelvo {
 namespace GPGPU {
@@ -136,7 +136,20 @@ public:
     std::string buildOptions(int typeIndex) const;
     bool BuildProgram(cl_program* out, const char* source, const char* name, const char* options, bool cacheOnly);
     void queueProgram(const ProgramDesc& desc);
-    void CompileWithProgress(QWidget* parent);
+    // Compiles the queued programs on the compile thread and waits for it,
+    // behind the progress UI when one is installed, the caller is the
+    // application's thread and somebody may answer it.
+    void CompileWithProgress(QObject* parent);
+
+    // What the progress UI made of a compilation: it showed none (the thread
+    // is then run without it), the thread finished, or the user cancelled.
+    enum eCompileUIResult : int { kCompileUINone = 0, kCompileUIAccepted = 1, kCompileUIRejected = 2 };
+    // Shows the progress of thread while it runs, started by the UI, modal
+    // over parent; returns once the thread has finished or was never started
+    // (kCompileUINone). Installed by the interface layer above this one;
+    // an empty function removes it.
+    using CompileProgressUI = std::function<eCompileUIResult(CompileThread& thread, QObject* parent)>;
+    static void SetCompileProgressUI(CompileProgressUI ui);
     bool createKernel(cl_program program, const char* name, OCLKernel& kernel);
     // The program slot that holds the kernel key (name + type index), null when none.
     cl_program* kernelSlot(const std::string& key) const;

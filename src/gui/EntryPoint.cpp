@@ -1,5 +1,6 @@
 #include "gui/EntryPoint.h"
 
+#include "gui/CompileProgressDialog.h"
 #include "gui/PluginUI.h"
 #include "gui/style/Style.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
@@ -357,6 +358,8 @@ void dispatch(std::int32_t selector, PI::FilterRecord* fr, std::int16_t* result)
 void slave_ENTRYPOINT(std::int32_t selector, void* record, std::uint64_t* data, std::int16_t* result) {
     (void)data;
     qCWarning(lcAdobePlugin(), "selector = %d\n", selector);
+    // The OpenCL layer shows its compilation behind this layer's dialog.
+    GPGPU::InstallCompileProgressDialog();
     const bool about = (static_cast<std::uint32_t>(selector) & 0xFFFFu) == 0;
     // The about call passes the about record, which is no filter record.
     PI::FilterRecord* fr = about ? nullptr : static_cast<PI::FilterRecord*>(record);

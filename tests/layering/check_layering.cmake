@@ -10,7 +10,9 @@
 
 cmake_minimum_required(VERSION 3.18)
 
-# layer folder (relative to src/)  ->  the folders directly below it
+# layer folder (relative to src/)  ->  the folders directly below it. Every
+# row names only folders its own files include, and none that another entry
+# of the row reaches already.
 set(LAYERS
   "pixel/base"
   "cmm"
@@ -22,8 +24,14 @@ set(LAYERS
   "GPGPU"
   "gui/style"
   "gui/widgets"
-  "view"
   "document"
+  "scenegraph"
+  "view"
+  "workspace"
+  "filters/records"
+  "filters/fastLaplace"
+  "filters/fastVexlor"
+  "filters/shadowVexlor"
   "filters"
   "RPC/product"
   "gui"
@@ -32,19 +40,30 @@ set(LAYERS
 set(BELOW_pixel/base "")
 set(BELOW_cmm "pixel/base")
 set(BELOW_cmm/screen "cmm")
-set(BELOW_pixel "cmm;pixel/base")
-set(BELOW_app "pixel")
-set(BELOW_RPC "app")
-set(BELOW_processing "app;pixel")
-set(BELOW_gui/style "app")
-set(BELOW_GPGPU "app;gui/style")
-set(BELOW_gui/widgets "gui/style")
-set(BELOW_view "gui/widgets;processing;cmm")
-set(BELOW_document "processing;view;gui/widgets")
-set(BELOW_filters "document;processing;GPGPU")
-set(BELOW_RPC/product "RPC;filters")
-set(BELOW_gui "RPC/product;filters;document;view;gui/widgets")
+set(BELOW_pixel "cmm")
+set(BELOW_app "cmm")
+set(BELOW_RPC "app;pixel")
+set(BELOW_processing "pixel")
+set(BELOW_GPGPU "app;pixel")
+set(BELOW_gui/style "")
+set(BELOW_gui/widgets "cmm")
+set(BELOW_document "app;processing")
+set(BELOW_scenegraph "document")
+set(BELOW_view "scenegraph")
+set(BELOW_workspace "view;gui/widgets")
+# The filter modes share their option records and nothing else.
+set(BELOW_filters/records "app;pixel")
+set(BELOW_filters/fastLaplace "filters/records;processing")
+set(BELOW_filters/fastVexlor "filters/records;GPGPU;processing")
+set(BELOW_filters/shadowVexlor "filters/records;GPGPU")
+set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
+set(BELOW_RPC/product "RPC;filters/records")
+set(BELOW_gui "RPC/product;filters;gui/widgets;gui/style")
 set(BELOW_resources "")
+
+# Folders that are parts of one library: a test in a part's test folder is a
+# test of the library and may include what the library reaches.
+set(PARTS_OF_filters "filters/records;filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<tree> -P check_layering.cmake")
@@ -68,6 +87,7 @@ foreach(layer ${LAYERS})
   list(APPEND reach ${layer})
   set(REACH_${layer} ${reach})
 endforeach()
+
 
 # The layer a path below src/ (or tests/) belongs to: the longest layer folder
 # that is a prefix of it.
@@ -95,6 +115,13 @@ foreach(top src tests)
       continue()  # this check's own fixture
     endif()
     layer_of("${rel}" from)
+    if(top STREQUAL "tests")
+      foreach(library ${LAYERS})
+        if(from IN_LIST PARTS_OF_${library})
+          set(from ${library})
+        endif()
+      endforeach()
+    endif()
     if(from STREQUAL "")
       if(top STREQUAL "src")
         message(NOTICE "layering: ${top}/${rel}: folder has no place in the layer table")
