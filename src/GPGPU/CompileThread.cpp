@@ -1,6 +1,6 @@
 #include "GPGPU/CompileThread.h"
 
-#include "app/ZelvoApplication.h"
+#include "app/ApplicationContext.h"
 
 #include <QCoreApplication>
 
@@ -54,7 +54,7 @@ void OpenCLlayout::CompileWithProgress(QObject* parent) {
 
     QCoreApplication* app = QCoreApplication::instance();
     const CompileProgressUI& ui = compileProgressUI();
-    const bool withUI = ui && app && QThread::currentThread() == app->thread() && !ZelvoApplication::nonInteractive();
+    const bool withUI = ui && app && QThread::currentThread() == app->thread() && !ApplicationContext::nonInteractive();
     if (withUI) m_initFailed.store(false, std::memory_order_release);
     const eCompileUIResult result = withUI ? ui(thread, parent) : kCompileUINone;
     if (result == kCompileUINone) {

@@ -6,7 +6,8 @@
 # A folder may include its own headers and those of every folder it reaches
 # through the table; anything else is reported and fails the check. A test
 # folder tests/<layer> may include what <layer> may, plus the shared test
-# support and the test host. The table itself must not run in a circle.
+# support, the test host and the application object. The table itself must
+# not run in a circle.
 
 cmake_minimum_required(VERSION 3.18)
 
@@ -19,6 +20,7 @@ set(LAYERS
   "cmm/screen"
   "pixel"
   "app"
+  "application"
   "RPC"
   "processing"
   "GPGPU"
@@ -42,7 +44,8 @@ set(BELOW_cmm "pixel/base")
 set(BELOW_cmm/screen "cmm")
 set(BELOW_pixel "cmm")
 set(BELOW_app "cmm")
-set(BELOW_RPC "app;pixel")
+set(BELOW_application "app")
+set(BELOW_RPC "application;pixel")
 set(BELOW_processing "pixel")
 set(BELOW_GPGPU "app;pixel")
 set(BELOW_gui/style "")
@@ -64,6 +67,10 @@ set(BELOW_resources "")
 # Folders that are parts of one library: a test in a part's test folder is a
 # test of the library and may include what the library reaches.
 set(PARTS_OF_filters "filters/records;filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
+
+# What every test program may include besides its layer's reach: the
+# application object it may have to start.
+set(TEST_EXTRA "application")
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<tree> -P check_layering.cmake")
@@ -138,6 +145,9 @@ foreach(top src tests)
       layer_of("${inc}" to)
       if(to STREQUAL "")
         continue()  # not a source folder (test support, test host, generated)
+      endif()
+      if(top STREQUAL "tests" AND to IN_LIST TEST_EXTRA)
+        continue()
       endif()
       if(NOT to IN_LIST REACH_${from})
         message(NOTICE "layering: ${top}/${rel}: includes \"${inc}\" (${from} may not include ${to})")

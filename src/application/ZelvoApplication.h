@@ -10,6 +10,7 @@
 // The constructor runs its start-up steps in a fixed order and writes a
 // debug line ("lib.kernel") after each, so a start that hangs shows where.
 
+#include "app/ApplicationContext.h"
 #include "app/Settings.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ class QComboBox;
 class QNetworkReply;
 class QSslError;
 
-class ZelvoApplication : public QApplication {
+class ZelvoApplication : public QApplication, public Zelvo::ApplicationContext {
     Q_OBJECT
 
 public:
@@ -44,9 +45,10 @@ public:
     // A writable view of the user settings for the group named by the base
     // group, '/' and the name; with the empty base group the name alone, and
     // an empty name addresses the root of the user settings.
-    Zelvo::SettingsGroupRW settingsGroup(const QString& name);
+    Zelvo::SettingsGroupRW settingsGroup(const QString& name) override;
     // The adapter over the user settings that every settings view works on.
-    Zelvo::ISettings* settings() { return &m_settingsAdapter; }
+    Zelvo::ISettings* settings() override { return &m_settingsAdapter; }
+    QString interfaceLanguage() const override { return m_currentLanguage; }
 
     // Fills the box with the native names of the supported languages (the
     // language code as item data), selects the current one and enables the
@@ -100,9 +102,8 @@ public:
     using DialogHook =
         std::function<int(const QString&, const QString&, QMessageBox::StandardButtons, QMessageBox::Icon)>;
     static void setDialogHook(DialogHook hook);
-    // Whether modal boxes must not be shown (ZELVO_NONINTERACTIVE set to
-    // anything but "0"): show_dialog then answers without showing the box.
-    static bool nonInteractive();
+    // With nonInteractive() (of the context) show_dialog answers without
+    // showing the box.
     // The answer of a box that is not shown: Cancel, No, Abort, Close or Ok,
     // the first of them among the buttons, else the lowest button given.
     static int nonInteractiveAnswer(QMessageBox::StandardButtons buttons);

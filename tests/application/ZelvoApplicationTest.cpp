@@ -7,10 +7,10 @@
 #include "app/Logger.h"
 #include "app/NSZelvoApplication.h"
 #include "app/Product.h"
-#include "app/ZelvoApplication.h"
+#include "application/ZelvoApplication.h"
 #include "pixel/base/Logging.h"
 
-#include "AppTestSupport.h"
+#include "app/AppTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>

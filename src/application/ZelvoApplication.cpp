@@ -1,4 +1,4 @@
-#include "app/ZelvoApplication.h"
+#include "application/ZelvoApplication.h"
 
 #include "app/Logger.h"
 #include "app/Product.h"
@@ -90,6 +90,7 @@ ZelvoApplication::ZelvoApplication(const QString& applicationName)
       m_settings(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName()),
       m_settingsAdapter(&m_settings) {
     Q_UNUSED(applicationName);
+    setCurrent(this);
     qCDebug(lcKernel, "ZelvoApplication ctor\n");
 
     qCDebug(lcKernel, "ZelvoApplication ctor: init logger\n");
@@ -161,6 +162,7 @@ ZelvoApplication::ZelvoApplication(const QString& applicationName)
 
 ZelvoApplication::~ZelvoApplication() {
     qCDebug(lcKernel, "ZelvoApplication dtor.0\n");
+    setCurrent(nullptr);
     removeTranslator(&m_productTranslator);
     removeTranslator(&m_libraryTranslator);
     removeTranslator(&m_qtTranslator);
@@ -314,11 +316,6 @@ void ZelvoApplication::OnNetInit() {
 void ZelvoApplication::setDialogHook(DialogHook hook) {
     QMutexLocker lock(&hookMutex());
     dialogHook() = std::move(hook);
-}
-
-bool ZelvoApplication::nonInteractive() {
-    const char* value = std::getenv("ZELVO_NONINTERACTIVE");
-    return value && std::strcmp(value, "0") != 0;
 }
 
 int ZelvoApplication::nonInteractiveAnswer(QMessageBox::StandardButtons buttons) {
