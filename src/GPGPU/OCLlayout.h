@@ -16,9 +16,12 @@
 // variable ZELVO_OPENCL_ALLOW_CPU=1 a second pass over the CPU devices follows
 // when the first found none.
 //
-// Failures throw std::runtime_error("GPGPU/OCLlayout, <line>") inside the
-// layer; device initialisation, program build and kernel creation catch them,
-// log "Error at %s. Code: %d\n" and report failure without an exception.
+// Errors in the OpenCL layer: a failed OpenCL call throws
+// std::runtime_error("GPGPU/<file>, <line>"), the one error type of the
+// layer. Device initialisation, program build and kernel creation catch it,
+// log "Error at %s. Code: %d\n" and report failure without an exception; the
+// GPU filter classes let it through to the filters' GPU routes, which catch
+// it, log it and retry on the CPU (RetryOnCpu).
 
 #include "GPGPU/OpenCLEntryPoints.h"
 
