@@ -12,8 +12,8 @@
 cmake_minimum_required(VERSION 3.18)
 
 # layer folder (relative to src/)  ->  the folders directly below it. Every
-# row names only folders its own files include, and none that another entry
-# of the row reaches already.
+# row names only folders that the layer's files (or its tests) include, and
+# none that another entry of the row reaches already.
 set(LAYERS
   "pixel/base"
   "cmm"
@@ -94,7 +94,6 @@ foreach(layer ${LAYERS})
   list(APPEND reach ${layer})
   set(REACH_${layer} ${reach})
 endforeach()
-
 
 # The layer a path below src/ (or tests/) belongs to: the longest layer folder
 # that is a prefix of it.
