@@ -132,8 +132,15 @@ void WorkJobContext::Stop() {
         m_thread->active.store(0, std::memory_order_release);
         m_thread->condition.notify_all();
     }
-    if (!m_thread->isRunning())
+    if (!m_thread->isRunning()) {
+        // The loop may have seen the request and ended in the meantime: what
+        // it did is ordered before what the caller does next only through
+        // its last word (QThread's own bookkeeping is not visible to the
+        // thread sanitizer).
+        if (m_thread->isFinished())
+            (void)m_thread->loopEnded.load(std::memory_order_acquire);
         return;
+    }
     QPointer<WorkThread> guard(m_thread.get());
     while (guard && guard->isRunning()) {
         QThread::msleep(kPollMs);
