@@ -8,7 +8,7 @@
 
 #include "document/DocumentData.h"
 #include "document/Layer.h"
-#include "document/SceneGraph.h"
+#include "scenegraph/SceneGraph.h"
 #include "pixel/PixelPlane.h"
 
 #include "BenchSupport.h"

@@ -7,7 +7,7 @@
 // shared; at (3, 5) every pixel is copied into place.
 
 #include "document/Layer.h"
-#include "document/SceneGraphContent.h"
+#include "scenegraph/SceneGraphContent.h"
 #include "pixel/LevelCache.h"
 #include "pixel/PixelPlane.h"
 

@@ -4,7 +4,7 @@
 #include "GPGPU/OpenCLhelpers.h"
 #include "app/Locations.h"
 #include "app/Product.h"
-#include "app/ZelvoApplication.h"
+#include "app/ApplicationContext.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -158,13 +158,13 @@ void OpenCLlayout::ClearProgramCaches() {
 }
 
 bool OpenCLlayout::ReadInitOK() const {
-    ZelvoApplication* app = ZelvoApplication::instance();
+    ApplicationContext* app = ApplicationContext::current();
     if (!app) return true;
     return app->settingsGroup(QString()).value(QStringLiteral("InitOK"), true).toBool();
 }
 
 void OpenCLlayout::WriteInitOK(bool value) {
-    if (ZelvoApplication* app = ZelvoApplication::instance()) {
+    if (ApplicationContext* app = ApplicationContext::current()) {
         app->settingsGroup(QString()).setValue(QStringLiteral("InitOK"), value);
         app->settings()->sync();
     }
@@ -294,7 +294,7 @@ void OpenCLlayout::SetAlgorithm(const QString& key) {
     m_algorithm = key;
     qWarning("OCL-sO.c\n");
     bool allowed = true;
-    if (ZelvoApplication* app = ZelvoApplication::instance())
+    if (ApplicationContext* app = ApplicationContext::current())
         allowed = app->settingsGroup(QString()).value(key, true).toBool();
     m_useGpu.store(allowed && deviceReady(), std::memory_order_release);
     qWarning("OCL-sO.+\n");
@@ -306,7 +306,7 @@ void OpenCLlayout::RetryOnCpu() {
     m_retryFlag.store(true, std::memory_order_release);
     const QString key = m_algorithm;
     if (key.isEmpty()) return;
-    ZelvoApplication* app = ZelvoApplication::instance();
+    QCoreApplication* app = ApplicationContext::current() ? QCoreApplication::instance() : nullptr;
     if (!app) return;
     if (QThread::currentThread() == app->thread())
         writeAlgorithmSetting(key, false);
@@ -315,7 +315,7 @@ void OpenCLlayout::RetryOnCpu() {
 }
 
 void OpenCLlayout::writeAlgorithmSetting(const QString& key, bool value) {
-    if (ZelvoApplication* app = ZelvoApplication::instance()) app->settingsGroup(QString()).setValue(key, value);
+    if (ApplicationContext* app = ApplicationContext::current()) app->settingsGroup(QString()).setValue(key, value);
 }
 
 void OpenCLlayout::ReleaseContext() {

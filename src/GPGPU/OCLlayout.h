@@ -16,9 +16,12 @@
 // variable ZELVO_OPENCL_ALLOW_CPU=1 a second pass over the CPU devices follows
 // when the first found none.
 //
-// Failures throw std::runtime_error("GPGPU/OCLlayout, <line>") inside the
-// layer; device initialisation, program build and kernel creation catch them,
-// log "Error at %s. Code: %d\n" and report failure without an exception.
+// Errors in the OpenCL layer: a failed OpenCL call throws
+// std::runtime_error("GPGPU/<file>, <line>"), the one error type of the
+// layer. Device initialisation, program build and kernel creation catch it,
+// log "Error at %s. Code: %d\n" and report failure without an exception; the
+// GPU filter classes let it through to the filters' GPU routes, which catch
+// it, log it and retry on the CPU (RetryOnCpu).
 
 #include "GPGPU/OpenCLEntryPoints.h"
 
@@ -27,12 +30,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QWidget;
 
 namespace Zelvo {
 namespace GPGPU {
@@ -136,7 +139,20 @@ public:
     std::string buildOptions(int typeIndex) const;
     bool BuildProgram(cl_program* out, const char* source, const char* name, const char* options, bool cacheOnly);
     void queueProgram(const ProgramDesc& desc);
-    void CompileWithProgress(QWidget* parent);
+    // Compiles the queued programs on the compile thread and waits for it,
+    // behind the progress UI when one is installed, the caller is the
+    // application's thread and somebody may answer it.
+    void CompileWithProgress(QObject* parent);
+
+    // What the progress UI made of a compilation: it showed none (the thread
+    // is then run without it), the thread finished, or the user cancelled.
+    enum eCompileUIResult : int { kCompileUINone = 0, kCompileUIAccepted = 1, kCompileUIRejected = 2 };
+    // Shows the progress of thread while it runs, started by the UI, modal
+    // over parent; returns once the thread has finished or was never started
+    // (kCompileUINone). Installed by the interface layer above this one;
+    // an empty function removes it.
+    using CompileProgressUI = std::function<eCompileUIResult(CompileThread& thread, QObject* parent)>;
+    static void SetCompileProgressUI(CompileProgressUI ui);
     bool createKernel(cl_program program, const char* name, OCLKernel& kernel);
     // The program slot that holds the kernel key (name + type index), null when none.
     cl_program* kernelSlot(const std::string& key) const;

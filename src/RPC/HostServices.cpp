@@ -7,7 +7,7 @@
 #include "RPC/RpcLog.h"
 
 #include "app/Product.h"
-#include "app/ZelvoApplication.h"
+#include "application/ZelvoApplication.h"
 #include "cmm/CMMInterface.h"
 
 #include <QGuiApplication>

@@ -2,6 +2,13 @@
 // The key-value settings interface and the views that address a group of keys
 // under a prefix, optionally as an array of numbered elements (QSettings'
 // array layout: elements numbered from 1, the count under "size").
+//
+// Errors in the application core: settings, option files and codecs read
+// outside input and answer a missing or unreadable value with the caller's
+// default (or false), never with an exception; an allocation a decoder cannot
+// get is caught and answered the same way. Only a caller's programming error
+// throws: a location kind that has no folder, or a write to a read-only one
+// (std::logic_error / std::runtime_error from Locations).
 
 #include <QSettings>
 #include <QString>

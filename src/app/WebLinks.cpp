@@ -1,7 +1,7 @@
 #include "app/WebLinks.h"
 
 #include "app/Product.h"
-#include "app/ZelvoApplication.h"
+#include "app/ApplicationContext.h"
 
 #include <QDesktopServices>
 
@@ -12,8 +12,8 @@ const char kMakerFeedAddress[] = "https://news.zelvo.example/rss.php";
 const char kMakerProductId[] = "4";
 
 QString interfaceLanguage() {
-    const ZelvoApplication* app = ZelvoApplication::instance();
-    return app ? app->currentLanguage() : QStringLiteral("en");
+    const ApplicationContext* app = ApplicationContext::current();
+    return app ? app->interfaceLanguage() : QStringLiteral("en");
 }
 
 QString productPageUrlFor(const QString& productName, const QString& language) {

@@ -118,11 +118,6 @@ namespace DataStorage {
 
 namespace {
 
-constexpr std::uint32_t kGraySet = 2;      // Gray
-constexpr std::uint32_t kRgbSet = 28;      // Red, Green, Blue
-constexpr std::uint32_t kCmykSet = 480;    // Cyan, Magenta, Yellow, Black
-constexpr std::uint32_t kLabSet = 3584;    // L, A, B
-constexpr std::uint32_t kIndexedSet = 4096;
 constexpr std::uint32_t kAlphaBit = 1u << kChannelAlpha;
 
 bool isColorChannel(ChannelId id) {
@@ -131,16 +126,7 @@ bool isColorChannel(ChannelId id) {
 
 } // namespace
 
-int colorModelOfFormat(const PixelFormat& format) {
-    switch (format.channelMask().mask() & kColorChannelsMask) {
-    case kGraySet: return CMMModelGray;
-    case kRgbSet: return CMMModelRGB;
-    case kCmykSet: return CMMModelCMYK;
-    case kLabSet: return CMMModelLab;
-    case kIndexedSet: return CMMModelIndexed;
-    default: return CMMModelNone;
-    }
-}
+int colorModelOfFormat(const PixelFormat& format) { return colorModelOf(format.channelMask()); }
 
 int colorModelFromSignature(std::uint32_t signature) {
     switch (signature) {
@@ -175,11 +161,11 @@ std::uint32_t toColorFormat(const PixelFormat& format) {
 
     std::uint32_t model = 0;
     int colorCount = 0;
-    switch (format.channelMask().mask() & kColorChannelsMask) {
-    case kGraySet: model = cColorFormat::ModelGray; colorCount = 1; break;
-    case kRgbSet: model = cColorFormat::ModelRGB; colorCount = 3; break;
-    case kCmykSet: model = cColorFormat::ModelCMYK; colorCount = 4; break;
-    case kLabSet: model = cColorFormat::ModelLab; colorCount = 3; break;
+    switch (colorModelOf(format.channelMask())) {
+    case kColorModelGray: model = cColorFormat::ModelGray; colorCount = 1; break;
+    case kColorModelRGB: model = cColorFormat::ModelRGB; colorCount = 3; break;
+    case kColorModelCMYK: model = cColorFormat::ModelCMYK; colorCount = 4; break;
+    case kColorModelLab: model = cColorFormat::ModelLab; colorCount = 3; break;
     default: return 0;
     }
 
@@ -248,10 +234,10 @@ PixelFormat toPixelFormat(std::uint32_t colorFormat) {
     }
     std::uint32_t set;
     switch (word.colorModel()) {
-    case cColorFormat::ModelLab: set = kLabSet; break;
-    case cColorFormat::ModelGray: set = kGraySet; break;
-    case cColorFormat::ModelRGB: set = kRgbSet; break;
-    case cColorFormat::ModelCMYK: set = kCmykSet; break;
+    case cColorFormat::ModelLab: set = kLabChannels; break;
+    case cColorFormat::ModelGray: set = kGrayChannels; break;
+    case cColorFormat::ModelRGB: set = kRGBChannels; break;
+    case cColorFormat::ModelCMYK: set = kCMYKChannels; break;
     default: set = 0; break;
     }
     if (set != 0 && word.extraChannels() == 1)

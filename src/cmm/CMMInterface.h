@@ -8,9 +8,16 @@
 // createProcessing) is installed from the start; another may replace it, and
 // with none the built-in profiles exist by name (so missing profiles are still
 // resolved and compared) but no converter is built.
+//
+// Errors in colour management: nothing throws out of the layer. Outside
+// input (profile bytes, colour-format words, formats it cannot convert)
+// answers false, 0 or a null object with one line in the "lib.cmm" category;
+// an allocation a table cannot get leaves the table empty, which its user
+// answers as a failure.
 
 #include "cmm/Processing.h"
 #include "cmm/Profile.h"
+#include "pixel/base/ColorModel.h"
 #include "pixel/base/PixelFormat.h"
 
 #include <QString>
@@ -56,14 +63,15 @@ cConverterProvider* converterProvider();
 
 namespace DataStorage {
 
-// Colour models of the bridge, as colour values number them.
+// Colour models of the bridge, as colour values number them: the base
+// layer's colour models.
 enum CMMColorModel : int {
-    CMMModelNone = 0,
-    CMMModelGray = 1,
-    CMMModelRGB = 2,
-    CMMModelCMYK = 3,
-    CMMModelLab = 4,
-    CMMModelIndexed = 5,
+    CMMModelNone = kColorModelNone,
+    CMMModelGray = kColorModelGray,
+    CMMModelRGB = kColorModelRGB,
+    CMMModelCMYK = kColorModelCMYK,
+    CMMModelLab = kColorModelLab,
+    CMMModelIndexed = kColorModelIndexed,
 };
 
 // The model whose colour set equals the format's colour channels (ids 1 to 12)

@@ -2,7 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/UserInfo.h"
-#include "app/ZelvoApplication.h"
+#include "app/ApplicationContext.h"
 #include "document/ContentLayers.h"
 #include "pixel/base/ChannelTypes.h"
 
@@ -21,7 +21,7 @@ QVariant setting(const DocumentDefaults& defaults, const QString& group, const Q
                  const QVariant& fallback) {
     if (defaults.settings)
         return SettingsGroupRO(defaults.settings, group).value(key, fallback);
-    if (ZelvoApplication* app = ZelvoApplication::instance())
+    if (ApplicationContext* app = ApplicationContext::current())
         return app->settingsGroup(group).value(key, fallback);
     return fallback;
 }

@@ -4,6 +4,11 @@
 // selection saved with the state. States are shared copy-on-write between
 // the workspace, the undo history and the work threads; a change makes a new
 // state by detaching the document and the objects on the path to the change.
+//
+// Errors in the document model: nothing throws. A change that does not fit
+// the document (an unknown id, a parent that is no group, channel types or
+// sizes that do not match) leaves the state as it was and answers false or
+// null, with one warning or critical line in the "lib.doc" category.
 
 #include "cmm/Profile.h"
 #include "document/Layer.h"

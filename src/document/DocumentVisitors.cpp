@@ -2,7 +2,6 @@
 
 #include "document/ContentLayers.h"
 #include "document/DocumentData.h"
-#include "document/SceneGraph.h"
 
 #include <QCoreApplication>
 

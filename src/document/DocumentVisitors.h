@@ -16,22 +16,29 @@ namespace Zelvo {
 namespace Document {
 
 class DocumentData;
-namespace Detail {
-class cSceneGraph;
-}
+
+// Where missing thumbnails are queued: the compositor above the model
+// implements it. flags: -1 the layer's content, -2 its mask, -4 the whole
+// document's; positive flags ask for nothing.
+class ThumbnailRequests {
+public:
+    virtual ~ThumbnailRequests() = default;
+    virtual void RequestThumbnails(QObject* owner, std::uint32_t layerId, int flags) = 0;
+    virtual void RequestSelectionThumbnail(QObject* owner, std::uint32_t id) = 0;
+};
 
 // Conforms every layer and channel record to the document, lists the layers
 // without a name and the text-on-path layers, and queues the thumbnails that
 // are missing with the scene graph (none without one).
 class InitValidations : public LayerVisitor {
 public:
-    InitValidations(DocumentData* document, Detail::cSceneGraph* sceneGraph)
+    InitValidations(DocumentData* document, ThumbnailRequests* sceneGraph)
         : LayerVisitor(true, true), document(document), sceneGraph(sceneGraph) {}
 
     std::vector<Layer*> unnamed;
     std::vector<Layer*> textOnPath;
     DocumentData* document;
-    Detail::cSceneGraph* sceneGraph;
+    ThumbnailRequests* sceneGraph;
 
     void VisitTextOnPath(TextOnPathLayer& layer) override;
     void VisitLayer(Layer& layer) override;

@@ -1,6 +1,7 @@
 #include "document/Layer.h"
 
 #include "document/ContentLayers.h"
+#include "pixel/base/ColorModel.h"
 
 #include <algorithm>
 
@@ -382,32 +383,20 @@ void LayerVisitor::VisitLayer(Layer&) {}
 
 // --- colour models ----------------------------------------------------------
 
-int ExactColorModel(std::uint32_t channels) {
-    switch (channels & DataStorage::kColorChannelsMask) {
-    case 0x2: return 1;
-    case 0x1C: return 2;
-    case 0x1E0: return 3;
-    case 0xE00: return 4;
-    case 0x1000: return 5;
-    default: return 0;
-    }
-}
+int ExactColorModel(std::uint32_t channels) { return DataStorage::colorModelOf(DataStorage::ChannelSet(channels)); }
 
 int FamilyColorModel(std::uint32_t channels) {
-    const std::uint32_t c = channels & DataStorage::kColorChannelsMask;
+    using namespace DataStorage;
+    const std::uint32_t c = channels & kColorChannelsMask;
     if (c == 0)
-        return 0;
-    if ((c & ~0x1Cu) == 0)
-        return 2;
-    if ((c & ~0xE00u) == 0)
-        return 4;
-    if ((c & ~0x1E0u) == 0)
-        return 3;
-    if (c == 0x2)
-        return 1;
-    if (c == 0x1000)
-        return 5;
-    return 0;
+        return kColorModelNone;
+    if ((c & ~kRGBChannels) == 0)
+        return kColorModelRGB;
+    if ((c & ~kLabChannels) == 0)
+        return kColorModelLab;
+    if ((c & ~kCMYKChannels) == 0)
+        return kColorModelCMYK;
+    return colorModelOf(ChannelSet(c));
 }
 
 // --- content kinds ----------------------------------------------------------

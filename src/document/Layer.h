@@ -392,8 +392,9 @@ public:
     virtual void VisitLayer(Layer& layer);
 };
 
-// Colour models of a channel set: the exact code (0x2 Gray 1, 0x1C RGB 2,
-// 0x1E0 CMYK 3, 0xE00 Lab 4, 0x1000 Indexed 5, else 0) and the family.
+// Colour models of a channel set as DataStorage::ColorModel codes: the exact
+// model (colorModelOf) and the family, where part of the RGB, Lab or CMYK
+// channels counts as that model.
 int ExactColorModel(std::uint32_t channels);
 int FamilyColorModel(std::uint32_t channels);
 

@@ -1,7 +1,6 @@
 #include "document/Scriptable.h"
 
 #include "app/Settings.h"
-#include "app/SettingsMap.h"
 
 namespace Zelvo {
 namespace Document {
@@ -20,17 +19,6 @@ BaseAutomationUI* Scriptable::CreateAutomationUI(Layer*) { return nullptr; }
 void Scriptable::SaveSettings(SettingsGroupRW&) const {}
 
 void Scriptable::LoadSettings(SettingsGroupRO&) {}
-
-BaseAutomationUI::BaseAutomationUI(QWidget* parent) : QWidget(parent) {}
-
-void BaseAutomationUI::SendCommand(const Scriptable* object, const char* command, WorkSpace* workspace) {
-    if (!recording || !object)
-        return;
-    SettingsMap map;
-    SettingsGroupRW group(&map, QString::fromLatin1(command));
-    object->SaveSettings(group);
-    emit WriteCommand(command, workspace, &group);
-}
 
 } // namespace Document
 } // namespace Zelvo

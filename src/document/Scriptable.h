@@ -13,7 +13,6 @@
 #include "pixel/base/Tagged.h"
 
 #include <QObject>
-#include <QWidget>
 
 #include <cstdint>
 
@@ -60,29 +59,10 @@ public:
     // A new object of the same class with the same content, count 0.
     virtual Scriptable* Clone() const = 0;
     // The property panel of the object, built for owner; null when it has none.
-    // The caller owns the panel.
+    // The caller owns the panel (the panels are widgets of the workspace).
     virtual BaseAutomationUI* CreateAutomationUI(Layer* owner);
     virtual void SaveSettings(SettingsGroupRW& group) const;
     virtual void LoadSettings(SettingsGroupRO& group);
-};
-
-// Base of the property panels. With recording set, SendCommand turns the
-// object's settings into a named command.
-class BaseAutomationUI : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit BaseAutomationUI(QWidget* parent = nullptr);
-
-    std::uint8_t recording = 0;
-
-signals:
-    void WriteCommand(const char* command, Zelvo::Document::WorkSpace* workspace,
-                      Zelvo::SettingsGroupRO* group = nullptr);
-
-public slots:
-    void SendCommand(const Zelvo::Document::Scriptable* object, const char* command,
-                     Zelvo::Document::WorkSpace* workspace);
 };
 
 } // namespace Document

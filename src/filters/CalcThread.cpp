@@ -49,12 +49,21 @@ void CalcThread::run() {
     m_succeeded = false;
     // A core that meets data it cannot handle throws; the run then fails with
     // the reason instead of taking the process down from a thread body.
+    // Anything else thrown (a text, a value) fails it the same way.
     try {
         m_succeeded = runMode();
     } catch (const std::exception& e) {
         m_succeeded = false;
         m_errorText = QString::fromUtf8(e.what());
         qWarning("CalcThread: %s\n", e.what());
+    } catch (const char* text) {
+        m_succeeded = false;
+        m_errorText = QString::fromUtf8(text ? text : "");
+        qWarning("CalcThread: %s\n", text ? text : "");
+    } catch (...) {
+        m_succeeded = false;
+        m_errorText = QStringLiteral("Unknown error");
+        qWarning("CalcThread: unknown error\n");
     }
 }
 

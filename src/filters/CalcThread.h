@@ -10,6 +10,15 @@
 // outlive the run. The caller resets the progress record before each start
 // and reads the results only after the thread has finished; the destructor
 // does not wait for the thread.
+//
+// Errors in the filters: a core answers false and, where it has one, fills
+// its error text; it does not log again what it answers. Data a core cannot
+// handle may still throw a std::exception from deep inside (an unexpected
+// colour space or channel type); a GPU route catches the OpenCL layer's
+// std::runtime_error itself, asks for the CPU retry and answers false. This
+// thread catches whatever else leaves a core (std::exception, a C string,
+// anything), fails the run with the text ("Unknown error" when there is
+// none) and logs one warning "CalcThread: <text>".
 
 #include "filters/records/ModeRecords.h"
 
@@ -59,8 +68,9 @@ protected:
     DataStorage::ProgressData m_progress{0, 1};
     QString m_errorText;
 
-private:
-    bool runMode();
+    // Runs the selected core; virtual so that tests can put a failing core
+    // in its place.
+    virtual bool runMode();
 };
 
 } // namespace Filters

@@ -1,5 +1,6 @@
 #include "gui/EntryPoint.h"
 
+#include "gui/CompileProgressDialog.h"
 #include "gui/PluginUI.h"
 #include "gui/style/Style.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
@@ -10,7 +11,7 @@
 #include "RPC/HostImage.h"
 #include "RPC/HostServices.h"
 
-#include "app/ZelvoApplication.h"
+#include "application/ZelvoApplication.h"
 #include "filters/CalcThread.h"
 
 #include <QApplication>
@@ -149,7 +150,7 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
         qCCritical(lcAdobePlugin(), "Error loading image data from host application");
         showCritical(title, QCoreApplication::translate("QObject", "Error loading image data from host application"));
         *result = FilterResultUserCanceled;
-        throw "getFromHost";
+        throw InterfaceError("getFromHost");
     }
     applySavedStyle();
 
@@ -262,7 +263,14 @@ void start(PI::FilterRecord* fr, std::int16_t* result) {
         title = runWindowTitle();
         qCWarning(lcAdobePlugin(), "UI2\n");
         *result = FilterResultUserCanceled;
+    } catch (const std::exception& e) {
+        qCCritical(lcAdobePlugin(), "Exception: %s\n", e.what());
+        *result = FilterResultBadParameters;
+        destroyApplication();
+        clearRects(fr);
+        return;
     } catch (...) {
+        qCCritical(lcAdobePlugin(), "Exception: Unknown\n");
         *result = FilterResultBadParameters;
         destroyApplication();
         clearRects(fr);
@@ -287,8 +295,8 @@ void start(PI::FilterRecord* fr, std::int16_t* result) {
                 qCWarning(lcAdobePlugin(), "UI9\n");
                 qCWarning(lcAdobePlugin(), "UI10\n");
             }
-        } catch (const char* text) {
-            qCCritical(lcAdobePlugin(), "Exception: %s\n", text ? text : "");
+        } catch (const std::exception& e) {
+            qCCritical(lcAdobePlugin(), "Exception: %s\n", e.what());
             *result = FilterResultUserCanceled;
         } catch (...) {
             qCWarning(lcAdobePlugin(), "UI12, Exception: Unknown\n");
@@ -312,10 +320,11 @@ void dispatch(std::int32_t selector, PI::FilterRecord* fr, std::int16_t* result)
             createApplication();
             destroyApplication();
             *result = FilterResultDone;
-        } catch (const char* text) {
-            qCCritical(lcAdobePlugin(), "Exception: %s\n", text ? text : "");
+        } catch (const std::exception& e) {
+            qCCritical(lcAdobePlugin(), "Exception: %s\n", e.what());
             *result = FilterResultBadParameters;
         } catch (...) {
+            qCCritical(lcAdobePlugin(), "Exception: Unknown\n");
             *result = FilterResultBadParameters;
         }
         break;
@@ -357,6 +366,8 @@ void dispatch(std::int32_t selector, PI::FilterRecord* fr, std::int16_t* result)
 void slave_ENTRYPOINT(std::int32_t selector, void* record, std::uint64_t* data, std::int16_t* result) {
     (void)data;
     qCWarning(lcAdobePlugin(), "selector = %d\n", selector);
+    // The OpenCL layer shows its compilation behind this layer's dialog.
+    GPGPU::InstallCompileProgressDialog();
     const bool about = (static_cast<std::uint32_t>(selector) & 0xFFFFu) == 0;
     // The about call passes the about record, which is no filter record.
     PI::FilterRecord* fr = about ? nullptr : static_cast<PI::FilterRecord*>(record);

@@ -7,12 +7,25 @@
 // progress window, with a failed GPU run repeated on the CPU.
 //
 // Main thread only.
+//
+// Errors in this layer: a step that cannot go on (the host's image cannot be
+// loaded) throws InterfaceError, never a C string; the selector that runs it
+// catches it, logs "Exception: " and its text, and answers the host with a
+// result code. Every catch logs what it caught, also the catch-all ones.
+// Nothing thrown leaves slave_ENTRYPOINT.
 
 #include "RPC/product/HostParams.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace Zelvo {
+
+// The one error type of the interface layer.
+class InterfaceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The filter entry: selector, the host record (about record for selector 0),
 // the host's data word (never touched) and the 16-bit result.

@@ -1,10 +1,12 @@
 #include "gui/PluginUI.h"
 
+#include "gui/EntryPoint.h"
+
 #include "RPC/HostImage.h"
 #include "RPC/HostServices.h"
 
 #include "app/Product.h"
-#include "app/ZelvoApplication.h"
+#include "application/ZelvoApplication.h"
 #include "filters/CalcThread.h"
 
 #include <QCloseEvent>
@@ -45,7 +47,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     if (!loadImageFromHost(m_image, hostImageRect(), true)) {
         qCCritical(lcAdobePlugin(), "Error loading image data from host application");
         showCritical(QObject::tr("Error loading image data from host application"));
-        throw "getFromHost";
+        throw Zelvo::InterfaceError("getFromHost");
     }
 
     auto* column = new QVBoxLayout(this);

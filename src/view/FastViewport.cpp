@@ -13,6 +13,14 @@ FastViewport::FastViewport(QObject* parent) : QObject(parent) {
 
 FastViewport::~FastViewport() = default;
 
+Document::ViewportSnapshot FastViewport::ViewportState() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Document::ViewportSnapshot snapshot;
+    snapshot.zoom = m_zoom;
+    snapshot.visible = m_visible;
+    return snapshot;
+}
+
 double FastViewport::GetImageZoom() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_zoom;

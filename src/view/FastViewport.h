@@ -1,6 +1,6 @@
 #pragma once
-// The image viewport as the document model sees it: the zoom at which the
-// image is shown and the part of it that is visible.
+// The image viewport: the zoom at which the image is shown and the part of it
+// that is visible, answered to the scene graph through its ViewportQuery.
 //
 // This viewport keeps both as plain values set by its owner (the tests set
 // them directly); the OpenGL viewport takes its place behind the same class
@@ -15,6 +15,7 @@
 
 #include "pixel/base/ChannelTypes.h"
 #include "pixel/base/Rect.h"
+#include "scenegraph/ViewportQuery.h"
 
 #include <QColor>
 #include <QObject>
@@ -58,12 +59,15 @@ struct ViewportSource {
     double opacity = 1.0;
 };
 
-class FastViewport : public QObject {
+class FastViewport : public QObject, public Document::ViewportQuery {
     Q_OBJECT
 
 public:
     explicit FastViewport(QObject* parent = nullptr);
     ~FastViewport() override;
+
+    // The zoom and the visible rect (unclipped) as one state.
+    Document::ViewportSnapshot ViewportState() const override;
 
     // The current image scale (1: one image pixel per viewport pixel).
     double GetImageZoom() const;

@@ -10,7 +10,7 @@
 #include "GPGPU/OpenCLEntryPoints.h"
 #include "app/Logger.h"
 #include "app/Product.h"
-#include "app/ZelvoApplication.h"
+#include "application/ZelvoApplication.h"
 
 #include "app/AppTestSupport.h"
 #include "stub/StubConfig.h"

@@ -8,7 +8,7 @@
 #include "cmm/IccTestBlocks.h"
 
 #include "app/Logger.h"
-#include "app/ZelvoApplication.h"
+#include "application/ZelvoApplication.h"
 
 #include <QDir>
 #include <QFile>

@@ -239,3 +239,40 @@ TEST(CalcThread, ModeTwoEqualsADirectCoreCall) {
         EXPECT_FALSE(ZelvoTest::samePixels(plane, source));
     }
 }
+
+// A core that throws something that is no std::exception (a text, a value,
+// an object of its own) fails the run with one warning instead of ending
+// the process from the thread body.
+TEST(CalcThread, AnythingACoreThrowsFailsTheRunWithOneLogLine) {
+    struct Unrelated {};
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a C string", [] { throw "core gave up"; }, "core gave up"},
+        {"an int", [] { throw 7; }, "Unknown error"},
+        {"an object of its own", [] { throw Unrelated{}; }, "Unknown error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        class ThrowingThread : public CalcThread {
+        public:
+            std::function<void()> raise;
+
+        protected:
+            bool runMode() override {
+                raise();
+                return true;
+            }
+        };
+        ThrowingThread thread;
+        thread.raise = c.raise;
+        ZelvoTest::MessageCapture capture("", QtWarningMsg);
+        runOnce(thread);
+        EXPECT_FALSE(thread.succeeded());
+        EXPECT_EQ(thread.errorText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(capture.count(), 1) << capture.messages().join(QLatin1Char('|')).toStdString();
+    }
+}

@@ -6,24 +6,34 @@
 # A folder may include its own headers and those of every folder it reaches
 # through the table; anything else is reported and fails the check. A test
 # folder tests/<layer> may include what <layer> may, plus the shared test
-# support and the test host. The table itself must not run in a circle.
+# support, the test host and the application object. The table itself must
+# not run in a circle.
 
 cmake_minimum_required(VERSION 3.18)
 
-# layer folder (relative to src/)  ->  the folders directly below it
+# layer folder (relative to src/)  ->  the folders directly below it. Every
+# row names only folders that the layer's files (or its tests) include, and
+# none that another entry of the row reaches already.
 set(LAYERS
   "pixel/base"
   "cmm"
   "cmm/screen"
   "pixel"
   "app"
+  "application"
   "RPC"
   "processing"
   "GPGPU"
   "gui/style"
   "gui/widgets"
-  "view"
   "document"
+  "scenegraph"
+  "view"
+  "workspace"
+  "filters/records"
+  "filters/fastLaplace"
+  "filters/fastVexlor"
+  "filters/shadowVexlor"
   "filters"
   "RPC/product"
   "gui"
@@ -32,19 +42,35 @@ set(LAYERS
 set(BELOW_pixel/base "")
 set(BELOW_cmm "pixel/base")
 set(BELOW_cmm/screen "cmm")
-set(BELOW_pixel "cmm;pixel/base")
-set(BELOW_app "pixel")
-set(BELOW_RPC "app")
-set(BELOW_processing "app;pixel")
-set(BELOW_gui/style "app")
-set(BELOW_GPGPU "app;gui/style")
-set(BELOW_gui/widgets "gui/style")
-set(BELOW_view "gui/widgets;processing;cmm")
-set(BELOW_document "processing;view;gui/widgets")
-set(BELOW_filters "document;processing;GPGPU")
-set(BELOW_RPC/product "RPC;filters")
-set(BELOW_gui "RPC/product;filters;document;view;gui/widgets")
+set(BELOW_pixel "cmm")
+set(BELOW_app "cmm")
+set(BELOW_application "app")
+set(BELOW_RPC "application;pixel")
+set(BELOW_processing "pixel")
+set(BELOW_GPGPU "app;pixel")
+set(BELOW_gui/style "")
+set(BELOW_gui/widgets "cmm")
+set(BELOW_document "app;processing")
+set(BELOW_scenegraph "document")
+set(BELOW_view "scenegraph")
+set(BELOW_workspace "view;gui/widgets")
+# The filter modes share their option records and nothing else.
+set(BELOW_filters/records "app;pixel")
+set(BELOW_filters/fastLaplace "filters/records;processing")
+set(BELOW_filters/fastVexlor "filters/records;GPGPU;processing")
+set(BELOW_filters/shadowVexlor "filters/records;GPGPU")
+set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
+set(BELOW_RPC/product "RPC;filters/records")
+set(BELOW_gui "RPC/product;filters;gui/widgets;gui/style")
 set(BELOW_resources "")
+
+# Folders that are parts of one library: a test in a part's test folder is a
+# test of the library and may include what the library reaches.
+set(PARTS_OF_filters "filters/records;filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
+
+# What every test program may include besides its layer's reach: the
+# application object it may have to start.
+set(TEST_EXTRA "application")
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<tree> -P check_layering.cmake")
@@ -95,6 +121,13 @@ foreach(top src tests)
       continue()  # this check's own fixture
     endif()
     layer_of("${rel}" from)
+    if(top STREQUAL "tests")
+      foreach(library ${LAYERS})
+        if(from IN_LIST PARTS_OF_${library})
+          set(from ${library})
+        endif()
+      endforeach()
+    endif()
     if(from STREQUAL "")
       if(top STREQUAL "src")
         message(NOTICE "layering: ${top}/${rel}: folder has no place in the layer table")
@@ -111,6 +144,9 @@ foreach(top src tests)
       layer_of("${inc}" to)
       if(to STREQUAL "")
         continue()  # not a source folder (test support, test host, generated)
+      endif()
+      if(top STREQUAL "tests" AND to IN_LIST TEST_EXTRA)
+        continue()
       endif()
       if(NOT to IN_LIST REACH_${from})
         message(NOTICE "layering: ${top}/${rel}: includes \"${inc}\" (${from} may not include ${to})")

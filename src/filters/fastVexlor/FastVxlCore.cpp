@@ -8,6 +8,7 @@
 #include "filters/records/RecordNormalise.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
+#include "pixel/base/ColorModel.h"
 #include "processing/ApplyProcessing.h"
 
 #include <QtGlobal>
@@ -27,10 +28,6 @@ using DataStorage::ProgressData;
 
 namespace {
 
-constexpr std::uint32_t kGrayMask = 2;
-constexpr std::uint32_t kRgbMask = 28;
-constexpr std::uint32_t kCmykMask = 480;
-constexpr std::uint32_t kLabMask = 3584;
 constexpr std::uint32_t kDestinationIds = 0x7FFFFFFEu;  // ids 1 to 30
 
 IRect bounds(const PixelPlane& p) { return IRect(0, 0, p.size().width(), p.size().height()); }
@@ -44,10 +41,12 @@ void FastVxlState::reset() {
 }
 
 bool prepressChannels(std::uint32_t colourMask, ChannelSet& channels) {
-    switch (colourMask) {
-    case kGrayMask: channels = ChannelSet(kGrayMask); return true;
-    case kRgbMask: channels = ChannelSet(kRgbMask); return true;
-    case kLabMask: channels = ChannelSet::of(DataStorage::kChannelL); return true;
+    if ((colourMask & ~DataStorage::kColorChannelsMask) != 0)
+        return false;
+    switch (DataStorage::colorModelOf(ChannelSet(colourMask))) {
+    case DataStorage::kColorModelGray: channels = ChannelSet(DataStorage::kGrayChannels); return true;
+    case DataStorage::kColorModelRGB: channels = ChannelSet(DataStorage::kRGBChannels); return true;
+    case DataStorage::kColorModelLab: channels = ChannelSet::of(DataStorage::kChannelL); return true;
     default: return false;
     }
 }
@@ -116,9 +115,9 @@ bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParam
         return true;
     }
     const std::uint32_t colours = source.channelMask(DataStorage::kColorChannelsMask).mask();
-    const bool cmyk = colours == kCmykMask;
+    const bool cmyk = colours == DataStorage::kCMYKChannels;
     if (cmyk && !state.ready) {
-        state.labSource = PixelPlane(ChannelSet(kLabMask), DataStorage::kTypeF32, source.size());
+        state.labSource = PixelPlane(ChannelSet(DataStorage::kLabChannels), DataStorage::kTypeF32, source.size());
         // The state stays unready after a failed copy, so the next call tries again.
         if (!convertColorModel(state.labSource, source, bounds(source), IPoint(0, 0), "FastVxlCore()")) {
             state.labSource = PixelPlane();

@@ -3,36 +3,31 @@
 // (ids 1 to 12) an image holds, compared as a whole.
 
 #include "pixel/PixelPlane.h"
+#include "pixel/base/ColorModel.h"
 
 namespace Zelvo {
 namespace Document {
 namespace Filters {
 
+// The codes are the base layer's colour models.
 enum ColorSpaceCode : int {
-    kColorSpaceOther = 0,
-    kColorSpaceGray = 1,
-    kColorSpaceRGB = 2,
-    kColorSpaceCMYK = 3,
-    kColorSpaceLab = 4,
-    kColorSpaceIndexed = 5,
+    kColorSpaceOther = DataStorage::kColorModelNone,
+    kColorSpaceGray = DataStorage::kColorModelGray,
+    kColorSpaceRGB = DataStorage::kColorModelRGB,
+    kColorSpaceCMYK = DataStorage::kColorModelCMYK,
+    kColorSpaceLab = DataStorage::kColorModelLab,
+    kColorSpaceIndexed = DataStorage::kColorModelIndexed,
 };
 
-constexpr std::uint32_t kColorChannelsMask = 8190;  // ids 1 to 12
-constexpr std::uint32_t kGrayMask = 2;
-constexpr std::uint32_t kRGBMask = 28;
-constexpr std::uint32_t kCMYKMask = 480;
-constexpr std::uint32_t kLabMask = 3584;
-constexpr std::uint32_t kIndexedMask = 4096;
+constexpr std::uint32_t kColorChannelsMask = DataStorage::kColorChannelsMask;  // ids 1 to 12
+constexpr std::uint32_t kGrayMask = DataStorage::kGrayChannels;
+constexpr std::uint32_t kRGBMask = DataStorage::kRGBChannels;
+constexpr std::uint32_t kCMYKMask = DataStorage::kCMYKChannels;
+constexpr std::uint32_t kLabMask = DataStorage::kLabChannels;
+constexpr std::uint32_t kIndexedMask = DataStorage::kIndexedChannels;
 
 inline ColorSpaceCode colorSpaceCode(std::uint32_t colorChannels) {
-    switch (colorChannels & kColorChannelsMask) {
-    case kGrayMask: return kColorSpaceGray;
-    case kRGBMask: return kColorSpaceRGB;
-    case kCMYKMask: return kColorSpaceCMYK;
-    case kLabMask: return kColorSpaceLab;
-    case kIndexedMask: return kColorSpaceIndexed;
-    default: return kColorSpaceOther;
-    }
+    return ColorSpaceCode(DataStorage::colorModelOf(DataStorage::ChannelSet(colorChannels)));
 }
 
 inline ColorSpaceCode colorSpaceCode(const DataStorage::PixelPlane& plane) {

@@ -11,6 +11,7 @@
 #include "filters/records/RecordNormalise.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/base/ChannelTraits.h"
+#include "pixel/base/ColorModel.h"
 #include "pixel/PlaneCopy.h"
 
 #include <QtGlobal>
@@ -67,16 +68,8 @@ bool convertBack(PixelPlane& result, const PixelPlane& labPlane, const IRect& ar
 void setShadowThreadCap(std::uint32_t maxThreads) { g_threadCap.store(maxThreads, std::memory_order_relaxed); }
 std::uint32_t shadowThreadCap() { return g_threadCap.load(std::memory_order_relaxed); }
 
-int colorSpaceOf(const PixelPlane& plane) {
-    switch (plane.channelMask(kColorChannelsMask).mask()) {
-    case 2: return ColorSpace_Gray;
-    case 28: return ColorSpace_RGB;
-    case 480: return ColorSpace_CMYK;
-    case 3584: return ColorSpace_LAB;
-    case 4096: return ColorSpace_Indexed;
-    default: return ColorSpace_Unknown;
-    }
-}
+// The ColorSpace codes are the base layer's colour models.
+int colorSpaceOf(const PixelPlane& plane) { return colorModelOf(plane.channelMask(kColorChannelsMask)); }
 
 bool ShadowImage(const IRect& rect, const PixelPlane& source, const ShadowOptions& options, PixelPlane& result,
                  ShadowState& state, ProgressData* progress, QString* errorText, bool cpuOnly) {
@@ -107,7 +100,7 @@ bool ShadowImage(const IRect& rect, const PixelPlane& source, const ShadowOption
     const int space = colorSpaceOf(source);
     const bool lab = space == ColorSpace_CMYK;
     if (lab && !state.valid) {
-        state.labSource = PixelPlane(ChannelSet(3584), kTypeF32, source.size());
+        state.labSource = PixelPlane(ChannelSet(kLabChannels), kTypeF32, source.size());
         // The state stays invalid after a failed copy, so the next call tries again.
         if (!convertColorModel(state.labSource, source, source.rect(), IPoint(0, 0), "ShadowImage()")) {
             state.labSource = PixelPlane();

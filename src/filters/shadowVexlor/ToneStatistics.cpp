@@ -8,6 +8,7 @@
 
 #include "pixel/Rescale.h"
 #include "pixel/base/ChannelTraits.h"
+#include "pixel/base/ColorModel.h"
 #include "pixel/base/JobsPool.h"
 #include "pixel/base/TileGrid.h"
 
@@ -219,10 +220,10 @@ bool calc_stat(const PixelPlane& source, ShadowState& state, ProgressData* progr
             progress->step(present.count());
     }
     const IRect whole = reduced.rect();
-    switch (reduced.channelMask(kColorChannelsMask).mask()) {
-    case 2: calc_mono_stat(*reduced.channel(kChannelGray), whole, state.bottom, state.top, progress); break;
-    case 3584: calc_mono_stat(*reduced.channel(kChannelL), whole, state.bottom, state.top, progress); break;
-    case 28: calc_rgb_stat(reduced, whole, state.bottom, state.top, progress); break;
+    switch (colorModelOf(reduced.channelMask(kColorChannelsMask))) {
+    case kColorModelGray: calc_mono_stat(*reduced.channel(kChannelGray), whole, state.bottom, state.top, progress); break;
+    case kColorModelLab: calc_mono_stat(*reduced.channel(kChannelL), whole, state.bottom, state.top, progress); break;
+    case kColorModelRGB: calc_rgb_stat(reduced, whole, state.bottom, state.top, progress); break;
     default: throw std::logic_error("Unexpected color space in calc_stat");
     }
     return !(progress && progress->isCancelled());
@@ -250,9 +251,9 @@ void clipRgbPiece(T* r, T* g, T* b, float bottom, float top, int width, int heig
 } // namespace
 
 void do_clip(PixelPlane& plane, const IRect& rect, ProgressData* progress, float bottom, float top) {
-    const std::uint32_t space = plane.channelMask(kColorChannelsMask).mask();
-    if (space == 2 || space == 3584) {
-        const ChannelId id = space == 2 ? kChannelGray : kChannelL;
+    const ColorModel space = colorModelOf(plane.channelMask(kColorChannelsMask));
+    if (space == kColorModelGray || space == kColorModelLab) {
+        const ChannelId id = space == kColorModelGray ? kChannelGray : kChannelL;
         DataChannel* ch = plane.channelForWrite(id);
         const bool known = Kit::withType(ch->type(), [&](auto tag) {
             using T = typename decltype(tag)::Type;
@@ -268,7 +269,7 @@ void do_clip(PixelPlane& plane, const IRect& rect, ProgressData* progress, float
             throwRgbType();
         return;
     }
-    if (space != 28)
+    if (space != kColorModelRGB)
         throw std::logic_error("Unexpected color space in do_clip");
     DataChannel* r = plane.channelForWrite(kChannelRed);
     DataChannel* g = plane.channelForWrite(kChannelGreen);
@@ -296,13 +297,12 @@ void do_clip(PixelPlane& plane, const IRect& rect, ProgressData* progress, float
 // --- Table and mean ----------------------------------------------------------
 
 bool calc_rect_sum_lum(const PixelPlane& source, DataChannel& lumSum, ProgressData* progress) {
-    const std::uint32_t space = source.channelMask(kColorChannelsMask).mask();
     ChannelId ids[3] = {0, 0, 0};
     int count = 0;
-    switch (space) {
-    case 3584: ids[0] = kChannelL; count = 1; break;
-    case 2: ids[0] = kChannelGray; count = 1; break;
-    case 28: ids[0] = kChannelRed; ids[1] = kChannelGreen; ids[2] = kChannelBlue; count = 3; break;
+    switch (colorModelOf(source.channelMask(kColorChannelsMask))) {
+    case kColorModelLab: ids[0] = kChannelL; count = 1; break;
+    case kColorModelGray: ids[0] = kChannelGray; count = 1; break;
+    case kColorModelRGB: ids[0] = kChannelRed; ids[1] = kChannelGreen; ids[2] = kChannelBlue; count = 3; break;
     default: throw std::logic_error("Unexpected color space in calc_rect_sum_lum()");
     }
     const DataChannel* ch[3] = {source.channel(ids[0]), count == 3 ? source.channel(ids[1]) : nullptr,
