@@ -101,7 +101,7 @@ void filterColumns(const TapPlan& plan, const float* in, float* out, std::size_t
     }
 }
 
-int tileCountOf(int length) { return std::max(1, (length + kSide - 1) / kSide); }
+int tileCountOf(int length) { return std::max(1, int(Kit::tilesFor(length))); }
 
 // One separable blur: the horizontal plan from source into mid (strips of 64
 // source rows), then the vertical plan from mid into destination (strips of
@@ -111,7 +111,6 @@ bool separablePasses(const DataChannel& source, DataChannel& mid, DataChannel& d
     ProgressStage stage(progress);
     const int w = source.width(), h = source.height();
     const int outW = destination.width(), outH = destination.height();
-    const int rowStrips = (h + kSide - 1) / kSide, columnStrips = (outW + kSide - 1) / kSide;
     if (progress)
         progress->setSteps(tileCountOf(outW) + tileCountOf(h));
     const std::size_t bufferFloats = std::size_t(std::max({w, h, outW, outH})) * kSide;
@@ -132,7 +131,8 @@ bool separablePasses(const DataChannel& source, DataChannel& mid, DataChannel& d
     // Strips are the tile rows of the source and the tile columns of the
     // output: grids one tile across.
     const Kit::TileGrid rowGrid(kSide, h), columnGrid(outW, kSide);
-    const bool rowsDone = Kit::forEachStrip(std::uint32_t(rowStrips), plan, progress, [&] {
+    const std::uint32_t rowStrips = rowGrid.tileRows(), columnStrips = columnGrid.tilesPerRow();
+    const bool rowsDone = Kit::forEachStrip(rowStrips, plan, progress, [&] {
         return [&, b = makeBuffers()](std::uint32_t s) mutable {
             const IRect rows = rowGrid.tileExtent(0, int(s));
             const int y0 = rows.top, count = rows.height();
@@ -146,7 +146,7 @@ bool separablePasses(const DataChannel& source, DataChannel& mid, DataChannel& d
     if (!rowsDone)
         return false;
 
-    return Kit::forEachStrip(std::uint32_t(columnStrips), plan, progress, [&] {
+    return Kit::forEachStrip(columnStrips, plan, progress, [&] {
         return [&, b = makeBuffers()](std::uint32_t s) mutable {
             const IRect columns = columnGrid.tileExtent(int(s), 0);
             const int x0 = columns.left, count = columns.width();

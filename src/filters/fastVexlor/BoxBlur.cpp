@@ -42,8 +42,9 @@ BoxBlurAxis makeAxis(int passes, float sigma) {
     a.innerWeight = (sigma * sigma / n - vu) / ((vl - vu) * float(l));
     a.outerWeight = (1.f - float(l) * a.innerWeight) / float(u);
     a.centreWeight = a.innerWeight + a.outerWeight;
-    a.tileReachPerPass = (a.half - 1) / kSide + 1;
-    a.tileReach = (a.half * passes - 1) / kSide + 1;
+    // At least one tile, also for a reach of no pixels.
+    a.tileReachPerPass = int(Kit::tilesFor(std::max(a.half, 1)));
+    a.tileReach = int(Kit::tilesFor(std::max(a.half * passes, 1)));
     return a;
 }
 

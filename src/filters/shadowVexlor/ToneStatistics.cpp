@@ -346,7 +346,9 @@ bool calc_rect_sum_lum(const PixelPlane& source, DataChannel& lumSum, ProgressDa
 bool calc_avg(DataChannel& avg, const DataChannel& lumSum, int radius, ProgressData* progress) {
     constexpr int kWork = 2048;
     const int r = radius;
-    const int block = Kit::kTileSide * ((kWork - 2 * r) / Kit::kTileSide);
+    // The block of output rows and columns a window of kWork holds, whole
+    // tiles (the radius stays below kWork / 2).
+    const int block = int(Kit::tileStartOf(kWork - 2 * r));
     const int width = lumSum.width(), height = lumSum.height();
     // Rows 8192 bytes apart as the block layout needs; only as many rows and
     // columns as the image can fill are allocated (small images, previews).
