@@ -1,5 +1,5 @@
 #pragma once
-// The kernel kit, part 5: the one parallel schedule of work over the tiles,
+// The kernel kit, part 7: the one parallel schedule of work over the tiles,
 // bands of tile rows or strips of a channel, on the process pool.
 //
 // A schedule cuts its work into units (a tile, a band of tile rows, a strip
