@@ -117,6 +117,18 @@ TEST(RescaleSumming, OnePixelIsTheMeanOfTheWholeSource) {
     EXPECT_NEAR(pixel<float>(*dst.channel(kChannelGray), 0, 0), sum / (150 * 90), 1e-4);
 }
 
+// A destination without pixels has no tiles: nothing is written, nothing is
+// counted and no cell size is divided by its zero width or height.
+TEST(RescaleSumming, DestinationWithoutPixelsIsLeftAlone) {
+    const PixelPlane src = planeOf({{kChannelGray, randomChannel<u8>(40, 30, 46)}});
+    for (const QSize size : {QSize(0, 5), QSize(5, 0), QSize(0, 0)}) {
+        PixelPlane dst(src.pixelFormat(), size);
+        StepLog progress;
+        rescaleSumming<u8>(src, dst, &progress, false);
+        EXPECT_TRUE(progress.steps.empty()) << size.width() << "x" << size.height();
+    }
+}
+
 // --- Area means of large planes ---------------------------------------------
 //
 // A whole photograph (5312 x 2988, about 15.9 million samples) reduced to a

@@ -16,9 +16,9 @@
 // units already started finish. The record is any type with step(int) and
 // isCancelled() (the progress records of pixel storage); null means none.
 //
-// Bodies answer the unit's steps as an int. A body that wants to know how
-// many units of its run are left (itself included, 1 for units handed out
-// one by one) takes that count as a second argument.
+// Bodies answer the unit's steps as an int, 0 or more. A body that wants to
+// know how many units of its run are left (itself included, 1 for units
+// handed out one by one) takes that count as a second argument.
 
 #include "pixel/base/Rect.h"
 #include "pixel/base/TileGrid.h"
