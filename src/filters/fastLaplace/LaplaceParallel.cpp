@@ -43,10 +43,13 @@ bool forEachTileInParallel(const Kit::TileGrid& grid, ProgressData* progress, co
     DataStorage::ProgressStage stage(progress);
     if (progress)
         progress->setSteps(int(grid.tileCount()));
-    const bool done = Kit::forEachTile(grid, grid.bounds(), Kit::SchedulePlan{}, progress, [&] {
+    // One step as each tile begins.
+    Kit::SchedulePlan plan;
+    plan.stepsBefore = 1;
+    const bool done = Kit::forEachTile(grid, grid.bounds(), plan, progress, [&] {
         return [&](const Kit::TilePiece& piece) {
             f(piece);
-            return 1;
+            return 0;
         };
     });
     return done && !(progress && progress->isCancelled());

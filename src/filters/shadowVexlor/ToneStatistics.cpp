@@ -81,16 +81,17 @@ int lumaBin(float y) {
     return binOfScaled(1023.0f * y / static_cast<float>(Kit::ChannelTraits<T>::kFullScaleF));
 }
 
-// Walks the pieces of rect (clipped to the grid) on the calling thread, one
-// step and a cancel check after each tile. False when cancelled.
+// Walks the pieces of rect (clipped to the grid) on the calling thread: one
+// step before each tile, a cancel check after it. False when cancelled.
 template <class F>
 bool walkSerial(const Kit::TileGrid& grid, const IRect& rect, ProgressData* progress, F&& f) {
     Kit::SchedulePlan plan;
     plan.maxThreads = 1;
+    plan.stepsBefore = 1;
     return Kit::forEachTile(grid, rect, plan, progress, [&] {
         return [&](const Kit::TilePiece& piece) {
             f(piece);
-            return 1;
+            return 0;
         };
     });
 }
@@ -104,10 +105,11 @@ bool walkTilesParallel(const Kit::TileGrid& grid, const IRect& rect, ProgressDat
                        const std::function<void(const Kit::TilePiece&)>& f) {
     Kit::SchedulePlan plan;
     plan.maxThreads = shadowThreadCap();
+    plan.stepsBefore = 1;
     const bool done = Kit::forEachTile(grid, rect, plan, progress, [&] {
         return [&](const Kit::TilePiece& piece) {
             f(piece);
-            return 1;
+            return 0;
         };
     });
     return done && !(progress && progress->isCancelled());

@@ -12,7 +12,8 @@
 //
 // Progress and cancel: after each unit the schedule counts the steps the
 // unit's body answered on the record and tests the record's cancel flag (the
-// plan says which comes first). A set flag stops every run at its next unit;
+// plan says which comes first); walks that count a unit as it begins name
+// those steps in the plan instead. A set flag stops every run at its next unit;
 // units already started finish. The record is any type with step(int) and
 // isCancelled() (the progress records of pixel storage); null means none.
 //
@@ -51,6 +52,7 @@ struct SchedulePlan {
     std::uint32_t maxThreads = 0;  // 0: the worker count; 1: the calling thread alone
     CancelPoint cancelPoint = CancelPoint::kAfterSteps;
     Handout handout = Handout::kRuns;
+    int stepsBefore = 0;  // counted on the record before each unit runs
 };
 
 // The record of a schedule without progress.
@@ -100,9 +102,16 @@ namespace ScheduleDetail {
 template <class Record>
 class Tally {
 public:
-    Tally(Record* record, CancelPoint point) : m_record(record), m_point(point) {}
+    Tally(Record* record, const SchedulePlan& plan)
+        : m_record(record), m_point(plan.cancelPoint), m_stepsBefore(plan.stepsBefore) {}
 
     bool stopped() const { return m_stopped.load(std::memory_order_relaxed); }
+
+    // Counts the steps of a unit about to run.
+    void begin() {
+        if (m_record && m_stepsBefore != 0)
+            m_record->step(m_stepsBefore);
+    }
 
     // Counts a finished unit's steps and tests the cancel flag; false (and
     // every run stops) once it is set.
@@ -126,29 +135,33 @@ private:
 
     Record* m_record;
     CancelPoint m_point;
+    int m_stepsBefore;
     std::atomic<bool> m_stopped{false};
 };
 
-template <class Run, class Unit>
-int callUnit(Run& run, const Unit& unit, std::uint32_t left) {
+// Counts the unit's steps that come first, then runs it.
+template <class Record, class Run, class Unit>
+int callUnit(Tally<Record>& tally, Run& run, const Unit& unit, std::uint32_t left) {
+    tally.begin();
     if constexpr (std::is_invocable_v<Run&, const Unit&, std::uint32_t>)
         return run(unit, left);
     else
         return run(unit);
 }
 
-// The common loop: unitAt(index, run, left) runs one unit and answers its
-// steps, or -1 when the index holds no unit (nothing is counted or tested).
+// The common loop: unitAt(tally, index, run, left) runs one unit through
+// callUnit and answers its steps, or -1 when the index holds no unit
+// (nothing is counted or tested).
 template <class Record, class MakeRun, class UnitAt>
 bool schedule(std::uint32_t units, const SchedulePlan& plan, Record* record, MakeRun& makeRun, const UnitAt& unitAt) {
-    Tally<Record> tally(record, plan.cancelPoint);
+    Tally<Record> tally(record, plan);
     spreadUnits(units, plan, [&](UnitClaim& claim) {
         std::uint32_t index = 0, left = 0;
         if (tally.stopped() || !claim.next(index, left))
             return;
         auto run = makeRun();
         do {
-            const int steps = unitAt(index, run, left);
+            const int steps = unitAt(tally, index, run, left);
             if (steps >= 0 && !tally.finish(steps))
                 return;
         } while (!tally.stopped() && claim.next(index, left));
@@ -164,9 +177,10 @@ bool schedule(std::uint32_t units, const SchedulePlan& plan, Record* record, Mak
 // Strips 0 to count - 1; body(strip) answers the strip's steps.
 template <class Record, class MakeRun>
 bool forEachStrip(std::uint32_t count, const SchedulePlan& plan, Record* record, MakeRun&& makeRun) {
-    return ScheduleDetail::schedule(count, plan, record, makeRun, [](std::uint32_t i, auto& run, std::uint32_t left) {
-        return ScheduleDetail::callUnit(run, i, left);
-    });
+    return ScheduleDetail::schedule(count, plan, record, makeRun,
+                                    [](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
+                                        return ScheduleDetail::callUnit(tally, run, i, left);
+                                    });
 }
 
 // The tiles of rect clipped to the grid, in row order as units;
@@ -177,12 +191,12 @@ bool forEachTile(const TileGrid& grid, const IRect& rect, const SchedulePlan& pl
     const IRect clipped = rect.intersected(grid.bounds());
     const TileSpan span = tileSpanOf(clipped);
     return ScheduleDetail::schedule(span.count(), plan, record, makeRun,
-                                    [&](std::uint32_t i, auto& run, std::uint32_t left) {
+                                    [&](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
                                         const IPoint t = span.at(i);
                                         const TilePiece piece = grid.pieceOf(clipped, t.x, t.y);
                                         if (piece.rect.isEmpty())
                                             return -1;
-                                        return ScheduleDetail::callUnit(run, piece, left);
+                                        return ScheduleDetail::callUnit(tally, run, piece, left);
                                     });
 }
 
@@ -229,8 +243,8 @@ bool forEachBand(const TileGrid& grid, const IRect& rect, int rowsPerBand, const
                  MakeRun&& makeRun) {
     const BandPlan bands(grid, rect, rowsPerBand);
     return ScheduleDetail::schedule(bands.count, plan, record, makeRun,
-                                    [&](std::uint32_t i, auto& run, std::uint32_t left) {
-                                        return ScheduleDetail::callUnit(run, bands.band(i), left);
+                                    [&](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
+                                        return ScheduleDetail::callUnit(tally, run, bands.band(i), left);
                                     });
 }
 
@@ -241,7 +255,7 @@ template <class Record, class MakeRun>
 bool forEachPieceByBands(const TileGrid& grid, const IRect& rect, int rowsPerBand, const SchedulePlan& plan,
                          Record* record, MakeRun&& makeRun) {
     const BandPlan bands(grid, rect, rowsPerBand);
-    ScheduleDetail::Tally<Record> tally(record, plan.cancelPoint);
+    ScheduleDetail::Tally<Record> tally(record, plan);
     spreadUnits(bands.count, plan, [&](UnitClaim& claim) {
         std::uint32_t index = 0, left = 0;
         if (tally.stopped() || !claim.next(index, left))
@@ -254,6 +268,7 @@ bool forEachPieceByBands(const TileGrid& grid, const IRect& rect, int rowsPerBan
                     const TilePiece piece = grid.pieceOf(bands.clipped, tx, ty);
                     if (piece.rect.isEmpty())
                         continue;
+                    tally.begin();
                     if (!tally.finish(run(piece)))
                         return;
                 }

@@ -295,6 +295,34 @@ TEST(ScheduleConcurrency, CancelStopsEveryRunAtItsNextUnit) {
     });
 }
 
+// Walks that count a tile as it begins: the unit sees its own step already
+// counted, and the unit whose step raises the cancel flag still runs, the
+// next one does not.
+TEST(ScheduleConcurrency, StepsBeforeAUnitAreCountedAsItBegins) {
+    for (int cancelAt : {-1, 4}) {
+        SCOPED_TRACE(cancelAt);
+        CountingRecord record(cancelAt);
+        std::vector<int> seen;
+        SchedulePlan plan;
+        plan.maxThreads = 1;
+        plan.stepsBefore = 2;
+        const bool done = forEachTile(TileGrid(300, 100), IRect(0, 0, 300, 100), plan, &record, [&] {
+            return [&](const TilePiece&) {
+                seen.push_back(record.done());
+                return 1;
+            };
+        });
+        EXPECT_EQ(done, cancelAt < 0);
+        if (cancelAt < 0) {
+            EXPECT_EQ(seen, (std::vector<int>{2, 5, 8, 11, 14, 17, 20, 23, 26, 29}));
+            EXPECT_EQ(record.done(), 30);
+        } else {
+            EXPECT_EQ(seen, (std::vector<int>{2, 5}));
+            EXPECT_EQ(record.done(), 6);
+        }
+    }
+}
+
 // Without a record nothing is counted or cancelled; an exception of a unit
 // reaches the caller once every run has ended.
 TEST(ScheduleConcurrency, ExceptionsReachTheCaller) {
