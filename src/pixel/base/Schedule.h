@@ -5,17 +5,18 @@
 // A schedule cuts its work into units (a tile, a band of tile rows, a strip
 // or the pieces of one band) and hands them to the pool's threads. Every unit
 // is computed exactly as it would be alone, so the result does not depend on
-// the number of threads nor on which thread ran which unit. A thread takes
-// the units of its run one after the other; for each it makes the run's state
-// once (makeRun(), before its first unit), so scratch buffers and accessors are shared
-// by the units of a run but never carry a result from one unit to the next.
+// the number of threads nor on which thread ran which unit. A thread takes the
+// units of its run one after the other; it makes the run's state once
+// (makeRun(), before the first unit), so scratch buffers and accessors are
+// shared by the units of a run but never carry a result from one unit to
+// the next.
 //
 // Progress and cancel: after each unit the schedule counts the steps the
 // unit's body answered on the record and tests the record's cancel flag (the
 // plan says which comes first); walks that count a unit as it begins name
-// those steps in the plan instead. A set flag stops every run at its next unit;
-// units already started finish. The record is any type with step(int) and
-// isCancelled() (the progress records of pixel storage); null means none.
+// those steps in the plan instead. A set flag stops every run at its next
+// unit; units already started finish. The record is any type with step(int)
+// and isCancelled() (the progress records of pixel storage); null means none.
 //
 // Bodies answer the unit's steps as an int, 0 or more. A body that wants to
 // know how many units of its run are left (itself included, 1 for units
