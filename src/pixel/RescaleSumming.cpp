@@ -84,11 +84,12 @@ struct SummingFrame {
 };
 
 // The scratch of one run of tiles: the accumulator of the current tile and
-// channel, then the normalised alpha of the tile.
+// channel, the normalised alpha of the tile, and one row of cells.
 struct SummingScratch {
-    std::unique_ptr<double[]> block{new double[2 * Kit::kTileElements]()};
+    std::unique_ptr<double[]> block{new double[2 * Kit::kTileElements + Kit::kTileSide]()};
     double* acc() { return block.get(); }
     double* alphaNorm() { return block.get() + Kit::kTileElements; }
+    double* line() { return block.get() + 2 * Kit::kTileElements; }
 };
 
 // One destination tile d, every channel in order. Steps one per channel and
@@ -97,6 +98,7 @@ template <class T>
 bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingScratch& scratch) {
     double* acc = scratch.acc();
     double* alphaNorm = scratch.alphaNorm();
+    double* line = scratch.line();
     const IRect& d = tile.rect;
     const DataChannel* alpha = f.hasAlpha ? f.channels.front().src : nullptr;
     DataChannel::TileReadOnly alphaReader(alpha);
@@ -120,6 +122,10 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
             const T* s = reader.pixels<T>();
             const T* a = weighted ? alphaReader.pixels<T>() : nullptr;
             const IRect& p = piece.rect;
+            // The cells of d this piece's columns reach (cells only grow
+            // from left to right).
+            const int cellLo = std::max(0, f.columns.cell[std::size_t(p.left)] - d.left);
+            const int cellHi = std::min(d.width() - 1, f.columns.cell[std::size_t(p.right - 1)] - d.left + 1);
             for (int y = p.top; y < p.bottom; ++y) {
                 const int r = f.rows.cell[std::size_t(y)] - d.top;
                 const double wy = f.rows.share[std::size_t(y)];
@@ -127,6 +133,7 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
                 const bool row1 = r + 1 >= 0 && r + 1 < d.height();
                 if (!row0 && !row1)
                     continue;
+                // The row's shares by column first, then into the two rows.
                 const std::size_t at = Kit::elementIndex(p.left, y);
                 for (int x = p.left; x < p.right; ++x) {
                     const int c = f.columns.cell[std::size_t(x)] - d.left;
@@ -139,15 +146,18 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
                     if (weighted)
                         v = v * alphaWeight<T>(a[i]);
                     const double wx = f.columns.share[std::size_t(x)];
-                    const std::ptrdiff_t cell = std::ptrdiff_t(r) * Kit::kTileSide + c;
-                    if (row0 && col0)
-                        acc[cell] += v * wx * wy;
-                    if (row0 && col1)
-                        acc[cell + 1] += v * (1.0 - wx) * wy;
-                    if (row1 && col0)
-                        acc[cell + Kit::kTileSide] += v * wx * (1.0 - wy);
-                    if (row1 && col1)
-                        acc[cell + Kit::kTileSide + 1] += v * (1.0 - wx) * (1.0 - wy);
+                    if (col0)
+                        line[c] += v * wx;
+                    if (col1)
+                        line[c + 1] += v * (1.0 - wx);
+                }
+                const std::ptrdiff_t first = std::ptrdiff_t(r) * Kit::kTileSide;
+                for (int c = cellLo; c <= cellHi; ++c) {
+                    if (row0)
+                        acc[first + c] += line[c] * wy;
+                    if (row1)
+                        acc[first + Kit::kTileSide + c] += line[c] * (1.0 - wy);
+                    line[c] = 0.0;
                 }
             }
         });
