@@ -3,6 +3,7 @@
 #include "GPGPU/OCLlayout.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
+#include "pixel/base/TileGrid.h"
 
 #include <QtGlobal>
 
@@ -17,10 +18,6 @@ namespace {
 
 [[noreturn]] void fail(int line) {
     throw std::runtime_error("GPGPU/OpenCLhelpers, " + std::to_string(line));
-}
-
-std::int64_t floorToTile(std::int64_t y) {
-    return (y >= 0 ? y : y - 63) / 64 * 64;
 }
 
 } // namespace
@@ -167,8 +164,8 @@ bool OCLPlaneBuffer::transfer(Direction direction, cl_command_queue* queue, Data
     std::int64_t band = fitRows;
     std::int64_t start = area.top;
     if (fitRows >= 65) {
-        band = fitRows / 64 * 64;
-        start = floorToTile(area.top);
+        band = DataStorage::Kit::tileStartOf(fitRows);
+        start = DataStorage::Kit::tileStartOf(area.top);
     }
     const std::uint64_t lastRowBytes = std::uint64_t(area.width()) * m_sampleBytes;
     for (; start < area.bottom; start += band) {

@@ -34,8 +34,6 @@ constexpr double kCoordinateLimit = 1 << 30;
 
 bool isValidRect(const IRect& r) { return r.right > r.left && r.bottom > r.top; }
 
-int alignDown64(int v) { return static_cast<int>(std::floor(v / 64.0)) * 64; }
-
 IRect placedRect(const IRect& r, const StorePlacement& placement) {
     return IRect(placement.offset.x, placement.offset.y, placement.offset.x + r.width(),
                  placement.offset.y + r.height());
@@ -195,7 +193,7 @@ StorePlacement PlaceStore(const IRect& r, const IPoint& p, const QSize& document
     int width = extent.right - placement.position.x;
     int height = extent.bottom - placement.position.y;
     placement.offset = IPoint(content.left, content.top) - placement.position;
-    const IPoint aligned(alignDown64(placement.position.x), alignDown64(placement.position.y));
+    const IPoint aligned(int(Kit::tileStartOf(placement.position.x)), int(Kit::tileStartOf(placement.position.y)));
     const IPoint grow = placement.position - aligned;
     width += grow.x;
     height += grow.y;

@@ -1,7 +1,7 @@
 #include "pixel/DataChannel.h"
 #include "pixel/ConstantTileStore.h"
 
-#include "pixel/base/JobsPool.h"
+#include "pixel/base/Schedule.h"
 #include "pixel/base/MemFill.h"
 #include "pixel/base/PairLock.h"
 #include "pixel/base/RowCopy.h"
@@ -689,15 +689,19 @@ inline std::ptrdiff_t bufferOffset(const IRect& rect, int x, int y, std::uint32_
     return (std::ptrdiff_t(y) - rect.top) * std::ptrdiff_t(stride) + (std::ptrdiff_t(x) - rect.left) * std::ptrdiff_t(es);
 }
 
-// Runs job over [0, count) on up to 3 threads; a single tile runs on the
-// calling thread straight away (the usual case of tile-by-tile callers).
-template <class Job>
-void runTransfer(std::uint32_t count, const Job& job) {
-    if (count <= 1)
-        job(0u, count);
-    else
-        parallelFor(0, count, job, 1, kTransferThreads);
-}
+// The schedule of a transfer: the tiles of the span on up to 3 threads, in
+// runs of neighbouring tiles; a single tile runs on the calling thread.
+constexpr Kit::SchedulePlan kTransferPlan{kTransferThreads, Kit::CancelPoint::kAfterSteps, Kit::Handout::kRuns};
+
+// Ends a run of streaming stores: they are ordered before the run's end is
+// signalled to the thread that waits for it.
+struct StreamFence {
+    bool streaming;
+    ~StreamFence() {
+        if (streaming)
+            _mm_sfence();
+    }
+};
 
 } // namespace
 
@@ -710,27 +714,22 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
     const std::uint32_t es = channel.elementSize();
     const bool stream = isLong(clip, es);
     auto* base = static_cast<unsigned char*>(buffer);
-    runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
-            // The tiles of a row of the span in runs: one lock round-trip each.
-            DataChannel::TileRunReader run(&channel);
-            for (std::uint32_t i = first; i < last; ++i) {
-                const IPoint t = span.at(i);
-                const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
-                if (piece.rect.isEmpty())
-                    continue;
-                const std::uint32_t rowLeft = std::min(std::uint32_t(span.tx1 - t.x), last - i);
-                const Tile* tile = run.tile(piece.number, rowLeft);
-                if (!tile)
-                    continue;
-                const IRect& part = piece.rect;
-                const auto* from = static_cast<const unsigned char*>(tile->data()) + piece.index * es;
-                unsigned char* to = base + bufferOffset(rect, part.left, part.top, stride, es);
-                Kit::copyRows(to, std::ptrdiff_t(stride), from, std::ptrdiff_t(kSide) * es,
-                              std::size_t(part.width()) * es, part.height(), stream);
-            }
-            if (stream)
-                _mm_sfence();
-        });
+    // The tiles of a row of the span in runs: one lock round-trip each.
+    Kit::forEachTile(grid, clip, kTransferPlan, Kit::noRecord(), [&] {
+        return [&, run = DataChannel::TileRunReader(&channel), fence = StreamFence{stream}](
+                   const Kit::TilePiece& piece, std::uint32_t left) mutable {
+            const std::uint32_t rowLeft = std::min(std::uint32_t(span.tx1 - piece.tile.x), left);
+            const Tile* tile = run.tile(piece.number, rowLeft);
+            if (!tile)
+                return 0;
+            const IRect& part = piece.rect;
+            const auto* from = static_cast<const unsigned char*>(tile->data()) + piece.index * es;
+            unsigned char* to = base + bufferOffset(rect, part.left, part.top, stride, es);
+            Kit::copyRows(to, std::ptrdiff_t(stride), from, std::ptrdiff_t(kSide) * es, std::size_t(part.width()) * es,
+                          part.height(), stream);
+            return 0;
+        };
+    });
 }
 
 void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::uint32_t stride) {
@@ -744,29 +743,26 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
     // for its uniformity test.
     const bool stream = false;
     const auto* base = static_cast<const unsigned char*>(buffer);
-    runTransfer(span.count(), [&](std::uint32_t first, std::uint32_t last) {
-            // The tiles of a row of the span in runs: one lock round-trip each.
-            DataChannel::TileRunWriter run(&channel, DataChannel::kFullCheck);
-            for (std::uint32_t i = first; i < last; ++i) {
-                const IPoint t = span.at(i);
-                const Kit::TilePiece piece = grid.pieceOf(clip, t.x, t.y);
-                if (piece.rect.isEmpty())
-                    continue;
-                // A piece of all 64 x 64 elements overwrites the tile: a
-                // shared tile is replaced without being copied first.
-                const bool whole = piece.rect.width() == kSide && piece.rect.height() == kSide;
-                const std::uint32_t rowLeft = std::min(std::uint32_t(span.tx1 - t.x), last - i);
-                unsigned char* data = run.data(piece.number, rowLeft,
-                                               whole ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
-                if (!data)
-                    continue;
-                const IRect& part = piece.rect;
-                unsigned char* to = data + piece.index * es;
-                const unsigned char* from = base + bufferOffset(rect, part.left, part.top, stride, es);
-                Kit::copyRows(to, std::ptrdiff_t(kSide) * es, from, std::ptrdiff_t(stride),
-                              std::size_t(part.width()) * es, part.height(), stream);
-            }
-        });
+    // The tiles of a row of the span in runs: one lock round-trip each.
+    Kit::forEachTile(grid, clip, kTransferPlan, Kit::noRecord(), [&] {
+        return [&, run = DataChannel::TileRunWriter(&channel, DataChannel::kFullCheck)](
+                   const Kit::TilePiece& piece, std::uint32_t left) mutable {
+            // A piece of all 64 x 64 elements overwrites the tile: a shared
+            // tile is replaced without being copied first.
+            const bool whole = piece.rect.width() == kSide && piece.rect.height() == kSide;
+            const std::uint32_t rowLeft = std::min(std::uint32_t(span.tx1 - piece.tile.x), left);
+            unsigned char* data =
+                run.data(piece.number, rowLeft, whole ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
+            if (!data)
+                return 0;
+            const IRect& part = piece.rect;
+            unsigned char* to = data + piece.index * es;
+            const unsigned char* from = base + bufferOffset(rect, part.left, part.top, stride, es);
+            Kit::copyRows(to, std::ptrdiff_t(kSide) * es, from, std::ptrdiff_t(stride), std::size_t(part.width()) * es,
+                          part.height(), stream);
+            return 0;
+        };
+    });
 }
 
 } // namespace DataStorage

@@ -1,7 +1,7 @@
 #include "pixel/InterleavedTransfer.h"
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/JobsPool.h"
+#include "pixel/base/Schedule.h"
 #include "pixel/base/MemFill.h"
 #include "pixel/base/SampleConversion.h"
 #include "pixel/Tile.h"
@@ -13,7 +13,6 @@
 #include "pixel/base/TileGrid.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 
@@ -412,20 +411,17 @@ void setTileRows(PixelPlane& plane, const Transfer& t, const unsigned char* base
 // thread and its result does not depend on which.
 template <class Rows>
 void forEachTileRow(const Transfer& t, std::uint32_t maxThreads, Rows&& rows) {
-    const std::uint32_t count = t.span.rows();
-    std::atomic<std::uint32_t> next{0};
-    const std::uint32_t threads = std::min(count, maxThreads == 0 ? processingWorkerCount() : maxThreads);
-    parallelFor(
-        0, std::max<std::uint32_t>(threads, 1),
-        [&](std::uint32_t first, std::uint32_t last) {
-            for (std::uint32_t i = first; i < last; ++i)
-                for (std::uint32_t r = next.fetch_add(1, std::memory_order_relaxed); r < count;
-                     r = next.fetch_add(1, std::memory_order_relaxed))
-                    rows(t.span.ty0 + int(r));
-            // Streaming stores are ordered before the loop's end is signalled.
-            _mm_sfence();
-        },
-        1, maxThreads);
+    // Streaming stores are ordered before a thread's end is signalled.
+    struct StreamFence {
+        ~StreamFence() { _mm_sfence(); }
+    };
+    const Kit::SchedulePlan plan{maxThreads, Kit::CancelPoint::kAfterSteps, Kit::Handout::kNextFree};
+    Kit::forEachBand(t.grid, t.clip, 1, plan, Kit::noRecord(), [&] {
+        return [&, fence = StreamFence{}](const Kit::TileBand& band) {
+            rows(band.span.ty0);
+            return 0;
+        };
+    });
 }
 
 } // namespace

@@ -1,11 +1,17 @@
 // Area-summing reduction of whole planes: every source pixel spreads over at
 // most two destination columns and two rows by its covered share; colour is
 // weighted by alpha when the plane has a non-uniform Alpha channel.
+//
+// The sums are kept in double precision: a destination pixel may gather
+// millions of source pixels (a whole photograph into one), and a single
+// precision sum of that many loses whole levels of the mean.
 
 #include "pixel/Rescale.h"
 
 #include "pixel/RescaleSupport.h"
 #include "pixel/base/Logging.h"
+#include "pixel/base/Rounding.h"
+#include "pixel/base/Schedule.h"
 
 #include <memory>
 #include <vector>
@@ -38,24 +44,24 @@ AreaMap mapAxis(int srcSize, float k) {
     return m;
 }
 
-// The working value of a sample and the alpha weight it takes.
+// The alpha weight of an alpha sample.
 template <class T>
-inline float alphaWeight(T a) {
+inline double alphaWeight(T a) {
     if constexpr (Kit::ChannelTraits<T>::kIsFloat)
-        return a;
+        return double(a);
     else
-        return float(a) / Kit::ChannelTraits<T>::kFullScaleF;
+        return double(a) / double(Kit::ChannelTraits<T>::kFullScaleF);
 }
 
 template <class T>
-inline T summedSample(float v, bool clampToUnit) {
+inline T summedSample(double v, bool clampToUnit) {
     if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
+        const float f = float(v);
         if (clampToUnit)
-            return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-        return v;
+            return f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
+        return f;
     } else {
-        // Below zero, v - 0.5 and v + 0.5 both truncate to 0 or less: both give 0.
-        return T(Kit::saturateTruncate(v + 0.5f, Kit::ChannelTraits<T>::kFullScale));
+        return Kit::RoundScaledHalfUp::toSample<T>(v);
     }
 }
 
@@ -69,102 +75,116 @@ template <class T>
 struct SummingFrame {
     const PixelPlane* srcPlane;
     int srcW, srcH, dstW, dstH;
-    std::uint32_t tilesX;
     AreaMap columns, rows;
-    float k;
+    double k;
     std::vector<ChannelJob> channels;  // Alpha first when present
     bool hasAlpha;
     bool clampToUnit;
     ProgressData* progress;
 };
 
+// The scratch of one run of tiles: the accumulator of the current tile and
+// channel, the normalised alpha of the tile, and one row of cells.
+struct SummingScratch {
+    std::unique_ptr<double[]> block{new double[2 * Kit::kTileElements + Kit::kTileSide]()};
+    double* acc() { return block.get(); }
+    double* alphaNorm() { return block.get() + Kit::kTileElements; }
+    double* line() { return block.get() + 2 * Kit::kTileElements; }
+};
+
+// One destination tile d, every channel in order. Steps one per channel and
+// answers false once the record is cancelled (later channels stay unwritten).
 template <class T>
-bool summingTiles(const SummingFrame<T>& f, std::uint32_t first, std::uint32_t last) {
-    // The accumulator of the current tile and channel, then the normalised alpha.
-    std::unique_ptr<float[]> scratch(new float[2 * Kit::kTileElements]());
-    float* acc = scratch.get();
-    float* alphaNorm = scratch.get() + Kit::kTileElements;
+bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingScratch& scratch) {
+    double* acc = scratch.acc();
+    double* alphaNorm = scratch.alphaNorm();
+    double* line = scratch.line();
+    const IRect& d = tile.rect;
     const DataChannel* alpha = f.hasAlpha ? f.channels.front().src : nullptr;
     DataChannel::TileReadOnly alphaReader(alpha);
-    for (std::uint32_t tn = first; tn < last; ++tn) {
-        const int tx = int(tn % f.tilesX), ty = int(tn / f.tilesX);
-        const IRect d(tx * Kit::kTileSide, ty * Kit::kTileSide, std::min(tx * Kit::kTileSide + Kit::kTileSide, f.dstW),
-                      std::min(ty * Kit::kTileSide + Kit::kTileSide, f.dstH));
-        // One source pixel more on each side brings in the shares that fall
-        // into d from pixels of the neighbouring tiles. 64 bits: sizes times
-        // positions pass 32 bits.
-        const std::int64_t sw = f.srcW, sh = f.srcH, dw = f.dstW, dh = f.dstH;
-        const IRect window(int(std::max<std::int64_t>(0, sw * d.left / dw - 1)),
-                           int(std::max<std::int64_t>(0, sh * d.top / dh - 1)),
-                           int(std::min<std::int64_t>(sw, (dw + sw * d.right - 1) / dw + 1)),
-                           int(std::min<std::int64_t>(sh, (dh + sh * d.bottom - 1) / dh + 1)));
-        for (const ChannelJob& job : f.channels) {
-            const bool isAlpha = f.hasAlpha && job.id == kChannelAlpha;
-            const bool weighted = f.hasAlpha && !isAlpha;
-            DataChannel::TileReadOnly reader(job.src);
-            std::fill(acc, acc + Kit::kTileElements, 0.0f);
-            job.src->grid().forEachPiece(window, [&](const Kit::TilePiece& piece) {
-                reader.switchTo(piece.number);
-                if (weighted)
-                    alphaReader.switchTo(piece.number);
-                const T* s = reader.pixels<T>();
-                const T* a = weighted ? alphaReader.pixels<T>() : nullptr;
-                const IRect& p = piece.rect;
-                for (int y = p.top; y < p.bottom; ++y) {
-                    const int r = f.rows.cell[std::size_t(y)] - d.top;
-                    const float wy = f.rows.share[std::size_t(y)];
-                    const bool row0 = r >= 0 && r < d.height();
-                    const bool row1 = r + 1 >= 0 && r + 1 < d.height();
-                    if (!row0 && !row1)
+    // One source pixel more on each side brings in the shares that fall
+    // into d from pixels of the neighbouring tiles. 64 bits: sizes times
+    // positions pass 32 bits.
+    const std::int64_t sw = f.srcW, sh = f.srcH, dw = f.dstW, dh = f.dstH;
+    const IRect window(int(std::max<std::int64_t>(0, sw * d.left / dw - 1)),
+                       int(std::max<std::int64_t>(0, sh * d.top / dh - 1)),
+                       int(std::min<std::int64_t>(sw, (dw + sw * d.right - 1) / dw + 1)),
+                       int(std::min<std::int64_t>(sh, (dh + sh * d.bottom - 1) / dh + 1)));
+    for (const ChannelJob& job : f.channels) {
+        const bool isAlpha = f.hasAlpha && job.id == kChannelAlpha;
+        const bool weighted = f.hasAlpha && !isAlpha;
+        DataChannel::TileReadOnly reader(job.src);
+        std::fill(acc, acc + Kit::kTileElements, 0.0);
+        job.src->grid().forEachPiece(window, [&](const Kit::TilePiece& piece) {
+            reader.switchTo(piece.number);
+            if (weighted)
+                alphaReader.switchTo(piece.number);
+            const T* s = reader.pixels<T>();
+            const T* a = weighted ? alphaReader.pixels<T>() : nullptr;
+            const IRect& p = piece.rect;
+            // The cells of d this piece's columns reach (cells only grow
+            // from left to right).
+            const int cellLo = std::max(0, f.columns.cell[std::size_t(p.left)] - d.left);
+            const int cellHi = std::min(d.width() - 1, f.columns.cell[std::size_t(p.right - 1)] - d.left + 1);
+            for (int y = p.top; y < p.bottom; ++y) {
+                const int r = f.rows.cell[std::size_t(y)] - d.top;
+                const double wy = f.rows.share[std::size_t(y)];
+                const bool row0 = r >= 0 && r < d.height();
+                const bool row1 = r + 1 >= 0 && r + 1 < d.height();
+                if (!row0 && !row1)
+                    continue;
+                // The row's shares by column first, then into the two rows.
+                const std::size_t at = Kit::elementIndex(p.left, y);
+                for (int x = p.left; x < p.right; ++x) {
+                    const int c = f.columns.cell[std::size_t(x)] - d.left;
+                    const bool col0 = c >= 0 && c < d.width();
+                    const bool col1 = c + 1 >= 0 && c + 1 < d.width();
+                    if (!col0 && !col1)
                         continue;
-                    const std::size_t at = Kit::elementIndex(p.left, y);
-                    for (int x = p.left; x < p.right; ++x) {
-                        const int c = f.columns.cell[std::size_t(x)] - d.left;
-                        const bool col0 = c >= 0 && c < d.width();
-                        const bool col1 = c + 1 >= 0 && c + 1 < d.width();
-                        if (!col0 && !col1)
-                            continue;
-                        const std::size_t i = at + std::size_t(x - p.left);
-                        float v = float(s[i]);
-                        if (weighted)
-                            v = v * alphaWeight<T>(a[i]);
-                        const float wx = f.columns.share[std::size_t(x)];
-                        const std::ptrdiff_t cell = std::ptrdiff_t(r) * Kit::kTileSide + c;
-                        if (row0 && col0)
-                            acc[cell] += v * wx * wy;
-                        if (row0 && col1)
-                            acc[cell + 1] += v * (1.0f - wx) * wy;
-                        if (row1 && col0)
-                            acc[cell + Kit::kTileSide] += v * wx * (1.0f - wy);
-                        if (row1 && col1)
-                            acc[cell + Kit::kTileSide + 1] += v * (1.0f - wx) * (1.0f - wy);
-                    }
+                    const std::size_t i = at + std::size_t(x - p.left);
+                    double v = double(s[i]);
+                    if (weighted)
+                        v = v * alphaWeight<T>(a[i]);
+                    const double wx = f.columns.share[std::size_t(x)];
+                    if (col0)
+                        line[c] += v * wx;
+                    if (col1)
+                        line[c + 1] += v * (1.0 - wx);
                 }
-            });
-            DataChannel::TileReadWrite writer(job.dst, job.dst->grid().tileNumber(tx, ty), DataChannel::kQuickCheck);
-            T* out = writer.pixels<T>();
-            for (int y = 0; y < d.height(); ++y) {
-                T* o = out + Kit::elementIndex(d.left, d.top + y);
-                for (int x = 0; x < d.width(); ++x) {
-                    const std::size_t cell = std::size_t(y) * Kit::kTileSide + std::size_t(x);
-                    const float sum = acc[cell] * f.k;
-                    if (isAlpha) {
-                        alphaNorm[cell] = Kit::ChannelTraits<T>::kIsFloat ? sum : sum / Kit::ChannelTraits<T>::kFullScaleF;
-                        o[x] = summedSample<T>(sum, f.clampToUnit);
-                    } else if (weighted) {
-                        const float na = alphaNorm[cell];
-                        o[x] = na < kNoAlpha ? T(0) : summedSample<T>(sum / na, f.clampToUnit);
-                    } else {
-                        o[x] = summedSample<T>(sum, f.clampToUnit);
-                    }
+                const std::ptrdiff_t first = std::ptrdiff_t(r) * Kit::kTileSide;
+                for (int c = cellLo; c <= cellHi; ++c) {
+                    if (row0)
+                        acc[first + c] += line[c] * wy;
+                    if (row1)
+                        acc[first + Kit::kTileSide + c] += line[c] * (1.0 - wy);
+                    line[c] = 0.0;
                 }
             }
-            writer.release();
-            if (f.progress) {
-                f.progress->step(1);
-                if (f.progress->isCancelled())
-                    return false;
+        });
+        DataChannel::TileReadWrite writer(job.dst, tile.number, DataChannel::kQuickCheck);
+        T* out = writer.pixels<T>();
+        for (int y = 0; y < d.height(); ++y) {
+            T* o = out + Kit::elementIndex(d.left, d.top + y);
+            for (int x = 0; x < d.width(); ++x) {
+                const std::size_t cell = std::size_t(y) * Kit::kTileSide + std::size_t(x);
+                const double sum = acc[cell] * f.k;
+                if (isAlpha) {
+                    alphaNorm[cell] =
+                        Kit::ChannelTraits<T>::kIsFloat ? sum : sum / double(Kit::ChannelTraits<T>::kFullScaleF);
+                    o[x] = summedSample<T>(sum, f.clampToUnit);
+                } else if (weighted) {
+                    const double na = alphaNorm[cell];
+                    o[x] = na < double(kNoAlpha) ? T(0) : summedSample<T>(sum / na, f.clampToUnit);
+                } else {
+                    o[x] = summedSample<T>(sum, f.clampToUnit);
+                }
             }
+        }
+        writer.release();
+        if (f.progress) {
+            f.progress->step(1);
+            if (f.progress->isCancelled())
+                return false;
         }
     }
     return true;
@@ -201,14 +221,11 @@ void summing(const PixelPlane& src, PixelPlane& dst, ProgressData* progress, boo
     f.dstW = dst.width();
     f.dstH = dst.height();
     const float kx = float(f.dstW) / float(f.srcW), ky = float(f.dstH) / float(f.srcH);
-    f.k = kx * ky;
+    f.k = double(kx * ky);
     f.columns = mapAxis(f.srcW, kx);
     f.rows = mapAxis(f.srcH, ky);
-    f.tilesX = std::max<std::uint32_t>(1, std::uint32_t((std::int64_t(f.dstW) + Kit::kTileSide - 1) / Kit::kTileSide));
-    const std::uint32_t tilesY =
-        std::max<std::uint32_t>(1, std::uint32_t((std::int64_t(f.dstH) + Kit::kTileSide - 1) / Kit::kTileSide));
-    const std::uint32_t tileCount = f.tilesX * tilesY;
-    Resample::setStageTotal(progress, std::int64_t(tileCount) * std::int64_t(left.size()));
+    const Kit::TileGrid dstGrid(f.dstW, f.dstH);
+    Resample::setStageTotal(progress, std::int64_t(dstGrid.tileCount()) * std::int64_t(left.size()));
 
     // Alpha goes first: colour needs its normalised values.
     for (std::size_t i = 1; i < left.size(); ++i)
@@ -222,14 +239,16 @@ void summing(const PixelPlane& src, PixelPlane& dst, ProgressData* progress, boo
     f.clampToUnit = clampToUnit;
     f.progress = progress;
 
-    if (&src == &dst)
-        maxThreads = 1;
-    if (maxThreads == 1) {
-        summingTiles(f, 0, tileCount);
-        return;
-    }
-    parallelFor(
-        0, tileCount, [&](std::uint32_t first, std::uint32_t last) { summingTiles(f, first, last); }, 1, maxThreads);
+    // The tiles of the destination; a tile's body counts its own steps and
+    // stops at the channel that sees the cancel flag, and so does the schedule.
+    Kit::SchedulePlan plan;
+    plan.maxThreads = &src == &dst ? 1 : maxThreads;
+    Kit::forEachTile(dstGrid, dstGrid.bounds(), plan, progress, [&] {
+        return [&f, scratch = SummingScratch{}](const Kit::TilePiece& tile) mutable {
+            summingTile(f, tile, scratch);
+            return 0;
+        };
+    });
 }
 
 } // namespace

@@ -7,13 +7,12 @@
 #include "pixel/DataChannel.h"
 #include "pixel/ProgressData.h"
 #include "pixel/base/ChannelTraits.h"
-#include "pixel/base/JobsPool.h"
+#include "pixel/base/Schedule.h"
 #include "pixel/base/Rect.h"
 #include "pixel/base/Rounding.h"
 #include "pixel/base/TileGrid.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -49,45 +48,19 @@ inline void setStageTotal(ProgressData* progress, std::int64_t total) {
 // work(piece) for the non-empty pieces of clipped; work answers the progress
 // steps of the piece. After each piece a progress record is tested for cancel
 // (then the band stops with false) and stepped. Bands are groups of rowGroup
-// tile rows starting at multiples of rowGroup; with maxThreads other than 1
-// they run through parallelFor, each with its own work object from
-// makeWork(). Answers false when any band was cancelled.
+// tile rows starting at multiples of rowGroup, spread over at most maxThreads
+// threads by the kit's schedule, each run of bands with its own work object
+// from makeWork(). Answers false when any band was cancelled.
 template <class MakeWork>
 bool walkTileBands(const Kit::TileGrid& grid, const IRect& clipped, const Kit::TileSpan& span, int rowGroup,
                    ProgressData* progress, std::uint32_t maxThreads, MakeWork&& makeWork) {
     if (span.isEmpty())
         return true;
-    auto runRows = [&](int ty0, int ty1) -> bool {
-        auto work = makeWork();
-        for (int ty = ty0; ty < ty1; ++ty)
-            for (int tx = span.tx0; tx < span.tx1; ++tx) {
-                const Kit::TilePiece piece = grid.pieceOf(clipped, tx, ty);
-                if (piece.rect.isEmpty())
-                    continue;
-                const int steps = work(piece);
-                if (progress) {
-                    if (progress->isCancelled())
-                        return false;
-                    progress->step(steps);
-                }
-            }
-        return true;
-    };
-    const int g0 = span.ty0 / rowGroup;
-    const int g1 = (span.ty1 - 1) / rowGroup + 1;
-    if (maxThreads == 1 || g1 - g0 == 1)
-        return runRows(span.ty0, span.ty1);
-    std::atomic<bool> ok{true};
-    parallelFor(
-        std::uint32_t(g0), std::uint32_t(g1),
-        [&](std::uint32_t first, std::uint32_t last) {
-            const int ty0 = std::max(span.ty0, int(first) * rowGroup);
-            const int ty1 = std::min(span.ty1, int(last) * rowGroup);
-            if (!runRows(ty0, ty1))
-                ok.store(false, std::memory_order_relaxed);
-        },
-        1, maxThreads);
-    return ok.load(std::memory_order_relaxed);
+    Kit::SchedulePlan plan;
+    plan.maxThreads = maxThreads;
+    plan.cancelPoint = Kit::CancelPoint::kBeforeSteps;
+    const IRect walked = clipped.intersected(Kit::spanRect(span));
+    return Kit::forEachPieceByBands(grid, walked, rowGroup, plan, progress, makeWork);
 }
 
 // Copies r (inside the channel) into buffer, r.width() elements per row, on
@@ -102,8 +75,7 @@ inline T toInterpolated(float v) {
     if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
         return v < 0.0f ? T(0) : (v > 1.0f ? T(1) : T(v));
     } else {
-        // Below zero, v - 0.5 and v + 0.5 both truncate to 0 or less: both give 0.
-        return T(Kit::saturateTruncate(v + 0.5f, Kit::ChannelTraits<T>::kFullScale));
+        return Kit::RoundScaledHalfUp::toSample<T>(v);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pixel/Tile.h"
 
 #include "pixel/base/MemFill.h"
+#include "pixel/base/TileGrid.h"
 
 #include <algorithm>
 #include <cstring>
@@ -157,12 +158,12 @@ bool Tile::isRectUniform(std::uint32_t elementSize, const IRect& rect) const noe
         return true;
     if (rect.isEmpty())
         return true;
-    const int x0 = ((rect.left % kSide) + kSide) % kSide;
-    const int y0 = ((rect.top % kSide) + kSide) % kSide;
+    const int x0 = DataStorage::Kit::offsetInTile(rect.left);
+    const int y0 = DataStorage::Kit::offsetInTile(rect.top);
     const int w = std::min(rect.right - rect.left, kSide - x0);
     const int h = std::min(rect.bottom - rect.top, kSide - y0);
     const std::size_t n = elementSize;
-    const unsigned char* first = m_data + (std::size_t(y0) * kSide + std::size_t(x0)) * n;
+    const unsigned char* first = m_data + DataStorage::Kit::elementIndex(rect.left, rect.top) * n;
     switch (elementSize) {
     case 1: return blockEqualsFirst<std::uint8_t>(first, w, h);
     case 2: return blockEqualsFirst<std::uint16_t>(first, w, h);

@@ -1,13 +1,12 @@
 #include "filters/fastLaplace/FastLaplacePyramid.h"
 
 #include "filters/fastLaplace/LaplaceParallel.h"
-#include "pixel/base/JobsPool.h"
+#include "pixel/base/Schedule.h"
 #include "processing/ArithmeticProcessing.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace Zelvo {
@@ -102,7 +101,7 @@ void filterColumns(const TapPlan& plan, const float* in, float* out, std::size_t
     }
 }
 
-int tileCountOf(int length) { return std::max(1, (length + kSide - 1) / kSide); }
+int tileCountOf(int length) { return std::max(1, int(Kit::tilesFor(length))); }
 
 // One separable blur: the horizontal plan from source into mid (strips of 64
 // source rows), then the vertical plan from mid into destination (strips of
@@ -112,48 +111,52 @@ bool separablePasses(const DataChannel& source, DataChannel& mid, DataChannel& d
     ProgressStage stage(progress);
     const int w = source.width(), h = source.height();
     const int outW = destination.width(), outH = destination.height();
-    const int rowStrips = (h + kSide - 1) / kSide, columnStrips = (outW + kSide - 1) / kSide;
     if (progress)
         progress->setSteps(tileCountOf(outW) + tileCountOf(h));
     const std::size_t bufferFloats = std::size_t(std::max({w, h, outW, outH})) * kSide;
-    std::atomic<bool> stopped{false};
+    // Each run of strips has its own buffers. A strip counts its step before
+    // it stores: the strip that sees the cancel flag leaves its output alone.
+    struct Buffers {
+        std::vector<float> in, out;
+    };
+    const auto makeBuffers = [&] { return Buffers{std::vector<float>(bufferFloats), std::vector<float>(bufferFloats)}; };
+    const auto counted = [&] {
+        if (!progress)
+            return true;
+        progress->step();
+        return !progress->isCancelled();
+    };
 
-    DataStorage::parallelFor(0, std::uint32_t(rowStrips), [&](std::uint32_t first, std::uint32_t last) {
-        std::vector<float> in(bufferFloats), out(bufferFloats);
-        for (std::uint32_t s = first; s < last && !stopped.load(std::memory_order_relaxed); ++s) {
-            const int y0 = int(s) * kSide, rows = std::min(kSide, h - y0);
-            getData(source, IRect(0, y0, w, y0 + rows), in.data(), std::uint32_t(w) * 4u);
-            filterRows(across, in.data(), std::size_t(w), out.data(), std::size_t(outW), rows);
-            if (progress) {
-                progress->step();
-                if (progress->isCancelled()) {
-                    stopped.store(true, std::memory_order_relaxed);
-                    return;
-                }
-            }
-            setData(mid, IRect(0, y0, outW, y0 + rows), out.data(), std::uint32_t(outW) * 4u);
-        }
+    const Kit::SchedulePlan plan;
+    // Strips are the tile rows of the source and the tile columns of the
+    // output: grids one tile across.
+    const Kit::TileGrid rowGrid(kSide, h), columnGrid(outW, kSide);
+    const std::uint32_t rowStrips = rowGrid.tileRows(), columnStrips = columnGrid.tilesPerRow();
+    const bool rowsDone = Kit::forEachStrip(rowStrips, plan, progress, [&] {
+        return [&, b = makeBuffers()](std::uint32_t s) mutable {
+            const IRect rows = rowGrid.tileExtent(0, int(s));
+            const int y0 = rows.top, count = rows.height();
+            getData(source, IRect(0, y0, w, y0 + count), b.in.data(), std::uint32_t(w) * 4u);
+            filterRows(across, b.in.data(), std::size_t(w), b.out.data(), std::size_t(outW), count);
+            if (counted())
+                setData(mid, IRect(0, y0, outW, y0 + count), b.out.data(), std::uint32_t(outW) * 4u);
+            return 0;
+        };
     });
-    if (stopped.load())
+    if (!rowsDone)
         return false;
 
-    DataStorage::parallelFor(0, std::uint32_t(columnStrips), [&](std::uint32_t first, std::uint32_t last) {
-        std::vector<float> in(bufferFloats), out(bufferFloats);
-        for (std::uint32_t s = first; s < last && !stopped.load(std::memory_order_relaxed); ++s) {
-            const int x0 = int(s) * kSide, columns = std::min(kSide, outW - x0);
-            getData(mid, IRect(x0, 0, x0 + columns, h), in.data(), std::uint32_t(columns) * 4u);
-            filterColumns(down, in.data(), out.data(), std::size_t(columns), columns);
-            if (progress) {
-                progress->step();
-                if (progress->isCancelled()) {
-                    stopped.store(true, std::memory_order_relaxed);
-                    return;
-                }
-            }
-            setData(destination, IRect(x0, 0, x0 + columns, outH), out.data(), std::uint32_t(columns) * 4u);
-        }
+    return Kit::forEachStrip(columnStrips, plan, progress, [&] {
+        return [&, b = makeBuffers()](std::uint32_t s) mutable {
+            const IRect columns = columnGrid.tileExtent(int(s), 0);
+            const int x0 = columns.left, count = columns.width();
+            getData(mid, IRect(x0, 0, x0 + count, h), b.in.data(), std::uint32_t(count) * 4u);
+            filterColumns(down, b.in.data(), b.out.data(), std::size_t(count), count);
+            if (counted())
+                setData(destination, IRect(x0, 0, x0 + count, outH), b.out.data(), std::uint32_t(count) * 4u);
+            return 0;
+        };
     });
-    return !stopped.load();
 }
 
 void ensureChannel(DataChannel& channel, const QSize& size) {

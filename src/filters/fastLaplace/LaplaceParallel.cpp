@@ -1,9 +1,7 @@
 #include "filters/fastLaplace/LaplaceParallel.h"
 
-#include "pixel/base/JobsPool.h"
+#include "pixel/base/Schedule.h"
 #include "processing/ApplyProcessing.h"
-
-#include <atomic>
 
 namespace Zelvo {
 namespace Document {
@@ -43,26 +41,18 @@ private:
 
 bool forEachTileInParallel(const Kit::TileGrid& grid, ProgressData* progress, const TileFunction& f) {
     DataStorage::ProgressStage stage(progress);
-    const IRect all = grid.bounds();
-    const Kit::TileSpan span = grid.spanOf(all);
     if (progress)
-        progress->setSteps(int(span.count()));
-    std::atomic<bool> stopped{false};
-    DataStorage::parallelFor(0, span.count(), [&](std::uint32_t first, std::uint32_t last) {
-        for (std::uint32_t i = first; i < last; ++i) {
-            if (stopped.load(std::memory_order_relaxed))
-                return;
-            const IPoint t = span.at(i);
-            if (progress)
-                progress->step();
-            f(grid.pieceOf(all, t.x, t.y));
-            if (progress && progress->isCancelled()) {
-                stopped.store(true, std::memory_order_relaxed);
-                return;
-            }
-        }
+        progress->setSteps(int(grid.tileCount()));
+    // One step as each tile begins.
+    Kit::SchedulePlan plan;
+    plan.stepsBefore = 1;
+    const bool done = Kit::forEachTile(grid, grid.bounds(), plan, progress, [&] {
+        return [&](const Kit::TilePiece& piece) {
+            f(piece);
+            return 0;
+        };
     });
-    return !stopped.load() && !(progress && progress->isCancelled());
+    return done && !(progress && progress->isCancelled());
 }
 
 bool applyInBands(OperatorFactory factory, DataChannel& destination, const DataChannel& first,
@@ -74,20 +64,24 @@ bool applyInBands(OperatorFactory factory, DataChannel& destination, const DataC
         progress->setSteps(int(grid.tileCount()));
     }
     const DataStorage::ChannelType f32 = DataStorage::kTypeF32;
-    DataStorage::parallelFor(0, grid.tileRows(), [&](std::uint32_t row0, std::uint32_t row1) {
-        DataStorage::BaseDataProcessing::ptr_t op = factory(f32, f32, f32);
-        DataStorage::ProcessingTarget target;
-        target.channel = &destination;
-        target.region = Detail::RectRegion(
-            IRect(0, int(row0) * Kit::kTileSide, grid.width(), int(row1) * Kit::kTileSide).intersected(grid.bounds()));
-        if (progress) {
-            BandProgress band(*progress);
-            DataStorage::applyProcessing(*op, target, DataStorage::ProcessingSource{&first, IPoint()},
-                                         DataStorage::ProcessingSource{&second, IPoint()}, &band);
-        } else {
-            DataStorage::applyProcessing(*op, target, DataStorage::ProcessingSource{&first, IPoint()},
-                                         DataStorage::ProcessingSource{&second, IPoint()}, nullptr);
-        }
+    // One band per tile row, each through an operator of its own; the
+    // operator counts the band's tiles on the shared record.
+    Kit::forEachBand(grid, grid.bounds(), 1, Kit::SchedulePlan{}, progress, [&] {
+        return [&](const Kit::TileBand& band) {
+            DataStorage::BaseDataProcessing::ptr_t op = factory(f32, f32, f32);
+            DataStorage::ProcessingTarget target;
+            target.channel = &destination;
+            target.region = Detail::RectRegion(band.rect);
+            if (progress) {
+                BandProgress shared(*progress);
+                DataStorage::applyProcessing(*op, target, DataStorage::ProcessingSource{&first, IPoint()},
+                                             DataStorage::ProcessingSource{&second, IPoint()}, &shared);
+            } else {
+                DataStorage::applyProcessing(*op, target, DataStorage::ProcessingSource{&first, IPoint()},
+                                             DataStorage::ProcessingSource{&second, IPoint()}, nullptr);
+            }
+            return 0;
+        };
     });
     return !(progress && progress->isCancelled());
 }

@@ -2,7 +2,7 @@
 
 #include "filters/fastVexlor/BoxBlurKernels.h"
 #include "pixel/base/CpuFeatures.h"
-#include "pixel/base/JobsPool.h"
+#include "pixel/base/Schedule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -42,8 +42,9 @@ BoxBlurAxis makeAxis(int passes, float sigma) {
     a.innerWeight = (sigma * sigma / n - vu) / ((vl - vu) * float(l));
     a.outerWeight = (1.f - float(l) * a.innerWeight) / float(u);
     a.centreWeight = a.innerWeight + a.outerWeight;
-    a.tileReachPerPass = (a.half - 1) / kSide + 1;
-    a.tileReach = (a.half * passes - 1) / kSide + 1;
+    // At least one tile, also for a reach of no pixels.
+    a.tileReachPerPass = int(Kit::tilesFor(std::max(a.half, 1)));
+    a.tileReach = int(Kit::tilesFor(std::max(a.half * passes, 1)));
     return a;
 }
 
@@ -74,8 +75,8 @@ struct StripGeometry {
     int tx;           // input tile column
     int tiles;        // tile rows of the strip
     // Rows of tile t, relative to the strip's first row.
-    int rowBegin(int t) const { return std::max((ty0 + t) * kSide, area.top) - area.top; }
-    int rowEnd(int t) const { return std::min((ty0 + t + 1) * kSide, area.bottom) - area.top; }
+    int rowBegin(int t) const { return std::max(Kit::TileGrid::tileRect(tx, ty0 + t).top, area.top) - area.top; }
+    int rowEnd(int t) const { return std::min(Kit::TileGrid::tileRect(tx, ty0 + t).bottom, area.bottom) - area.top; }
 };
 
 void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAxis& axis, StripBuffers& b) {
@@ -210,39 +211,32 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
     DataStorage::ProgressStage stage(progress);
     if (progress)
         progress->setSteps(int(range.count()) * axis.passes);
-    const IRect rangeRect(range.tx0 * kSide, range.ty0 * kSide, range.tx1 * kSide, range.ty1 * kSide);
-    const IRect cut = rangeRect.intersected(clip).intersected(input.rect());
+    const IRect cut = Kit::spanRect(range).intersected(clip).intersected(input.rect());
     if (cut.isEmpty())
         return true;
     const Kit::TileSpan tiles = Kit::tileSpanOf(cut);
-    std::atomic<bool> cancelled{false};
-    DataStorage::parallelFor(
-        0, tiles.columns(),
-        [&](std::uint32_t first, std::uint32_t last) {
-            for (std::uint32_t i = first; i < last; ++i) {
-                if (cancelled.load(std::memory_order_relaxed))
-                    return;
-                StripGeometry g;
-                g.tx = tiles.tx0 + int(i);
-                g.ty0 = tiles.ty0;
-                g.tiles = int(tiles.rows());
-                g.area = IRect(g.tx * kSide, cut.top, (g.tx + 1) * kSide, cut.bottom).intersected(cut);
-                // A strip whose output misses the write rectangle is not needed.
-                const IRect placed(g.area.top - origin.y, g.area.left - origin.x, g.area.bottom - origin.y,
-                                   g.area.right - origin.x);
-                if (placed.intersected(write).isEmpty()) {
-                    if (progress)
-                        progress->step(g.tiles * axis.passes);
-                    continue;
-                }
-                if (!runStrip(input, output, axis, workspace, g, write, origin, progress, clamp)) {
-                    cancelled.store(true, std::memory_order_relaxed);
-                    return;
-                }
-            }
-        },
-        1, g_threadLimit.load(std::memory_order_relaxed));
-    return !cancelled.load() && !(progress && progress->isCancelled());
+    Kit::SchedulePlan plan;
+    plan.maxThreads = g_threadLimit.load(std::memory_order_relaxed);
+    // One strip per tile column of the cut; runStrip counts its own steps and
+    // answers false once it sees the cancel flag, which stops the schedule
+    // at its test after the strip.
+    const bool done = Kit::forEachStrip(tiles.columns(), plan, progress, [&] {
+        return [&](std::uint32_t i) {
+            StripGeometry g;
+            g.tx = tiles.tx0 + int(i);
+            g.ty0 = tiles.ty0;
+            g.tiles = int(tiles.rows());
+            g.area = Kit::spanRect(Kit::TileSpan{g.tx, tiles.ty0, g.tx + 1, tiles.ty1}).intersected(cut);
+            // A strip whose output misses the write rectangle is not needed.
+            const IRect placed(g.area.top - origin.y, g.area.left - origin.x, g.area.bottom - origin.y,
+                               g.area.right - origin.x);
+            if (placed.intersected(write).isEmpty())
+                return g.tiles * axis.passes;
+            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp);
+            return 0;
+        };
+    });
+    return done && !(progress && progress->isCancelled());
 }
 
 bool blurChannel(const DataChannel& source, DataChannel& destination, DataChannel& intermediate,
@@ -257,11 +251,12 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
     if (input.isEmpty())
         return true;
     const Kit::TileSpan range = Kit::tileSpanOf(input);
-    const IRect area = IRect(range.tx0 * kSide, range.ty0 * kSide, range.tx1 * kSide, range.ty1 * kSide).intersected(clip);
+    const IRect rangeRect = Kit::spanRect(range);
+    const IRect area = rangeRect.intersected(clip);
     // The intermediate starts at the range's first tile, turned on its
     // diagonal: image (x, y) lies at (y - ay0, x - ax0). Its tiles then line
     // up with the strips of both passes, so no two strips share a tile.
-    const int ax0 = range.tx0 * kSide, ay0 = range.ty0 * kSide;
+    const int ax0 = rangeRect.left, ay0 = rangeRect.top;
     const IRect turned(area.top - ay0, area.left - ax0, area.bottom - ay0, area.right - ax0);
 
     if (progress)
@@ -300,9 +295,9 @@ void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, 
     // Turned on its diagonal and starting at the range's first tile (see
     // blurChannel); it ends where the clipped area ends, so that the edge
     // tiles of a uniform area stay whole uniform tiles.
-    const IRect area =
-        IRect(range.tx0 * kSide, range.ty0 * kSide, range.tx1 * kSide, range.ty1 * kSide).intersected(cutClip);
-    DataChannel intermediate(area.bottom - range.ty0 * kSide, area.right - range.tx0 * kSide, DataStorage::kTypeF32);
+    const IRect rangeRect = Kit::spanRect(range);
+    const IRect area = rangeRect.intersected(cutClip);
+    DataChannel intermediate(area.bottom - rangeRect.top, area.right - rangeRect.left, DataStorage::kTypeF32);
     BoxBlurWorkspace workspace(std::max(cutClip.width(), cutClip.height()));
     const double span = 1.0 / std::max(channels.count(), 1);
     for (ChannelId id : channels) {

@@ -9,13 +9,12 @@
 #include "pixel/Rescale.h"
 #include "pixel/base/ChannelTraits.h"
 #include "pixel/base/ColorModel.h"
-#include "pixel/base/JobsPool.h"
+#include "pixel/base/Schedule.h"
 #include "pixel/base/TileGrid.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -91,20 +90,15 @@ int lumaBin(float y) {
 // step before each tile, a cancel check after it. False when cancelled.
 template <class F>
 bool walkSerial(const Kit::TileGrid& grid, const IRect& rect, ProgressData* progress, F&& f) {
-    const IRect clipped = rect.intersected(grid.bounds());
-    const Kit::TileSpan span = Kit::tileSpanOf(clipped);
-    for (std::uint32_t i = 0; i < span.count(); ++i) {
-        const IPoint t = span.at(i);
-        const Kit::TilePiece piece = grid.pieceOf(clipped, t.x, t.y);
-        if (piece.rect.isEmpty())
-            continue;
-        if (progress)
-            progress->step();
-        f(piece);
-        if (progress && progress->isCancelled())
-            return false;
-    }
-    return true;
+    Kit::SchedulePlan plan;
+    plan.maxThreads = 1;
+    plan.stepsBefore = 1;
+    return Kit::forEachTile(grid, rect, plan, progress, [&] {
+        return [&](const Kit::TilePiece& piece) {
+            f(piece);
+            return 0;
+        };
+    });
 }
 
 [[noreturn]] void throwRgbType() { throw std::logic_error("Unexpected channel type in calc_rgb_stat"); }
@@ -114,32 +108,16 @@ bool walkSerial(const Kit::TileGrid& grid, const IRect& rect, ProgressData* prog
 // The tile walk of the correction and the stretch, spread over the pool.
 bool walkTilesParallel(const Kit::TileGrid& grid, const IRect& rect, ProgressData* progress,
                        const std::function<void(const Kit::TilePiece&)>& f) {
-    const IRect clipped = rect.intersected(grid.bounds());
-    const Kit::TileSpan span = Kit::tileSpanOf(clipped);
-    if (span.isEmpty())
-        return !(progress && progress->isCancelled());
-    std::atomic<bool> stopped{false};
-    parallelFor(
-        0, span.count(),
-        [&](std::uint32_t first, std::uint32_t last) {
-            for (std::uint32_t i = first; i < last; ++i) {
-                if (stopped.load(std::memory_order_relaxed))
-                    return;
-                const IPoint t = span.at(i);
-                const Kit::TilePiece piece = grid.pieceOf(clipped, t.x, t.y);
-                if (piece.rect.isEmpty())
-                    continue;
-                if (progress)
-                    progress->step();
-                f(piece);
-                if (progress && progress->isCancelled()) {
-                    stopped.store(true, std::memory_order_relaxed);
-                    return;
-                }
-            }
-        },
-        1, shadowThreadCap());
-    return !stopped.load() && !(progress && progress->isCancelled());
+    Kit::SchedulePlan plan;
+    plan.maxThreads = shadowThreadCap();
+    plan.stepsBefore = 1;
+    const bool done = Kit::forEachTile(grid, rect, plan, progress, [&] {
+        return [&](const Kit::TilePiece& piece) {
+            f(piece);
+            return 0;
+        };
+    });
+    return done && !(progress && progress->isCancelled());
 }
 
 void calc_mono_stat(const DataChannel& channel, const IRect& rect, float& bottom, float& top, ProgressData* progress) {
@@ -320,10 +298,12 @@ bool calc_rect_sum_lum(const PixelPlane& source, DataChannel& lumSum, ProgressDa
         std::vector<float> above(std::size_t(width), 0.0f);
         DataChannel::TileReadOnly t0(ch[0]), t1(ch[1]), t2(ch[2]);
         for (std::uint32_t ty = 0; ty < grid.tileRows() && !cancelled; ++ty) {
-            const int y0 = int(ty) * Kit::kTileSide;
-            const int rows = std::min(Kit::kTileSide, height - y0);
+            const IRect rowExtent = grid.tileExtent(0, int(ty));
+            const int y0 = rowExtent.top;
+            const int rows = rowExtent.height();
             for (std::uint32_t tx = 0; tx < grid.tilesPerRow(); ++tx) {
                 const std::uint32_t n = grid.tileNumber(int(tx), int(ty));
+                const IRect extent = grid.tileExtent(n);
                 if (progress)
                     progress->step();
                 t0.switchTo(n);
@@ -331,8 +311,7 @@ bool calc_rect_sum_lum(const PixelPlane& source, DataChannel& lumSum, ProgressDa
                     t1.switchTo(n);
                     t2.switchTo(n);
                 }
-                const int x0 = int(tx) * Kit::kTileSide;
-                const int x1 = std::min(x0 + Kit::kTileSide, width);
+                const int x0 = extent.left, x1 = extent.right;
                 for (int j = 0; j < rows; ++j) {
                     const int y = y0 + j;
                     float* line = band.data() + std::size_t(j) * std::size_t(width);
@@ -377,7 +356,9 @@ bool calc_avg(DataChannel& avg, const DataChannel& lumSum, int radius, ProgressD
     }
     constexpr int kWork = 2048;
     const int r = radius;
-    const int block = Kit::kTileSide * ((kWork - 2 * r) / Kit::kTileSide);
+    // The block of output rows and columns a window of kWork holds, whole
+    // tiles (the radius stays below kWork / 2).
+    const int block = int(Kit::tileStartOf(kWork - 2 * r));
     const int width = lumSum.width(), height = lumSum.height();
     // Rows 8192 bytes apart as the block layout needs; only as many rows and
     // columns as the image can fill are allocated (small images, previews).

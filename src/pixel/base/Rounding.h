@@ -69,6 +69,21 @@ struct RoundFrame {
     }
 };
 
+// --- Rules of the rescaling bodies -------------------------------------------
+//
+//   RoundScaledHalfUp  a working value already on the sample scale (0 to the
+//                      full scale, as the interpolations and the area sums
+//                      produce it): trunc(v + 0.5) in the value's own
+//                      precision, saturated. On the sample range this is
+//                      rounding half away from zero: below zero v - 0.5 and
+//                      v + 0.5 both truncate to 0 or less, and both give 0.
+struct RoundScaledHalfUp {
+    template <class D, class F>
+    static D toSample(F v) {
+        return static_cast<D>(saturateTruncate(v + F(0.5), ChannelTraits<D>::kFullScale));
+    }
+};
+
 // A working value into a sample of D: integers through the policy, floats as
 // they are (in D's precision).
 template <class D, class Policy, class F>

@@ -39,6 +39,17 @@ constexpr std::int32_t clampToInt(std::int64_t v) {
     return v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : std::int32_t(v));
 }
 
+// The position of a coordinate inside its tile, 0 to 63 (also for negatives).
+constexpr int offsetInTile(int v) { return v & (kTileSide - 1); }
+
+// v rounded down to the start of its tile (floor, also for negatives).
+constexpr std::int64_t tileStartOf(std::int64_t v) { return v & ~std::int64_t(kTileSide - 1); }
+
+// The number of tiles that cover a length (0 for lengths below 1).
+constexpr std::uint32_t tilesFor(std::int64_t length) {
+    return length <= 0 ? 0u : std::uint32_t((length + kTileSide - 1) >> kTileShift);
+}
+
 // r moved by (dx, dy), edges limited to the int range. Parts that leave the
 // range are cut off; no channel reaches them.
 constexpr IRect translatedClamped(const IRect& r, std::int64_t dx, std::int64_t dy) {
@@ -59,6 +70,12 @@ struct TileSpan {
         return IPoint(tx0 + int(i % columns()), ty0 + int(i / columns()));
     }
 };
+
+// The rectangle that the tiles of a span cover, edges limited to the int range.
+constexpr IRect spanRect(const TileSpan& s) {
+    return IRect(clampToInt(std::int64_t(s.tx0) * kTileSide), clampToInt(std::int64_t(s.ty0) * kTileSide),
+                 clampToInt(std::int64_t(s.tx1) * kTileSide), clampToInt(std::int64_t(s.ty1) * kTileSide));
+}
 
 // The tile span that a rectangle touches (empty for an empty rectangle).
 constexpr TileSpan tileSpanOf(const IRect& r) {
