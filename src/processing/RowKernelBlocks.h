@@ -112,8 +112,15 @@ void walkRows(const Term& term, int width, int height, int step, D* dst, const S
     constexpr int kStride = Kit::kTileSide;
     using IO = typename L::template IO<A>;
     for (int r = 0; r < height; ++r) {
-        for (int i = 0; i < width; i += step)
-            term.template group<IO>(dst + i, (src + i)...);
+        // One element at a time with a constant step, so that the compiler
+        // may vectorise the scalar loop as it would a hand-written one.
+        if constexpr (L::kStep == 1) {
+            for (int i = 0; i < width; ++i)
+                term.template group<IO>(dst + i, (src + i)...);
+        } else {
+            for (int i = 0; i < width; i += step)
+                term.template group<IO>(dst + i, (src + i)...);
+        }
         dst += kStride;
         (void)std::initializer_list<int>{((src += kStride), 0)...};
     }
