@@ -398,7 +398,8 @@ ZELVO_AVX2 inline Wide16<D> convertWide(const Wide16<S>& s) {
         return Wide16<u8>{LaneDetail::packBytes(LaneDetail::packS16(a, b))};
     } else {
         const __m256 m = _mm256_set1_ps(65535.0f);
-        return Wide16<u16>{LaneDetail::packU16(LaneDetail::scaleRound(s.v[0], m, m), LaneDetail::scaleRound(s.v[1], m, m))};
+        const __m256i a = LaneDetail::scaleRound(s.v[0], m, m), b = LaneDetail::scaleRound(s.v[1], m, m);
+        return Wide16<u16>{LaneDetail::packU16(a, b)};
     }
 }
 

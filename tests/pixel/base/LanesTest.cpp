@@ -200,9 +200,8 @@ TEST(Lanes, FloatOperationsFollowTheirRulesAtEveryLevel) {
                 EXPECT_EQ(r.gt[std::size_t(i)], a > b ? 1.0f : 0.0f);
                 EXPECT_EQ(r.ge[std::size_t(i)], a >= b ? 1.0f : 0.0f);
                 EXPECT_EQ(r.eq[std::size_t(i)], a == b ? 1.0f : 0.0f);
-                const float sel = a < b ? a - b : a * b + b;
-                EXPECT_TRUE(sameFloat(r.sel[std::size_t(i)], sel) || (sel != sel && r.sel[std::size_t(i)] != r.sel[std::size_t(i)]))
-                    << r.sel[std::size_t(i)] << " vs " << sel;
+                const float sel = a < b ? a - b : a * b + b, got = r.sel[std::size_t(i)];
+                EXPECT_TRUE(sameFloat(got, sel) || (sel != sel && got != got)) << got << " vs " << sel;
             }
         }
     }
