@@ -12,9 +12,10 @@
 //
 // The scaled second input s(a2) is formed in A2's own precision: the opacity
 // taken to 8 or 16 bits (half up) and the rounded integer product, or
-// a2 * op for float. The scalar loops round floats into integers half up, the
-// row kernels (processing/AlphaBlendRows.h) to nearest with ties to even,
-// both saturating (NaN 0). In mode UniformSecond the kernel scales the
+// a2 * op for float. The scalar loops and the row kernels
+// (processing/AlphaBlendRows.h) run the same term (processing/AlphaBlendTerm.h)
+// at different levels: the loops round floats into integers half up, the
+// kernels to nearest with ties to even, both saturating (NaN 0). In mode UniformSecond the kernel scales the
 // uniform second input by op in single precision where the loop uses s, so
 // the two paths differ by up to one step of A2's scale (about 257 units of a
 // 16-bit destination with an 8-bit A2).
@@ -23,6 +24,7 @@
 #include "pixel/base/Rounding.h"
 #include "pixel/base/TileGrid.h"
 #include "processing/AlphaBlendRows.h"
+#include "processing/AlphaBlendTerm.h"
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
 
@@ -71,10 +73,13 @@ inline float unitValue(float v) {
     return v;
 }
 
-// A unit result into D by the loops' rule.
-template <class D>
-inline D storeUnit(float r) {
-    return Kit::toSample<D, Kit::RoundHalfUp>(r);
+// op on the scale of W as the loops take it (half up), or op for float.
+template <class W>
+inline W loopScale(float op) {
+    if constexpr (Kit::ChannelTraits<W>::kIsFloat)
+        return op;
+    else
+        return static_cast<W>(scaledOpacity<W>(op));
 }
 
 } // namespace AlphaBlend
@@ -139,20 +144,17 @@ public:
         case Mode::General:
             if (kernel)
                 return Simd::alphaBlendRowsOpacity<D, A1, A2>(size, d, a, b, op);
-            return rows(size, d, a, b, [op](float x, float y) {
-                const float c = y * op;
-                return (x + c) - x * c;
-            });
+            return Simd::walkLanes<Simd::LoopLanes>(AlphaBlend::OpacityGroup{op}, size, d, a, b);
         case Mode::UniformSecond: {
             if (kernel)
                 return Simd::alphaBlendRowsOpacity<D, A1, A2>(size, d, a, b, op);
             const float c = AlphaBlend::unitValue(AlphaBlend::scaleSample(*b, op));
-            return rows(size, d, a, b, [c](float x, float) { return (c + x) - x * c; });
+            return Simd::walkLanes<Simd::LoopLanes>(AlphaBlend::UniformGroup{c}, size, d, a, b);
         }
         case Mode::FullOpacity:
             if (kernel)
                 return Simd::alphaBlendRows<D, A1, A2>(size, d, a, b);
-            return rows(size, d, a, b, [](float x, float y) { return (x + y) - x * y; });
+            return Simd::walkLanes<Simd::LoopLanes>(AlphaBlend::FullOpacityGroup{}, size, d, a, b);
         case Mode::FillScaled: {
             const TD v = Simd::loopSample<TD>(AlphaBlend::scaleSample(*b, op));
             for (int r = 0; r < size[1]; ++r, d += Kit::kTileSide)
@@ -162,10 +164,8 @@ public:
         case Mode::ScaledCopy:
             if (kernel)
                 return Simd::alphaScaleRows<D, A2>(size, d, b, op);
-            for (int r = 0; r < size[1]; ++r, d += Kit::kTileSide, b += Kit::kTileSide)
-                for (int i = 0; i < width; ++i)
-                    d[i] = Simd::loopSample<TD>(AlphaBlend::scaleSample(b[i], op));
-            return;
+            return Simd::walkLanes<Simd::LoopLanes>(AlphaBlend::ScaleGroup<T2>{AlphaBlend::loopScale<T2>(op)}, size,
+                                                    d, b);
         }
     }
 
@@ -177,13 +177,6 @@ private:
     int record(Mode mode, int answer) {
         m_mode = mode;
         return answer;
-    }
-
-    template <class F>
-    static void rows(const int* size, TD* d, const T1* a, const T2* b, F&& f) {
-        for (int r = 0; r < size[1]; ++r, d += Kit::kTileSide, a += Kit::kTileSide, b += Kit::kTileSide)
-            for (int i = 0; i < size[0]; ++i)
-                d[i] = AlphaBlend::storeUnit<TD>(f(AlphaBlend::unitValue(a[i]), AlphaBlend::unitValue(b[i])));
     }
 
     float m_clampedOpacity = 1.0f;

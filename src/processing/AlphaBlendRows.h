@@ -12,10 +12,12 @@
 // The blending families read both inputs as floats on the unit scale and
 // store through the kit's group conversion (nearest, ties to even,
 // saturating, NaN 0). Called with size {width, height}, width a positive
-// multiple of 16, rows 64 elements apart, only while rowKernelsAllowed();
-// SSE2 is all they use. Each entry forwards to its ...Impl body with step 16.
-// The bodies are in AlphaBlendRowsImpl.h; the instances are compiled in
-// AlphaBlendRows.cpp and AlphaBlendRowsOpacity.cpp.
+// multiple of 16, rows 64 elements apart, only while rowKernelsAllowed().
+// Each entry runs its AVX2 instance where the active features have AVX2, else
+// its SSE2 ...Impl body with step 16; both are the term of
+// processing/AlphaBlendTerm.h, which the scalar loops run too. The bodies are
+// in AlphaBlendRowsImpl.h; the instances are compiled in AlphaBlendRows.cpp
+// and AlphaBlendRowsOpacity.cpp.
 
 #include "pixel/base/ChannelTraits.h"
 #include "pixel/base/Rounding.h"

@@ -14,7 +14,8 @@
 // 16 (at least 16) goes to the row kernel (processing/ArithmeticRows.h),
 // which rounds floats to nearest with ties to even; any other piece, and
 // every piece when the kernels may not run, to the scalar loop, which rounds
-// half up. The two differ only where a float becomes an integer at an exact
+// half up. Loop and kernels are one term (Simd::MulTerm, AddTerm, SubTerm)
+// at different levels. The two differ only where a float becomes an integer at an exact
 // half.
 //
 // The factories give opacity 0; these operators never read it.
@@ -63,14 +64,12 @@ public:
         TD* d = static_cast<TD*>(dst);
         const TX* a = static_cast<const TX*>(in1);
         const TY* b = static_cast<const TY*>(in2);
-        const int width = size[0], height = size[1];
+        const int width = size[0];
         if (width >= 2 && (width & 15) == 0 && Simd::rowKernelsAllowed()) {
             Simd::RowKernelOf<Term>::template run<D, X, Y>(size, d, a, b);
             return;
         }
-        for (int r = 0; r < height; ++r, d += Kit::kTileSide, a += Kit::kTileSide, b += Kit::kTileSide)
-            for (int i = 0; i < width; ++i)
-                d[i] = Simd::loopElement<Term, TD>(a[i], b[i]);
+        Simd::loopRows<Term>(size, d, a, b);
     }
 };
 

@@ -11,10 +11,13 @@
 // size {width, height}, width a positive multiple of 16, rows 64 elements
 // apart; only while rowKernelsAllowed().
 //
-// The members listed as having a body (MulTerm::hasBody, AddTerm::hasBody,
-// SubTerm::hasBody) forward to <op>RowsImpl<D,X,Y>(size, step, ...) with step
-// 16; the body advances its column by step and handles 16 elements each time.
-// The instances are compiled in MulRows.cpp, AddRows.cpp and SubRows.cpp.
+// Each entry runs the AVX2 instance of its term where the active features
+// have AVX2, else the SSE2 one: the members listed as having a body
+// (MulTerm::hasBody, AddTerm::hasBody, SubTerm::hasBody) forward to
+// <op>RowsImpl<D,X,Y>(size, step, ...) with step 16; the body advances its
+// column by step and handles 16 elements each time. The scalar loops of the
+// operators are the same terms at the scalar level (loopRows). The
+// instances are compiled in MulRows.cpp, AddRows.cpp and SubRows.cpp.
 
 #include "pixel/base/ChannelTraits.h"
 #include "processing/RowKernelBlocks.h"
@@ -25,16 +28,13 @@ namespace Zelvo {
 namespace DataStorage {
 namespace Simd {
 
-// The three operations, each as one sample and as a group of 16 in the
-// working type W.
+// The three operations, written once over the values of a level
+// (pixel/base/Lanes.h): one sample of the working type W for the scalar
+// loops, a group of 16 for the kernels.
 struct MulTerm {
-    template <class W>
-    static W apply(W a, W b) {
-        return Kit::ChannelTraits<W>::mulUnit(a, b);
-    }
-    template <class W>
-    static Group16<W> apply(const Group16<W>& a, const Group16<W>& b) {
-        return mulUnit(a, b);
+    template <class V>
+    static V apply(const V& a, const V& b) {
+        return Kit::mulUnit(a, b);
     }
     // Own loop: all 8-bit, float inputs into an integer destination, and the
     // 8-bit product widened to 16 bits.
@@ -44,36 +44,37 @@ struct MulTerm {
 };
 
 struct AddTerm {
-    template <class W>
-    static W apply(W a, W b) {
-        return static_cast<W>(a + b);
-    }
-    template <class W>
-    static Group16<W> apply(const Group16<W>& a, const Group16<W>& b) {
-        return addWrap(a, b);
+    template <class V>
+    static V apply(const V& a, const V& b) {
+        return Kit::addWrap(a, b);
     }
     // A float destination with exactly one float input.
     static constexpr bool hasBody(int d, int x, int y) { return d == -3 && ((x == -3) != (y == -3)); }
 };
 
 struct SubTerm {
-    template <class W>
-    static W apply(W a, W b) {
-        return static_cast<W>(a - b);
-    }
-    template <class W>
-    static Group16<W> apply(const Group16<W>& a, const Group16<W>& b) {
-        return subWrap(a, b);
+    template <class V>
+    static V apply(const V& a, const V& b) {
+        return Kit::subWrap(a, b);
     }
     static constexpr bool hasBody(int d, int x, int y) { return AddTerm::hasBody(d, x, y); }
 };
 
-// One destination element of the scalar loop: both inputs into the working
-// type (half up), the term, the result into D.
+// One group of a two-input term at any level: both inputs loaded into the
+// working type, the term applied, the result stored as D.
+template <class Term>
+struct BinaryGroup {
+    template <class IO, class D, class X, class Y>
+    static void group(D* dst, const X* a, const Y* b) {
+        using W = WorkingType<X, Y>;
+        IO::store(dst, Term::apply(IO::template load<W>(a), IO::template load<W>(b)));
+    }
+};
+
+// The scalar loop of a term over a piece of any width (rows 64 apart).
 template <class Term, class D, class X, class Y>
-inline D loopElement(X a, Y b) {
-    using W = WorkingType<X, Y>;
-    return loopSample<D>(Term::apply(loopSample<W>(a), loopSample<W>(b)));
+inline void loopRows(const int* size, D* dst, const X* in1, const Y* in2) {
+    walkLanes<LoopLanes>(BinaryGroup<Term>{}, size, dst, in1, in2);
 }
 
 template <int D, int X, int Y>

@@ -1,7 +1,7 @@
 #pragma once
 // The bodies of the multiply, add and subtract row kernels
 // (processing/ArithmeticRows.h): the row frame of processing/RowKernelBlocks.h
-// with one two-input term. Included by the files that compile the instances
+// with one two-input term, at the SSE2 and the AVX2 level. Included by the files that compile the instances
 // (MulRows.cpp, AddRows.cpp, SubRows.cpp) and by benchmarks that time other
 // store policies.
 
@@ -12,20 +12,17 @@ namespace Zelvo {
 namespace DataStorage {
 namespace Simd {
 
-// One group of a two-input term: both inputs loaded into the working type,
-// the term applied, the result stored as D.
-template <class Term>
-struct BinaryGroup {
-    template <class IO, class D, class X, class Y>
-    static void group(D* dst, const X* a, const Y* b) {
-        using W = WorkingType<X, Y>;
-        IO::store(dst, Term::apply(IO::template load<W>(a), IO::template load<W>(b)));
-    }
-};
-
 template <class Term, int D, int X, int Y, StorePolicy P = StorePolicy::Ordinary>
 void binaryRows(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2) {
     walkRows<BinaryGroup<Term>, P>(size, step, dst, in1, in2);
+}
+
+// The AVX2 instance of a term: frame, term and lane operations compiled into
+// this one entry.
+template <class Term, int D, int X, int Y>
+ZELVO_AVX2_ENTRY void binaryRowsAvx2(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1,
+                                     const Kit::TypeOf<Y>* in2) {
+    walkLanes<Kit::Avx2Lanes>(BinaryGroup<Term>{}, size, dst, in1, in2);
 }
 
 #define ZELVO_ARITHMETIC_ROWS(op, Term)                                                                                \
@@ -35,11 +32,16 @@ void binaryRows(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeO
         binaryRows<Term, D, X, Y>(size, step, dst, in1, in2);                                                          \
     }                                                                                                                  \
     template <int D, int X, int Y>                                                                                     \
-    void op##Rows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2) {        \
+    void op##RowsSse2(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2) {    \
         if constexpr (Term::hasBody(D, X, Y))                                                                          \
             op##RowsImpl<D, X, Y>(size, Kit::kGroupSize, dst, in1, in2);                                               \
         else                                                                                                           \
             binaryRows<Term, D, X, Y>(size, Kit::kGroupSize, dst, in1, in2);                                           \
+    }                                                                                                                  \
+    template <int D, int X, int Y>                                                                                     \
+    void op##Rows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* in1, const Kit::TypeOf<Y>* in2) {        \
+        static const auto kChoice = vectorLevels(&binaryRowsAvx2<Term, D, X, Y>, &op##RowsSse2<D, X, Y>);              \
+        kChoice.get()(size, dst, in1, in2);                                                                            \
     }
 
 ZELVO_ARITHMETIC_ROWS(mul, MulTerm)

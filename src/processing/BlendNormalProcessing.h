@@ -5,7 +5,8 @@
 //
 // Blend (inputs in engine order: backdrop colour x1, backdrop alpha a1, layer
 // colour x2, layer alpha a2; codes D, X1, A1, X2, A2): on the unit scale, with
-// a = opacity * a2 and ar = a1 + a - a1 * a, the result is x1 where ar is 0,
+// a = opacity * a2 and ar = a1 + a - a1 * a (the alpha blend's term,
+// processing/AlphaBlendTerm.h), the result is x1 where ar is 0,
 // else (x1 * a1 * (1 - a) + x2 * a) / ar. Only the colour is written; the
 // alpha is the alpha blend's business (processing/AlphaBlendProcessing.h).
 //
@@ -17,6 +18,7 @@
 #include "pixel/base/ChannelTraits.h"
 #include "pixel/base/Rounding.h"
 #include "pixel/base/TileGrid.h"
+#include "processing/AlphaBlendTerm.h"
 #include "processing/BaseDataProcessing.h"
 
 #include <algorithm>
@@ -81,7 +83,7 @@ public:
                 const float b = unit(x1[i]);
                 const float ab = unit(a1[i]);
                 const float a = op * unit(a2[i]);
-                const float ar = ab + a - ab * a;
+                const float ar = AlphaBlend::BlendTerm::apply(ab, a);
                 d[i] = store<TD>(ar == 0.0f ? b : (b * ab * (1.0f - a) + unit(x2[i]) * a) / ar);
             }
             d += Kit::kTileSide;

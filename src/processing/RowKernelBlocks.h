@@ -4,10 +4,13 @@
 // the unit scale of a working type, and the frame that walks the rows of a
 // tile piece.
 //
-// A row kernel is this frame plus one term: the term reads a group of 16
-// elements of every input, computes and writes 16 destination elements; the
-// frame chooses once per call between aligned and unaligned access and calls
-// the term for every group of every row. Rows of every buffer lie 64
+// A row kernel is this frame plus one term: the term reads a group of
+// elements of every input through the level's IO (pixel/base/Lanes.h: one
+// element for the scalar loops, 16 for the SSE2 and AVX2 kernels), computes
+// on the level's values and writes as many destination elements; the frame
+// chooses once per call between aligned and unaligned access and calls the
+// term for every group of every row. The same term is the scalar loop and
+// every vector kernel. Rows of every buffer lie 64
 // elements apart (the tile row stride); the width is a positive multiple of
 // 16. Every group is read completely before it is written, so the
 // destination may be the very buffer of an input of the same type.
@@ -18,11 +21,13 @@
 // types and integer arithmetic but round floats half up (loopSample), so the
 // two differ only where a float becomes an integer at an exact half.
 //
-// The vector code needs SSE2 only; rowKernelsAllowed() tells whether the
-// active features (pixel/base/CpuFeatures.h) let it run.
+// The SSE2 kernels need the baseline only, the AVX2 ones run where a
+// KernelChoice finds kAvx2 active; rowKernelsAllowed() tells whether the
+// active features (pixel/base/CpuFeatures.h) let the kernels run at all.
 
 #include "pixel/base/ChannelTraits.h"
 #include "pixel/base/CpuFeatures.h"
+#include "pixel/base/Lanes.h"
 #include "pixel/base/Rounding.h"
 #include "pixel/base/SampleGroup.h"
 #include "pixel/base/TileGrid.h"
@@ -70,79 +75,12 @@ inline D kernelSample(S v) {
     return Kit::convertSample<D, Kit::RoundTiesToEven, S>(v);
 }
 
-// ---------------------------------------------------------------------------
-// Products on the unit scale: a * b / full scale rounded to nearest for the
-// integer types (no exact half can occur), a * b for float.
-// ---------------------------------------------------------------------------
-
-inline Group16<std::uint8_t> mulUnit(const Group16<std::uint8_t>& a, const Group16<std::uint8_t>& b) {
-    // Per 16-bit lane: ((a * b + 127) * 32897) >> 23, as the upper half of
-    // the product with 32897 shifted by 7; a * b + 127 stays below 65536.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i bias = _mm_set1_epi16(127);
-    const __m128i k = _mm_set1_epi16(static_cast<short>(32897));
-    const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(a.v, zero), _mm_unpacklo_epi8(b.v, zero));
-    const __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(a.v, zero), _mm_unpackhi_epi8(b.v, zero));
-    const __m128i qlo = _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(lo, bias), k), 7);
-    const __m128i qhi = _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(hi, bias), k), 7);
-    return Group16<std::uint8_t>{_mm_packus_epi16(qlo, qhi)};
-}
-
-namespace Detail {
-// (a * b + 32767) / 65535 for eight 16-bit lanes, in 16-bit lanes. With the
-// product split as hi * 65536 + lo, t = a * b + 32767 = hi' * 65536 + lo'
-// after the carry of lo + 32767; as 65536 = 65535 + 1, t / 65535 is hi' plus
-// 1 when hi' + lo' reaches 65535 (it never reaches 2 * 65535).
-inline __m128i mulUnitU16(__m128i a, __m128i b) {
-    const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i lo = _mm_mullo_epi16(a, b);
-    const __m128i hi = _mm_mulhi_epu16(a, b);
-    const __m128i lo2 = _mm_add_epi16(lo, _mm_set1_epi16(32767));
-    // lo + 32767 carries exactly when lo > 32768 (unsigned); the mask is -1 there.
-    const __m128i carry = _mm_cmpgt_epi16(_mm_xor_si128(lo, sign), _mm_setzero_si128());
-    const __m128i hi2 = _mm_sub_epi16(hi, carry);
-    const __m128i reaches = _mm_cmpeq_epi16(_mm_adds_epu16(hi2, lo2), _mm_set1_epi16(-1));
-    return _mm_sub_epi16(hi2, reaches);
-}
-} // namespace Detail
-
-inline Group16<std::uint16_t> mulUnit(const Group16<std::uint16_t>& a, const Group16<std::uint16_t>& b) {
-    return Group16<std::uint16_t>{{Detail::mulUnitU16(a.v[0], b.v[0]), Detail::mulUnitU16(a.v[1], b.v[1])}};
-}
-
-inline Group16<float> mulUnit(const Group16<float>& a, const Group16<float>& b) {
-    Group16<float> r;
-    for (int i = 0; i < 4; ++i)
-        r.v[i] = _mm_mul_ps(a.v[i], b.v[i]);
-    return r;
-}
-
-// Sums and differences: modulo 256 and 65536 for the integer types, not
-// clamped for float.
-inline Group16<std::uint8_t> addWrap(const Group16<std::uint8_t>& a, const Group16<std::uint8_t>& b) {
-    return Group16<std::uint8_t>{_mm_add_epi8(a.v, b.v)};
-}
-inline Group16<std::uint16_t> addWrap(const Group16<std::uint16_t>& a, const Group16<std::uint16_t>& b) {
-    return Group16<std::uint16_t>{{_mm_add_epi16(a.v[0], b.v[0]), _mm_add_epi16(a.v[1], b.v[1])}};
-}
-inline Group16<float> addWrap(const Group16<float>& a, const Group16<float>& b) {
-    Group16<float> r;
-    for (int i = 0; i < 4; ++i)
-        r.v[i] = _mm_add_ps(a.v[i], b.v[i]);
-    return r;
-}
-inline Group16<std::uint8_t> subWrap(const Group16<std::uint8_t>& a, const Group16<std::uint8_t>& b) {
-    return Group16<std::uint8_t>{_mm_sub_epi8(a.v, b.v)};
-}
-inline Group16<std::uint16_t> subWrap(const Group16<std::uint16_t>& a, const Group16<std::uint16_t>& b) {
-    return Group16<std::uint16_t>{{_mm_sub_epi16(a.v[0], b.v[0]), _mm_sub_epi16(a.v[1], b.v[1])}};
-}
-inline Group16<float> subWrap(const Group16<float>& a, const Group16<float>& b) {
-    Group16<float> r;
-    for (int i = 0; i < 4; ++i)
-        r.v[i] = _mm_sub_ps(a.v[i], b.v[i]);
-    return r;
-}
+// The lane operations of the kit (pixel/base/Lanes.h): products on the unit
+// scale (integers rounded to nearest, no exact half can occur; floats a * b),
+// sums and differences (integers modulo 256 and 65536, floats unclamped).
+using Kit::addWrap;
+using Kit::mulUnit;
+using Kit::subWrap;
 
 // ---------------------------------------------------------------------------
 // Group access of one variant of a kernel call.
@@ -152,25 +90,11 @@ inline Group16<float> subWrap(const Group16<float>& a, const Group16<float>& b) 
 // (aligned calls only) followed by a store fence at the end of the call.
 enum class StorePolicy { Ordinary, StreamingFenced };
 
-// Loads and stores of one variant: A is the destination's access (Unaligned,
-// Aligned or Streaming); inputs are read aligned unless A is Unaligned.
+// Loads and stores of one SSE2 variant: A is the destination's access
+// (Unaligned, Aligned or Streaming); inputs are read aligned unless A is
+// Unaligned.
 template <Kit::Access A>
-struct GroupIO {
-    static constexpr Kit::Access kLoad = A == Kit::Access::Unaligned ? Kit::Access::Unaligned : Kit::Access::Aligned;
-
-    // 16 elements of T at p, converted into W.
-    template <class W, class T>
-    static Group16<W> load(const T* p) {
-        Group16<T> g;
-        Kit::load<kLoad>(g, p);
-        return Kit::convert<W, Kit::RoundTiesToEven>(g);
-    }
-    // 16 elements of W converted into D and written at p.
-    template <class D, class W>
-    static void store(D* p, const Group16<W>& g) {
-        Kit::store<A>(p, Kit::convert<D, Kit::RoundTiesToEven>(g));
-    }
-};
+using GroupIO = Kit::Sse2Lanes::IO<A>;
 
 namespace Detail {
 inline bool aligned16(const void* p) {
@@ -183,12 +107,20 @@ inline bool allAligned16(const P*... p) {
     return all;
 }
 
-template <Kit::Access A, class Term, class D, class... S>
+template <class L, Kit::Access A, class Term, class D, class... S>
 void walkRows(const Term& term, int width, int height, int step, D* dst, const S*... src) {
     constexpr int kStride = Kit::kTileSide;
+    using IO = typename L::template IO<A>;
     for (int r = 0; r < height; ++r) {
-        for (int i = 0; i < width; i += step)
-            term.template group<GroupIO<A>>(dst + i, (src + i)...);
+        // One element at a time with a constant step, so that the compiler
+        // may vectorise the scalar loop as it would a hand-written one.
+        if constexpr (L::kStep == 1) {
+            for (int i = 0; i < width; ++i)
+                term.template group<IO>(dst + i, (src + i)...);
+        } else {
+            for (int i = 0; i < width; i += step)
+                term.template group<IO>(dst + i, (src + i)...);
+        }
         dst += kStride;
         (void)std::initializer_list<int>{((src += kStride), 0)...};
     }
@@ -201,20 +133,41 @@ void walkRows(const Term& term, int width, int height, int step, D* dst, const S
 // IO::load<W> and IO::store; a term may carry per-call values (an opacity, a
 // mode). Aligned variant when every address is a multiple of 16 bytes (rows
 // then stay aligned), else unaligned.
-template <StorePolicy P = StorePolicy::Ordinary, class Term, class D, class... S>
+template <StorePolicy P = StorePolicy::Ordinary, class L = Kit::Sse2Lanes, class Term, class D, class... S>
 void walkRowsWith(const Term& term, const int* size, int step, D* dst, const S*... src) {
     const int width = size[0], height = size[1];
     if (height <= 0 || width <= 0)
         return;
-    if (!Detail::aligned16(dst) || !Detail::allAligned16(src...)) {
-        Detail::walkRows<Kit::Access::Unaligned>(term, width, height, step, dst, src...);
+    if (L::kStep == 1 || !Detail::aligned16(dst) || !Detail::allAligned16(src...)) {
+        Detail::walkRows<L, Kit::Access::Unaligned>(term, width, height, step, dst, src...);
     } else if (P == StorePolicy::StreamingFenced) {
-        Detail::walkRows<Kit::Access::Streaming>(term, width, height, step, dst, src...);
+        Detail::walkRows<L, Kit::Access::Streaming>(term, width, height, step, dst, src...);
         // The piece may be read by another thread once the call returns.
         _mm_sfence();
     } else {
-        Detail::walkRows<Kit::Access::Aligned>(term, width, height, step, dst, src...);
+        Detail::walkRows<L, Kit::Access::Aligned>(term, width, height, step, dst, src...);
     }
+}
+
+// The frame at the level L (Kit::ScalarLanes<Policy>, Kit::Sse2Lanes,
+// Kit::Avx2Lanes) with L's own step: the scalar loop takes any width, the
+// vector levels a multiple of 16. An AVX2 instance is compiled only inside
+// an entry marked ZELVO_AVX2_ENTRY.
+template <class L, StorePolicy P = StorePolicy::Ordinary, class Term, class D, class... S>
+void walkLanes(const Term& term, const int* size, D* dst, const S*... src) {
+    walkRowsWith<P, L>(term, size, L::kStep, dst, src...);
+}
+
+// The level of the scalar loops beside the kernels: floats into integers
+// half up (loopSample).
+using LoopLanes = Kit::ScalarLanes<Kit::RoundHalfUp>;
+
+// The vector levels of one row kernel, best first: AVX2 where the active
+// features have it, else SSE2. SSE2 is the build's baseline, so its variant
+// needs nothing and a kernel called directly under a scalar cap still runs.
+template <class Fn>
+Kit::KernelChoice<Fn> vectorLevels(Fn avx2, Fn sse2) {
+    return {{Kit::kAvx2, avx2}, {0, sse2}};
 }
 
 // The same for a term without values of its own.
