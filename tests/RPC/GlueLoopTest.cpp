@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,27 @@ TEST_F(GlueLoop, ExceptionOfTheFilterIsShownAndEndsWithFifteenWithoutAnswer) {
     EXPECT_EQ(peer_->count(S2M_Return), 0u);
     const std::string log = log_.text();
     EXPECT_NE(log.find("std::exception std::runtime_error: calculation broke down"), std::string::npos) << log;
+    EXPECT_NE(log.find("[HostEmu] slave_exception_handler"), std::string::npos);
+}
+
+// A failure raised deep in the channel while a selector is served (here the
+// selector record of another size) passes every layer of the bridge
+// untouched and is recovered only by the loop: shown, no answer, status 15.
+TEST_F(GlueLoop, ChannelFailureInASelectorIsShownByTheLoopAndEndsWithFifteen) {
+    PackedFilterRecord p = selectorRecord(1);
+    p.size = 100;
+    std::vector<unsigned char> bytes(100);
+    std::memcpy(bytes.data(), &p, bytes.size());
+    forkLoop();
+    peer_->queueCommand(M2S_Start, bytes);
+    sendInit(0);
+    EXPECT_EQ(serveToEnd(), kExceptionExitStatus);
+    EXPECT_EQ(peer_->count(S2M_Return), 0u);
+    const std::string log = log_.text();
+    EXPECT_NE(log.find("std::exception std::runtime_error: SimpleMsgBase::load failed -- invalid size"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("calling active_entrypoint"), std::string::npos) << log;
     EXPECT_NE(log.find("[HostEmu] slave_exception_handler"), std::string::npos);
 }
 
