@@ -106,8 +106,7 @@ void checkMappedSize() {
     const HostFailure failure =
         maxData < RpcMsgPad::MinDataSize ? HostFailure::MaxDataSizeTooSmall : HostFailure::MappedFileTooShort;
     rpcAssertLog("%s (file %llu bytes, max data size %u, needs %llu bytes and at least %u of data)\n",
-                 hostFailureText(failure),
-                 static_cast<unsigned long long>(g_broker.file.length), maxData,
+                 hostFailureText(failure), static_cast<unsigned long long>(g_broker.file.length), maxData,
                  static_cast<unsigned long long>(needed), RpcMsgPad::MinDataSize);
     unmapFile();
     raiseHostFailure(failure);
