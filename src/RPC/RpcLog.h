@@ -90,24 +90,25 @@ bool rpcNonInteractive();
 // assertion logger and ends the process at once, without clean-up.
 [[noreturn]] void rpcAssertFailed(const char* unit, int line, const char* function, const char* condition);
 
-// The failures the bridge raises, one fixed text each (a "%d" stands for
-// a value given to raiseHostFailure).
+// The failures the bridge raises. Their fixed texts are kept in one table
+// (RpcLog.cpp, hostFailureText); a "%d" in a text stands for a value given
+// to raiseHostFailure.
 enum class HostFailure {
-    SlaveOpenFailed,          // "slave open failed"
-    SlaveMmapFailed,          // "slave mmap failed"
-    MappedFileTooShort,       // "RpcSlaveBroker: mapped file too short"
-    MaxDataSizeTooSmall,      // "RpcSlaveBroker: max data size too small"
-    IncompatibleVersion,      // "Incompatible RpcDataVersion %d [expected:%d]"
-    StopEncountered,          // "send_message: M2S_Stop encountered"
-    HostFatal,                // "Fatal error in host process\nCan't continue"
-    Timeout,                  // "RpcSlaveBroker: Timeout"
-    SynchronizationError,     // "RpcSlaveBroker: Synchronization error"
-    DataStreamTooLarge,       // "RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize"
-    LoadSmallBuffer,          // "SimpleMsgBase::load failed -- small buffer"
-    LoadInvalidSize,          // "SimpleMsgBase::load failed -- invalid size"
-    ConnectingToMasterFailed, // "Error connecting to master"
-    UnexpectedMessageId,      // "Unexpected message id = %d"
-    UnconsumedEvent,          // "Unconsumed event"
+    SlaveOpenFailed,          // the mapped file cannot be opened
+    SlaveMmapFailed,          // the mapped file cannot be mapped
+    MappedFileTooShort,       // shorter than the header and the payload it claims
+    MaxDataSizeTooSmall,      // a payload area that cannot hold the largest record
+    IncompatibleVersion,      // another protocol version (found, expected)
+    StopEncountered,          // a send after the master's stop
+    HostFatal,                // the host's fatal flag seen while waiting
+    Timeout,                  // no answer within the time-out
+    SynchronizationError,     // an answer id outside the master's range
+    DataStreamTooLarge,       // a data stream beyond the protocol's largest
+    LoadSmallBuffer,          // a record longer than the data in the header
+    LoadInvalidSize,          // a record of another size than expected
+    ConnectingToMasterFailed, // the handshake failed
+    UnexpectedMessageId,      // a command the loop does not serve (its id)
+    UnconsumedEvent,          // an event without a transition in the current state
 };
 constexpr int kHostFailureCount = static_cast<int>(HostFailure::UnconsumedEvent) + 1;
 
