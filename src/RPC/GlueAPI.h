@@ -17,6 +17,9 @@
 //
 // Everything here belongs to the main thread: the state is process-wide and
 // unguarded, and every exchange blocks until the master has answered.
+// Failures follow the bridge's error rule (RpcLog.h): a wrong answer of the
+// master ends the process through the assertion path, everything else
+// raises a HostFailure for the worker loop.
 
 #include "RPC/GlueRecords.h"
 #include "RPC/HostInterface.h"

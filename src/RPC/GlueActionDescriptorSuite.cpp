@@ -4,7 +4,6 @@
 #include "RPC/GlueInternal.h"
 
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 namespace Zelvo {
@@ -176,7 +175,7 @@ SPErr glueGetString(PIActionDescriptor descriptor, DescriptorKeyID key, char* te
         return reply.error;
     // The text arrives whole; the caller's buffer gets no more than it holds.
     if (reply.length > RpcMsgPad::MaxDataStreamSize)
-        throw std::runtime_error("RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize");
+        RPC::raiseHostFailure(RPC::HostFailure::DataStreamTooLarge);
     if (text && reply.length <= maxLength) {
         RpcSlaveBroker::receive_data_block(text, reply.length);
         return reply.error;

@@ -124,7 +124,7 @@ bool read_parameters_from_host(ptree& tree) {
     const std::uint32_t length = answer.length;
     // The length is the master's: nothing is allocated beyond one stream.
     if (length > RpcMsgPad::MaxDataStreamSize)
-        throw std::runtime_error("RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize");
+        RPC::raiseHostFailure(RPC::HostFailure::DataStreamTooLarge);
 
     RpcSlaveBroker::send_message(S2M_NextDataBlock, nullptr, 0);
     std::vector<char> text(length, '\0');

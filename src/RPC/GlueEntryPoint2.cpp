@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <typeinfo>
 
@@ -81,14 +81,14 @@ PI::SPErr automationEntryPoint(const char*, const char*, AutomationMessage*) {
 // ---- the state machine ----------------------------------------------------------
 
 void GlueMachine::unconsumed_event(const sc::event_base&) {
-    throw std::runtime_error("Unconsumed event");
+    raiseHostFailure(HostFailure::UnconsumedEvent);
 }
 
 State_Active::State_Active() {
     rpcLog("Slave: State_Active - 1\n");
     RpcSlaveBroker::initBroker(g_path);
     if (!connectToMaster())
-        throw std::runtime_error("Error connecting to master");
+        raiseHostFailure(HostFailure::ConnectingToMasterFailed);
     rpcLog("Slave: State_Active - 2\n");
 }
 
@@ -100,15 +100,14 @@ State_Active::~State_Active() {
 }
 
 void startGlueMachine(const char* path) {
+    // The path is only for State_Active's entry; it is forgotten however
+    // that ends, and an exception goes on to the caller.
+    struct ForgetPath {
+        ~ForgetPath() { g_path = nullptr; }
+    } forget;
     g_path = path;
     g_machine = std::make_unique<GlueMachine>();
-    try {
-        g_machine->initiate();
-    } catch (...) {
-        g_path = nullptr;
-        throw;
-    }
-    g_path = nullptr;
+    g_machine->initiate();
 }
 
 GlueMachine* glueMachine() {
@@ -152,7 +151,7 @@ const char* glueMachineState() {
 void postGlueEventNamed(const sc::event_base& event, const char* name) {
     rpcLog("Slave: %s\n", name);
     if (!g_machine)
-        throw std::runtime_error("Unconsumed event");
+        raiseHostFailure(HostFailure::UnconsumedEvent);
     g_machine->process_event(event);
 }
 
@@ -365,11 +364,8 @@ int work_as_slave(const char* path) {
                 postGlueEvent<Ev_AlienCall>();
                 postGlueEvent<Ev_Return>();
                 break;
-            default: {
-                char text[64];
-                std::snprintf(text, sizeof text, "Unexpected message id = %d", int(code));
-                throw std::runtime_error(text);
-            }
+            default:
+                raiseHostFailure(HostFailure::UnexpectedMessageId, int(code));
             }
         }
     } catch (...) {

@@ -119,7 +119,7 @@ struct State_AlienCall;
 
 class GlueMachine : public sc::state_machine<GlueMachine, State_Active> {
 public:
-    // No state took the event: raised as std::runtime_error "Unconsumed event".
+    // No state took the event: raises HostFailure::UnconsumedEvent.
     void unconsumed_event(const sc::event_base& event);
 };
 

@@ -6,7 +6,6 @@
 #include "RPC/GlueInternal.h"
 
 #include <list>
-#include <stdexcept>
 #include <vector>
 
 namespace Zelvo {
@@ -127,7 +126,7 @@ PI::Ptr glueLockPIHandle(PI::Handle handle, PI::Boolean) {
     // The host's size decides an allocation here: no more than one data
     // stream can bring.
     if (bytes > RpcMsgPad::MaxDataStreamSize)
-        throw std::runtime_error("RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize");
+        RPC::raiseHostFailure(RPC::HostFailure::DataStreamTooLarge);
     lockedList.push_front(LockedHandle());
     LockedHandle& lh = lockedList.front();
     lh.handle = value;

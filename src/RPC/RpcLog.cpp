@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 
 namespace Zelvo {
 namespace RPC {
@@ -215,6 +216,64 @@ void rpcErrorBox(const char* text) {
         return;
     }
     showAlertBox(text ? text : "");
+}
+
+namespace {
+
+struct HostFailureEntry {
+    HostFailure failure;
+    const char* text;
+    int values;  // how many "%d" the text holds
+};
+
+constexpr HostFailureEntry kHostFailures[] = {
+    {HostFailure::SlaveOpenFailed, "slave open failed", 0},
+    {HostFailure::SlaveMmapFailed, "slave mmap failed", 0},
+    {HostFailure::MappedFileTooShort, "RpcSlaveBroker: mapped file too short", 0},
+    {HostFailure::MaxDataSizeTooSmall, "RpcSlaveBroker: max data size too small", 0},
+    {HostFailure::IncompatibleVersion, "Incompatible RpcDataVersion %d [expected:%d]", 2},
+    {HostFailure::StopEncountered, "send_message: M2S_Stop encountered", 0},
+    {HostFailure::HostFatal, "Fatal error in host process\nCan't continue", 0},
+    {HostFailure::Timeout, "RpcSlaveBroker: Timeout", 0},
+    {HostFailure::SynchronizationError, "RpcSlaveBroker: Synchronization error", 0},
+    {HostFailure::DataStreamTooLarge, "RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize", 0},
+    {HostFailure::LoadSmallBuffer, "SimpleMsgBase::load failed -- small buffer", 0},
+    {HostFailure::LoadInvalidSize, "SimpleMsgBase::load failed -- invalid size", 0},
+    {HostFailure::ConnectingToMasterFailed, "Error connecting to master", 0},
+    {HostFailure::UnexpectedMessageId, "Unexpected message id = %d", 1},
+    {HostFailure::UnconsumedEvent, "Unconsumed event", 0},
+};
+
+constexpr bool hostFailuresInOrder() {
+    int i = 0;
+    for (const HostFailureEntry& entry : kHostFailures)
+        if (static_cast<int>(entry.failure) != i++)
+            return false;
+    return i == kHostFailureCount;
+}
+static_assert(hostFailuresInOrder(), "one entry per HostFailure, in the order of the enum");
+
+const HostFailureEntry& hostFailureEntry(HostFailure failure) {
+    const int index = static_cast<int>(failure);
+    // Only a value cast from outside the enum gets here; it is a fault of
+    // this program, and its text must not be made up.
+    ZELVO_RPC_ASSERT("RPC/RpcLog", index >= 0 && index < kHostFailureCount);
+    return kHostFailures[index];
+}
+
+} // namespace
+
+const char* hostFailureText(HostFailure failure) {
+    return hostFailureEntry(failure).text;
+}
+
+void raiseHostFailure(HostFailure failure, int value, int second) {
+    const HostFailureEntry& entry = hostFailureEntry(failure);
+    if (entry.values == 0)
+        throw std::runtime_error(entry.text);
+    char text[128];
+    std::snprintf(text, sizeof text, entry.text, value, second);
+    throw std::runtime_error(text);
 }
 
 void rpcAssertFailed(const char* unit, int line, const char* function, const char* condition) {

@@ -11,6 +11,26 @@
 // Everything here is meant for the main thread; the file writes are
 // serialised anyway so that a stray call from another thread cannot garble
 // a line.
+//
+// Errors in the host bridge. A failure leaves the bridge in one of two ways:
+// - A broken contract between this worker and the master (an answer with
+//   another id than the exchange expects, a size beyond what the channel or
+//   the request allows, a member that ends the process when it is called)
+//   goes through the one assertion path, ZELVO_RPC_ASSERT and
+//   rpcAssertFailed: the "ASSERTION FAILED" line is written to the channel
+//   log and the process ends at once, without a reply and without clean-up.
+// - Every other failure (the channel cannot be opened or mapped, the master
+//   stopped, failed or stays silent, a record of the wrong size, a command or
+//   event the loop does not serve) is raised by raiseHostFailure as a
+//   std::runtime_error with the fixed text of its HostFailure below. Nothing
+//   inside the bridge catches it: the worker loop (work_as_slave) is the one
+//   place that recovers, by showing "std::exception std::runtime_error:
+//   <text>" in the alert, closing the channel and ending with status 15.
+// Two other exceptions reach the loop the same way: the semaphores' own
+// boost::interprocess::interprocess_exception, which carries the system
+// error, and not_implemented (GlueAPI.h), thrown after its alert by the
+// callbacks this worker does not implement. A host found gone during an
+// exchange ends the process with status 1 after its alert.
 
 #include <QVariantMap>
 
@@ -69,6 +89,36 @@ bool rpcNonInteractive();
 // Logs "ASSERTION FAILED: <unit>:<line>, <function>: <condition>" with the
 // assertion logger and ends the process at once, without clean-up.
 [[noreturn]] void rpcAssertFailed(const char* unit, int line, const char* function, const char* condition);
+
+// The failures the bridge raises. Their fixed texts are kept in one table
+// (RpcLog.cpp, hostFailureText); a "%d" in a text stands for a value given
+// to raiseHostFailure.
+enum class HostFailure {
+    SlaveOpenFailed,          // the mapped file cannot be opened
+    SlaveMmapFailed,          // the mapped file cannot be mapped
+    MappedFileTooShort,       // shorter than the header and the payload it claims
+    MaxDataSizeTooSmall,      // a payload area that cannot hold the largest record
+    IncompatibleVersion,      // another protocol version (found, expected)
+    StopEncountered,          // a send after the master's stop
+    HostFatal,                // the host's fatal flag seen while waiting
+    Timeout,                  // no answer within the time-out
+    SynchronizationError,     // an answer id outside the master's range
+    DataStreamTooLarge,       // a data stream beyond the protocol's largest
+    LoadSmallBuffer,          // a record longer than the data in the header
+    LoadInvalidSize,          // a record of another size than expected
+    ConnectingToMasterFailed, // the handshake failed
+    UnexpectedMessageId,      // a command the loop does not serve (its id)
+    UnconsumedEvent,          // an event without a transition in the current state
+};
+constexpr int kHostFailureCount = static_cast<int>(HostFailure::UnconsumedEvent) + 1;
+
+// The fixed text of a failure, with its "%d" places unfilled.
+const char* hostFailureText(HostFailure failure);
+
+// Throws std::runtime_error with the failure's text, the first "%d" filled
+// with `value` and the second with `second`; failures without a value ignore
+// both.
+[[noreturn]] void raiseHostFailure(HostFailure failure, int value = 0, int second = 0);
 
 // A contract check between this process and the host-side module.
 #define ZELVO_RPC_ASSERT(unit, cond)                                          \

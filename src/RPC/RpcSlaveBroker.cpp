@@ -21,7 +21,6 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 
 namespace Zelvo {
@@ -68,25 +67,24 @@ void mapFile(const char* name) {
     rpcLog("[MappedFileImpl] name=%s\n", name);
     const int fd = ::open(name, O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        throw std::runtime_error("slave open failed");
+        raiseHostFailure(HostFailure::SlaveOpenFailed);
     const off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0) {
         ::close(fd);
-        throw std::runtime_error("slave open failed");
+        raiseHostFailure(HostFailure::SlaveOpenFailed);
     }
     // Nothing of a file shorter than the header may be read.
     if (end < static_cast<off_t>(RpcMsgPad::HeaderSize)) {
         ::close(fd);
-        const char* error = "RpcSlaveBroker: mapped file too short";
-        rpcAssertLog("%s (file %lld bytes, header %u bytes)\n", error, static_cast<long long>(end),
-                     RpcMsgPad::HeaderSize);
-        throw std::runtime_error(error);
+        rpcAssertLog("%s (file %lld bytes, header %u bytes)\n", hostFailureText(HostFailure::MappedFileTooShort),
+                     static_cast<long long>(end), RpcMsgPad::HeaderSize);
+        raiseHostFailure(HostFailure::MappedFileTooShort);
     }
     rpcLog("[MappedFileImpl] before mmap\n");
     void* address = ::mmap(nullptr, static_cast<std::size_t>(end), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (address == MAP_FAILED) {
         ::close(fd);
-        throw std::runtime_error("slave mmap failed");
+        raiseHostFailure(HostFailure::SlaveMmapFailed);
     }
     g_broker.file.fd = fd;
     g_broker.file.length = static_cast<std::size_t>(end);
@@ -101,20 +99,17 @@ void checkMappedSize() {
     const RpcMsgPad* pad = static_cast<const RpcMsgPad*>(g_broker.file.address);
     const std::uint32_t maxData = pad->max_data_size;
     const std::uint64_t needed = std::uint64_t(RpcMsgPad::HeaderSize) + maxData;
-    const char* error = nullptr;
-    if (maxData < RpcMsgPad::MinDataSize)
-        error = "RpcSlaveBroker: max data size too small";
-    else if (needed > g_broker.file.length)
-        error = "RpcSlaveBroker: mapped file too short";
-    if (!error) {
+    if (maxData >= RpcMsgPad::MinDataSize && needed <= g_broker.file.length) {
         g_broker.maxDataSize = maxData;
         return;
     }
-    rpcAssertLog("%s (file %llu bytes, max data size %u, needs %llu bytes and at least %u of data)\n", error,
-                 static_cast<unsigned long long>(g_broker.file.length), maxData,
+    const HostFailure failure =
+        maxData < RpcMsgPad::MinDataSize ? HostFailure::MaxDataSizeTooSmall : HostFailure::MappedFileTooShort;
+    rpcAssertLog("%s (file %llu bytes, max data size %u, needs %llu bytes and at least %u of data)\n",
+                 hostFailureText(failure), static_cast<unsigned long long>(g_broker.file.length), maxData,
                  static_cast<unsigned long long>(needed), RpcMsgPad::MinDataSize);
     unmapFile();
-    throw std::runtime_error(error);
+    raiseHostFailure(failure);
 }
 
 RpcMsgPad* checkedPad() {
@@ -264,12 +259,9 @@ bool RpcSlaveBroker::initBroker(const char* name) {
     }
 
     const std::uint32_t version = padLoad(p->RpcDataVersion);
-    if (version != RpcMsgPad::DataVersion) {
-        char text[128];
-        std::snprintf(text, sizeof text, "Incompatible RpcDataVersion %d [expected:%d]", static_cast<int>(version),
-                      static_cast<int>(RpcMsgPad::DataVersion));
-        throw std::runtime_error(text);
-    }
+    if (version != RpcMsgPad::DataVersion)
+        raiseHostFailure(HostFailure::IncompatibleVersion, static_cast<int>(version),
+                         static_cast<int>(RpcMsgPad::DataVersion));
     return true;
 }
 
@@ -353,7 +345,7 @@ void RpcSlaveBroker::post_master() {
 bool RpcSlaveBroker::send_message(std::uint32_t id, const void* buff, std::size_t buff_len, bool ignore) {
     RpcMsgPad* p = checkedPad();
     if (padLoad(p->message_code) == M2S_Stop)
-        throw std::runtime_error("send_message: M2S_Stop encountered");
+        raiseHostFailure(HostFailure::StopEncountered);
     ZELVO_RPC_ASSERT(Unit, S2M_First < id && id < S2M_Last);
 
     padExchange(p->message_code, id);
@@ -384,10 +376,10 @@ bool RpcSlaveBroker::send_message(std::uint32_t id, const void* buff, std::size_
         if (taken)
             break;
         if (padLoad(p->host_fatal) != 0)
-            throw std::runtime_error("Fatal error in host process\nCan't continue");
+            raiseHostFailure(HostFailure::HostFatal);
         if (std::time(nullptr) - start >= static_cast<std::time_t>(timeoutSeconds())) {
             if (!ignore)
-                throw std::runtime_error("RpcSlaveBroker: Timeout");
+                raiseHostFailure(HostFailure::Timeout);
             rpcLog("... ignoring timeout ...\n");
         }
         if (!is_host_alive())
@@ -413,7 +405,7 @@ bool RpcSlaveBroker::send_message(std::uint32_t id, const void* buff, std::size_
         return true;
     rpcLog("M2S_First:%d M2S_Last:%d\n", static_cast<int>(M2S_First), static_cast<int>(M2S_Last));
     rpcAssertLog("master msg %d [%d]\n", static_cast<int>(code), static_cast<int>(size));
-    throw std::runtime_error("RpcSlaveBroker: Synchronization error");
+    raiseHostFailure(HostFailure::SynchronizationError);
 }
 
 bool RpcSlaveBroker::send_msg(std::uint32_t id, const SimpleMsgBase& message, bool ignore) {
@@ -431,7 +423,7 @@ void RpcSlaveBroker::receive_msg(SimpleMsgBase& message) {
 
 void SimpleMsgBase::load(SimpleMsgBase& record, const void* source, std::uint32_t total) {
     if (total < sizeof(std::uint32_t))
-        throw std::runtime_error("SimpleMsgBase::load failed -- small buffer");
+        raiseHostFailure(HostFailure::LoadSmallBuffer);
     std::uint32_t s = 0;
     std::memcpy(&s, source, sizeof s);
     const std::uint32_t e = record.size;
@@ -439,9 +431,9 @@ void SimpleMsgBase::load(SimpleMsgBase& record, const void* source, std::uint32_
         rpcLog("SimpleMsgBase::load()  : expected %08X, size in buffer %08X, total %d\n", e, s,
                static_cast<int>(total));
     if (s > total)
-        throw std::runtime_error("SimpleMsgBase::load failed -- small buffer");
+        raiseHostFailure(HostFailure::LoadSmallBuffer);
     if (s != e)
-        throw std::runtime_error("SimpleMsgBase::load failed -- invalid size");
+        raiseHostFailure(HostFailure::LoadInvalidSize);
     std::memcpy(static_cast<void*>(&record), source, s);
 }
 
@@ -449,7 +441,7 @@ bool RpcSlaveBroker::receive_data_block(void* buffer, std::int64_t size) {
     if (!buffer || size == 0)
         return false;
     if (size < 0 || size > RpcMsgPad::MaxDataStreamSize)
-        throw std::runtime_error("RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize");
+        raiseHostFailure(HostFailure::DataStreamTooLarge);
     rpcLog("receiving data stream (size:%d)\n", static_cast<int>(size));
 
     RpcMsgPad* p = checkedPad();
@@ -479,7 +471,7 @@ bool RpcSlaveBroker::send_data_block(const void* buffer, std::int64_t size) {
     if (!buffer)
         return false;
     if (size < 0 || size > RpcMsgPad::MaxDataStreamSize)
-        throw std::runtime_error("RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize");
+        raiseHostFailure(HostFailure::DataStreamTooLarge);
     rpcLog("sending data stream (size:%d)\n", static_cast<int>(size));
     if (size == 0)
         return true;

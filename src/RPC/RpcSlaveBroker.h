@@ -32,7 +32,8 @@ public:
     // semaphores ("/" + base + "_m", "/" + base + "_s", base being the file
     // name), unless the header asks for flag mode. Checks that the file holds
     // the header and the payload area the header claims, and the protocol
-    // version. Returns true; every failure raises std::runtime_error (the
+    // version. Returns true; every failure raises its HostFailure (RpcLog.h),
+    // a semaphore that cannot be opened boost's interprocess_exception (the
     // broker is then closed again when the file itself is unusable). A second
     // call while the file is mapped returns true at once.
     static bool initBroker(const char* path);

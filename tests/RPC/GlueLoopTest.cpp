@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ namespace {
 // The test's filter: every selector leaves a trace in the answer. The about
 // call hands back the plug-in reference as the data value.
 bool g_throwInStart = false;
+// What the start selector throws besides that: nothing, or one of the kinds
+// the loop's handler tells apart.
+enum class StartThrows { Nothing, NotImplemented, CString, Int };
+StartThrows g_startThrows = StartThrows::Nothing;
 
 void recordingEntry(std::int32_t selector, void* record, std::uint64_t* data, std::int16_t* result) {
     if (selector == FilterSelectorAbout) {
@@ -32,6 +37,18 @@ void recordingEntry(std::int32_t selector, void* record, std::uint64_t* data, st
     }
     if (selector == FilterSelectorStart && g_throwInStart)
         throw std::runtime_error("calculation broke down");
+    if (selector == FilterSelectorStart) {
+        switch (g_startThrows) {
+        case StartThrows::Nothing:
+            break;
+        case StartThrows::NotImplemented:
+            throw not_implemented("glueDisplayPixels");
+        case StartThrows::CString:
+            throw "calculation broke down";
+        case StartThrows::Int:
+            throw 7;
+        }
+    }
     *data += 1;
     *result = static_cast<std::int16_t>(100 + selector);
 }
@@ -57,6 +74,7 @@ protected:
         Glue::resetGlueState();
         RpcSlaveBroker::setHostId(0);
         g_throwInStart = false;
+        g_startThrows = StartThrows::Nothing;
         master_ = std::make_unique<TestHost::TestMaster>();
         peer_ = std::make_unique<TestHost::HostPeer>(*master_);
     }
@@ -287,6 +305,57 @@ TEST_F(GlueLoop, ExceptionOfTheFilterIsShownAndEndsWithFifteenWithoutAnswer) {
     EXPECT_EQ(peer_->count(S2M_Return), 0u);
     const std::string log = log_.text();
     EXPECT_NE(log.find("std::exception std::runtime_error: calculation broke down"), std::string::npos) << log;
+    EXPECT_NE(log.find("[HostEmu] slave_exception_handler"), std::string::npos);
+}
+
+// The loop's handler is the one place that recovers: whatever the filter
+// throws is shown with what can be known of it (the dynamic type, not the
+// caught one), written to the channel log, and the process ends with 15.
+TEST_F(GlueLoop, EveryKindOfExceptionIsShownByTheLoopAndEndsWithFifteen) {
+    struct Case {
+        StartThrows kind;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {StartThrows::NotImplemented, "std::exception Zelvo::RPC::not_implemented: glueDisplayPixels"},
+        {StartThrows::CString, "exception: calculation broke down"},
+        {StartThrows::Int, "Unknown Exception raised"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        TearDown();
+        SetUp();
+        ScopedChannelLog log("On");
+        g_startThrows = c.kind;
+        forkLoop();
+        peer_->queueCommandRecord(M2S_Start, selectorRecord(1));
+        sendInit(0);
+        EXPECT_EQ(serveToEnd(), kExceptionExitStatus);
+        EXPECT_EQ(peer_->count(S2M_Return), 0u);
+        const std::string text = log.text();
+        EXPECT_EQ(countOf(text, c.shown), 1u) << text;
+        EXPECT_NE(text.find("[HostEmu] slave_exception_handler"), std::string::npos) << text;
+    }
+}
+
+// A failure raised deep in the channel while a selector is served (here the
+// selector record of another size) passes every layer of the bridge
+// untouched and is recovered only by the loop: shown, no answer, status 15.
+TEST_F(GlueLoop, ChannelFailureInASelectorIsShownByTheLoopAndEndsWithFifteen) {
+    PackedFilterRecord p = selectorRecord(1);
+    p.size = 100;
+    std::vector<unsigned char> bytes(100);
+    std::memcpy(bytes.data(), &p, bytes.size());
+    forkLoop();
+    peer_->queueCommand(M2S_Start, bytes);
+    sendInit(0);
+    EXPECT_EQ(serveToEnd(), kExceptionExitStatus);
+    EXPECT_EQ(peer_->count(S2M_Return), 0u);
+    const std::string log = log_.text();
+    EXPECT_NE(log.find("std::exception std::runtime_error: SimpleMsgBase::load failed -- invalid size"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("calling active_entrypoint"), std::string::npos) << log;
     EXPECT_NE(log.find("[HostEmu] slave_exception_handler"), std::string::npos);
 }
 

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace Zelvo::RPC;
@@ -144,6 +146,56 @@ TEST(RpcLogDeathTest, FailedAssertionLogsItsLineAndEndsTheProcess) {
     ScopedChannelLog log(nullptr);
     EXPECT_DEATH(rpcAssertFailed("RPC/RpcSlaveBroker", 42, "send_message", "buff"), "");
     EXPECT_EQ(log.text(), "[S]: ASSERTION FAILED: RPC/RpcSlaveBroker:42, send_message: buff\n");
+}
+
+// Every failure the bridge raises reaches the worker loop as exactly a
+// std::runtime_error (the loop's alert names the dynamic type) with its fixed
+// text; a member without a row here, a changed text or another exception
+// type fails.
+TEST(RpcLogTest, EveryHostFailureRaisesARuntimeErrorWithItsFixedText) {
+    struct Case {
+        HostFailure failure;
+        int value;
+        int second;
+        const char* text;
+    };
+    const Case cases[] = {
+        {HostFailure::SlaveOpenFailed, 0, 0, "slave open failed"},
+        {HostFailure::SlaveMmapFailed, 0, 0, "slave mmap failed"},
+        {HostFailure::MappedFileTooShort, 0, 0, "RpcSlaveBroker: mapped file too short"},
+        {HostFailure::MaxDataSizeTooSmall, 0, 0, "RpcSlaveBroker: max data size too small"},
+        {HostFailure::IncompatibleVersion, 4, 5, "Incompatible RpcDataVersion 4 [expected:5]"},
+        {HostFailure::StopEncountered, 0, 0, "send_message: M2S_Stop encountered"},
+        {HostFailure::HostFatal, 0, 0, "Fatal error in host process\nCan't continue"},
+        {HostFailure::Timeout, 7, 8, "RpcSlaveBroker: Timeout"},
+        {HostFailure::SynchronizationError, 0, 0, "RpcSlaveBroker: Synchronization error"},
+        {HostFailure::DataStreamTooLarge, 0, 0, "RpcSlaveBroker: data size > RpcMsgPad::MaxDataStreamSize"},
+        {HostFailure::LoadSmallBuffer, 0, 0, "SimpleMsgBase::load failed -- small buffer"},
+        {HostFailure::LoadInvalidSize, 0, 0, "SimpleMsgBase::load failed -- invalid size"},
+        {HostFailure::ConnectingToMasterFailed, 0, 0, "Error connecting to master"},
+        {HostFailure::UnexpectedMessageId, -2147483647 - 1, 9, "Unexpected message id = -2147483648"},
+        {HostFailure::UnconsumedEvent, 0, 0, "Unconsumed event"},
+    };
+    std::vector<int> rows(kHostFailureCount, 0);
+    for (const Case& c : cases) {
+        const int index = static_cast<int>(c.failure);
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(index >= 0 && index < kHostFailureCount);
+        ++rows[index];
+        std::string what;
+        const std::type_info* type = nullptr;
+        try {
+            raiseHostFailure(c.failure, c.value, c.second);
+        } catch (const std::exception& e) {
+            what = e.what();
+            type = &typeid(e);
+        }
+        ASSERT_NE(type, nullptr);
+        EXPECT_TRUE(*type == typeid(std::runtime_error)) << type->name();
+        EXPECT_EQ(what, c.text);
+    }
+    for (int i = 0; i < kHostFailureCount; ++i)
+        EXPECT_EQ(rows[i], 1) << "HostFailure " << i;
 }
 
 TEST(RpcLogTest, BundleInfoStringFallbacks) {
