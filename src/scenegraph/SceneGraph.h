@@ -19,7 +19,10 @@
 // work thread's mutex, called from ApplyLocked on the interface thread) and
 // DoWork (work thread). The interface thread touches nodes, `levels` and the
 // run fields only while no pass runs: it switches the job off and waits until
-// it is idle, or it defers the change (revalidate) until the pass has ended.
+// it is idle, or it defers the change (a change waiting, in the run state)
+// until the pass has ended. What both threads share about a run (its phase
+// and passes, the pending marks, the abort word) is the run state's, changed
+// only through its transitions under its own mutex.
 // A pass keeps its document counted until its last message, so the work
 // thread never needs a guarded reference.
 
