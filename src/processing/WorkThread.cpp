@@ -35,11 +35,14 @@ protected:
     }
 };
 
-// Once per application object, on the interface thread.
+// Once per application object, on the interface thread. A job may be started
+// before the application object exists: every hand-over of a request from
+// the interface thread looks again, so the filter is in place before the
+// first run's signal.
 void installHandoffFilter() {
     static QPointer<HandoffFilter> filter;
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || filter)
+    if (!app || filter || QThread::currentThread() != app->thread())
         return;
     filter = new HandoffFilter(app);
     app->installEventFilter(filter);
@@ -156,6 +159,8 @@ void WorkJobContext::Stop() {
 void WorkJobContext::SetActive(bool active) {
     if (!m_thread || (m_thread->active.load(std::memory_order_acquire) != 0) == active)
         return;
+    if (active)
+        installHandoffFilter();
     {
         std::lock_guard<std::mutex> lock(m_thread->mutex);
         m_thread->active.store(active ? 1 : 0, std::memory_order_release);
@@ -199,6 +204,7 @@ void WorkJobContext::WaitIdle(QEventLoop::ProcessEventsFlags flags) {
 void WorkJobContext::ApplyLocked(const void* request) {
     if (!m_thread || m_applying.load(std::memory_order_acquire))
         return;
+    installHandoffFilter();
     std::lock_guard<std::mutex> lock(m_thread->mutex);
     struct Applying {
         std::atomic<bool>& flag;

@@ -92,23 +92,26 @@ cSceneGraph::~cSceneGraph() {
 // --- Job ---------------------------------------------------------------------
 
 void cSceneGraph::SetActive(bool active) {
-    m_abortFlags.store(active ? 0u : std::uint32_t(kAbortSwitchedOff), std::memory_order_release);
+    if (active)
+        m_run.switchOn();
+    else
+        m_run.switchOff();
     WorkJobContext::SetActive(active);
     if (active || IsBusy())
         return;
     // A run switched off before or while it ran sends no last message: it is
     // over here, once the thread is idle. A change that waited for it asks
     // for its validation now.
-    m_passes.store(-1, std::memory_order_release);
+    const bool changeWaited = m_run.settleSwitchedOff();
     releasePass();
-    if (m_revalidate.exchange(0, std::memory_order_acq_rel) != 0 && m_state >= kStateStale) {
+    if (changeWaited && m_state >= kStateStale) {
         m_state = kStateStale;
         requestValidation();
     }
 }
 
 bool cSceneGraph::HasWork() {
-    return m_passes.load(std::memory_order_acquire) != -1;
+    return m_run.hasWork();
 }
 
 void cSceneGraph::releasePass() {
@@ -138,7 +141,6 @@ void cSceneGraph::Apply(const void*) {
                                   ceilTo(d.bottom, kGrain));
         }
     }
-    m_restPass.store(0, std::memory_order_release);
     const bool stale = m_levels.levels() > 0 && !m_levels.entry(m_level).stale().isEmpty();
     int passes = stale ? 1 : 0;
     if (!m_visibleRect.isEmpty()) {
@@ -148,32 +150,28 @@ void cSceneGraph::Apply(const void*) {
             m_visibleRect = IRect();
     }
     // Switching on happens after ApplyLocked (the base takes the mutex this
-    // runs under); the abort word is cleared here for a job already on.
-    m_abortFlags.store(0, std::memory_order_release);
-    m_runId.fetch_add(1, std::memory_order_acq_rel);
-    m_passes.store(passes, std::memory_order_release);
+    // runs under); the run clears the abort word for a job already on.
+    m_run.beginRun(passes);
 }
 
 void cSceneGraph::deliver(int code, const void* data) {
-    if (m_threaded) {
+    if (m_run.threaded()) {
+        // The slot ends with the run state's hand-back; this thread's next
+        // transition (runOver) takes the same mutex after it.
         EmitToGUI(code, data);
-        // Orders what the slot wrote before what this thread does next.
-        m_handback.load(std::memory_order_acquire);
     } else {
         SignalFromWorkThread(code, data);
     }
 }
 
 void cSceneGraph::DoWork() {
-    const std::uint32_t run = m_runId.load(std::memory_order_acquire);
+    const std::uint32_t run = m_run.runId();
     // After a message the interface thread may have finished this run and
     // prepared the next one.
-    auto runOver = [&] {
-        return m_passes.load(std::memory_order_acquire) == -1 || m_runId.load(std::memory_order_acquire) != run;
-    };
+    auto runOver = [&] { return m_run.runOver(run); };
     int p = 0;
-    while (p < m_passes.load(std::memory_order_acquire)) {
-        if (m_abortFlags.load(std::memory_order_acquire) != 0)
+    while (p < m_run.passes()) {
+        if (m_run.aborted())
             break;
         DataStorage::LevelCache::Entry& entry = m_levels.entry(m_level);
         bool aborted = false;
@@ -206,11 +204,12 @@ void cSceneGraph::DoWork() {
                     start = m_resumeIndex;
                 IRect done;
                 for (std::size_t i = std::size_t(start); i < m_nodes.size(); ++i) {
-                    if (m_abortFlags.load(std::memory_order_acquire) != 0)
+                    if (m_run.aborted())
                         break;
-                    m_nodes[i]->Evaluate(entry, request, int(i) == start, done, m_abortFlags, &m_evaluationState);
+                    m_nodes[i]->Evaluate(entry, request, int(i) == start, done, m_run.abortWord(),
+                                         &m_evaluationState);
                 }
-                aborted = m_abortFlags.load(std::memory_order_acquire) != 0;
+                aborted = m_run.aborted();
                 if (!aborted) {
                     if (done != doneBefore) {
                         RectRegion uncovered(doneBefore);
@@ -231,33 +230,21 @@ void cSceneGraph::DoWork() {
         }
         if (aborted)
             continue; // the abort check above ends the loop
-        if (m_passes.load(std::memory_order_acquire) >= 2) {
-            std::lock_guard<std::mutex> lock(m_restLock);
-            m_restStale = entry.stale();
-            m_restPass.store(1, std::memory_order_release);
-        } else {
-            m_restPass.store(0, std::memory_order_release);
-        }
+        if (m_run.passes() >= 2)
+            m_run.beginRestPass(entry.stale());
+        else
+            m_run.endRestPass();
         ++p;
     }
-    m_restPass.store(0, std::memory_order_release);
-    if (runOver())
-        return;
-    if (m_abortFlags.load(std::memory_order_acquire) & kAbortSwitchedOff) {
-        // No last message: the interface thread waits for this thread to be
-        // idle and starts nothing meanwhile.
-        m_passes.store(-1, std::memory_order_release);
-        m_revalidate.store(0, std::memory_order_release);
-        return;
-    }
-    m_passes.store(p, std::memory_order_release);
-    // The slot takes up a deferred change (revalidate) itself.
-    deliver(p, nullptr);
+    // Switched off: no last message (the interface thread waits for this
+    // thread to be idle). Otherwise the slot takes up a change that waited.
+    if (m_run.endRun(run, p) == SceneGraphRunState::kEndLastMessage)
+        deliver(p, nullptr);
 }
 
 void cSceneGraph::SignalFromWorkThread(int code, const void* data) {
     if (m_levels.levels() == 0 || m_level >= m_levels.levels()) {
-        m_handback.fetch_add(1, std::memory_order_release);
+        m_run.handBack();
         return;
     }
     const PixelPlane& plane = m_levels.entry(m_level).plane();
@@ -272,7 +259,10 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data) {
                 m_composite.assign(plane, allRects(piece).members());
         }
     }
-    if (code == m_passes.load(std::memory_order_acquire)) {
+    // Whether this is the run's last message is known before the composite
+    // is switched: the passes are ended here at once.
+    const SceneGraphRunState::LastAction last = m_run.lastMessage(code);
+    if (last != SceneGraphRunState::kLastNone) {
         if (code == 0 && compositeMismatch() == 0 && m_composite.currentLevel() != m_level) {
             const int shown = m_composite.currentLevel();
             const std::vector<IRect> whole{plane.rect()};
@@ -286,30 +276,26 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data) {
                 m_composite.assign(plane, whole);
             }
         }
-        m_passes.store(-1, std::memory_order_release);
-        if (m_validatePending) {
-            // A change came in while this run was prepared and not yet under
-            // way (a zoom's run): the validation it asked for is still queued.
-            m_revalidate.store(0, std::memory_order_release);
+        if (last == SceneGraphRunState::kLastStaleQueued) {
+            // The queued validation takes the change up.
             m_state = kStateStale;
-            m_handback.fetch_add(1, std::memory_order_release);
-        } else if (m_revalidate.load(std::memory_order_acquire) != 0) {
-            m_revalidate.store(0, std::memory_order_release);
+            m_run.handBack();
+        } else if (last == SceneGraphRunState::kLastRevalidate) {
             m_state = kStateStale;
-            m_handback.fetch_add(1, std::memory_order_release);
+            m_run.handBack();
             emit DeferredValidate();
         } else {
             const DocumentData* doc = m_passDocument.get();
             m_validatedDocumentTag = doc ? doc->tag() : 0;
             m_validatedRootTag = doc && doc->root() ? doc->root()->tag() : 0;
             m_state = kStateValid;
-            m_handback.fetch_add(1, std::memory_order_release);
+            m_run.handBack();
             emit Validated(doc);
         }
         releasePass();
         return;
     }
-    m_handback.fetch_add(1, std::memory_order_release);
+    m_run.handBack();
 }
 
 // --- Validation --------------------------------------------------------------
@@ -347,21 +333,13 @@ Zelvo::Detail::RectT<double> cSceneGraph::visibleImageRect() const {
 }
 
 bool cSceneGraph::deferToRunningPass() {
-    if (!m_threaded || !IsBusy() || m_passes.load(std::memory_order_acquire) == -1)
-        return false;
-    if (m_restPass.load(std::memory_order_acquire))
-        m_abortFlags.fetch_or(kAbortChanged, std::memory_order_acq_rel);
-    m_revalidate.fetch_add(1, std::memory_order_acq_rel);
-    return true;
+    return m_run.deferChange(IsBusy()) == SceneGraphRunState::kChangeDeferred;
 }
 
 void cSceneGraph::requestValidation() {
-    if (m_validatePending || m_state < kStateStale || m_revalidate.load(std::memory_order_acquire) != 0)
-        return;
-    if (deferToRunningPass())
+    if (m_run.requestValidation(m_state >= kStateStale, IsBusy()) != SceneGraphRunState::kChangeQueue)
         return;
     m_state = kStateStale;
-    m_validatePending = 1;
     emit DeferredValidate();
 }
 
@@ -372,29 +350,28 @@ void cSceneGraph::Validate() {
 void cSceneGraph::Validate(int mode) {
     if (m_state < kStateStale)
         return;
-    m_validatePending = 0;
+    m_run.takeQueuedValidation();
     const int mismatch = compositeMismatch() != 0 || m_composite.levels() == 0 ? 1 : 0;
     const bool mayThread = (mode == kSGFullThreaded || mode == kSGViewThreaded) && m_imageViewport && mismatch == 0;
     if (m_state == kStateValid) {
-        const bool revalidate = m_revalidate.load(std::memory_order_acquire) != 0;
+        const bool revalidate = m_run.changeWaiting();
         if (mayThread ? !revalidate : (m_composite.currentLevel() == 0 && mismatch == 0 && !revalidate))
             return;
     }
     m_state = kStateStale;
 
-    if (m_threaded && IsBusy()) {
+    if (m_run.threaded() && IsBusy()) {
         if (mayThread) {
             if (deferToRunningPass())
                 return;
         } else {
             SetActive(false);
             // This validation takes up whatever waited for the pass.
-            m_revalidate.store(0, std::memory_order_release);
-            m_validatePending = 0;
+            m_run.dropPending();
             m_state = kStateStale;
         }
     }
-    m_threaded = mayThread ? 1 : 0;
+    m_run.setThreaded(mayThread);
 
     // Only now no pass reads the run fields.
     m_resumeIndex = -1;
@@ -415,7 +392,7 @@ void cSceneGraph::Validate(int mode) {
         return;
     }
 
-    if (m_threaded) {
+    if (mayThread) {
         if (mode == kSGFullThreaded && m_requestedLevel < 0)
             m_requestedLevel = 0;
         ApplyLocked(nullptr);
@@ -428,10 +405,8 @@ void cSceneGraph::Validate(int mode) {
         m_level = m_levels.levels() - 1;
     m_requestedLevel = -1;
     m_visibleRect = IRect();
-    m_abortFlags.store(0, std::memory_order_release);
     m_passDocument = DocumentData::ptr_t(const_cast<DocumentData*>(m_document.data()));
-    m_restPass.store(0, std::memory_order_release);
-    m_passes.store(m_levels.entry(m_level).stale().isEmpty() ? 0 : 1, std::memory_order_release);
+    m_run.beginRun(m_levels.entry(m_level).stale().isEmpty() ? 0 : 1);
     DoWork();
 }
 
@@ -447,13 +422,13 @@ void cSceneGraph::ViewportZoomed(double zoom) {
     m_requestedLevel = level;
     if (deferToRunningPass())
         return;
-    m_threaded = 1;
+    m_run.setThreaded(true);
     ApplyLocked(nullptr);
     SetActive(true);
 }
 
 void cSceneGraph::ViewportPanned() {
-    if (!m_restPass.load(std::memory_order_acquire) || !m_imageViewport || m_levels.levels() == 0)
+    if (!m_run.restPass() || !m_imageViewport || m_levels.levels() == 0)
         return;
     const Zelvo::Detail::RectT<double> d = visibleImageRect();
     if (d.isEmpty())
@@ -461,16 +436,8 @@ void cSceneGraph::ViewportPanned() {
     const IRect grid(floorTo(d.left, kGrain), floorTo(d.top, kGrain), ceilTo(d.right, kGrain),
                      ceilTo(d.bottom, kGrain));
     const IRect atLevel = DataStorage::LevelCache::scaledToLevel(grid, m_level);
-    bool meets = false;
-    {
-        std::lock_guard<std::mutex> lock(m_restLock);
-        for (int g = 0; g < ChannelRegion::kGroups && !meets; ++g)
-            meets = rectsMeet(m_restStale.group(g), atLevel);
-    }
-    if (meets && m_threaded && IsBusy() && m_passes.load(std::memory_order_acquire) != -1) {
-        m_abortFlags.fetch_or(kAbortChanged, std::memory_order_acq_rel);
-        m_revalidate.fetch_add(1, std::memory_order_acq_rel);
-    }
+    if (m_run.restStaleMeets(atLevel))
+        m_run.abortForPan(IsBusy());
 }
 
 // --- Document changes --------------------------------------------------------
@@ -486,7 +453,8 @@ void cSceneGraph::Reset() {
     m_level = 0;
     m_requestedLevel = -1;
     m_visibleRect = IRect();
-    m_abortFlags.store(0, std::memory_order_release);
+    // The abort word is cleared; the job itself stays off.
+    m_run.switchOn();
 }
 
 void cSceneGraph::SetDocumentRef(const DocumentData::ptr_t& doc) {

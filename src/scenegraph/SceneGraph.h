@@ -19,13 +19,17 @@
 // work thread's mutex, called from ApplyLocked on the interface thread) and
 // DoWork (work thread). The interface thread touches nodes, `levels` and the
 // run fields only while no pass runs: it switches the job off and waits until
-// it is idle, or it defers the change (revalidate) until the pass has ended.
+// it is idle, or it defers the change (a change waiting, in the run state)
+// until the pass has ended. What both threads share about a run (its phase
+// and passes, the pending marks, the abort word) is the run state's, changed
+// only through its transitions under its own mutex.
 // A pass keeps its document counted until its last message, so the work
 // thread never needs a guarded reference.
 
 #include "document/DocumentData.h"
 #include "document/DocumentVisitors.h"
 #include "scenegraph/SceneGraphNode.h"
+#include "scenegraph/SceneGraphRunState.h"
 #include "scenegraph/ViewportQuery.h"
 #include "processing/WorkThread.h"
 #include "pixel/ChannelRegion.h"
@@ -38,7 +42,6 @@
 #include <QPointer>
 #include <QThread>
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -96,8 +99,8 @@ public:
         kForceRebuild = 8,
     };
     enum AbortBits : std::uint32_t {
-        kAbortSwitchedOff = 1,
-        kAbortChanged = 2,
+        kAbortSwitchedOff = SceneGraphRunState::kAbortSwitchedOff,
+        kAbortChanged = SceneGraphRunState::kAbortChanged,
     };
     // Display codes of the single-channel views.
     enum ViewCodes : std::uint32_t { kViewCodeAlpha = 4, kViewCodeMask = 0, kViewCodeSelection = 1 };
@@ -157,7 +160,8 @@ public:
     std::uint32_t validatedDocumentTag() const { return m_validatedDocumentTag; }
     std::uint32_t validatedRootTag() const { return m_validatedRootTag; }
 
-    // Switching off stores abortFlags = 1 (0 when switched on) before the base.
+    // Switching off marks the run state switched off (the abort word the nodes
+    // poll says so) before the base; switching on clears the word.
     void SetActive(bool active) override;
 
 signals:
@@ -234,7 +238,6 @@ private:
     std::uint32_t m_workingMode = kModeComposite;
     QPointer<const DocumentData> m_document;
     std::uint32_t m_state = kStateReset;
-    std::uint8_t m_validatePending = 0;
     DataStorage::LevelCache m_levels;
     std::vector<IRect> m_doneRects;
     int m_resumeIndex = -1;
@@ -257,25 +260,13 @@ private:
     IRect m_viewRect;
     DataStorage::DataPyramid m_view;
 
-    std::atomic<std::uint8_t> m_threaded{0};
-    AbortFlag m_abortFlags{0};
-    std::atomic<std::uint32_t> m_revalidate{0};
-    std::atomic<int> m_passes{-1};
+    // Phase, passes, pending marks, the rest pass's stale region and the
+    // abort word the nodes poll: shared with the work thread, under its own
+    // mutex.
+    SceneGraphRunState m_run;
     int m_level = 0;
     int m_requestedLevel = -1;
     IRect m_visibleRect;
-    std::atomic<std::uint8_t> m_restPass{0};
-    // Released by the slot that receives a piece and acquired by the work
-    // thread after the blocking signal returns (Qt's own hand-back is not
-    // visible to the thread sanitizer).
-    std::atomic<std::uint32_t> m_handback{0};
-    // Counts the runs Apply prepares: a pass whose last message let the
-    // interface thread start the next run leaves at once.
-    std::atomic<std::uint32_t> m_runId{0};
-    // The stale region of the running level as the rest pass starts, for
-    // ViewportPanned (the pass changes the level's own region meanwhile).
-    std::mutex m_restLock;
-    ChannelRegion m_restStale;
     DocumentData::ptr_t m_passDocument;
     EvaluationState m_evaluationState;
     std::uint8_t m_layerRequestsEnabled = 0;

@@ -148,8 +148,8 @@ std::uint32_t cSceneGraph::SetCurrentLayer(const Layer* layer, bool maskWanted, 
             return 0;
         }
     }
-    if (resetWorkingChannels() && m_state == kStateStale && !m_validatePending &&
-        m_revalidate.load(std::memory_order_acquire) == 0)
+    if (resetWorkingChannels() && m_state == kStateStale && !m_run.validationQueued() &&
+        !m_run.changeWaiting())
         requestValidation();
     return kOutputChanged;
 }
