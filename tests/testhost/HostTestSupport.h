@@ -88,8 +88,13 @@ struct ProcessSetup {
 // frees; the driver is unloaded before the leak check runs, so the frame
 // pointers end in a module nobody can name. A full unwind reaches the GL and
 // LLVM frames the leak suppressions name (only these children pay for it).
+// Without a session bus, Qt's D-Bus thread would have libdbus fork a bus
+// launcher while other threads allocate; a child forked in the middle of an
+// allocation can hang on the sanitizer's locks. An address that fails at once
+// keeps it from forking.
 inline void onRealDisplay(ProcessSetup& setup) {
     setup.env["QT_QPA_PLATFORM"] = "";
+    setup.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/session-bus";
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options = asan ? asan : "";
     if (!options.empty())
