@@ -58,8 +58,9 @@ TEST(RoundingEdges, RescaleRoundsToNearestWithExactHalvesUp) {
                         [](const Row& r) {
                             EXPECT_EQ((rescaleHalfUp<32768, 255>(r.v)), r.hostTo8);
                             EXPECT_EQ((rescaleHalfUp<32768, 65535>(r.v)), r.hostTo16);
-                            if (r.v <= 255)
+                            if (r.v <= 255) {
                                 EXPECT_EQ((rescaleHalfUp<255, 32768>(r.v)), r.from8);
+                            }
                             EXPECT_EQ((rescaleHalfUp<65535, 32768>(r.v)), r.from16);
                         });
     EXPECT_EQ((rescaleHalfUp<65535, 32768>(65535)), 32768u);
