@@ -125,6 +125,10 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A group of its own, so that a time-out also ends the worker the
+        // program started (and anything that one forked), which would
+        // otherwise keep the output pipes open.
+        ::setpgid(0, 0);
         for (const auto& [k, v] : setup.env) {
             if (v.empty())
                 ::unsetenv(k.c_str());
@@ -176,8 +180,8 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
         if (done && setup.terminal && !(fds[1].revents & POLLIN))
             errOpen = false;
         if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(-pid, SIGKILL);
             if (!done) {
-                ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
                 done = true;
             }
