@@ -49,7 +49,9 @@ class TextLayer;
 class TextOnPathLayer;
 
 namespace Detail {
-struct EvaluationState;
+// The render context of one evaluation pass: named values, buffers, caches
+// and the combiners' scratch planes.
+using EvaluationState = CombinerBufferPool;
 }
 
 // Puts an effect's result (a plane with its Alpha) onto a level plane.

@@ -23,6 +23,7 @@ set(LAYERS
   "application"
   "RPC"
   "processing"
+  "compositing"
   "GPGPU"
   "gui/style"
   "gui/widgets"
@@ -50,7 +51,8 @@ set(BELOW_processing "pixel")
 set(BELOW_GPGPU "app;pixel")
 set(BELOW_gui/style "")
 set(BELOW_gui/widgets "cmm")
-set(BELOW_document "app;processing")
+set(BELOW_compositing "app;processing")
+set(BELOW_document "compositing")
 set(BELOW_scenegraph "document")
 set(BELOW_view "scenegraph")
 set(BELOW_workspace "view;gui/widgets")
