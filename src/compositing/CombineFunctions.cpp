@@ -78,7 +78,8 @@ struct NormalTerm {
     }
     static void run(BaseDataProcessing& op, ProcessingTarget& target, const CombineCall& c, ChannelId id) {
         applyProcessing(op, target, ProcessingSource{c.backdrop.channel(id), IPoint()},
-                        ProcessingSource{c.backdropAlpha, IPoint()}, ProcessingSource{c.source.channel(id), c.sourceOffset},
+                        ProcessingSource{c.backdropAlpha, IPoint()},
+                        ProcessingSource{c.source.channel(id), c.sourceOffset},
                         ProcessingSource{c.sourceAlpha, c.alphaOffset}, nullptr);
     }
 };

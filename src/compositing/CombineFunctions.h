@@ -45,10 +45,9 @@ using CombinerBufferPool = DataStorage::tBufferMgr<DataStorage::PixelPlane>;
 
 using CombinerFunction = void (*)(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
                                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                                  const DataStorage::DataChannel* backdropAlpha,
-                                  const DataStorage::PixelPlane& source, const DataStorage::DataChannel* sourceAlpha,
-                                  const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool,
-                                  float opacity);
+                                  const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                                  const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset,
+                                  const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity);
 
 // Normal (mode 2, and every unlisted id): per colour channel, with a =
 // opacity * a2 and ar = a1 + a - a1 * a, x1 where ar is 0, else

@@ -88,8 +88,10 @@ bool LayerCombiner::Combine(PixelPlane& dst, const Zelvo::Detail::RectRegion& re
     if (useMask && mask) {
         const BaseDataProcessing::ptr_t mul =
             createDataProcessing_mul(sourceAlpha->type(), sourceAlpha->type(), mask->type());
-        if (!mul)
+        if (!mul) {
+            qCWarning(lcDocument, "LayerCombiner::Combine: the mask cannot weight the layer's alpha; nothing combined");
             return false;
+        }
         masked = new DataChannel(sourceAlpha->width(), sourceAlpha->height(), sourceAlpha->type());
         ProcessingTarget target{masked.get(), rects};
         applyProcessing(*mul, target, ProcessingSource{sourceAlpha, IPoint()}, ProcessingSource{mask, IPoint()},

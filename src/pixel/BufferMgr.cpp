@@ -62,8 +62,8 @@ void* tBufferMgr<Plane>::GetBuffer(const QString& name, std::size_t count, bool 
         return it->second->data();
     }
     if (!it->second->grow(bytes)) {
-        qCWarning(lcDataStorage, "tBufferMgr::GetBuffer(\"%s\"): no memory to grow to %llu bytes",
-                  qUtf8Printable(name), static_cast<unsigned long long>(bytes));
+        qCWarning(lcDataStorage, "tBufferMgr::GetBuffer(\"%s\"): no memory to grow to %llu bytes", qUtf8Printable(name),
+                  static_cast<unsigned long long>(bytes));
         return nullptr;
     }
     return it->second->data();
@@ -89,10 +89,14 @@ void tBufferMgr<Plane>::reportCacheType(const QString& name) {
 template <class Plane>
 QString tBufferMgr<Plane>::PlaneKey(const QString& name, ChannelType pixelType) {
     switch (pixelType) {
-    case kTypeU8: return name + QStringLiteral("_8bit");
-    case kTypeU16: return name + QStringLiteral("_16bit");
-    case kTypeF32: return name + QStringLiteral("_Float");
-    default: return name;
+    case kTypeU8:
+        return name + QStringLiteral("_8bit");
+    case kTypeU16:
+        return name + QStringLiteral("_16bit");
+    case kTypeF32:
+        return name + QStringLiteral("_Float");
+    default:
+        return name;
     }
 }
 

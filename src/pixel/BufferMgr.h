@@ -90,8 +90,7 @@ public:
     // height. Resizing does not keep content. Channels of the set the plane
     // lacks are added zero-filled with pixelType; the others stay as they
     // are. A plane found again at its size holds what its last user left.
-    Plane& GetPlane(const QString& name, ChannelType pixelType, const QSize& size, ChannelSet channels,
-                    bool exactSize);
+    Plane& GetPlane(const QString& name, ChannelType pixelType, const QSize& size, ChannelSet channels, bool exactSize);
     // The same plane by pointer; it stays owned by the context and valid
     // until a later request for the same key resizes it.
     Plane* Get(const QString& name, ChannelType pixelType, const QSize& size, ChannelSet channels, bool exactSize) {

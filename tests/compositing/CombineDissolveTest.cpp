@@ -30,7 +30,7 @@ TEST(CombineDissolve, CopiesTheLayerColourWhereItsAlphaIsNotZero) {
         ChannelType dstType;
         ChannelType layerType;
         float opacity;
-        bool anyAlpha;  // false: the layer's alpha is zero everywhere
+        bool anyAlpha; // false: the layer's alpha is zero everywhere
         bool solid;
     };
     const std::vector<Row> rows = {
@@ -45,7 +45,7 @@ TEST(CombineDissolve, CopiesTheLayerColourWhereItsAlphaIsNotZero) {
         const PixelPlane before = makePlane(kRGBA, row.dstType, kW, kH, backdropValue);
         const PixelPlane layer =
             makePlane(kRGBA, row.layerType, kW, kH, dissolvedAlpha(row.anyAlpha ? inside : IRect(), row.solid, 1.0));
-        PixelPlane dst = before;
+        PixelPlane dst = privateCopy(before);
         CmbFn_Dissolve(dst, RectRegion(IRect(0, 0, kW, kH)), ChannelSet(kRGBA), dst, dst.channel(kChannelAlpha), layer,
                        layer.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, row.opacity);
         if (!row.anyAlpha) {

@@ -36,7 +36,7 @@ TEST(CombineNormal, SourceOverForEveryTypeOfDestinationLayerAndAlpha) {
                 for (float opacity : {0.0f, 0.37f, 1.0f}) {
                     SCOPED_TRACE(std::string("dst ") + typeName(d) + ", layer " + typeName(x2) + ", alpha " +
                                  typeName(a2) + ", opacity " + std::to_string(opacity));
-                    PixelPlane dst = before;
+                    PixelPlane dst = privateCopy(before);
                     CmbFn_Normal(dst, RectRegion(area), ChannelSet(kRGBA), dst, dst.channel(kChannelAlpha), layer,
                                  layer.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, opacity);
                     const double tolerance = coarsest({d, x2, a2}) * 1.0001;
@@ -57,8 +57,7 @@ TEST(CombineNormal, SourceOverForEveryTypeOfDestinationLayerAndAlpha) {
                                 const double expected = id == kChannelAlpha
                                                             ? sourceOverAlpha(ab[i], as[i], opacity)
                                                             : sourceOverColour(old[i], ab[i], cs[i], as[i], opacity);
-                                ASSERT_NEAR(got[i], expected, tolerance)
-                                    << "channel " << id << " at " << x << "," << y;
+                                ASSERT_NEAR(got[i], expected, tolerance) << "channel " << id << " at " << x << "," << y;
                             }
                     }
                 }
@@ -86,7 +85,7 @@ TEST(CombineNormal, ChannelSelectionMissingChannelsAndOffsets) {
         PixelPlane layer = makePlane(kRGBA, kTypeU8, kW, kH, layerValue);
         if (row.layerWithoutBlue)
             layer.removeChannel(kChannelBlue);
-        PixelPlane dst = before;
+        PixelPlane dst = privateCopy(before);
         CmbFn_Normal(dst, RectRegion(IRect(0, 0, kW, kH)), ChannelSet(row.channels), dst, dst.channel(kChannelAlpha),
                      layer, layer.channel(kChannelAlpha), row.sourceOffset, IPoint(), nullptr, opacity);
         const std::vector<double> ab = unitValues(*before.channel(kChannelAlpha));
@@ -146,9 +145,9 @@ TEST(CombineNormal, UnservableCallsChangeNothing) {
             dst.removeChannel(kChannelAlpha);
         const PixelPlane before = dst;
         ZelvoTest::MessageCapture log("lib.compositing", QtWarningMsg);
-        CmbFn_Normal(dst, RectRegion(IRect(0, 0, kW, kH)), ChannelSet(kRGBA), backdrop,
-                     backdrop.channel(kChannelAlpha), layer,
-                     row.nullLayerAlpha ? nullptr : layer.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, 1.0f);
+        CmbFn_Normal(dst, RectRegion(IRect(0, 0, kW, kH)), ChannelSet(kRGBA), backdrop, backdrop.channel(kChannelAlpha),
+                     layer, row.nullLayerAlpha ? nullptr : layer.channel(kChannelAlpha), IPoint(), IPoint(), nullptr,
+                     1.0f);
         EXPECT_TRUE(samePlanes(dst, before));
         ASSERT_EQ(log.count(), 1);
         EXPECT_EQ(log.messages().front(), QString::fromLatin1(row.line));
@@ -180,7 +179,8 @@ TEST(CombineAlphaChannel, UnitesTheCoveragesAtTheAlphaOffset) {
                     ASSERT_EQ(got[i], ab[i]) << x << "," << y;
                     continue;
                 }
-                ASSERT_NEAR(got[i], sourceOverAlpha(ab[i], as[std::size_t(sy) * kW + std::size_t(sx)], 0.5), 1.0001 / 255)
+                ASSERT_NEAR(got[i], sourceOverAlpha(ab[i], as[std::size_t(sy) * kW + std::size_t(sx)], 0.5),
+                            1.0001 / 255)
                     << x << "," << y;
             }
     }

@@ -60,7 +60,7 @@ TEST(CompositingConcurrency, NormalAndDissolveOverBandsEqualOneCall) {
             return id == kChannelAlpha && row.fn == &CmbFn_Dissolve ? (v > 0.4 ? 1.0 : 0.0) : v;
         });
 
-        PixelPlane whole = before;
+        PixelPlane whole = privateCopy(before);
         row.fn(whole, region, ChannelSet(kRGBA), whole, whole.channel(kChannelAlpha), layer,
                layer.channel(kChannelAlpha), offset, offset, nullptr, 0.63f);
         ASSERT_FALSE(samePlanes(whole, before));
@@ -68,7 +68,7 @@ TEST(CompositingConcurrency, NormalAndDissolveOverBandsEqualOneCall) {
         for (std::uint32_t threads : {1u, 8u}) {
             SCOPED_TRACE(std::to_string(threads) + " threads");
             Zelvo::DataStorage::ParallelThreadCap cap(threads);
-            PixelPlane banded = before;
+            PixelPlane banded = privateCopy(before);
             combineInBands(row.fn, banded, region, layer, offset, 0.63f, threads);
             EXPECT_TRUE(samePlanes(banded, whole));
         }

@@ -60,9 +60,15 @@ inline void fillChannel(DataChannel& c, ChannelId id, const UnitFn& value) {
         }
     const IRect all(0, 0, w, h);
     switch (c.type()) {
-    case kTypeU8: setData(c, all, u8.data(), std::uint32_t(w)); break;
-    case kTypeU16: setData(c, all, u16.data(), std::uint32_t(w) * 2); break;
-    default: setData(c, all, f32.data(), std::uint32_t(w) * 4); break;
+    case kTypeU8:
+        setData(c, all, u8.data(), std::uint32_t(w));
+        break;
+    case kTypeU16:
+        setData(c, all, u16.data(), std::uint32_t(w) * 2);
+        break;
+    default:
+        setData(c, all, f32.data(), std::uint32_t(w) * 4);
+        break;
     }
 }
 
@@ -110,6 +116,22 @@ inline std::vector<std::uint8_t> channelBytes(const DataChannel& c) {
     std::vector<std::uint8_t> out(std::size_t(c.width()) * std::size_t(c.height()) * std::size_t(bytesPer));
     getData(c, IRect(0, 0, c.width(), c.height()), out.data(), std::uint32_t(c.width() * bytesPer));
     return out;
+}
+
+// A copy that shares no channel object and no tile with p, so that a combine
+// in place on it really reads what it has just written.
+inline PixelPlane privateCopy(const PixelPlane& p) {
+    PixelPlane copy;
+    copy.resize(p.size(), false);
+    for (ChannelId id : p.channelMask()) {
+        const DataChannel& from = *p.channel(id);
+        copy.setChannelType(id, from.type());
+        const int bytesPer = from.type() == kTypeU8 ? 1 : from.type() == kTypeU16 ? 2 : 4;
+        const std::vector<std::uint8_t> bytes = channelBytes(from);
+        setData(*copy.channelForWrite(id), IRect(0, 0, from.width(), from.height()), bytes.data(),
+                std::uint32_t(from.width() * bytesPer));
+    }
+    return copy;
 }
 
 // Every channel of a equals b's bit for bit, and both hold the same ids.

@@ -17,11 +17,8 @@ TEST(ScratchImages, GrowWithinTheLimitsPerAxis) {
     };
     // One image through the steps, in order.
     const std::vector<Step> steps = {
-        {QSize(10, 3000), QSize(256, 2048)},
-        {QSize(300, 10), QSize(300, 2048)},
-        {QSize(100, 100), QSize(300, 2048)},
-        {QSize(257, 5000), QSize(300, 2048)},
-        {QSize(4000, 1), QSize(2048, 2048)},
+        {QSize(10, 3000), QSize(256, 2048)},  {QSize(300, 10), QSize(300, 2048)},  {QSize(100, 100), QSize(300, 2048)},
+        {QSize(257, 5000), QSize(300, 2048)}, {QSize(4000, 1), QSize(2048, 2048)},
     };
     QImage image;
     for (const Step& s : steps) {

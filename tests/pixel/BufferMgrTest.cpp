@@ -25,7 +25,9 @@ struct OtherCache : RefCounted<MultiThreadedLocks> {};
 bool allZero(const DataChannel& c) {
     std::vector<std::uint8_t> bytes(std::size_t(c.width()) * std::size_t(c.height()) * 4);
     getData(c, IRect(0, 0, c.width(), c.height()), bytes.data(),
-            std::uint32_t(c.width() * (c.type() == kTypeU8 ? 1 : c.type() == kTypeU16 ? 2 : 4)));
+            std::uint32_t(c.width() * (c.type() == kTypeU8    ? 1
+                                       : c.type() == kTypeU16 ? 2
+                                                              : 4)));
     for (std::uint8_t b : bytes)
         if (b != 0)
             return false;
@@ -43,7 +45,7 @@ TEST(RenderContextBuffers, CreateOnRequestGrowKeepingContentsRefuseWhatDoesNotFi
     void* dpi = context.GetBuffer(QStringLiteral("DPI"), 1, true);
     ASSERT_NE(dpi, nullptr);
     const double resolution = 300.0;
-    std::memcpy(dpi, &resolution, 8);  // the block holds 8 bytes
+    std::memcpy(dpi, &resolution, 8); // the block holds 8 bytes
     EXPECT_EQ(context.GetBuffer(QStringLiteral("DPI"), 1, false), dpi);
     EXPECT_EQ(context.GetBuffer(QStringLiteral("DPI"), 0, true), dpi);
     EXPECT_EQ(context.bufferCount(), 1u);
@@ -52,7 +54,7 @@ TEST(RenderContextBuffers, CreateOnRequestGrowKeepingContentsRefuseWhatDoesNotFi
     auto* grown = static_cast<double*>(context.GetBuffer(QStringLiteral("DPI"), 1000, false));
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(grown[0], resolution);
-    grown[999] = 1.0;  // 8000 bytes are there
+    grown[999] = 1.0; // 8000 bytes are there
     EXPECT_TRUE(log.messages().isEmpty());
 
     // 2^62 elements of 8 bytes do not fit in 64 bits: null, one line, the
