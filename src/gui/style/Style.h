@@ -2,8 +2,14 @@
 // The application's widget styles as the rest of the program reaches them:
 // what the program's windows share (dialog window flags), the default
 // style's name, a style object for a name, and installing a style on the
-// application. This build knows one style, "ModernGray", drawn by Qt's own
-// Fusion style at the interface scale 1.
+// application; with the palettes, the interface scale, the style icons and
+// the widget marks of the headers below. Until the modern styles exist,
+// createStyle answers with Qt's Fusion style under the asked name.
+
+#include "gui/style/Palette.h"
+#include "gui/style/StyleIcons.h"
+#include "gui/style/UIScale.h"
+#include "gui/style/WidgetMarks.h"
 
 #include <QString>
 #include <Qt>
