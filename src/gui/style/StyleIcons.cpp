@@ -2,6 +2,7 @@
 
 #include "application/ZelvoApplication.h"
 #include "gui/style/UIScale.h"
+#include "gui/style/StyleLogging.h"
 #include "gui/style/ZelvoStyle.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ QIcon svgSet(const QString& p, const QSize& size, double scale, bool warn) {
     const QString normalPath = p + QLatin1String("-normal.svg");
     QSvgRenderer normalRenderer(normalPath);
     if (!normalRenderer.isValid()) {
-        if (warn) qWarning("Style::iconByPrefixAbsSvg('%s') is failed\n", qPrintable(normalPath));
+        if (warn) qCWarning(lcStyle(), "Style::iconByPrefixAbsSvg('%s') is failed\n", qPrintable(normalPath));
         return QIcon();
     }
     QIcon icon;
@@ -80,7 +81,7 @@ QIcon svgSet(const QString& p, const QSize& size, double scale, bool warn) {
     QSvgRenderer checkedRenderer(checkedPath);
     if (!checkedRenderer.isValid()) {
         icon.addPixmap(clicked, QIcon::Active, QIcon::On);
-        if (warn) qWarning("Style::iconByPrefixAbsSvg('%s') is failed\n", qPrintable(checkedPath));
+        if (warn) qCWarning(lcStyle(), "Style::iconByPrefixAbsSvg('%s') is failed\n", qPrintable(checkedPath));
         return icon;
     }
     const QPixmap checked = renderSvg(checkedRenderer, size, scale);
@@ -99,7 +100,7 @@ QIcon pngSet(const QString& p, const QSize& size, double scale, bool warn) {
     const QString normalPath = p + QLatin1String("-normal.png");
     const QPixmap normal = scaledPixmap(normalPath, size, scale);
     if (normal.isNull()) {
-        if (warn) qWarning("Style::iconByPrefixAbs('%s') is failed\n", qPrintable(normalPath));
+        if (warn) qCWarning(lcStyle(), "Style::iconByPrefixAbs('%s') is failed\n", qPrintable(normalPath));
         return QIcon();
     }
     QIcon icon;
@@ -178,7 +179,7 @@ QIcon loadIconForEngine(const QString& name, const QSize& size) {
         if (!icon.isNull()) break;
         icon = iconByPrefixAbs(folder + name, size, false);
     }
-    if (icon.isNull()) qWarning("Style::loadIconForEngine('%s') is failed\n", qPrintable(name));
+    if (icon.isNull()) qCWarning(lcStyle(), "Style::loadIconForEngine('%s') is failed\n", qPrintable(name));
     return icon;
 }
 

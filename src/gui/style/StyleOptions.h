@@ -23,7 +23,7 @@ namespace Zelvo {
 namespace Style {
 
 // Pixel metrics.
-enum CustomPixelMetric : int {
+enum CustomPixelMetric : unsigned {
     PM_LineDockSpacing = QStyle::PM_CustomBase + 3,
     PM_LineDockMarginLeft = QStyle::PM_CustomBase + 4,
     PM_LineDockMarginTop = QStyle::PM_CustomBase + 5,
@@ -41,13 +41,13 @@ enum CustomPixelMetric : int {
 };
 
 // Primitive elements.
-enum CustomPrimitiveElement : int {
+enum CustomPrimitiveElement : unsigned {
     PE_NewsItemBackground = QStyle::PE_CustomBase + 2,
     PE_ShadowWidgetFrame = QStyle::PE_CustomBase + 6,
 };
 
 // Control elements.
-enum CustomControlElement : int {
+enum CustomControlElement : unsigned {
     CE_ToolPalettePanel = QStyle::CE_CustomBase + 1,
     CE_PopupPanel = QStyle::CE_CustomBase + 2,
     CE_PushButtonTab = QStyle::CE_CustomBase + 4,
@@ -55,7 +55,7 @@ enum CustomControlElement : int {
 };
 
 // Complex controls.
-enum CustomComplexControl : int {
+enum CustomComplexControl : unsigned {
     CC_NewsButton = QStyle::CC_CustomBase + 2,
     CC_LineDockFrame = QStyle::CC_CustomBase + 4,
     CC_FloatingDockFrame = QStyle::CC_CustomBase + 5,

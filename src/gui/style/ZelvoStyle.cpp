@@ -1,6 +1,7 @@
 #include "gui/style/ZelvoStyle.h"
 
 #include "gui/style/StyleDrawing.h"
+#include "gui/style/StyleLogging.h"
 #include "gui/style/StyleIcons.h"
 #include "gui/style/UIScale.h"
 #include "gui/style/WidgetMarks.h"
@@ -133,13 +134,13 @@ QPalette ZelvoStyle::standardPalette() const {
         const QString path = resourcePath() + QLatin1String("Standard.palette");
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            qDebug("Can not find standard palette file: %s", qPrintable(path));
+            qCDebug(lcStyle(), "Can not find standard palette file: %s", qPrintable(path));
         } else {
             QXmlStreamReader reader(&file);
             try {
                 *m_standardPalette = readStandardPalette(reader, QPalette());
             } catch (const std::exception& e) {
-                qDebug("Can not parse standard palette file: %s (%s)", qPrintable(path), e.what());
+                qCDebug(lcStyle(), "Can not parse standard palette file: %s (%s)", qPrintable(path), e.what());
             }
         }
     }
@@ -152,13 +153,13 @@ const ExtendedPalette* ZelvoStyle::extendedPalette() const {
         const QString path = resourcePath() + QLatin1String("Extended.palette");
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            qDebug("Can not find extended palette file: %s", qPrintable(path));
+            qCDebug(lcStyle(), "Can not find extended palette file: %s", qPrintable(path));
         } else {
             QXmlStreamReader reader(&file);
             try {
                 *m_extendedPalette = readExtendedPalette(reader, ExtendedPalette());
             } catch (const std::exception& e) {
-                qDebug("Can not parse extended palette file: %s (%s)", qPrintable(path), e.what());
+                qCDebug(lcStyle(), "Can not parse extended palette file: %s (%s)", qPrintable(path), e.what());
             }
         }
     }

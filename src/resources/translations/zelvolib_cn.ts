@@ -44,4 +44,11 @@
         <translation>%1 主页...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+</context>
 </TS>

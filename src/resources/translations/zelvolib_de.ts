@@ -44,4 +44,11 @@
         <translation>Zur Homepage von %1...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+</context>
 </TS>

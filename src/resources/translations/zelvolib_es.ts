@@ -44,4 +44,11 @@
         <translation>Página de inicio de %1...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+</context>
 </TS>

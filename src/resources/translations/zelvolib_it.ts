@@ -44,4 +44,11 @@
         <translation>Pagina iniziale di %1...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatico</translation>
+    </message>
+</context>
 </TS>

@@ -44,4 +44,11 @@
         <translation>%1 ホームページ...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+</context>
 </TS>

@@ -44,4 +44,11 @@
         <translation>Домашняя страница %1...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+</context>
 </TS>
