@@ -426,3 +426,24 @@ TEST_F(SkinnedStyle, CustomOptionRecordsCastOnlyToTheirOwnType) {
     EXPECT_EQ(int(PE_ShadowWidgetFrame), int(QStyle::PE_CustomBase) + 6);
     EXPECT_EQ(int(PM_SliderGrooveWidth), int(QStyle::PM_CustomBase) + 28);
 }
+
+TEST_F(SkinnedStyle, HandleDotsTileTheRecolouredIndexedImage) {
+    installTestKit();
+    QStyleOption option;
+    option.palette.setColor(QPalette::Window, QColor(100, 100, 100));
+    option.palette.setColor(QPalette::Light, QColor(200, 200, 200));
+    TestSupport::RecordingPaintDevice device;
+    {
+        QPainter p(&device);
+        // The kit's image is 2 x 2: a step of 4 pixels.
+        drawHandleDots(&p, &option, QRect(10, 20, 13, 30), Qt::Vertical, nullptr);
+        drawHandleDots(&p, &option, QRect(50, 60, 5, 9), Qt::Horizontal, nullptr);
+    }
+    const auto images = device.ofKind(PaintedPrimitive::Image);
+    const QPointF expected[] = {{10, 20}, {14, 20}, {18, 20}, {50, 60}, {50, 64}};
+    ASSERT_EQ(images.size(), std::size(expected));
+    for (size_t i = 0; i < images.size(); ++i) {
+        EXPECT_EQ(images[i].rect.topLeft(), expected[i]) << i;
+        EXPECT_EQ(images[i].imageSize, QSize(2, 2));
+    }
+}
