@@ -51,4 +51,27 @@
         <translation>Automatisch</translation>
     </message>
 </context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Grau</translation>
+    </message>
+</context>
 </TS>

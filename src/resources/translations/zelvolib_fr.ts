@@ -51,4 +51,27 @@
         <translation>Auto</translation>
     </message>
 </context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gris</translation>
+    </message>
+</context>
 </TS>

@@ -51,4 +51,27 @@
         <translation>Automatico</translation>
     </message>
 </context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Scuro</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Scuro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Grigio</translation>
+    </message>
+</context>
 </TS>

@@ -51,4 +51,27 @@
         <translation>Automático</translation>
     </message>
 </context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Escuro</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Escuro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Cinza</translation>
+    </message>
+</context>
 </TS>

@@ -51,4 +51,27 @@
         <translation>Авто</translation>
     </message>
 </context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Серая</translation>
+    </message>
+</context>
 </TS>

@@ -5,7 +5,6 @@
 // chosen name and folder and to pose a screen.
 
 #include "app/AppTestSupport.h"
-#include "app/Logger.h"
 #include "app/Product.h"
 #include "application/ZelvoApplication.h"
 #include "gui/style/StyleLogging.h"
@@ -47,13 +46,6 @@ protected:
         for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
             QSettings::setPath(format, QSettings::UserScope, root + QStringLiteral("/config-user"));
             QSettings::setPath(format, QSettings::SystemScope, root + QStringLiteral("/config-system"));
-        }
-        static bool logReady = false;
-        if (!logReady) {
-            const QByteArray logPath = QFile::encodeName(root + QStringLiteral("/ZELVO.log"));
-            Zelvo::Logger::setLogFilePath(logPath.constData());
-            Zelvo::Logger::init();
-            logReady = true;
         }
         setUser(QStringLiteral("LangNo"), QStringLiteral("en"));
         setUser(QStringLiteral("NoInternet"), true);

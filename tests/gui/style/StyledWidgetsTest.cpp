@@ -119,7 +119,8 @@ TEST(StyleTexts, AreTranslatedInEveryLanguage) {
         const char* context;
         const char* source;
     };
-    const Text texts[] = {{"QApplication", "Auto"}};
+    const Text texts[] = {{"QApplication", "Auto"},       {"StyleName", "ModernStyle"}, {"StyleName", "ModernGray"},
+                          {"StyleName", "ZelvoStyle"},   {"StyleName", "DarkStyle"},   {"StyleName", "MidStyle"}};
     const char* languages[] = {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"};
     for (const char* language : languages) {
         QFile file(QStringLiteral(ZELVO_TRANSLATIONS_DIR "/zelvolib_%1.ts").arg(QLatin1String(language)));
