@@ -325,34 +325,6 @@ void ZelvoStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     QCommonStyle::drawComplexControl(control, option, painter, widget);
 }
 
-QRect ZelvoStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
-    return QCommonStyle::subElementRect(element, option, widget);
-}
-
-QStyle::SubControl ZelvoStyle::hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                                     const QPoint& pos, const QWidget* widget) const {
-    return QCommonStyle::hitTestComplexControl(control, option, pos, widget);
-}
-
-QRect ZelvoStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
-                                 const QWidget* widget) const {
-    return QCommonStyle::subControlRect(control, option, subControl, widget);
-}
-
-int ZelvoStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
-    return QCommonStyle::pixelMetric(metric, option, widget);
-}
-
-QSize ZelvoStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
-                                   const QWidget* widget) const {
-    return QCommonStyle::sizeFromContents(type, option, contentsSize, widget);
-}
-
-int ZelvoStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                          QStyleHintReturn* returnData) const {
-    return QCommonStyle::styleHint(hint, option, widget, returnData);
-}
-
 QPixmap ZelvoStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option,
                                    const QWidget* widget) const {
     return QCommonStyle::standardPixmap(standardPixmap, option, widget);

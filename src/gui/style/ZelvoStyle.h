@@ -98,6 +98,8 @@ public:
     void setUIScaleValue(double scale) { m_scale = scale; }
     // value x the interface scale.
     double scaled(double value) const { return value * m_scale; }
+    // trunc(value x the interface scale): the style's lengths.
+    int scaledInt(double value) const;
 
     // The busy-bar animation, as the drawing reads it.
     int animateStep() const { return m_animateStep; }

@@ -50,6 +50,7 @@ protected:
         setUser(QStringLiteral("LangNo"), QStringLiteral("en"));
         setUser(QStringLiteral("NoInternet"), true);
         m_app.reset(new ZelvoApplication(Zelvo::productName()));
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
         // The cases read the style's debug lines whatever the log rules say.
         auto& category = const_cast<QLoggingCategory&>(Zelvo::Style::lcStyle());
         for (QtMsgType t : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg}) category.setEnabled(t, true);

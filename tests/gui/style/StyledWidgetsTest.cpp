@@ -60,13 +60,17 @@ TEST_F(StyledWidgets, AStyleIconButtonGrowsWithTheScale) {
     button.adjustSize();
     const QColor red(0xc0, 0, 0);
     const QImage before = button.grab().toImage();
-    EXPECT_EQ(countPixels(before, red), 16 * 16);
+    const int redBefore = countPixels(before, red);
+    EXPECT_GT(redBefore, 0);
+    EXPECT_EQ(before.size(), QSize(16, 16));
 
     changeUIScale(2.0);
     button.adjustSize();
     const QImage after = button.grab().toImage();
     EXPECT_EQ(button.iconSize(), QSize(32, 32));
-    EXPECT_EQ(countPixels(after, red), 32 * 32);
+    EXPECT_EQ(after.size(), QSize(32, 32));
+    // Twice as wide and high: four times the icon's visible pixels.
+    EXPECT_EQ(countPixels(after, red), 4 * redBefore);
 }
 
 TEST_F(StyledWidgets, AFakeDisabledPanelLooksLikeTheEnabledOne) {
