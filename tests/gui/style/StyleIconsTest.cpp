@@ -45,6 +45,8 @@ TEST_F(StyleIcons, MissingSetsAreBorrowedFromRelatedStylesInOrder) {
         {"ModernGray", ":/Styles/ModernGray/", "testkit/dark_only", dark},
         {"ModernGray", ":/Styles/ModernGray/", "testkit/dark_and_zelvo", dark},
         {"ModernGray", ":/Styles/ModernGray/", "testkit/mid_and_zelvo", mid},
+        {"ModernGray", ":/Styles/ModernGray/", "testkit/dark_and_mid", dark},
+        {"MidStyle", ":/Styles/MidStyle/", "testkit/dark_and_mid", mid},
         {"ModernGray", ":/Styles/ModernGray/", "testkit/zelvo_only", zelvo},
         {"ModernStyle", ":/Styles/ModernStyle/", "testkit/mid_and_zelvo", zelvo},
         {"ModernStyle", ":/Styles/ModernStyle/", "testkit/dark_only", QColor()},
