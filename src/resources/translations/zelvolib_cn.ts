@@ -44,4 +44,34 @@
         <translation>%1 主页...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>灰色</translation>
+    </message>
+</context>
 </TS>

@@ -44,4 +44,34 @@
         <translation>Zur Homepage von %1...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Grau</translation>
+    </message>
+</context>
 </TS>

@@ -71,4 +71,34 @@
         <translation>Process is canceled. Please wait.</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gray</translation>
+    </message>
+</context>
 </TS>

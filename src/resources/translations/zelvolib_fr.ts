@@ -44,4 +44,34 @@
         <translation>Page d'accueil de %1...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gris</translation>
+    </message>
+</context>
 </TS>

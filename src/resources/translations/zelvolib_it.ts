@@ -44,4 +44,34 @@
         <translation>Pagina iniziale di %1...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatico</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Scuro</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Scuro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Grigio</translation>
+    </message>
+</context>
 </TS>

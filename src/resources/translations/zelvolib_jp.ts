@@ -44,4 +44,34 @@
         <translation>%1 ホームページ...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>グレー</translation>
+    </message>
+</context>
 </TS>

@@ -44,4 +44,34 @@
         <translation>Página inicial de %1...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Escuro</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Escuro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Cinza</translation>
+    </message>
+</context>
 </TS>

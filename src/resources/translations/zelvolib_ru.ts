@@ -44,4 +44,34 @@
         <translation>Домашняя страница %1...</translation>
     </message>
 </context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Серая</translation>
+    </message>
+</context>
 </TS>
