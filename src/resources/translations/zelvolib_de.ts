@@ -51,4 +51,15 @@
         <translation>Automatisch</translation>
     </message>
 </context>
+<context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
 </TS>

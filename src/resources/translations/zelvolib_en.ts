@@ -78,4 +78,15 @@
         <translation>Auto</translation>
     </message>
 </context>
+<context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
 </TS>

@@ -51,4 +51,15 @@
         <translation>Automático</translation>
     </message>
 </context>
+<context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
 </TS>

@@ -51,4 +51,15 @@
         <translation>自動</translation>
     </message>
 </context>
+<context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
 </TS>

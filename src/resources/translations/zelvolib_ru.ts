@@ -51,4 +51,15 @@
         <translation>Авто</translation>
     </message>
 </context>
+<context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
 </TS>
