@@ -163,9 +163,11 @@ void Param::OnSliderChanged(int position) {
     if (signalsBlocked()) {
         m_lastValue = v;
     } else if (m_delayWhileDragging && m_ui->slider->isPressed()) {
+        // Counting starts again from this change, on a fresh timer, so
+        // that the value goes out a full eight ticks after the last move.
+        stopTimer();
         m_ticks = 0;
-        if (m_timerId == 0)
-            m_timerId = startTimer(kTickMs, Qt::CoarseTimer);
+        m_timerId = startTimer(kTickMs, Qt::CoarseTimer);
     } else {
         emit valueChanged(v);
         m_lastValue = v;

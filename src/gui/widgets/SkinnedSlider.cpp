@@ -83,8 +83,13 @@ ZelvoSlider::~ZelvoSlider() = default;
 
 void ZelvoSlider::mousePressEvent(QMouseEvent* event) {
     QSlider::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton && !m_dragging) {
         m_dragging = true;
+        // Moves without a button reach a widget only while it tracks the
+        // mouse; the drag needs them to notice a release it did not see.
+        m_trackedBefore = hasMouseTracking();
+        setMouseTracking(true);
+    }
 }
 
 void ZelvoSlider::mouseMoveEvent(QMouseEvent* event) {
@@ -102,6 +107,7 @@ void ZelvoSlider::mouseReleaseEvent(QMouseEvent* event) {
     QSlider::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && m_dragging) {
         m_dragging = false;
+        setMouseTracking(m_trackedBefore);
         emit calculateNowSignal();
     }
 }

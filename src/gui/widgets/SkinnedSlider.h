@@ -75,4 +75,5 @@ protected:
 private:
     QTimer m_wheelTimer;
     bool m_dragging = false;
+    bool m_trackedBefore = false;
 };

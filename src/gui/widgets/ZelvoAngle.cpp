@@ -68,7 +68,7 @@ double ZelvoAngle::radius() const {
 
 int ZelvoAngle::angleAt(const QPointF& pos, Qt::KeyboardModifiers modifiers) const {
     const QPointF c = centre();
-    double degrees = std::atan2(-(pos.y() - c.y()), pos.x() - c.x()) * 180.0 / kPi;
+    double degrees = std::atan2(c.y() - pos.y(), pos.x() - c.x()) * 180.0 / kPi;
     int a = int(std::round(degrees));
     if (m_reversed)
         a = -a;

@@ -62,9 +62,11 @@ void tZelvoSpinBox<SpinBox, Value>::onInnerValueChanged(Value v) {
     if (signalsBlocked() || v == m_lastEmitted)
         return;
     if (m_keyboardTracking && m_focused) {
+        // Counting starts again from this change, on a fresh timer, so
+        // that the value goes out a full eight ticks after it.
+        stopTimer();
         m_ticks = 0;
-        if (m_timerId == 0)
-            m_timerId = startTimer(kTickMs, Qt::CoarseTimer);
+        m_timerId = startTimer(kTickMs, Qt::CoarseTimer);
         return;
     }
     stopTimer();
