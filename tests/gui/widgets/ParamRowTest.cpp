@@ -241,6 +241,18 @@ TEST_F(ParamOnPixels, ShowsValuesOnTheSlidersPixels) {
     EXPECT_EQ(changed.count(), 2);
 }
 
+TEST_F(ParamOnPixels, WithoutARangeTheBoxsOwnRangeIsShown) {
+    auto* row = new Param;
+    row->slider()->setHandleHalf(5);
+    place(row, QSize(60, 47));  // 50 positions for the box's 0..99
+    QApplication::processEvents();
+    ASSERT_EQ(row->slider()->maximum(), 49);
+    row->setValue(99);
+    EXPECT_EQ(row->slider()->value(), 49);
+    row->setValue(50);
+    EXPECT_EQ(row->slider()->value(), 25);
+}
+
 TEST_F(ParamOnPixels, AHeldDragReportsOnlyAtRestAndFinalisesAtTheRelease) {
     Param* row = makeParam(128, 0, 255);
     GeneralSlider* slider = row->slider();
