@@ -4,6 +4,9 @@
 
 #include "WidgetTestKit.h"
 
+#include "gui/style/UIScale.h"
+#include "gui/style/ZelvoStyle.h"
+#include "gui/widgets/GeneralSlider.h"
 #include "gui/widgets/ZelvoAngle.h"
 #include "support/RecordingPaintDevice.h"
 
@@ -233,6 +236,33 @@ TEST(WidgetTexts, AreTranslatedInEveryLanguage) {
             EXPECT_FALSE(found.value(key).isEmpty()) << language << ": " << t.second << " unfinished";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The kit's own lengths follow the interface scale of the program's style.
+TEST_F(Angle, TheDialAndTheColourSliderFollowTheInterfaceScale) {
+    auto* style = new Zelvo::Style::ZelvoStyle;
+    style->setUIScaleValue(2.0);
+    QApplication::setStyle(style);
+    ASSERT_DOUBLE_EQ(Zelvo::Style::uiScale(), 2.0);
+    ZelvoAngle dial;
+    EXPECT_EQ(dial.sizeHint(), QSize(81, 81));
+    dial.resize(81, 81);
+    std::vector<PaintedPrimitive> ellipses;
+    for (const PaintedPrimitive& p : paintDial(dial))
+        if (p.kind == PaintedPrimitive::Ellipse) ellipses.push_back(p);
+    ASSERT_EQ(ellipses.size(), 2u);
+    EXPECT_EQ(ellipses[1].rect.size(), QSizeF(8, 8));  // the dot: radius 2 at scale 1
+
+    Zelvo::GUI::ColorSliderNew slider;
+    EXPECT_EQ(slider.handleHalf(), 10);
+    style->setUIScaleValue(1.5);
+    QEvent change(QEvent::StyleChange);
+    QApplication::sendEvent(&slider, &change);
+    EXPECT_EQ(slider.handleHalf(), 7);
 }
 
 } // namespace
