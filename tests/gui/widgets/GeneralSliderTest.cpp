@@ -86,6 +86,28 @@ TEST_F(TrackSlider, AReleaseItDidNotSeeEndsTheDragAtTheNextMove) {
     QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, inWindow(slider, QPoint(40, 8)));
 }
 
+TEST_F(TrackSlider, HoveringTheHandleLightsItUp) {
+    auto* style = new OptionKeepingStyle;
+    QApplication::setStyle(style);
+    GeneralSlider* slider = makeSlider(QSize(120, 16));
+    slider->setValue(0);
+    move(slider, QPoint(100, 8));
+    EXPECT_FALSE(slider->isHovered());
+    move(slider, QPoint(2, 8));
+    EXPECT_TRUE(slider->isHovered());
+    style->drawn.clear();
+    slider->repaint();
+    ASSERT_FALSE(style->drawn.empty());
+    EXPECT_EQ(style->drawn.back().active, QStyle::SC_SliderHandle);
+    EXPECT_FALSE(style->drawn.back().state & QStyle::State_Sunken);
+    move(slider, QPoint(100, 8));
+    EXPECT_FALSE(slider->isHovered());
+    style->drawn.clear();
+    slider->repaint();
+    ASSERT_FALSE(style->drawn.empty());
+    EXPECT_EQ(style->drawn.back().active, QStyle::SC_None);
+}
+
 TEST_F(TrackSlider, ATallerThanWideSliderTurnsVertical) {
     GeneralSlider* slider = makeSlider(QSize(16, 120));
     EXPECT_EQ(slider->orientation(), Qt::Vertical);
