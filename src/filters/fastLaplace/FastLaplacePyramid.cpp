@@ -1,6 +1,7 @@
 #include "filters/fastLaplace/FastLaplacePyramid.h"
 
 #include "filters/fastLaplace/LaplaceParallel.h"
+#include "filters/fastLaplace/LaplacePasses.h"
 #include "pixel/base/Schedule.h"
 #include "processing/ArithmeticProcessing.h"
 
@@ -24,18 +25,6 @@ namespace {
 
 constexpr int kSide = Kit::kTileSide;
 
-// The taps of one output sample of a 1-D pass: source samples first ..
-// first + count - 1 with their weights, and the sum of those weights (taken
-// in the same order), by which the weighted sum is divided.
-struct Taps {
-    int first = 0;
-    int count = 0;
-    float w[5] = {};
-    float sum = 0.f;
-};
-
-using TapPlan = std::vector<Taps>;
-
 Taps makeTaps(int first, int last, const float* weights) {
     Taps t;
     t.first = first;
@@ -48,115 +37,141 @@ Taps makeTaps(int first, int last, const float* weights) {
 }
 
 // Output o of a decimation of n samples takes 2o - 2 .. 2o + 2, cut to the row.
-TapPlan shrinkPlan(int n, int outCount, const BlurKernel& kernel) {
-    TapPlan plan(static_cast<std::size_t>(outCount));
+PassPlan shrinkPlan(int n, int outCount, const BlurKernel& kernel) {
+    PassPlan plan;
+    plan.kind = PassKind::kShrink;
+    plan.fullCount = 5;
+    plan.taps.resize(static_cast<std::size_t>(outCount));
     for (int o = 0; o < outCount; ++o) {
         const int first = std::max(0, 2 * o - 2), last = std::min(n - 1, 2 * o + 2);
-        plan[std::size_t(o)] = makeTaps(first, last, kernel.k + (first - 2 * o + 2));
+        plan.taps[std::size_t(o)] = makeTaps(first, last, kernel.k + (first - 2 * o + 2));
     }
     return plan;
 }
 
 // Outputs 2x and 2x + 1 of an expansion of n samples take x - 1 .. x + 1, cut
 // to the row, with the even and the odd phase kernel.
-TapPlan expandPlan(int n, int outCount, const BlurKernel& kernel) {
+PassPlan expandPlan(int n, int outCount, const BlurKernel& kernel) {
     const float even[3] = {kernel.k[0] + kernel.k[1], kernel.k[2] + kernel.k[3], kernel.k[4]};
     const float odd[3] = {kernel.k[0], kernel.k[1] + kernel.k[2], kernel.k[3] + kernel.k[4]};
-    TapPlan plan(static_cast<std::size_t>(outCount));
+    PassPlan plan;
+    plan.kind = PassKind::kExpand;
+    plan.fullCount = 3;
+    plan.taps.resize(static_cast<std::size_t>(outCount));
     for (int o = 0; o < outCount; ++o) {
         const int x = o / 2;
         const int first = std::max(0, x - 1), last = std::min(n - 1, x + 1);
-        plan[std::size_t(o)] = makeTaps(first, last, ((o & 1) ? odd : even) + (first - x + 1));
+        plan.taps[std::size_t(o)] = makeTaps(first, last, ((o & 1) ? odd : even) + (first - x + 1));
     }
     return plan;
 }
 
-// Along rows: rows rows of in (inPitch floats apart) into out.
-void filterRows(const TapPlan& plan, const float* in, std::size_t inPitch, float* out, std::size_t outPitch, int rows) {
-    for (int r = 0; r < rows; ++r, in += inPitch, out += outPitch) {
-        for (std::size_t o = 0; o < plan.size(); ++o) {
-            const Taps& t = plan[o];
-            const float* s = in + t.first;
-            float acc = 0.f;
-            for (int j = 0; j < t.count; ++j)
-                acc += t.w[j] * s[j];
-            out[o] = acc / t.sum;
-        }
-    }
-}
-
-// Along columns: columns columns of in (rows pitch floats apart) into out
-// (same pitch), each column computed exactly as filterRows computes a row.
-void filterColumns(const TapPlan& plan, const float* in, float* out, std::size_t pitch, int columns) {
-    for (std::size_t o = 0; o < plan.size(); ++o) {
-        const Taps& t = plan[o];
-        float* d = out + o * pitch;
-        for (int c = 0; c < columns; ++c) {
-            const float* s = in + std::size_t(t.first) * pitch + std::size_t(c);
-            float acc = 0.f;
-            for (int j = 0; j < t.count; ++j)
-                acc += t.w[j] * s[std::size_t(j) * pitch];
-            d[c] = acc / t.sum;
-        }
-    }
-}
-
 int tileCountOf(int length) { return std::max(1, int(Kit::tilesFor(length))); }
 
-// One separable blur: the horizontal plan from source into mid (strips of 64
-// source rows), then the vertical plan from mid into destination (strips of
-// 64 columns). destination and mid have their sizes set.
-bool separablePasses(const DataChannel& source, DataChannel& mid, DataChannel& destination, const TapPlan& across,
-                     const TapPlan& down, ProgressData* progress) {
+// The source samples one destination tile reads along an axis: 2 * 64 + 3
+// for a decimation, 32 + 2 for an expansion; room for the row kernels'
+// reading one past the end.
+constexpr int kSpan = 2 * kSide + 8;
+// The source tiles such a span meets.
+constexpr int kSpanTiles = 4;
+
+// The source tiles a destination tile reads, held for its whole pass.
+class SourceBlock {
+public:
+    explicit SourceBlock(const DataChannel& source) : m_source(source) {
+        m_tiles.reserve(kSpanTiles * kSpanTiles);
+        for (int i = 0; i < kSpanTiles * kSpanTiles; ++i)
+            m_tiles.emplace_back(&source);
+    }
+
+    // Takes the tiles of columns x0 .. x1 - 1 and rows y0 .. y1 - 1.
+    void take(int x0, int x1, int y0, int y1) {
+        m_tx0 = x0 >> Kit::kTileShift;
+        m_ty0 = y0 >> Kit::kTileShift;
+        m_across = ((x1 - 1) >> Kit::kTileShift) - m_tx0 + 1;
+        const int down = ((y1 - 1) >> Kit::kTileShift) - m_ty0 + 1;
+        const Kit::TileGrid grid = m_source.grid();
+        for (int r = 0; r < down; ++r)
+            for (int c = 0; c < m_across; ++c) {
+                DataChannel::TileReadOnly& t = m_tiles[std::size_t(r * kSpanTiles + c)];
+                t.switchTo(grid.tileNumber(m_tx0 + c, m_ty0 + r));
+                m_data[r][c] = t.pixels<float>();
+            }
+    }
+
+    // Samples x0 .. x1 - 1 of row y into out.
+    void row(int y, int x0, int x1, float* out) const {
+        const int r = (y >> Kit::kTileShift) - m_ty0;
+        const std::size_t offset = std::size_t(Kit::offsetInTile(y)) * kSide;
+        for (int x = x0; x < x1;) {
+            const int end = std::min(x1, int(Kit::tileStartOf(x)) + kSide);
+            const float* from = m_data[r][(x >> Kit::kTileShift) - m_tx0] + offset + std::size_t(Kit::offsetInTile(x));
+            std::copy(from, from + (end - x), out + (x - x0));
+            x = end;
+        }
+    }
+
+private:
+    const DataChannel& m_source;
+    std::vector<DataChannel::TileReadOnly> m_tiles;
+    const float* m_data[kSpanTiles][kSpanTiles] = {};
+    int m_tx0 = 0, m_ty0 = 0, m_across = 0;
+};
+
+// One separable blur, fused: each destination tile is a unit that takes the
+// source rows its vertical taps need through the horizontal pass into a
+// buffer of its own (the rows at a tile's seam are computed by both tiles,
+// the same way), then the vertical pass straight into the tile. The plans
+// give the destination's size; the source is read inside the tiles the taps
+// reach. One step per destination tile, counted after the tile is written.
+bool separablePasses(const DataChannel& source, DataChannel& destination, const PassPlan& across,
+                     const PassPlan& down, ProgressData* progress) {
     ProgressStage stage(progress);
-    const int w = source.width(), h = source.height();
-    const int outW = destination.width(), outH = destination.height();
+    const int outW = int(across.taps.size()), outH = int(down.taps.size());
+    const IRect all(0, 0, outW, outH);
+    const int tiles = tileCountOf(outW) * tileCountOf(outH);
     if (progress)
-        progress->setSteps(tileCountOf(outW) + tileCountOf(h));
-    const std::size_t bufferFloats = std::size_t(std::max({w, h, outW, outH})) * kSide;
-    // Each run of strips has its own buffers. A strip counts its step before
-    // it stores: the strip that sees the cancel flag leaves its output alone.
-    struct Buffers {
-        std::vector<float> in, out;
+        progress->setSteps(tiles);
+    struct Run {
+        SourceBlock block;
+        std::vector<float> mid, row;
+        DataChannel::TileReadWrite to;
     };
-    const auto makeBuffers = [&] { return Buffers{std::vector<float>(bufferFloats), std::vector<float>(bufferFloats)}; };
-    const auto counted = [&] {
-        if (!progress)
-            return true;
-        progress->step();
-        return !progress->isCancelled();
-    };
-
-    const Kit::SchedulePlan plan;
-    // Strips are the tile rows of the source and the tile columns of the
-    // output: grids one tile across.
-    const Kit::TileGrid rowGrid(kSide, h), columnGrid(outW, kSide);
-    const std::uint32_t rowStrips = rowGrid.tileRows(), columnStrips = columnGrid.tilesPerRow();
-    const bool rowsDone = Kit::forEachStrip(rowStrips, plan, progress, [&] {
-        return [&, b = makeBuffers()](std::uint32_t s) mutable {
-            const IRect rows = rowGrid.tileExtent(0, int(s));
-            const int y0 = rows.top, count = rows.height();
-            getData(source, IRect(0, y0, w, y0 + count), b.in.data(), std::uint32_t(w) * 4u);
-            filterRows(across, b.in.data(), std::size_t(w), b.out.data(), std::size_t(outW), count);
-            if (counted())
-                setData(mid, IRect(0, y0, outW, y0 + count), b.out.data(), std::uint32_t(outW) * 4u);
-            return 0;
+    Kit::SchedulePlan plan;
+    // A level of a few tiles is not worth waking the pool for.
+    if (tiles < 4)
+        plan.maxThreads = 1;
+    const bool done = Kit::forEachTile(destination.grid(), all, plan, progress, [&] {
+        return [&, run = Run{SourceBlock(source), std::vector<float>(std::size_t(kSpan) * kSide),
+                             std::vector<float>(std::size_t(kSpan) + 8), DataChannel::TileReadWrite(&destination)}](
+                   const Kit::TilePiece& p) mutable {
+            const int ox0 = p.rect.left, ox1 = p.rect.right, oy0 = p.rect.top, oy1 = p.rect.bottom;
+            const Taps& top = down.taps[std::size_t(oy0)];
+            const Taps& bottom = down.taps[std::size_t(oy1 - 1)];
+            const int my0 = top.first, my1 = bottom.first + bottom.count;
+            const Taps& left = across.taps[std::size_t(ox0)];
+            const Taps& right = across.taps[std::size_t(ox1 - 1)];
+            const int sx0 = left.first, sx1 = right.first + right.count;
+            run.block.take(sx0, sx1, my0, my1);
+            float* mid = run.mid.data();
+            for (int y = my0; y < my1; ++y) {
+                run.block.row(y, sx0, sx1, run.row.data());
+                passAlongRow(across, run.row.data(), sx0, mid + std::size_t(y - my0) * kSide, ox0, ox1);
+            }
+            run.to.switchTo(p.number, p.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
+            float* out = run.to.pixels<float>() + p.index;
+            const float* rows[5];
+            for (int oy = oy0; oy < oy1; ++oy, out += kSide) {
+                const Taps& t = down.taps[std::size_t(oy)];
+                for (int j = 0; j < t.count; ++j)
+                    rows[j] = mid + std::size_t(t.first + j - my0) * kSide;
+                passAcrossRows(t, rows, out, ox1 - ox0);
+            }
+            run.to.release();
+            return 1;
         };
     });
-    if (!rowsDone)
-        return false;
-
-    return Kit::forEachStrip(columnStrips, plan, progress, [&] {
-        return [&, b = makeBuffers()](std::uint32_t s) mutable {
-            const IRect columns = columnGrid.tileExtent(int(s), 0);
-            const int x0 = columns.left, count = columns.width();
-            getData(mid, IRect(x0, 0, x0 + count, h), b.in.data(), std::uint32_t(count) * 4u);
-            filterColumns(down, b.in.data(), b.out.data(), std::size_t(count), count);
-            if (counted())
-                setData(destination, IRect(x0, 0, x0 + count, outH), b.out.data(), std::uint32_t(count) * 4u);
-            return 0;
-        };
-    });
+    return done;
 }
 
 void ensureChannel(DataChannel& channel, const QSize& size) {
@@ -173,21 +188,19 @@ bool beginStep(ProgressData* progress, double span) {
     return !progress->isCancelled();
 }
 
-bool shrinkInto(const DataChannel& source, DataChannel& destination, DataChannel& mid, const BlurKernel& kernel,
+bool shrinkInto(const DataChannel& source, DataChannel& destination, const BlurKernel& kernel,
                 ProgressData* progress) {
     const QSize half = halvedSize(source.size());
     ensureChannel(destination, half);
-    ensureChannel(mid, QSize(half.width(), source.height()));
-    return separablePasses(source, mid, destination, shrinkPlan(source.width(), half.width(), kernel),
+    return separablePasses(source, destination, shrinkPlan(source.width(), half.width(), kernel),
                            shrinkPlan(source.height(), half.height(), kernel), progress);
 }
 
-bool expandInto(DataChannel& destination, const DataChannel& source, DataChannel& mid, const BlurKernel& kernel,
+bool expandInto(DataChannel& destination, const DataChannel& source, const BlurKernel& kernel,
                 ProgressData* progress) {
     const int outW = std::min(destination.width(), 2 * source.width());
     const int outH = std::min(destination.height(), 2 * source.height());
-    ensureChannel(mid, QSize(outW, source.height()));
-    return separablePasses(source, mid, destination, expandPlan(source.width(), outW, kernel),
+    return separablePasses(source, destination, expandPlan(source.width(), outW, kernel),
                            expandPlan(source.height(), outH, kernel), progress);
 }
 
@@ -211,14 +224,12 @@ QSize halvedSize(const QSize& size) { return QSize((size.width() + 1) / 2, (size
 
 bool BlurAndShrink(const DataChannel& source, DataChannel& destination, const BlurKernel& kernel,
                    ProgressData* progress) {
-    DataChannel mid;
-    return shrinkInto(source, destination, mid, kernel, progress);
+    return shrinkInto(source, destination, kernel, progress);
 }
 
 bool BlurAndExpand(DataChannel& destination, const DataChannel& source, const BlurKernel& kernel,
                    ProgressData* progress) {
-    DataChannel mid;
-    return expandInto(destination, source, mid, kernel, progress);
+    return expandInto(destination, source, kernel, progress);
 }
 
 LaplaceWorkspace::LaplaceWorkspace(const QSize& size, int levels) {
@@ -232,14 +243,6 @@ LaplaceWorkspace::LaplaceWorkspace(const QSize& size, int levels) {
         m_expanded.emplace_back(l, DataStorage::kTypeF32);
 }
 
-DataChannel& LaplaceWorkspace::scratch(const QSize& size) {
-    for (DataChannel& c : m_scratch)
-        if (c.size() == size)
-            return c;
-    m_scratch.emplace_back(size, DataStorage::kTypeF32);
-    return m_scratch.back();
-}
-
 bool buildLaplacianPyramid(int levels, std::vector<DataChannel>& pyramid, LaplaceWorkspace& workspace,
                            const BlurKernel& kernel, ProgressData* progress) {
     ProgressStage stage(progress);
@@ -248,8 +251,7 @@ bool buildLaplacianPyramid(int levels, std::vector<DataChannel>& pyramid, Laplac
         if (!beginStep(progress, 0.3 * std::pow(0.25, i - 1) / s))
             return false;
         const DataChannel& above = pyramid[std::size_t(i - 1)];
-        DataChannel& mid = workspace.scratch(QSize(halvedSize(above.size()).width(), above.height()));
-        if (!shrinkInto(above, pyramid[std::size_t(i)], mid, kernel, progress))
+        if (!shrinkInto(above, pyramid[std::size_t(i)], kernel, progress))
             return false;
     }
     for (int i = 0; i + 1 < levels; ++i) {
@@ -257,8 +259,7 @@ bool buildLaplacianPyramid(int levels, std::vector<DataChannel>& pyramid, Laplac
             return false;
         DataChannel& tmp = workspace.expanded(i);
         const DataChannel& below = pyramid[std::size_t(i + 1)];
-        DataChannel& mid = workspace.scratch(QSize(tmp.width(), below.height()));
-        if (!expandInto(tmp, below, mid, kernel, progress))
+        if (!expandInto(tmp, below, kernel, progress))
             return false;
         if (!beginStep(progress, 0.05 * std::pow(0.25, i) / s))
             return false;
@@ -279,7 +280,7 @@ bool collapseLaplacianPyramid(int levels, const std::vector<DataChannel>& pyrami
             return false;
         DataChannel& tmp = workspace.expanded(i);
         const DataChannel& below = result[std::size_t(i + 1)];
-        if (!expandInto(tmp, below, workspace.scratch(QSize(tmp.width(), below.height())), kernel, progress))
+        if (!expandInto(tmp, below, kernel, progress))
             return false;
         if (!beginStep(progress, 0.1 / double(levels - 1)))
             return false;
@@ -385,8 +386,7 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
             if (!beginStep(progress, 0.3 * std::pow(0.25, i - 1) / s))
                 return false;
             const DataChannel& above = gauss[std::size_t(i - 1)];
-            DataChannel& mid = workspace.scratch(QSize(halvedSize(above.size()).width(), above.height()));
-            if (!shrinkInto(above, gauss[std::size_t(i)], mid, kLaplaceKernel, progress))
+            if (!shrinkInto(above, gauss[std::size_t(i)], kLaplaceKernel, progress))
                 return false;
         }
         lout[std::size_t(levels - 1)] = gauss[std::size_t(levels - 1)];
@@ -395,8 +395,7 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
                 return false;
             DataChannel& tmp = workspace.expanded(i);
             const DataChannel& below = gauss[std::size_t(i + 1)];
-            if (!expandInto(tmp, below, workspace.scratch(QSize(tmp.width(), below.height())), kLaplaceKernel,
-                            progress))
+            if (!expandInto(tmp, below, kLaplaceKernel, progress))
                 return false;
             if (!beginStep(progress, 0.05 * std::pow(0.25, i) / s))
                 return false;
