@@ -62,8 +62,7 @@ bool BlurAndShrink(const DataStorage::DataChannel& source, DataStorage::DataChan
 bool BlurAndExpand(DataStorage::DataChannel& destination, const DataStorage::DataChannel& source,
                    const BlurKernel& kernel, DataStorage::ProgressData* progress);
 
-// The working channels of one filter run, kept from level to level and from
-// gamma to gamma.
+// The level sizes of one filter run.
 class LaplaceWorkspace {
 public:
     // Float channels of the level sizes of a width x height input, levels levels.
@@ -71,12 +70,9 @@ public:
 
     int levels() const { return int(m_sizes.size()); }
     const QSize& levelSize(int i) const { return m_sizes[std::size_t(i)]; }
-    // A channel of level i's size for the expansion of level i + 1.
-    DataStorage::DataChannel& expanded(int i) { return m_expanded[std::size_t(i)]; }
 
 private:
     std::vector<QSize> m_sizes;
-    std::vector<DataStorage::DataChannel> m_expanded;
 };
 
 // pyramid[0] holds the image; fills levels 1 to L - 1 with BlurAndShrink,

@@ -3,6 +3,8 @@
 #include "pixel/base/CpuFeatures.h"
 #include "pixel/base/Lanes.h"
 
+#include <cmath>
+
 #include <immintrin.h>
 
 namespace Zelvo {
@@ -27,6 +29,7 @@ struct ScalarPass {
     static V splat(float v) { return v; }
     static V zero() { return 0.f; }
     static V add(V a, V b) { return a + b; }
+    static V sub(V a, V b) { return a - b; }
     static V mul(V a, V b) { return a * b; }
     static V div(V a, V b) { return a / b; }
     static V evens(const float* p) { return p[0]; }
@@ -35,6 +38,11 @@ struct ScalarPass {
         p[0] = e;
         p[1] = o;
     }
+    using M = bool;
+    static V abs(V a) { return std::fabs(a); }
+    static M less(V a, V b) { return a < b; }
+    static V select(M m, V a, V b) { return m ? a : b; }
+    static bool any(M m) { return m; }
 };
 
 struct Sse2Pass {
@@ -45,6 +53,7 @@ struct Sse2Pass {
     static V splat(float v) { return _mm_set1_ps(v); }
     static V zero() { return _mm_setzero_ps(); }
     static V add(V a, V b) { return _mm_add_ps(a, b); }
+    static V sub(V a, V b) { return _mm_sub_ps(a, b); }
     static V mul(V a, V b) { return _mm_mul_ps(a, b); }
     static V div(V a, V b) { return _mm_div_ps(a, b); }
     static V evens(const float* p) { return _mm_shuffle_ps(load(p), load(p + 4), _MM_SHUFFLE(2, 0, 2, 0)); }
@@ -53,6 +62,11 @@ struct Sse2Pass {
         store(p, _mm_unpacklo_ps(e, o));
         store(p + 4, _mm_unpackhi_ps(e, o));
     }
+    using M = __m128;
+    static V abs(V a) { return _mm_andnot_ps(_mm_set1_ps(-0.f), a); }
+    static M less(V a, V b) { return _mm_cmplt_ps(a, b); }
+    static V select(M m, V a, V b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
+    static bool any(M m) { return _mm_movemask_ps(m) != 0; }
 };
 
 struct Avx2Pass {
@@ -63,6 +77,7 @@ struct Avx2Pass {
     ZELVO_AVX2 static V splat(float v) { return _mm256_set1_ps(v); }
     ZELVO_AVX2 static V zero() { return _mm256_setzero_ps(); }
     ZELVO_AVX2 static V add(V a, V b) { return _mm256_add_ps(a, b); }
+    ZELVO_AVX2 static V sub(V a, V b) { return _mm256_sub_ps(a, b); }
     ZELVO_AVX2 static V mul(V a, V b) { return _mm256_mul_ps(a, b); }
     ZELVO_AVX2 static V div(V a, V b) { return _mm256_div_ps(a, b); }
     // The in-lane shuffle gives a0 a2 b0 b2 | a4 a6 b4 b6; the 64-bit
@@ -81,6 +96,11 @@ struct Avx2Pass {
         store(p, _mm256_permute2f128_ps(lo, hi, 0x20));
         store(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
     }
+    using M = __m256;
+    ZELVO_AVX2 static V abs(V a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.f), a); }
+    ZELVO_AVX2 static M less(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+    ZELVO_AVX2 static V select(M m, V a, V b) { return _mm256_blendv_ps(b, a, m); }
+    ZELVO_AVX2 static bool any(M m) { return _mm256_movemask_ps(m) != 0; }
 };
 
 inline float plainTap(const Taps& t, const float* s) {
@@ -158,6 +178,59 @@ inline void acrossRows(const Taps& t, const float* const* rows, float* out, int 
     }
 }
 
+template <class L>
+inline void combineRow(const float* a, const float* b, float* out, int n, bool subtract) {
+    int x = 0;
+    if (subtract) {
+        for (; x + L::kLanes <= n; x += L::kLanes)
+            L::store(out + x, L::sub(L::load(a + x), L::load(b + x)));
+        for (; x < n; ++x)
+            out[x] = a[x] - b[x];
+    } else {
+        for (; x + L::kLanes <= n; x += L::kLanes)
+            L::store(out + x, L::add(L::load(a + x), L::load(b + x)));
+        for (; x < n; ++x)
+            out[x] = a[x] + b[x];
+    }
+}
+
+template <class L>
+inline bool anyNear(const float* g, int n, float gamma, float delta) {
+    const typename L::V gm = L::splat(gamma), dl = L::splat(delta);
+    int x = 0;
+    for (; x + L::kLanes <= n; x += L::kLanes)
+        if (L::any(L::less(L::abs(L::sub(L::load(g + x), gm)), dl)))
+            return true;
+    for (; x < n; ++x)
+        if (std::fabs(g[x] - gamma) < delta)
+            return true;
+    return false;
+}
+
+// Where a = |g - gamma| < delta: acc += (1 - a / delta) * gain * (level - e).
+template <class L>
+inline void accumulateRow(float* acc, const float* g, const float* level, const float* e, int n, float gamma,
+                          float delta, float gain) {
+    using V = typename L::V;
+    const V gm = L::splat(gamma), dl = L::splat(delta), gn = L::splat(gain), one = L::splat(1.f);
+    int x = 0;
+    for (; x + L::kLanes <= n; x += L::kLanes) {
+        const V a = L::abs(L::sub(L::load(g + x), gm));
+        const typename L::M near = L::less(a, dl);
+        if (!L::any(near))
+            continue;
+        const V d = L::sub(L::load(level + x), L::load(e + x));
+        const V old = L::load(acc + x);
+        const V sum = L::add(old, L::mul(L::mul(L::sub(one, L::div(a, dl)), gn), d));
+        L::store(acc + x, L::select(near, sum, old));
+    }
+    for (; x < n; ++x) {
+        const float a = std::fabs(g[x] - gamma);
+        if (a < delta)
+            acc[x] = acc[x] + (1.f - a / delta) * gain * (level[x] - e[x]);
+    }
+}
+
 using RowFn = void (*)(const PassPlan&, const float*, int, float*, int, int);
 using ColumnFn = void (*)(const Taps&, const float* const*, float*, int);
 
@@ -184,6 +257,42 @@ const Kit::KernelChoice<RowFn> kAlongRow = {
     {Kit::kAvx2, alongRowAvx2}, {Kit::kSse2, alongRowSse2}, {0, alongRowScalar}};
 const Kit::KernelChoice<ColumnFn> kAcrossRows = {
     {Kit::kAvx2, acrossRowsAvx2}, {Kit::kSse2, acrossRowsSse2}, {0, acrossRowsScalar}};
+using CombineFn = void (*)(const float*, const float*, float*, int, bool);
+using NearFn = bool (*)(const float*, int, float, float);
+using AccumulateFn = void (*)(float*, const float*, const float*, const float*, int, float, float, float);
+
+ZELVO_AVX2_ENTRY void combineAvx2(const float* a, const float* b, float* out, int n, bool subtract) {
+    combineRow<Avx2Pass>(a, b, out, n, subtract);
+}
+void combineSse2(const float* a, const float* b, float* out, int n, bool subtract) {
+    combineRow<Sse2Pass>(a, b, out, n, subtract);
+}
+void combineScalar(const float* a, const float* b, float* out, int n, bool subtract) {
+    combineRow<ScalarPass>(a, b, out, n, subtract);
+}
+ZELVO_AVX2_ENTRY bool nearAvx2(const float* g, int n, float gamma, float delta) {
+    return anyNear<Avx2Pass>(g, n, gamma, delta);
+}
+bool nearSse2(const float* g, int n, float gamma, float delta) { return anyNear<Sse2Pass>(g, n, gamma, delta); }
+bool nearScalar(const float* g, int n, float gamma, float delta) { return anyNear<ScalarPass>(g, n, gamma, delta); }
+ZELVO_AVX2_ENTRY void accumulateAvx2(float* acc, const float* g, const float* level, const float* e, int n,
+                                     float gamma, float delta, float gain) {
+    accumulateRow<Avx2Pass>(acc, g, level, e, n, gamma, delta, gain);
+}
+void accumulateSse2(float* acc, const float* g, const float* level, const float* e, int n, float gamma,
+                    float delta, float gain) {
+    accumulateRow<Sse2Pass>(acc, g, level, e, n, gamma, delta, gain);
+}
+void accumulateScalar(float* acc, const float* g, const float* level, const float* e, int n, float gamma,
+                      float delta, float gain) {
+    accumulateRow<ScalarPass>(acc, g, level, e, n, gamma, delta, gain);
+}
+
+const Kit::KernelChoice<CombineFn> kCombine = {
+    {Kit::kAvx2, combineAvx2}, {Kit::kSse2, combineSse2}, {0, combineScalar}};
+const Kit::KernelChoice<NearFn> kNear = {{Kit::kAvx2, nearAvx2}, {Kit::kSse2, nearSse2}, {0, nearScalar}};
+const Kit::KernelChoice<AccumulateFn> kAccumulate = {
+    {Kit::kAvx2, accumulateAvx2}, {Kit::kSse2, accumulateSse2}, {0, accumulateScalar}};
 
 } // namespace
 
@@ -193,6 +302,17 @@ void passAlongRow(const PassPlan& plan, const float* in, int inFirst, float* out
 
 void passAcrossRows(const Taps& t, const float* const* rows, float* out, int columns) {
     kAcrossRows.get()(t, rows, out, columns);
+}
+
+void combineRows(const float* a, const float* b, float* out, int n, bool subtract) {
+    kCombine.get()(a, b, out, n, subtract);
+}
+
+bool anyNear(const float* g, int n, float gamma, float delta) { return kNear.get()(g, n, gamma, delta); }
+
+void accumulateNear(float* acc, const float* g, const float* level, const float* e, int n, float gamma, float delta,
+                    float gain) {
+    kAccumulate.get()(acc, g, level, e, n, gamma, delta, gain);
 }
 
 } // namespace Filters

@@ -48,6 +48,17 @@ void passAlongRow(const PassPlan& plan, const float* in, int inFirst, float* out
 // sample t.first + j, columns samples wide.
 void passAcrossRows(const Taps& t, const float* const* rows, float* out, int columns);
 
+// out = a - b (subtract) or a + b, n samples.
+void combineRows(const float* a, const float* b, float* out, int n, bool subtract);
+
+// Whether some |g[x] - gamma| < delta among n samples.
+bool anyNear(const float* g, int n, float gamma, float delta);
+
+// Where a = |g[x] - gamma| < delta: acc[x] = acc[x] + (1 - a / delta) * gain *
+// (level[x] - e[x]), the detail level - e taken first; n samples.
+void accumulateNear(float* acc, const float* g, const float* level, const float* e, int n, float gamma, float delta,
+                    float gain);
+
 } // namespace Filters
 } // namespace Document
 } // namespace Zelvo
