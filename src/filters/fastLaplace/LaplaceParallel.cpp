@@ -3,6 +3,10 @@
 #include "pixel/base/Schedule.h"
 #include "processing/ApplyProcessing.h"
 
+#include <QtGlobal>
+
+#include <optional>
+
 namespace Zelvo {
 namespace Document {
 namespace Filters {
@@ -55,35 +59,48 @@ bool forEachTileInParallel(const Kit::TileGrid& grid, ProgressData* progress, co
     return done && !(progress && progress->isCancelled());
 }
 
-bool applyInBands(OperatorFactory factory, DataChannel& destination, const DataChannel& first,
-                  const DataChannel& second, ProgressData* progress) {
+bool applyByBands(const OperatorMaker& make, DataChannel& destination, const IRect& rect,
+                  const std::vector<DataStorage::ProcessingSource>& inputs, ProgressData* progress) {
+    if (inputs.empty() || inputs.size() > 3) {
+        qWarning("applyByBands(): %d inputs, one to three expected\n", int(inputs.size()));
+        return false;
+    }
     const Kit::TileGrid grid = destination.grid();
+    const IRect cut = rect.intersected(grid.bounds());
     if (progress) {
         if (progress->isCancelled())
             return false;
-        progress->setSteps(int(grid.tileCount()));
+        progress->setSteps(int(Kit::tileSpanOf(cut).count()));
     }
-    const DataStorage::ChannelType f32 = DataStorage::kTypeF32;
     // One band per tile row, each through an operator of its own; the
     // operator counts the band's tiles on the shared record.
-    Kit::forEachBand(grid, grid.bounds(), 1, Kit::SchedulePlan{}, progress, [&] {
+    Kit::forEachBand(grid, cut, 1, Kit::SchedulePlan{}, progress, [&] {
         return [&](const Kit::TileBand& band) {
-            DataStorage::BaseDataProcessing::ptr_t op = factory(f32, f32, f32);
+            DataStorage::BaseDataProcessing::ptr_t op = make();
             DataStorage::ProcessingTarget target;
             target.channel = &destination;
             target.region = Detail::RectRegion(band.rect);
-            if (progress) {
-                BandProgress shared(*progress);
-                DataStorage::applyProcessing(*op, target, DataStorage::ProcessingSource{&first, IPoint()},
-                                             DataStorage::ProcessingSource{&second, IPoint()}, &shared);
-            } else {
-                DataStorage::applyProcessing(*op, target, DataStorage::ProcessingSource{&first, IPoint()},
-                                             DataStorage::ProcessingSource{&second, IPoint()}, nullptr);
+            std::optional<BandProgress> shared;
+            if (progress)
+                shared.emplace(*progress);
+            BaseProgressData* record = shared ? &*shared : nullptr;
+            switch (inputs.size()) {
+            case 1: DataStorage::applyProcessing(*op, target, inputs[0], record); break;
+            case 2: DataStorage::applyProcessing(*op, target, inputs[0], inputs[1], record); break;
+            default: DataStorage::applyProcessing(*op, target, inputs[0], inputs[1], inputs[2], record); break;
             }
             return 0;
         };
     });
     return !(progress && progress->isCancelled());
+}
+
+bool applyInBands(OperatorFactory factory, DataChannel& destination, const DataChannel& first,
+                  const DataChannel& second, ProgressData* progress) {
+    const DataStorage::ChannelType f32 = DataStorage::kTypeF32;
+    return applyByBands([&] { return factory(f32, f32, f32); }, destination, destination.rect(),
+                        {DataStorage::ProcessingSource{&first, IPoint()}, DataStorage::ProcessingSource{&second, IPoint()}},
+                        progress);
 }
 
 } // namespace Filters

@@ -1,5 +1,6 @@
 #include "filters/fastVexlor/FastVxlCore.h"
 
+#include "filters/fastLaplace/LaplaceParallel.h"
 #include "filters/fastVexlor/BoxBlur.h"
 #include "filters/fastVexlor/FastVxlGPUFilter.h"
 #include "filters/fastVexlor/FastVxlProcessing.h"
@@ -76,17 +77,16 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     if (progress && progress->isCancelled())
         return false;
 
-    DataStorage::BaseDataProcessing::ptr_t op(new FastVxl_FloatDataProcessing(params));
+    // The blend runs by bands of tile rows over the pool, one operator per band.
+    const auto makeOperator = [&] { return DataStorage::BaseDataProcessing::ptr_t(new FastVxl_FloatDataProcessing(params)); };
     for (ChannelId id : channels) {
         if (progress)
             progress->beginStep(0.2 / channels.count());
-        DataStorage::ProcessingTarget target;
-        target.channel = out.channelForWrite(id);
-        target.region = Zelvo::Detail::RectRegion(r);
-        applyProcessing(*op, target, DataStorage::ProcessingSource{sharp.channel(id), IPoint()},
-                        DataStorage::ProcessingSource{wide.channel(id), IPoint()},
-                        DataStorage::ProcessingSource{base.channel(id), IPoint()}, progress);
-        if (progress && progress->isCancelled())
+        if (!applyByBands(makeOperator, *out.channelForWrite(id), r,
+                          {DataStorage::ProcessingSource{sharp.channel(id), IPoint()},
+                           DataStorage::ProcessingSource{wide.channel(id), IPoint()},
+                           DataStorage::ProcessingSource{base.channel(id), IPoint()}},
+                          progress))
             return false;
     }
     // Converted to the destination's type on the way: scaled, rounded, saturated.
