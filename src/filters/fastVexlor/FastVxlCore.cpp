@@ -61,8 +61,9 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     if (r.isEmpty())
         return true;
     const QSize size(e.width(), e.height());
+    // The blend writes over the light blur, pixel by pixel after reading it.
     PixelPlane sharp(channels, DataStorage::kTypeF32, size), wide(channels, DataStorage::kTypeF32, size),
-        base(channels, DataStorage::kTypeF32, size), out(channels, DataStorage::kTypeF32, size);
+        base(channels, DataStorage::kTypeF32, size);
     DataStorage::copyData(base, source, channels, e, IPoint(0, 0));
     const IRect all(0, 0, e.width(), e.height());
 
@@ -82,7 +83,7 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     for (ChannelId id : channels) {
         if (progress)
             progress->beginStep(0.2 / channels.count());
-        if (!applyByBands(makeOperator, *out.channelForWrite(id), r,
+        if (!applyByBands(makeOperator, *sharp.channelForWrite(id), r,
                           {DataStorage::ProcessingSource{sharp.channel(id), IPoint()},
                            DataStorage::ProcessingSource{wide.channel(id), IPoint()},
                            DataStorage::ProcessingSource{base.channel(id), IPoint()}},
@@ -90,7 +91,7 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
             return false;
     }
     // Converted to the destination's type on the way: scaled, rounded, saturated.
-    DataStorage::copyData(destination, out, channels, r, IPoint(e.left + r.left, e.top + r.top));
+    DataStorage::copyData(destination, sharp, channels, r, IPoint(e.left + r.left, e.top + r.top));
     return true;
 }
 
