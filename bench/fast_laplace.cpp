@@ -9,7 +9,8 @@
 // Where Halide is installed, the same filter written in Halide (compiled for
 // this machine at start, see FastLaplaceHalide.h) is the peer: its result
 // must agree with the project's within 0.01, and both run in alternating
-// rounds on one thread and on eight, the medians and their ratio printed.
+// rounds on one thread and on eight, the medians and their ratio printed
+// (left out when --benchmark_filter does not contain "halide").
 
 #include "filters/fastLaplace/FastLaplaceCore.h"
 #include "filters/fastLaplace/FastLaplacePyramid.h"
@@ -191,7 +192,14 @@ int main(int argc, char** argv) {
                              std::to_string(kWidth) + " x " + std::to_string(kHeight) +
                              "; pool: " + std::to_string(processingWorkerCount()) + " threads");
 #ifdef ZELVO_HAVE_HALIDE
-    if (status == 0 && !compareWithHalide())
+    // A filter that does not name the peer leaves it out.
+    bool peer = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--benchmark_filter=", 0) == 0 && a.find("halide") == std::string::npos)
+            peer = false;
+    }
+    if (status == 0 && peer && !compareWithHalide())
         return 1;
 #else
     std::printf("\nHalide peer: not built (install libhalide14-0-dev)\n");

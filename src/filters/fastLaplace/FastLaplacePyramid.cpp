@@ -258,6 +258,9 @@ bool separablePasses(const PassSource& source, const Kit::TileGrid& grid, const 
         std::vector<float> mid, row, out;
     };
     Kit::SchedulePlan plan;
+    // Tiles go to whichever thread is free, so a thread the system holds up
+    // delays only its own tiles.
+    plan.handout = Kit::Handout::kNextFree;
     // A level of a few tiles is not worth waking the pool for.
     if (tiles < 4)
         plan.maxThreads = 1;

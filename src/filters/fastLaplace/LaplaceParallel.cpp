@@ -50,6 +50,7 @@ bool forEachTileInParallel(const Kit::TileGrid& grid, ProgressData* progress, co
     // One step as each tile begins.
     Kit::SchedulePlan plan;
     plan.stepsBefore = 1;
+    plan.handout = Kit::Handout::kNextFree;
     const bool done = Kit::forEachTile(grid, grid.bounds(), plan, progress, [&] {
         return [&](const Kit::TilePiece& piece) {
             f(piece);
@@ -74,7 +75,9 @@ bool applyByBands(const OperatorMaker& make, DataChannel& destination, const IRe
     }
     // One band per tile row, each through an operator of its own; the
     // operator counts the band's tiles on the shared record.
-    Kit::forEachBand(grid, cut, 1, Kit::SchedulePlan{}, progress, [&] {
+    Kit::SchedulePlan plan;
+    plan.handout = Kit::Handout::kNextFree;
+    Kit::forEachBand(grid, cut, 1, plan, progress, [&] {
         return [&](const Kit::TileBand& band) {
             DataStorage::BaseDataProcessing::ptr_t op = make();
             DataStorage::ProcessingTarget target;

@@ -222,6 +222,9 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
     const Kit::TileSpan tiles = Kit::tileSpanOf(cut);
     Kit::SchedulePlan plan;
     plan.maxThreads = g_threadLimit.load(std::memory_order_relaxed);
+    // Strips go to whichever thread is free, so a thread the system holds up
+    // delays only its own strips.
+    plan.handout = Kit::Handout::kNextFree;
     // One strip per tile column of the cut; runStrip counts its own steps and
     // answers false once it sees the cancel flag, which stops the schedule
     // at its test after the strip.
