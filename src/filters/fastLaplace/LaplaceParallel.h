@@ -10,10 +10,7 @@
 #include "pixel/base/TileGrid.h"
 #include "processing/BaseDataProcessing.h"
 
-#include "processing/ApplyProcessing.h"
-
 #include <functional>
-#include <vector>
 
 namespace Zelvo {
 namespace Document {
@@ -38,19 +35,6 @@ using OperatorFactory = DataStorage::BaseDataProcessing::ptr_t (*)(int, int, int
 bool applyInBands(OperatorFactory factory, DataStorage::DataChannel& destination,
                   const DataStorage::DataChannel& first, const DataStorage::DataChannel& second,
                   DataStorage::ProgressData* progress);
-
-using OperatorMaker = std::function<DataStorage::BaseDataProcessing::ptr_t()>;
-
-// The operator make() gives run over rect of destination from inputs (one
-// to three, the apply engine's placement), by bands of destination tile
-// rows in parallel, each band through an operator of its own. The engine
-// walks a band's tiles as it walks them in one call over the whole rect, so
-// the bytes do not depend on the banding. With a record, its current stage
-// counts one step per tile of rect (the total set here) and the call stops
-// between tiles once the cancel flag is set. False when cancelled or when
-// inputs has no or more than three channels (with a log line).
-bool applyByBands(const OperatorMaker& make, DataStorage::DataChannel& destination, const IRect& rect,
-                  const std::vector<DataStorage::ProcessingSource>& inputs, DataStorage::ProgressData* progress);
 
 } // namespace Filters
 } // namespace Document

@@ -1,6 +1,5 @@
 #include "filters/fastVexlor/FastVxlCore.h"
 
-#include "filters/fastLaplace/LaplaceParallel.h"
 #include "filters/fastVexlor/BoxBlur.h"
 #include "filters/fastVexlor/FastVxlGPUFilter.h"
 #include "filters/fastVexlor/FastVxlProcessing.h"
@@ -10,6 +9,7 @@
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "pixel/base/ColorModel.h"
+#include "processing/ApplyByBands.h"
 #include "processing/ApplyProcessing.h"
 
 #include <QtGlobal>
@@ -83,7 +83,7 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     for (ChannelId id : channels) {
         if (progress)
             progress->beginStep(0.2 / channels.count());
-        if (!applyByBands(makeOperator, *sharp.channelForWrite(id), r,
+        if (!DataStorage::applyProcessingByBands(makeOperator, *sharp.channelForWrite(id), r,
                           {DataStorage::ProcessingSource{sharp.channel(id), IPoint()},
                            DataStorage::ProcessingSource{wide.channel(id), IPoint()},
                            DataStorage::ProcessingSource{base.channel(id), IPoint()}},
