@@ -53,7 +53,7 @@ QSize halvedSize(const QSize& size);
 
 // Blur and decimation by 2. destination is replaced by a new float channel
 // of the halved size unless it has that size already. False when cancelled
-// (the strips not yet written keep their content).
+// (the tiles not yet written keep their content).
 bool BlurAndShrink(const DataStorage::DataChannel& source, DataStorage::DataChannel& destination,
                    const BlurKernel& kernel, DataStorage::ProgressData* progress);
 
