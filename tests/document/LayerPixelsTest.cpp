@@ -61,6 +61,12 @@ public:
         if (--m_left <= 0)
             cancel();
     }
+    // The resampling drivers advance by a tile's area, once per tile.
+    void step(int n) override {
+        BaseProgressData::step(n);
+        if (--m_left <= 0)
+            cancel();
+    }
 
 private:
     int m_left;
