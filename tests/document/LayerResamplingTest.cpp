@@ -582,8 +582,9 @@ TEST(LayerResampling, CancelBeforeTheCallRendersOneTilePerThread) {
         }
         EXPECT_GE(rendered, 1);
         EXPECT_LE(rendered, int(threads));
-        if (threads == 1)
+        if (threads == 1) {
             EXPECT_EQ(rendered, 1);
+        }
     }
 }
 
@@ -758,20 +759,27 @@ TEST(LayerResampling, RasterPerspectiveAcrossAHorizon) {
         writeAll(*src.channelForWrite(kChannelRed), patternOf<T>(w, h, 8));
         PixelPlane dst(ChannelSet(0x2004), codeOf<T>(), QSize(64, 64));
         const IRect r(0, 0, 64, 64);
+        bool done = false;
         if (mode == 0)
-            EXPECT_TRUE((RenderRasterPixels<T, 0>(src, dst, r, m, nullptr, nullptr)));
+            done = RenderRasterPixels<T, 0>(src, dst, r, m, nullptr, nullptr);
         else if (mode == 1)
-            EXPECT_TRUE((RenderRasterPixels<T, 1>(src, dst, r, m, nullptr, nullptr)));
+            done = RenderRasterPixels<T, 1>(src, dst, r, m, nullptr, nullptr);
         else
-            EXPECT_TRUE((RenderRasterPixels<T, 2>(src, dst, r, m, nullptr, nullptr)));
+            done = RenderRasterPixels<T, 2>(src, dst, r, m, nullptr, nullptr);
+        EXPECT_TRUE(done);
         const SamplePoint inside = mapPoint(m, 2.5, 10.5);
         ASSERT_TRUE(inside.x > 2 && inside.y > 2 && inside.x < w - 2 && inside.y < h - 2);
         EXPECT_EQ(sampleAt(*dst.channel(kChannelAlpha), 2, 10), fullOf<T>());
-        if (mode == 0)
+        if (mode == 0) {
             EXPECT_EQ(sampleAt(*dst.channel(kChannelRed), 2, 10),
                       sampleAt(*src.channel(kChannelRed), int(std::lround(inside.x - 0.5)), int(std::lround(inside.y - 0.5))));
-        for (int x : {31, 32, 33, 40})
+        }
+        // Beside the horizon the positions run off to infinity.
+        for (int x : {31, 32, 33}) {
+            const SamplePoint p = mapPoint(m, x + 0.5, 10.5);
+            ASSERT_TRUE(p.x < -2 || p.x > w + 2 || p.y < -2 || p.y > h + 2) << x;
             EXPECT_EQ(sampleAt(*dst.channel(kChannelAlpha), x, 10), 0) << x;
+        }
     };
     for (int mode : {0, 1, 2}) {
         run(Zelvo::DataStorage::Kit::TypeTag<std::uint8_t>{}, mode);
