@@ -3,6 +3,7 @@
 #include "document/DocLogging.h"
 #include "document/LayerSampling.h"
 #include "pixel/base/ChannelTraits.h"
+#include "pixel/base/RowCopy.h"
 #include "pixel/base/Schedule.h"
 #include "pixel/base/TileGrid.h"
 
@@ -113,6 +114,22 @@ void blockMargin(const Reduction& r, int& mx, int& my) {
     }
 }
 
+// Reads rect (inside the channel) into out, rows stride elements apart, on
+// the calling thread: every thread of a driver reads its own blocks, and a
+// transfer spread over the pool from each of them only queues for the pool.
+template <class T>
+void copyBlock(const DataChannel& c, const IRect& rect, T* out, std::size_t stride) {
+    DataChannel::TileReadOnly reader(&c);
+    c.grid().forEachPiece(rect, [&](const Kit::TilePiece& piece) {
+        reader.switchTo(piece.number);
+        const T* from = reader.pixels<T>() + piece.index;
+        T* to = out + std::size_t(piece.rect.top - rect.top) * stride + std::size_t(piece.rect.left - rect.left);
+        Kit::copyRows(reinterpret_cast<unsigned char*>(to), std::ptrdiff_t(stride * sizeof(T)),
+                      reinterpret_cast<const unsigned char*>(from), std::ptrdiff_t(Kit::kTileSide * sizeof(T)),
+                      std::size_t(piece.rect.width()) * sizeof(T), piece.rect.height(), false);
+    });
+}
+
 // Stops one thread's run once it has seen the cancel flag after a looped tile.
 struct RunStop {
     bool stopped = false;
@@ -182,7 +199,7 @@ private:
     void readBlock(const IRect& block, bool reducing) {
         m_block.setBlock(block, m_g.reduction.fx, m_g.reduction.fy, reducing);
         m_block.buffer.resize(std::size_t(m_block.bw) * std::size_t(m_block.bh));
-        DataStorage::getData(m_source, block, m_block.buffer.data(), std::uint32_t(m_block.bw * sizeof(T)));
+        copyBlock(m_source, block, m_block.buffer.data(), std::size_t(m_block.bw));
         m_block.rowStride = m_block.bw;
         if (reducing) {
             if constexpr (Mode == 1) {
@@ -445,14 +462,14 @@ private:
         const Reduction& red = m_c.g.reduction;
         m_geometry.setBlock(block, red.fx, red.fy, reducing);
         const std::size_t size = std::size_t(m_geometry.bw) * std::size_t(m_geometry.bh);
-        const std::uint32_t stride = std::uint32_t(m_geometry.bw * sizeof(T));
+        const std::size_t stride = std::size_t(m_geometry.bw);
         if (withAlpha) {
             m_alpha.resize(size);
-            DataStorage::getData(*m_c.sourceAlpha, block, m_alpha.data(), stride);
+            copyBlock(*m_c.sourceAlpha, block, m_alpha.data(), stride);
         }
         for (std::size_t k = 0; k < m_blocks.size(); ++k) {
             m_blocks[k].resize(size);
-            DataStorage::getData(*m_c.in[k], block, m_blocks[k].data(), stride);
+            copyBlock(*m_c.in[k], block, m_blocks[k].data(), stride);
         }
         m_stride = m_geometry.bw;
         if (!reducing)

@@ -609,7 +609,7 @@ TEST(LayerResampling, RenderFlagsPickTheInterpolation) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.mode);
         RasterLayer target;
-        target.RenderMask(*source, mapping, QSize(64, 64), row.mode, nullptr);
+        target.RenderTransformed(*source, mapping, QSize(64, 64), row.mode, nullptr);
         ASSERT_TRUE(target.mask());
         const int v = int(sampleAt(*target.mask(), 20, 10));
         if (row.atStep >= 0) {
