@@ -787,3 +787,51 @@ TEST(LayerResampling, RasterPerspectiveAcrossAHorizon) {
         run(Zelvo::DataStorage::Kit::TypeTag<float>{}, mode);
     }
 }
+
+TEST(LayerResampling, RasterTapsAndCellsAreWeightedByAlpha) {
+    // Columns alternate between 100 opaque and 200 transparent. Halfway
+    // between two columns half the weight is opaque: the colour stays 100
+    // and the coverage is one half. Seen at a quarter, each 4 x 4 cell holds
+    // two opaque columns: its colour is 100 and its alpha 127 (510 / 4).
+    const int w = 128, h = 128;
+    std::vector<std::uint8_t> red(std::size_t(w) * h), alpha(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            red[std::size_t(y) * w + x] = x % 2 ? 200 : 100;
+            alpha[std::size_t(y) * w + x] = x % 2 ? 0 : 255;
+        }
+    PixelPlane src(ChannelSet(0x2004), kTypeU8, QSize(w, h));
+    writeAll(*src.channelForWrite(kChannelRed), red);
+    writeAll(*src.channelForWrite(kChannelAlpha), alpha);
+    const DAffineTransform halfway = entries(1, 0, 0, 0, 1, 0, 0.5, 0, 1);
+    const struct {
+        const char* name;
+        int mode;
+        DAffineTransform m;
+        IRect probe;  // interior pixels
+        int alpha;    // with destination alpha
+        int over;     // composited over white without one
+    } rows[] = {
+        {"bilinear halfway", 1, halfway, IRect(10, 10, 100, 100), 128, 178},
+        {"bicubic halfway", 2, halfway, IRect(10, 10, 100, 100), 128, 178},
+        {"bilinear at a quarter", 1, entries(4, 0, 0, 0, 4, 0, 0, 0, 1), IRect(3, 3, 28, 28), 127, 178},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PixelPlane withAlpha(ChannelSet(0x2004), kTypeU8, QSize(w, h));
+        PixelPlane opaque(ChannelSet(0x4), kTypeU8, QSize(w, h));
+        if (row.mode == 1) {
+            ASSERT_TRUE((RenderRasterPixels<std::uint8_t, 1>(src, withAlpha, row.probe, row.m, nullptr, nullptr)));
+            ASSERT_TRUE((RenderRasterPixels<std::uint8_t, 1>(src, opaque, row.probe, row.m, nullptr, nullptr)));
+        } else {
+            ASSERT_TRUE((RenderRasterPixels<std::uint8_t, 2>(src, withAlpha, row.probe, row.m, nullptr, nullptr)));
+            ASSERT_TRUE((RenderRasterPixels<std::uint8_t, 2>(src, opaque, row.probe, row.m, nullptr, nullptr)));
+        }
+        for (int y = row.probe.top; y < row.probe.bottom; y += 7)
+            for (int x = row.probe.left; x < row.probe.right; x += 3) {
+                ASSERT_EQ(sampleAt(*withAlpha.channel(kChannelRed), x, y), 100) << x << "," << y;
+                ASSERT_EQ(sampleAt(*withAlpha.channel(kChannelAlpha), x, y), row.alpha) << x << "," << y;
+                ASSERT_NEAR(sampleAt(*opaque.channel(kChannelRed), x, y), row.over, 1) << x << "," << y;
+            }
+    }
+}
