@@ -48,13 +48,18 @@ demo: deps
 	  echo "$$f: $$(( ($$1<<24)|($$2<<16)|($$3<<8)|$$4 ))x$$(( ($$5<<24)|($$6<<16)|($$7<<8)|$$8 )) PNG, $$(wc -c < $$f) bytes"; \
 	done
 
-# Benchmarks print their ratio against a baseline measured in the same run.
-# Only the programs run: the build folder also holds bench_*_autogen folders.
+# Benchmarks print their ratio against a baseline measured in the same run
+# (warmed up, medians of several rounds); at the end one summary line per
+# benchmark. Only the programs run: the build folder also holds
+# bench_*_autogen folders.
 bench: build-release
-	@for b in $(REL_BUILD)/bench/bench_*; do \
+	@summary=$$(mktemp); status=$$(mktemp); trap 'rm -f "$$summary" "$$status"' EXIT; \
+	for b in $(REL_BUILD)/bench/bench_*; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
-	  echo "== $$b"; "$$b" || exit 1; \
-	done
+	  echo "== $$b"; { "$$b"; echo $$? > "$$status"; } | tee -a "$$summary"; \
+	  [ "$$(cat "$$status")" = 0 ] || exit 1; \
+	done; \
+	echo "== summary"; grep '^summary ' "$$summary" | sed 's/^summary //'
 
 clean:
 	rm -rf build
