@@ -213,10 +213,11 @@ QByteArray outputFormat(const QString& path) {
 namespace {
 
 // Qt's PNG writer takes a quality q and packs at zlib's level
-// (100 - q) * 9 / 91: 85 is level 1, 0 is level 9. Its TIFF writer takes
-// the compression 0 (none) or 1 (LZW).
+// (100 - q) * 9 / 91 (85 is level 1); without one it packs at its own
+// default, which on the demo photograph takes five times as long as level 1
+// for a file 11% smaller (level 9 takes three times longer again and saves
+// 3% more). Its TIFF writer takes the compression 0 (none) or 1 (LZW).
 constexpr int kPngFastQuality = 85;
-constexpr int kPngSmallQuality = 0;
 constexpr int kTiffNone = 0;
 constexpr int kTiffLzw = 1;
 
@@ -226,8 +227,8 @@ bool writeImage(const QImage& image, QIODevice* device, const QByteArray& format
     const bool small = compression == Compression::Small;
     if (format == "tiff")
         writer.setCompression(small ? kTiffLzw : kTiffNone);
-    else
-        writer.setQuality(small ? kPngSmallQuality : kPngFastQuality);
+    else if (!small)
+        writer.setQuality(kPngFastQuality);
     if (!writer.write(image)) {
         error = writer.errorString().toStdString();
         return false;

@@ -79,8 +79,8 @@ QByteArray outputFormat(const QString& path);
 bool writesExactly(ImageKind kind, int depth, const QByteArray& format);
 
 // How hard the output is packed: Fast writes PNG with zlib's fastest level
-// and TIFF unpacked; Small writes PNG with the highest level and TIFF with
-// LZW. The samples are the same either way.
+// and TIFF unpacked; Small writes PNG at Qt's default level and TIFF with
+// LZW (the slower, smaller files). The samples are the same either way.
 enum class Compression { Fast, Small };
 
 // Writes the picture to `path` in `format`; false with a line in `error`.
