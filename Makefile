@@ -66,6 +66,7 @@ clean:
 
 # ThreadSanitizer build of every test program; runs the concurrency suites
 # (named ...Concurrency) and the worker pool's tests. CI runs it after make test.
+# None of them compiles OpenCL programs: the kernel-cache fixture stays out.
 TSAN_BUILD  ?= build/tsan
 TSAN_TESTS  ?= Concurrency|JobsPool
 .PHONY: tsan
@@ -75,4 +76,4 @@ tsan: deps
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan.supp \
-	  ctest --output-on-failure -R '$(TSAN_TESTS)' --timeout 600
+	  ctest --output-on-failure -R '$(TSAN_TESTS)' -FS OpenCLPrograms --timeout 600
