@@ -11,6 +11,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -589,6 +590,41 @@ void cXForm::EvalPrecalcGamut(const u16* in, u16* out) const {
 
 void cXForm::EvalPrecalcEdges(const u16* in, u16* out) const {
     EvalGridOrStages(in, out);
+}
+
+void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
+    constexpr u32 kStride = 16;
+    const sInterpParams& p = deviceLink.gridParams;
+    const bool edges = m_pixelEval == &cXForm::EvalPrecalcEdges;
+    const bool grid = edges || m_pixelEval == &cXForm::EvalPrecalcTetrahedral;
+    if (!grid || p.inputCount != 3 || !p.tetrahedral || !deviceLink.kernel) {
+        for (u32 i = 0; i < count; ++i)
+            pixelEval(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);
+        return;
+    }
+    // The steps of EvalGridOrStages for a block of pixels at a time: the
+    // positions through the curves, the grid for all, the stages over the
+    // grid's values in the edge cells.
+    constexpr u32 kBlock = 64;
+    const bool curves = edges && (deviceLink.flags & cLUT::HasPrelinearization);
+    const TetraRowsFn rows = activeInterpKernels().tetrahedralRows;
+    u16 positions[3 * kBlock];
+    for (u32 first = 0; first < count; first += kBlock) {
+        const u32 n = std::min(kBlock, count - first);
+        const u16* src = in + std::size_t(first) * kStride;
+        u16* dst = out + std::size_t(first) * kStride;
+        for (u32 i = 0; i < n; ++i)
+            for (u32 k = 0; k < 3; ++k) {
+                const u16 v = src[std::size_t(i) * kStride + k];
+                positions[3 * i + k] =
+                    curves ? linearInterp16(deviceLink.preCurveDomain, v, deviceLink.preCurves[k].table.data()) : v;
+            }
+        rows(p, positions, n, dst, kStride, deviceLink.table.data());
+        if (edges)
+            for (u32 i = 0; i < n; ++i)
+                if (InEdgeCell(positions + 3 * i))
+                    (this->*m_stagesEval)(src + std::size_t(i) * kStride, dst + std::size_t(i) * kStride);
+    }
 }
 
 void cXForm::EvalGridOrStages(const u16* in, u16* out) const {
