@@ -596,17 +596,21 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
     constexpr u32 kStride = 16;
     const sInterpParams& p = deviceLink.gridParams;
     const bool edges = m_pixelEval == &cXForm::EvalPrecalcEdges;
-    const bool grid = edges || m_pixelEval == &cXForm::EvalPrecalcTetrahedral;
+    const bool plain = m_pixelEval == &cXForm::EvalPrecalc;
+    const bool preGrid = plain && deviceLink.isPreGrid();
+    const bool grid = edges || preGrid || m_pixelEval == &cXForm::EvalPrecalcTetrahedral ||
+                      (plain && deviceLink.isGridOnly());
     if (!grid || p.inputCount != 3 || !p.tetrahedral || !deviceLink.kernel) {
         for (u32 i = 0; i < count; ++i)
             pixelEval(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);
         return;
     }
-    // The steps of EvalGridOrStages for a block of pixels at a time: the
-    // positions through the curves, the grid for all, the stages over the
-    // grid's values in the edge cells.
+    // The steps of EvalGridOrStages (and of the table's own routine for a
+    // grid after curves) for a block of pixels at a time: the positions
+    // through the curves, the grid for all, the stages over the grid's
+    // values in the edge cells.
     constexpr u32 kBlock = 64;
-    const bool curves = edges && (deviceLink.flags & cLUT::HasPrelinearization);
+    const bool curves = preGrid || (edges && (deviceLink.flags & cLUT::HasPrelinearization));
     const TetraRowsFn rows = activeInterpKernels().tetrahedralRows;
     u16 positions[3 * kBlock];
     for (u32 first = 0; first < count; first += kBlock) {

@@ -65,14 +65,27 @@ TEST(XFormRows, RowsGiveThePixelPathsValues) {
     const cProfile::ptr_t srgb = CreateSRGBProfile();
     const cProfile::ptr_t lab = labD50();
     const cProfile::ptr_t cmyk = cmykProfile();
-    ASSERT_TRUE(srgb && lab && cmyk);
+    // Linear RGB on sRGB's primaries: its grid to sRGB gets input curves.
+    sCIExyY d65;
+    WhitePointFromTemp(d65, 6504);
+    const sCIExyY primaries[3] = {{0.64f, 0.33f, 1.0f}, {0.30f, 0.60f, 1.0f}, {0.15f, 0.06f, 1.0f}};
+    sToneCurve linear[3];
+    const float one[1] = {1.0f};
+    for (sToneCurve& c : linear)
+        buildParametricCurve(c, 4096, 1, one);
+    const cProfile::ptr_t linearRgb = CreateRGBProfile(&d65, primaries, linear);
+    ASSERT_TRUE(srgb && lab && cmyk && linearRgb);
     const RowCase cases[] = {
-        {"sRGB to Lab, curves and edge cells", srgb.get(), kRgb16, lab.get(), kLab16, 0, &cXForm::EvalPrecalcEdges},
+        {"sRGB to Lab, edge cells", srgb.get(), kRgb16, lab.get(), kLab16, 0, &cXForm::EvalPrecalcEdges},
         {"sRGB to Lab without curves", srgb.get(), kRgb16, lab.get(), kLab16, cXForm::NoPrelinearization, nullptr},
         {"sRGB to Lab, fine grid", srgb.get(), kRgb16, lab.get(), kLab16, cXForm::HighResPrecalc, nullptr},
         {"sRGB to CMYK, four outputs", srgb.get(), kRgb16, cmyk.get(), kCmyk16, 0, &cXForm::EvalPrecalcEdges},
         {"sRGB to sRGB through the grid", srgb.get(), kRgb16, srgb.get(), kRgb16, cXForm::BlackPointCompensation,
          nullptr},
+        {"linear RGB to Lab", linearRgb.get(), kRgb16, lab.get(), kLab16, 0, nullptr},
+        {"linear RGB to sRGB through curves", linearRgb.get(), kRgb16, srgb.get(), kRgb16,
+         cXForm::BlackPointCompensation, nullptr},
+        {"linear RGB to CMYK", linearRgb.get(), kRgb16, cmyk.get(), kCmyk16, 0, nullptr},
         {"Lab to sRGB, trilinear per pixel", lab.get(), kLab16, srgb.get(), kRgb16, 0, nullptr},
         {"sRGB to Lab, stages per pixel", srgb.get(), kRgb16, lab.get(), kLab16, cXForm::NoPrecalc,
          &cXForm::EvalPipeline},
