@@ -145,6 +145,34 @@ int pureBlackSampler(const u16 in[16], u16 out[16], void* cargo) {
     return 1;
 }
 
+// Whether the grid position lies inside a cell marked in `edgeCells`, for
+// `inputs` grid inputs (the row path passes a constant 3).
+inline bool inEdgeCell(const cLUT& grid, const std::vector<std::uint8_t>& edgeCells, const u16* position,
+                       u32 inputs) {
+    const sInterpParams& p = grid.gridParams;
+    const u32 cells = p.gridPoints - 1;
+    u32 index = 0;
+    bool onNode = true;
+    for (u32 k = 0; k < inputs; ++k) {
+        // The kernels' cell of a position; 65535 lies on the last node, the
+        // upper corner of the last cell.
+        const Detail::Position at = Detail::position(position[k], p.domain);
+        u32 cell = at.cell;
+        if (cell >= cells)
+            cell = cells - 1;
+        else
+            onNode = onNode && at.rest == 0;
+        index = index * cells + cell;
+    }
+    // Without curves a node holds the stages' value of that very input (or
+    // the white it was fixed to); through curves it holds the value of the
+    // input the curves reach it from, which a flat stretch of the curves
+    // makes one of many.
+    if (onNode && !(grid.flags & cLUT::HasPrelinearization))
+        return false;
+    return (edgeCells[index >> 3] >> (index & 7)) & 1;
+}
+
 } // namespace
 
 const std::uint16_t gamutAlarmColor[4] = {36863, 36863, 36863, 0};
@@ -626,7 +654,7 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
         rows(p, positions, n, dst, kStride, deviceLink.table.data());
         if (edges)
             for (u32 i = 0; i < n; ++i)
-                if (InEdgeCell(positions + 3 * i))
+                if (inEdgeCell(deviceLink, m_edgeCells, positions + 3 * i, 3))
                     (this->*m_stagesEval)(src + std::size_t(i) * kStride, dst + std::size_t(i) * kStride);
     }
 }
@@ -684,28 +712,7 @@ bool cXForm::CellMissesStages(const u32* corner, u32 probe, bool prelinearized) 
 }
 
 bool cXForm::InEdgeCell(const u16* position) const {
-    const sInterpParams& p = deviceLink.gridParams;
-    const u32 cells = p.gridPoints - 1;
-    u32 index = 0;
-    bool onNode = true;
-    for (u32 k = 0; k < deviceLink.inputChannels; ++k) {
-        // The kernels' cell of a position; 65535 lies on the last node, the
-        // upper corner of the last cell.
-        const Detail::Position at = Detail::position(position[k], p.domain);
-        u32 cell = at.cell;
-        if (cell >= cells)
-            cell = cells - 1;
-        else
-            onNode = onNode && at.rest == 0;
-        index = index * cells + cell;
-    }
-    // Without curves a node holds the stages' value of that very input (or
-    // the white it was fixed to); through curves it holds the value of the
-    // input the curves reach it from, which a flat stretch of the curves
-    // makes one of many.
-    if (onNode && !(deviceLink.flags & cLUT::HasPrelinearization))
-        return false;
-    return (m_edgeCells[index >> 3] >> (index & 7)) & 1;
+    return inEdgeCell(deviceLink, m_edgeCells, position, deviceLink.inputChannels);
 }
 
 // --- Precalculation ---------------------------------------------------------
