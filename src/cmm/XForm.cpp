@@ -628,7 +628,13 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
     const bool preGrid = plain && deviceLink.isPreGrid();
     const bool grid = edges || preGrid || m_pixelEval == &cXForm::EvalPrecalcTetrahedral ||
                       (plain && deviceLink.isGridOnly());
-    if (!grid || p.inputCount != 3 || !p.tetrahedral || !deviceLink.kernel) {
+    // A grid whose kernel is another set's tetrahedral one gives the same
+    // values too, but only these two are known here as tetrahedral.
+    const sInterpKernels& active = activeInterpKernels();
+    const bool tetrahedral = p.inputCount == 3 && p.tetrahedral &&
+                             (deviceLink.kernel == active.tetrahedral ||
+                              deviceLink.kernel == scalarInterpKernels().tetrahedral);
+    if (!grid || !tetrahedral) {
         for (u32 i = 0; i < count; ++i)
             pixelEval(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);
         return;
@@ -639,7 +645,7 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
     // values in the edge cells.
     constexpr u32 kBlock = 64;
     const bool curves = preGrid || (edges && (deviceLink.flags & cLUT::HasPrelinearization));
-    const TetraRowsFn rows = activeInterpKernels().tetrahedralRows;
+    const TetraRowsFn rows = active.tetrahedralRows;
     u16 positions[3 * kBlock];
     for (u32 first = 0; first < count; first += kBlock) {
         const u32 n = std::min(kBlock, count - first);
