@@ -634,6 +634,14 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
     const bool tetrahedral = p.inputCount == 3 && p.tetrahedral &&
                              (deviceLink.kernel == active.tetrahedral ||
                               deviceLink.kernel == scalarInterpKernels().tetrahedral);
+    if (m_pixelEval == &cXForm::EvalMatrixShaper) {
+        // The joined matrix-shaper's own routine, without the two hops per
+        // pixel of pixelEval.
+        const cShaperMatrix::EvalFn shaper = joinedShaper.eval;
+        for (u32 i = 0; i < count; ++i)
+            (joinedShaper.*shaper)(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);
+        return;
+    }
     if (!grid || !tetrahedral) {
         for (u32 i = 0; i < count; ++i)
             pixelEval(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);

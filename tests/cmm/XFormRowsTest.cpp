@@ -1,6 +1,7 @@
 // Row evaluation of a transform against its per-pixel path: the
 // precalculated tetrahedral grids (bare, through their curves, with edge
-// cells that take the stages) and the entries that stay per pixel, on grid
+// cells that take the stages), the joined matrix-shaper and the entries
+// that stay per pixel, on grid
 // nodes and their neighbours, the ends of the range and random pixels, in
 // rows of every length around the vector widths.
 
@@ -86,6 +87,8 @@ TEST(XFormRows, RowsGiveThePixelPathsValues) {
         {"linear RGB to sRGB through curves", linearRgb.get(), kRgb16, srgb.get(), kRgb16,
          cXForm::BlackPointCompensation, nullptr},
         {"linear RGB to CMYK", linearRgb.get(), kRgb16, cmyk.get(), kCmyk16, 0, nullptr},
+        {"linear RGB to sRGB, joined matrix-shaper", linearRgb.get(), kRgb16, srgb.get(), kRgb16, 0,
+         &cXForm::EvalMatrixShaper},
         {"Lab to sRGB, trilinear per pixel", lab.get(), kLab16, srgb.get(), kRgb16, 0, nullptr},
         {"sRGB to Lab, stages per pixel", srgb.get(), kRgb16, lab.get(), kLab16, cXForm::NoPrecalc,
          &cXForm::EvalPipeline},
