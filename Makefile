@@ -48,19 +48,25 @@ demo: deps
 	  echo "$$f: $$(( ($$1<<24)|($$2<<16)|($$3<<8)|$$4 ))x$$(( ($$5<<24)|($$6<<16)|($$7<<8)|$$8 )) PNG, $$(wc -c < $$f) bytes"; \
 	done
 
-# Benchmarks print their ratio against a baseline measured in the same run.
-# Only the programs run: the build folder also holds bench_*_autogen folders.
+# Benchmarks print their ratio against a baseline measured in the same run
+# (warmed up, medians of several rounds); at the end one summary line per
+# benchmark. Only the programs run: the build folder also holds
+# bench_*_autogen folders.
 bench: build-release
-	@for b in $(REL_BUILD)/bench/bench_*; do \
+	@summary=$$(mktemp); status=$$(mktemp); trap 'rm -f "$$summary" "$$status"' EXIT; \
+	for b in $(REL_BUILD)/bench/bench_*; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
-	  echo "== $$b"; "$$b" || exit 1; \
-	done
+	  echo "== $$b"; { "$$b"; echo $$? > "$$status"; } | tee -a "$$summary"; \
+	  [ "$$(cat "$$status")" = 0 ] || exit 1; \
+	done; \
+	echo "== summary"; grep '^summary ' "$$summary" | sed 's/^summary //'
 
 clean:
 	rm -rf build
 
 # ThreadSanitizer build of every test program; runs the concurrency suites
 # (named ...Concurrency) and the worker pool's tests. CI runs it after make test.
+# None of them compiles OpenCL programs: the kernel-cache fixture stays out.
 TSAN_BUILD  ?= build/tsan
 TSAN_TESTS  ?= Concurrency|JobsPool
 .PHONY: tsan
@@ -70,4 +76,4 @@ tsan: deps
 	  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/scripts/tsan.supp \
-	  ctest --output-on-failure -R '$(TSAN_TESTS)' --timeout 600
+	  ctest --output-on-failure -R '$(TSAN_TESTS)' -FS OpenCLPrograms --timeout 600

@@ -1,13 +1,16 @@
 #pragma once
 // What every benchmark here shares: aligned buffers, varied sample data, and
-// timing an operation against memcpy of the same bytes in the same iterations.
-// Each benchmark gets the counter "x_memcpy" (operation time / memcpy time),
-// and the program prints a summary of all ratios at the end.
+// timing an operation against a baseline measured in the same iterations
+// (memcpy of the same bytes, or a peer library's call), warmed up and
+// repeated. Each benchmark gets a ratio counter ("x_memcpy" for memcpy:
+// operation time / baseline time, medians), and the program prints a
+// summary of all ratios at the end, one "summary " line per benchmark.
 
 #include "pixel/base/ChannelTypes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ZelvoBench {
 
@@ -54,9 +58,42 @@ inline void fillVaried(unsigned char* p, Zelvo::DataStorage::ChannelType type, s
     }
 }
 
+// Every measurement is warmed up once and then repeated: each benchmark
+// iteration runs kRounds rounds of the operation and its baseline, taking
+// turns which goes first, and keeps the minimum and the median of each.
+// ZELVO_BENCH_ROUNDS (1..99) sets another number of rounds.
+constexpr int kRounds = 5;
+
+inline int rounds() {
+    if (const char* text = std::getenv("ZELVO_BENCH_ROUNDS")) {
+        const int n = std::atoi(text);
+        if (n >= 1 && n <= 99)
+            return n;
+    }
+    return kRounds;
+}
+
+// Seconds of the rounds of one side.
+struct Samples {
+    std::vector<double> seconds;
+
+    double min() const { return seconds.empty() ? 0 : *std::min_element(seconds.begin(), seconds.end()); }
+    double median() const {
+        if (seconds.empty())
+            return 0;
+        std::vector<double> sorted = seconds;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+    }
+};
+
 struct Timing {
-    double opMs;
-    double memcpyMs;
+    double opMs;        // median
+    double memcpyMs;    // the baseline's median (memcpy unless named)
+    double opMinMs = 0;
+    double baselineMinMs = 0;
+    std::string baseline = "memcpy";
 };
 
 // The last measurement of each benchmark, for the summary.
@@ -65,35 +102,59 @@ inline std::map<std::string, Timing>& timings() {
     return t;
 }
 
-// Times op() and then a memcpy of copyBytes in every iteration; the
-// iteration's reported time is the operation's alone. prepare() runs
-// untimed before op() in every iteration, for operations that consume what
-// they work on.
+template <class F>
+double secondsOf(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Times op() against baseline() in every iteration (after one untimed
+// warm-up of both); the iteration's reported time is the operation's median.
+// prepare() runs untimed before every op(), for operations that consume
+// what they work on. The counter `counter` holds the ratio of the medians.
+template <class Prepare, class Op, class Baseline>
+void timeAgainstBaseline(benchmark::State& state, const std::string& label, const std::string& baselineName,
+                         const char* counter, Prepare&& prepare, Op&& op, Baseline&& baseline) {
+    prepare();
+    op();
+    baseline();
+    Samples ops, bases;
+    const int n = rounds();
+    for (auto _ : state) {
+        Samples iteration;
+        for (int r = 0; r < n; ++r) {
+            const bool opFirst = (ops.seconds.size() % 2) == 0;
+            if (!opFirst)
+                bases.seconds.push_back(secondsOf(baseline));
+            prepare();
+            iteration.seconds.push_back(secondsOf(op));
+            ops.seconds.push_back(iteration.seconds.back());
+            if (opFirst)
+                bases.seconds.push_back(secondsOf(baseline));
+        }
+        state.SetIterationTime(iteration.median());
+    }
+    const double ratio = bases.median() > 0 ? ops.median() / bases.median() : 0;
+    state.counters[counter] = ratio;
+    Timing t{1e3 * ops.median(), 1e3 * bases.median()};
+    t.opMinMs = 1e3 * ops.min();
+    t.baselineMinMs = 1e3 * bases.min();
+    t.baseline = baselineName;
+    timings()[label] = t;
+}
+
+// Times op() against a memcpy of copyBytes (counter "x_memcpy").
 template <class Prepare, class Op>
 void timeAgainstMemcpy(benchmark::State& state, const std::string& label, std::size_t copyBytes, Prepare&& prepare,
                        Op&& op) {
     Block copyFrom = allocate(copyBytes);
     Block copyTo = allocate(copyBytes);
-    double opSeconds = 0, copySeconds = 0;
-    for (auto _ : state) {
-        prepare();
-        const auto t0 = std::chrono::steady_clock::now();
-        op();
-        benchmark::ClobberMemory();
-        const auto t1 = std::chrono::steady_clock::now();
-        std::memcpy(copyTo.get(), copyFrom.get(), copyBytes);
-        benchmark::ClobberMemory();
-        const auto t2 = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        opSeconds += seconds;
-        copySeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(seconds);
-    }
+    timeAgainstBaseline(state, label, "memcpy", "x_memcpy", std::forward<Prepare>(prepare), std::forward<Op>(op),
+                        [&] { std::memcpy(copyTo.get(), copyFrom.get(), copyBytes); });
     benchmark::DoNotOptimize(copyTo.get()[copyBytes - 1]);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * copyBytes));
-    state.counters["x_memcpy"] = opSeconds / copySeconds;
-    const double n = static_cast<double>(state.iterations());
-    timings()[label] = Timing{1e3 * opSeconds / n, 1e3 * copySeconds / n};
 }
 
 // The same without a preparation.
@@ -102,17 +163,33 @@ void timeAgainstMemcpy(benchmark::State& state, const std::string& label, std::s
     timeAgainstMemcpy(state, label, copyBytes, [] {}, std::forward<Op>(op));
 }
 
-// Runs the registered benchmarks and prints the summary table.
+// The program's name without its folder, for the summary lines.
+inline std::string programName(const char* argv0) {
+    const std::string path = argv0 ? argv0 : "bench";
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Runs the registered benchmarks and prints the table (medians and minima
+// over the rounds) and then one line per benchmark, starting "summary ",
+// with the ratio of the medians; `make bench` gathers those lines.
 inline int runBenchmarks(int argc, char** argv, const char* column, const std::string& baselineNote) {
+    const std::string program = programName(argc > 0 ? argv[0] : nullptr);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-24s %10s %10s %8s   (%s)\n", column, "ms", "memcpy ms", "ratio", baselineNote.c_str());
+    std::printf("\n%-28s %10s %10s %12s %12s %8s   (%d rounds; %s)\n", column, "median ms", "min ms",
+                "base med ms", "base min ms", "ratio", rounds(), baselineNote.c_str());
     for (const auto& kv : timings())
-        std::printf("%-24s %10.2f %10.2f %8.2f\n", kv.first.c_str(), kv.second.opMs, kv.second.memcpyMs,
-                    kv.second.opMs / kv.second.memcpyMs);
+        std::printf("%-28s %10.2f %10.2f %12.2f %12.2f %8.2f  vs %s\n", kv.first.c_str(), kv.second.opMs,
+                    kv.second.opMinMs, kv.second.memcpyMs, kv.second.baselineMinMs,
+                    kv.second.memcpyMs > 0 ? kv.second.opMs / kv.second.memcpyMs : 0.0, kv.second.baseline.c_str());
+    for (const auto& kv : timings())
+        std::printf("summary %s: %s: %.2fx %s (median %.2f ms vs %.2f ms)\n", program.c_str(), kv.first.c_str(),
+                    kv.second.memcpyMs > 0 ? kv.second.opMs / kv.second.memcpyMs : 0.0, kv.second.baseline.c_str(),
+                    kv.second.opMs, kv.second.memcpyMs);
     return 0;
 }
 

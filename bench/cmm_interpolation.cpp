@@ -1,11 +1,13 @@
 // The grid kernels' vector sets against the scalar kernels timed in the same
 // iterations, on tables with many outputs (where the vector sets are used):
-// a million random inputs per iteration. Counter "x_scalar" (vector time /
+// a million random inputs per round. Counter "x_scalar" (vector time /
 // scalar time) and a summary at the end.
 
 #include "cmm/Interpolation.h"
 #include "cmm/InterpolationCore.h"
 #include "pixel/base/CpuFeatures.h"
+
+#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@
 #include <vector>
 
 using namespace Zelvo::CMM;
+using namespace ZelvoBench;
 
 namespace {
 
@@ -37,15 +40,6 @@ const Shape kShapes[] = {
     {"4 in 9 pt 16 out", 9, 4, 16, false},         {"6 in 5 pt 16 out", 5, 6, 16, false},
     {"8 in 3 pt 16 out", 3, 8, 16, false},
 };
-
-struct Timing {
-    double vectorMs;
-    double scalarMs;
-};
-std::map<std::string, Timing>& timings() {
-    static std::map<std::string, Timing> t;
-    return t;
-}
 
 sInterpParams::KernelFn kernelOf(const sInterpKernels& k, const sInterpParams& p) {
     switch (p.inputCount) {
@@ -87,16 +81,8 @@ void run(benchmark::State& state, const std::string& label, const Shape& s, cons
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
-    double vecSeconds = 0, scalarSeconds = 0;
-    for (auto _ : state) {
-        const double v = sweep(vec);
-        scalarSeconds += sweep(scalar);
-        vecSeconds += v;
-        state.SetIterationTime(v);
-    }
-    state.counters["x_scalar"] = vecSeconds / scalarSeconds;
-    const double n = double(state.iterations());
-    timings()[label] = Timing{1e3 * vecSeconds / n, 1e3 * scalarSeconds / n};
+    timeAgainstBaseline(
+        state, label, "scalar kernels", "x_scalar", [] {}, [&] { sweep(vec); }, [&] { sweep(scalar); });
 }
 
 } // namespace
@@ -116,15 +102,5 @@ int main(int argc, char** argv) {
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
         }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-30s %10s %10s %8s   (scalar kernels, same iterations)\n", "kernel set, table", "ms",
-                "scalar ms", "ratio");
-    for (const auto& kv : timings())
-        std::printf("%-30s %10.2f %10.2f %8.2f\n", kv.first.c_str(), kv.second.vectorMs, kv.second.scalarMs,
-                    kv.second.vectorMs / kv.second.scalarMs);
-    return 0;
+    return runBenchmarks(argc, argv, "kernel set, table", "scalar kernels, same iterations");
 }

@@ -31,7 +31,6 @@ namespace {
 constexpr int kSide = 2048;
 
 bool g_ready = false;
-std::map<std::string, std::pair<double, double>> g_times;  // GPU ms, CPU ms
 
 // Columns then rows, taps outside the image left out and the rest renormalised.
 void cpuBlur(const std::vector<float>& in, std::vector<float>& mid, std::vector<float>& out,
@@ -91,24 +90,14 @@ void run(benchmark::State& state, const char* label, float sigma) {
     blur.run(in, out, 2, 0, true);
     OpenCL.clFinish(*layout.queue());
 
-    double gpu = 0, cpu = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        blur.run(in, out, 2, 0, true);
-        OpenCL.clFinish(*layout.queue());
-        const auto t1 = std::chrono::steady_clock::now();
-        cpuBlur(image, mid, result, weights);
-        benchmark::ClobberMemory();
-        const auto t2 = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(t1 - t0).count();
-        gpu += seconds;
-        cpu += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(seconds);
-    }
+    timeAgainstBaseline(
+        state, label, "plain CPU blur", "x_cpu", [] {},
+        [&] {
+            blur.run(in, out, 2, 0, true);
+            OpenCL.clFinish(*layout.queue());
+        },
+        [&] { cpuBlur(image, mid, result, weights); });
     benchmark::DoNotOptimize(result[count / 2]);
-    state.counters["x_cpu"] = gpu / cpu;
-    const double n = double(state.iterations());
-    g_times[label] = {1e3 * gpu / n, 1e3 * cpu / n};
 }
 
 #define ZELVO_BLUR_BENCH(name, sigma)                                              \
@@ -123,14 +112,6 @@ ZELVO_BLUR_BENCH(Blur_F32_sigma20, 20.0f);
 int main(int argc, char** argv) {
     QTemporaryDir folder;
     g_ready = startOpenCL(folder);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n%-24s %10s %10s %8s   (plain CPU blur of the same plane, %d x %d)\n", "blur", "GPU ms", "CPU ms",
-                "ratio", kSide, kSide);
-    for (const auto& kv : g_times)
-        std::printf("%-24s %10.2f %10.2f %8.2f\n", kv.first.c_str(), kv.second.first, kv.second.second,
-                    kv.second.first / kv.second.second);
-    return 0;
+    return runBenchmarks(argc, argv, "blur",
+                         "plain CPU blur of the same plane, " + std::to_string(kSide) + " x " + std::to_string(kSide));
 }

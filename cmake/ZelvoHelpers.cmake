@@ -13,8 +13,12 @@ function(zelvo_library name)
 endfunction()
 
 # One GoogleTest executable per test folder; every .cpp in it is a test source.
+#
+# OPENCL: the program's cases compile OpenCL programs on PoCL. They wait for
+# the test that fills the run's shared kernel cache (the fixture
+# OpenCLPrograms, tests/GPGPU) and start from a copy of it.
 function(zelvo_test_dir name)
-  cmake_parse_arguments(ZT "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ZT "OPENCL" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -31,9 +35,15 @@ function(zelvo_test_dir name)
   # the allocator before exec, leaving the test waiting for the bus for ever.
   # The minimal platform needs no display and no bus (offscreen would do too,
   # but its screens outlive each application and count as leaks).
+  set(fixture)
+  if(ZT_OPENCL)
+    set(fixture FIXTURES_REQUIRED OpenCLPrograms)
+    target_compile_definitions(${name} PRIVATE ZELVO_SHARED_POCL_CACHE_DIR="${ZELVO_SHARED_POCL_CACHE_DIR}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
-               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:minimal")
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:minimal"
+               ${fixture})
 endfunction()
 
 # Pixel and maths code: blend terms and conversions are fixed bit for bit in

@@ -153,10 +153,16 @@ void inBlocks(const sInterpParams& p, const u16* in, u16* out, const u16* grid) 
         subGridCore<N>(p, in, out + o, grid + o, std::min(kBlock, p.outputCount - o));
 }
 
+void tetrahedralRows(const sInterpParams& p, const u16* positions, u32 count, u16* out, u32 outStride,
+                     const u16* grid) {
+    for (u32 i = 0; i < count; ++i)
+        tetrahedralCore(p, positions + 3 * i, out + std::size_t(i) * outStride, grid, p.outputCount);
+}
+
 const sInterpKernels kScalarKernels = {
     &sInterpParams::interpolate1, &sInterpParams::interpolateTrilinear, &sInterpParams::interpolateTetrahedral,
     &sInterpParams::interpolate4, &sInterpParams::interpolate5,         &sInterpParams::interpolate6,
-    &sInterpParams::interpolate7, &sInterpParams::interpolate8,
+    &sInterpParams::interpolate7, &sInterpParams::interpolate8,         &tetrahedralRows,
 };
 
 } // namespace

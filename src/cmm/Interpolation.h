@@ -68,6 +68,12 @@ struct sInterpParams {
     }
 };
 
+// Rows of pixels through one three-input tetrahedral grid: `positions`
+// holds three grid inputs per pixel, pixel i's outputs go to
+// out + i * outStride. Every pixel gets what interpolateTetrahedral gives it.
+using TetraRowsFn = void (*)(const sInterpParams& p, const std::uint16_t* positions, std::uint32_t count,
+                             std::uint16_t* out, std::uint32_t outStride, const std::uint16_t* grid);
+
 // One kernel per family. The scalar set is the model every other set equals;
 // the active set is the best one the enabled processor features allow.
 struct sInterpKernels {
@@ -79,6 +85,7 @@ struct sInterpKernels {
     sInterpParams::KernelFn six;
     sInterpParams::KernelFn seven;
     sInterpParams::KernelFn eight;
+    TetraRowsFn tetrahedralRows;
 };
 const sInterpKernels& scalarInterpKernels();
 const sInterpKernels& activeInterpKernels();

@@ -12,7 +12,8 @@
 // Outputs go through whole vectors, the rest through the scalar kernels;
 // every lane computes exactly what the scalar formulas give. Vectors pay off
 // only when a table has many outputs: from kMinThree outputs for three
-// inputs, from kMinOther for the others.
+// inputs, from kMinOther for the others. Rows of pixels through a
+// three-input grid (TetrahedralRows) put the pixels in the lanes instead.
 
 template <class R>
 struct LaneMath : R {
@@ -212,9 +213,67 @@ struct Many {
     }
 };
 
+// Rows of pixels through a three-input tetrahedral grid, one pixel per
+// lane: each lane has its own tetrahedron and weights, the nodes are
+// gathered lane by lane, and the tetrahedral sum runs over the lanes once
+// per output. Pixels after the last whole vector take the scalar kernel.
+template <class V>
+inline void tetraPixels(const sInterpParams& p, const Detail::TetraPath* t, std::uint16_t* out,
+                        std::uint32_t stride, const std::uint16_t* grid) {
+    constexpr std::uint32_t kLanes = V::kLanes;
+    std::uint16_t ra[kLanes], w1[kLanes], w2[kLanes], w3[kLanes];
+    for (std::uint32_t l = 0; l < kLanes; ++l) {
+        ra[l] = static_cast<std::uint16_t>(t[l].ra);
+        w1[l] = static_cast<std::uint16_t>(t[l].ra - t[l].rb);
+        w2[l] = static_cast<std::uint16_t>(t[l].rb - t[l].rc);
+        w3[l] = static_cast<std::uint16_t>(t[l].rc);
+    }
+    const typename V::Vec vra = V::load(ra), vw1 = V::load(w1), vw2 = V::load(w2), vw3 = V::load(w3);
+    for (std::uint32_t o = 0; o < p.outputCount; ++o) {
+        std::uint16_t c000[kLanes], v1[kLanes], v2[kLanes], c111[kLanes], result[kLanes];
+        const std::uint16_t* g = grid + o;
+        for (std::uint32_t l = 0; l < kLanes; ++l) {
+            c000[l] = g[t[l].c000];
+            v1[l] = g[t[l].v1];
+            v2[l] = g[t[l].v2];
+            c111[l] = g[t[l].c111];
+        }
+        V::store(result, V::tetra(V::load(c000), V::load(v1), V::load(v2), V::load(c111), vra, vw1, vw2, vw3));
+        for (std::uint32_t l = 0; l < kLanes; ++l)
+            out[std::size_t(l) * stride + o] = result[l];
+    }
+}
+
+struct TetrahedralRows {
+    static void eval(const sInterpParams& p, const std::uint16_t* positions, std::uint32_t count,
+                     std::uint16_t* out, std::uint32_t stride, const std::uint16_t* grid) {
+        Detail::TetraPath paths[Lanes::kLanes];
+        const auto pathsFrom = [&](std::uint32_t first, std::uint32_t n) {
+            for (std::uint32_t l = 0; l < n; ++l) {
+                const std::uint16_t* in = positions + 3 * std::size_t(first + l);
+                paths[l] = Detail::tetraPath(Detail::axis(in[0], p.domain, p.strides[2]),
+                                             Detail::axis(in[1], p.domain, p.strides[1]),
+                                             Detail::axis(in[2], p.domain, p.strides[0]));
+            }
+        };
+        std::uint32_t i = 0;
+        for (; i + Lanes::kLanes <= count; i += Lanes::kLanes) {
+            pathsFrom(i, Lanes::kLanes);
+            tetraPixels<Lanes>(p, paths, out + std::size_t(i) * stride, stride, grid);
+        }
+        for (; i + Half::kLanes <= count; i += Half::kLanes) {
+            pathsFrom(i, Half::kLanes);
+            tetraPixels<Half>(p, paths, out + std::size_t(i) * stride, stride, grid);
+        }
+        for (; i < count; ++i)
+            Detail::tetrahedralFrom(p, positions + 3 * std::size_t(i), out + std::size_t(i) * stride, grid, 0);
+    }
+};
+
 const sInterpKernels kKernels = {
     &sInterpParams::interpolateWith<One>,     &sInterpParams::interpolateWith<Trilinear>,
     &sInterpParams::interpolateWith<Tetrahedral>, &sInterpParams::interpolateWith<Many<4>>,
     &sInterpParams::interpolateWith<Many<5>>, &sInterpParams::interpolateWith<Many<6>>,
     &sInterpParams::interpolateWith<Many<7>>, &sInterpParams::interpolateWith<Many<8>>,
+    &TetrahedralRows::eval,
 };

@@ -98,6 +98,8 @@ public:
     bool isValid() const { return eval != nullptr && inputChannels != 0 && outputChannels != 0; }
     // The table is a bare grid: its routine only calls the grid kernel.
     bool isGridOnly() const { return eval == &cLUT::evalGrid; }
+    // The table is the grid after its input curves and nothing else.
+    bool isPreGrid() const { return flags == (HasPrelinearization | HasCLUT) && kernel != nullptr; }
 
     // Every stage, by run-time channel counts; the routine the specialised
     // ones must equal.

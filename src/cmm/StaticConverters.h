@@ -76,25 +76,34 @@ struct tOutputConv : tCommonConv<N>, OutputConvDo {
 
 namespace CMM {
 
-// The row loop of the specialised converters, I decoding and O encoding.
+// The row loop of the specialised converters, I decoding and O encoding:
+// blocks of pixels are decoded into working pixels, mapped by the
+// transform's row evaluation and encoded.
 template <class I, class O>
 class tStaticProcessor : public I, public O {
 public:
+    static constexpr std::uint32_t kBlock = 64;
+
     static void process(const void* src, void* dst, std::uint32_t count, const cXForm* transform) {
         if (count == 0 || count > DataStorage::Detail::kMaxRowCount)
             return;
-        std::uint16_t wIn[16] = {};
-        std::uint16_t wOut[16] = {};
+        std::uint16_t wIn[kBlock][16] = {};
+        std::uint16_t wOut[kBlock][16] = {};
         if (!I::kHasAlpha && O::kHasAlpha)
-            wIn[I::kInputAlphaSlot] = 65535;  // an added alpha is opaque
+            for (auto& w : wIn)
+                w[I::kInputAlphaSlot] = 65535;  // an added alpha is opaque
         const auto* s = static_cast<const unsigned char*>(src);
         auto* d = static_cast<unsigned char*>(dst);
-        for (std::uint32_t i = 0; i < count; ++i, s += I::kPixelBytes, d += O::kPixelBytes) {
-            I::unpack(s, wIn);
-            transform->pixelEval(wIn, wOut);
-            if (O::kHasAlpha)
-                wOut[O::kOutputAlphaSlot] = wIn[I::kInputAlphaSlot];
-            O::pack(wOut, d);
+        for (std::uint32_t first = 0; first < count; first += kBlock) {
+            const std::uint32_t n = count - first < kBlock ? count - first : kBlock;
+            for (std::uint32_t i = 0; i < n; ++i, s += I::kPixelBytes)
+                I::unpack(s, wIn[i]);
+            transform->evalRow(wIn[0], wOut[0], n);
+            for (std::uint32_t i = 0; i < n; ++i, d += O::kPixelBytes) {
+                if (O::kHasAlpha)
+                    wOut[i][O::kOutputAlphaSlot] = wIn[i][I::kInputAlphaSlot];
+                O::pack(wOut[i], d);
+            }
         }
     }
 };

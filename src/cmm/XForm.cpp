@@ -11,6 +11,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -142,6 +143,34 @@ int pureBlackSampler(const u16 in[16], u16 out[16], void* cargo) {
     }
     c->cmyk->process(in, out, 1);
     return 1;
+}
+
+// Whether the grid position lies inside a cell marked in `edgeCells`, for
+// `inputs` grid inputs (the row path passes a constant 3).
+inline bool inEdgeCell(const cLUT& grid, const std::vector<std::uint8_t>& edgeCells, const u16* position,
+                       u32 inputs) {
+    const sInterpParams& p = grid.gridParams;
+    const u32 cells = p.gridPoints - 1;
+    u32 index = 0;
+    bool onNode = true;
+    for (u32 k = 0; k < inputs; ++k) {
+        // The kernels' cell of a position; 65535 lies on the last node, the
+        // upper corner of the last cell.
+        const Detail::Position at = Detail::position(position[k], p.domain);
+        u32 cell = at.cell;
+        if (cell >= cells)
+            cell = cells - 1;
+        else
+            onNode = onNode && at.rest == 0;
+        index = index * cells + cell;
+    }
+    // Without curves a node holds the stages' value of that very input (or
+    // the white it was fixed to); through curves it holds the value of the
+    // input the curves reach it from, which a flat stretch of the curves
+    // makes one of many.
+    if (onNode && !(grid.flags & cLUT::HasPrelinearization))
+        return false;
+    return (edgeCells[index >> 3] >> (index & 7)) & 1;
 }
 
 } // namespace
@@ -591,6 +620,59 @@ void cXForm::EvalPrecalcEdges(const u16* in, u16* out) const {
     EvalGridOrStages(in, out);
 }
 
+void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
+    constexpr u32 kStride = 16;
+    const sInterpParams& p = deviceLink.gridParams;
+    const bool edges = m_pixelEval == &cXForm::EvalPrecalcEdges;
+    const bool plain = m_pixelEval == &cXForm::EvalPrecalc;
+    const bool preGrid = plain && deviceLink.isPreGrid();
+    const bool grid = edges || preGrid || m_pixelEval == &cXForm::EvalPrecalcTetrahedral ||
+                      (plain && deviceLink.isGridOnly());
+    // A grid whose kernel is another set's tetrahedral one gives the same
+    // values too, but only these two are known here as tetrahedral.
+    const sInterpKernels& active = activeInterpKernels();
+    const bool tetrahedral = p.inputCount == 3 && p.tetrahedral &&
+                             (deviceLink.kernel == active.tetrahedral ||
+                              deviceLink.kernel == scalarInterpKernels().tetrahedral);
+    if (m_pixelEval == &cXForm::EvalMatrixShaper) {
+        // The joined matrix-shaper's own routine, without the two hops per
+        // pixel of pixelEval.
+        const cShaperMatrix::EvalFn shaper = joinedShaper.eval;
+        for (u32 i = 0; i < count; ++i)
+            (joinedShaper.*shaper)(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);
+        return;
+    }
+    if (!grid || !tetrahedral) {
+        for (u32 i = 0; i < count; ++i)
+            pixelEval(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);
+        return;
+    }
+    // The steps of EvalGridOrStages (and of the table's own routine for a
+    // grid after curves) for a block of pixels at a time: the positions
+    // through the curves, the grid for all, the stages over the grid's
+    // values in the edge cells.
+    constexpr u32 kBlock = 64;
+    const bool curves = preGrid || (edges && (deviceLink.flags & cLUT::HasPrelinearization));
+    const TetraRowsFn rows = active.tetrahedralRows;
+    u16 positions[3 * kBlock];
+    for (u32 first = 0; first < count; first += kBlock) {
+        const u32 n = std::min(kBlock, count - first);
+        const u16* src = in + std::size_t(first) * kStride;
+        u16* dst = out + std::size_t(first) * kStride;
+        for (u32 i = 0; i < n; ++i)
+            for (u32 k = 0; k < 3; ++k) {
+                const u16 v = src[std::size_t(i) * kStride + k];
+                positions[3 * i + k] =
+                    curves ? linearInterp16(deviceLink.preCurveDomain, v, deviceLink.preCurves[k].table.data()) : v;
+            }
+        rows(p, positions, n, dst, kStride, deviceLink.table.data());
+        if (edges)
+            for (u32 i = 0; i < n; ++i)
+                if (inEdgeCell(deviceLink, m_edgeCells, positions + 3 * i, 3))
+                    (this->*m_stagesEval)(src + std::size_t(i) * kStride, dst + std::size_t(i) * kStride);
+    }
+}
+
 void cXForm::EvalGridOrStages(const u16* in, u16* out) const {
     u16 position[cLUT::kMaxChannels];
     const u32 n = deviceLink.inputChannels;
@@ -644,28 +726,7 @@ bool cXForm::CellMissesStages(const u32* corner, u32 probe, bool prelinearized) 
 }
 
 bool cXForm::InEdgeCell(const u16* position) const {
-    const sInterpParams& p = deviceLink.gridParams;
-    const u32 cells = p.gridPoints - 1;
-    u32 index = 0;
-    bool onNode = true;
-    for (u32 k = 0; k < deviceLink.inputChannels; ++k) {
-        // The kernels' cell of a position; 65535 lies on the last node, the
-        // upper corner of the last cell.
-        const Detail::Position at = Detail::position(position[k], p.domain);
-        u32 cell = at.cell;
-        if (cell >= cells)
-            cell = cells - 1;
-        else
-            onNode = onNode && at.rest == 0;
-        index = index * cells + cell;
-    }
-    // Without curves a node holds the stages' value of that very input (or
-    // the white it was fixed to); through curves it holds the value of the
-    // input the curves reach it from, which a flat stretch of the curves
-    // makes one of many.
-    if (onNode && !(deviceLink.flags & cLUT::HasPrelinearization))
-        return false;
-    return (m_edgeCells[index >> 3] >> (index & 7)) & 1;
+    return inEdgeCell(deviceLink, m_edgeCells, position, deviceLink.inputChannels);
 }
 
 // --- Precalculation ---------------------------------------------------------

@@ -87,6 +87,12 @@ public:
         if (m_pixelEval)
             (this->*m_pixelEval)(in, out);
     }
+    // Maps `count` working pixels, 16 values apart in both arrays, to what
+    // pixelEval gives each. The precalculated three-input tetrahedral grids
+    // (bare, after their curves, or with edge cells) take the row kernel of
+    // the active kernel set, the joined matrix-shaper its own routine
+    // directly; every other entry goes pixel by pixel.
+    virtual void evalRow(const std::uint16_t* in, std::uint16_t* out, std::uint32_t count) const;
     bool isUsable() const { return m_pixelEval != nullptr; }
     // The evaluation entry chosen at creation; null when unusable.
     PixelEvalFn entry() const { return m_pixelEval; }

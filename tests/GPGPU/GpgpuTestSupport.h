@@ -4,7 +4,8 @@
 // process-wide. The fixture gives each case a temporary home, data, settings
 // and temp folder, an application object with English texts, the log lines
 // of the category "default", CPU devices allowed (ZELVO_OPENCL_ALLOW_CPU=1)
-// and PoCL's kernel cache inside the build tree.
+// and PoCL's kernel cache inside the build tree, seeded from the cache the
+// fixture OpenCLPrograms filled for this run (see seedKernelCache).
 
 #include "GPGPU/OCLlayout.h"
 #include "GPGPU/OpenCLEntryPoints.h"
@@ -16,7 +17,9 @@
 #include "stub/StubConfig.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSettings>
 #include <QStringList>
@@ -30,6 +33,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ZelvoTest {
 
@@ -69,6 +73,9 @@ protected:
         m_env.set("ZELVO_LOG_RULES", "default=debug");
         m_env.set("ZELVO_OPENCL_ALLOW_CPU", "1");
         m_env.set("POCL_CACHE_DIR", kernelCacheDir());
+#if defined(ZELVO_SHARED_POCL_CACHE_DIR) && !defined(ZELVO_FILLS_SHARED_POCL_CACHE)
+        seedKernelCache(QString::fromUtf8(ZELVO_SHARED_POCL_CACHE_DIR), kernelCacheDir());
+#endif
         // Nothing here is drawn; the minimal platform, unlike the offscreen
         // one, releases its screen when the application object ends.
         m_env.set("QT_QPA_PLATFORM", "minimal");
@@ -134,6 +141,36 @@ protected:
                             : QStringLiteral("outside-a-test");
         name.replace(QLatin1Char('/'), QLatin1Char('_'));
         return QString::fromUtf8(ZELVO_POCL_CACHE_DIR) + QLatin1Char('/') + name;
+    }
+
+    // Gives `target` every file of the run's shared cache it lacks, as a hard
+    // link (a copy where links fail). PoCL finds a program there only under
+    // the hash of its source, build options, device and PoCL build, so an
+    // entry serves exactly the build it came from; anything else compiles
+    // into this case's own cache. PoCL replaces files by renaming new ones
+    // into place, so the shared files are never written. Its access stamp is
+    // left out: PoCL rewrites that one where it stands.
+    static void seedKernelCache(const QString& shared, const QString& target) {
+        if (!QFileInfo(shared).isDir())
+            return;
+        const QDir from(shared);
+        const QString part = QStringLiteral(".part-%1").arg(::getpid());
+        QDirIterator it(shared, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (it.fileName() == QLatin1String("last_accessed"))
+                continue;
+            const QString copy = target + QLatin1Char('/') + from.relativeFilePath(file);
+            if (QFileInfo::exists(copy))
+                continue;
+            QDir().mkpath(QFileInfo(copy).path());
+            if (::link(QFile::encodeName(file).constData(), QFile::encodeName(copy).constData()) == 0)
+                continue;
+            // A copy arrives under a temporary name, so PoCL never reads half a file.
+            QFile::remove(copy + part);
+            if (!QFile::copy(file, copy + part) || !QFile::rename(copy + part, copy))
+                QFile::remove(copy + part);
+        }
     }
 
     // The layer loads the stub library; its configuration.

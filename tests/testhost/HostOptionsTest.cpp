@@ -34,6 +34,9 @@ TEST(HostOptions, RefusesMalformedArgumentsWithOneLine) {
         {{"--set", "sKPm=fastvexlor", "a", "b"},
          "--set sKPm must be VexlorFL, FastVexlor or Correction, not 'fastvexlor'"},
         {{"--depth", "12", "a", "b"}, "--depth must be 8 or 16, not '12'"},
+        {{"--compression", "9", "a", "b"}, "--compression must be fast or small, not '9'"},
+        {{"--compression", "Small", "a", "b"}, "--compression must be fast or small, not 'Small'"},
+        {{"--compression"}, "--compression needs a value"},
         {{"--timeout", "0", "a", "b"}, "--timeout must be a whole number of seconds from 1 to 1000000, not '0'"},
         {{"--timeout", "1.5", "a", "b"}, "--timeout must be a whole number of seconds from 1 to 1000000, not '1.5'"},
         {{"--show=1", "a", "b"}, "--show takes no value"},
@@ -59,7 +62,7 @@ TEST(HostOptions, EveryOptionLandsInItsField) {
     const ParseResult r = parseArguments({"--mode", "2", "--set", "sFvR=20", "--set=sHOp=30;1/2/3", "--params",
                                           "p.info", "--record=r.info", "--show", "--overwrite", "--timeout", "7",
                                           "--keep-logs", "logs", "--trace", "t.txt", "--quiet", "--worker", "w",
-                                          "--depth", "16", "in.png", "out.tif"});
+                                          "--depth", "16", "--compression=small", "in.png", "out.tif"});
     ASSERT_TRUE(r.ok) << r.error;
     const HostOptions& o = r.options;
     EXPECT_EQ(o.mode, 2);
@@ -78,6 +81,7 @@ TEST(HostOptions, EveryOptionLandsInItsField) {
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.worker, "w");
     EXPECT_EQ(o.depth, 16);
+    EXPECT_TRUE(o.smallOutput);
     EXPECT_EQ(o.input, "in.png");
     EXPECT_EQ(o.output, "out.tif");
 }
@@ -91,6 +95,7 @@ TEST(HostOptions, DefaultsAndNamesAfterTheDoubleDash) {
     EXPECT_EQ(r.options.mode, 0);
     EXPECT_EQ(r.options.depth, 0);
     EXPECT_FALSE(r.options.show);
+    EXPECT_FALSE(r.options.smallOutput);
 }
 
 TEST(HostOptions, HelpListsEveryScriptingCode) {

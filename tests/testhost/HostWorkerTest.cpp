@@ -23,6 +23,7 @@
 #include <QImageWriter>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -233,6 +234,19 @@ TEST_F(HostWorker, ProgressLineOnATerminalOnly) {
     EXPECT_NE(onTerminal.err.find('\r'), std::string::npos);
     EXPECT_NE(onTerminal.err.find("planes read 3/3"), std::string::npos) << onTerminal.err;
     EXPECT_NE(onTerminal.err.find("planes written 3/3"), std::string::npos) << onTerminal.err;
+    // The run ends with its split, in the order of the steps.
+    const std::size_t last = onTerminal.err.rfind("\r\033[K");
+    ASSERT_NE(last, std::string::npos);
+    double seconds[5] = {-1, -1, -1, -1, -1};
+    char end = 0;
+    EXPECT_EQ(std::sscanf(onTerminal.err.c_str() + last,
+                          "\r\033[Kvexlor-host: read %lf s, transfer %lf s, process %lf s, transfer %lf s, write %lf s%c",
+                          &seconds[0], &seconds[1], &seconds[2], &seconds[3], &seconds[4], &end),
+              6)
+        << onTerminal.err;
+    EXPECT_TRUE(end == '\n' || end == '\r') << int(end);  // a terminal may end lines with CR LF
+    for (const double s : seconds)
+        EXPECT_GE(s, 0.0);
     EXPECT_EQ(onTerminal.err.back(), '\n');
 
     p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, in, m_folder.file("out-b.png")};

@@ -6,6 +6,7 @@
 #include "HostTestSupport.h"
 
 #include <QColorSpace>
+#include <QFileInfo>
 #include <QImageWriter>
 
 #include <cstdlib>
@@ -248,3 +249,39 @@ TEST(ImageFiles, OutputFormatFollowsTheExtension) {
 }
 
 } // namespace
+
+// Both packings give back every sample; fast leaves TIFF unpacked (at least
+// the raw samples' size) and small packs both formats tighter than fast.
+TEST(ImageFiles, FastAndSmallOutputsHoldTheSameSamples) {
+    TempFolder folder;
+    for (const QImage::Format qt : {QImage::Format_RGB888, QImage::Format_RGBX64}) {
+        // Smooth ramps with a little texture: deflate and LZW both find runs.
+        QImage image(240, 160, qt);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y, QColor::fromRgba64(quint16(x * 270), quint16(y * 400),
+                                                             quint16(((x / 8 + y / 8) % 4) * 9000)));
+        const HostPicture picture = pictureFromImage(image, 0);
+        const std::size_t rawBytes = std::size_t(image.width()) * image.height() * 3 * (picture.depth / 8);
+        for (const char* format : {"png", "tiff"}) {
+            SCOPED_TRACE(std::string(format) + " " + std::to_string(picture.depth) + "-bit");
+            ASSERT_TRUE(writesExactly(picture.kind, picture.depth, format));
+            qint64 size[2] = {0, 0};
+            for (const Compression c : {Compression::Fast, Compression::Small}) {
+                const int i = c == Compression::Fast ? 0 : 1;
+                const QString out = QString::fromStdString(folder.file(std::string("out") + char('a' + i) + "." + format));
+                std::string error;
+                ASSERT_TRUE(writePicture(picture, out, format, error, c)) << error;
+                const ReadResult back = readPicture(out, 0);
+                ASSERT_EQ(back.status, ReadStatus::Ok) << back.error;
+                EXPECT_EQ(back.picture.depth, picture.depth);
+                EXPECT_EQ(back.picture.image.bytes, picture.image.bytes);
+                size[i] = QFileInfo(out).size();
+            }
+            EXPECT_LT(size[1], size[0]);
+            if (std::string(format) == "tiff") {
+                EXPECT_GE(std::size_t(size[0]), rawBytes);
+            }
+        }
+    }
+}

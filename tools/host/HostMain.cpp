@@ -16,6 +16,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -136,14 +137,33 @@ public:
     ~ProgressLine() { finish(); }
 
     void show(const Progress& p) {
+        m_last = p;
         if (!m_on)
             return;
-        char line[160];
-        std::snprintf(line, sizeof line, "\r\033[Kvexlor-host: planes read %d/%d, processing %.1f s, planes written %d/%d",
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "\r\033[Kvexlor-host: planes read %d/%d, processing %.1f s, planes written %d/%d",
                       p.planesRead, p.planes, p.processingSeconds, p.planesWritten, p.planes);
         std::fputs(line, stderr);
         std::fflush(stderr);
         m_shown = true;
+    }
+    // The split of the whole run, in place of the line: decoding the input,
+    // the transfer to the worker, its processing, the transfer back, and
+    // encoding the output.
+    void split(double readSeconds, double writeSeconds) {
+        if (!m_on)
+            return;
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "\r\033[Kvexlor-host: read %.2f s, transfer %.2f s, process %.2f s, transfer %.2f s, "
+                      "write %.2f s",
+                      readSeconds, m_last.transferInSeconds, m_last.processingSeconds, m_last.transferOutSeconds,
+                      writeSeconds);
+        std::fputs(line, stderr);
+        std::fflush(stderr);
+        m_shown = true;
+        finish();
     }
     void finish() {
         if (m_shown) {
@@ -156,7 +176,12 @@ public:
 private:
     bool m_on;
     bool m_shown = false;
+    Progress m_last;
 };
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 } // namespace
 
@@ -239,7 +264,9 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         (!o.recordFile.empty() && o.recordFile == o.traceFile))
         return fail(ExitOutputRefused, "output, --record and --trace must be different files");
 
+    const auto readStart = std::chrono::steady_clock::now();
     ReadResult in = readPicture(QString::fromStdString(o.input), o.depth);
+    const double readSeconds = secondsSince(readStart);
     if (in.status != ReadStatus::Ok)
         return fail(ExitBadInput, in.error);
     HostPicture& picture = in.picture;
@@ -282,7 +309,6 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         setup.trace = &trace;
 
     const SessionResult result = runSession(setup);
-    line.finish();
 
     std::string error;
     if (!o.traceFile.empty() && !writeTextFile(o.traceFile, trace.str(), o.overwrite, error))
@@ -313,20 +339,28 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         message = "interrupted";
     }
 
+    if (status != ExitDone)
+        line.finish();
     if (status == ExitDone) {
+        const auto writeStart = std::chrono::steady_clock::now();
         HostPicture out = picture;
         out.image = result.output;
         TempBeside temp(o.output);
         if (!temp.ok()) {
             status = ExitOutputRefused;
             message = "cannot write beside " + o.output + ": " + temp.error();
-        } else if (!writePicture(out, QString::fromStdString(temp.path()), format, error)) {
+        } else if (!writePicture(out, QString::fromStdString(temp.path()), format, error,
+                                 o.smallOutput ? Compression::Small : Compression::Fast)) {
             status = ExitOutputRefused;
             message = "cannot write " + o.output + ": " + error;
         } else if (!temp.commit(o.overwrite)) {
             status = ExitOutputRefused;
             message = "cannot rename onto " + o.output + ": " + temp.error();
         }
+        if (status == ExitDone)
+            line.split(readSeconds, secondsSince(writeStart));
+        else
+            line.finish();
     }
     if (status == ExitDone && !o.recordFile.empty()) {
         if (result.writtenText.empty())

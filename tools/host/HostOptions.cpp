@@ -75,7 +75,7 @@ const OptionSpec kOptions[] = {
     {"--help", Arg::None},      {"--mode", Arg::Value},    {"--set", Arg::Value},       {"--params", Arg::Value},
     {"--record", Arg::Value},   {"--show", Arg::None},     {"--overwrite", Arg::None},  {"--timeout", Arg::Value},
     {"--keep-logs", Arg::Value}, {"--trace", Arg::Value},  {"--quiet", Arg::None},      {"--worker", Arg::Value},
-    {"--depth", Arg::Value},
+    {"--depth", Arg::Value},    {"--compression", Arg::Value},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -172,6 +172,10 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
             if (value != "8" && value != "16")
                 return refuse("--depth must be 8 or 16, not '" + value + "'");
             o.depth = value == "8" ? 8 : 16;
+        } else if (name == "--compression") {
+            if (value != "fast" && value != "small")
+                return refuse("--compression must be fast or small, not '" + value + "'");
+            o.smallOutput = value == "small";
         }
         if (option->arg == Arg::Value && value.empty() && name != "--set")
             return refuse(name + " needs a value");
@@ -213,6 +217,10 @@ std::string helpText() {
          "  --show                open the worker's window (needs a display)\n"
          "  --depth 8|16          bits per sample of the image the worker gets and of\n"
          "                        the output\n"
+         "  --compression fast|small\n"
+         "                        fast (default): PNG at zlib's fastest level, TIFF\n"
+         "                        unpacked; small: PNG at Qt's default level, TIFF\n"
+         "                        with LZW (several times slower, same pixels)\n"
          "  --overwrite           replace an existing OUTPUT\n"
          "  --timeout SECONDS     end the worker after this long (default 1800)\n"
          "  --keep-logs DIR       copy the worker's logs into DIR after the run\n"

@@ -48,6 +48,7 @@ struct HostOptions {
     std::string traceFile;
     bool quiet = false;
     int depth = 0;          // 0: the input's
+    bool smallOutput = false;  // --compression small
     bool help = false;
 };
 

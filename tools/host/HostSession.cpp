@@ -110,8 +110,10 @@ private:
     std::uint64_t m_iccHandle = 0;
     std::set<int> m_read;
     std::set<int> m_written;
+    std::optional<Clock::time_point> m_firstRead;
     std::optional<Clock::time_point> m_allRead;
     std::optional<Clock::time_point> m_firstWritten;
+    std::optional<Clock::time_point> m_lastWritten;
     Clock::time_point m_lastReport;
 };
 
@@ -161,9 +163,15 @@ void Session::report(bool force) {
     p.planes = m_setup.picture.image.planes;
     p.planesRead = static_cast<int>(m_read.size());
     p.planesWritten = static_cast<int>(m_written.size());
+    const auto seconds = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double>(to - from).count();
+    };
+    if (m_firstRead)
+        p.transferInSeconds = seconds(*m_firstRead, m_allRead ? *m_allRead : now);
     if (m_allRead)
-        p.processingSeconds =
-            std::chrono::duration<double>((m_firstWritten ? *m_firstWritten : now) - *m_allRead).count();
+        p.processingSeconds = seconds(*m_allRead, m_firstWritten ? *m_firstWritten : now);
+    if (m_firstWritten)
+        p.transferOutSeconds = seconds(*m_firstWritten, *m_lastWritten);
     m_setup.progress(p);
 }
 
@@ -184,6 +192,9 @@ void Session::served(const TestHost::PeerRequest& request) {
         return;
     std::memcpy(static_cast<void*>(&m), request.record.data(), sizeof m);
     const std::size_t before = m_read.size() + m_written.size();
+    const auto now = Clock::now();
+    if (request.id == S2M_GetRectData && !m_firstRead)
+        m_firstRead = now;
     for (int plane = m.firstPlane; plane <= m.lastPlane; ++plane) {
         if (request.id == S2M_GetRectData && m.index == 0)
             m_read.insert(plane);
@@ -192,9 +203,12 @@ void Session::served(const TestHost::PeerRequest& request) {
     }
     const int planes = m_setup.picture.image.planes;
     if (!m_allRead && static_cast<int>(m_read.size()) >= planes)
-        m_allRead = Clock::now();
-    if (!m_firstWritten && !m_written.empty())
-        m_firstWritten = Clock::now();
+        m_allRead = now;
+    if (request.id == S2M_SetRectData) {
+        if (!m_firstWritten)
+            m_firstWritten = now;
+        m_lastWritten = Clock::now();
+    }
     if (m_read.size() + m_written.size() != before)
         report(true);
 }

@@ -28,7 +28,9 @@ struct Progress {
     int planes = 0;        // planes of the image
     int planesRead = 0;    // distinct input planes asked for
     int planesWritten = 0; // distinct output planes sent back
-    double processingSeconds = 0;  // from the last plane read to the first written
+    double transferInSeconds = 0;   // from the first rectangle read to the last plane's
+    double processingSeconds = 0;   // from the last plane read to the first written
+    double transferOutSeconds = 0;  // from the first rectangle written to the latest
 };
 
 struct SessionSetup {

@@ -212,10 +212,23 @@ QByteArray outputFormat(const QString& path) {
 
 namespace {
 
-bool writeImage(const QImage& image, QIODevice* device, const QByteArray& format, std::string& error) {
+// Qt's PNG writer takes a quality q and packs at zlib's level
+// (100 - q) * 9 / 91 (85 is level 1); without one it packs at its own
+// default, which on the demo photograph takes five times as long as level 1
+// for a file 11% smaller (level 9 takes three times longer again and saves
+// 3% more). Its TIFF writer takes the compression 0 (none) or 1 (LZW).
+constexpr int kPngFastQuality = 85;
+constexpr int kTiffNone = 0;
+constexpr int kTiffLzw = 1;
+
+bool writeImage(const QImage& image, QIODevice* device, const QByteArray& format, std::string& error,
+                Compression compression) {
     QImageWriter writer(device, format);
+    const bool small = compression == Compression::Small;
     if (format == "tiff")
-        writer.setCompression(1);  // LZW
+        writer.setCompression(small ? kTiffLzw : kTiffNone);
+    else if (!small)
+        writer.setQuality(kPngFastQuality);
     if (!writer.write(image)) {
         error = writer.errorString().toStdString();
         return false;
@@ -241,7 +254,7 @@ bool probeExact(ImageKind kind, int depth, const QByteArray& format) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     std::string error;
-    if (!writeImage(image, &buffer, format, error))
+    if (!writeImage(image, &buffer, format, error, Compression::Fast))
         return false;
     buffer.close();
     QBuffer in(&buffer.buffer());
@@ -269,7 +282,8 @@ bool writesExactly(ImageKind kind, int depth, const QByteArray& format) {
     return exact;
 }
 
-bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error) {
+bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error,
+                  Compression compression) {
     const QImage image = imageFromPicture(picture);
     if (image.isNull()) {
         error = "out of memory for the output image";
@@ -280,7 +294,7 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
         error = file.errorString().toStdString();
         return false;
     }
-    if (!writeImage(image, &file, format, error))
+    if (!writeImage(image, &file, format, error, compression))
         return false;
     if (!file.flush()) {
         error = file.errorString().toStdString();

@@ -78,8 +78,14 @@ QByteArray outputFormat(const QString& path);
 // sample back unchanged; found once per process by writing a test pattern.
 bool writesExactly(ImageKind kind, int depth, const QByteArray& format);
 
+// How hard the output is packed: Fast writes PNG with zlib's fastest level
+// and TIFF unpacked; Small writes PNG at Qt's default level and TIFF with
+// LZW (the slower, smaller files). The samples are the same either way.
+enum class Compression { Fast, Small };
+
 // Writes the picture to `path` in `format`; false with a line in `error`.
-bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error);
+bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error,
+                  Compression compression = Compression::Fast);
 
 } // namespace VexlorHost
 } // namespace Zelvo
