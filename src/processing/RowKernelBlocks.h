@@ -61,6 +61,24 @@ struct WorkingTypeOf {
 template <class X, class Y>
 using WorkingType = typename WorkingTypeOf<X, Y>::Type;
 
+// The two types of the mixing operators (normal blend, three-input
+// interpolation), as codes of their colour inputs x and y and their weight w:
+//   P, the working type of the opacity, of products with it and of the
+//      interpolation by weight times opacity: 16-bit when any of the three is
+//      16-bit, float when all three are float, else 8-bit;
+//   L, the interpolation type of the full-opacity and one-weight rows: the
+//      rule of WorkingType over x and y alone.
+constexpr int mixWorkingCode(int x, int y, int w) {
+    return (x == kTypeU16 || y == kTypeU16 || w == kTypeU16)   ? int(kTypeU16)
+           : (x == kTypeF32 && y == kTypeF32 && w == kTypeF32) ? int(kTypeF32)
+                                                                              : int(kTypeU8);
+}
+constexpr int mixInterpolationCode(int x, int y) {
+    return (x == kTypeU16 || y == kTypeU16)   ? int(kTypeU16)
+           : (x == kTypeF32 && y == kTypeF32) ? int(kTypeF32)
+                                                        : int(kTypeU8);
+}
+
 // One sample from S into D by the scalar loops' rule: floats to integers
 // half up in single precision, saturating; the integer and integer-to-float
 // rules as in the kernels.
