@@ -92,8 +92,9 @@ inline bool rowKernelTakes(int width) {
 // Which families have row kernels in this build; the others run their scalar
 // rows at every width.
 enum class MixRowFamily { CompositeFull, CompositeOpacity, CompositeConstAlpha, IpolMask, IpolConst, IpolMaskOpacity };
-constexpr bool hasRowKernel(MixRowFamily) {
-    return false;
+constexpr bool hasRowKernel(MixRowFamily family) {
+    return family == MixRowFamily::CompositeFull || family == MixRowFamily::CompositeOpacity ||
+           family == MixRowFamily::CompositeConstAlpha;
 }
 
 // The compositing row kernels (full opacity, a2 * opacity, one alpha; a2 is
@@ -104,15 +105,37 @@ void blendRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, 
 template <int D, int X1, int A1, int X2, int A2>
 void blendRowsOpacity(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
                       const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity);
+// The float-destination members of the last family answer an int 0.
+template <int D>
+using ConstAlphaResult = std::conditional_t<D == -3, int, void>;  // -3: float (a literal keeps the entries external)
 template <int D, int X1, int A1, int X2, int A2>
-void blendRowsConstAlpha(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
-                         const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float a);
+ConstAlphaResult<D> blendRowsConstAlpha(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                                        const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2,
+                                        const Kit::TypeOf<A2>* a2, float a);
+
+// The bodies the entries call with step 16 at the SSE2 level (the column
+// advances by step; one group of 16 elements each time).
+template <int D, int X1, int A1, int X2, int A2>
+void blendRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                   const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2);
+template <int D, int X1, int A1, int X2, int A2>
+void blendRowsOpacityImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                          const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,
+                          float opacity);
+template <int D, int X1, int A1, int X2, int A2>
+ConstAlphaResult<D> blendRowsConstAlphaImpl(const int* size, int step, Kit::TypeOf<D>* dst,
+                                            const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
+                                            const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float a);
 
 // ---------------------------------------------------------------------------
 // Terms.
 // ---------------------------------------------------------------------------
 
 // One compositing group; Weight::of<IO>(a2) gives the layer weight a.
+// At the scalar level the rows' rule: c / r as it comes. At the vector
+// levels the kernels' rule: c / r where c < r, else exactly 1; a group whose
+// 16 results all keep x1 (r is 0 everywhere) stores x1 without reading x2,
+// and one without such a lane skips the selection.
 template <class Weight>
 struct CompositeGroup {
     Weight weight;
@@ -121,8 +144,9 @@ struct CompositeGroup {
         const auto b = IO::template load<float>(a1);
         const auto a = weight.template of<IO>(a2);
         const auto r = (b + a) - b * a;
-        const auto c = ((b * IO::template load<float>(x1)) * (IO::splat(1.0f) - a)) + IO::template load<float>(x2) * a;
         if constexpr (std::is_same<std::decay_t<decltype(r)>, float>::value) {
+            const auto c =
+                ((b * IO::template load<float>(x1)) * (IO::splat(1.0f) - a)) + IO::template load<float>(x2) * a;
             // Both sides are formed and one is chosen, without a branch, so
             // that the compiler may vectorise the loop.
             const D kept = IO::template load<D>(x1);
@@ -131,8 +155,20 @@ struct CompositeGroup {
             IO::store(&blended, v);
             *dst = r == 0.0f ? kept : blended;
         } else {
-            static_assert(std::is_same<std::decay_t<decltype(r)>, float>::value,
-                          "the compositing term runs at the scalar level");
+            const auto transparent = Kit::equal(r, IO::splat(0.0f));
+            const std::uint32_t z = laneBits(transparent);
+            const auto kept = IO::template load<D>(x1);
+            if (z == kAllLanes) {
+                IO::store(dst, kept);
+                return;
+            }
+            const auto c =
+                ((b * IO::template load<float>(x1)) * (IO::splat(1.0f) - a)) + IO::template load<float>(x2) * a;
+            const auto q = quotientBelowOne(c, r);
+            if (z == 0)
+                IO::store(dst, q);
+            else
+                IO::store(dst, selectLanes(transparent, kept, lanesAs<D>(q)));
         }
     }
 };
@@ -255,7 +291,7 @@ struct CompositeRows {
                            float a) {
         if constexpr (hasRowKernel(MixRowFamily::CompositeConstAlpha))
             if (rowKernelTakes(size[0]))
-                return blendRowsConstAlpha<D, X1, A1, X2, A2>(size, dst, x1, a1, x2, a2, a);
+                return (void)blendRowsConstAlpha<D, X1, A1, X2, A2>(size, dst, x1, a1, x2, a2, a);
         walkMixRows(CompositeGroup<ConstLayerAlpha>{{a}}, size, dst, x1, a1, x2, a2);
     }
 };

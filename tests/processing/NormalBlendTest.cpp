@@ -5,6 +5,7 @@
 
 #include "processing/BlendNormalProcessing.h"
 
+#include "pixel/base/CpuFeatures.h"
 #include "processing/ApplyProcessing.h"
 #include "support/MessageCapture.h"
 
@@ -513,10 +514,11 @@ TEST(Ipol3Prepare, EveryStepOfTheTileDecision) {
     }
 }
 
-// The documented values, each through the engine on a 64 x 64 tile: the
-// element at (5, 7) holds the case's inputs, the others random samples
-// (inputs marked uniform hold the value everywhere).
+// The documented values of the scalar rows, each through the engine on a
+// 64 x 64 tile: the element at (5, 7) holds the case's inputs, the others
+// random samples (inputs marked uniform hold the value everywhere).
 TEST(NormalBlendValues, DocumentedCases) {
+    Kit::Testing::ScopedSimdMax scalar(Kit::SimdMax::Scalar);
     enum : unsigned { kX1 = 1, kA1 = 2, kX2 = 4, kA2 = 8, kAll = 15 };
     struct Row {
         const char* name;
@@ -613,8 +615,10 @@ TEST(NormalBlendValues, TileShortcutsTakeTheNamedInput) {
 
 // Every instance in every mode, forced by the data and the opacity, on a
 // 64 x 64 region at a random place over 2 x 2 tiles (so pieces of every
-// width), against the model; outside the region the destination stays.
+// width), against the model of the scalar rows; outside the region the
+// destination stays.
 TEST(NormalBlendModel, EveryInstanceInEveryModeEqualsTheModel) {
+    Kit::Testing::ScopedSimdMax scalar(Kit::SimdMax::Scalar);
     std::mt19937 rng(1);
     const int w = 128, h = 128;
     for (const Codes& k : allCodes())
@@ -644,6 +648,7 @@ TEST(NormalBlendModel, EveryInstanceInEveryModeEqualsTheModel) {
 }
 
 TEST(Ipol3Model, EveryInstanceInEveryModeEqualsTheModel) {
+    Kit::Testing::ScopedSimdMax scalar(Kit::SimdMax::Scalar);
     std::mt19937 rng(2);
     const int w = 128, h = 128;
     for (const Codes& k : allCodes())
