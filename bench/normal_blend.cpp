@@ -13,7 +13,12 @@
 //   constweight_*  backdrop opaque and layer alpha uniform, opacity 0.5
 //   maskopacity_*  backdrop opaque, opacity 0.5
 //   uniform_*      every input uniform, opacity 0.5
+//
+// The compositing modes (opacity, constalpha, full) run their row kernels
+// at the best level here (_*), and again at SSE2 (_sse2) and AVX2 (_avx2),
+// and with the kernels capped off (_rows).
 
+#include "pixel/base/CpuFeatures.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/BlendNormalProcessing.h"
 
@@ -66,7 +71,9 @@ void fillUniform(DataChannel& c, double fraction) {
     c.fill(c.rect(), v);
 }
 
-void runBlend(benchmark::State& state, const std::string& label, Forced forced, Types t) {
+void runBlend(benchmark::State& state, const std::string& label, Forced forced, Types t,
+              Kit::SimdMax level = Kit::SimdMax::Avx2) {
+    Kit::Testing::ScopedSimdMax cap(level);
     DataChannel dst(kWidth, kHeight, t.colour), x1(kWidth, kHeight, t.colour), a1(kWidth, kHeight, t.colour),
         x2(kWidth, kHeight, t.colour), a2(kWidth, kHeight, t.layerAlpha);
     fillVariedChannel(dst, 5);
@@ -146,6 +153,27 @@ ZELVO_BLEND_BENCH_TYPES(mask, Mask);
 ZELVO_BLEND_BENCH_TYPES(constweight, ConstWeight);
 ZELVO_BLEND_BENCH_TYPES(maskopacity, MaskOpacity);
 ZELVO_BLEND_BENCH_TYPES(uniform, Uniform);
+
+#define ZELVO_LEVEL_BENCH(name, forced, colour, alpha, level)                                                          \
+    void name(benchmark::State& state) {                                                                               \
+        runBlend(state, #name, Forced::forced, Types{colour, alpha}, Kit::SimdMax::level);                             \
+    }                                                                                                                  \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+#define ZELVO_LEVEL_BENCH_TYPES(prefix, forced)                                                                        \
+    ZELVO_LEVEL_BENCH(prefix##_u8_sse2, forced, kTypeU8, kTypeU8, Sse2);                                               \
+    ZELVO_LEVEL_BENCH(prefix##_u8_avx2, forced, kTypeU8, kTypeU8, Avx2);                                               \
+    ZELVO_LEVEL_BENCH(prefix##_u8_rows, forced, kTypeU8, kTypeU8, Scalar);                                             \
+    ZELVO_LEVEL_BENCH(prefix##_u16_sse2, forced, kTypeU16, kTypeU16, Sse2);                                            \
+    ZELVO_LEVEL_BENCH(prefix##_u16_avx2, forced, kTypeU16, kTypeU16, Avx2);                                            \
+    ZELVO_LEVEL_BENCH(prefix##_f32_sse2, forced, kTypeF32, kTypeF32, Sse2);                                            \
+    ZELVO_LEVEL_BENCH(prefix##_f32_avx2, forced, kTypeF32, kTypeF32, Avx2);                                            \
+    ZELVO_LEVEL_BENCH(prefix##_mixed_sse2, forced, kTypeU8, kTypeU16, Sse2);                                           \
+    ZELVO_LEVEL_BENCH(prefix##_mixed_avx2, forced, kTypeU8, kTypeU16, Avx2)
+
+ZELVO_LEVEL_BENCH_TYPES(opacity, Opacity);
+ZELVO_LEVEL_BENCH_TYPES(constalpha, ConstAlpha);
+ZELVO_LEVEL_BENCH_TYPES(full, Full);
 
 #define ZELVO_PLAIN_BENCH(name, T, A)                                                                                  \
     void name(benchmark::State& state) {                                                                               \

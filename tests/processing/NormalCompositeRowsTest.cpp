@@ -6,6 +6,7 @@
 
 #include "processing/BlendNormalProcessing.h"
 #include "processing/NormalBlendRows.h"
+#include "processing/NormalBlendRowsImpl.h"
 
 #include "pixel/base/CpuFeatures.h"
 #include "processing/ApplyProcessing.h"
@@ -546,5 +547,50 @@ TEST(NormalBlendConcurrency, EightBandsOnEightThreadsEqualOneCall) {
         getData(one, IRect(0, 0, w, h), a.data(), w);
         getData(banded, IRect(0, 0, w, h), b.data(), w);
         EXPECT_EQ(a, b) << opacity;
+    }
+}
+
+// The group loads and rounded stores the kernels are made of, and the lane
+// mask, at both vector levels: floats into integers to nearest with ties to
+// even, saturating.
+TEST(NormalCompositeRows, GroupLoadsStoresAndTheLaneMask) {
+    struct StoreCase {
+        float v;
+        u8 to8;
+        u16 to16;
+    } stores[] = {{0.5f, 128, 32768}, {2.5f / 255.0f, 2, 642}, {1.5f, 255, 65535}, {-0.002f, 0, 0},
+                  {kNaN, 0, 0},       {-kInf, 0, 0},           {kInf, 255, 65535}, {1.0f, 255, 65535}};
+    alignas(16) u8 threes[16];
+    alignas(16) float v[16], zeros[16];
+    for (int i = 0; i < 16; ++i) {
+        threes[i] = 3;
+        zeros[i] = (i == 0 || i == 15) ? 0.0f : 0.25f;
+    }
+    using SseIO = Kit::Sse2Lanes::IO<Kit::Access::Aligned>;
+    const Kit::Group16<float> loaded = SseIO::load<float>(threes);
+    Kit::store(v, loaded);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(floatBits(v[i]), 0x3C40C0C2u);
+    for (const StoreCase& c : stores) {
+        alignas(16) u8 d8[16];
+        alignas(16) u16 d16[16];
+        SseIO::store(d8, SseIO::splat(c.v));
+        SseIO::store(d16, SseIO::splat(c.v));
+        EXPECT_EQ(d8[7], c.to8) << c.v;
+        EXPECT_EQ(d16[7], c.to16) << c.v;
+    }
+    const Kit::Group16<float> z = SseIO::load<float>(zeros);
+    EXPECT_EQ(Simd::laneBits(Kit::equal(z, SseIO::splat(0.0f))), 0x8001u);
+    // The AVX2 level gives the same bits.
+    if (Kit::hasFeatures(Kit::kAvx2)) {
+        alignas(16) u8 d8[16];
+        alignas(16) u16 d16[16];
+        std::uint32_t mask = 0;
+        Simd::Testing::avx2LoadsAndStores(threes, v, stores[0].v, d8, d16, zeros, mask);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(floatBits(v[i]), 0x3C40C0C2u);
+        EXPECT_EQ(d8[3], 128);
+        EXPECT_EQ(d16[3], 32768);
+        EXPECT_EQ(mask, 0x8001u);
     }
 }
