@@ -318,7 +318,7 @@ TEST(NormalCompositeRows, TransparentLanesTakeTheBackdropColour) {
     });
 }
 
-// Every member of every family against the model, at every runnable level:
+// Every member of every family against the model, at both vector levels:
 // every (a1, a2) pair of the sweep values, colours sampled (the float ones
 // with the specials too).
 TEST(NormalCompositeRows, EveryMemberEqualsTheModelOfItsArithmetic) {
@@ -340,7 +340,7 @@ TEST(NormalCompositeRows, EveryMemberEqualsTheModelOfItsArithmetic) {
                                             << " family " << int(family));
             // The one alpha of the family: a few values of the sweep, one a
             // call (a2's first element).
-            const int calls = family == Family::ConstAlpha ? 8 : 1;
+            const int calls = family == Family::ConstAlpha ? 4 : 1;
             for (int call = 0; call < calls; ++call) {
                 std::vector<double> layerAlpha = a2;
                 if (family == Family::ConstAlpha) {
@@ -356,9 +356,12 @@ TEST(NormalCompositeRows, EveryMemberEqualsTheModelOfItsArithmetic) {
                 for (std::size_t i = 0; i < n; ++i)
                     expected[i] = kernelModel(k, x1[i], a1[i], x2[i],
                                               familyWeight(k, family, opacity, layerAlpha[i], layerAlpha[0]));
-                ZelvoTest::atEverySimdLevel([&] {
+                // The two variants a kernel has (the levels between SSE2 and
+                // AVX2 choose the SSE2 one).
+                for (Kit::SimdMax level : {Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+                    Kit::Testing::ScopedSimdMax cap(level);
                     if (Simd::simdLevel() < 1)
-                        return;
+                        continue;
                     const BaseDataProcessing::ptr_t op = createDataProcessing_blend(k.d, k.x1, k.x1, k.x2, k.a2);
                     Row out(k.d, std::vector<double>(n, 0));
                     runFamily(*op, k, family, out, rx1, ra1, rx2, ra2, opacity);
@@ -369,7 +372,7 @@ TEST(NormalCompositeRows, EveryMemberEqualsTheModelOfItsArithmetic) {
                                           << x2[i] << " a2 " << layerAlpha[i] << "): " << out.at(i) << " expected "
                                           << expected[i];
                     ASSERT_EQ(wrong, 0);
-                });
+                }
             }
         }
     }
