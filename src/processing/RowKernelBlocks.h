@@ -61,6 +61,24 @@ struct WorkingTypeOf {
 template <class X, class Y>
 using WorkingType = typename WorkingTypeOf<X, Y>::Type;
 
+// The two types of the mixing operators (normal blend, three-input
+// interpolation), as codes of their colour inputs x and y and their weight w:
+//   P, the working type of the opacity, of products with it and of the
+//      interpolation by weight times opacity: 16-bit when any of the three is
+//      16-bit, float when all three are float, else 8-bit;
+//   L, the interpolation type of the full-opacity and one-weight rows: the
+//      rule of WorkingType over x and y alone.
+constexpr int mixWorkingCode(int x, int y, int w) {
+    return (x == kTypeU16 || y == kTypeU16 || w == kTypeU16)   ? int(kTypeU16)
+           : (x == kTypeF32 && y == kTypeF32 && w == kTypeF32) ? int(kTypeF32)
+                                                                              : int(kTypeU8);
+}
+constexpr int mixInterpolationCode(int x, int y) {
+    return (x == kTypeU16 || y == kTypeU16)   ? int(kTypeU16)
+           : (x == kTypeF32 && y == kTypeF32) ? int(kTypeF32)
+                                                        : int(kTypeU8);
+}
+
 // One sample from S into D by the scalar loops' rule: floats to integers
 // half up in single precision, saturating; the integer and integer-to-float
 // rules as in the kernels.
@@ -81,6 +99,101 @@ inline D kernelSample(S v) {
 using Kit::addWrap;
 using Kit::mulUnit;
 using Kit::subWrap;
+
+// ---------------------------------------------------------------------------
+// Lane masks, selections by destination type and capped quotients.
+// ---------------------------------------------------------------------------
+
+// The 16 lanes of a compare as one number, bit k = lane k.
+inline std::uint32_t laneBits(const Kit::Mask16& m) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= std::uint32_t(_mm_movemask_ps(m.v[i])) << (4 * i);
+    return bits;
+}
+ZELVO_AVX2 inline std::uint32_t laneBits(const Kit::WideMask16& m) {
+    return std::uint32_t(_mm256_movemask_ps(m.v[0])) | (std::uint32_t(_mm256_movemask_ps(m.v[1])) << 8);
+}
+constexpr std::uint32_t kAllLanes = 0xFFFFu;
+
+// A float group converted into D by the kernels' rule (nearest, ties to
+// even, saturating, NaN 0), without storing it.
+template <class D>
+inline Group16<D> lanesAs(const Group16<float>& v) {
+    return Kit::convert<D, Kit::RoundTiesToEven>(v);
+}
+template <class D>
+ZELVO_AVX2 inline Kit::Wide16<D> lanesAs(const Kit::Wide16<float>& v) {
+    return Kit::convertWide<D>(v);
+}
+
+// Per lane a where the mask of a float compare is set, else b, on groups of
+// the destination's type (the four float masks packed to 16-bit or byte
+// masks, lane order kept).
+namespace Detail {
+inline __m128i halfMask(const Kit::Mask16& m, int h) {
+    return _mm_packs_epi32(_mm_castps_si128(m.v[2 * h]), _mm_castps_si128(m.v[2 * h + 1]));
+}
+inline __m128i pick(__m128i m, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
+}
+} // namespace Detail
+inline Group16<std::uint8_t> selectLanes(const Kit::Mask16& m, const Group16<std::uint8_t>& a,
+                                         const Group16<std::uint8_t>& b) {
+    const __m128i bytes = _mm_packs_epi16(Detail::halfMask(m, 0), Detail::halfMask(m, 1));
+    return Group16<std::uint8_t>{Detail::pick(bytes, a.v, b.v)};
+}
+inline Group16<std::uint16_t> selectLanes(const Kit::Mask16& m, const Group16<std::uint16_t>& a,
+                                          const Group16<std::uint16_t>& b) {
+    return Group16<std::uint16_t>{
+        {Detail::pick(Detail::halfMask(m, 0), a.v[0], b.v[0]), Detail::pick(Detail::halfMask(m, 1), a.v[1], b.v[1])}};
+}
+inline Group16<float> selectLanes(const Kit::Mask16& m, const Group16<float>& a, const Group16<float>& b) {
+    return Kit::select(m, a, b);
+}
+ZELVO_AVX2 inline Kit::Wide16<std::uint8_t> selectLanes(const Kit::WideMask16& m, const Kit::Wide16<std::uint8_t>& a,
+                                                        const Kit::Wide16<std::uint8_t>& b) {
+    const __m256i w = Kit::LaneDetail::packS16(_mm256_castps_si256(m.v[0]), _mm256_castps_si256(m.v[1]));
+    const __m128i bytes = _mm_packs_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+    return Kit::Wide16<std::uint8_t>{_mm_blendv_epi8(b.v, a.v, bytes)};
+}
+ZELVO_AVX2 inline Kit::Wide16<std::uint16_t> selectLanes(const Kit::WideMask16& m,
+                                                         const Kit::Wide16<std::uint16_t>& a,
+                                                         const Kit::Wide16<std::uint16_t>& b) {
+    const __m256i w = Kit::LaneDetail::packS16(_mm256_castps_si256(m.v[0]), _mm256_castps_si256(m.v[1]));
+    return Kit::Wide16<std::uint16_t>{_mm256_blendv_epi8(b.v, a.v, w)};
+}
+ZELVO_AVX2 inline Kit::Wide16<float> selectLanes(const Kit::WideMask16& m, const Kit::Wide16<float>& a,
+                                                 const Kit::Wide16<float>& b) {
+    return Kit::select(m, a, b);
+}
+
+// c / r where c < r (ordered), else exactly 1: never above 1, and 1 where
+// either is NaN. Four lanes (eight at AVX2) without a lane below r are not
+// divided.
+inline float quotientBelowOne(float c, float r) {
+    return c < r ? c / r : 1.0f;
+}
+inline Group16<float> quotientBelowOne(const Group16<float>& c, const Group16<float>& r) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    Group16<float> q;
+    for (int i = 0; i < 4; ++i) {
+        const __m128 below = _mm_cmplt_ps(c.v[i], r.v[i]);
+        q.v[i] = _mm_movemask_ps(below) == 0
+                     ? one
+                     : _mm_or_ps(_mm_and_ps(below, _mm_div_ps(c.v[i], r.v[i])), _mm_andnot_ps(below, one));
+    }
+    return q;
+}
+ZELVO_AVX2 inline Kit::Wide16<float> quotientBelowOne(const Kit::Wide16<float>& c, const Kit::Wide16<float>& r) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    Kit::Wide16<float> q;
+    for (int i = 0; i < 2; ++i) {
+        const __m256 below = _mm256_cmp_ps(c.v[i], r.v[i], _CMP_LT_OQ);
+        q.v[i] = _mm256_movemask_ps(below) == 0 ? one : _mm256_blendv_ps(one, _mm256_div_ps(c.v[i], r.v[i]), below);
+    }
+    return q;
+}
 
 // ---------------------------------------------------------------------------
 // Group access of one variant of a kernel call.

@@ -171,7 +171,11 @@ TEST(Ipol3, InterpolatesByMaskTimesOpacity) {
     const std::uint8_t y = 255;
     std::uint16_t d = 0;
     mixed->process3(&d, &x, &y, &m, one, 0);
-    EXPECT_EQ(d, std::uint16_t(std::trunc(0.625 * 65535 + 0.5)));
+    // f32 colours with a u8 colour and an f32 weight mix in 8 bits (their
+    // working type): 0.25 becomes 64 and the weight 128, so the 16-bit result
+    // is the 8-bit 160 widened, one 8-bit step from 0.625.
+    EXPECT_EQ(d, std::uint16_t(160 * 257));
+    EXPECT_NEAR(d, std::trunc(0.625 * 65535 + 0.5), 257);
 }
 
 TEST(BlendNormal, RunsInPlaceThroughTheFourInputEngine) {

@@ -43,6 +43,12 @@ struct ChannelTraits<std::uint8_t> {
     static constexpr Type mulUnit(std::uint32_t a, std::uint32_t b) {
         return Type((a * b * 32897u + 4177919u) >> 23);
     }
+    // (y * w + (255 - w) * x + 127) / 255: weight 0 gives x, 255 gives y. The
+    // sum stays below 65536, where the multiply-and-shift of mulUnit is the
+    // exact quotient.
+    static constexpr Type lerpUnit(std::uint32_t x, std::uint32_t y, std::uint32_t w) {
+        return Type(((y * w + (255u - w) * x) * 32897u + 4177919u) >> 23);
+    }
 };
 
 template <>
@@ -58,6 +64,11 @@ struct ChannelTraits<std::uint16_t> {
     static constexpr Type invert(Type v) { return Type(65535u - v); }
     // a * b / 65535 rounded to nearest (the product is below 2^32).
     static constexpr Type mulUnit(std::uint32_t a, std::uint32_t b) { return Type((a * b + 32767u) / 65535u); }
+    // (y * w + (65535 - w) * x + 32767) / 65535; the sum is at most
+    // 65535 * 65535 + 32767, below 2^32.
+    static constexpr Type lerpUnit(std::uint32_t x, std::uint32_t y, std::uint32_t w) {
+        return Type((y * w + (65535u - w) * x + 32767u) / 65535u);
+    }
 };
 
 template <>
@@ -71,6 +82,8 @@ struct ChannelTraits<float> {
     static constexpr double kUnitF64 = 1.0;
     static constexpr Type invert(Type v) { return 1.0f - v; }
     static constexpr Type mulUnit(float a, float b) { return a * b; }
+    // (1 - w) * x + w * y, in this order.
+    static constexpr Type lerpUnit(float x, float y, float w) { return (1.0f - w) * x + w * y; }
 };
 
 template <>

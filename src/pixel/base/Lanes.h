@@ -19,6 +19,8 @@
 //   + - *                        floats only, IEEE single precision
 //   mulUnit(a, b)                a * b on the unit scale: integers rounded to
 //                                nearest (ChannelTraits<W>::mulUnit), floats a * b
+//   lerpUnit(x, y, w)            scalar values only: x to y by the weight w
+//                                (ChannelTraits<W>::lerpUnit)
 //   addWrap(a, b), subWrap(a, b) integers modulo 256 or 65536, floats unclamped
 //   less, lessEqual, greater,    ordered compares (false when either is NaN),
 //   greaterEqual, equal          as a mask value of the level
@@ -70,6 +72,17 @@ inline std::uint16_t mulUnit(std::uint16_t a, std::uint16_t b) {
 }
 inline float mulUnit(float a, float b) {
     return a * b;
+}
+// From x (weight 0) to y (full weight) on the unit scale: integers rounded to
+// nearest (ChannelTraits<W>::lerpUnit), floats (1 - w) * x + w * y.
+inline std::uint8_t lerpUnit(std::uint8_t x, std::uint8_t y, std::uint8_t w) {
+    return ChannelTraits<std::uint8_t>::lerpUnit(x, y, w);
+}
+inline std::uint16_t lerpUnit(std::uint16_t x, std::uint16_t y, std::uint16_t w) {
+    return ChannelTraits<std::uint16_t>::lerpUnit(x, y, w);
+}
+inline float lerpUnit(float x, float y, float w) {
+    return ChannelTraits<float>::lerpUnit(x, y, w);
 }
 template <class W, class = std::enable_if_t<std::is_arithmetic<W>::value>>
 inline W addWrap(W a, W b) {

@@ -25,13 +25,15 @@ namespace DataStorage {
 namespace Kit {
 
 // p limited to 0..max and truncated; NaN and negative values give 0.
+// Written as two selections, without branches, so that loops over it
+// compile to minimum and maximum instructions.
 template <class F>
 constexpr std::uint32_t saturateTruncate(F p, std::uint32_t max) {
-    if (!(p > F(0)))
-        return 0;
-    if (p >= F(max))
-        return max;
-    return static_cast<std::uint32_t>(p);
+    const F low = p > F(0) ? p : F(0);
+    const F limited = low < F(max) ? low : F(max);
+    // Through the signed type, which converts in one instruction (the value
+    // is within 0..max).
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(limited));
 }
 
 struct RoundHalfUp {

@@ -1,0 +1,19 @@
+// The normal blend and interpolation instances with destination code -1,
+// and the compositing row kernels into that destination.
+
+#include "processing/BlendNormalInstances.h"
+#include "processing/NormalBlendRowsImpl.h"
+
+namespace Zelvo {
+namespace DataStorage {
+
+namespace NormalBlend {
+ZELVO_MIX_INPUT_TRIPLES(ZELVO_MIX_INSTANCES, -1)
+} // namespace NormalBlend
+
+namespace Simd {
+ZELVO_MIX_INPUT_TRIPLES(ZELVO_COMPOSITE_ROWS, -1)
+} // namespace Simd
+
+} // namespace DataStorage
+} // namespace Zelvo
