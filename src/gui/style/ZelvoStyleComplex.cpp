@@ -138,7 +138,7 @@ void ZelvoStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
         return;
     }
     case CC_Slider: {
-        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const QStyleOptionSlider* slider = sliderOption(option);
         if (!slider) return;
         PainterStateGuard guard(painter);
         const int tickOffset = pixelMetric(PM_SliderTickmarkOffset, slider, widget);
