@@ -6,14 +6,20 @@
 // same line again. With VEXLOR_TEST_SKIN_REPORT naming a file, it installs
 // ZelvoStyle at the automatic scale and writes there the Apply button's
 // grabbed fill and frame beside its palette's Button and Midlight colours
-// ("fill R;G;B frame R;G;B\nbutton R;G;B midlight R;G;B\n"). Lets the tests
-// drive vexlor-host --show as a program.
+// ("fill R;G;B frame R;G;B\nbutton R;G;B midlight R;G;B\n"). With
+// VEXLOR_TEST_PANEL_REPORT naming a file, it takes the focus off the Apply
+// button and writes there the button's grabbed fill and frame beside the
+// installed style's ButtonNormalColor and ComboBoxFrameColor ("fill R;G;B
+// frame R;G;B\nnormal R;G;B outline R;G;B\n"). Lets the tests drive
+// vexlor-host --show as a program.
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/ProcessEntry.h"
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
+#include "gui/style/Palette.h"
 #include "gui/style/Style.h"
+#include "gui/style/ZelvoStyle.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -46,14 +52,37 @@ QByteArray rgb(const QColor& c) {
     return QByteArray::number(c.red()) + ';' + QByteArray::number(c.green()) + ';' + QByteArray::number(c.blue());
 }
 
+QPushButton* applyButton(PluginUI& ui) {
+    for (QPushButton* b : ui.findChildren<QPushButton*>())
+        if (b->text().remove(QLatin1Char('&')) == QLatin1String("Apply")) return b;
+    return nullptr;
+}
+
+void reportPanel(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    QPushButton* apply = applyButton(ui);
+    const auto* style = qobject_cast<const Zelvo::Style::ZelvoStyle*>(QApplication::style());
+    if (!apply || !style || !style->extendedPalette()) {
+        file.write("no Apply button or no style palette\n");
+        return;
+    }
+    apply->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage image = apply->grab().toImage();
+    file.write("fill " + rgb(image.pixelColor(6, image.height() / 2)) + " frame " +
+               rgb(image.pixelColor(image.width() / 2, 0)) + '\n');
+    const Zelvo::Style::ExtendedPalette& ext = *style->extendedPalette();
+    file.write("normal " + rgb(Zelvo::Style::colorFromPalette(ext, Zelvo::Style::ButtonNormalColor)) + " outline " +
+               rgb(Zelvo::Style::colorFromPalette(ext, Zelvo::Style::ComboBoxFrameColor)) + '\n');
+}
+
 void reportSkin(PluginUI& ui, const char* path) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly)) return;
     Zelvo::Style::setUIScale(Zelvo::Style::createStyle(QStringLiteral("ZelvoStyle")), 0);
     QCoreApplication::processEvents();
-    QPushButton* apply = nullptr;
-    for (QPushButton* b : ui.findChildren<QPushButton*>())
-        if (b->text().remove(QLatin1Char('&')) == QLatin1String("Apply")) apply = b;
+    QPushButton* apply = applyButton(ui);
     if (!apply) {
         file.write("no Apply button\n");
         return;
@@ -74,7 +103,9 @@ int main(int argc, char** argv) {
     const std::string which = button ? button : "";
     const char* report = std::getenv("VEXLOR_TEST_STYLE_REPORT");
     const char* skin = std::getenv("VEXLOR_TEST_SKIN_REPORT");
-    PluginUI::setTestHook([which, report, skin](PluginUI& ui) {
+    const char* panel = std::getenv("VEXLOR_TEST_PANEL_REPORT");
+    PluginUI::setTestHook([which, report, skin, panel](PluginUI& ui) {
+        if (panel && *panel) reportPanel(ui, panel);
         if (report && *report) reportStyles(ui, report);
         if (skin && *skin) reportSkin(ui, skin);
         if (which == "apply")
