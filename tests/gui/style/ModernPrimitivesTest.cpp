@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QPixmapCache>
 #include <QStyleOption>
 #include <QTabWidget>
@@ -207,6 +208,23 @@ TEST_F(ModernPrimitives, UnlistedElementsPaintAsTheSkinnedStyle) {
     QPixmapCache::clear();
     const QImage b = paint(&skinned);
     EXPECT_EQ(a, b);
+}
+
+// A real push button under ModernGray at scales 1 and 1.5: the flat dark
+// panel inside its lighter outline.
+TEST_F(ModernPrimitives, AModernGrayPushButtonIsDarkInsideItsOutline) {
+    for (const double scale : {1.0, 1.5}) {
+        auto* style = new ModernGray;
+        style->setUIScaleValue(scale);
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+        QPushButton button(QStringLiteral("OK"));
+        button.resize(button.sizeHint());
+        const QImage image = button.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(6, image.height() / 2), QColor(74, 74, 74)) << scale;
+        EXPECT_EQ(image.pixelColor(image.width() / 2, 0), QColor(150, 150, 150)) << scale;
+    }
 }
 
 } // namespace
