@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Zelvo::Style;
 using TestSupport::PaintedPrimitive;
 using TestSupport::RecordingPaintDevice;
@@ -257,6 +259,66 @@ TEST_F(ModernControls, RealWidgetsPaintInBothModernStyles) {
                 EXPECT_TRUE(varied) << gray << " " << scale << " " << w->metaObject()->className();
             }
         }
+}
+
+class CheckMarkProbe : public ModernStyle {
+public:
+    mutable std::vector<QRect> marks;
+    void drawPrimitive(PrimitiveElement e, const QStyleOption* o, QPainter* p, const QWidget* w) const override {
+        if (e == PE_IndicatorMenuCheckMark && o) marks.push_back(o->rect);
+        ModernStyle::drawPrimitive(e, o, p, w);
+    }
+};
+
+TEST_F(ModernControls, PushButtonLabelsAndTheMenuCheckBox) {
+    ModernStyle* style = modern();
+    QPixmap pm(16, 16);
+    pm.fill(Qt::red);
+    auto button = option<QStyleOptionButton>(QRect(0, 0, 80, 25));
+    button.icon = QIcon(pm);
+    button.iconSize = QSize(16, 16);
+    const auto paint = [&](RecordingPaintDevice& device) {
+        QPainter p(&device);
+        style->drawControl(QStyle::CE_PushButtonLabel, &button, &p, nullptr);
+    };
+    RecordingPaintDevice iconOnly;
+    paint(iconOnly);
+    const auto pixmaps = iconOnly.ofKind(PaintedPrimitive::Pixmap);
+    ASSERT_EQ(pixmaps.size(), 1u);
+    EXPECT_EQ(pixmaps[0].rect, QRectF(32, 4, 16, 16)) << "no gap without text";
+
+    button.text = QStringLiteral("Go");
+    RecordingPaintDevice up, down;
+    paint(up);
+    button.state |= QStyle::State_Sunken;
+    paint(down);
+    const int sx = style->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &button, nullptr);
+    const int sy = style->pixelMetric(QStyle::PM_ButtonShiftVertical, &button, nullptr);
+    ASSERT_EQ(up.ofKind(PaintedPrimitive::Pixmap).size(), 1u);
+    ASSERT_EQ(down.ofKind(PaintedPrimitive::Pixmap).size(), 1u);
+    ASSERT_EQ(up.ofKind(PaintedPrimitive::Text).size(), 1u);
+    ASSERT_EQ(down.ofKind(PaintedPrimitive::Text).size(), 1u);
+    EXPECT_EQ(down.ofKind(PaintedPrimitive::Pixmap)[0].rect.topLeft() - up.ofKind(PaintedPrimitive::Pixmap)[0].rect.topLeft(),
+              QPointF(sx, sy));
+    EXPECT_EQ(down.ofKind(PaintedPrimitive::Text)[0].point - up.ofKind(PaintedPrimitive::Text)[0].point, QPointF(sx, sy));
+    const double textLeft = up.ofKind(PaintedPrimitive::Text)[0].point.x();
+    EXPECT_GE(textLeft, up.ofKind(PaintedPrimitive::Pixmap)[0].rect.right() + 4) << "4 px between icon and text";
+
+    auto* probe = new CheckMarkProbe;
+    QApplication::setStyle(probe);
+    auto item = option<QStyleOptionMenuItem>(QRect(0, 0, 150, 22));
+    item.text = QStringLiteral("Check");
+    item.font = QApplication::font();
+    item.checkType = QStyleOptionMenuItem::NonExclusive;
+    item.checked = true;
+    RecordingPaintDevice menu;
+    {
+        QPainter p(&menu);
+        probe->drawControl(QStyle::CE_MenuItem, &item, &p, nullptr);
+    }
+    ASSERT_EQ(probe->marks.size(), 1u);
+    EXPECT_EQ(probe->marks[0].size(), QSize(13, 13));
+    EXPECT_EQ(probe->marks[0].left(), 2);
 }
 
 } // namespace
