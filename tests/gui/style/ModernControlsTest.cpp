@@ -216,6 +216,36 @@ TEST_F(ModernControls, ScrollPillComboLabelAndFrames) {
     }
     EXPECT_FALSE(frame.state & QStyle::State_Enabled);
     EXPECT_EQ(frame.palette.currentColorGroup(), QPalette::Disabled);
+
+    // The same for a tab, whose label is in the enabled text colour, and a
+    // menu item.
+    QTabBar fakeBar(&parent);
+    setFakeDisabled(&fakeBar, 1, false);
+    auto tab = option<QStyleOptionTab>(QRect(0, 0, 60, 24), QStyle::State_None);
+    tab.shape = QTabBar::RoundedNorth;
+    tab.text = QStringLiteral("Tab");
+    tab.palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(1, 2, 3));
+    tab.palette.setColor(QPalette::Active, QPalette::WindowText, QColor(200, 100, 50));
+    tab.palette.setCurrentColorGroup(QPalette::Disabled);
+    RecordingPaintDevice tabDevice;
+    {
+        QPainter p(&tabDevice);
+        style->drawControl(QStyle::CE_TabBarTabLabel, &tab, &p, &fakeBar);
+    }
+    const auto texts = tabDevice.ofKind(PaintedPrimitive::Text);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back().pen.color(), QColor(200, 100, 50));
+    EXPECT_FALSE(tab.state & QStyle::State_Enabled);
+    EXPECT_EQ(tab.palette.currentColorGroup(), QPalette::Disabled);
+    auto item = option<QStyleOptionMenuItem>(QRect(0, 0, 120, 22), QStyle::State_None);
+    item.text = QStringLiteral("Item");
+    item.palette.setCurrentColorGroup(QPalette::Disabled);
+    {
+        QPainter p(&tabDevice);
+        style->drawControl(QStyle::CE_MenuItem, &item, &p, &fakeBar);
+    }
+    EXPECT_FALSE(item.state & QStyle::State_Enabled);
+    EXPECT_EQ(item.palette.currentColorGroup(), QPalette::Disabled);
 }
 
 TEST_F(ModernControls, RealWidgetsPaintInBothModernStyles) {
