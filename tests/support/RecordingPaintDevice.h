@@ -34,6 +34,7 @@ struct PaintedPrimitive {
     QPolygonF polygon;   // Polygon
     QString text;        // Text
     QSize imageSize;     // Pixmap, Image
+    QImage image;        // Pixmap, Image: the pixels drawn
     QPen pen;
     QBrush brush;
     bool clipping = false;
@@ -93,6 +94,7 @@ public:
         PaintedPrimitive p = current(PaintedPrimitive::Pixmap);
         p.rect = r;
         p.imageSize = pm.size();
+        p.image = pm.toImage();
         m_out->push_back(p);
     }
     void drawTiledPixmap(const QRectF& r, const QPixmap& pm, const QPointF&) override {
@@ -105,6 +107,7 @@ public:
         PaintedPrimitive p = current(PaintedPrimitive::Image);
         p.rect = r;
         p.imageSize = image.size();
+        p.image = image;
         m_out->push_back(p);
     }
     void drawTextItem(const QPointF& at, const QTextItem& item) override {

@@ -21,6 +21,8 @@
 #include "support/PhotoPlanes.h"
 
 #include <QImageWriter>
+#include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdio>
@@ -411,6 +413,84 @@ TEST_F(HostWindow, TheWindowShowsTheDefaultStyleAndFollowsAStyleChange) {
     const ProcessResult applied = runProcess(shown);
     ASSERT_EQ(applied.exitCode(), 0) << applied.err;
     EXPECT_EQ(readFile(report), "ModernGray 74;74;74\nModernStyle 215;215;215\n");
+
+    ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
+    const ProcessResult ran = runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
+    const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
+    const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a, b);
+}
+
+// The window in its default modern style: the unfocused Apply button shows
+// the ButtonNormalColor panel in its ComboBoxFrameColor outline, and Apply
+// writes the headless result.
+TEST_F(HostWindow, TheModernApplyButtonIsARoundedFramedPanel) {
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
+    const std::string in = m_folder.file("crop.png");
+    ASSERT_TRUE(photo.copy(photo.width() / 4, photo.height() / 2, 160, 120)
+                    .convertToFormat(QImage::Format_RGB888)
+                    .save(QString::fromStdString(in)));
+    const std::string report = m_folder.file("panel.txt");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.env["VEXLOR_TEST_PANEL_REPORT"] = report;
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+    const QStringList lines = QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << readFile(report);
+    const QStringList grabbed = lines[0].split(QLatin1Char(' '));
+    const QStringList colours = lines[1].split(QLatin1Char(' '));
+    ASSERT_EQ(grabbed.size(), 4);
+    ASSERT_EQ(colours.size(), 4);
+    EXPECT_EQ(grabbed[1], colours[1]) << "the panel is ButtonNormalColor";
+    EXPECT_EQ(grabbed[3], colours[3]) << "the outline is ComboBoxFrameColor";
+    EXPECT_NE(colours[1], colours[3]);
+
+    ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
+    const ProcessResult ran = runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
+    const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
+    const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a, b);
+}
+
+// The window switched to ZelvoStyle: the Apply button shows the flat
+// Button fill inside a Midlight frame, and Apply still writes the headless
+// result.
+TEST_F(HostWindow, TheSkinnedStyleShowsAFlatFramedApplyButton) {
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
+    const std::string in = m_folder.file("crop.png");
+    ASSERT_TRUE(photo.copy(photo.width() / 2, photo.height() / 4, 160, 120)
+                    .convertToFormat(QImage::Format_RGB888)
+                    .save(QString::fromStdString(in)));
+    const std::string report = m_folder.file("skin.txt");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.env["VEXLOR_TEST_SKIN_REPORT"] = report;
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+    const QStringList lines = QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << readFile(report);
+    const QStringList grabbed = lines[0].split(QLatin1Char(' '));
+    const QStringList palette = lines[1].split(QLatin1Char(' '));
+    ASSERT_EQ(grabbed.size(), 4);
+    ASSERT_EQ(palette.size(), 4);
+    EXPECT_EQ(grabbed[1], palette[1]) << "the fill is the Button colour";
+    EXPECT_EQ(grabbed[3], palette[3]) << "the frame is the Midlight colour";
+    EXPECT_NE(palette[1], palette[3]);
 
     ProcessSetup headless;
     headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};

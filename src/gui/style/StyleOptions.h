@@ -170,6 +170,14 @@ public:
     QBrush grooveBrush{Qt::transparent};
 };
 
+// The option as a slider: a plain Qt slider option or the program's
+// sliders' record (whose own type keeps Qt's cast from taking it); null for
+// anything else.
+inline const QStyleOptionSlider* sliderOption(const QStyleOption* option) {
+    if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option)) return slider;
+    return qstyleoption_cast<const GeneralSliderOption*>(option);
+}
+
 // The frame over a shadowed widget (PE_ShadowWidgetFrame).
 class ShadowWidgetOption : public QStyleOption {
 public:

@@ -307,24 +307,6 @@ void ZelvoStyle::drawItemText(QPainter* painter, const QRect& rect, int alignmen
     painter->setPen(savedPen);
 }
 
-void ZelvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                               const QWidget* widget) const {
-    FakeEnabledScope fake(option, widget);
-    QCommonStyle::drawPrimitive(element, option, painter, widget);
-}
-
-void ZelvoStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                             const QWidget* widget) const {
-    FakeEnabledScope fake(option, widget);
-    QCommonStyle::drawControl(element, option, painter, widget);
-}
-
-void ZelvoStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                                    const QWidget* widget) const {
-    FakeEnabledScope fake(option, widget);
-    QCommonStyle::drawComplexControl(control, option, painter, widget);
-}
-
 QPixmap ZelvoStyle::standardPixmap(StandardPixmap standardPixmap, const QStyleOption* option,
                                    const QWidget* widget) const {
     return QCommonStyle::standardPixmap(standardPixmap, option, widget);

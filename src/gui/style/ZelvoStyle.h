@@ -103,6 +103,8 @@ public:
 
     // The busy-bar animation, as the drawing reads it.
     int animateStep() const { return m_animateStep; }
+    // Poses a step of the busy-bar animation (the timer sets it as time goes).
+    void setAnimateStep(int step) { m_animateStep = step; }
     int progressTimerId() const { return m_progressTimerId; }
     const QList<QProgressBar*>& watchedProgressBars() const { return m_progressBars; }
 

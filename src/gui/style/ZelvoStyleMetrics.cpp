@@ -64,7 +64,7 @@ int lineDockOrientation(const QStyleOption* option) {
 int ZelvoStyle::scaledInt(double value) const { return static_cast<int>(value * m_scale); }
 
 int ZelvoStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
-    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    const auto* slider = sliderOption(option);
     switch (static_cast<unsigned>(metric)) {
     case PM_ButtonMargin: return scaledInt(6);
     case PM_ButtonDefaultIndicator:
@@ -341,7 +341,7 @@ QSize ZelvoStyle::sizeFromContents(ContentsType type, const QStyleOption* option
             return QSize(b.width() + static_cast<int>(4 * 3 * s), b.height() + static_cast<int>(2 * 3 * s));
         return b;
     case CT_Slider: {
-        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const auto* slider = sliderOption(option);
         if (!slider) return b;
         const int t = proxy()->pixelMetric(PM_SliderTickmarkOffset, option, widget);
         int across = proxy()->pixelMetric(PM_SliderThickness, option, widget);
@@ -350,7 +350,7 @@ QSize ZelvoStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         return slider->orientation == Qt::Horizontal ? QSize(b.width(), across) : QSize(across, b.height());
     }
     case CT_ScrollBar: {
-        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const auto* bar = sliderOption(option);
         if (!bar) return b;
         const int e = proxy()->pixelMetric(PM_ScrollBarExtent, option, widget);
         const int m = proxy()->pixelMetric(PM_ScrollBarSliderMin, option, widget);
@@ -499,7 +499,7 @@ QRect ZelvoStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
         break;
     }
     case CC_ScrollBar: {
-        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const auto* bar = sliderOption(option);
         if (!bar || subControl == SC_ScrollBarFirst || subControl == SC_ScrollBarLast) break;
         const ScrollBarGeometry g = scrollBarGeometry(
             bar->orientation == Qt::Horizontal ? bar->rect.width() : bar->rect.height(),
@@ -527,7 +527,7 @@ QRect ZelvoStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
         return subControl == SC_ScrollBarSlider ? out : visualRect(bar->direction, r, out);
     }
     case CC_Slider: {
-        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        const auto* slider = sliderOption(option);
         if (!slider || (subControl != SC_SliderGroove && subControl != SC_SliderHandle)) break;
         const int t = proxy()->pixelMetric(PM_SliderTickmarkOffset, slider, widget);
         const int c = proxy()->pixelMetric(PM_SliderControlThickness, slider, widget);
@@ -605,10 +605,10 @@ QRect ZelvoStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
 
 QStyle::SubControl ZelvoStyle::hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                                      const QPoint& pos, const QWidget* widget) const {
-    if (control == CC_ScrollBar && qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+    if (control == CC_ScrollBar && sliderOption(option)) {
         if (proxy()->subControlRect(control, option, SC_ScrollBarSlider, widget).contains(pos))
             return SC_ScrollBarSlider;
-    } else if (control == CC_Slider && qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+    } else if (control == CC_Slider && sliderOption(option)) {
         const QRect handle = proxy()->subControlRect(control, option, SC_SliderHandle, widget);
         if (handle.isValid() && handle.contains(pos)) return SC_SliderHandle;
         const QRect groove = proxy()->subControlRect(control, option, SC_SliderGroove, widget);

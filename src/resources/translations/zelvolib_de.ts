@@ -56,6 +56,33 @@
     </message>
 </context>
 <context>
+    <name>compileprogressuiClass</name>
+    <message>
+        <source>Compilation Progress</source>
+        <translation>Fortschritt der Kompilierung</translation>
+    </message>
+    <message>
+        <source>Preparing for GPU acceleration...</source>
+        <translation>GPU-Beschleunigung wird vorbereitet...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>Der Vorgang wird abgebrochen. Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Der Vorgang wird abgebrochen. Bitte warten.</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>

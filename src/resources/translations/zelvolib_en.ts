@@ -44,7 +44,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Quit</source>
@@ -59,15 +59,15 @@
     <name>compileprogressuiClass</name>
     <message>
         <source>Compilation Progress</source>
-        <translation type="unfinished"></translation>
+        <translation>Compilation Progress</translation>
     </message>
     <message>
         <source>Preparing for GPU acceleration...</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparing for GPU acceleration...</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>Warning</source>

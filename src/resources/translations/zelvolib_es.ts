@@ -56,6 +56,33 @@
     </message>
 </context>
 <context>
+    <name>compileprogressuiClass</name>
+    <message>
+        <source>Compilation Progress</source>
+        <translation>Progreso de la compilación</translation>
+    </message>
+    <message>
+        <source>Preparing for GPU acceleration...</source>
+        <translation>Preparando la aceleración por GPU...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>El proceso se cancelará. ¿Está seguro?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>El proceso se ha cancelado. Espere, por favor.</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>

@@ -56,6 +56,33 @@
     </message>
 </context>
 <context>
+    <name>compileprogressuiClass</name>
+    <message>
+        <source>Compilation Progress</source>
+        <translation>Ход компиляции</translation>
+    </message>
+    <message>
+        <source>Preparing for GPU acceleration...</source>
+        <translation>Подготовка ускорения на GPU...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>Process will be canceled, you are assured ?</source>
+        <translation>Процесс будет отменён. Вы уверены?</translation>
+    </message>
+    <message>
+        <source>Process is canceled, wait for end...</source>
+        <translation>Процесс отменён. Пожалуйста, подождите.</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Auto</source>

@@ -74,6 +74,12 @@ TEST_F(Metrics, LengthsGrowWithTheScale) {
         ZelvoStyle skinned;
         skinned.setUIScaleValue(c.scale);
         EXPECT_EQ(skinned.pixelMetric(c.metric, nullptr, c.widget), c.value) << c.metric << " at " << c.scale;
+        // The modern styles hand on what they do not answer themselves
+        // (their own answers are ModernMetrics' cases).
+        const bool modernOwn = c.metric != QStyle::PM_ButtonMargin && c.metric != QStyle::PM_MaximumDragDistance &&
+                               c.metric != QStyle::PM_LayoutLeftMargin &&
+                               c.metric != QStyle::PM_LayoutHorizontalSpacing;
+        if (modernOwn) continue;
         modern.setUIScaleValue(c.scale);
         EXPECT_EQ(modern.pixelMetric(c.metric, nullptr, c.widget), c.value) << "modern " << c.metric;
     }

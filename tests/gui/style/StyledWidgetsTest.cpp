@@ -124,7 +124,14 @@ TEST(StyleTexts, AreTranslatedInEveryLanguage) {
         const char* source;
     };
     const Text texts[] = {{"QApplication", "Auto"},       {"StyleName", "ModernStyle"}, {"StyleName", "ModernGray"},
-                          {"StyleName", "ZelvoStyle"},   {"StyleName", "DarkStyle"},   {"StyleName", "MidStyle"}};
+                          {"StyleName", "ZelvoStyle"},   {"StyleName", "DarkStyle"},   {"StyleName", "MidStyle"},
+                          // the OpenCL compile progress dialog
+                          {"compileprogressuiClass", "Compilation Progress"},
+                          {"compileprogressuiClass", "Preparing for GPU acceleration..."},
+                          {"compileprogressuiClass", "Cancel"},
+                          {"compileprogressuiClass", "Warning"},
+                          {"compileprogressuiClass", "Process will be canceled, you are assured ?"},
+                          {"compileprogressuiClass", "Process is canceled, wait for end..."}};
     const char* languages[] = {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"};
     for (const char* language : languages) {
         QFile file(QStringLiteral(ZELVO_TRANSLATIONS_DIR "/zelvolib_%1.ts").arg(QLatin1String(language)));
