@@ -2,11 +2,10 @@
 // what it then reports, the opaque display colour on another screen profile,
 // when the colour dialog opens, and what a drop may bring.
 
+#include "ScreenProfileKit.h"
 #include "WidgetTestKit.h"
 
-#include "cmm/BuiltinProfiles.h"
 #include "cmm/DragAndDropColorExchange.h"
-#include "cmm/Managers.h"
 #include "gui/style/StyleOptions.h"
 #include "gui/widgets/ColorWidget.h"
 
@@ -201,19 +200,10 @@ TEST_F(Swatch, IsPaintedOpaqueInTheScreensProfile) {
     ASSERT_FALSE(style->colors.empty());
     EXPECT_EQ(style->colors.back(), QColor(255, 0, 0));
 
-    using namespace Zelvo::CMM;
-    sCIExyY white;
-    WhitePointFromTemp(white, 6504);
-    const sCIExyY primaries[3] = {{0.64f, 0.33f, 1.0f}, {0.30f, 0.60f, 1.0f}, {0.15f, 0.06f, 1.0f}};
-    sToneCurve curve;
-    const float params[1] = {1.8f};
-    buildParametricCurve(curve, 256, 1, params);
-    const sToneCurve curves[3] = {curve, curve, curve};
-    auto* manager = Zelvo::DataStorage::cManagerCMM_Profile::Instance();
-    const cProfile::ptr_t srgb = manager->GetProfile(QStringLiteral("*sRGB"));
-    manager->SetProfile(QStringLiteral("*SCREEN0"), CreateRGBProfile(&white, primaries, curves));
-    w->setColor(rgba(128 / 255.f, 128 / 255.f, 128 / 255.f, 0.5f));
-    manager->SetProfile(QStringLiteral("*SCREEN0"), srgb);
+    {
+        ScreenProfileSwap gammaScreen;
+        w->setColor(rgba(128 / 255.f, 128 / 255.f, 128 / 255.f, 0.5f));
+    }
     // sRGB 128 on a gamma 1.8 screen is about 109.
     EXPECT_NEAR(w->displayColor().red(), 109, 3);
     EXPECT_EQ(w->displayColor().alpha(), 255);
