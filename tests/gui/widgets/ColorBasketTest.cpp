@@ -53,18 +53,19 @@ protected:
     // releases at `to` of another (both in window coordinates). Escape ends a
     // drag that did not end by the release.
     void dragTo(ColorBasket* source, const QPoint& from, const QPoint& toInWindow) {
-        QTimer::singleShot(20, [this, toInWindow] {
+        // Both timers end with this call, whether or not they fired.
+        QTimer drop, cancel;
+        drop.setSingleShot(true);
+        cancel.setSingleShot(true);
+        QObject::connect(&drop, &QTimer::timeout, [this, toInWindow] {
             QTest::mouseMove(handle(), toInWindow);
             QTest::mouseMove(handle(), toInWindow + QPoint(1, 0));
             QTest::mouseRelease(handle(), Qt::LeftButton, Qt::NoModifier, toInWindow + QPoint(1, 0));
         });
-        bool ended = false;
-        QTimer::singleShot(4000, [this, &ended] {
-            if (!ended)
-                QTest::keyClick(handle(), Qt::Key_Escape);
-        });
+        QObject::connect(&cancel, &QTimer::timeout, [this] { QTest::keyClick(handle(), Qt::Key_Escape); });
+        drop.start(20);
+        cancel.start(4000);
         press(source, from);
-        ended = true;
     }
 
     QPoint centre(const ColorBasket* b, int k) const {

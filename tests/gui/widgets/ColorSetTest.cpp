@@ -2,41 +2,18 @@
 // needs to be read, which changes it takes, and the keys it leaves behind
 // when the last holder lets it go.
 
+#include "SettingsContextKit.h"
 #include "WidgetTestKit.h"
 
-#include "app/ApplicationContext.h"
-#include "app/Settings.h"
 #include "gui/widgets/ColorSet.h"
 
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 namespace {
 
 using namespace WidgetTest;
 using Zelvo::DataStorage::ColorExchange;
 using Zelvo::GUI::ColorSet;
-
-// User settings in a file of a temporary folder, registered as the running
-// application's for the life of the object.
-class FileSettingsContext : public Zelvo::ApplicationContext {
-public:
-    FileSettingsContext()
-        : m_file(m_dir.filePath(QStringLiteral("user.ini")), QSettings::IniFormat), m_adapter(&m_file) {
-        setCurrent(this);
-    }
-    ~FileSettingsContext() override { setCurrent(nullptr); }
-    Zelvo::SettingsGroupRW settingsGroup(const QString& name) override { return {&m_adapter, name}; }
-    Zelvo::ISettings* settings() override { return &m_adapter; }
-    QString interfaceLanguage() const override { return QStringLiteral("en"); }
-    QSettings& file() { return m_file; }
-
-private:
-    QTemporaryDir m_dir;
-    QSettings m_file;
-    Zelvo::TSettings<QSettings> m_adapter;
-};
 
 ColorExchange rgb(float r, float g, float b, float a = 1) {
     ColorExchange c(ColorExchange::ModelRGB);
