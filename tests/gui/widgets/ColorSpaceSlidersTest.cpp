@@ -7,7 +7,9 @@
 
 #include "gui/widgets/ColorSpaceSliders.h"
 #include "gui/widgets/GeneralSlider.h"
+#include "gui/widgets/ZelvoSpinBox.h"
 
+#include <QAbstractSpinBox>
 #include <QLayout>
 #include <QSignalSpy>
 
@@ -118,6 +120,28 @@ TEST_F(ComponentSliders, ADragIsReportedOnceAtTheReleaseAndNotWhenItEndsWhereItS
     release(slider, QPoint(60, y));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(sliders->row(1)->value(), green);
+}
+
+TEST_F(ComponentSliders, ATypedValueWaitsForTheNextSliderRelease) {
+    auto* sliders = place(new ColorSpaceSliders, QSize(300, 160));
+    QSignalSpy changed(sliders, &ColorSpaceSliders::colorChanged);
+    Zelvo::GUI::SliderAndSpinBox* blue = sliders->row(2);
+    const int before = blue->slider()->value();
+    QAbstractSpinBox* box = blue->spinBox()->innerSpinBox();
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("200"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(blue->value(), 200);
+    EXPECT_NE(blue->slider()->value(), before);  // the slider followed
+    EXPECT_EQ(changed.count(), 0);
+
+    Zelvo::GUI::GeneralSlider* red = sliders->row(0)->slider();
+    const int y = red->height() / 2;
+    press(red, QPoint(30, y));
+    release(red, QPoint(30, y));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_NEAR(changed.at(0).at(0).value<ColorExchange>().component(2), 200 / 255.0, 1e-6);
 }
 
 TEST_F(ComponentSliders, ThePopupModelOutsideItsRangeIsRGB) {
