@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+// The widget kit's picture bundle lives in the resources library;
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void initWidgetBundle() {
+    Q_INIT_RESOURCE(zelvowidgets);
+}
+
 using namespace Zelvo::Style;
 
 namespace {
@@ -157,4 +163,29 @@ TEST_F(Pictures, EveryStyleHasBothPaletteFiles) {
     std::unique_ptr<QStyle> gray(createStyle(QStringLiteral("ModernGray")));
     EXPECT_GT(qGray(modern->standardPalette().color(QPalette::Window).rgb()),
               qGray(gray->standardPalette().color(QPalette::Window).rgb()));
+}
+
+TEST_F(Pictures, BasketMarkersLoadAtTheScaleWithTheirDiscColours) {
+    initWidgetBundle();
+    struct Case {
+        const char* name;
+        QRgb disc;
+    };
+    const Case cases[] = {{"basket0.svg", 0xFF0000}, {"basket1.svg", 0xFFE000},       {"basket2.svg", 0x00FF33},
+                          {"basket3.svg", 0x00FFFF}, {"basket4.svg", 0x0033FF},       {"basket5.svg", 0xFF00FF},
+                          {"basket6.svg", 0x6D6D6D}, {"basketDisable.svg", 0x7F7F7F}, {"basket7.svg", 0xD9D9D9}};
+    for (double scale : {1.0, 2.0}) {
+        installTestKit(scale);
+        for (const Case& c : cases) {
+            QPixmap pm;
+            ASSERT_TRUE(loadPixmapForScale(pm, QStringLiteral(":/baskets/") + QLatin1String(c.name))) << c.name;
+            const int side = int(32 * scale);
+            ASSERT_EQ(pm.size(), QSize(side, side)) << c.name;
+            const QImage image = pm.toImage();
+            EXPECT_EQ(image.pixel(side / 2, side / 2) & 0xFFFFFF, c.disc) << c.name;
+            EXPECT_EQ(qAlpha(image.pixel(side / 2, side / 2)), 255) << c.name;
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << c.name;                          // round, not square
+            EXPECT_EQ(image.pixel(side / 2, int(2 * scale)) & 0xFFFFFF, 0x77797Cu) << c.name;  // the ring
+        }
+    }
 }

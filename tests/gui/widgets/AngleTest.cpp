@@ -211,7 +211,9 @@ TEST_F(AngleRow, TheTextPropertyKeepsTheUnitBesideANonEmptyLabel) {
 // library file.
 TEST(WidgetTexts, AreTranslatedInEveryLanguage) {
     const std::pair<const char*, const char*> texts[] = {{"ZelvoAngleParamClass", "Angle"},
-                                                         {"ZelvoAngleParamClass", ", \xc2\xb0"}};
+                                                         {"ZelvoAngleParamClass", ", \xc2\xb0"},
+                                                         {"ColorDialog", "Select Color"},
+                                                         {"ColorComponentClass", "ColorComponent_Sliders_HINT"}};
     for (const char* language : {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"}) {
         QFile file(QStringLiteral(ZELVO_TRANSLATIONS_DIR "/zelvolib_%1.ts").arg(QLatin1String(language)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
