@@ -5,11 +5,15 @@
 #include "pixel/Rescale.h"
 
 #include "pixel/RescaleSupport.h"
+#include "pixel/Tile.h"
 #include "pixel/base/CpuFeatures.h"
+#include "pixel/base/Lanes.h"
+#include "pixel/base/Logging.h"
 
 #include <emmintrin.h>
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -102,13 +106,94 @@ void buildTaps(std::vector<Tap>& taps, int from, int to, std::int64_t origin, st
         taps[std::size_t(x - from)] = make(std::int64_t(x) - origin, scale, srcSize);
 }
 
+// The source samples of one destination tile, read where they lie. Column x
+// of the source region becomes a place (a tile column of the region and an
+// offset in it) and source row y a table of pointers, one per tile column, to
+// the start of that row in each tile; samples are table[place.tile][place.offset].
+// Each of the up to four rows a destination row reads has a reader of its
+// own, holding the tiles of its tile row across the destination rows that
+// reach it. When source and destination are one channel the region is copied
+// first instead (the destination tile may be one the source rows hold), and
+// seen as a single tile column as wide as the region.
+struct SamplePlace {
+    std::int32_t tile, offset;
+};
+
+template <class T>
+class SourceRows {
+public:
+    static constexpr int kRows = 4;
+
+    explicit SourceRows(const DataChannel* src) : m_src(src), m_copyReader(src) {
+        for (int j = 0; j < kRows; ++j)
+            m_readers[j].reset(new DataChannel::TileRowReader(src));
+    }
+
+    // Starts the region r of the next tile; copied says whether it is read
+    // through a copy.
+    void begin(const IRect& r, bool copied) {
+        m_r = r;
+        m_copied = copied;
+        if (copied) {
+            m_buffer.resize(std::size_t(r.width()) * std::size_t(r.height()));
+            Resample::readRegion(*m_src, r, m_buffer.data(), m_copyReader);
+            m_count = 1;
+        } else {
+            m_tx0 = Kit::tileOf(r.left);
+            m_count = std::uint32_t(Kit::tileOf(r.right - 1) - m_tx0 + 1);
+        }
+        for (int j = 0; j < kRows; ++j)
+            m_pointers[j].resize(m_count);
+    }
+
+    // Column x of the source channel, inside the region.
+    SamplePlace place(int x) const {
+        if (m_copied)
+            return SamplePlace{0, x - m_r.left};
+        return SamplePlace{Kit::tileOf(x) - m_tx0, Kit::offsetInTile(x)};
+    }
+
+    // The pointer table of source row y (inside the region) through reader j;
+    // null when a tile could not be had (one log line).
+    const T* const* row(int j, int y) {
+        const T** p = m_pointers[j].data();
+        if (m_copied) {
+            p[0] = m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
+            return p;
+        }
+        const Kit::TileGrid grid = m_src->grid();
+        const std::uint32_t first = grid.tileNumber(m_tx0, Kit::tileOf(y));
+        const std::size_t start = Kit::elementIndex(0, y);
+        for (std::uint32_t k = 0; k < m_count; ++k) {
+            const Tile* tile = m_readers[j]->tile(first + k, first, m_count);
+            if (!tile) {
+                qCWarning(lcDataStorage(), "rescale: source tile %u could not be read", unsigned(first + k));
+                return nullptr;
+            }
+            p[k] = reinterpret_cast<const T*>(tile->data()) + start;
+        }
+        return p;
+    }
+
+private:
+    const DataChannel* m_src;
+    DataChannel::TileReadOnly m_copyReader;
+    std::unique_ptr<DataChannel::TileRowReader> m_readers[kRows];
+    std::vector<const T*> m_pointers[kRows];
+    std::vector<T> m_buffer;
+    IRect m_r;
+    bool m_copied = false;
+    int m_tx0 = 0;
+    std::uint32_t m_count = 0;
+};
+
 // The tile loop both methods share: the footprint, the uniform shortcut, the
-// region read; pixels(t, R, buffer, writer) computes the tile's pixels.
+// region R; pixels(f, t, rows, out) computes the tile's pixels from rows.
 template <class T, class Tap, class Pixels>
 class InterpolationWork {
 public:
     InterpolationWork(const InterpolationFrame<Tap>& f, Pixels pixels)
-        : m_f(f), m_pixels(pixels), m_reader(f.src), m_writer(f.dst) {}
+        : m_f(f), m_pixels(pixels), m_rows(new SourceRows<T>(f.src)), m_writer(f.dst) {}
 
     int operator()(const Kit::TilePiece& piece) {
         const IRect& t = piece.rect;
@@ -125,12 +210,9 @@ public:
         }
         const int m = m_f.margin;
         const IRect r = Rect64{foot.left - m, foot.top - m, foot.right + m, foot.bottom + m}.clippedTo(bounds);
-        m_buffer.resize(std::size_t(r.width()) * std::size_t(r.height()));
-        Resample::readRegion(*m_f.src, r, m_buffer.data(), m_reader);
-        // The source is read before the destination tile is opened: one channel
-        // may be both, with disjoint rects.
+        m_rows->begin(r, m_f.src == m_f.dst);
         m_writer.switchTo(piece.number);
-        m_pixels(m_f, t, r, m_buffer.data(), m_writer.template pixels<T>());
+        m_pixels(m_f, t, r, *m_rows, m_writer.template pixels<T>());
         m_writer.release();
         return areaOf(t);
     }
@@ -138,26 +220,30 @@ public:
 private:
     const InterpolationFrame<Tap>& m_f;
     Pixels m_pixels;
-    DataChannel::TileReadOnly m_reader;
+    std::unique_ptr<SourceRows<T>> m_rows;
     DataChannel::TileReadWrite m_writer;
-    std::vector<T> m_buffer;
 };
 
 inline int limit(std::int64_t v, int lo, int hi) { return int(std::max<std::int64_t>(lo, std::min<std::int64_t>(v, hi))); }
 
 // The source columns and weight of one destination column of method 3.
 struct LinearColumn {
-    int c0, c1;
+    SamplePlace c0, c1;
     float a;
     bool write;
 };
+
+template <class T>
+inline T sampleAt(const T* const* row, const SamplePlace& p) {
+    return row[p.tile][p.offset];
+}
 
 // The bytes of one destination row of method 3, four at a time while all
 // four columns are written: the plain loop's weights, its sum in its order
 // and its rounding (v + 0.5 truncated, 0 to 255, NaN 0) on SSE2 lanes.
 // Answers the first column left to the plain loop.
-int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* row0, const std::uint8_t* row1,
-                 float b, float nb, std::uint8_t* o) {
+int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* const* row0,
+                 const std::uint8_t* const* row1, float b, float nb, std::uint8_t* o) {
     const __m128 bv = _mm_set1_ps(b), nbv = _mm_set1_ps(nb), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f),
                  top = _mm_set1_ps(255.0f);
     int x = t.left;
@@ -169,8 +255,9 @@ int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* r
         const __m128 na = _mm_sub_ps(one, a);
         const __m128 w00 = _mm_mul_ps(nbv, na), w01 = _mm_mul_ps(nbv, a), w10 = _mm_mul_ps(na, bv),
                      w11 = _mm_mul_ps(a, bv);
-        const auto samples = [&](const std::uint8_t* row, int LinearColumn::*c) {
-            return _mm_cvtepi32_ps(_mm_setr_epi32(row[g[0].*c], row[g[1].*c], row[g[2].*c], row[g[3].*c]));
+        const auto samples = [&](const std::uint8_t* const* row, SamplePlace LinearColumn::*c) {
+            return _mm_cvtepi32_ps(_mm_setr_epi32(sampleAt(row, g[0].*c), sampleAt(row, g[1].*c),
+                                                  sampleAt(row, g[2].*c), sampleAt(row, g[3].*c)));
         };
         const __m128 v = _mm_add_ps(
             _mm_add_ps(_mm_add_ps(_mm_mul_ps(samples(row0, &LinearColumn::c0), w00),
@@ -189,7 +276,8 @@ int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* r
 // Method 3's pixels of one tile.
 template <class T>
 struct LinearPixels {
-    void operator()(const InterpolationFrame<LinearTap>& f, const IRect& t, const IRect& r, const T* buf, T* out) const {
+    void operator()(const InterpolationFrame<LinearTap>& f, const IRect& t, const IRect& r, SourceRows<T>& source,
+                    T* out) const {
         using Column = LinearColumn;
         Column cols[Kit::kTileSide];
         const bool vector = Kit::hasFeatures(Kit::kSse2);
@@ -202,15 +290,17 @@ struct LinearPixels {
             Column& c = cols[x - t.left];
             c.a = tap.fraction;
             c.write = true;
-            c.c0 = int(c0);
-            c.c1 = int(c0 + 1);
+            std::int64_t i0 = c0, i1 = c0 + 1;
             if (tileLast) {
                 c.write = r.left + c0 + 1 >= f.clipSrc.left && r.left + c0 < f.clipSrc.right;
-                c.c0 = limit(c0, 0, r.width() - 1);
-                c.c1 = limit(c0 + 1, 0, r.width() - 1);
+                i0 = limit(c0, 0, r.width() - 1);
+                i1 = limit(c0 + 1, 0, r.width() - 1);
+            }
+            if (c.write) {
+                c.c0 = source.place(int(r.left + i0));
+                c.c1 = source.place(int(r.left + i1));
             }
         }
-        const int rw = r.width();
         for (int y = t.top; y < t.bottom; ++y) {
             const LinearTap& rt = f.rowTap(y);
             const std::int64_t sy = std::int64_t(f.s.top) + rt.first;
@@ -221,8 +311,10 @@ struct LinearPixels {
                 r0 = limit(r0, 0, r.height() - 1);
                 r1 = limit(r1, 0, r.height() - 1);
             }
-            const T* row0 = buf + std::size_t(r0) * std::size_t(rw);
-            const T* row1 = buf + std::size_t(r1) * std::size_t(rw);
+            const T* const* row0 = source.row(0, int(r.top + r0));
+            const T* const* row1 = source.row(1, int(r.top + r1));
+            if (!row0 || !row1)
+                continue;
             const float b = rt.fraction;
             const float nb = 1.0f - b;
             T* o = out + Kit::elementIndex(t.left, y);
@@ -236,13 +328,13 @@ struct LinearPixels {
                     continue;
                 const float a = c.a;
                 const float w00 = nb * (1.0f - a), w01 = nb * a, w10 = (1.0f - a) * b, w11 = a * b;
+                const T s00 = sampleAt(row0, c.c0), s01 = sampleAt(row0, c.c1), s10 = sampleAt(row1, c.c0),
+                        s11 = sampleAt(row1, c.c1);
                 if constexpr (std::is_same<T, double>::value) {
-                    const double v = ((row0[c.c0] * double(w00) + row0[c.c1] * double(w01)) + row1[c.c0] * double(w10)) +
-                                     row1[c.c1] * double(w11);
+                    const double v = ((s00 * double(w00) + s01 * double(w01)) + s10 * double(w10)) + s11 * double(w11);
                     o[x - t.left] = Resample::limitUnit(float(v));
                 } else {
-                    const float v = ((float(row0[c.c0]) * w00 + float(row0[c.c1]) * w01) + float(row1[c.c0]) * w10) +
-                                    float(row1[c.c1]) * w11;
+                    const float v = ((float(s00) * w00 + float(s01) * w01) + float(s10) * w10) + float(s11) * w11;
                     o[x - t.left] = Resample::toInterpolated<T>(v);
                 }
             }
@@ -250,39 +342,118 @@ struct LinearPixels {
     }
 };
 
+// The source places and weights of one tile's destination columns of
+// method 4; the weights by tap, so that a run of columns loads as lanes.
+struct CubicColumns {
+    struct Column {
+        SamplePlace c[4];
+        bool write;
+    };
+    Column cols[Kit::kTileSide];
+    alignas(64) float weights[4][Kit::kTileSide];
+};
+
+// The bytes of one destination row of method 4 on the lanes of level L, a
+// group of kStep columns at a time while all of a group's columns are
+// written: the plain loop's sum, v + (s * wx) * wy over the rows and then the
+// columns, started at 0, and its rounding (v + 0.5 truncated, 0 to 255, NaN 0).
+// Answers the first column (from 0) left to the plain loop.
+template <class L>
+inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* const* const* rows, const float* wy,
+                          std::uint8_t* o) {
+    using IO = typename L::template IO<Kit::Access::Aligned>;
+    constexpr int kStep = L::kStep;
+    const auto zero = IO::splat(0.0f), half = IO::splat(0.5f), top = IO::splat(255.0f);
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        bool all = true;
+        for (int k = 0; k < kStep; ++k)
+            all = all && c.cols[x + k].write;
+        if (!all)
+            return x;
+        auto v = zero;
+        for (int j = 0; j < 4; ++j) {
+            const auto wyv = IO::splat(wy[j]);
+            for (int i = 0; i < 4; ++i) {
+                // Whole numbers as floats: the kit's byte loads go to the unit scale.
+                alignas(64) float gathered[kStep];
+                for (int k = 0; k < kStep; ++k)
+                    gathered[k] = float(sampleAt(rows[j], c.cols[x + k].c[i]));
+                const auto sv = IO::template load<float>(gathered);
+                const auto wxv = IO::template load<float>(c.weights[i] + x);
+                v = v + (sv * wxv) * wyv;
+            }
+        }
+        auto p = v + half;
+        p = select(greater(p, zero), p, zero);
+        p = select(greaterEqual(p, top), top, p);
+        IO::store(o + x, lowBytes(truncInt16(p)));
+    }
+    return x;
+}
+
+using CubicBytesFn = int (*)(const CubicColumns&, int, const std::uint8_t* const* const*, const float*, std::uint8_t*);
+
+int cubicBytesSse2(const CubicColumns& c, int width, const std::uint8_t* const* const* rows, const float* wy,
+                   std::uint8_t* o) {
+    return cubicBytesTerm<Kit::Sse2Lanes>(c, width, rows, wy, o);
+}
+
+ZELVO_AVX2_ENTRY int cubicBytesAvx2(const CubicColumns& c, int width, const std::uint8_t* const* const* rows,
+                                    const float* wy, std::uint8_t* o) {
+    return cubicBytesTerm<Kit::Avx2Lanes>(c, width, rows, wy, o);
+}
+
+CubicBytesFn cubicBytesKernel() {
+    static const Kit::KernelChoice<CubicBytesFn> choice{
+        {Kit::kAvx2, &cubicBytesAvx2}, {Kit::kSse2, &cubicBytesSse2}, {0, nullptr}};
+    return choice.get();
+}
+
 // Method 4's pixels of one tile. Taps are always taken limited to the source
 // channel: for pixels whose taps all lie inside a source rect inside the
 // channel the limits change nothing.
 template <class T>
 struct CubicPixels {
-    void operator()(const InterpolationFrame<CubicTap>& f, const IRect& t, const IRect& r, const T* buf, T* out) const {
+    void operator()(const InterpolationFrame<CubicTap>& f, const IRect& t, const IRect& r, SourceRows<T>& source,
+                    T* out) const {
+        (void)r;
         const int ws = f.srcGrid.width(), hs = f.srcGrid.height();
-        struct Column {
-            int c[4];
-            bool write;
-        };
-        Column cols[Kit::kTileSide];
+        CubicColumns columns;
         for (int x = t.left; x < t.right; ++x) {
             const CubicTap& tap = f.columnTap(x);
             const std::int64_t sx = std::int64_t(f.s.left) + tap.base;
-            Column& c = cols[x - t.left];
+            CubicColumns::Column& c = columns.cols[x - t.left];
             c.write = sx >= f.clipSrc.left && sx < f.clipSrc.right;
-            for (int i = 0; i < 4; ++i)
-                c.c[i] = limit(sx - 1 + i, 0, ws - 1) - r.left;
+            for (int i = 0; i < 4; ++i) {
+                c.c[i] = source.place(limit(sx - 1 + i, 0, ws - 1));
+                columns.weights[i][x - t.left] = tap.weights[i];
+            }
         }
-        const std::size_t rw = std::size_t(r.width());
+        CubicBytesFn lanes = nullptr;
+        if constexpr (std::is_same<T, std::uint8_t>::value)
+            lanes = cubicBytesKernel();
         for (int y = t.top; y < t.bottom; ++y) {
             const CubicTap& rt = f.rowTap(y);
             const std::int64_t sy = std::int64_t(f.s.top) + rt.base;
             if (sy < f.clipSrc.top || sy >= f.clipSrc.bottom)
                 continue;
-            const T* rows[4];
-            for (int j = 0; j < 4; ++j)
-                rows[j] = buf + std::size_t(limit(sy - 1 + j, 0, hs - 1) - r.top) * rw;
+            const T* const* rows[4];
+            bool ok = true;
+            for (int j = 0; j < 4; ++j) {
+                rows[j] = source.row(j, limit(sy - 1 + j, 0, hs - 1));
+                ok = ok && rows[j];
+            }
+            if (!ok)
+                continue;
             const float* wy = rt.weights;
             T* o = out + Kit::elementIndex(t.left, y);
-            for (int x = t.left; x < t.right; ++x) {
-                const Column& c = cols[x - t.left];
+            int x = t.left;
+            if constexpr (std::is_same<T, std::uint8_t>::value)
+                if (lanes)
+                    x += lanes(columns, t.width(), rows, wy, o);
+            for (; x < t.right; ++x) {
+                const CubicColumns::Column& c = columns.cols[x - t.left];
                 if (!c.write)
                     continue;
                 const float* wx = f.columnTap(x).weights;
@@ -290,13 +461,13 @@ struct CubicPixels {
                     float v = 0.0f;
                     for (int j = 0; j < 4; ++j)
                         for (int i = 0; i < 4; ++i)
-                            v = float(double(v) + (rows[j][c.c[i]] * double(wx[i])) * double(wy[j]));
+                            v = float(double(v) + (sampleAt(rows[j], c.c[i]) * double(wx[i])) * double(wy[j]));
                     o[x - t.left] = Resample::limitUnit(v);
                 } else {
                     float v = 0.0f;
                     for (int j = 0; j < 4; ++j)
                         for (int i = 0; i < 4; ++i)
-                            v = v + (float(rows[j][c.c[i]]) * wx[i]) * wy[j];
+                            v = v + (float(sampleAt(rows[j], c.c[i])) * wx[i]) * wy[j];
                     o[x - t.left] = Resample::toInterpolated<T>(v);
                 }
             }
