@@ -361,7 +361,8 @@ struct CubicColumns {
 template <class L>
 inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* const* const* rows, const float* wy,
                           std::uint8_t* o) {
-    using IO = typename L::template IO<Kit::Access::Aligned>;
+    // A destination row may start anywhere in its tile.
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
     constexpr int kStep = L::kStep;
     const auto zero = IO::splat(0.0f), half = IO::splat(0.5f), top = IO::splat(255.0f);
     int x = 0;
