@@ -231,6 +231,7 @@ struct LinearColumn {
     SamplePlace c0, c1;
     float a;
     bool write;
+    bool pair;  // c1 is the sample right after c0 in the same row of the same tile
 };
 
 template <class T>
@@ -251,6 +252,7 @@ int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* c
         const LinearColumn* g = cols + (x - t.left);
         if (!(g[0].write && g[1].write && g[2].write && g[3].write))
             return x;
+        const bool pairs = g[0].pair && g[1].pair && g[2].pair && g[3].pair;
         const __m128 a = _mm_setr_ps(g[0].a, g[1].a, g[2].a, g[3].a);
         const __m128 na = _mm_sub_ps(one, a);
         const __m128 w00 = _mm_mul_ps(nbv, na), w01 = _mm_mul_ps(nbv, a), w10 = _mm_mul_ps(na, bv),
@@ -259,11 +261,30 @@ int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* c
             return _mm_cvtepi32_ps(_mm_setr_epi32(sampleAt(row, g[0].*c), sampleAt(row, g[1].*c),
                                                   sampleAt(row, g[2].*c), sampleAt(row, g[3].*c)));
         };
+        // Both samples of a column in one 16-bit read: c0 in the low byte.
+        const auto both = [&](const std::uint8_t* const* row) {
+            std::uint16_t q[4];
+            for (int k = 0; k < 4; ++k)
+                std::memcpy(&q[k], &row[g[k].c0.tile][g[k].c0.offset], 2);
+            return _mm_setr_epi32(q[0], q[1], q[2], q[3]);
+        };
+        __m128 s00, s01, s10, s11;
+        if (pairs) {
+            const __m128i low = _mm_set1_epi32(0xff);
+            const __m128i q0 = both(row0), q1 = both(row1);
+            s00 = _mm_cvtepi32_ps(_mm_and_si128(q0, low));
+            s01 = _mm_cvtepi32_ps(_mm_srli_epi32(q0, 8));
+            s10 = _mm_cvtepi32_ps(_mm_and_si128(q1, low));
+            s11 = _mm_cvtepi32_ps(_mm_srli_epi32(q1, 8));
+        } else {
+            s00 = samples(row0, &LinearColumn::c0);
+            s01 = samples(row0, &LinearColumn::c1);
+            s10 = samples(row1, &LinearColumn::c0);
+            s11 = samples(row1, &LinearColumn::c1);
+        }
         const __m128 v = _mm_add_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(samples(row0, &LinearColumn::c0), w00),
-                                  _mm_mul_ps(samples(row0, &LinearColumn::c1), w01)),
-                       _mm_mul_ps(samples(row1, &LinearColumn::c0), w10)),
-            _mm_mul_ps(samples(row1, &LinearColumn::c1), w11));
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(s00, w00), _mm_mul_ps(s01, w01)), _mm_mul_ps(s10, w10)),
+            _mm_mul_ps(s11, w11));
         // MAXPS answers its second operand, 0, for NaN.
         const __m128i i = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, half), _mm_setzero_ps()), top));
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
@@ -296,9 +317,11 @@ struct LinearPixels {
                 i0 = limit(c0, 0, r.width() - 1);
                 i1 = limit(c0 + 1, 0, r.width() - 1);
             }
+            c.pair = false;
             if (c.write) {
                 c.c0 = source.place(int(r.left + i0));
                 c.c1 = source.place(int(r.left + i1));
+                c.pair = c.c1.tile == c.c0.tile && c.c1.offset == c.c0.offset + 1;
             }
         }
         for (int y = t.top; y < t.bottom; ++y) {
