@@ -14,6 +14,7 @@
 #include "pixel/base/Schedule.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Zelvo {
@@ -79,6 +80,7 @@ struct SummingFrame {
     double k;
     std::vector<ChannelJob> channels;  // Alpha first when present
     bool hasAlpha;
+    double byteWeights[256];  // alphaWeight of every byte, for T = unsigned char
     bool clampToUnit;
     ProgressData* progress;
 };
@@ -100,6 +102,12 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
     double* alphaNorm = scratch.alphaNorm();
     double* line = scratch.line();
     const IRect& d = tile.rect;
+    const auto weightOf = [&f](T a) {
+        if constexpr (std::is_same<T, std::uint8_t>::value)
+            return f.byteWeights[a];
+        else
+            return alphaWeight<T>(a);
+    };
     const DataChannel* alpha = f.hasAlpha ? f.channels.front().src : nullptr;
     DataChannel::TileReadOnly alphaReader(alpha);
     // One source pixel more on each side brings in the shares that fall
@@ -134,23 +142,42 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
                 if (!row0 && !row1)
                     continue;
                 // The row's shares by column first, then into the two rows.
+                // The two cells a run of columns reaches are summed in
+                // registers and written back when the run moves on: the same
+                // additions in the same order as through the line.
                 const std::size_t at = Kit::elementIndex(p.left, y);
+                const int w = d.width();
+                int cur = -2;  // the cell of the run, -2: none yet
+                double l0 = 0.0, l1 = 0.0;
+                const auto flush = [&] {
+                    if (cur >= 0 && cur < w)
+                        line[cur] = l0;
+                    if (cur + 1 >= 0 && cur + 1 < w)
+                        line[cur + 1] = l1;
+                };
                 for (int x = p.left; x < p.right; ++x) {
                     const int c = f.columns.cell[std::size_t(x)] - d.left;
-                    const bool col0 = c >= 0 && c < d.width();
-                    const bool col1 = c + 1 >= 0 && c + 1 < d.width();
+                    const bool col0 = c >= 0 && c < w;
+                    const bool col1 = c + 1 >= 0 && c + 1 < w;
                     if (!col0 && !col1)
                         continue;
+                    if (c != cur) {
+                        flush();
+                        cur = c;
+                        l0 = col0 ? line[c] : 0.0;
+                        l1 = col1 ? line[c + 1] : 0.0;
+                    }
                     const std::size_t i = at + std::size_t(x - p.left);
                     double v = double(s[i]);
                     if (weighted)
-                        v = v * alphaWeight<T>(a[i]);
+                        v = v * weightOf(a[i]);
                     const double wx = f.columns.share[std::size_t(x)];
                     if (col0)
-                        line[c] += v * wx;
+                        l0 += v * wx;
                     if (col1)
-                        line[c + 1] += v * (1.0 - wx);
+                        l1 += v * (1.0 - wx);
                 }
+                flush();
                 const std::ptrdiff_t first = std::ptrdiff_t(r) * Kit::kTileSide;
                 for (int c = cellLo; c <= cellHi; ++c) {
                     if (row0)
@@ -238,6 +265,8 @@ void summing(const PixelPlane& src, PixelPlane& dst, ProgressData* progress, boo
     f.channels = left;
     f.clampToUnit = clampToUnit;
     f.progress = progress;
+    for (int v = 0; v < 256; ++v)
+        f.byteWeights[v] = alphaWeight<T>(T(v));
 
     // The tiles of the destination; a tile's body counts its own steps and
     // stops at the channel that sees the cancel flag, and so does the schedule.
