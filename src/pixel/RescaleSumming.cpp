@@ -85,6 +85,14 @@ struct SummingFrame {
     ProgressData* progress;
 };
 
+// Columns from .. to - 1 of a source piece (counted from its left) whose
+// shares fall into cell and cell + 1 of the destination tile; col0 and col1
+// tell which of the two lie in the tile.
+struct ColumnRun {
+    int cell, from, to;
+    bool col0, col1;
+};
+
 // The scratch of one run of tiles: the accumulator of the current tile and
 // channel, the normalised alpha of the tile, and one row of cells.
 struct SummingScratch {
@@ -134,6 +142,28 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
             // from left to right).
             const int cellLo = std::max(0, f.columns.cell[std::size_t(p.left)] - d.left);
             const int cellHi = std::min(d.width() - 1, f.columns.cell[std::size_t(p.right - 1)] - d.left + 1);
+            // The piece's columns in runs of one cell (columns that reach no
+            // cell of d left out), the same for every row: the two cells of
+            // a run are summed in registers, the same additions in the same
+            // order as one column at a time through the line.
+            ColumnRun runs[Kit::kTileSide];
+            double shares[Kit::kTileSide], complements[Kit::kTileSide];
+            int runCount = 0;
+            for (int x = p.left; x < p.right; ++x) {
+                const int c = f.columns.cell[std::size_t(x)] - d.left;
+                const bool col0 = c >= 0 && c < d.width();
+                const bool col1 = c + 1 >= 0 && c + 1 < d.width();
+                const double wx = f.columns.share[std::size_t(x)];
+                shares[x - p.left] = wx;
+                complements[x - p.left] = 1.0 - wx;
+                if (!col0 && !col1)
+                    continue;
+                if (runCount > 0 && runs[runCount - 1].cell == c && runs[runCount - 1].to == x - p.left) {
+                    ++runs[runCount - 1].to;
+                    continue;
+                }
+                runs[runCount++] = ColumnRun{c, x - p.left, x - p.left + 1, col0, col1};
+            }
             for (int y = p.top; y < p.bottom; ++y) {
                 const int r = f.rows.cell[std::size_t(y)] - d.top;
                 const double wy = f.rows.share[std::size_t(y)];
@@ -142,42 +172,34 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
                 if (!row0 && !row1)
                     continue;
                 // The row's shares by column first, then into the two rows.
-                // The two cells a run of columns reaches are summed in
-                // registers and written back when the run moves on: the same
-                // additions in the same order as through the line.
                 const std::size_t at = Kit::elementIndex(p.left, y);
-                const int w = d.width();
-                int cur = -2;  // the cell of the run, -2: none yet
-                double l0 = 0.0, l1 = 0.0;
-                const auto flush = [&] {
-                    if (cur >= 0 && cur < w)
-                        line[cur] = l0;
-                    if (cur + 1 >= 0 && cur + 1 < w)
-                        line[cur + 1] = l1;
-                };
-                for (int x = p.left; x < p.right; ++x) {
-                    const int c = f.columns.cell[std::size_t(x)] - d.left;
-                    const bool col0 = c >= 0 && c < w;
-                    const bool col1 = c + 1 >= 0 && c + 1 < w;
-                    if (!col0 && !col1)
-                        continue;
-                    if (c != cur) {
-                        flush();
-                        cur = c;
-                        l0 = col0 ? line[c] : 0.0;
-                        l1 = col1 ? line[c + 1] : 0.0;
+                for (int k = 0; k < runCount; ++k) {
+                    const ColumnRun& run = runs[k];
+                    double l0 = run.col0 ? line[run.cell] : 0.0;
+                    double l1 = run.col1 ? line[run.cell + 1] : 0.0;
+                    const T* sr = s + at + std::size_t(run.from);
+                    const double* wx = shares + run.from;
+                    const double* cx = complements + run.from;
+                    const int n = run.to - run.from;
+                    if (weighted) {
+                        const T* ar = a + at + std::size_t(run.from);
+                        for (int i = 0; i < n; ++i) {
+                            const double v = double(sr[i]) * weightOf(ar[i]);
+                            l0 += v * wx[i];
+                            l1 += v * cx[i];
+                        }
+                    } else {
+                        for (int i = 0; i < n; ++i) {
+                            const double v = double(sr[i]);
+                            l0 += v * wx[i];
+                            l1 += v * cx[i];
+                        }
                     }
-                    const std::size_t i = at + std::size_t(x - p.left);
-                    double v = double(s[i]);
-                    if (weighted)
-                        v = v * weightOf(a[i]);
-                    const double wx = f.columns.share[std::size_t(x)];
-                    if (col0)
-                        l0 += v * wx;
-                    if (col1)
-                        l1 += v * (1.0 - wx);
+                    if (run.col0)
+                        line[run.cell] = l0;
+                    if (run.col1)
+                        line[run.cell + 1] = l1;
                 }
-                flush();
                 const std::ptrdiff_t first = std::ptrdiff_t(r) * Kit::kTileSide;
                 for (int c = cellLo; c <= cellHi; ++c) {
                     if (row0)
