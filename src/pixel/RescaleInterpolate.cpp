@@ -1,6 +1,6 @@
 // Scaling methods 3 (bilinear) and 4 (cubic convolution): taps once per
-// destination column and row, then per destination tile one read of the
-// source region it needs and one pass over its pixels.
+// destination column and row, then per destination tile one pass over its
+// pixels, reading the source tiles where they lie.
 
 #include "pixel/Rescale.h"
 
@@ -243,9 +243,9 @@ inline T sampleAt(const T* const* row, const SamplePlace& p) {
 // four columns are written: the plain loop's weights, its sum in its order
 // and its rounding (v + 0.5 truncated, 0 to 255, NaN 0) on SSE2 lanes.
 // Answers the first column left to the plain loop.
-int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* const* row0,
-                 const std::uint8_t* const* row1, float b, float nb, std::uint8_t* o) {
-    const __m128 bv = _mm_set1_ps(b), nbv = _mm_set1_ps(nb), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f),
+int bytesOnLanes(const LinearColumn* cols, const float* weights, const float* complements, const IRect& t,
+                 const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb, std::uint8_t* o) {
+    const __m128 bv = _mm_set1_ps(b), nbv = _mm_set1_ps(nb), half = _mm_set1_ps(0.5f),
                  top = _mm_set1_ps(255.0f);
     int x = t.left;
     for (; x + 4 <= t.right; x += 4) {
@@ -253,8 +253,8 @@ int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* c
         if (!(g[0].write && g[1].write && g[2].write && g[3].write))
             return x;
         const bool pairs = g[0].pair && g[1].pair && g[2].pair && g[3].pair;
-        const __m128 a = _mm_setr_ps(g[0].a, g[1].a, g[2].a, g[3].a);
-        const __m128 na = _mm_sub_ps(one, a);
+        const __m128 a = _mm_load_ps(weights + (x - t.left));
+        const __m128 na = _mm_load_ps(complements + (x - t.left));
         const __m128 w00 = _mm_mul_ps(nbv, na), w01 = _mm_mul_ps(nbv, a), w10 = _mm_mul_ps(na, bv),
                      w11 = _mm_mul_ps(a, bv);
         const auto samples = [&](const std::uint8_t* const* row, SamplePlace LinearColumn::*c) {
@@ -262,10 +262,19 @@ int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* c
                                                   sampleAt(row, g[2].*c), sampleAt(row, g[3].*c)));
         };
         // Both samples of a column in one 16-bit read: c0 in the low byte.
+        // Columns only move right: the first and the last in one tile put
+        // all four there.
+        const bool oneTile = g[0].c0.tile == g[3].c0.tile;
         const auto both = [&](const std::uint8_t* const* row) {
             std::uint16_t q[4];
-            for (int k = 0; k < 4; ++k)
-                std::memcpy(&q[k], &row[g[k].c0.tile][g[k].c0.offset], 2);
+            if (oneTile) {
+                const std::uint8_t* base = row[g[0].c0.tile];
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(&q[k], base + g[k].c0.offset, 2);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(&q[k], &row[g[k].c0.tile][g[k].c0.offset], 2);
+            }
             return _mm_setr_epi32(q[0], q[1], q[2], q[3]);
         };
         __m128 s00, s01, s10, s11;
@@ -301,6 +310,8 @@ struct LinearPixels {
                     T* out) const {
         using Column = LinearColumn;
         Column cols[Kit::kTileSide];
+        // The columns' weights and 1 - weights, for loads as lanes.
+        alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
         const bool vector = Kit::hasFeatures(Kit::kSse2);
         bool tileLast = !f.sourceInside;
         for (int x = t.left; x < t.right; ++x)
@@ -310,6 +321,8 @@ struct LinearPixels {
             const std::int64_t c0 = std::int64_t(tap.first) + f.s.left - r.left;
             Column& c = cols[x - t.left];
             c.a = tap.fraction;
+            weights[x - t.left] = tap.fraction;
+            complements[x - t.left] = 1.0f - tap.fraction;
             c.write = true;
             std::int64_t i0 = c0, i1 = c0 + 1;
             if (tileLast) {
@@ -344,7 +357,7 @@ struct LinearPixels {
             int x = t.left;
             if constexpr (std::is_same<T, std::uint8_t>::value)
                 if (vector)
-                    x = bytesOnLanes(cols, t, row0, row1, b, nb, o);
+                    x = bytesOnLanes(cols, weights, complements, t, row0, row1, b, nb, o);
             for (; x < t.right; ++x) {
                 const Column& c = cols[x - t.left];
                 if (!c.write)
@@ -371,6 +384,7 @@ struct CubicColumns {
     struct Column {
         SamplePlace c[4];
         bool write;
+        bool quad;  // the four samples lie side by side in one row of one tile
     };
     Column cols[Kit::kTileSide];
     alignas(64) float weights[4][Kit::kTileSide];
@@ -397,13 +411,25 @@ inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* 
             return x;
         auto v = zero;
         for (int j = 0; j < 4; ++j) {
+            // The four samples of each column as whole numbers in floats (the
+            // kit's byte loads go to the unit scale), in one 32-bit read when
+            // they are neighbours in one tile.
+            alignas(64) float gathered[4][kStep];
+            for (int k = 0; k < kStep; ++k) {
+                const CubicColumns::Column& col = c.cols[x + k];
+                if (col.quad) {
+                    std::uint32_t q;
+                    std::memcpy(&q, rows[j][col.c[0].tile] + col.c[0].offset, 4);
+                    for (int i = 0; i < 4; ++i)
+                        gathered[i][k] = float((q >> (8 * i)) & 0xffu);
+                } else {
+                    for (int i = 0; i < 4; ++i)
+                        gathered[i][k] = float(sampleAt(rows[j], col.c[i]));
+                }
+            }
             const auto wyv = IO::splat(wy[j]);
             for (int i = 0; i < 4; ++i) {
-                // Whole numbers as floats: the kit's byte loads go to the unit scale.
-                alignas(64) float gathered[kStep];
-                for (int k = 0; k < kStep; ++k)
-                    gathered[k] = float(sampleAt(rows[j], c.cols[x + k].c[i]));
-                const auto sv = IO::template load<float>(gathered);
+                const auto sv = IO::template load<float>(gathered[i]);
                 const auto wxv = IO::template load<float>(c.weights[i] + x);
                 v = v + (sv * wxv) * wyv;
             }
@@ -449,9 +475,11 @@ struct CubicPixels {
             const std::int64_t sx = std::int64_t(f.s.left) + tap.base;
             CubicColumns::Column& c = columns.cols[x - t.left];
             c.write = sx >= f.clipSrc.left && sx < f.clipSrc.right;
+            c.quad = true;
             for (int i = 0; i < 4; ++i) {
                 c.c[i] = source.place(limit(sx - 1 + i, 0, ws - 1));
                 columns.weights[i][x - t.left] = tap.weights[i];
+                c.quad = c.quad && c.c[i].tile == c.c[0].tile && c.c[i].offset == c.c[0].offset + i;
             }
         }
         CubicBytesFn lanes = nullptr;
