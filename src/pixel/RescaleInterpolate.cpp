@@ -1,15 +1,19 @@
 // Scaling methods 3 (bilinear) and 4 (cubic convolution): taps once per
-// destination column and row, then per destination tile one read of the
-// source region it needs and one pass over its pixels.
+// destination column and row, then per destination tile one pass over its
+// pixels, reading the source tiles where they lie.
 
 #include "pixel/Rescale.h"
 
 #include "pixel/RescaleSupport.h"
+#include "pixel/Tile.h"
 #include "pixel/base/CpuFeatures.h"
+#include "pixel/base/Lanes.h"
+#include "pixel/base/Logging.h"
 
 #include <emmintrin.h>
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -102,13 +106,94 @@ void buildTaps(std::vector<Tap>& taps, int from, int to, std::int64_t origin, st
         taps[std::size_t(x - from)] = make(std::int64_t(x) - origin, scale, srcSize);
 }
 
+// The source samples of one destination tile, read where they lie. Column x
+// of the source region becomes a place (a tile column of the region and an
+// offset in it) and source row y a table of pointers, one per tile column, to
+// the start of that row in each tile; samples are table[place.tile][place.offset].
+// Each of the up to four rows a destination row reads has a reader of its
+// own, holding the tiles of its tile row across the destination rows that
+// reach it. When source and destination are one channel the region is copied
+// first instead (the destination tile may be one the source rows hold), and
+// seen as a single tile column as wide as the region.
+struct SamplePlace {
+    std::int32_t tile, offset;
+};
+
+template <class T>
+class SourceRows {
+public:
+    static constexpr int kRows = 4;
+
+    explicit SourceRows(const DataChannel* src) : m_src(src), m_copyReader(src) {
+        for (int j = 0; j < kRows; ++j)
+            m_readers[j].reset(new DataChannel::TileRowReader(src));
+    }
+
+    // Starts the region r of the next tile; copied says whether it is read
+    // through a copy.
+    void begin(const IRect& r, bool copied) {
+        m_r = r;
+        m_copied = copied;
+        if (copied) {
+            m_buffer.resize(std::size_t(r.width()) * std::size_t(r.height()));
+            Resample::readRegion(*m_src, r, m_buffer.data(), m_copyReader);
+            m_count = 1;
+        } else {
+            m_tx0 = Kit::tileOf(r.left);
+            m_count = std::uint32_t(Kit::tileOf(r.right - 1) - m_tx0 + 1);
+        }
+        for (int j = 0; j < kRows; ++j)
+            m_pointers[j].resize(m_count);
+    }
+
+    // Column x of the source channel, inside the region.
+    SamplePlace place(int x) const {
+        if (m_copied)
+            return SamplePlace{0, x - m_r.left};
+        return SamplePlace{Kit::tileOf(x) - m_tx0, Kit::offsetInTile(x)};
+    }
+
+    // The pointer table of source row y (inside the region) through reader j;
+    // null when a tile could not be had (one log line).
+    const T* const* row(int j, int y) {
+        const T** p = m_pointers[j].data();
+        if (m_copied) {
+            p[0] = m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
+            return p;
+        }
+        const Kit::TileGrid grid = m_src->grid();
+        const std::uint32_t first = grid.tileNumber(m_tx0, Kit::tileOf(y));
+        const std::size_t start = Kit::elementIndex(0, y);
+        for (std::uint32_t k = 0; k < m_count; ++k) {
+            const Tile* tile = m_readers[j]->tile(first + k, first, m_count);
+            if (!tile) {
+                qCWarning(lcDataStorage(), "rescale: source tile %u could not be read", unsigned(first + k));
+                return nullptr;
+            }
+            p[k] = reinterpret_cast<const T*>(tile->data()) + start;
+        }
+        return p;
+    }
+
+private:
+    const DataChannel* m_src;
+    DataChannel::TileReadOnly m_copyReader;
+    std::unique_ptr<DataChannel::TileRowReader> m_readers[kRows];
+    std::vector<const T*> m_pointers[kRows];
+    std::vector<T> m_buffer;
+    IRect m_r;
+    bool m_copied = false;
+    int m_tx0 = 0;
+    std::uint32_t m_count = 0;
+};
+
 // The tile loop both methods share: the footprint, the uniform shortcut, the
-// region read; pixels(t, R, buffer, writer) computes the tile's pixels.
+// region R; pixels(f, t, rows, out) computes the tile's pixels from rows.
 template <class T, class Tap, class Pixels>
 class InterpolationWork {
 public:
     InterpolationWork(const InterpolationFrame<Tap>& f, Pixels pixels)
-        : m_f(f), m_pixels(pixels), m_reader(f.src), m_writer(f.dst) {}
+        : m_f(f), m_pixels(pixels), m_rows(new SourceRows<T>(f.src)), m_writer(f.dst) {}
 
     int operator()(const Kit::TilePiece& piece) {
         const IRect& t = piece.rect;
@@ -125,12 +210,9 @@ public:
         }
         const int m = m_f.margin;
         const IRect r = Rect64{foot.left - m, foot.top - m, foot.right + m, foot.bottom + m}.clippedTo(bounds);
-        m_buffer.resize(std::size_t(r.width()) * std::size_t(r.height()));
-        Resample::readRegion(*m_f.src, r, m_buffer.data(), m_reader);
-        // The source is read before the destination tile is opened: one channel
-        // may be both, with disjoint rects.
+        m_rows->begin(r, m_f.src == m_f.dst);
         m_writer.switchTo(piece.number);
-        m_pixels(m_f, t, r, m_buffer.data(), m_writer.template pixels<T>());
+        m_pixels(m_f, t, r, *m_rows, m_writer.template pixels<T>());
         m_writer.release();
         return areaOf(t);
     }
@@ -138,45 +220,80 @@ public:
 private:
     const InterpolationFrame<Tap>& m_f;
     Pixels m_pixels;
-    DataChannel::TileReadOnly m_reader;
+    std::unique_ptr<SourceRows<T>> m_rows;
     DataChannel::TileReadWrite m_writer;
-    std::vector<T> m_buffer;
 };
 
 inline int limit(std::int64_t v, int lo, int hi) { return int(std::max<std::int64_t>(lo, std::min<std::int64_t>(v, hi))); }
 
 // The source columns and weight of one destination column of method 3.
 struct LinearColumn {
-    int c0, c1;
+    SamplePlace c0, c1;
     float a;
     bool write;
+    bool pair;  // c1 is the sample right after c0 in the same row of the same tile
 };
+
+template <class T>
+inline T sampleAt(const T* const* row, const SamplePlace& p) {
+    return row[p.tile][p.offset];
+}
 
 // The bytes of one destination row of method 3, four at a time while all
 // four columns are written: the plain loop's weights, its sum in its order
 // and its rounding (v + 0.5 truncated, 0 to 255, NaN 0) on SSE2 lanes.
 // Answers the first column left to the plain loop.
-int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* row0, const std::uint8_t* row1,
-                 float b, float nb, std::uint8_t* o) {
-    const __m128 bv = _mm_set1_ps(b), nbv = _mm_set1_ps(nb), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f),
+int bytesOnLanes(const LinearColumn* cols, const float* weights, const float* complements, const IRect& t,
+                 const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb, std::uint8_t* o) {
+    const __m128 bv = _mm_set1_ps(b), nbv = _mm_set1_ps(nb), half = _mm_set1_ps(0.5f),
                  top = _mm_set1_ps(255.0f);
     int x = t.left;
     for (; x + 4 <= t.right; x += 4) {
         const LinearColumn* g = cols + (x - t.left);
         if (!(g[0].write && g[1].write && g[2].write && g[3].write))
             return x;
-        const __m128 a = _mm_setr_ps(g[0].a, g[1].a, g[2].a, g[3].a);
-        const __m128 na = _mm_sub_ps(one, a);
+        const bool pairs = g[0].pair && g[1].pair && g[2].pair && g[3].pair;
+        const __m128 a = _mm_load_ps(weights + (x - t.left));
+        const __m128 na = _mm_load_ps(complements + (x - t.left));
         const __m128 w00 = _mm_mul_ps(nbv, na), w01 = _mm_mul_ps(nbv, a), w10 = _mm_mul_ps(na, bv),
                      w11 = _mm_mul_ps(a, bv);
-        const auto samples = [&](const std::uint8_t* row, int LinearColumn::*c) {
-            return _mm_cvtepi32_ps(_mm_setr_epi32(row[g[0].*c], row[g[1].*c], row[g[2].*c], row[g[3].*c]));
+        const auto samples = [&](const std::uint8_t* const* row, SamplePlace LinearColumn::*c) {
+            return _mm_cvtepi32_ps(_mm_setr_epi32(sampleAt(row, g[0].*c), sampleAt(row, g[1].*c),
+                                                  sampleAt(row, g[2].*c), sampleAt(row, g[3].*c)));
         };
+        // Both samples of a column in one 16-bit read: c0 in the low byte.
+        // Columns only move right: the first and the last in one tile put
+        // all four there.
+        const bool oneTile = g[0].c0.tile == g[3].c0.tile;
+        const auto both = [&](const std::uint8_t* const* row) {
+            std::uint16_t q[4];
+            if (oneTile) {
+                const std::uint8_t* base = row[g[0].c0.tile];
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(&q[k], base + g[k].c0.offset, 2);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(&q[k], &row[g[k].c0.tile][g[k].c0.offset], 2);
+            }
+            return _mm_setr_epi32(q[0], q[1], q[2], q[3]);
+        };
+        __m128 s00, s01, s10, s11;
+        if (pairs) {
+            const __m128i low = _mm_set1_epi32(0xff);
+            const __m128i q0 = both(row0), q1 = both(row1);
+            s00 = _mm_cvtepi32_ps(_mm_and_si128(q0, low));
+            s01 = _mm_cvtepi32_ps(_mm_srli_epi32(q0, 8));
+            s10 = _mm_cvtepi32_ps(_mm_and_si128(q1, low));
+            s11 = _mm_cvtepi32_ps(_mm_srli_epi32(q1, 8));
+        } else {
+            s00 = samples(row0, &LinearColumn::c0);
+            s01 = samples(row0, &LinearColumn::c1);
+            s10 = samples(row1, &LinearColumn::c0);
+            s11 = samples(row1, &LinearColumn::c1);
+        }
         const __m128 v = _mm_add_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(samples(row0, &LinearColumn::c0), w00),
-                                  _mm_mul_ps(samples(row0, &LinearColumn::c1), w01)),
-                       _mm_mul_ps(samples(row1, &LinearColumn::c0), w10)),
-            _mm_mul_ps(samples(row1, &LinearColumn::c1), w11));
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(s00, w00), _mm_mul_ps(s01, w01)), _mm_mul_ps(s10, w10)),
+            _mm_mul_ps(s11, w11));
         // MAXPS answers its second operand, 0, for NaN.
         const __m128i i = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, half), _mm_setzero_ps()), top));
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
@@ -189,9 +306,12 @@ int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* r
 // Method 3's pixels of one tile.
 template <class T>
 struct LinearPixels {
-    void operator()(const InterpolationFrame<LinearTap>& f, const IRect& t, const IRect& r, const T* buf, T* out) const {
+    void operator()(const InterpolationFrame<LinearTap>& f, const IRect& t, const IRect& r, SourceRows<T>& source,
+                    T* out) const {
         using Column = LinearColumn;
         Column cols[Kit::kTileSide];
+        // The columns' weights and 1 - weights, for loads as lanes.
+        alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
         const bool vector = Kit::hasFeatures(Kit::kSse2);
         bool tileLast = !f.sourceInside;
         for (int x = t.left; x < t.right; ++x)
@@ -201,16 +321,22 @@ struct LinearPixels {
             const std::int64_t c0 = std::int64_t(tap.first) + f.s.left - r.left;
             Column& c = cols[x - t.left];
             c.a = tap.fraction;
+            weights[x - t.left] = tap.fraction;
+            complements[x - t.left] = 1.0f - tap.fraction;
             c.write = true;
-            c.c0 = int(c0);
-            c.c1 = int(c0 + 1);
+            std::int64_t i0 = c0, i1 = c0 + 1;
             if (tileLast) {
                 c.write = r.left + c0 + 1 >= f.clipSrc.left && r.left + c0 < f.clipSrc.right;
-                c.c0 = limit(c0, 0, r.width() - 1);
-                c.c1 = limit(c0 + 1, 0, r.width() - 1);
+                i0 = limit(c0, 0, r.width() - 1);
+                i1 = limit(c0 + 1, 0, r.width() - 1);
+            }
+            c.pair = false;
+            if (c.write) {
+                c.c0 = source.place(int(r.left + i0));
+                c.c1 = source.place(int(r.left + i1));
+                c.pair = c.c1.tile == c.c0.tile && c.c1.offset == c.c0.offset + 1;
             }
         }
-        const int rw = r.width();
         for (int y = t.top; y < t.bottom; ++y) {
             const LinearTap& rt = f.rowTap(y);
             const std::int64_t sy = std::int64_t(f.s.top) + rt.first;
@@ -221,28 +347,30 @@ struct LinearPixels {
                 r0 = limit(r0, 0, r.height() - 1);
                 r1 = limit(r1, 0, r.height() - 1);
             }
-            const T* row0 = buf + std::size_t(r0) * std::size_t(rw);
-            const T* row1 = buf + std::size_t(r1) * std::size_t(rw);
+            const T* const* row0 = source.row(0, int(r.top + r0));
+            const T* const* row1 = source.row(1, int(r.top + r1));
+            if (!row0 || !row1)
+                continue;
             const float b = rt.fraction;
             const float nb = 1.0f - b;
             T* o = out + Kit::elementIndex(t.left, y);
             int x = t.left;
             if constexpr (std::is_same<T, std::uint8_t>::value)
                 if (vector)
-                    x = bytesOnLanes(cols, t, row0, row1, b, nb, o);
+                    x = bytesOnLanes(cols, weights, complements, t, row0, row1, b, nb, o);
             for (; x < t.right; ++x) {
                 const Column& c = cols[x - t.left];
                 if (!c.write)
                     continue;
                 const float a = c.a;
                 const float w00 = nb * (1.0f - a), w01 = nb * a, w10 = (1.0f - a) * b, w11 = a * b;
+                const T s00 = sampleAt(row0, c.c0), s01 = sampleAt(row0, c.c1), s10 = sampleAt(row1, c.c0),
+                        s11 = sampleAt(row1, c.c1);
                 if constexpr (std::is_same<T, double>::value) {
-                    const double v = ((row0[c.c0] * double(w00) + row0[c.c1] * double(w01)) + row1[c.c0] * double(w10)) +
-                                     row1[c.c1] * double(w11);
+                    const double v = ((s00 * double(w00) + s01 * double(w01)) + s10 * double(w10)) + s11 * double(w11);
                     o[x - t.left] = Resample::limitUnit(float(v));
                 } else {
-                    const float v = ((float(row0[c.c0]) * w00 + float(row0[c.c1]) * w01) + float(row1[c.c0]) * w10) +
-                                    float(row1[c.c1]) * w11;
+                    const float v = ((float(s00) * w00 + float(s01) * w01) + float(s10) * w10) + float(s11) * w11;
                     o[x - t.left] = Resample::toInterpolated<T>(v);
                 }
             }
@@ -250,39 +378,134 @@ struct LinearPixels {
     }
 };
 
+// The source places and weights of one tile's destination columns of
+// method 4; the weights by tap, so that a run of columns loads as lanes.
+struct CubicColumns {
+    struct Column {
+        SamplePlace c[4];
+        bool write;
+        bool quad;  // the four samples lie side by side in one row of one tile
+    };
+    Column cols[Kit::kTileSide];
+    alignas(64) float weights[4][Kit::kTileSide];
+};
+
+// The bytes of one destination row of method 4 on the lanes of level L, a
+// group of kStep columns at a time while all of a group's columns are
+// written: the plain loop's sum, v + (s * wx) * wy over the rows and then the
+// columns, started at 0, and its rounding (v + 0.5 truncated, 0 to 255, NaN 0).
+// Answers the first column (from 0) left to the plain loop.
+template <class L>
+inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* const* const* rows, const float* wy,
+                          std::uint8_t* o) {
+    // A destination row may start anywhere in its tile.
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    constexpr int kStep = L::kStep;
+    const auto zero = IO::splat(0.0f), half = IO::splat(0.5f), top = IO::splat(255.0f);
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        bool all = true;
+        for (int k = 0; k < kStep; ++k)
+            all = all && c.cols[x + k].write;
+        if (!all)
+            return x;
+        auto v = zero;
+        for (int j = 0; j < 4; ++j) {
+            // The four samples of each column as whole numbers in floats (the
+            // kit's byte loads go to the unit scale), in one 32-bit read when
+            // they are neighbours in one tile.
+            alignas(64) float gathered[4][kStep];
+            for (int k = 0; k < kStep; ++k) {
+                const CubicColumns::Column& col = c.cols[x + k];
+                if (col.quad) {
+                    std::uint32_t q;
+                    std::memcpy(&q, rows[j][col.c[0].tile] + col.c[0].offset, 4);
+                    for (int i = 0; i < 4; ++i)
+                        gathered[i][k] = float((q >> (8 * i)) & 0xffu);
+                } else {
+                    for (int i = 0; i < 4; ++i)
+                        gathered[i][k] = float(sampleAt(rows[j], col.c[i]));
+                }
+            }
+            const auto wyv = IO::splat(wy[j]);
+            for (int i = 0; i < 4; ++i) {
+                const auto sv = IO::template load<float>(gathered[i]);
+                const auto wxv = IO::template load<float>(c.weights[i] + x);
+                v = v + (sv * wxv) * wyv;
+            }
+        }
+        auto p = v + half;
+        p = select(greater(p, zero), p, zero);
+        p = select(greaterEqual(p, top), top, p);
+        IO::store(o + x, lowBytes(truncInt16(p)));
+    }
+    return x;
+}
+
+using CubicBytesFn = int (*)(const CubicColumns&, int, const std::uint8_t* const* const*, const float*, std::uint8_t*);
+
+int cubicBytesSse2(const CubicColumns& c, int width, const std::uint8_t* const* const* rows, const float* wy,
+                   std::uint8_t* o) {
+    return cubicBytesTerm<Kit::Sse2Lanes>(c, width, rows, wy, o);
+}
+
+ZELVO_AVX2_ENTRY int cubicBytesAvx2(const CubicColumns& c, int width, const std::uint8_t* const* const* rows,
+                                    const float* wy, std::uint8_t* o) {
+    return cubicBytesTerm<Kit::Avx2Lanes>(c, width, rows, wy, o);
+}
+
+CubicBytesFn cubicBytesKernel() {
+    static const Kit::KernelChoice<CubicBytesFn> choice{
+        {Kit::kAvx2, &cubicBytesAvx2}, {Kit::kSse2, &cubicBytesSse2}, {0, nullptr}};
+    return choice.get();
+}
+
 // Method 4's pixels of one tile. Taps are always taken limited to the source
 // channel: for pixels whose taps all lie inside a source rect inside the
 // channel the limits change nothing.
 template <class T>
 struct CubicPixels {
-    void operator()(const InterpolationFrame<CubicTap>& f, const IRect& t, const IRect& r, const T* buf, T* out) const {
+    void operator()(const InterpolationFrame<CubicTap>& f, const IRect& t, const IRect& r, SourceRows<T>& source,
+                    T* out) const {
+        (void)r;
         const int ws = f.srcGrid.width(), hs = f.srcGrid.height();
-        struct Column {
-            int c[4];
-            bool write;
-        };
-        Column cols[Kit::kTileSide];
+        CubicColumns columns;
         for (int x = t.left; x < t.right; ++x) {
             const CubicTap& tap = f.columnTap(x);
             const std::int64_t sx = std::int64_t(f.s.left) + tap.base;
-            Column& c = cols[x - t.left];
+            CubicColumns::Column& c = columns.cols[x - t.left];
             c.write = sx >= f.clipSrc.left && sx < f.clipSrc.right;
-            for (int i = 0; i < 4; ++i)
-                c.c[i] = limit(sx - 1 + i, 0, ws - 1) - r.left;
+            c.quad = true;
+            for (int i = 0; i < 4; ++i) {
+                c.c[i] = source.place(limit(sx - 1 + i, 0, ws - 1));
+                columns.weights[i][x - t.left] = tap.weights[i];
+                c.quad = c.quad && c.c[i].tile == c.c[0].tile && c.c[i].offset == c.c[0].offset + i;
+            }
         }
-        const std::size_t rw = std::size_t(r.width());
+        CubicBytesFn lanes = nullptr;
+        if constexpr (std::is_same<T, std::uint8_t>::value)
+            lanes = cubicBytesKernel();
         for (int y = t.top; y < t.bottom; ++y) {
             const CubicTap& rt = f.rowTap(y);
             const std::int64_t sy = std::int64_t(f.s.top) + rt.base;
             if (sy < f.clipSrc.top || sy >= f.clipSrc.bottom)
                 continue;
-            const T* rows[4];
-            for (int j = 0; j < 4; ++j)
-                rows[j] = buf + std::size_t(limit(sy - 1 + j, 0, hs - 1) - r.top) * rw;
+            const T* const* rows[4];
+            bool ok = true;
+            for (int j = 0; j < 4; ++j) {
+                rows[j] = source.row(j, limit(sy - 1 + j, 0, hs - 1));
+                ok = ok && rows[j];
+            }
+            if (!ok)
+                continue;
             const float* wy = rt.weights;
             T* o = out + Kit::elementIndex(t.left, y);
-            for (int x = t.left; x < t.right; ++x) {
-                const Column& c = cols[x - t.left];
+            int x = t.left;
+            if constexpr (std::is_same<T, std::uint8_t>::value)
+                if (lanes)
+                    x += lanes(columns, t.width(), rows, wy, o);
+            for (; x < t.right; ++x) {
+                const CubicColumns::Column& c = columns.cols[x - t.left];
                 if (!c.write)
                     continue;
                 const float* wx = f.columnTap(x).weights;
@@ -290,13 +513,13 @@ struct CubicPixels {
                     float v = 0.0f;
                     for (int j = 0; j < 4; ++j)
                         for (int i = 0; i < 4; ++i)
-                            v = float(double(v) + (rows[j][c.c[i]] * double(wx[i])) * double(wy[j]));
+                            v = float(double(v) + (sampleAt(rows[j], c.c[i]) * double(wx[i])) * double(wy[j]));
                     o[x - t.left] = Resample::limitUnit(v);
                 } else {
                     float v = 0.0f;
                     for (int j = 0; j < 4; ++j)
                         for (int i = 0; i < 4; ++i)
-                            v = v + (float(rows[j][c.c[i]]) * wx[i]) * wy[j];
+                            v = v + (float(sampleAt(rows[j], c.c[i])) * wx[i]) * wy[j];
                     o[x - t.left] = Resample::toInterpolated<T>(v);
                 }
             }

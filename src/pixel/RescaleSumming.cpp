@@ -14,6 +14,7 @@
 #include "pixel/base/Schedule.h"
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Zelvo {
@@ -79,8 +80,17 @@ struct SummingFrame {
     double k;
     std::vector<ChannelJob> channels;  // Alpha first when present
     bool hasAlpha;
+    double byteWeights[256];  // alphaWeight of every byte, for T = unsigned char
     bool clampToUnit;
     ProgressData* progress;
+};
+
+// Columns from .. to - 1 of a source piece (counted from its left) whose
+// shares fall into cell and cell + 1 of the destination tile; col0 and col1
+// tell which of the two lie in the tile.
+struct ColumnRun {
+    int cell, from, to;
+    bool col0, col1;
 };
 
 // The scratch of one run of tiles: the accumulator of the current tile and
@@ -100,6 +110,12 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
     double* alphaNorm = scratch.alphaNorm();
     double* line = scratch.line();
     const IRect& d = tile.rect;
+    const auto weightOf = [&f](T a) {
+        if constexpr (std::is_same<T, std::uint8_t>::value)
+            return f.byteWeights[a];
+        else
+            return alphaWeight<T>(a);
+    };
     const DataChannel* alpha = f.hasAlpha ? f.channels.front().src : nullptr;
     DataChannel::TileReadOnly alphaReader(alpha);
     // One source pixel more on each side brings in the shares that fall
@@ -126,6 +142,28 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
             // from left to right).
             const int cellLo = std::max(0, f.columns.cell[std::size_t(p.left)] - d.left);
             const int cellHi = std::min(d.width() - 1, f.columns.cell[std::size_t(p.right - 1)] - d.left + 1);
+            // The piece's columns in runs of one cell (columns that reach no
+            // cell of d left out), the same for every row: the two cells of
+            // a run are summed in registers, the same additions in the same
+            // order as one column at a time through the line.
+            ColumnRun runs[Kit::kTileSide];
+            double shares[Kit::kTileSide], complements[Kit::kTileSide];
+            int runCount = 0;
+            for (int x = p.left; x < p.right; ++x) {
+                const int c = f.columns.cell[std::size_t(x)] - d.left;
+                const bool col0 = c >= 0 && c < d.width();
+                const bool col1 = c + 1 >= 0 && c + 1 < d.width();
+                const double wx = f.columns.share[std::size_t(x)];
+                shares[x - p.left] = wx;
+                complements[x - p.left] = 1.0 - wx;
+                if (!col0 && !col1)
+                    continue;
+                if (runCount > 0 && runs[runCount - 1].cell == c && runs[runCount - 1].to == x - p.left) {
+                    ++runs[runCount - 1].to;
+                    continue;
+                }
+                runs[runCount++] = ColumnRun{c, x - p.left, x - p.left + 1, col0, col1};
+            }
             for (int y = p.top; y < p.bottom; ++y) {
                 const int r = f.rows.cell[std::size_t(y)] - d.top;
                 const double wy = f.rows.share[std::size_t(y)];
@@ -135,21 +173,32 @@ bool summingTile(const SummingFrame<T>& f, const Kit::TilePiece& tile, SummingSc
                     continue;
                 // The row's shares by column first, then into the two rows.
                 const std::size_t at = Kit::elementIndex(p.left, y);
-                for (int x = p.left; x < p.right; ++x) {
-                    const int c = f.columns.cell[std::size_t(x)] - d.left;
-                    const bool col0 = c >= 0 && c < d.width();
-                    const bool col1 = c + 1 >= 0 && c + 1 < d.width();
-                    if (!col0 && !col1)
-                        continue;
-                    const std::size_t i = at + std::size_t(x - p.left);
-                    double v = double(s[i]);
-                    if (weighted)
-                        v = v * alphaWeight<T>(a[i]);
-                    const double wx = f.columns.share[std::size_t(x)];
-                    if (col0)
-                        line[c] += v * wx;
-                    if (col1)
-                        line[c + 1] += v * (1.0 - wx);
+                for (int k = 0; k < runCount; ++k) {
+                    const ColumnRun& run = runs[k];
+                    double l0 = run.col0 ? line[run.cell] : 0.0;
+                    double l1 = run.col1 ? line[run.cell + 1] : 0.0;
+                    const T* sr = s + at + std::size_t(run.from);
+                    const double* wx = shares + run.from;
+                    const double* cx = complements + run.from;
+                    const int n = run.to - run.from;
+                    if (weighted) {
+                        const T* ar = a + at + std::size_t(run.from);
+                        for (int i = 0; i < n; ++i) {
+                            const double v = double(sr[i]) * weightOf(ar[i]);
+                            l0 += v * wx[i];
+                            l1 += v * cx[i];
+                        }
+                    } else {
+                        for (int i = 0; i < n; ++i) {
+                            const double v = double(sr[i]);
+                            l0 += v * wx[i];
+                            l1 += v * cx[i];
+                        }
+                    }
+                    if (run.col0)
+                        line[run.cell] = l0;
+                    if (run.col1)
+                        line[run.cell + 1] = l1;
                 }
                 const std::ptrdiff_t first = std::ptrdiff_t(r) * Kit::kTileSide;
                 for (int c = cellLo; c <= cellHi; ++c) {
@@ -238,6 +287,8 @@ void summing(const PixelPlane& src, PixelPlane& dst, ProgressData* progress, boo
     f.channels = left;
     f.clampToUnit = clampToUnit;
     f.progress = progress;
+    for (int v = 0; v < 256; ++v)
+        f.byteWeights[v] = alphaWeight<T>(T(v));
 
     // The tiles of the destination; a tile's body counts its own steps and
     // stops at the channel that sees the cancel flag, and so does the schedule.

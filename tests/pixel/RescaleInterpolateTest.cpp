@@ -265,3 +265,38 @@ TEST(RescaleInterpolation, UniformFootprintIsFilledExactly) {
         EXPECT_EQ(dst.tileAt(0)->storedUniformState(), std::uint32_t(Tile::kUniform));
     }
 }
+
+// Bytes at every SIMD level against the pixel-by-pixel model: a reduction
+// whose tiles read many source tile columns and rows at once, an enlargement
+// whose cubic overshoot is limited, a rect whose right edge cuts a lane
+// group, and source and destination in one channel (disjoint rects), where
+// the source is read before the destination tile opens.
+TEST(RescaleInterpolation, BytesAtEverySimdLevelMatchTheModel) {
+    struct Row {
+        int sw, sh;
+        IRect s;
+        IRect d;
+        bool oneChannel;
+    };
+    const std::vector<Row> rows = {
+        {700, 330, IRect(0, 0, 700, 330), IRect(0, 0, 61, 45), false},
+        {90, 70, IRect(3, 2, 88, 69), IRect(0, 0, 250, 190), false},
+        {300, 200, IRect(10, 5, 290, 195), IRect(7, 3, 7 + 117, 3 + 93), false},
+        {400, 200, IRect(0, 0, 160, 200), IRect(200, 0, 390, 150), true},
+    };
+    runCases(rows, [](const Row& r) {
+        const DataChannel src = randomChannel<u8>(r.sw, r.sh, 91);
+        const std::vector<u8> linear = referenceBilinear<u8>(src, r.s, r.d.width(), r.d.height());
+        const std::vector<u8> cubic = referenceBicubic<u8>(src, r.s, r.d.width(), r.d.height());
+        atEverySimdLevel([&] {
+            for (ScalingMethod m : {ScalingMethod::Bilinear, ScalingMethod::Bicubic}) {
+                SCOPED_TRACE("method " + std::to_string(int(m)));
+                DataChannel copy(src);
+                DataChannel separate(r.d.right + 5, r.d.bottom + 3, kTypeU8);
+                DataChannel& dst = r.oneChannel ? copy : separate;
+                ASSERT_TRUE(rescale(m, dst, copy, r.d, r.s, nullptr));
+                EXPECT_TRUE(contents<u8>(dst, r.d) == (m == ScalingMethod::Bilinear ? linear : cubic));
+            }
+        });
+    });
+}
