@@ -28,6 +28,7 @@ set(LAYERS
   "gui/widgets"
   "document"
   "scenegraph"
+  "view/opengl"
   "view"
   "workspace"
   "filters/records"
@@ -52,7 +53,8 @@ set(BELOW_gui/style "")
 set(BELOW_gui/widgets "cmm")
 set(BELOW_document "app;processing")
 set(BELOW_scenegraph "document")
-set(BELOW_view "scenegraph")
+set(BELOW_view/opengl "app")
+set(BELOW_view "scenegraph;view/opengl")
 set(BELOW_workspace "view;gui/widgets")
 # The filter modes share their option records and nothing else.
 set(BELOW_filters/records "app;pixel")
