@@ -50,10 +50,15 @@ demo: deps
 
 # Benchmarks print their ratio against a baseline measured in the same run.
 # Only the programs run: the build folder also holds bench_*_autogen folders.
+# The GL ones (bench_gl_*) draw on a virtual X display of their own.
 bench: build-release
 	@for b in $(REL_BUILD)/bench/bench_*; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
-	  echo "== $$b"; "$$b" || exit 1; \
+	  echo "== $$b"; \
+	  case "$$(basename $$b)" in \
+	    bench_gl_*) xvfb-run -a -s "-screen 0 1600x1200x24" "$$b" || exit 1 ;; \
+	    *) "$$b" || exit 1 ;; \
+	  esac; \
 	done
 
 clean:

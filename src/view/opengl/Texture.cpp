@@ -401,6 +401,14 @@ void TextureHeap::Free(unsigned char* block) {
     m_slots[slot].inUse = false;
 }
 
+void TextureHeap::ResetForTest() {
+    for (Slot& slot : m_slots) {
+        if (slot.inUse)
+            qFatal("Heap reset while a block is in use\n");
+        slot = Slot();
+    }
+}
+
 int TextureHeap::SlotOf(const unsigned char* block) const {
     for (int i = 0; i < kSlots; ++i)
         if (block && m_slots[i].block.get() == block)

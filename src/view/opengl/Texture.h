@@ -173,6 +173,8 @@ public:
     std::size_t Capacity(int slot) const { return m_slots[slot].capacity; }
     bool InUse(int slot) const { return m_slots[slot].inUse; }
     int SlotOf(const unsigned char* block) const;
+    // Test support: drops every block (none may be in use).
+    void ResetForTest();
 
 private:
     TextureHeap() = default;

@@ -105,39 +105,38 @@ TEST_F(TextureTest, AnEqualInitKeepsTheNameAndTheFilterKinds) {
 
 TEST(TextureHeapSlots, FirstFitBySlotThenTheSmallestFreeSlotGrows) {
     TextureHeap& heap = TextureHeap::Instance();
-    for (int i = 0; i < TextureHeap::kSlots; ++i)
-        ASSERT_FALSE(heap.InUse(i));
-    // Give the slots known capacities: 100, 1000, 5000 and 50 (each allocation
-    // while the earlier ones are held takes the next empty slot).
+    heap.ResetForTest();
+    // Each allocation while the earlier ones are held takes the next empty slot.
     std::vector<unsigned char*> held;
     for (std::size_t n : {100u, 1000u, 5000u, 50u})
         held.push_back(heap.Alloc(n));
+    for (int i = 0; i < TextureHeap::kSlots; ++i) {
+        EXPECT_EQ(heap.SlotOf(held[static_cast<std::size_t>(i)]), i);
+        EXPECT_TRUE(heap.InUse(i));
+    }
     for (unsigned char* p : held)
         heap.Free(p);
-    std::vector<std::size_t> capacities;
-    for (int i = 0; i < TextureHeap::kSlots; ++i)
-        capacities.push_back(heap.Capacity(i));
-    // The slots may have held larger blocks before; only what fits is asked.
-    unsigned char* a = heap.Alloc(capacities[0] + 1 <= capacities[2] ? capacities[0] + 1 : 1);
-    if (capacities[0] + 1 <= capacities[1])
-        EXPECT_EQ(heap.SlotOf(a), 1);  // slot 0 is free but too small
+    // Slots 0 and 1 are free but smaller than asked: slot 2 takes it as it is.
+    unsigned char* a = heap.Alloc(2000);
+    EXPECT_EQ(a, held[2]);
+    EXPECT_EQ(heap.Capacity(2), 5000u);
+    // First fit in slot order, not the best fit: 40 bytes go to slot 0, not 3.
+    unsigned char* b = heap.Alloc(40);
+    EXPECT_EQ(b, held[0]);
     heap.Free(a);
-    // Nothing fits: the smallest free slot gets a new block of exactly that size.
-    const std::size_t huge = *std::max_element(capacities.begin(), capacities.end()) + 7;
-    const auto smallest = std::min_element(capacities.begin(), capacities.end()) - capacities.begin();
-    unsigned char* b = heap.Alloc(huge);
-    EXPECT_EQ(heap.SlotOf(b), smallest);
-    EXPECT_EQ(heap.Capacity(static_cast<int>(smallest)), huge);
-    unsigned char* c = heap.Alloc(huge);  // the same size again: the next one grows
-    EXPECT_NE(heap.SlotOf(c), smallest);
     heap.Free(b);
+    // Nothing fits: the smallest free slot (3, 50 bytes) gets exactly the size.
+    unsigned char* c = heap.Alloc(8000);
+    EXPECT_EQ(heap.SlotOf(c), 3);
+    EXPECT_EQ(heap.Capacity(3), 8000u);
+    // With slot 3 held, the next smallest free one (slot 0) grows.
+    unsigned char* d = heap.Alloc(9000);
+    EXPECT_EQ(heap.SlotOf(d), 0);
+    EXPECT_EQ(heap.Capacity(0), 9000u);
+    EXPECT_EQ((std::vector<std::size_t>{heap.Capacity(1), heap.Capacity(2)}), (std::vector<std::size_t>{1000, 5000}));
     heap.Free(c);
-    // A held slot is never handed out twice.
-    unsigned char* d = heap.Alloc(10);
-    unsigned char* e = heap.Alloc(10);
-    EXPECT_NE(d, e);
     heap.Free(d);
-    heap.Free(e);
+    heap.ResetForTest();
 }
 
 TEST(TextureHeapSlotsDeathTest, AFifthBlockOrAForeignPointerEndsTheProcess) {
