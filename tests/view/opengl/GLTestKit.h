@@ -37,8 +37,10 @@ public:
         static int argc = 1;
         static char name[] = "test_view_opengl";
         static char* argv[] = {name, nullptr};
-        if (!applicationSlot())
+        if (!applicationSlot()) {
+            QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
             applicationSlot() = new QApplication(argc, argv);
+        }
     }
 };
 
