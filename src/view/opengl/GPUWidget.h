@@ -10,6 +10,7 @@
 // DoneCurrent, on the widget's own thread.
 
 #include "view/opengl/OGLContext.h"
+#include "pixel/base/RectRegion.h"
 
 #include <QColor>
 #include <QCursor>
@@ -17,6 +18,7 @@
 #include <QWindow>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,29 @@ namespace GPU {
 
 class GPUCaps;
 class cTexture;
+
+// One texture tile for the image stages: its corners in viewport pixels
+// (top-left, top-right, bottom-right, bottom-left as x, y pairs), its
+// texture, the used part of the texture in texels, and the anchor of the
+// grid (the image's top-left in viewport pixels, the same for every tile of
+// one draw).
+struct StageTile {
+    float corners[8] = {};
+    cTexture* texture = nullptr;
+    int usedWidth = 0;
+    int usedHeight = 0;
+    float anchorX = 0.0f;
+    float anchorY = 0.0f;
+};
+
+// The set-up arguments of an image stage; each kind reads its own.
+struct ImageStageArgs {
+    cTexture* texture = nullptr;  // grid (kinds 0, 5, 6, 8) or checker (kind 1)
+    float opacity = 1.0f;         // kinds 1, 2, 7
+    unsigned format = 7;          // texture format code of the tiles (kinds 2, 7)
+    QColor effectColor;           // kinds 5, 6, 8
+    bool inside = false;          // kinds 6, 8
+};
 
 class GPUWidget : public QWidget {
     Q_OBJECT
@@ -67,6 +92,30 @@ public:
     // The GL state every frame starts from; run once per new context.
     void InitGLState();
 
+    // Draw stages. The caller has the context current and its capabilities
+    // passed the check.
+    // Clip mask: the mask's area is drawn between Begin and End into the
+    // depth buffer; the items after End draw only where it was drawn (depth
+    // 1.0: inside) or where it was not (0.0).
+    void BeginClipMask(bool clear, float depth);
+    void EndClipMask();
+    void DisableClipMask();
+    void FillMaskRects(const Zelvo::Detail::RectRegion& region);
+    // Image stage of a kind 0..9: set-up (false: draw nothing, no end),
+    // one call per tile, end.
+    bool ImageStageSetup(int kind, const ImageStageArgs& args);
+    void ImageStageTile(int kind, const StageTile& tile);
+    void ImageStageEnd(int kind);
+    // Shape stages; points are x, y pairs in viewport pixels. The stipple
+    // word has the pattern in bits 0-15 and the repeat factor in bits 16-23.
+    void DrawDots(const float* xy, int count, const QColor& color);
+    void DrawInvertedDots(const float* xy, int count);
+    void DrawLines(const float* xy, int count, bool strip, const QColor& color, quint32 stipple, float width);
+    void DrawStripeLines(const float* xy, int count, bool strip, cTexture* stripes, const QColor& color);
+    void DrawInvertedLines(const float* xy, int count, bool strip, quint32 stipple, float width);
+    void FillQuad(const float corners[8], const QColor& color);
+    void FillFan(const float centre[2], const float* rim, int count, const QColor& color);
+
     QPaintEngine* paintEngine() const override;
 
 signals:
@@ -93,6 +142,9 @@ private:
     void PaintPass();
     void AfterPop();
     void WatchWindow();
+    void DrawTile(const StageTile& tile, bool twoUnits);
+    void ResetUnit(int unit);
+    void InvertingPasses(const std::function<void()>& draw);
 
     struct CursorEntry {
         bool hadCursor;
