@@ -4,9 +4,9 @@
 // Without a session bus, Qt's D-Bus thread would have libdbus fork a bus
 // launcher while other threads allocate; a child forked in the middle of an
 // allocation can hang on the sanitizer's locks, so the address fails at once.
-// Mesa's one-time set-up keeps a block it never frees and its driver is
-// unloaded before the leak check runs: a full unwind on allocation reaches
-// the frames of Mesa's libraries that the leak suppressions name.
+// No full unwind on allocation here: llvmpipe registers the frames of the
+// code it compiles while libgcc holds its frame lock, and an unwinding
+// allocator then waits for that lock for ever.
 
 #include "GLTestKit.h"
 
@@ -14,15 +14,26 @@
 
 #include <cstdlib>
 
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+// The leak checker of a sanitized build (absent otherwise).
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/session-bus", 1);
+    // llvmpipe rasterises on the calling thread: the leak checker stops every
+    // thread of the process, and the rasteriser's pool of threads could bring
+    // it down doing so.
+    ::setenv("LP_NUM_THREADS", "0", 0);
     ::testing::InitGoogleTest(&argc, argv);
     // Death tests re-run the program: the X connection's threads do not
     // survive a plain fork.
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     ::testing::AddGlobalTestEnvironment(new GLTest::DisplayEnvironment);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The leak check runs now, while the rasteriser's and the X connection's
+    // threads are idle: at exit they are torn down while the checker stops
+    // them, which can bring the checker down.
+    if (__lsan_do_leak_check)
+        __lsan_do_leak_check();
+    return result;
 }
