@@ -29,6 +29,7 @@ set(LAYERS
   "document"
   "scenegraph"
   "view/opengl"
+  "view/viewport"
   "view"
   "workspace"
   "filters/records"
@@ -54,7 +55,8 @@ set(BELOW_gui/widgets "cmm")
 set(BELOW_document "app;processing")
 set(BELOW_scenegraph "document")
 set(BELOW_view/opengl "app")
-set(BELOW_view "scenegraph;view/opengl")
+set(BELOW_view/viewport "view/opengl;processing;cmm/screen;gui/style")
+set(BELOW_view "scenegraph;view/viewport")
 set(BELOW_workspace "view;gui/widgets")
 # The filter modes share their option records and nothing else.
 set(BELOW_filters/records "app;pixel")
