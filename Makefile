@@ -56,7 +56,8 @@ bench: build-release
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
 	  echo "== $$b"; \
 	  case "$$(basename $$b)" in \
-	    bench_gl_*) xvfb-run -a -s "-screen 0 1600x1200x24" "$$b" || exit 1 ;; \
+	    bench_gl_*) DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus \
+	      xvfb-run -a -s "-screen 0 1920x1200x24" "$$b" || exit 1 ;; \
 	    *) "$$b" || exit 1 ;; \
 	  esac; \
 	done
