@@ -315,6 +315,25 @@ TEST(DrawStageSeam, WithoutBlendSquareOneInvertingPass) {
     std::uint32_t p = 0;
     glReadPixels(10, 63 - 10, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &p);
     EXPECT_NEAR(double(p & 255), 191, 1);  // 1 - 64/255, one pass
+    // Kind 9 inverts the same way.
+    cTexture tile;
+    tile.Init(16, 16, kTexAlpha8, kWrapClampToEdge, false, 0, 0);
+    sTextureLock lock;
+    ASSERT_TRUE(tile.Lock(lock, false));
+    std::memset(lock.buffer, 255, lock.rows * lock.pitch);
+    tile.Unlock(lock);
+    glClear(GL_COLOR_BUFFER_BIT);
+    StageTile t;
+    const float corners[8] = {0, 0, 16, 0, 16, 16, 0, 16};
+    std::memcpy(t.corners, corners, sizeof corners);
+    t.texture = &tile;
+    t.usedWidth = t.usedHeight = 16;
+    ASSERT_TRUE(gpu->ImageStageSetup(9, ImageStageArgs()));
+    gpu->ImageStageTile(9, t);
+    gpu->ImageStageEnd(9);
+    glReadPixels(5, 63 - 5, 1, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &p);
+    EXPECT_NEAR(double(p & 255), 191, 1);
+    tile.Release();
     gpu->DoneCurrent();
     delete gpu;
 }

@@ -15,6 +15,10 @@
 #include <QOpenGLContext>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -34,6 +38,17 @@ public:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             FAIL() << "The GL tests need an X display (run them under xvfb-run)";
+        // A display busy with many programs connecting at once refuses one
+        // now and then: wait until it takes a connection (Qt would end the
+        // process at the first refusal).
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+            const bool connected = !xcb_connection_has_error(connection);
+            xcb_disconnect(connection);
+            if (connected)
+                break;
+            ::usleep(100000);
+        }
         static int argc = 1;
         static char name[] = "test_view_opengl";
         static char* argv[] = {name, nullptr};

@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 // The leak checker of a sanitized build (absent otherwise).
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
@@ -33,7 +35,10 @@ int main(int argc, char** argv) {
     // The leak check runs now, while the rasteriser's and the X connection's
     // threads are idle: at exit they are torn down while the checker stops
     // them, which can bring the checker down.
-    if (__lsan_do_leak_check)
+    if (__lsan_do_leak_check) {
+        // Threads the driver ended last settle before the checker stops the rest.
+        ::usleep(100000);
         __lsan_do_leak_check();
+    }
     return result;
 }

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 
 using Zelvo::GPU::GPUWidget;
@@ -135,7 +136,9 @@ TEST_F(Shown, HasAContextAndItsFirstFrameIsFullAfterTheGLStateIsSet) {
     EXPECT_EQ(depthFunc, GL_LEQUAL);
     m_fulls.clear();
     ASSERT_TRUE(frame());
-    EXPECT_EQ(m_fulls, std::vector<bool>{false});
+    // (An expose of the window may add a frame of its own.)
+    ASSERT_FALSE(m_fulls.empty());
+    EXPECT_EQ(std::count(m_fulls.begin(), m_fulls.end(), true), 0);
     EXPECT_TRUE(blendAtStart);  // the set-up ran once for this context
     EXPECT_TRUE(shows(0xFF0000u));
     // Outside a frame no context is current.
