@@ -2,12 +2,14 @@
 // 30, on one thread and on eight, beside three plain running-sum box passes
 // per axis of the nearest odd widths on one flat buffer of the same plane and
 // memcpy of its bytes; and the whole prepress core with its defaults on a
-// 6000 x 4000 8-bit RGB plane. The counter "x_memcpy" and the summary printed
+// 6000 x 4000 8-bit RGB plane over the whole pool, on one thread and on
+// eight. The counter "x_memcpy" and the summary printed
 // at the end give time / memcpy time.
 
 #include "filters/fastVexlor/BoxBlur.h"
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "pixel/PixelPlane.h"
+#include "pixel/base/JobsPool.h"
 #include "pixel/base/PixelFormat.h"
 
 #include "BenchSupport.h"
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,7 +92,7 @@ void plainBoxBench(benchmark::State& state, float sigma) {
     });
 }
 
-void coreBench(benchmark::State& state) {
+void coreBench(benchmark::State& state, std::uint32_t threads) {
     const ChannelSet rgb(28);
     const PixelFormat format(rgb, kTypeU8);
     Block buffer = allocate(kPixels * 3);
@@ -101,7 +104,12 @@ void coreBench(benchmark::State& state) {
                 kWidth);
     PixelPlane dst;
     FastVxlState fv;
-    timeAgainstMemcpy(state, "core defaults RGB8", kPixels * 3, [&] {
+    // 0: the whole pool.
+    std::unique_ptr<ParallelThreadCap> cap;
+    if (threads != 0)
+        cap = std::make_unique<ParallelThreadCap>(threads);
+    const std::string label = threads == 0 ? "core defaults RGB8" : "core RGB8 t" + std::to_string(threads);
+    timeAgainstMemcpy(state, label, kPixels * 3, [&] {
         FastVxlCore(IRect(0, 0, kWidth, kHeight), src, FastVxlParams{}, dst, fv, nullptr, true);
     });
 }
@@ -114,6 +122,8 @@ BENCHMARK_CAPTURE(blurPlaneBench, s30_t1, 30.f, 1u)->UseManualTime()->Unit(bench
 BENCHMARK_CAPTURE(blurPlaneBench, s30_t8, 30.f, 8u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(plainBoxBench, s3_6, 3.6f)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(plainBoxBench, s30, 30.f)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(coreBench)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(coreBench, pool, 0u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(coreBench, t1, 1u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(coreBench, t8, 8u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv) { return runBenchmarks(argc, argv, "operation", "memcpy of the plane's bytes"); }

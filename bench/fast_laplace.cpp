@@ -5,6 +5,12 @@
 // eight threads. Every figure is set against memcpy of the plane's bytes
 // measured in the same iterations (counter "x_memcpy" and the summary at the
 // end); the filter's ratio to the reference follows from the two rows.
+//
+// Where Halide is installed, the same filter written in Halide (compiled for
+// this machine at start, see FastLaplaceHalide.h) is the peer: its result
+// must agree with the project's within 0.01, and both run in alternating
+// rounds on one thread and on eight, the medians and their ratio printed
+// (left out when --benchmark_filter does not contain "halide").
 
 #include "filters/fastLaplace/FastLaplaceCore.h"
 #include "filters/fastLaplace/FastLaplacePyramid.h"
@@ -18,8 +24,17 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef ZELVO_HAVE_HALIDE
+#include "FastLaplaceHalide.h"
+#endif
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,9 +99,76 @@ void runCore(benchmark::State& state, const std::string& label, std::uint32_t th
     });
 }
 
+#ifdef ZELVO_HAVE_HALIDE
+constexpr int kRounds = 5;
+constexpr float kAgreement = 0.01f;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F>
+double millisecondsOf(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The project against the Halide peer; false when the results disagree.
+bool compareWithHalide() {
+    const std::vector<float> values = luminance();
+    DataChannel input(kWidth, kHeight, kTypeF32);
+    setData(input, input.rect(), values.data(), std::uint32_t(kWidth) * 4u);
+    const int levels = laplaceLevelCount(kWidth, kHeight);
+    std::printf("\nHalide peer: compiling for this machine ...\n");
+    std::fflush(stdout);
+    std::unique_ptr<HalidePeer::LocalLaplacian> peer;
+    const double compileMs = millisecondsOf(
+        [&] { peer = std::make_unique<HalidePeer::LocalLaplacian>(kWidth, kHeight, levels, 13, 0.1f, 1.f, 1.f, true); });
+    std::printf("Halide peer: compiled in %.0f ms (%d levels, 13 intensities, sigma 0.1)\n", compileMs, levels);
+
+    std::vector<float> theirs(values.size()), ours(values.size());
+    const auto runOurs = [&] {
+        DataChannel out;
+        FastLaplacePyramid(input, out, 13, nullptr, 0.1f, 1.f, 1.f);
+        getData(out, out.rect(), ours.data(), std::uint32_t(kWidth) * 4u);
+    };
+    {
+        ParallelThreadCap cap(8);
+        runOurs();
+    }
+    peer->run(values.data(), theirs.data(), false);
+    float worst = 0.f;
+    for (std::size_t k = 0; k < values.size(); ++k)
+        worst = std::max(worst, std::fabs(ours[k] - theirs[k]));
+    const bool agree = worst <= kAgreement;
+    std::printf("Halide peer: largest difference %.6f (%s %.2f)\n", double(worst), agree ? "within" : "NOT within",
+                double(kAgreement));
+
+    std::printf("\n%-24s %12s %12s %8s   (median of %d alternating rounds)\n", "fast laplace vs Halide",
+                "project ms", "Halide ms", "ratio", kRounds);
+    for (const std::uint32_t threads : {1u, 8u}) {
+        ParallelThreadCap cap(threads);
+        std::vector<double> mine, peers;
+        for (int r = 0; r < kRounds; ++r) {
+            mine.push_back(millisecondsOf(runOurs));
+            peers.push_back(millisecondsOf([&] { peer->run(values.data(), theirs.data(), threads == 1); }));
+        }
+        const double a = median(mine), b = median(peers);
+        std::printf("%-24s %12.1f %12.1f %8.2f\n", ("pyramid_f32_t" + std::to_string(threads)).c_str(), a, b, a / b);
+    }
+    return agree;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef ZELVO_HAVE_HALIDE
+    // Halide's pool has eight threads, like the project's widest run here.
+    setenv("HL_NUM_THREADS", "8", 1);
+#endif
     for (const std::uint32_t threads : {1u, 8u}) {
         const std::string label = "pyramid_f32_t" + std::to_string(threads);
         benchmark::RegisterBenchmark(label.c_str(), [=](benchmark::State& s) { runPyramid(s, label, threads); })
@@ -105,8 +187,22 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     }
-    return runBenchmarks(argc, argv, "fast laplace",
+    const int status = runBenchmarks(argc, argv, "fast laplace",
                          "memcpy of the plane's bytes (float plane; RGB bytes for the core), " +
                              std::to_string(kWidth) + " x " + std::to_string(kHeight) +
                              "; pool: " + std::to_string(processingWorkerCount()) + " threads");
+#ifdef ZELVO_HAVE_HALIDE
+    // A filter that does not name the peer leaves it out.
+    bool peer = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--benchmark_filter=", 0) == 0 && a.find("halide") == std::string::npos)
+            peer = false;
+    }
+    if (status == 0 && peer && !compareWithHalide())
+        return 1;
+#else
+    std::printf("\nHalide peer: not built (install libhalide14-0-dev)\n");
+#endif
+    return status;
 }

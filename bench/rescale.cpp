@@ -4,6 +4,11 @@
 // calling thread alone and over the worker pool, against memcpy of the source
 // bytes measured in the same iterations. The counter "x_memcpy" and the
 // summary printed at the end give resampling time / memcpy time.
+//
+// Then the 8-bit rows against OpenCV's resize with the matching method (AREA
+// for the 2:1 mean and the area sums, LINEAR, CUBIC) on the same four
+// planes, one thread and eight on both sides, in alternating rounds: the
+// medians and their ratio (project / OpenCV).
 
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PixelPlane.h"
@@ -14,6 +19,14 @@
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
 
 #include <cstdint>
 #include <string>
@@ -85,6 +98,71 @@ void run(benchmark::State& state, const std::string& label, const Operation& op,
     });
 }
 
+constexpr int kRounds = 5;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <class F>
+double millisecondsOf(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void compareWithOpenCv() {
+    const PixelPlane src = sourcePlane(kTypeU8);
+    // The same planes as OpenCV matrices, channel by channel.
+    std::vector<cv::Mat> planes;
+    for (ChannelId id : kRGBA) {
+        cv::Mat m(kHeight, kWidth, CV_8UC1);
+        getData(*src.channel(id), src.rect(), m.data, std::uint32_t(m.step));
+        planes.push_back(m);
+    }
+    struct Peer {
+        const char* name;
+        int method;
+        int interpolation;
+        int width, height;
+    };
+    const Peer peers[] = {
+        {"Mean2x2_U8 / AREA", 0, cv::INTER_AREA, 3000, 2000},
+        {"Bilinear_U8 / LINEAR", 3, cv::INTER_LINEAR, 2220, 1480},
+        {"Bicubic_U8 / CUBIC", 4, cv::INTER_CUBIC, 2220, 1480},
+        {"Summing_U8 / AREA", -1, cv::INTER_AREA, 256, 171},
+    };
+    std::printf("\n%-24s %8s %12s %12s %8s   (median of %d alternating rounds)\n", "rescale vs cv::resize", "threads",
+                "project ms", "OpenCV ms", "ratio", kRounds);
+    const int previous = cv::getNumThreads();
+    for (const Peer& peer : peers)
+        for (const std::uint32_t threads : {1u, 8u}) {
+            PixelPlane dst(kRGBA, kTypeU8, QSize(peer.width, peer.height));
+            std::vector<cv::Mat> out(planes.size());
+            cv::setNumThreads(int(threads));
+            std::vector<double> mine, theirs;
+            for (int r = 0; r < kRounds; ++r) {
+                mine.push_back(millisecondsOf([&] {
+                    if (peer.method < 0) {
+                        rescaleSummingCapped<std::uint8_t>(src, dst, nullptr, false, threads);
+                        return;
+                    }
+                    for (ChannelId id : kRGBA)
+                        rescaleCapped(ScalingMethod(peer.method), *dst.channelForWrite(id), *src.channel(id),
+                                      dst.rect(), src.rect(), nullptr, threads);
+                }));
+                theirs.push_back(millisecondsOf([&] {
+                    for (std::size_t k = 0; k < planes.size(); ++k)
+                        cv::resize(planes[k], out[k], cv::Size(peer.width, peer.height), 0, 0, peer.interpolation);
+                }));
+            }
+            const double a = median(mine), b = median(theirs);
+            std::printf("%-24s %8u %12.1f %12.1f %8.2f\n", peer.name, threads, a, b, a / b);
+        }
+    cv::setNumThreads(previous);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,8 +175,18 @@ int main(int argc, char** argv) {
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
             }
-    return runBenchmarks(argc, argv, "rescale",
+    const int status = runBenchmarks(argc, argv, "rescale",
                          "memcpy of the source bytes, RGBA " + std::to_string(kWidth) + " x " +
                              std::to_string(kHeight) + "; pool: " + std::to_string(processingWorkerCount()) +
                              " threads");
+    // A filter that does not name the peer leaves it out.
+    bool peer = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--benchmark_filter=", 0) == 0 && a.find("opencv") == std::string::npos)
+            peer = false;
+    }
+    if (status == 0 && peer)
+        compareWithOpenCv();
+    return status;
 }

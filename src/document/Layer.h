@@ -49,7 +49,9 @@ class TextLayer;
 class TextOnPathLayer;
 
 namespace Detail {
-struct EvaluationState;
+// The render context of one evaluation pass: named values, buffers, caches
+// and the combiners' scratch planes.
+using EvaluationState = CombinerBufferPool;
 }
 
 // Puts an effect's result (a plane with its Alpha) onto a level plane.
@@ -142,6 +144,11 @@ public:
     virtual LayerMapping GetMaskMapping(bool atPosition) const;
     virtual void RenderMask(const Layer& source, const LayerMapping& mapping, const QSize& documentSize,
                             std::uint32_t mode, DataStorage::BaseProgressData* progress);
+    // The same operation under the name the layer-content callers use.
+    void RenderTransformed(const Layer& source, const LayerMapping& mapping, const QSize& documentSize,
+                           std::uint32_t mode, DataStorage::BaseProgressData* progress) {
+        RenderMask(source, mapping, documentSize, mode, progress);
+    }
     virtual void ApplyMask();
 
     // --- settings

@@ -1,10 +1,12 @@
 #include "document/LayerCombiner.h"
 
+#include "app/Settings.h"
 #include "document/DocLogging.h"
-#include "processing/AlphaBlendProcessing.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/ArithmeticProcessing.h"
-#include "processing/BlendNormalProcessing.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace Zelvo {
 namespace Document {
@@ -16,19 +18,65 @@ LayerCombiner::LayerCombiner() {
 }
 
 LayerCombiner::LayerCombiner(const LayerCombiner& other)
-    : Scriptable(other), m_opacity(other.m_opacity), m_mode(other.m_mode) {}
+    : Scriptable(other), m_opacity(other.m_opacity), m_mode(other.m_mode), m_function(other.m_function) {}
 
 LayerCombiner* LayerCombiner::Clone() const {
     return new LayerCombiner(*this);
 }
 
+void LayerCombiner::SetOpacity(float opacity) {
+    m_opacity = opacity > 0.0f ? std::min(opacity, 1.0f) : 0.0f;
+}
+
+void LayerCombiner::SetMode(std::uint32_t mode) {
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    m_function = Document::FunctionOfMode(int(std::min<std::uint32_t>(mode, 0x7fffffffu)));
+}
+
+void LayerCombiner::SaveSettings(SettingsGroupRW& parent) const {
+    SettingsGroupRW group(parent, QStringLiteral("Combiner"));
+    group.setValue(QStringLiteral("Mode"), Document::ModeKey(int(std::min<std::uint32_t>(m_mode, 0x7fffffffu))));
+    group.setValue(QStringLiteral("OpacityCoeff"), QVariant(m_opacity));
+}
+
+void LayerCombiner::LoadSettings(SettingsGroupRO& parent) {
+    const SettingsGroupRO group(parent, QStringLiteral("Combiner"));
+    SetMode(Document::ModeFromKey(group.value(QStringLiteral("Mode"), QStringLiteral("Normal")).toString()));
+    bool isNumber = false;
+    const double stored = group.value(QStringLiteral("OpacityCoeff"), 1.0).toDouble(&isNumber);
+    if (!isNumber || std::isnan(stored))
+        m_opacity = 1.0f;
+    else
+        SetOpacity(float(std::max(-1.0, std::min(stored, 2.0))));
+}
+
+bool LayerCombiner::Combine(PixelPlane& dst, const Zelvo::Detail::RectRegion& region, const ChannelSet& channels,
+                            const PixelPlane& source, const DataChannel* sourceAlpha, const IPoint& sourceOffset,
+                            bool alphaFollowsSource, CombinerBufferPool* pool) const {
+    const CombinerFunction function = m_function;
+    if (!function)
+        return true;
+    const DataChannel* backdropAlpha = dst.channel(kChannelAlpha);
+    if (!sourceAlpha || !backdropAlpha) {
+        qCWarning(lcDocument, "LayerCombiner::Combine: %s; nothing combined",
+                  !sourceAlpha ? "no source alpha" : "no destination alpha");
+        return false;
+    }
+    function(dst, region, channels, dst, backdropAlpha, source, sourceAlpha, sourceOffset,
+             alphaFollowsSource ? sourceOffset : IPoint(), pool, m_opacity);
+    return true;
+}
+
 bool LayerCombiner::Combine(PixelPlane& dst, const Zelvo::Detail::RectRegion& rects, ChannelSet channels,
                             const PixelPlane& source, const DataChannel* sourceAlpha, const DataChannel* mask,
                             bool useMask, BaseProgressData*) const {
-    if (m_mode == kPassThrough)
+    if (!m_function)
         return true;
     if (!sourceAlpha || !dst.hasChannel(kChannelAlpha)) {
-        qCWarning(lcDocument, "LayerCombiner::Combine: %s", !sourceAlpha ? "no source alpha" : "no destination alpha");
+        qCWarning(lcDocument, "LayerCombiner::Combine: %s; nothing combined",
+                  !sourceAlpha ? "no source alpha" : "no destination alpha");
         return false;
     }
     if (rects.isEmpty())
@@ -38,59 +86,23 @@ bool LayerCombiner::Combine(PixelPlane& dst, const Zelvo::Detail::RectRegion& re
     CountedPtr<DataChannel> masked;
     const DataChannel* a2 = sourceAlpha;
     if (useMask && mask) {
-        masked = new DataChannel(sourceAlpha->width(), sourceAlpha->height(), sourceAlpha->type());
         const BaseDataProcessing::ptr_t mul =
             createDataProcessing_mul(sourceAlpha->type(), sourceAlpha->type(), mask->type());
-        if (!mul)
+        if (!mul) {
+            qCWarning(lcDocument, "LayerCombiner::Combine: the mask cannot weight the layer's alpha; nothing combined");
             return false;
+        }
+        masked = new DataChannel(sourceAlpha->width(), sourceAlpha->height(), sourceAlpha->type());
         ProcessingTarget target{masked.get(), rects};
         applyProcessing(*mul, target, ProcessingSource{sourceAlpha, IPoint()}, ProcessingSource{mask, IPoint()},
                         nullptr);
         a2 = masked.get();
     }
-
-    const DataChannel* a1 = dst.channel(kChannelAlpha);
-    const ChannelSet colours(channels.mask() & kColorChannelsMask);
-    if (!colours.isEmpty()) {
-        const BaseDataProcessing::ptr_t blend = createDataProcessing_blend(
-            dst.colorChannelType(), dst.colorChannelType(), a1->type(), source.colorChannelType(), a2->type());
-        if (blend) {
-            blend->setOpacity(m_opacity);
-            for (ChannelId id : colours) {
-                if (!dst.hasChannel(id) || !source.hasChannel(id))
-                    continue;
-                DataChannel* x1 = dst.channelForWrite(id);
-                ProcessingTarget target{x1, rects};
-                applyProcessing(*blend, target, ProcessingSource{x1, IPoint()}, ProcessingSource{a1, IPoint()},
-                                ProcessingSource{source.channel(id), IPoint()}, ProcessingSource{a2, IPoint()},
-                                nullptr);
-            }
-        }
-    }
-
-    if (channels.contains(kChannelAlpha)) {
-        DataChannel* alpha = dst.channelForWrite(kChannelAlpha);
-        const BaseDataProcessing::ptr_t unite =
-            createDataProcessing_alpha_blend(alpha->type(), alpha->type(), a2->type());
-        if (!unite)
-            return false;
-        unite->setOpacity(m_opacity);
-        ProcessingTarget target{alpha, rects};
-        applyProcessing(*unite, target, ProcessingSource{alpha, IPoint()}, ProcessingSource{a2, IPoint()}, nullptr);
-    }
-    return true;
+    return Combine(dst, rects, channels, source, a2, IPoint(), false, nullptr);
 }
 
 void LayerCombinerFilter::Apply(DataChannel*, const Zelvo::Detail::RectRegion&, const PixelPlane&, const PixelPlane&,
                                 BaseProgressData*) const {}
-
-Zelvo::Detail::RectRegion UniteChangeRegions(const ChannelRegion& region) {
-    Zelvo::Detail::RectRegion out;
-    for (int g = 0; g < ChannelRegion::kGroups; ++g)
-        for (const IRect& r : region.group(g))
-            out.add(r);
-    return out;
-}
 
 } // namespace Document
 } // namespace Zelvo

@@ -1,9 +1,11 @@
 #pragma once
 // The blend settings of a layer (mode and opacity) and its blend-if ranges.
-// Combine composites a layer plane onto a destination in the layer's mode;
-// every mode but Pass Through (which leaves the destination alone) takes the
-// Normal formula for now.
+// Combine composites a layer plane onto a destination with the combine
+// function of the layer's mode (compositing/CombinerModes.h).
 
+#include "compositing/ChangeRegions.h"
+#include "compositing/CombineFunctions.h"
+#include "compositing/CombinerModes.h"
 #include "document/Scriptable.h"
 #include "pixel/ChannelRegion.h"
 #include "pixel/PixelPlane.h"
@@ -24,27 +26,50 @@ class LayerCombiner : public Scriptable {
 public:
     using ptr_t = ScriptablePtr<LayerCombiner>;
 
-    enum Mode : std::uint32_t { kPassThrough = 1, kNormal = 2, kDissolve = 3 };
+    enum Mode : std::uint32_t { kPassThrough = kModePassThrough, kNormal = kModeNormal, kDissolve = kModeDissolve };
 
+    // Normal at opacity 1.
     LayerCombiner();
     LayerCombiner(const LayerCombiner& other);
 
     LayerCombiner* Clone() const override;
+    // The sub-group "Combiner" with "Mode" (the mode's key) and "OpacityCoeff".
+    void SaveSettings(SettingsGroupRW& parent) const override;
+    // Reads the sub-group "Combiner": a key that names no mode gives Normal;
+    // "OpacityCoeff" is limited to 0..1, a missing one or one that is not a
+    // number gives 1.
+    void LoadSettings(SettingsGroupRO& parent) override;
 
     float opacity() const { return m_opacity; }
-    void setOpacity(float opacity) { m_opacity = opacity; }
+    // Stores the value limited to 0..1; NaN gives 0.
+    void SetOpacity(float opacity);
     std::uint32_t mode() const { return m_mode; }
-    void SetMode(std::uint32_t mode) { m_mode = mode; }
+    // Stores any id, unlisted ones too, with its combine function.
+    void SetMode(std::uint32_t mode);
+    // The combine function of the mode; null for Pass Through.
+    CombinerFunction function() const { return m_function; }
 
+    static CombinerFunction FunctionOfMode(int id) { return Document::FunctionOfMode(id); }
+    static QString ModeKey(int id) { return Document::ModeKey(id); }
+    static std::uint32_t ModeFromKey(const QString& key) { return Document::ModeFromKey(key); }
+
+    // Mode and opacity alone; tags, names and parents take no part.
     bool operator==(const LayerCombiner& o) const { return m_mode == o.m_mode && m_opacity == o.m_opacity; }
     bool operator!=(const LayerCombiner& o) const { return !(*this == o); }
 
-    // Blends source (in dst's coordinates) onto dst over rects, in place: the
-    // selected colour ids (1 to 12) that both planes hold first, then, when
-    // channels has Alpha, dst's alpha becomes the union with the layer's.
-    // The layer's alpha is sourceAlpha, times mask when useMask and a mask is
-    // given. False with one log line when dst has no Alpha channel or
-    // sourceAlpha is null; the operators run to the end (no cancel between
+    // Composites source onto dst in place over region with the stored mode and
+    // opacity: dst is its own backdrop, with its Alpha as backdrop alpha. The
+    // layer's alpha lies at sourceOffset when alphaFollowsSource, else at
+    // (0, 0). Pass Through changes nothing. False with one log line, and no
+    // change, when dst has no Alpha channel or sourceAlpha is null. Opacity
+    // and channels are not tested here: callers skip the call themselves.
+    virtual bool Combine(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                         const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& source,
+                         const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset,
+                         bool alphaFollowsSource, CombinerBufferPool* pool) const;
+
+    // The same at offset (0, 0) with the layer's alpha times mask when useMask
+    // and a mask is given. The operators run to the end (no cancel between
     // tiles).
     bool Combine(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& rects, DataStorage::ChannelSet channels,
                  const DataStorage::PixelPlane& source, const DataStorage::DataChannel* sourceAlpha,
@@ -52,7 +77,8 @@ public:
 
 private:
     float m_opacity = 1.0f;
-    std::uint32_t m_mode = kNormal;
+    std::uint32_t m_mode = kModeNormal;
+    CombinerFunction m_function = &CmbFn_Normal;
 };
 
 // Blend-if ranges: this layer's minimum begin, minimum end, maximum begin,
@@ -79,9 +105,6 @@ public:
     bool operator==(const LayerCombinerFilter& o) const { return ranges == o.ranges; }
     bool operator!=(const LayerCombinerFilter& o) const { return !(*this == o); }
 };
-
-// The union of the rects of all five groups of region.
-Zelvo::Detail::RectRegion UniteChangeRegions(const DataStorage::ChannelRegion& region);
 
 } // namespace Document
 } // namespace Zelvo

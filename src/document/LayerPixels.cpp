@@ -6,6 +6,7 @@
 #include "document/DocLogging.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
+#include "document/LayerResampling.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "pixel/base/ChannelTraits.h"
@@ -85,47 +86,26 @@ bool convertInto(PixelPlane& dst, const PixelPlane& src, const IRect& r, const I
     return true;
 }
 
-template <class T>
-bool transformNearest(DataChannel& dst, const DataChannel& src, const DAffineTransform& inverse, const IRect& srcRect,
-                      const IRect& dstRect, DataStorage::BaseProgressData* progress) {
-    const IRect sr = srcRect.intersected(src.rect());
-    const Kit::TileGrid srcGrid = src.grid();
-    DataChannel::TileReadOnly reader(&src);
-    std::uint32_t current = DataChannel::kNoTile;
-    bool cancelled = false;
-    dst.grid().forEachPiece(dstRect, [&](const Kit::TilePiece& piece) {
-        if (cancelled || (progress && progress->isCancelled())) {
-            cancelled = true;
-            return;
-        }
-        DataChannel::TileReadWrite writer(&dst, piece.number, DataChannel::kQuickCheck);
-        T* out = writer.pixels<T>();
-        for (int y = piece.rect.top; y < piece.rect.bottom; ++y)
-            for (int x = piece.rect.left; x < piece.rect.right; ++x) {
-                const QPointF s = inverse.map(QPointF(x + 0.5, y + 0.5));
-                const double fx = std::floor(s.x()), fy = std::floor(s.y());
-                // Written so that NaN falls outside.
-                if (!(fx >= sr.left && fx < sr.right && fy >= sr.top && fy < sr.bottom))
-                    continue;
-                const int sx = static_cast<int>(fx), sy = static_cast<int>(fy);
-                const std::uint32_t n = srcGrid.tileNumber(Kit::tileOf(sx), Kit::tileOf(sy));
-                if (n != current) {
-                    reader.switchTo(n);
-                    current = n;
-                }
-                out[Kit::elementIndex(x, y)] = reader.pixels<T>()[Kit::elementIndex(sx, sy)];
-            }
-        if (progress)
-            progress->step();
-    });
-    return !cancelled;
-}
-
 } // namespace
 
 // --- resampling -------------------------------------------------------------
 
 namespace Detail {
+
+namespace {
+
+// The instance of a type and mode; false for an unknown mode.
+template <class Call>
+bool withMode(int interpolation, Call&& call) {
+    switch (interpolation) {
+    case 0: call(std::integral_constant<int, 0>{}); return true;
+    case 1: call(std::integral_constant<int, 1>{}); return true;
+    case 2: call(std::integral_constant<int, 2>{}); return true;
+    default: return false;
+    }
+}
+
+} // namespace
 
 bool TransformLayerPixels(ChannelType type, int interpolation, DataChannel& dst, const DataChannel& src,
                           const DAffineTransform& inverse, const IRect& srcRect, const IRect& dstRect,
@@ -135,38 +115,54 @@ bool TransformLayerPixels(ChannelType type, int interpolation, DataChannel& dst,
                                 << "differ from" << type;
         return false;
     }
-    Q_UNUSED(interpolation);
-    bool done = false;
-    const bool known = Kit::withType(type, [&](auto tag) {
+    bool done = false, known = false;
+    const bool typed = Kit::withType(type, [&](auto tag) {
         using T = typename decltype(tag)::Type;
-        done = transformNearest<T>(dst, src, inverse, srcRect, dstRect, progress);
+        known = withMode(interpolation, [&](auto mode) {
+            done = TransformLayerPixels<T, decltype(mode)::value>(src, dst, srcRect, dstRect, inverse, progress, T(0),
+                                                                  true);
+        });
     });
-    if (!known)
-        qCWarning(lcDocument()) << "TransformLayerPixels: unsupported channel type" << type;
-    return known && done;
+    if (!typed || !known) {
+        qCWarning(lcDocument()) << "TransformLayerPixels: unsupported channel type" << type << "or interpolation"
+                                << interpolation;
+        return false;
+    }
+    return done;
 }
 
 bool RenderRasterPixels(ChannelType type, int interpolation, PixelPlane& dst, const PixelPlane& src,
                         const DAffineTransform& inverse, const IRect& srcRect, const IRect& dstRect,
                         DataStorage::BaseProgressData* progress) {
-    Q_UNUSED(type);
-    for (DataStorage::ChannelId id : src.channelMask()) {
-        DataChannel* out = dst.hasChannel(id) ? dst.channelForWrite(id) : nullptr;
-        const DataChannel* in = src.channel(id);
-        if (!out || !in)
-            continue;
-        bool ok;
-        if (in->type() == out->type()) {
-            ok = TransformLayerPixels(out->type(), interpolation, *out, *in, inverse, srcRect, dstRect, progress);
-        } else {
-            const DataChannel converted(*in, out->type());
-            ok = TransformLayerPixels(out->type(), interpolation, *out, converted, inverse, srcRect, dstRect,
-                                      progress);
-        }
-        if (!ok)
-            return false;
+    // The source plane's own rectangle bounds what is sampled.
+    Q_UNUSED(srcRect);
+    const ChannelType target = DataStorage::isArithmeticType(dst.colorChannelType()) ? dst.colorChannelType() : type;
+    // Channels of another type are read through converted copies.
+    const PixelPlane* in = &src;
+    PixelPlane converted;
+    bool mixed = false;
+    for (DataStorage::ChannelId id : src.channelMask())
+        mixed = mixed || src.channelType(id) != target;
+    if (mixed) {
+        converted = PixelPlane(DataStorage::PixelFormat(src.channelMask(), target), src.size(), src.profile());
+        for (DataStorage::ChannelId id : src.channelMask())
+            converted.setChannel(id, src.channelType(id) == target ? DataChannel(*src.channel(id))
+                                                                  : DataChannel(*src.channel(id), target));
+        in = &converted;
     }
-    return !(progress && progress->isCancelled());
+    bool done = false, known = false;
+    const bool typed = Kit::withType(target, [&](auto tag) {
+        using T = typename decltype(tag)::Type;
+        known = withMode(interpolation, [&](auto mode) {
+            done = RenderRasterPixels<T, decltype(mode)::value>(*in, dst, dstRect, inverse, progress, nullptr);
+        });
+    });
+    if (!typed || !known) {
+        qCWarning(lcDocument()) << "RenderRasterPixels: unsupported channel type" << target << "or interpolation"
+                                << interpolation;
+        return false;
+    }
+    return done;
 }
 
 } // namespace Detail
@@ -421,7 +417,8 @@ void RasterLayer::Render(const Layer& source, const LayerMapping& mapping, const
     }
     const IRect area = placedRect(target, placement);
     PixelPlane::ptr_t plane;
-    if (m_plane && m_plane->size() == placement.size && m_plane->refCount() == 1 && m_plane.get() != &sourceData) {
+    if (m_plane && m_plane->size() == placement.size && m_plane->refCount() == 1 && m_plane.get() != &sourceData &&
+        m_plane->pixelFormat() == sourceData.pixelFormat()) {
         // Written through a copy that shares the tiles, so that a cancelled
         // render leaves the layer's own plane as it was.
         plane = new PixelPlane(*m_plane);

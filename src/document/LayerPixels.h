@@ -1,11 +1,9 @@
 #pragma once
 // Resampling of layer pixels through a transform, as the layer operations
-// use it. Destination pixel (x, y) reads the source at inverse(x + 0.5,
-// y + 0.5); pixels whose source lies outside srcRect are not written. The
-// cancel flag of the progress record is polled once per destination tile.
-//
-// Nearest sampling serves every interpolation (0 nearest, 1 bilinear, 2
-// bicubic) until the layer-content library supplies the filtered kernels.
+// use it: the dispatchers onto the drivers of LayerResampling.h by channel
+// type and interpolation (0 nearest, 1 bilinear, 2 bicubic). Destination
+// pixel (x, y) reads the source at inverse(x + 0.5, y + 0.5). The cancel
+// flag of the progress record is read after every sampled destination tile.
 
 #include "document/LayerMapping.h"
 #include "pixel/DataChannel.h"
@@ -18,14 +16,17 @@ namespace Zelvo {
 namespace Document {
 namespace Detail {
 
-// One channel of type `type` (both channels must have it). False when
-// cancelled or when the types do not match (one log line).
+// One channel of type `type` (both channels must have it), background 0 and
+// float bicubic results limited to 0..1; srcRect bounds the source content.
+// False when cancelled or when the types do not match (one log line).
 bool TransformLayerPixels(DataStorage::ChannelType type, int interpolation, DataStorage::DataChannel& dst,
                           const DataStorage::DataChannel& src, const DAffineTransform& inverse, const IRect& srcRect,
                           const IRect& dstRect, DataStorage::BaseProgressData* progress);
 
-// Every channel of src that dst also has; a channel of another type is read
-// through a converted copy. False when cancelled.
+// The rendered channels of src (colour channels in modes 0 and 1, all but
+// alpha in mode 2) into dst, weighted by src's alpha; a channel of another
+// type is read through a converted copy. srcRect is not used: the source
+// plane's rectangle bounds the sampling. False when cancelled.
 bool RenderRasterPixels(DataStorage::ChannelType type, int interpolation, DataStorage::PixelPlane& dst,
                         const DataStorage::PixelPlane& src, const DAffineTransform& inverse, const IRect& srcRect,
                         const IRect& dstRect, DataStorage::BaseProgressData* progress);

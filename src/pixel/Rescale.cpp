@@ -2,11 +2,13 @@
 
 #include "pixel/RescaleSupport.h"
 #include "pixel/base/Logging.h"
+#include "pixel/base/SampleGroup.h"
 
 #include <emmintrin.h>
 
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -90,6 +92,30 @@ struct PickReduce {
     static T pair(T a, T b) { return ((pickBits(a) ^ pickBits(b)) >> 16) & 1u ? a : b; }
 };
 
+// Means of 2 x 2 blocks of bytes on the kit's 16-byte groups: outputs
+// o[0 .. count - 1] from bytes 0 .. 2 * count - 1 of rows r0 and r1. The
+// even and odd bytes of both rows are summed in 16-bit lanes, 2 added and the
+// sum shifted by 2: the integer (a + b + c + d + 2) >> 2 of the plain loop.
+// Answers how many outputs it wrote (a multiple of 16); the plain loop does
+// the rest.
+int meanBlocksU8(const std::uint8_t* r0, const std::uint8_t* r1, std::uint8_t* o, int count) {
+    const __m128i low = _mm_set1_epi16(0xff), two = _mm_set1_epi16(2);
+    const auto pairs = [&](__m128i v) { return _mm_add_epi16(_mm_and_si128(v, low), _mm_srli_epi16(v, 8)); };
+    int i = 0;
+    for (; i + Kit::kGroupSize <= count; i += Kit::kGroupSize) {
+        Kit::Group16<std::uint8_t> top0, top1, bottom0, bottom1;
+        Kit::load(top0, r0 + 2 * i);
+        Kit::load(top1, r0 + 2 * i + Kit::kGroupSize);
+        Kit::load(bottom0, r1 + 2 * i);
+        Kit::load(bottom1, r1 + 2 * i + Kit::kGroupSize);
+        const __m128i first = _mm_add_epi16(pairs(top0.v), pairs(bottom0.v));
+        const __m128i second = _mm_add_epi16(pairs(top1.v), pairs(bottom1.v));
+        Kit::store(o + i, Kit::Group16<std::uint8_t>{_mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(first, two), 2),
+                                                                      _mm_srli_epi16(_mm_add_epi16(second, two), 2))});
+    }
+    return i;
+}
+
 struct HalveFrame {
     const DataChannel* src;
     DataChannel* dst;
@@ -134,12 +160,16 @@ public:
             for (int dx = d.left; dx < d.right; ++dx) {
                 if (dx == fullLeft && dx < fullRight) {
                     // The columns with both samples in the piece.
-                    if (twoRows)
+                    if (twoRows) {
+                        if constexpr (std::is_same<Reduce, MeanReduce<std::uint8_t>>::value) {
+                            const int x = (2 * dx) & (Kit::kTileSide - 1);
+                            dx += meanBlocksU8(r0 + x, r1 + x, o + (dx & (Kit::kTileSide - 1)), fullRight - dx);
+                        }
                         for (; dx < fullRight; ++dx) {
                             const int x = (2 * dx) & (Kit::kTileSide - 1);
                             o[dx & (Kit::kTileSide - 1)] = Reduce::block(r0[x], r0[x + 1], r1[x], r1[x + 1]);
                         }
-                    else
+                    } else
                         for (; dx < fullRight; ++dx) {
                             const int x = (2 * dx) & (Kit::kTileSide - 1);
                             o[dx & (Kit::kTileSide - 1)] = Reduce::pair(r0[x], r0[x + 1]);

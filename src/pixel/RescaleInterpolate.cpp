@@ -5,7 +5,12 @@
 #include "pixel/Rescale.h"
 
 #include "pixel/RescaleSupport.h"
+#include "pixel/base/CpuFeatures.h"
 
+#include <emmintrin.h>
+
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace Zelvo {
@@ -140,16 +145,54 @@ private:
 
 inline int limit(std::int64_t v, int lo, int hi) { return int(std::max<std::int64_t>(lo, std::min<std::int64_t>(v, hi))); }
 
+// The source columns and weight of one destination column of method 3.
+struct LinearColumn {
+    int c0, c1;
+    float a;
+    bool write;
+};
+
+// The bytes of one destination row of method 3, four at a time while all
+// four columns are written: the plain loop's weights, its sum in its order
+// and its rounding (v + 0.5 truncated, 0 to 255, NaN 0) on SSE2 lanes.
+// Answers the first column left to the plain loop.
+int bytesOnLanes(const LinearColumn* cols, const IRect& t, const std::uint8_t* row0, const std::uint8_t* row1,
+                 float b, float nb, std::uint8_t* o) {
+    const __m128 bv = _mm_set1_ps(b), nbv = _mm_set1_ps(nb), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f),
+                 top = _mm_set1_ps(255.0f);
+    int x = t.left;
+    for (; x + 4 <= t.right; x += 4) {
+        const LinearColumn* g = cols + (x - t.left);
+        if (!(g[0].write && g[1].write && g[2].write && g[3].write))
+            return x;
+        const __m128 a = _mm_setr_ps(g[0].a, g[1].a, g[2].a, g[3].a);
+        const __m128 na = _mm_sub_ps(one, a);
+        const __m128 w00 = _mm_mul_ps(nbv, na), w01 = _mm_mul_ps(nbv, a), w10 = _mm_mul_ps(na, bv),
+                     w11 = _mm_mul_ps(a, bv);
+        const auto samples = [&](const std::uint8_t* row, int LinearColumn::*c) {
+            return _mm_cvtepi32_ps(_mm_setr_epi32(row[g[0].*c], row[g[1].*c], row[g[2].*c], row[g[3].*c]));
+        };
+        const __m128 v = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(samples(row0, &LinearColumn::c0), w00),
+                                  _mm_mul_ps(samples(row0, &LinearColumn::c1), w01)),
+                       _mm_mul_ps(samples(row1, &LinearColumn::c0), w10)),
+            _mm_mul_ps(samples(row1, &LinearColumn::c1), w11));
+        // MAXPS answers its second operand, 0, for NaN.
+        const __m128i i = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, half), _mm_setzero_ps()), top));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+        const int packed = _mm_cvtsi128_si32(bytes);
+        std::memcpy(o + (x - t.left), &packed, 4);
+    }
+    return x;
+}
+
 // Method 3's pixels of one tile.
 template <class T>
 struct LinearPixels {
     void operator()(const InterpolationFrame<LinearTap>& f, const IRect& t, const IRect& r, const T* buf, T* out) const {
-        struct Column {
-            int c0, c1;
-            float a;
-            bool write;
-        };
+        using Column = LinearColumn;
         Column cols[Kit::kTileSide];
+        const bool vector = Kit::hasFeatures(Kit::kSse2);
         bool tileLast = !f.sourceInside;
         for (int x = t.left; x < t.right; ++x)
             tileLast = tileLast || f.columnTap(x).last != 0;
@@ -183,7 +226,11 @@ struct LinearPixels {
             const float b = rt.fraction;
             const float nb = 1.0f - b;
             T* o = out + Kit::elementIndex(t.left, y);
-            for (int x = t.left; x < t.right; ++x) {
+            int x = t.left;
+            if constexpr (std::is_same<T, std::uint8_t>::value)
+                if (vector)
+                    x = bytesOnLanes(cols, t, row0, row1, b, nb, o);
+            for (; x < t.right; ++x) {
                 const Column& c = cols[x - t.left];
                 if (!c.write)
                     continue;

@@ -256,7 +256,7 @@ void cBaseRasterLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion&
     rects.intersect(bounds);
     const ChannelSet combined(channels & request.mask().mask());
     if (!rects.isEmpty() && combiner && combiner->opacity() > 0.0f && !combined.isEmpty())
-        combiner->Combine(entry.plane(), rects, combined, own, own.channel(kChannelAlpha), nullptr, false, nullptr);
+        combiner->Combine(entry.plane(), rects, combined, own, own.channel(kChannelAlpha), IPoint(), false, state);
     if (aborted(abort))
         return;
 

@@ -548,7 +548,7 @@ bool cGroupLayerSG::EvaluateIsolated(LevelCache::Entry& entry, const ChannelRegi
     rects.intersect(bounds);
     const ChannelSet combined(channels & request.mask().mask());
     if (!rects.isEmpty() && combiner && combiner->opacity() > 0.0f && !combined.isEmpty())
-        combiner->Combine(entry.plane(), rects, combined, plane, plane.channel(kChannelAlpha), nullptr, false, nullptr);
+        combiner->Combine(entry.plane(), rects, combined, plane, plane.channel(kChannelAlpha), IPoint(), false, state);
     ApplyEffects(2, 2, entry, request, own, abort, state);
     return !abort.load();
 }
@@ -696,8 +696,8 @@ void cClippingMaskSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& re
         // The run lands in the base layer's mode and opacity.
         std::swap(combiner, base->combiner);
         if (combiner)
-            combiner->Combine(entry.plane(), rects, request.mask(), plane, plane.channel(kChannelAlpha), nullptr, false,
-                              nullptr);
+            combiner->Combine(entry.plane(), rects, request.mask(), plane, plane.channel(kChannelAlpha), IPoint(), false,
+                              state);
         std::swap(combiner, base->combiner);
     }
     if (abort.load())
@@ -802,7 +802,7 @@ void cAdjustLayerSG::Refresh(ChannelRegion& changes, bool parentVisible, bool, b
 }
 
 void cAdjustLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& request, bool, IRect& done,
-                              const AbortFlag& abort, EvaluationState*) {
+                              const AbortFlag& abort, EvaluationState* state) {
     const int level = int(entry.level());
     if (!takesPart || !adjustment || level >= outputCache.levels())
         return;
@@ -889,7 +889,7 @@ void cAdjustLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& req
     if (combiner->opacity() <= 0.0f || mask == 0)
         return;
     const DataChannel* sourceAlpha = ownAlpha || masked ? plane.channel(kChannelAlpha) : plane.channel(kChannelExtra);
-    combiner->Combine(backdrop, rects, ChannelSet(mask), plane, sourceAlpha, nullptr, false, nullptr);
+    combiner->Combine(backdrop, rects, ChannelSet(mask), plane, sourceAlpha, IPoint(), false, state);
 }
 
 } // namespace Detail

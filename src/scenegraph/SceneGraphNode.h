@@ -47,12 +47,6 @@ using DataStorage::PixelPlane;
 using DataStorage::PlainLevelCache;
 using Zelvo::Detail::RectRegion;
 
-// Scratch state of one evaluation pass, handed through the nodes to the
-// combiners, blend-if filters and effect records.
-struct EvaluationState {
-    std::map<std::uint64_t, QVariant> maps[3];
-};
-
 // The abort word of a pass: evaluation stops once it is not 0.
 using AbortFlag = std::atomic<std::uint32_t>;
 

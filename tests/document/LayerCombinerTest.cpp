@@ -1,9 +1,13 @@
-// Compositing a layer plane onto a destination: the Normal formula on colour
-// and the alpha union, channel selection, missing channels, Pass Through, the
-// mask, refused input, and uniting the groups of a change region.
+// The layer combiner: its mode and opacity with their limits, settings and
+// comparison; compositing a layer plane onto a destination through the mode's
+// function (the Normal formula on colour and the alpha union, channel
+// selection, missing channels, Pass Through, Dissolve, offsets, the mask,
+// refused input), and uniting the groups of a change region.
 
 #include "DocTestSupport.h"
 
+#include "app/Settings.h"
+#include "app/SettingsMap.h"
 #include "document/LayerCombiner.h"
 #include "support/MessageCapture.h"
 
@@ -71,7 +75,7 @@ TEST(LayerCombinerCombine, NormalBlendsColourThenUnitesAlphaOverTheRects) {
         {"colour only", kRGB, LayerCombiner::kNormal, 0.8f},
         {"alpha only", 1u << kChannelAlpha, LayerCombiner::kNormal, 0.7f},
         {"opacity 0", kRGBA, LayerCombiner::kNormal, 0.0f},
-        {"dissolve as normal", kRGBA, LayerCombiner::kDissolve, 1.0f},
+        {"an unlisted id as normal", kRGBA, 7, 1.0f},
     };
     const IRect area(5, 10, 90, 75);
     for (const Row& row : rows) {
@@ -79,7 +83,7 @@ TEST(LayerCombinerCombine, NormalBlendsColourThenUnitesAlphaOverTheRects) {
         Scene s;
         LayerCombiner combiner;
         combiner.SetMode(row.mode);
-        combiner.setOpacity(row.opacity);
+        combiner.SetOpacity(row.opacity);
         ASSERT_TRUE(combiner.Combine(s.dst, Zelvo::Detail::RectRegion(area), ChannelSet(row.channels), s.src,
                                      s.src.channel(kChannelAlpha), nullptr, false, nullptr));
         for (int y = 0; y < 80; y += 3)
@@ -145,7 +149,7 @@ TEST(LayerCombinerCombine, AFullMaskActsAsNoMask) {
     PixelPlane mask(ChannelSet::of(kChannelMask), kTypeU8, QSize(100, 80));
     fill(mask, [](ChannelId, int, int) { return 255; });
     LayerCombiner combiner;
-    combiner.setOpacity(0.6f);
+    combiner.SetOpacity(0.6f);
     const Zelvo::Detail::RectRegion rects(IRect(3, 3, 97, 77));
     ASSERT_TRUE(combiner.Combine(a.dst, rects, ChannelSet(kRGBA), a.src, a.src.channel(kChannelAlpha),
                                  mask.channel(kChannelMask), true, nullptr));
@@ -181,4 +185,149 @@ TEST(UniteChangeRegions, UnitesAllFiveGroups) {
         area += r.width() * r.height();
     EXPECT_EQ(area, 100 + 100 + 100 - 25);
     EXPECT_TRUE(UniteChangeRegions(ChannelRegion()).isEmpty());
+}
+
+TEST(LayerCombinerSettings, DefaultsLimitsAndTheRoundTripThroughKeys) {
+    LayerCombiner fresh;
+    EXPECT_EQ(fresh.mode(), 2u);
+    EXPECT_EQ(fresh.opacity(), 1.0f);
+    EXPECT_EQ(fresh.function(), &CmbFn_Normal);
+
+    struct OpacityRow {
+        float set;
+        float stored;
+    };
+    for (const OpacityRow& r : std::vector<OpacityRow>{{-0.25f, 0.0f}, {3.0f, 1.0f}, {0.4f, 0.4f}, {NAN, 0.0f}}) {
+        LayerCombiner c;
+        c.SetOpacity(r.set);
+        EXPECT_EQ(c.opacity(), r.stored) << r.set;
+    }
+
+    struct ModeRow {
+        std::uint32_t id;
+        const char* key;
+        std::uint32_t loaded;
+    };
+    const std::vector<ModeRow> modes = {
+        {34, "VividLight", 34}, {7, "", 2}, {1, "PassThrough", 1}, {3, "Dissolve", 3}, {12, "ColorBurn", 12}};
+    for (const ModeRow& m : modes) {
+        SettingsMap store;
+        SettingsGroupRW root(&store, QStringLiteral("Layer"));
+        LayerCombiner c;
+        c.SetMode(m.id);
+        c.SetOpacity(0.25f);
+        c.SaveSettings(root);
+        EXPECT_EQ(store.value(QStringLiteral("Layer/Combiner/Mode")).toString(), QString::fromLatin1(m.key));
+        EXPECT_EQ(store.value(QStringLiteral("Layer/Combiner/OpacityCoeff")).toFloat(), 0.25f);
+        LayerCombiner back;
+        back.LoadSettings(root);
+        EXPECT_EQ(back.mode(), m.loaded) << m.id;
+        EXPECT_EQ(back.function(), LayerCombiner::FunctionOfMode(int(m.loaded)));
+        EXPECT_EQ(back.opacity(), 0.25f);
+    }
+
+    // Stored text is outside input: unknown keys give Normal, the opacity is
+    // limited, a missing or non-numeric one gives 1.
+    struct LoadRow {
+        QVariant mode;
+        QVariant opacity;
+        std::uint32_t id;
+        float stored;
+    };
+    const std::vector<LoadRow> loads = {
+        {QStringLiteral("Color Burn"), 1.5, 2, 1.0f},
+        {QStringLiteral("colorburn"), -2.0, 2, 0.0f},
+        {QStringLiteral("ColorBurn"), QStringLiteral("half"), 12, 1.0f},
+        {QVariant(), QVariant(), 2, 1.0f},
+        {QStringLiteral("Screen"), 1e300, 21, 1.0f},
+        {QStringLiteral("Screen"), QStringLiteral("0.5"), 21, 0.5f},
+    };
+    for (const LoadRow& l : loads) {
+        SettingsMap store;
+        if (l.mode.isValid())
+            store.setValue(QStringLiteral("Layer/Combiner/Mode"), l.mode);
+        if (l.opacity.isValid())
+            store.setValue(QStringLiteral("Layer/Combiner/OpacityCoeff"), l.opacity);
+        SettingsGroupRO root(&store, QStringLiteral("Layer"));
+        LayerCombiner c;
+        c.SetMode(3);
+        c.SetOpacity(0.3f);
+        c.LoadSettings(root);
+        EXPECT_EQ(c.mode(), l.id) << l.mode.toString().toStdString();
+        EXPECT_EQ(c.opacity(), l.stored) << l.opacity.toString().toStdString();
+    }
+}
+
+TEST(LayerCombinerSettings, CopiesAndComparisonTakeModeAndOpacityOnly) {
+    QObject parent;
+    LayerCombiner a;
+    a.SetMode(34);
+    a.SetOpacity(0.5f);
+    a.setParent(&parent);
+    a.setObjectName(QStringLiteral("mine"));
+    LayerCombiner::ptr_t copy(a.Clone());
+    EXPECT_EQ(copy->mode(), 34u);
+    EXPECT_EQ(copy->function(), a.function());
+    EXPECT_NE(copy->tag(), a.tag());
+    copy->setParent(nullptr);
+    copy->setObjectName(QStringLiteral("other"));
+    EXPECT_TRUE(*copy == a);
+    copy->SetOpacity(0.51f);
+    EXPECT_FALSE(*copy == a);
+    copy->SetOpacity(0.5f);
+    copy->SetMode(35);
+    EXPECT_FALSE(*copy == a);
+    a.setParent(nullptr);
+}
+
+TEST(LayerCombinerCombine, TheModeSelectsTheFunctionAndTheAlphaFollowsOnRequest) {
+    const Zelvo::Detail::RectRegion all(IRect(0, 0, 100, 80));
+    // Pass Through: nothing changes, Alpha included.
+    {
+        Scene s;
+        LayerCombiner c;
+        c.SetMode(1);
+        ASSERT_TRUE(c.Combine(s.dst, all, ChannelSet(kRGBA), s.src, s.src.channel(kChannelAlpha), IPoint(), false,
+                              nullptr));
+        for (ChannelId id : ChannelSet(kRGBA))
+            for (int y = 0; y < 80; y += 3)
+                for (int x = 0; x < 100; x += 3)
+                    ASSERT_EQ(sampleAt(*s.dst.channel(id), x, y), s.before(id, x, y));
+    }
+    // Dissolve copies the layer colour where its alpha is not zero.
+    {
+        Scene s;
+        LayerCombiner c;
+        c.SetMode(3);
+        ASSERT_TRUE(c.Combine(s.dst, all, ChannelSet(kRGB), s.src, s.src.channel(kChannelAlpha), IPoint(), false,
+                              nullptr));
+        for (int y = 0; y < 80; y += 3)
+            for (int x = 0; x < 100; x += 2) {
+                const bool covered = sampleAt(*s.src.channel(kChannelAlpha), x, y) != 0;
+                ASSERT_EQ(sampleAt(*s.dst.channel(kChannelRed), x, y),
+                          covered ? sampleAt(*s.src.channel(kChannelRed), x, y) : s.before(kChannelRed, x, y));
+            }
+    }
+    // The layer at (6, 4): with alphaFollowsSource its alpha moves along.
+    for (bool follows : {false, true}) {
+        SCOPED_TRACE(follows ? "alpha follows" : "alpha at the origin");
+        Scene s;
+        LayerCombiner c;
+        c.SetOpacity(0.9f);
+        const IPoint at(6, 4);
+        ASSERT_TRUE(c.Combine(s.dst, all, ChannelSet(kRGBA), s.src, s.src.channel(kChannelAlpha), at, follows,
+                              nullptr));
+        for (int y = at.y; y < 80; y += 3)
+            for (int x = at.x; x < 100; x += 2) {
+                const IPoint ap = follows ? IPoint(x - at.x, y - at.y) : IPoint(x, y);
+                const double a1 = s.before(kChannelAlpha, x, y) / 255,
+                             a2 = sampleAt(*s.src.channel(kChannelAlpha), ap.x, ap.y) / 255;
+                ASSERT_NEAR(sampleAt(*s.dst.channel(kChannelAlpha), x, y), unite(a1, a2, 0.9) * 255, 1.0);
+                ASSERT_NEAR(sampleAt(*s.dst.channel(kChannelGreen), x, y),
+                            normal(s.before(kChannelGreen, x, y) / 255, a1,
+                                   sampleAt(*s.src.channel(kChannelGreen), x - at.x, y - at.y) / 255, a2, 0.9) *
+                                255,
+                            1.0);
+            }
+    }
 }

@@ -37,9 +37,9 @@ TEST(LayerParts, CombinerDefaultsAndEquality) {
     EXPECT_EQ(a.opacity(), 1.0f);
     LayerCombiner b(a);
     EXPECT_TRUE(a == b);
-    b.setOpacity(0.5f);
+    b.SetOpacity(0.5f);
     EXPECT_FALSE(a == b);
-    b.setOpacity(1.0f);
+    b.SetOpacity(1.0f);
     b.SetMode(LayerCombiner::kPassThrough);
     EXPECT_FALSE(a == b);
     LayerCombiner::ptr_t c(a.Clone());

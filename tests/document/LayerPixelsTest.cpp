@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -58,12 +59,19 @@ public:
     }
     void step() override {
         BaseProgressData::step();
-        if (--m_left <= 0)
+        if (m_left.fetch_sub(1) <= 1)
+            cancel();
+    }
+    // The resampling drivers advance by a tile's area, once per tile, from
+    // several threads.
+    void step(int n) override {
+        BaseProgressData::step(n);
+        if (m_left.fetch_sub(1) <= 1)
             cancel();
     }
 
 private:
-    int m_left;
+    std::atomic<int> m_left;
 };
 
 TEST(LayerPixels, ValidationCoversTheDocumentOnTheTileGrid) {

@@ -278,7 +278,7 @@ TEST(BoxBlur, AdjacentUniformTilesOfTwoValuesBlurAsIfNotUniform) {
     });
 }
 
-TEST(BoxBlurConcurrency, SseAndScalarOneAndEightThreadsAreBitIdentical) {
+TEST(BoxBlurConcurrency, EveryKernelLevelAtOneAndEightThreadsIsBitIdentical) {
     const int w = 517, h = 389;
     const std::vector<float> src = photoLikeValues(w, h, 3);
     PixelPlane source = floatPlane(w, h);
@@ -286,7 +286,7 @@ TEST(BoxBlurConcurrency, SseAndScalarOneAndEightThreadsAreBitIdentical) {
     for (float sigma : {0.5f, 3.6f, 30.f}) {
         SCOPED_TRACE(sigma);
         std::vector<std::vector<float>> results;
-        for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Avx2})
+        for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2})
             for (std::uint32_t threads : {1u, 8u}) {
                 Kit::Testing::ScopedSimdMax simd(level);
                 Testing::ScopedBoxBlurThreads limit(threads);

@@ -254,3 +254,34 @@ TEST(FastLaplacePyramidConcurrency, OneAndEightThreadsGiveTheSameBits) {
     const Ref::Image a = imageOf(one), b = imageOf(eight);
     EXPECT_EQ(std::memcmp(a.v.data(), b.v.data(), a.v.size() * 4), 0);
 }
+
+// The bits of the filter on the photo-like plane are pinned: the blur passes
+// may be vectorised, fused and scheduled differently, but every sample keeps
+// its operations and their order, so any drift (a reordered sum, a fused
+// multiply-add, a reciprocal instead of the division, a band seam computed
+// differently) changes the hash. Sizes that end in partial tiles and odd
+// level sizes make the seams and edge taps count.
+TEST(FastLaplacePyramidConcurrency, PhotoPlaneKeepsItsChecksumAtOneAndEightThreads) {
+    struct Row {
+        int w, h;
+        unsigned seed;
+        std::uint64_t hash;
+    };
+    const std::vector<Row> rows = {{1000, 700, 9, 0xd0a88eeb098a7860ull}, {333, 129, 4, 0xe94e7577ec20bd7bull}};
+    runCases(rows, [](const Row& r) {
+        const DataChannel input = channelOf(photoLuminance(r.w, r.h, r.seed));
+        for (std::uint32_t threads : {1u, 8u}) {
+            SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h) + " threads " + std::to_string(threads));
+            ParallelThreadCap cap(threads);
+            DataChannel out;
+            ASSERT_TRUE(FastLaplacePyramid(input, out, 13, nullptr, 0.1f, 1.f, 1.f));
+            const Ref::Image image = imageOf(out);
+            // FNV-1a over the bytes of the floats.
+            std::uint64_t h = 1469598103934665603ull;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(image.v.data());
+            for (std::size_t k = 0; k < image.v.size() * 4; ++k)
+                h = (h ^ bytes[k]) * 1099511628211ull;
+            EXPECT_EQ(h, r.hash) << std::hex << "0x" << h;
+        }
+    });
+}

@@ -11,6 +11,7 @@
 #include "filters/BoxReference.h"
 
 #include "pixel/PlaneCopy.h"
+#include "pixel/base/JobsPool.h"
 #include "cmm/FakeConverter.h"
 #include "support/MessageCapture.h"
 #include "support/PhotoPlanes.h"
@@ -469,4 +470,28 @@ TEST(FastVxlCore, CmykCancelAfterTheBlurLeavesTheDestination) {
     ASSERT_TRUE(FastVxlCore(rect, src, FastVxlParams{}, dst, state, nullptr, true));
     EXPECT_EQ(state.labSource.channel(kChannelL), lab);
     EXPECT_FALSE(ZelvoTest::samePixels(dst, before));
+}
+
+// The bytes of the core on a photo-like 8-bit plane are pinned, at one and
+// at eight pool threads: the blend step runs by bands and the blur by strips,
+// and neither may change a sample. A rect that starts and ends inside tiles
+// makes the band seams and the partial tiles count.
+TEST(FastVxlCoreConcurrency, PhotoPlaneKeepsItsChecksumAtOneAndEightThreads) {
+    const PixelPlane src = ZelvoTest::photoPlane(ZelvoTest::PhotoSpec{ZelvoTest::PhotoModel::RGB, kTypeU8, false,
+                                                                      333, 250, 6});
+    for (std::uint32_t threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        ParallelThreadCap cap(threads);
+        PixelPlane dst;
+        FastVxlState state;
+        ASSERT_TRUE(FastVxlCore(IRect(7, 70, 321, 249), src, FastVxlParams{}, dst, state, nullptr, true));
+        // FNV-1a over the samples of R, G and B.
+        std::uint64_t h = 1469598103934665603ull;
+        for (ChannelId id : {2u, 3u, 4u})
+            for (double v : readScaled(dst, id)) {
+                const auto byte = static_cast<unsigned char>(std::lround(v * 255.0));
+                h = (h ^ byte) * 1099511628211ull;
+            }
+        EXPECT_EQ(h, 0xd7fa16f06b7bd95cull) << std::hex << "0x" << h;
+    }
 }

@@ -23,6 +23,7 @@ set(LAYERS
   "application"
   "RPC"
   "processing"
+  "compositing"
   "GPGPU"
   "gui/style"
   "gui/widgets"
@@ -50,9 +51,10 @@ set(BELOW_application "app")
 set(BELOW_RPC "application;pixel")
 set(BELOW_processing "pixel")
 set(BELOW_GPGPU "app;pixel")
-set(BELOW_gui/style "")
-set(BELOW_gui/widgets "cmm")
-set(BELOW_document "app;processing")
+set(BELOW_gui/style "application")
+set(BELOW_gui/widgets "gui/style;cmm/screen")
+set(BELOW_compositing "app;processing")
+set(BELOW_document "compositing")
 set(BELOW_scenegraph "document")
 set(BELOW_view/opengl "app")
 set(BELOW_view/viewport "view/opengl;processing;cmm/screen;gui/style")

@@ -224,6 +224,32 @@ TEST(RescaleHalving, OddStartMapsPixelsByHalvingTheirPosition) {
     EXPECT_EQ(pixel<u8>(dst, 5, 32), 0);                                // outside the destination rect
 }
 
+// 8-bit means against a plain model of every destination pixel: the runs of
+// sixteen blocks and the single blocks around them must agree, on rects that
+// start on odd columns and rows and end inside tiles.
+TEST(RescaleHalving, ByteMeansMatchThePlainModelOnEveryRect) {
+    const DataChannel src = randomChannel<u8>(261, 133, 12);
+    const std::vector<IRect> rects = {IRect(0, 0, 261, 133), IRect(1, 3, 250, 131), IRect(33, 63, 200, 66),
+                                      IRect(63, 0, 97, 128)};
+    runCases(rects, [&](const IRect& s) {
+        const IRect d(s.left / 2, s.top / 2, (s.right + 1) / 2, (s.bottom + 1) / 2);
+        DataChannel dst(131, 67, kTypeU8);
+        ASSERT_TRUE(rescaleMethod0(dst, src, d, s, nullptr));
+        for (int y = d.top; y < d.bottom; ++y)
+            for (int x = d.left; x < d.right; ++x) {
+                std::uint32_t sum = 0, count = 0;
+                for (int j = 0; j < 2; ++j)
+                    for (int i = 0; i < 2; ++i)
+                        if (s.contains(2 * x + i, 2 * y + j)) {
+                            sum += pixel<u8>(src, 2 * x + i, 2 * y + j);
+                            ++count;
+                        }
+                const std::uint32_t want = count == 4 ? (sum + 2) >> 2 : count == 2 ? (sum + 1) >> 1 : sum;
+                ASSERT_EQ(std::uint32_t(pixel<u8>(dst, x, y)), want) << x << "," << y;
+            }
+    });
+}
+
 // --- Method 2 ----------------------------------------------------------------
 
 TEST(RescaleNearest, PixelCentreMapping) {

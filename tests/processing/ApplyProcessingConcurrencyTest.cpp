@@ -1,9 +1,13 @@
 // Callers parallelise an apply by tile-row strips, one operator object per
-// call: the result must be byte for byte that of one serial call.
+// call: the result must be byte for byte that of one serial call. The banded
+// apply on the pool must give the same bytes at any thread count.
 
+#include "processing/ApplyByBands.h"
 #include "processing/ApplyProcessing.h"
 
 #include "ProcessingTestSupport.h"
+#include "pixel/base/JobsPool.h"
+#include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,78 @@ TEST(ApplyProcessingConcurrency, StripsOnEightThreadsEqualOneSerialCall) {
                   std::uint8_t(sampleAt<std::uint8_t>(*in1, 84, 84) +
                                3 * sampleAt<std::uint8_t>(*in2, 100 - second.x, 100 - second.y)));
     }
+}
+
+// dst = in1 - in2 + 2 * in3 (modulo 256), counting its operator objects.
+class ThreeWay : public BaseDataProcessing {
+public:
+    explicit ThreeWay(std::atomic<int>& made) { ++made; }
+    int channelType(unsigned i) const override { return i < 4 ? kTypeU8 : 0; }
+    void process3(void* dst, const void* in1, const void* in2, const void* in3, const int* size,
+                  unsigned) override {
+        const IPoint wh = pieceSize(size);
+        for (int y = 0; y < wh.y; ++y)
+            for (int x = 0; x < wh.x; ++x) {
+                const int i = 64 * y + x;
+                static_cast<std::uint8_t*>(dst)[i] = std::uint8_t(static_cast<const std::uint8_t*>(in1)[i] -
+                                                                  static_cast<const std::uint8_t*>(in2)[i] +
+                                                                  2 * static_cast<const std::uint8_t*>(in3)[i]);
+            }
+    }
+};
+
+// By bands of tile rows on the pool, one operator per band, the bytes of one
+// serial call over a rect that starts and ends inside tiles, with inputs at
+// offsets; every tile of the rect counted once on the record.
+TEST(ApplyProcessingConcurrency, BandsOnThePoolEqualOneSerialCall) {
+    constexpr int kWidth = 300, kHeight = 410;
+    const DataChannel::ptr_t in1 = pattern(kWidth, kHeight, 1);
+    const DataChannel::ptr_t in2 = pattern(kWidth, kHeight, 2);
+    const DataChannel::ptr_t in3 = pattern(kWidth, kHeight, 0);
+    const IRect rect(5, 70, 290, 400);
+    const std::vector<ProcessingSource> inputs = {
+        {in1.get(), IPoint()}, {in2.get(), IPoint(16, 16)}, {in3.get(), IPoint(48, 0)}};
+    std::atomic<int> made{0};
+
+    DataChannel serial(kWidth, kHeight, kTypeU8);
+    {
+        ThreeWay op(made);
+        ProcessingTarget target;
+        target.channel = &serial;
+        target.region = Detail::RectRegion(rect);
+        applyProcessing(op, target, inputs[0], inputs[1], inputs[2], nullptr);
+    }
+    const std::vector<unsigned char> expected = channelBytes(serial);
+    for (std::uint32_t threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        ParallelThreadCap cap(threads);
+        made = 0;
+        DataChannel banded(kWidth, kHeight, kTypeU8);
+        ProgressData progress;
+        ASSERT_TRUE(applyProcessingByBands([&] { return BaseDataProcessing::ptr_t(new ThreeWay(made)); }, banded,
+                                           rect, inputs, &progress));
+        EXPECT_EQ(channelBytes(banded), expected);
+        EXPECT_EQ(made.load(), 6) << "one operator per band of tile rows";
+        EXPECT_EQ(progress.done(), progress.total());
+        EXPECT_EQ(progress.total(), 5 * 6);
+    }
+}
+
+// No input, or more than three, is refused with a log line and writes nothing.
+TEST(ApplyProcessingConcurrency, BandsRefuseAnInputCountOutsideOneToThree) {
+    const DataChannel::ptr_t in = pattern(100, 100, 1);
+    std::atomic<int> made{0};
+    for (std::size_t n : {std::size_t(0), std::size_t(4)}) {
+        SCOPED_TRACE(n);
+        DataChannel out(100, 100, kTypeU8);
+        MessageCapture log;
+        EXPECT_FALSE(applyProcessingByBands([&] { return BaseDataProcessing::ptr_t(new ThreeWay(made)); }, out,
+                                            out.rect(), std::vector<ProcessingSource>(n, {in.get(), IPoint()}),
+                                            nullptr));
+        EXPECT_EQ(log.count(), 1);
+        EXPECT_TRUE(out.isUniform(nullptr));
+    }
+    EXPECT_EQ(made.load(), 0);
 }
 
 } // namespace

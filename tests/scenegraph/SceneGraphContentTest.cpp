@@ -88,7 +88,7 @@ struct NodeOn {
 LayerCombiner::ptr_t combinerOf(std::uint32_t mode, float opacity) {
     LayerCombiner::ptr_t c(new LayerCombiner());
     c->SetMode(mode);
-    c->setOpacity(opacity);
+    c->SetOpacity(opacity);
     return c;
 }
 

@@ -135,7 +135,7 @@ TEST(SceneGraphNodeCompare, WhatALayerChangeCosts) {
         {"opacity",
          [](RasterLayer& l) {
              LayerCombiner::ptr_t c(new LayerCombiner());
-             c->setOpacity(0.5f);
+             c->SetOpacity(0.5f);
              l.SetCombiner(c);
          },
          0,

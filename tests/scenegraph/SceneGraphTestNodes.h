@@ -56,7 +56,7 @@ public:
     }
 
     void Evaluate(LevelCache::Entry& entry, const ChannelRegion& request, bool, IRect& done, const AbortFlag& abort,
-                  EvaluationState*) override {
+                  EvaluationState* state) override {
         ++evaluations;
         const int level = int(entry.level());
         if (!takesPart || contentCache.levels() <= level || abort.load())
@@ -89,8 +89,8 @@ public:
         rects.intersect(bounds);
         const ChannelSet set(channels & request.mask().mask());
         if (!rects.isEmpty() && combiner && combiner->opacity() > 0.0f && !set.isEmpty())
-            combiner->Combine(entry.plane(), rects, set, own.plane(), own.plane().channel(kChannelAlpha), nullptr,
-                              false, nullptr);
+            combiner->Combine(entry.plane(), rects, set, own.plane(), own.plane().channel(kChannelAlpha), IPoint(),
+                              false, state);
         done = done.united(bounds);
     }
 
@@ -243,7 +243,7 @@ inline void editMaskCorner(Layer& layer) {
 inline LayerCombiner::ptr_t makeCombiner(std::uint32_t mode, float opacity) {
     LayerCombiner::ptr_t c(new LayerCombiner());
     c->SetMode(mode);
-    c->setOpacity(opacity);
+    c->SetOpacity(opacity);
     return c;
 }
 

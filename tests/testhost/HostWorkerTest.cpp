@@ -378,6 +378,36 @@ TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
     EXPECT_FALSE(nameExistsIn(m_folder, "cancelled.png"));
 }
 
+// The window in the default style, then in ModernStyle, on a crop of the
+// demo photograph; Apply writes what the headless run writes.
+TEST_F(HostWindow, TheWindowShowsTheDefaultStyleAndFollowsAStyleChange) {
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
+    const std::string in = m_folder.file("crop.png");
+    ASSERT_TRUE(photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
+                    .convertToFormat(QImage::Format_RGB888)
+                    .save(QString::fromStdString(in)));
+    const std::string report = m_folder.file("styles.txt");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.env["VEXLOR_TEST_STYLE_REPORT"] = report;
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+    EXPECT_EQ(readFile(report), "ModernGray 74;74;74\nModernStyle 215;215;215\n");
+
+    ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
+    const ProcessResult ran = runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
+    const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
+    const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a, b);
+}
+
 } // namespace
 
 // Mode 1 on a sample image: the program succeeds and writes an image of the

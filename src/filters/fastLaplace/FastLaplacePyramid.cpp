@@ -1,8 +1,8 @@
 #include "filters/fastLaplace/FastLaplacePyramid.h"
 
 #include "filters/fastLaplace/LaplaceParallel.h"
+#include "filters/fastLaplace/LaplacePasses.h"
 #include "pixel/base/Schedule.h"
-#include "processing/ArithmeticProcessing.h"
 
 #include <QtGlobal>
 
@@ -24,18 +24,6 @@ namespace {
 
 constexpr int kSide = Kit::kTileSide;
 
-// The taps of one output sample of a 1-D pass: source samples first ..
-// first + count - 1 with their weights, and the sum of those weights (taken
-// in the same order), by which the weighted sum is divided.
-struct Taps {
-    int first = 0;
-    int count = 0;
-    float w[5] = {};
-    float sum = 0.f;
-};
-
-using TapPlan = std::vector<Taps>;
-
 Taps makeTaps(int first, int last, const float* weights) {
     Taps t;
     t.first = first;
@@ -48,113 +36,263 @@ Taps makeTaps(int first, int last, const float* weights) {
 }
 
 // Output o of a decimation of n samples takes 2o - 2 .. 2o + 2, cut to the row.
-TapPlan shrinkPlan(int n, int outCount, const BlurKernel& kernel) {
-    TapPlan plan(static_cast<std::size_t>(outCount));
+PassPlan shrinkPlan(int n, int outCount, const BlurKernel& kernel) {
+    PassPlan plan;
+    plan.kind = PassKind::kShrink;
+    plan.fullCount = 5;
+    plan.taps.resize(static_cast<std::size_t>(outCount));
     for (int o = 0; o < outCount; ++o) {
         const int first = std::max(0, 2 * o - 2), last = std::min(n - 1, 2 * o + 2);
-        plan[std::size_t(o)] = makeTaps(first, last, kernel.k + (first - 2 * o + 2));
+        plan.taps[std::size_t(o)] = makeTaps(first, last, kernel.k + (first - 2 * o + 2));
     }
     return plan;
 }
 
 // Outputs 2x and 2x + 1 of an expansion of n samples take x - 1 .. x + 1, cut
 // to the row, with the even and the odd phase kernel.
-TapPlan expandPlan(int n, int outCount, const BlurKernel& kernel) {
+PassPlan expandPlan(int n, int outCount, const BlurKernel& kernel) {
     const float even[3] = {kernel.k[0] + kernel.k[1], kernel.k[2] + kernel.k[3], kernel.k[4]};
     const float odd[3] = {kernel.k[0], kernel.k[1] + kernel.k[2], kernel.k[3] + kernel.k[4]};
-    TapPlan plan(static_cast<std::size_t>(outCount));
+    PassPlan plan;
+    plan.kind = PassKind::kExpand;
+    plan.fullCount = 3;
+    plan.taps.resize(static_cast<std::size_t>(outCount));
     for (int o = 0; o < outCount; ++o) {
         const int x = o / 2;
         const int first = std::max(0, x - 1), last = std::min(n - 1, x + 1);
-        plan[std::size_t(o)] = makeTaps(first, last, ((o & 1) ? odd : even) + (first - x + 1));
+        plan.taps[std::size_t(o)] = makeTaps(first, last, ((o & 1) ? odd : even) + (first - x + 1));
     }
     return plan;
 }
 
-// Along rows: rows rows of in (inPitch floats apart) into out.
-void filterRows(const TapPlan& plan, const float* in, std::size_t inPitch, float* out, std::size_t outPitch, int rows) {
-    for (int r = 0; r < rows; ++r, in += inPitch, out += outPitch) {
-        for (std::size_t o = 0; o < plan.size(); ++o) {
-            const Taps& t = plan[o];
-            const float* s = in + t.first;
-            float acc = 0.f;
-            for (int j = 0; j < t.count; ++j)
-                acc += t.w[j] * s[j];
-            out[o] = acc / t.sum;
-        }
-    }
-}
-
-// Along columns: columns columns of in (rows pitch floats apart) into out
-// (same pitch), each column computed exactly as filterRows computes a row.
-void filterColumns(const TapPlan& plan, const float* in, float* out, std::size_t pitch, int columns) {
-    for (std::size_t o = 0; o < plan.size(); ++o) {
-        const Taps& t = plan[o];
-        float* d = out + o * pitch;
-        for (int c = 0; c < columns; ++c) {
-            const float* s = in + std::size_t(t.first) * pitch + std::size_t(c);
-            float acc = 0.f;
-            for (int j = 0; j < t.count; ++j)
-                acc += t.w[j] * s[std::size_t(j) * pitch];
-            d[c] = acc / t.sum;
-        }
-    }
-}
-
 int tileCountOf(int length) { return std::max(1, int(Kit::tilesFor(length))); }
 
-// One separable blur: the horizontal plan from source into mid (strips of 64
-// source rows), then the vertical plan from mid into destination (strips of
-// 64 columns). destination and mid have their sizes set.
-bool separablePasses(const DataChannel& source, DataChannel& mid, DataChannel& destination, const TapPlan& across,
-                     const TapPlan& down, ProgressData* progress) {
-    ProgressStage stage(progress);
-    const int w = source.width(), h = source.height();
-    const int outW = destination.width(), outH = destination.height();
-    if (progress)
-        progress->setSteps(tileCountOf(outW) + tileCountOf(h));
-    const std::size_t bufferFloats = std::size_t(std::max({w, h, outW, outH})) * kSide;
-    // Each run of strips has its own buffers. A strip counts its step before
-    // it stores: the strip that sees the cancel flag leaves its output alone.
-    struct Buffers {
-        std::vector<float> in, out;
-    };
-    const auto makeBuffers = [&] { return Buffers{std::vector<float>(bufferFloats), std::vector<float>(bufferFloats)}; };
-    const auto counted = [&] {
-        if (!progress)
-            return true;
-        progress->step();
-        return !progress->isCancelled();
-    };
+// The source samples one destination tile reads along an axis: 2 * 64 + 3
+// for a decimation, 32 + 2 for an expansion; room for the row kernels'
+// reading one past the end.
+constexpr int kSpan = 2 * kSide + 8;
+// The source tiles such a span meets.
+constexpr int kSpanTiles = 4;
 
-    const Kit::SchedulePlan plan;
-    // Strips are the tile rows of the source and the tile columns of the
-    // output: grids one tile across.
-    const Kit::TileGrid rowGrid(kSide, h), columnGrid(outW, kSide);
-    const std::uint32_t rowStrips = rowGrid.tileRows(), columnStrips = columnGrid.tilesPerRow();
-    const bool rowsDone = Kit::forEachStrip(rowStrips, plan, progress, [&] {
-        return [&, b = makeBuffers()](std::uint32_t s) mutable {
-            const IRect rows = rowGrid.tileExtent(0, int(s));
-            const int y0 = rows.top, count = rows.height();
-            getData(source, IRect(0, y0, w, y0 + count), b.in.data(), std::uint32_t(w) * 4u);
-            filterRows(across, b.in.data(), std::size_t(w), b.out.data(), std::size_t(outW), count);
-            if (counted())
-                setData(mid, IRect(0, y0, outW, y0 + count), b.out.data(), std::uint32_t(outW) * 4u);
-            return 0;
-        };
-    });
-    if (!rowsDone)
+// Where a pass reads its samples: a float channel, or an index channel
+// (unsigned 16-bit) whose samples are table[index].
+struct PassSource {
+    const DataChannel* channel = nullptr;
+    const float* table = nullptr;
+};
+
+// The source tiles a destination tile reads, held for its whole pass.
+class SourceBlock {
+public:
+    explicit SourceBlock(const PassSource& source) : m_source(source) {
+        m_tiles.reserve(kSpanTiles * kSpanTiles);
+        for (int i = 0; i < kSpanTiles * kSpanTiles; ++i)
+            m_tiles.emplace_back(source.channel);
+    }
+
+    // Takes the tiles of columns x0 .. x1 - 1 and rows y0 .. y1 - 1.
+    void take(int x0, int x1, int y0, int y1) {
+        m_tx0 = x0 >> Kit::kTileShift;
+        m_ty0 = y0 >> Kit::kTileShift;
+        const int across = ((x1 - 1) >> Kit::kTileShift) - m_tx0 + 1;
+        const int down = ((y1 - 1) >> Kit::kTileShift) - m_ty0 + 1;
+        const Kit::TileGrid grid = m_source.channel->grid();
+        for (int r = 0; r < down; ++r)
+            for (int c = 0; c < across; ++c) {
+                DataChannel::TileReadOnly& t = m_tiles[std::size_t(r * kSpanTiles + c)];
+                t.switchTo(grid.tileNumber(m_tx0 + c, m_ty0 + r));
+                m_data[r][c] = t.data();
+            }
+    }
+
+    // Samples x0 .. x1 - 1 of row y into out.
+    void row(int y, int x0, int x1, float* out) const {
+        const int r = (y >> Kit::kTileShift) - m_ty0;
+        const std::size_t offset = std::size_t(Kit::offsetInTile(y)) * kSide;
+        for (int x = x0; x < x1;) {
+            const int end = std::min(x1, int(Kit::tileStartOf(x)) + kSide);
+            const std::size_t at = offset + std::size_t(Kit::offsetInTile(x));
+            const void* tile = m_data[r][(x >> Kit::kTileShift) - m_tx0];
+            float* to = out + (x - x0);
+            if (m_source.table) {
+                const std::uint16_t* from = static_cast<const std::uint16_t*>(tile) + at;
+                for (int k = 0; k < end - x; ++k)
+                    to[k] = m_source.table[from[k]];
+            } else {
+                const float* from = static_cast<const float*>(tile) + at;
+                std::copy(from, from + (end - x), to);
+            }
+            x = end;
+        }
+    }
+
+private:
+    PassSource m_source;
+    std::vector<DataChannel::TileReadOnly> m_tiles;
+    const void* m_data[kSpanTiles][kSpanTiles] = {};
+    int m_tx0 = 0, m_ty0 = 0;
+};
+
+// What a pass does with the blurred samples of each destination tile. Sinks
+// are shared by the threads of a pass: they keep no state of a tile.
+class PassSink {
+public:
+    virtual ~PassSink() = default;
+    // Whether the piece needs its samples at all.
+    virtual bool wanted(const Kit::TilePiece&) const { return true; }
+    // samples holds the piece's blurred samples, rows kSide floats apart.
+    virtual void finish(const Kit::TilePiece& p, const float* samples) const = 0;
+};
+
+// The samples are the destination's.
+class StoreSink final : public PassSink {
+public:
+    explicit StoreSink(DataChannel& destination) : m_destination(destination) {}
+    void finish(const Kit::TilePiece& p, const float* samples) const override {
+        DataChannel::TileReadWrite to(&m_destination);
+        to.switchTo(p.number, p.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
+        float* out = to.pixels<float>() + p.index;
+        const int w = p.rect.width();
+        for (int y = 0; y < p.rect.height(); ++y)
+            std::copy(samples + std::size_t(y) * kSide, samples + std::size_t(y) * kSide + std::size_t(w),
+                      out + std::size_t(y) * kSide);
+    }
+
+private:
+    DataChannel& m_destination;
+};
+
+// destination = first - samples, or first + samples (destination may be first).
+class CombineSink final : public PassSink {
+public:
+    CombineSink(DataChannel& destination, const DataChannel& first, bool subtract)
+        : m_destination(destination), m_first(first), m_subtract(subtract) {}
+    void finish(const Kit::TilePiece& p, const float* samples) const override {
+        const bool inPlace = &m_destination == &m_first;
+        DataChannel::TileReadOnly from(&m_first);
+        if (!inPlace)
+            from.switchTo(p.number);
+        DataChannel::TileReadWrite to(&m_destination);
+        to.switchTo(p.number, p.wholeTile && !inPlace ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
+        float* out = to.pixels<float>() + p.index;
+        const float* a = (inPlace ? to.pixels<float>() : from.pixels<float>()) + p.index;
+        const int w = p.rect.width();
+        for (int y = 0; y < p.rect.height(); ++y) {
+            const std::size_t r = std::size_t(y) * kSide;
+            combineRows(a + r, samples + r, out + r, w, m_subtract);
+        }
+    }
+
+private:
+    DataChannel& m_destination;
+    const DataChannel& m_first;
+    bool m_subtract;
+};
+
+// The detail of one reference level, level - samples, added into the output
+// pyramid's level where the Gaussian lies near gamma; pieces far from gamma
+// everywhere are left alone (no blur, no private copy).
+class DetailSink final : public PassSink {
+public:
+    DetailSink(DataChannel& accumulated, const DataChannel& gaussian, const PassSource& level, float gamma,
+               float delta, float gain)
+        : m_accumulated(accumulated), m_gaussian(gaussian), m_level(level), m_gamma(gamma), m_delta(delta),
+          m_gain(gain) {}
+
+    bool wanted(const Kit::TilePiece& p) const override {
+        DataChannel::TileReadOnly g(&m_gaussian, p.number);
+        const float* gs = g.pixels<float>() + p.index;
+        for (int y = 0; y < p.rect.height(); ++y)
+            if (anyNear(gs + std::size_t(y) * kSide, p.rect.width(), m_gamma, m_delta))
+                return true;
         return false;
+    }
 
-    return Kit::forEachStrip(columnStrips, plan, progress, [&] {
-        return [&, b = makeBuffers()](std::uint32_t s) mutable {
-            const IRect columns = columnGrid.tileExtent(int(s), 0);
-            const int x0 = columns.left, count = columns.width();
-            getData(mid, IRect(x0, 0, x0 + count, h), b.in.data(), std::uint32_t(count) * 4u);
-            filterColumns(down, b.in.data(), b.out.data(), std::size_t(count), count);
-            if (counted())
-                setData(destination, IRect(x0, 0, x0 + count, outH), b.out.data(), std::uint32_t(count) * 4u);
-            return 0;
+    void finish(const Kit::TilePiece& p, const float* samples) const override {
+        DataChannel::TileReadOnly g(&m_gaussian, p.number);
+        DataChannel::TileReadOnly l(m_level.channel, p.number);
+        DataChannel::TileReadWrite out(&m_accumulated, p.number, DataChannel::kQuickCheck);
+        const float* gs = g.pixels<float>() + p.index;
+        float* d = out.pixels<float>() + p.index;
+        const int w = p.rect.width();
+        float remapped[kSide];
+        for (int y = 0; y < p.rect.height(); ++y) {
+            const std::size_t r = std::size_t(y) * kSide;
+            const float* level;
+            if (m_level.table) {
+                const std::uint16_t* index = l.pixels<std::uint16_t>() + p.index + r;
+                for (int x = 0; x < w; ++x)
+                    remapped[x] = m_level.table[index[x]];
+                level = remapped;
+            } else {
+                level = l.pixels<float>() + p.index + r;
+            }
+            accumulateNear(d + r, gs + r, level, samples + r, w, m_gamma, m_delta, m_gain);
+        }
+    }
+
+private:
+    DataChannel& m_accumulated;
+    const DataChannel& m_gaussian;
+    PassSource m_level;
+    float m_gamma, m_delta, m_gain;
+};
+
+// One separable blur, fused: each destination tile is a unit that takes the
+// source rows its vertical taps need through the horizontal pass into a
+// buffer of its own (the rows at a tile's seam are computed by both tiles,
+// the same way), then the vertical pass into a tile buffer the sink takes.
+// The plans give the destination's size (grid); the source is read inside
+// the tiles the taps reach. One step per destination tile, counted after the
+// sink has taken it.
+bool separablePasses(const PassSource& source, const Kit::TileGrid& grid, const PassPlan& across,
+                     const PassPlan& down, const PassSink& sink, ProgressData* progress) {
+    ProgressStage stage(progress);
+    const int outW = int(across.taps.size()), outH = int(down.taps.size());
+    const IRect all(0, 0, outW, outH);
+    const int tiles = tileCountOf(outW) * tileCountOf(outH);
+    if (progress)
+        progress->setSteps(tiles);
+    struct Run {
+        SourceBlock block;
+        std::vector<float> mid, row, out;
+    };
+    Kit::SchedulePlan plan;
+    // Tiles go to whichever thread is free, so a thread the system holds up
+    // delays only its own tiles.
+    plan.handout = Kit::Handout::kNextFree;
+    // A level of a few tiles is not worth waking the pool for.
+    if (tiles < 4)
+        plan.maxThreads = 1;
+    return Kit::forEachTile(grid, all, plan, progress, [&] {
+        return [&, run = Run{SourceBlock(source), std::vector<float>(std::size_t(kSpan) * kSide),
+                             std::vector<float>(std::size_t(kSpan) + 8),
+                             std::vector<float>(std::size_t(Kit::kTileElements))}](const Kit::TilePiece& p) mutable {
+            if (!sink.wanted(p))
+                return 1;
+            const int ox0 = p.rect.left, ox1 = p.rect.right, oy0 = p.rect.top, oy1 = p.rect.bottom;
+            const Taps& top = down.taps[std::size_t(oy0)];
+            const Taps& bottom = down.taps[std::size_t(oy1 - 1)];
+            const int my0 = top.first, my1 = bottom.first + bottom.count;
+            const Taps& left = across.taps[std::size_t(ox0)];
+            const Taps& right = across.taps[std::size_t(ox1 - 1)];
+            const int sx0 = left.first, sx1 = right.first + right.count;
+            run.block.take(sx0, sx1, my0, my1);
+            float* mid = run.mid.data();
+            for (int y = my0; y < my1; ++y) {
+                run.block.row(y, sx0, sx1, run.row.data());
+                passAlongRow(across, run.row.data(), sx0, mid + std::size_t(y - my0) * kSide, ox0, ox1);
+            }
+            float* out = run.out.data();
+            const float* rows[5];
+            for (int oy = oy0; oy < oy1; ++oy, out += kSide) {
+                const Taps& t = down.taps[std::size_t(oy)];
+                for (int j = 0; j < t.count; ++j)
+                    rows[j] = mid + std::size_t(t.first + j - my0) * kSide;
+                passAcrossRows(t, rows, out, ox1 - ox0);
+            }
+            sink.finish(p, run.out.data());
+            return 1;
         };
     });
 }
@@ -173,26 +311,47 @@ bool beginStep(ProgressData* progress, double span) {
     return !progress->isCancelled();
 }
 
-bool shrinkInto(const DataChannel& source, DataChannel& destination, DataChannel& mid, const BlurKernel& kernel,
+bool shrinkFrom(const PassSource& source, const QSize& size, DataChannel& destination, const BlurKernel& kernel,
                 ProgressData* progress) {
-    const QSize half = halvedSize(source.size());
+    const QSize half = halvedSize(size);
     ensureChannel(destination, half);
-    ensureChannel(mid, QSize(half.width(), source.height()));
-    return separablePasses(source, mid, destination, shrinkPlan(source.width(), half.width(), kernel),
-                           shrinkPlan(source.height(), half.height(), kernel), progress);
+    const StoreSink sink(destination);
+    return separablePasses(source, destination.grid(), shrinkPlan(size.width(), half.width(), kernel),
+                           shrinkPlan(size.height(), half.height(), kernel), sink, progress);
 }
 
-bool expandInto(DataChannel& destination, const DataChannel& source, DataChannel& mid, const BlurKernel& kernel,
+bool shrinkInto(const DataChannel& source, DataChannel& destination, const BlurKernel& kernel,
                 ProgressData* progress) {
-    const int outW = std::min(destination.width(), 2 * source.width());
-    const int outH = std::min(destination.height(), 2 * source.height());
-    ensureChannel(mid, QSize(outW, source.height()));
-    return separablePasses(source, mid, destination, expandPlan(source.width(), outW, kernel),
-                           expandPlan(source.height(), outH, kernel), progress);
+    return shrinkFrom(PassSource{&source, nullptr}, source.size(), destination, kernel, progress);
 }
 
-// The step widths of a pyramid's build: level i's shrink, expansion and
-// subtraction share 0.3, 0.65 and 0.05 of the stage in proportion to 0.25^i.
+// The expansion of source to size (at most twice its size each way) handed
+// to sink, over grid.
+bool expandTo(const DataChannel& source, const QSize& size, const Kit::TileGrid& grid, const PassSink& sink,
+              const BlurKernel& kernel, ProgressData* progress) {
+    return separablePasses(PassSource{&source, nullptr}, grid, expandPlan(source.width(), size.width(), kernel),
+                           expandPlan(source.height(), size.height(), kernel), sink, progress);
+}
+
+bool expandInto(DataChannel& destination, const DataChannel& source, const BlurKernel& kernel,
+                ProgressData* progress) {
+    const QSize size(std::min(destination.width(), 2 * source.width()),
+                     std::min(destination.height(), 2 * source.height()));
+    const StoreSink sink(destination);
+    return expandTo(source, size, destination.grid(), sink, kernel, progress);
+}
+
+// destination = first - expand(below) (subtract) or first + expand(below),
+// first of destination's size; destination may be first.
+bool combineWithExpansion(DataChannel& destination, const DataChannel& first, const DataChannel& below,
+                          bool subtract, const BlurKernel& kernel, ProgressData* progress) {
+    const CombineSink sink(destination, first, subtract);
+    return expandTo(below, destination.size(), destination.grid(), sink, kernel, progress);
+}
+
+// The step widths of a pyramid's build: level i's shrink and its expansion
+// fused with the step that takes it share 0.3 and 0.7 of the stage in
+// proportion to 0.25^i.
 double levelWeightSum(int levels) {
     double s = 0.0;
     for (int i = 0; i + 2 <= levels; ++i)
@@ -211,14 +370,12 @@ QSize halvedSize(const QSize& size) { return QSize((size.width() + 1) / 2, (size
 
 bool BlurAndShrink(const DataChannel& source, DataChannel& destination, const BlurKernel& kernel,
                    ProgressData* progress) {
-    DataChannel mid;
-    return shrinkInto(source, destination, mid, kernel, progress);
+    return shrinkInto(source, destination, kernel, progress);
 }
 
 bool BlurAndExpand(DataChannel& destination, const DataChannel& source, const BlurKernel& kernel,
                    ProgressData* progress) {
-    DataChannel mid;
-    return expandInto(destination, source, mid, kernel, progress);
+    return expandInto(destination, source, kernel, progress);
 }
 
 LaplaceWorkspace::LaplaceWorkspace(const QSize& size, int levels) {
@@ -227,17 +384,6 @@ LaplaceWorkspace::LaplaceWorkspace(const QSize& size, int levels) {
         m_sizes.push_back(s);
         s = halvedSize(s);
     }
-    m_expanded.reserve(m_sizes.size());
-    for (const QSize& l : m_sizes)
-        m_expanded.emplace_back(l, DataStorage::kTypeF32);
-}
-
-DataChannel& LaplaceWorkspace::scratch(const QSize& size) {
-    for (DataChannel& c : m_scratch)
-        if (c.size() == size)
-            return c;
-    m_scratch.emplace_back(size, DataStorage::kTypeF32);
-    return m_scratch.back();
 }
 
 bool buildLaplacianPyramid(int levels, std::vector<DataChannel>& pyramid, LaplaceWorkspace& workspace,
@@ -248,22 +394,15 @@ bool buildLaplacianPyramid(int levels, std::vector<DataChannel>& pyramid, Laplac
         if (!beginStep(progress, 0.3 * std::pow(0.25, i - 1) / s))
             return false;
         const DataChannel& above = pyramid[std::size_t(i - 1)];
-        DataChannel& mid = workspace.scratch(QSize(halvedSize(above.size()).width(), above.height()));
-        if (!shrinkInto(above, pyramid[std::size_t(i)], mid, kernel, progress))
+        if (!shrinkInto(above, pyramid[std::size_t(i)], kernel, progress))
             return false;
     }
+    // Each level less the expansion of the next, in place, tile by tile.
     for (int i = 0; i + 1 < levels; ++i) {
-        if (!beginStep(progress, 0.65 * std::pow(0.25, i) / s))
-            return false;
-        DataChannel& tmp = workspace.expanded(i);
-        const DataChannel& below = pyramid[std::size_t(i + 1)];
-        DataChannel& mid = workspace.scratch(QSize(tmp.width(), below.height()));
-        if (!expandInto(tmp, below, mid, kernel, progress))
-            return false;
-        if (!beginStep(progress, 0.05 * std::pow(0.25, i) / s))
+        if (!beginStep(progress, 0.7 * std::pow(0.25, i) / s))
             return false;
         DataChannel& level = pyramid[std::size_t(i)];
-        if (!applyInBands(DataStorage::createDataProcessing_sub, level, level, tmp, progress))
+        if (!combineWithExpansion(level, level, pyramid[std::size_t(i + 1)], true, kernel, progress))
             return false;
     }
     return true;
@@ -275,19 +414,11 @@ bool collapseLaplacianPyramid(int levels, const std::vector<DataChannel>& pyrami
     result.resize(std::size_t(levels));
     result[std::size_t(levels - 1)] = pyramid[std::size_t(levels - 1)];
     for (int i = levels - 2; i >= 0; --i) {
-        if (!beginStep(progress, 0.9 / double(levels - 1)))
-            return false;
-        DataChannel& tmp = workspace.expanded(i);
-        const DataChannel& below = result[std::size_t(i + 1)];
-        if (!expandInto(tmp, below, workspace.scratch(QSize(tmp.width(), below.height())), kernel, progress))
-            return false;
-        if (!beginStep(progress, 0.1 / double(levels - 1)))
+        if (!beginStep(progress, 1.0 / double(levels - 1)))
             return false;
         DataChannel& level = result[std::size_t(i)];
-        ensureChannel(level, tmp.size());
-        // Counted like the subtractions, so that the value reaches the end of
-        // the step and a cancel is seen between tiles here too.
-        if (!applyInBands(DataStorage::createDataProcessing_add, level, pyramid[std::size_t(i)], tmp, progress))
+        ensureChannel(level, workspace.levelSize(i));
+        if (!combineWithExpansion(level, pyramid[std::size_t(i)], result[std::size_t(i + 1)], false, kernel, progress))
             return false;
     }
     return !cancelled(progress);
@@ -373,40 +504,34 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
     if (!beginStep(progress, s1))
         return false;
 
+    // Every channel of the run is made here, once: the Gaussian and output
+    // pyramids, the reference levels' Gaussian pyramid from level 1 on (its
+    // level 0 is the table read through the indices) and the collapse.
     const int levels = laplaceLevelCount(input.width(), input.height());
     LaplaceWorkspace workspace(input.size(), levels);
     const std::size_t count = static_cast<std::size_t>(levels);
     std::vector<DataChannel> gauss(count), lout(count), t(count);
     gauss[0] = input;
+    const double s = levelWeightSum(levels);
     {
         ProgressStage stage(progress);
-        const double s = levelWeightSum(levels);
         for (int i = 1; i < levels; ++i) {
             if (!beginStep(progress, 0.3 * std::pow(0.25, i - 1) / s))
                 return false;
-            const DataChannel& above = gauss[std::size_t(i - 1)];
-            DataChannel& mid = workspace.scratch(QSize(halvedSize(above.size()).width(), above.height()));
-            if (!shrinkInto(above, gauss[std::size_t(i)], mid, kLaplaceKernel, progress))
+            if (!shrinkInto(gauss[std::size_t(i - 1)], gauss[std::size_t(i)], kLaplaceKernel, progress))
                 return false;
         }
         lout[std::size_t(levels - 1)] = gauss[std::size_t(levels - 1)];
         for (int i = 0; i + 1 < levels; ++i) {
-            if (!beginStep(progress, 0.65 * std::pow(0.25, i) / s))
-                return false;
-            DataChannel& tmp = workspace.expanded(i);
-            const DataChannel& below = gauss[std::size_t(i + 1)];
-            if (!expandInto(tmp, below, workspace.scratch(QSize(tmp.width(), below.height())), kLaplaceKernel,
-                            progress))
-                return false;
-            if (!beginStep(progress, 0.05 * std::pow(0.25, i) / s))
+            if (!beginStep(progress, 0.7 * std::pow(0.25, i) / s))
                 return false;
             lout[std::size_t(i)] = DataChannel(workspace.levelSize(i), DataStorage::kTypeF32);
-            if (!applyInBands(DataStorage::createDataProcessing_sub, lout[std::size_t(i)], gauss[std::size_t(i)], tmp,
-                              progress))
+            if (!combineWithExpansion(lout[std::size_t(i)], gauss[std::size_t(i)], gauss[std::size_t(i + 1)], true,
+                                      kLaplaceKernel, progress))
                 return false;
         }
     }
-    for (int i = 0; i < levels; ++i)
+    for (int i = 1; i < levels; ++i)
         t[std::size_t(i)] = DataChannel(workspace.levelSize(i), DataStorage::kTypeF32);
 
     if (!beginStep(progress, s1))
@@ -415,25 +540,35 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
     if (!MakeIndices(input, index, progress))
         return false;
 
+    // For each reference level: its Gaussian pyramid, then level by level the
+    // detail (the level less the expansion of the next) weighted into the
+    // output pyramid where the input's Gaussian is near gamma, fused with the
+    // expansion tile by tile.
     std::vector<float> table(kRemapEntries);
     const float delta = 1.f / float(n - 1);
     for (int j = 0; j < n; ++j) {
         const float gamma = float(j) * (1.f / float(n - 1));
-        if (!beginStep(progress, 0.1 * s1))
+        if (!beginStep(progress, s1))
             return false;
         buildRemapTable(gamma, sigma, table.data());
-        if (!Remap(index, table.data(), t[0], progress))
-            return false;
-        if (!beginStep(progress, 0.8 * s1))
-            return false;
-        if (!buildLaplacianPyramid(levels, t, workspace, kLaplaceKernel, progress))
-            return false;
+        const PassSource remapped{&index, table.data()};
+        ProgressStage stage(progress);
+        for (int i = 1; i < levels; ++i) {
+            if (!beginStep(progress, 0.3 * std::pow(0.25, i - 1) / s))
+                return false;
+            const bool done = i == 1 ? shrinkFrom(remapped, input.size(), t[1], kLaplaceKernel, progress)
+                                     : shrinkInto(t[std::size_t(i - 1)], t[std::size_t(i)], kLaplaceKernel, progress);
+            if (!done)
+                return false;
+        }
         for (int i = 0; i + 1 < levels; ++i) {
             const float gain = i < 2 ? fineGain : coarseGain;
-            if (!beginStep(progress, 0.1 * s1 / double(levels - 1)))
+            if (!beginStep(progress, 0.7 * std::pow(0.25, i) / s))
                 return false;
-            if (!CycleFunction(lout[std::size_t(i)], gauss[std::size_t(i)], t[std::size_t(i)], gamma, delta, gain,
-                               progress))
+            const PassSource level = i == 0 ? remapped : PassSource{&t[std::size_t(i)], nullptr};
+            const DetailSink sink(lout[std::size_t(i)], gauss[std::size_t(i)], level, gamma, delta, gain);
+            if (!expandTo(t[std::size_t(i + 1)], workspace.levelSize(i), lout[std::size_t(i)].grid(), sink,
+                          kLaplaceKernel, progress))
                 return false;
         }
     }

@@ -15,12 +15,12 @@
 // even {k0 + k1, k2 + k3, k4} and odd {k0, k1 + k2, k3 + k4}; the
 // asymmetry is intended.
 //
-// Every stage runs over the worker pool: blurs by strips of 64 rows or
-// columns, per-pixel stages by tiles, subtraction and addition by bands of
-// tile rows through the apply engine, one operator per band. Each strip or
-// tile is computed exactly as it would be alone, so results do not depend on
-// the thread count; progress counts one step per strip or tile and the cancel
-// flag is tested after each.
+// Every stage runs over the worker pool: blurs by destination tiles (both
+// passes of a tile fused, on lanes), per-pixel stages by tiles, subtraction
+// and addition by bands of tile rows through the apply engine, one operator
+// per band. Each tile is computed exactly as it would be alone, so results do
+// not depend on the thread count; progress counts one step per tile and the
+// cancel flag is tested after each.
 
 #include "pixel/DataChannel.h"
 #include "pixel/ProgressData.h"
@@ -28,7 +28,6 @@
 #include <QSize>
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 namespace Zelvo {
@@ -54,7 +53,7 @@ QSize halvedSize(const QSize& size);
 
 // Blur and decimation by 2. destination is replaced by a new float channel
 // of the halved size unless it has that size already. False when cancelled
-// (the strips not yet written keep their content).
+// (the tiles not yet written keep their content).
 bool BlurAndShrink(const DataStorage::DataChannel& source, DataStorage::DataChannel& destination,
                    const BlurKernel& kernel, DataStorage::ProgressData* progress);
 
@@ -63,8 +62,7 @@ bool BlurAndShrink(const DataStorage::DataChannel& source, DataStorage::DataChan
 bool BlurAndExpand(DataStorage::DataChannel& destination, const DataStorage::DataChannel& source,
                    const BlurKernel& kernel, DataStorage::ProgressData* progress);
 
-// The working channels of one filter run, kept from level to level and from
-// gamma to gamma.
+// The level sizes of one filter run.
 class LaplaceWorkspace {
 public:
     // Float channels of the level sizes of a width x height input, levels levels.
@@ -72,16 +70,9 @@ public:
 
     int levels() const { return int(m_sizes.size()); }
     const QSize& levelSize(int i) const { return m_sizes[std::size_t(i)]; }
-    // A channel of level i's size for the expansion of level i + 1.
-    DataStorage::DataChannel& expanded(int i) { return m_expanded[std::size_t(i)]; }
-    // The intermediate of a blur pass of that size, made on first use.
-    DataStorage::DataChannel& scratch(const QSize& size);
 
 private:
     std::vector<QSize> m_sizes;
-    std::vector<DataStorage::DataChannel> m_expanded;
-    // A deque: references handed out stay valid while it grows.
-    std::deque<DataStorage::DataChannel> m_scratch;
 };
 
 // pyramid[0] holds the image; fills levels 1 to L - 1 with BlurAndShrink,

@@ -53,13 +53,16 @@ inline float clamp01(float v) { return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f; }
 void runColumns(const Detail::BoxColumnJob& job, const BoxBlurAxis& axis) {
     if (g_countRuns.load(std::memory_order_relaxed))
         g_kernelRuns.fetch_add(1, std::memory_order_relaxed);
-    if (Kit::hasFeatures(Kit::kSse2))
+    if (Kit::hasFeatures(Kit::kAvx2))
+        Detail::boxColumnsAvx2(job, axis);
+    else if (Kit::hasFeatures(Kit::kSse2))
         Detail::boxColumnsSse2(job, axis);
     else
         Detail::boxColumnsScalar(job, axis);
 }
 
-// The buffers of one running strip.
+// The buffers of one run of strips, made once per run: a strip starts from
+// zeroed buffers wherever it may read what it did not load.
 struct StripBuffers {
     explicit StripBuffers(const BoxBlurWorkspace& ws)
         : first(std::size_t(kSide) * ws.stride(), 0.f), second(std::size_t(kSide) * ws.stride(), 0.f),
@@ -104,6 +107,9 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
         getData(input, g.area, b.first.data(), kSide * sizeof(float));
         return;
     }
+    // Skipped tiles leave rows unloaded: they read as zeros, as in fresh buffers.
+    std::fill(b.first.begin(), b.first.end(), 0.f);
+    std::fill(b.second.begin(), b.second.end(), 0.f);
     erodeTileMask(b.skipCompute, b.uniform, nt, axis.tileReach);
     erodeTileMask(b.skipLoad, b.skipCompute, nt, axis.tileReachPerPass);
     for (int t = 0; t < nt; ++t) {
@@ -149,8 +155,9 @@ void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, co
 
 // One strip, computed on its own buffers. False when cancelled.
 bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, const BoxBlurWorkspace& ws,
-              const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp) {
-    StripBuffers b(ws);
+              const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp,
+              StripBuffers& b) {
+    std::fill(b.acc.begin(), b.acc.end(), 0.f);
     loadStrip(input, g, axis, b);
     const int width = g.area.width();
     const int length = g.area.height();
@@ -217,11 +224,14 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
     const Kit::TileSpan tiles = Kit::tileSpanOf(cut);
     Kit::SchedulePlan plan;
     plan.maxThreads = g_threadLimit.load(std::memory_order_relaxed);
+    // Strips go to whichever thread is free, so a thread the system holds up
+    // delays only its own strips.
+    plan.handout = Kit::Handout::kNextFree;
     // One strip per tile column of the cut; runStrip counts its own steps and
     // answers false once it sees the cancel flag, which stops the schedule
     // at its test after the strip.
     const bool done = Kit::forEachStrip(tiles.columns(), plan, progress, [&] {
-        return [&](std::uint32_t i) {
+        return [&, b = StripBuffers(workspace)](std::uint32_t i) mutable {
             StripGeometry g;
             g.tx = tiles.tx0 + int(i);
             g.ty0 = tiles.ty0;
@@ -232,7 +242,7 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
                                g.area.right - origin.x);
             if (placed.intersected(write).isEmpty())
                 return g.tiles * axis.passes;
-            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp);
+            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp, b);
             return 0;
         };
     });

@@ -1,6 +1,6 @@
 #include "filters/fastVexlor/BoxBlurKernels.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ inline int clampRow(int y, int length) { return y < 0 ? 0 : (y >= length ? lengt
 
 } // namespace
 
-// Both kernels do the same float operations in the same order per column, so
+// The kernels do the same float operations in the same order per column, so
 // their results are identical.
 void boxColumnsScalar(const BoxColumnJob& job, const BoxBlurAxis& axis) {
     const int h = axis.half;
@@ -80,6 +80,44 @@ void boxColumnsSse2(const BoxColumnJob& job, const BoxBlurAxis& axis) {
             }
         }
         _mm_storeu_ps(job.acc + c, s);
+    }
+}
+
+// The SSE2 kernel's operations on eight columns at a time.
+__attribute__((target("avx2"))) void boxColumnsAvx2(const BoxColumnJob& job, const BoxBlurAxis& axis) {
+    const int h = axis.half;
+    const __m256 w1 = _mm256_set1_ps(axis.innerWeight), w2 = _mm256_set1_ps(axis.outerWeight),
+                 wc = _mm256_set1_ps(axis.centreWeight);
+    const int n = job.length;
+    // The buffers hold 64 columns, so the last group of eight may run past
+    // the strip's width into columns nobody reads.
+    for (int c = 0; c < job.width; c += 8) {
+        const float* in = job.in + c;
+        __m256 s = _mm256_loadu_ps(job.acc + c);
+        if (job.init) {
+            const int y0 = job.r0 - 1;
+            s = _mm256_mul_ps(w2, _mm256_loadu_ps(in + clampRow(y0 - h, n) * kRow));
+            for (int k = -(h - 1); k <= h - 1; ++k)
+                s = _mm256_add_ps(s, _mm256_mul_ps(wc, _mm256_loadu_ps(in + clampRow(y0 + k, n) * kRow)));
+            s = _mm256_add_ps(s, _mm256_mul_ps(w2, _mm256_loadu_ps(in + clampRow(y0 + h, n) * kRow)));
+        }
+        for (int y = job.r0; y < job.r1; ++y) {
+            const __m256 outer = _mm256_sub_ps(_mm256_loadu_ps(in + clampRow(y + h, n) * kRow),
+                                               _mm256_loadu_ps(in + clampRow(y - h - 1, n) * kRow));
+            const __m256 inner = _mm256_sub_ps(_mm256_loadu_ps(in + clampRow(y + h - 1, n) * kRow),
+                                               _mm256_loadu_ps(in + clampRow(y - h, n) * kRow));
+            s = _mm256_add_ps(_mm256_add_ps(s, _mm256_mul_ps(w2, outer)), _mm256_mul_ps(w1, inner));
+            if (job.transposed) {
+                alignas(32) float lanes[8];
+                _mm256_store_ps(lanes, s);
+                const int m = std::min(8, job.width - c);
+                for (int j = 0; j < m; ++j)
+                    job.out[std::size_t(c + j) * job.outStride + std::size_t(y)] = lanes[j];
+            } else {
+                _mm256_storeu_ps(job.out + std::size_t(y) * kRow + std::size_t(c), s);
+            }
+        }
+        _mm256_storeu_ps(job.acc + c, s);
     }
 }
 

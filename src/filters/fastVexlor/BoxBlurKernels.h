@@ -28,6 +28,8 @@ struct BoxColumnJob {
 
 void boxColumnsScalar(const BoxColumnJob& job, const BoxBlurAxis& axis);
 void boxColumnsSse2(const BoxColumnJob& job, const BoxBlurAxis& axis);
+// Needs AVX2 (the caller checks).
+void boxColumnsAvx2(const BoxColumnJob& job, const BoxBlurAxis& axis);
 
 } // namespace Detail
 } // namespace Filters

@@ -9,6 +9,7 @@
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "pixel/base/ColorModel.h"
+#include "processing/ApplyByBands.h"
 #include "processing/ApplyProcessing.h"
 
 #include <QtGlobal>
@@ -60,8 +61,9 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     if (r.isEmpty())
         return true;
     const QSize size(e.width(), e.height());
+    // The blend writes over the light blur, pixel by pixel after reading it.
     PixelPlane sharp(channels, DataStorage::kTypeF32, size), wide(channels, DataStorage::kTypeF32, size),
-        base(channels, DataStorage::kTypeF32, size), out(channels, DataStorage::kTypeF32, size);
+        base(channels, DataStorage::kTypeF32, size);
     DataStorage::copyData(base, source, channels, e, IPoint(0, 0));
     const IRect all(0, 0, e.width(), e.height());
 
@@ -76,21 +78,20 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     if (progress && progress->isCancelled())
         return false;
 
-    DataStorage::BaseDataProcessing::ptr_t op(new FastVxl_FloatDataProcessing(params));
+    // The blend runs by bands of tile rows over the pool, one operator per band.
+    const auto makeOperator = [&] { return DataStorage::BaseDataProcessing::ptr_t(new FastVxl_FloatDataProcessing(params)); };
     for (ChannelId id : channels) {
         if (progress)
             progress->beginStep(0.2 / channels.count());
-        DataStorage::ProcessingTarget target;
-        target.channel = out.channelForWrite(id);
-        target.region = Zelvo::Detail::RectRegion(r);
-        applyProcessing(*op, target, DataStorage::ProcessingSource{sharp.channel(id), IPoint()},
-                        DataStorage::ProcessingSource{wide.channel(id), IPoint()},
-                        DataStorage::ProcessingSource{base.channel(id), IPoint()}, progress);
-        if (progress && progress->isCancelled())
+        if (!DataStorage::applyProcessingByBands(makeOperator, *sharp.channelForWrite(id), r,
+                          {DataStorage::ProcessingSource{sharp.channel(id), IPoint()},
+                           DataStorage::ProcessingSource{wide.channel(id), IPoint()},
+                           DataStorage::ProcessingSource{base.channel(id), IPoint()}},
+                          progress))
             return false;
     }
     // Converted to the destination's type on the way: scaled, rounded, saturated.
-    DataStorage::copyData(destination, out, channels, r, IPoint(e.left + r.left, e.top + r.top));
+    DataStorage::copyData(destination, sharp, channels, r, IPoint(e.left + r.left, e.top + r.top));
     return true;
 }
 

@@ -49,6 +49,17 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     </message>
 </context>
 <context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -89,6 +100,36 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>%1 home page...</source>
         <translation>%1 主页...</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>浅色</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>灰色</translation>
     </message>
 </context>
 </TS>

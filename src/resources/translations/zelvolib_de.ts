@@ -49,6 +49,17 @@ Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.e
     </message>
 </context>
 <context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -89,6 +100,36 @@ Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.e
     <message>
         <source>%1 home page...</source>
         <translation>Zur Homepage von %1...</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Hell</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Dunkel</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Grau</translation>
     </message>
 </context>
 </TS>

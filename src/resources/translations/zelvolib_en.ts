@@ -49,6 +49,17 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     </message>
 </context>
 <context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -116,6 +127,36 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>Process is canceled, wait for end...</source>
         <translation>Process is canceled. Please wait.</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gray</translation>
     </message>
 </context>
 </TS>

@@ -49,6 +49,17 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
     </message>
 </context>
 <context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Ángulo</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -89,6 +100,36 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
     <message>
         <source>%1 home page...</source>
         <translation>Página de inicio de %1...</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Oscuro</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Oscuro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gris</translation>
     </message>
 </context>
 </TS>

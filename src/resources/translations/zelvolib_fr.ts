@@ -49,6 +49,17 @@ Veuillez nous envoyer le fichier journal &quot;ZELVO.log&quot; à support@zelvo.
     </message>
 </context>
 <context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -89,6 +100,36 @@ Veuillez nous envoyer le fichier journal &quot;ZELVO.log&quot; à support@zelvo.
     <message>
         <source>%1 home page...</source>
         <translation>Page d'accueil de %1...</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Clair</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Sombre</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Gris</translation>
     </message>
 </context>
 </TS>

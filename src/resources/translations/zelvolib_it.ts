@@ -49,6 +49,17 @@ Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.
     </message>
 </context>
 <context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Angolo</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -89,6 +100,36 @@ Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.
     <message>
         <source>%1 home page...</source>
         <translation>Pagina iniziale di %1...</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automatico</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Scuro</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Chiaro</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Scuro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Grigio</translation>
     </message>
 </context>
 </TS>

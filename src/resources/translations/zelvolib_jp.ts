@@ -49,6 +49,17 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     </message>
 </context>
 <context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -89,6 +100,36 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>%1 home page...</source>
         <translation>%1 ホームページ...</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>ライト</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>ダーク</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>グレー</translation>
     </message>
 </context>
 </TS>

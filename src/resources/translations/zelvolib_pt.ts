@@ -49,6 +49,17 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
     </message>
 </context>
 <context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -89,6 +100,36 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
     <message>
         <source>%1 home page...</source>
         <translation>Página inicial de %1...</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Automático</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Escuro</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Claro</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Escuro</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Cinza</translation>
     </message>
 </context>
 </TS>

@@ -49,6 +49,17 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     </message>
 </context>
 <context>
+    <name>ZelvoAngleParamClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Угол</translation>
+    </message>
+    <message>
+        <source>, °</source>
+        <translation>, °</translation>
+    </message>
+</context>
+<context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
@@ -89,6 +100,36 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>%1 home page...</source>
         <translation>Домашняя страница %1...</translation>
+    </message>
+</context>
+<context>
+    <name>QApplication</name>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+</context>
+<context>
+    <name>StyleName</name>
+    <message>
+        <source>ModernStyle</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>ModernGray</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>ZelvoStyle</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>DarkStyle</source>
+        <translation>Тёмная</translation>
+    </message>
+    <message>
+        <source>MidStyle</source>
+        <translation>Серая</translation>
     </message>
 </context>
 </TS>

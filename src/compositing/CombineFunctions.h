@@ -1,0 +1,81 @@
+#pragma once
+// The combine functions: one layer plane composited onto a destination plane
+// in one blend mode.
+//
+// Every combine function has the argument list of CombinerFunction:
+//   dst            the destination, written (colour ids through
+//                  channelForWrite, Alpha by the alpha step)
+//   region         the destination rectangles to recombine
+//   channels       colour ids 1 to 12 select colour channels, Alpha (13) the
+//                  alpha step; other ids are ignored
+//   backdrop       the colour below (x1), read at (0, 0)
+//   backdropAlpha  the alpha below (a1), read at (0, 0)
+//   source         the layer's colour (x2), read at p - sourceOffset
+//   sourceAlpha    the layer's alpha or mask (a2), read at p - alphaOffset
+//   pool           scratch planes (the non-separable modes only)
+//   opacity        0 to 1, scales a2
+// A colour id that backdrop or source lacks is skipped without a message and
+// keeps its content. The colour channels are finished before the alpha step,
+// so every colour operator reads a1 as it was before the call.
+//
+// Failures: a null backdropAlpha or sourceAlpha, or a colour id that dst
+// lacks while both planes hold it, gives one log line and no change. A
+// factory that yields no operator (mixed colour types give type 0) logs its
+// own critical line; the call then changes nothing, colour or alpha, and
+// logs "combine skipped: unsupported pixel types".
+//
+// Threads: a call runs on its caller's thread and builds its own operators.
+// Calls on disjoint tile-row bands of one destination may run at once, each
+// with its own pool; together they give the result of one call over the
+// union of the bands.
+
+#include "pixel/BufferMgr.h"
+#include "pixel/DataChannel.h"
+#include "pixel/PixelPlane.h"
+#include "pixel/base/ChannelTypes.h"
+#include "pixel/base/Rect.h"
+#include "pixel/base/RectRegion.h"
+#include "processing/ApplyProcessing.h"
+
+namespace Zelvo {
+namespace Document {
+
+// The scratch planes of the combine functions, by name and pixel type.
+using CombinerBufferPool = DataStorage::tBufferMgr<DataStorage::PixelPlane>;
+
+using CombinerFunction = void (*)(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                                  const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                                  const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                                  const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset,
+                                  const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity);
+
+// Normal (mode 2, and every unlisted id): per colour channel, with a =
+// opacity * a2 and ar = a1 + a - a1 * a, x1 where ar is 0, else
+// (x1 * a1 * (1 - a) + x2 * a) / ar; then the alpha step.
+void CmbFn_Normal(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                  const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                  const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                  const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                  CombinerBufferPool* pool, float opacity);
+
+// Dissolve (mode 3): the layer's colour, converted to dst's type and not
+// weakened by the opacity, wherever sourceAlpha is not zero; then the alpha
+// step with the opacity. The scattering comes from the caller, which hands
+// in an alpha already dissolved into 0 or full values.
+void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                    CombinerBufferPool* pool, float opacity);
+
+// The alpha step every combine function ends with: when channels holds
+// Alpha, dst's Alpha becomes a1 + a2 * opacity - a1 * a2 * opacity over the
+// region (a1 read at (0, 0), a2 at sourceAlpha's offset); otherwise nothing.
+// False with one log line when it cannot run (no Alpha in dst, a null
+// input, unsupported types).
+bool CombineAlphaChannel(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                         const DataStorage::ChannelSet& channels, const DataStorage::DataChannel* backdropAlpha,
+                         const DataStorage::ProcessingSource& sourceAlpha, float opacity);
+
+} // namespace Document
+} // namespace Zelvo

@@ -1,0 +1,122 @@
+#include "compositing/CombinerModes.h"
+
+#include "compositing/CompositingLogging.h"
+
+#include <atomic>
+#include <utility>
+
+namespace Zelvo {
+namespace Document {
+
+using namespace DataStorage;
+using Zelvo::Detail::RectRegion;
+
+const std::array<CombinerMode, kModeCount> CombinerModes = {{
+    {kModePassThrough, "Pass Through", "PassThrough_HINT"},
+    {kModeNormal, "Normal", "Normal_HINT"},
+    {kModeDissolve, "Dissolve", "Dissolve_HINT"},
+    {kModeDarken, "Darken", "Darken_HINT"},
+    {kModeMultiply, "Multiply", "Multiply_HINT"},
+    {kModeColorBurn, "Color Burn", "ColorBurn_HINT"},
+    {kModeLinearBurn, "Linear Burn", "LinearBurn_HINT"},
+    {kModeDarkerColor, "Darker Color", "DarkerColor_HINT"},
+    {kModeLighten, "Lighten", "Lighten_HINT"},
+    {kModeScreen, "Screen", "Screen_HINT"},
+    {kModeColorDodge, "Color Dodge", "ColorDodge_HINT"},
+    {kModeLinearDodge, "Linear Dodge", "LinearDodge_HINT"},
+    {kModeLighterColor, "Lighter Color", "LighterColor_HINT"},
+    {kModeOverlay, "Overlay", "Overlay_HINT"},
+    {kModeSoftLight, "Soft Light", "SoftLight_HINT"},
+    {kModeHardLight, "Hard Light", "HardLight_HINT"},
+    {kModeLinearLight, "Linear Light", "LinearLight_HINT"},
+    {kModeVividLight, "Vivid Light", "VividLight_HINT"},
+    {kModePinLight, "Pin Light", "PinLight_HINT"},
+    {kModeHardMix, "Hard Mix", "HardMix_HINT"},
+    {kModeDifference, "Difference", "Difference_HINT"},
+    {kModeExclusion, "Exclusion", "Exclusion_HINT"},
+    {kModeSubtract, "Subtract", "Subtract_HINT"},
+    {kModeDivide, "Divide", "Divide_HINT"},
+    {kModeHue, "Hue", "Hue_HINT"},
+    {kModeSaturation, "Saturation", "Saturation_HINT"},
+    {kModeColor, "Color", "Color_HINT"},
+    {kModeLuminosity, "Luminosity", "Luminosity_HINT"},
+}};
+
+namespace {
+
+// Row index of each id - 1; consulted only after the id passed the mask.
+constexpr std::array<std::int8_t, kModeSlots> kRowOfSlot = [] {
+    std::array<std::int8_t, kModeSlots> rows{};
+    std::int8_t next = 0;
+    for (int id = 1; id <= kModeSlots; ++id)
+        rows[std::size_t(id - 1)] = IsValidMode(id) ? next++ : std::int8_t(-1);
+    return rows;
+}();
+static_assert(kRowOfSlot[kModeLuminosity - 1] == kModeCount - 1, "the mask names exactly the 28 rows");
+
+QString keyOf(const CombinerMode& row) {
+    QString key = QString::fromLatin1(row.name);
+    key.remove(QLatin1Char(' '));
+    return key;
+}
+
+// A listed mode whose own operator has not been built yet: the Normal
+// result, reported once per mode and process.
+std::atomic<bool> g_pendingReported[kModeSlots];
+
+template <std::uint32_t Id>
+void combineAsNormal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
+                     const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,
+                     const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {
+    if (!g_pendingReported[Id - 1].exchange(true, std::memory_order_relaxed))
+        qCWarning(lcCompositing, "%s",
+                  qUtf8Printable(QStringLiteral("Blend mode \"%1\" has no operator yet; combined as Normal")
+                                     .arg(QString::fromLatin1(ModeRow(int(Id))->name))));
+    CmbFn_Normal(dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha, sourceOffset, alphaOffset, pool,
+                 opacity);
+}
+
+template <std::uint32_t Id>
+constexpr CombinerFunction functionOfSlot() {
+    if constexpr (Id == kModePassThrough)
+        return nullptr;
+    else if constexpr (Id == kModeNormal || !IsValidMode(Id))
+        return &CmbFn_Normal;
+    else if constexpr (Id == kModeDissolve)
+        return &CmbFn_Dissolve;
+    else
+        return &combineAsNormal<Id>;
+}
+
+template <std::size_t... I>
+constexpr std::array<CombinerFunction, kModeSlots> makeFunctions(std::index_sequence<I...>) {
+    return {{functionOfSlot<std::uint32_t(I + 1)>()...}};
+}
+
+} // namespace
+
+const std::array<CombinerFunction, kModeSlots> CombinerFunctions =
+    makeFunctions(std::make_index_sequence<std::size_t(kModeSlots)>());
+
+CombinerFunction FunctionOfMode(int id) {
+    return id >= 1 && id <= kModeSlots ? CombinerFunctions[std::size_t(id - 1)] : &CmbFn_Normal;
+}
+
+const CombinerMode* ModeRow(int id) {
+    return IsValidMode(id) ? &CombinerModes[std::size_t(kRowOfSlot[std::size_t(id - 1)])] : nullptr;
+}
+
+QString ModeKey(int id) {
+    const CombinerMode* row = ModeRow(id);
+    return row ? keyOf(*row) : QString();
+}
+
+std::uint32_t ModeFromKey(const QString& key) {
+    for (const CombinerMode& row : CombinerModes)
+        if (keyOf(row) == key)
+            return row.id;
+    return kModeNormal;
+}
+
+} // namespace Document
+} // namespace Zelvo

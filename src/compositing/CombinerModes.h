@@ -1,0 +1,88 @@
+#pragma once
+// The blend modes: the 28 fixed mode ids, their names and hint keys, and the
+// table that gives each id its combine function.
+//
+// An id is valid when its bit (id - 1) is set in kValidModes; every other
+// number is an unlisted id. Unlisted ids never fail: they combine as Normal
+// and have an empty key. Settings store a mode by its key, the English name
+// without blanks.
+
+#include "compositing/CombineFunctions.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace Zelvo {
+namespace Document {
+
+enum BlendMode : std::uint32_t {
+    kModePassThrough = 1,
+    kModeNormal = 2,
+    kModeDissolve = 3,
+    kModeDarken = 10,
+    kModeMultiply = 11,
+    kModeColorBurn = 12,
+    kModeLinearBurn = 13,
+    kModeDarkerColor = 14,
+    kModeLighten = 20,
+    kModeScreen = 21,
+    kModeColorDodge = 22,
+    kModeLinearDodge = 23,
+    kModeLighterColor = 24,
+    kModeOverlay = 30,
+    kModeSoftLight = 31,
+    kModeHardLight = 32,
+    kModeLinearLight = 33,
+    kModeVividLight = 34,
+    kModePinLight = 35,
+    kModeHardMix = 36,
+    kModeDifference = 40,
+    kModeExclusion = 41,
+    kModeSubtract = 42,
+    kModeDivide = 43,
+    kModeHue = 51,
+    kModeSaturation = 52,
+    kModeColor = 53,
+    kModeLuminosity = 54,
+};
+
+// Bit (id - 1) set for each of the 28 valid ids.
+constexpr std::uint64_t kValidModes = 0x3C078FE0F83E07ull;
+// Ids 1 to kModeSlots have an entry in CombinerFunctions.
+constexpr int kModeSlots = 54;
+constexpr int kModeCount = 28;
+
+constexpr bool IsValidMode(std::int64_t id) {
+    return id >= 1 && id <= kModeSlots && ((kValidModes >> (id - 1)) & 1u) != 0;
+}
+
+// One row of the mode table: the id, the untranslated English name (the
+// source text of its translation) and the source text of its hint.
+struct CombinerMode {
+    std::uint32_t id;
+    const char* name;
+    const char* hint;
+};
+
+// The 28 rows in ascending id order.
+extern const std::array<CombinerMode, kModeCount> CombinerModes;
+
+// The combine function of each id, indexed by id - 1: Pass Through has none,
+// every unlisted id holds CmbFn_Normal.
+extern const std::array<CombinerFunction, kModeSlots> CombinerFunctions;
+
+// CombinerFunctions[id - 1] for 1 <= id <= 54, else CmbFn_Normal.
+CombinerFunction FunctionOfMode(int id);
+// The row of a valid id; null for an unlisted one.
+const CombinerMode* ModeRow(int id);
+// The settings key of a valid id ("PassThrough", "ColorBurn"); empty for an
+// unlisted one. Never translated.
+QString ModeKey(int id);
+// The id of the first row whose key equals key exactly (case-sensitive, key
+// not stripped); Normal when none does.
+std::uint32_t ModeFromKey(const QString& key);
+
+} // namespace Document
+} // namespace Zelvo

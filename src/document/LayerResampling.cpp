@@ -1,0 +1,755 @@
+#include "document/LayerResampling.h"
+
+#include "document/DocLogging.h"
+#include "document/LayerSampling.h"
+#include "pixel/base/ChannelTraits.h"
+#include "pixel/base/RowCopy.h"
+#include "pixel/base/Schedule.h"
+#include "pixel/base/TileGrid.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Zelvo {
+namespace Document {
+namespace Detail {
+
+using DataStorage::BaseProgressData;
+using DataStorage::ChannelId;
+using DataStorage::ChannelSet;
+using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
+using DataStorage::ProgressData;
+using DataStorage::ProgressStage;
+namespace Kit = DataStorage::Kit;
+
+namespace {
+
+constexpr std::uint32_t kColourIds = 8190;         // ids 1 to 12
+constexpr std::uint32_t kAllButNone = 0x7ffffffeu;  // ids 1 to 30
+
+template <class T>
+constexpr T fullScale() {
+    if constexpr (Kit::ChannelTraits<T>::kIsFloat)
+        return T(1);
+    else
+        return T(Kit::ChannelTraits<T>::kFullScale);
+}
+
+// Half the full scale, truncated.
+template <class T>
+constexpr T midGrey() {
+    if constexpr (Kit::ChannelTraits<T>::kIsFloat)
+        return T(0.5f);
+    else
+        return T(Kit::ChannelTraits<T>::kFullScale / 2);
+}
+
+int areaSteps(const IRect& r) {
+    const std::int64_t a = std::int64_t(r.width()) * std::int64_t(r.height());
+    return int(std::min<std::int64_t>(a, std::numeric_limits<int>::max()));
+}
+
+bool inside(const IRect& r, int width, int height) {
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height;
+}
+
+// Positions stepped by addition over a tile rectangle for a transform free of
+// perspective: the row start begins at p00 and gains dy per row, the
+// position gains dx per element. offset is subtracted from every corner.
+struct SteppedPositions {
+    SamplePoint p00, dx, dy;
+
+    SteppedPositions(const DAffineTransform& m, const IRect& r, double offset) {
+        p00 = mapPoint(m, r.left + 0.5, r.top + 0.5);
+        const SamplePoint p10 = mapPoint(m, r.right - 0.5, r.top + 0.5);
+        const SamplePoint p01 = mapPoint(m, r.left + 0.5, r.bottom - 0.5);
+        p00.x -= offset;
+        p00.y -= offset;
+        if (r.width() >= 2)
+            dx = SamplePoint{(p10.x - offset - p00.x) / (r.width() - 1), (p10.y - offset - p00.y) / (r.width() - 1)};
+        if (r.height() >= 2)
+            dy = SamplePoint{(p01.x - offset - p00.x) / (r.height() - 1), (p01.y - offset - p00.y) / (r.height() - 1)};
+    }
+
+    // f(x, y, position) for every element of r, rows top to bottom.
+    template <class F>
+    void forEach(const IRect& r, F&& f) const {
+        SamplePoint row = p00;
+        for (int y = r.top; y < r.bottom; ++y) {
+            SamplePoint p = row;
+            for (int x = r.left; x < r.right; ++x) {
+                f(x, y, p);
+                p.x += dx.x;
+                p.y += dx.y;
+            }
+            row.x += dy.x;
+            row.y += dy.y;
+        }
+    }
+};
+
+// The state every tile of one call reads.
+struct CallGeometry {
+    DAffineTransform m, mi;
+    IRect clip;
+    int width = 0, height = 0;  // the source
+    Reduction reduction;
+    bool affine = true;         // free of perspective
+};
+
+// The margin of a mode's block.
+template <int Mode>
+void blockMargin(const Reduction& r, int& mx, int& my) {
+    if constexpr (Mode == 0) {
+        mx = my = 1;
+    } else {
+        mx = Mode == 1 ? r.fx : 2 * r.fx;
+        my = Mode == 1 ? r.fy : 2 * r.fy;
+    }
+}
+
+// Reads rect (inside the channel) into out, rows stride elements apart, on
+// the calling thread: every thread of a driver reads its own blocks, and a
+// transfer spread over the pool from each of them only queues for the pool.
+template <class T>
+void copyBlock(const DataChannel& c, const IRect& rect, T* out, std::size_t stride) {
+    DataChannel::TileReadOnly reader(&c);
+    c.grid().forEachPiece(rect, [&](const Kit::TilePiece& piece) {
+        reader.switchTo(piece.number);
+        const T* from = reader.pixels<T>() + piece.index;
+        T* to = out + std::size_t(piece.rect.top - rect.top) * stride + std::size_t(piece.rect.left - rect.left);
+        Kit::copyRows(reinterpret_cast<unsigned char*>(to), std::ptrdiff_t(stride * sizeof(T)),
+                      reinterpret_cast<const unsigned char*>(from), std::ptrdiff_t(Kit::kTileSide * sizeof(T)),
+                      std::size_t(piece.rect.width()) * sizeof(T), piece.rect.height(), false);
+    });
+}
+
+// Stops one thread's run once it has seen the cancel flag after a looped tile.
+struct RunStop {
+    bool stopped = false;
+};
+
+// ---- one channel ------------------------------------------------------------
+
+template <class T, int Mode>
+class ChannelTileRun {
+public:
+    ChannelTileRun(const DataChannel& source, DataChannel& destination, const CallGeometry& g,
+                   BaseProgressData* progress, T background, bool clamp, std::atomic<bool>& cancelled)
+        : m_source(source),
+          m_destination(destination),
+          m_g(g),
+          m_progress(progress),
+          m_background(background),
+          m_clamp(clamp),
+          m_cancelled(cancelled),
+          m_writer(&destination) {}
+
+    int operator()(const Kit::TilePiece& piece) {
+        if (m_stop.stopped)
+            return 0;
+        const IRect& t = piece.rect;
+        const int area = areaSteps(t);
+        const IRect r = MapRectBounds(t, m_g.clip, m_g.m, m_g.mi);
+        if (r.intersected(IRect(0, 0, m_g.width, m_g.height)).isEmpty()) {
+            advance(area);
+            return 0;
+        }
+        int mx, my;
+        blockMargin<Mode>(m_g.reduction, mx, my);
+        const bool reducing = Mode != 0 && m_g.reduction.reduces();
+        const IRect e = expandBlock(r, mx, my, m_g.reduction.fx, m_g.reduction.fy, reducing);
+        T value;
+        if (inside(e, m_g.width, m_g.height) && m_source.isUniform(e, &value)) {
+            if (piece.wholeTile)
+                m_destination.fillTile(piece.number, &value);
+            else
+                m_destination.fill(t, &value);
+            advance(area);
+            return 0;
+        }
+        readBlock(e.intersected(IRect(0, 0, m_g.width, m_g.height)), reducing);
+        m_writer.switchTo(piece.number);
+        T* out = m_writer.pixels<T>();
+        if constexpr (Mode == 0)
+            nearestLoop(t, out);
+        else
+            filteredLoop(t, out);
+        if (m_progress && m_progress->isCancelled()) {
+            m_stop.stopped = true;
+            m_cancelled.store(true, std::memory_order_relaxed);
+            return 0;
+        }
+        advance(area);
+        return 0;
+    }
+
+private:
+    void advance(int area) {
+        if (m_progress)
+            m_progress->step(area);
+    }
+
+    void readBlock(const IRect& block, bool reducing) {
+        m_block.setBlock(block, m_g.reduction.fx, m_g.reduction.fy, reducing);
+        m_block.buffer.resize(std::size_t(m_block.bw) * std::size_t(m_block.bh));
+        copyBlock(m_source, block, m_block.buffer.data(), std::size_t(m_block.bw));
+        m_block.rowStride = m_block.bw;
+        if (reducing) {
+            if constexpr (Mode == 1) {
+                BoxReduce(m_block.fx, m_block.fy, m_block.bw, m_block.bh, m_block.buffer.data(), m_block.acc);
+                m_block.rowStride = m_block.rw;
+            } else {
+                BoxReduceInterleaved(m_block.fx, m_block.fy, m_block.bw, m_block.bh, m_block.buffer.data(),
+                                     m_block.acc, 1);
+            }
+        }
+    }
+
+    void nearestLoop(const IRect& t, T* out) {
+        const auto sample = [&](int x, int y, const SamplePoint& p) {
+            SampleNearest(p, m_block, out[Kit::elementIndex(x, y)]);
+        };
+        if (m_g.affine) {
+            // Stepped positions are already less the half pixel.
+            const SteppedPositions steps(m_g.m, t, 0.5);
+            steps.forEach(t, [&](int x, int y, const SamplePoint& q) {
+                int i, j;
+                if (!roundToIndex(q.x, i) || !roundToIndex(q.y, j))
+                    return;
+                i -= m_block.bx0;
+                j -= m_block.by0;
+                if (i >= 0 && j >= 0 && i < m_block.bw && j < m_block.bh)
+                    out[Kit::elementIndex(x, y)] = m_block.at(i, j);
+            });
+            return;
+        }
+        for (int y = t.top; y < t.bottom; ++y)
+            for (int x = t.left; x < t.right; ++x)
+                sample(x, y, mapPoint(m_g.m, x + 0.5, y + 0.5));
+    }
+
+    void filteredLoop(const IRect& t, T* out) {
+        for (int y = t.top; y < t.bottom; ++y)
+            for (int x = t.left; x < t.right; ++x) {
+                const SamplePoint p = mapPoint(m_g.m, x + 0.5, y + 0.5);
+                const auto footprint = [&] {
+                    return m_g.reduction.precomputed ? m_g.reduction.footprint
+                                                     : perspectiveFootprint(m_g.m, x, y, p);
+                };
+                T& e = out[Kit::elementIndex(x, y)];
+                if constexpr (Mode == 1)
+                    SampleBilinear(p, m_block, m_g.width, m_g.height, footprint, m_background, e);
+                else
+                    SampleBicubic(p, m_block, m_g.width, m_g.height, footprint, m_background, m_clamp, e);
+            }
+    }
+
+    const DataChannel& m_source;
+    DataChannel& m_destination;
+    const CallGeometry& m_g;
+    BaseProgressData* m_progress;
+    T m_background;
+    bool m_clamp;
+    std::atomic<bool>& m_cancelled;
+    DataChannel::TileReadWrite m_writer;
+    SourceBlock<T> m_block;
+    RunStop m_stop;
+};
+
+// The schedule of destination tiles: threads take consecutive runs of tiles.
+Kit::SchedulePlan tilePlan() {
+    Kit::SchedulePlan plan;
+    plan.handout = Kit::Handout::kRuns;
+    return plan;
+}
+
+} // namespace
+
+template <class T, int Mode>
+bool TransformLayerPixels(const DataChannel& source, DataChannel& destination, const IRect& clip,
+                          const IRect& target, const DAffineTransform& m, BaseProgressData* progress, T background,
+                          bool clamp) {
+    static_assert(Mode >= 0 && Mode <= 2, "modes 0 nearest, 1 bilinear, 2 bicubic");
+    ProgressData* staged = dynamic_cast<ProgressData*>(progress);
+    // The nearest instances open their stage only once the early exits are past.
+    std::optional<ProgressStage> stage;
+    if (Mode != 0)
+        stage.emplace(staged);
+    const IRect d = target.intersected(destination.rect());
+    if (d.isEmpty())
+        return true;
+    CallGeometry g;
+    g.m = m;
+    if (!invertSampling(m, g.mi)) {
+        qCWarning(lcDocument()) << "TransformLayerPixels: the sampling transform is singular or not finite";
+        return true;
+    }
+    g.clip = clip;
+    g.width = source.width();
+    g.height = source.height();
+    g.affine = isFreeOfPerspective(m);
+    const IRect sourceRect = source.rect();
+    const IRect s = MapRectBounds(d, clip, g.m, g.mi);
+    if (s.intersected(sourceRect).isEmpty()) {
+        destination.fill(d, &background);
+        return true;
+    }
+    T value;
+    if (inside(s, g.width, g.height) && source.isUniform(s, &value)) {
+        if (progress && Mode != 1)
+            progress->setSteps(1);
+        destination.fill(d, &value);
+        if (progress && Mode != 1)
+            progress->step(1);
+        return true;
+    }
+    if (Mode == 0)
+        stage.emplace(staged);
+    if (progress)
+        progress->setSteps(areaSteps(d));
+    destination.fill(d, &background);
+    if (Mode != 0)
+        g.reduction = ReductionFactors(g.m, g.mi);
+
+    std::atomic<bool> cancelled{false};
+    Kit::forEachTile(destination.grid(), d, tilePlan(), Kit::noRecord(), [&] {
+        return ChannelTileRun<T, Mode>(source, destination, g, progress, background, clamp, cancelled);
+    });
+    return !cancelled.load();
+}
+
+// ---- a plane ----------------------------------------------------------------
+
+namespace {
+
+// The channels of one raster render and what every tile reads of them.
+template <class T>
+struct RasterCall {
+    CallGeometry g;
+    std::vector<ChannelId> ids;
+    std::vector<const DataChannel*> in;
+    std::vector<DataChannel*> out;
+    std::vector<T> background;
+    const DataChannel* sourceAlpha = nullptr;
+    DataChannel* destinationAlpha = nullptr;
+    bool alphaCounts = false;
+    BaseProgressData* progress = nullptr;
+};
+
+template <class T, int Mode>
+class RasterTileRun {
+    static constexpr int kTaps = Mode == 1 ? 2 : 4;
+
+public:
+    RasterTileRun(const RasterCall<T>& call, std::atomic<bool>& cancelled)
+        : m_c(call), m_cancelled(cancelled), m_alphaWriter(call.destinationAlpha) {
+        const std::size_t n = call.ids.size();
+        m_blocks.resize(n);
+        m_writers.reserve(n);
+        for (DataChannel* c : call.out)
+            m_writers.emplace_back(c);
+        m_outs.resize(n);
+        m_acc.resize(n);
+    }
+
+    int operator()(const Kit::TilePiece& piece) {
+        if (m_stop.stopped)
+            return 0;
+        const CallGeometry& g = m_c.g;
+        const IRect& r = piece.rect;
+        const int area = areaSteps(r);
+        const IRect srcRect(0, 0, g.width, g.height);
+        const IRect b = MapRectBounds(r, g.clip, g.m, g.mi);
+        if (b.isEmpty() || b.intersected(srcRect).isEmpty()) {
+            advance(area);
+            return 0;
+        }
+        int mx, my;
+        blockMargin<Mode>(g.reduction, mx, my);
+        const bool reducing = Mode != 0 && g.reduction.reduces();
+        const IRect e = expandBlock(b, mx, my, g.reduction.fx, g.reduction.fy, reducing);
+
+        bool general = true;
+        if (inside(e, g.width, g.height)) {
+            bool settled = true;
+            if (m_c.alphaCounts) {
+                T a;
+                if (!m_c.sourceAlpha->isUniform(e, &a)) {
+                    settled = false;
+                } else if (a == T(0)) {
+                    advance(area);
+                    return 0;
+                } else {
+                    if (m_c.destinationAlpha)
+                        setOver(*m_c.destinationAlpha, piece, a);
+                    settled = a == fullScale<T>();
+                }
+            } else if (m_c.destinationAlpha) {
+                setOver(*m_c.destinationAlpha, piece, fullScale<T>());
+            }
+            if (settled) {
+                std::vector<T>& values = m_values;
+                values.resize(m_c.ids.size());
+                bool uniform = true;
+                for (std::size_t k = 0; k < m_c.ids.size() && uniform; ++k)
+                    uniform = m_c.in[k]->isUniform(e, &values[k]);
+                if (uniform) {
+                    for (std::size_t k = 0; k < m_c.ids.size(); ++k)
+                        setOver(*m_c.out[k], piece, values[k]);
+                    advance(area);
+                    return 0;
+                }
+                general = false;
+            }
+        }
+
+        const IRect block = e.intersected(srcRect);
+        const bool withAlpha = general && m_c.alphaCounts;
+        fetch(block, reducing, withAlpha);
+        for (std::size_t k = 0; k < m_writers.size(); ++k) {
+            m_writers[k].switchTo(piece.number);
+            m_outs[k] = m_writers[k].template pixels<T>();
+        }
+        m_alphaOut = nullptr;
+        if (m_c.destinationAlpha && general) {
+            m_alphaWriter.switchTo(piece.number);
+            m_alphaOut = m_alphaWriter.template pixels<T>();
+        }
+        if constexpr (Mode == 0) {
+            nearestLoop(r, general, withAlpha);
+        } else {
+            const bool copy = !general && g.affine && r.width() >= Mode + 1 && r.height() >= Mode + 1;
+            if (copy) {
+                copyLoop(r);
+            } else if (general) {
+                generalLoop(r, withAlpha, false);
+            } else {
+                // A tile too small for the copy loop, or one under a
+                // perspective: composited, its settled alpha left alone.
+                generalLoop(r, false, true);
+            }
+        }
+        if (m_c.progress && m_c.progress->isCancelled()) {
+            m_stop.stopped = true;
+            m_cancelled.store(true, std::memory_order_relaxed);
+            return 0;
+        }
+        advance(area);
+        return 0;
+    }
+
+private:
+    void advance(int area) {
+        if (m_c.progress)
+            m_c.progress->step(area);
+    }
+
+    static void setOver(DataChannel& c, const Kit::TilePiece& piece, T v) {
+        if (piece.wholeTile)
+            c.fillTile(piece.number, &v);
+        else
+            c.fill(piece.rect, &v);
+    }
+
+    void fetch(const IRect& block, bool reducing, bool withAlpha) {
+        const Reduction& red = m_c.g.reduction;
+        m_geometry.setBlock(block, red.fx, red.fy, reducing);
+        const std::size_t size = std::size_t(m_geometry.bw) * std::size_t(m_geometry.bh);
+        const std::size_t stride = std::size_t(m_geometry.bw);
+        if (withAlpha) {
+            m_alpha.resize(size);
+            copyBlock(*m_c.sourceAlpha, block, m_alpha.data(), stride);
+        }
+        for (std::size_t k = 0; k < m_blocks.size(); ++k) {
+            m_blocks[k].resize(size);
+            copyBlock(*m_c.in[k], block, m_blocks[k].data(), stride);
+        }
+        m_stride = m_geometry.bw;
+        if (!reducing)
+            return;
+        const int fx = m_geometry.fx, fy = m_geometry.fy, bw = m_geometry.bw, bh = m_geometry.bh;
+        for (std::size_t k = 0; k < m_blocks.size(); ++k) {
+            if (withAlpha)
+                BoxReduceWeighted(fx, fy, bw, bh, m_blocks[k].data(), m_sums, m_alpha.data(), m_weights);
+            else
+                BoxReduce(fx, fy, bw, bh, m_blocks[k].data(), m_reduceAcc);
+        }
+        if (withAlpha)
+            BoxReduce(fx, fy, bw, bh, m_alpha.data(), m_reduceAcc);
+        m_stride = m_geometry.rw;
+    }
+
+    T blockAt(const std::vector<T>& b, int col, int row) const {
+        return b[std::size_t(row) * std::size_t(m_stride) + std::size_t(col)];
+    }
+
+    // Mode 0, both loops.
+    void nearestLoop(const IRect& r, bool general, bool withAlpha) {
+        const CallGeometry& g = m_c.g;
+        const std::size_t n = m_blocks.size();
+        const T full = fullScale<T>();
+        const bool greyFirst = !general && !g.affine;
+        const auto pixel = [&](int x, int y, const SamplePoint& q) {
+            const std::size_t at = Kit::elementIndex(x, y);
+            if (greyFirst) {
+                const T grey = midGrey<T>();
+                for (std::size_t k = 0; k < n; ++k)
+                    m_outs[k][at] = grey;
+            }
+            int i, j;
+            if (!roundToIndex(q.x, i) || !roundToIndex(q.y, j))
+                return;
+            i -= m_geometry.bx0;
+            j -= m_geometry.by0;
+            if (i < 0 || j < 0 || i >= m_geometry.bw || j >= m_geometry.bh)
+                return;
+            if (!general) {
+                for (std::size_t k = 0; k < n; ++k)
+                    m_outs[k][at] = blockAt(m_blocks[k], i, j);
+                return;
+            }
+            const T a = withAlpha ? blockAt(m_alpha, i, j) : full;
+            if (a == T(0))
+                return;
+            if (m_alphaOut) {
+                m_alphaOut[at] = a;
+                for (std::size_t k = 0; k < n; ++k)
+                    m_outs[k][at] = blockAt(m_blocks[k], i, j);
+                return;
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                const T s = blockAt(m_blocks[k], i, j);
+                m_outs[k][at] = a == full ? s : composite(s, a, m_c.background[k]);
+            }
+        };
+        if (g.affine) {
+            const SteppedPositions steps(g.m, r, 0.5);
+            steps.forEach(r, pixel);
+            return;
+        }
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                SamplePoint q = mapPoint(g.m, x + 0.5, y + 0.5);
+                q.x -= 0.5;
+                q.y -= 0.5;
+                pixel(x, y, q);
+            }
+    }
+
+    // (bg (F - a) + s a) / F, the integer division truncating.
+    static T composite(T s, T a, T bg) {
+        if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
+            return (1.0f - a) * bg + a * s;
+        } else {
+            constexpr std::uint64_t f = Kit::ChannelTraits<T>::kFullScale;
+            return T((std::uint64_t(bg) * (f - a) + std::uint64_t(s) * a) / f);
+        }
+    }
+
+    // Modes 1 and 2 over a settled, opaque, interior block.
+    void copyLoop(const IRect& r) {
+        const CallGeometry& g = m_c.g;
+        const std::size_t n = m_blocks.size();
+        constexpr int first = kTaps == 2 ? 0 : -1;
+        // The margin keeps the taps inside; the limits only guard rounding.
+        const int loX = -first, hiX = m_geometry.rw - kTaps - first;
+        const int loY = -first, hiY = m_geometry.rh - kTaps - first;
+        const SteppedPositions steps(g.m, r, 0.0);
+        steps.forEach(r, [&](int x, int y, const SamplePoint& p) {
+            const float u = blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx);
+            const float v = blockCoordinate(p.y, m_geometry.by0, m_geometry.fy);
+            int i = int(u), j = int(v);
+            const float tx = u - float(i), ty = v - float(j);
+            i = std::min(std::max(i, loX), hiX);
+            j = std::min(std::max(j, loY), hiY);
+            float wx[kTaps], wy[kTaps];
+            tapWeights<kTaps>(tx, wx);
+            tapWeights<kTaps>(ty, wy);
+            const std::size_t at = Kit::elementIndex(x, y);
+            for (std::size_t k = 0; k < n; ++k) {
+                float s = 0.0f;
+                for (int rr = 0; rr < kTaps; ++rr)
+                    for (int cc = 0; cc < kTaps; ++cc)
+                        s += float(blockAt(m_blocks[k], i + first + cc, j + first + rr)) * (wx[cc] * wy[rr]);
+                m_outs[k][at] = storeSample<T>(s, Mode == 2);
+            }
+        });
+    }
+
+    // Modes 1 and 2, exact positions. composite: results go over the
+    // background values and the destination alpha is not written.
+    void generalLoop(const IRect& r, bool withAlpha, bool composite) {
+        const CallGeometry& g = m_c.g;
+        const std::size_t n = m_blocks.size();
+        const float full = Kit::ChannelTraits<T>::kFullScaleF;
+        float* acc = m_acc.data();
+        T* alphaOut = composite ? nullptr : m_alphaOut;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const SamplePoint p = mapPoint(g.m, x + 0.5, y + 0.5);
+                if (outsideSampling(p, g.width, g.height, m_geometry.fx, m_geometry.fy))
+                    continue;
+                Taps<kTaps> t;
+                if (!tapsAt<kTaps>(blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx),
+                                   blockCoordinate(p.y, m_geometry.by0, m_geometry.fy), m_geometry.rw,
+                                   m_geometry.rh, t))
+                    continue;
+                float c = 1.0f;
+                if (t.edge)
+                    c = EdgeCoverage(p, g.reduction.precomputed ? g.reduction.footprint
+                                                                : perspectiveFootprint(g.m, x, y, p),
+                                     g.width, g.height);
+                std::fill(acc, acc + n, 0.0f);
+                float sum = 0.0f;
+                for (int rr = 0; rr < kTaps; ++rr)
+                    for (int cc = 0; cc < kTaps; ++cc) {
+                        float w = t.wx[cc] * t.wy[rr];
+                        if (withAlpha)
+                            w *= float(blockAt(m_alpha, t.col[cc], t.row[rr])) / full;
+                        sum += w;
+                        for (std::size_t k = 0; k < n; ++k)
+                            acc[k] += w * float(blockAt(m_blocks[k], t.col[cc], t.row[rr]));
+                    }
+                if (!withAlpha && !(Mode == 2 && t.edge))
+                    sum = 1.0f;
+                if (!(c > 0.0f))
+                    continue;
+                if (Mode == 1 ? !(sum > 1e-5f) : !(sum >= 1e-5f))
+                    continue;
+                const float a = Mode == 1 ? c * sum : c * std::min(sum, 1.0f);
+                const std::size_t at = Kit::elementIndex(x, y);
+                if (alphaOut) {
+                    alphaOut[at] = storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
+                    for (std::size_t k = 0; k < n; ++k)
+                        m_outs[k][at] = storeSample<T>(acc[k] / sum, Mode == 2);
+                } else {
+                    for (std::size_t k = 0; k < n; ++k)
+                        m_outs[k][at] =
+                            storeSample<T>(a * (acc[k] / sum) + (1.0f - a) * float(m_c.background[k]), Mode == 2);
+                }
+            }
+    }
+
+    const RasterCall<T>& m_c;
+    std::atomic<bool>& m_cancelled;
+    std::vector<DataChannel::TileReadWrite> m_writers;
+    DataChannel::TileReadWrite m_alphaWriter;
+    std::vector<T*> m_outs;
+    T* m_alphaOut = nullptr;
+    BlockGeometry m_geometry;
+    std::ptrdiff_t m_stride = 0;
+    std::vector<std::vector<T>> m_blocks;
+    std::vector<T> m_alpha;
+    std::vector<T> m_values;
+    std::vector<ReduceSum<T>> m_reduceAcc;
+    std::vector<float> m_sums, m_weights, m_acc;
+    RunStop m_stop;
+};
+
+} // namespace
+
+template <class T, int Mode>
+bool RenderRasterPixels(const PixelPlane& source, PixelPlane& destination, const IRect& rect,
+                        const DAffineTransform& m, BaseProgressData* progress, const T* background) {
+    static_assert(Mode >= 0 && Mode <= 2, "modes 0 nearest, 1 bilinear, 2 bicubic");
+    if (!(rect.right > rect.left && rect.bottom > rect.top))
+        return true;
+    const IRect d = rect.intersected(destination.rect());
+    if (d.isEmpty())
+        return true;
+    ProgressStage stage(dynamic_cast<ProgressData*>(progress));
+    if (progress)
+        progress->setSteps(areaSteps(d));
+
+    constexpr DataStorage::ChannelType kType = Kit::ChannelTraits<T>::kCode;
+    RasterCall<T> call;
+    call.progress = progress;
+    const ChannelSet rendered =
+        source.channelMask(ChannelSet(Mode == 2 ? kAllButNone & ~(1u << DataStorage::kChannelAlpha) : kColourIds));
+    for (ChannelId id : rendered) {
+        const DataChannel* in = source.channel(id);
+        if (!in || in->type() != kType || !destination.hasChannel(id) || destination.channelType(id) != kType) {
+            qCWarning(lcDocument()) << "RenderRasterPixels: channel" << id << "is missing or not of type" << kType;
+            continue;
+        }
+        call.ids.push_back(id);
+        call.in.push_back(in);
+    }
+    const DataChannel* sourceAlpha = source.channel(DataStorage::kChannelAlpha);
+    if (sourceAlpha && sourceAlpha->type() == kType) {
+        T a;
+        call.sourceAlpha = sourceAlpha;
+        call.alphaCounts = !sourceAlpha->isUniform(&a) || a != fullScale<T>();
+    }
+    const bool hasDestinationAlpha = destination.hasChannel(DataStorage::kChannelAlpha) &&
+                                     destination.channelType(DataStorage::kChannelAlpha) == kType;
+    call.background.assign(call.ids.size(), T(0));
+    if (!hasDestinationAlpha)
+        for (std::size_t k = 0; k < call.ids.size(); ++k)
+            call.background[k] = background ? background[k] : fullScale<T>();
+
+    // Writers are taken before the walk: a shared channel object is replaced
+    // by a private copy here, on the calling thread.
+    for (ChannelId id : call.ids)
+        call.out.push_back(destination.channelForWrite(id));
+    if (hasDestinationAlpha) {
+        call.destinationAlpha = destination.channelForWrite(DataStorage::kChannelAlpha);
+        const T zero(0);
+        call.destinationAlpha->fill(d, &zero);
+    } else {
+        for (std::size_t k = 0; k < call.out.size(); ++k)
+            call.out[k]->fill(d, &call.background[k]);
+    }
+
+    CallGeometry& g = call.g;
+    g.m = m;
+    if (!invertSampling(m, g.mi)) {
+        qCWarning(lcDocument()) << "RenderRasterPixels: the sampling transform is singular or not finite";
+        return true;
+    }
+    g.width = source.width();
+    g.height = source.height();
+    g.clip = source.rect();
+    g.affine = isFreeOfPerspective(m);
+    if (Mode != 0)
+        g.reduction = ReductionFactors(g.m, g.mi);
+    const IRect b0 = MapRectBounds(d, g.clip, g.m, g.mi);
+    if (b0.isEmpty() || b0.intersected(g.clip).isEmpty())
+        return true;
+
+    std::atomic<bool> cancelled{false};
+    Kit::forEachTile(Kit::TileGrid(destination.width(), destination.height()), d, tilePlan(), Kit::noRecord(),
+                     [&] { return RasterTileRun<T, Mode>(call, cancelled); });
+    return !cancelled.load();
+}
+
+#define ZELVO_RESAMPLING_INSTANCES(T)                                                                              \
+    template bool TransformLayerPixels<T, 0>(const DataChannel&, DataChannel&, const IRect&, const IRect&,         \
+                                             const DAffineTransform&, BaseProgressData*, T, bool);                \
+    template bool TransformLayerPixels<T, 1>(const DataChannel&, DataChannel&, const IRect&, const IRect&,         \
+                                             const DAffineTransform&, BaseProgressData*, T, bool);                \
+    template bool TransformLayerPixels<T, 2>(const DataChannel&, DataChannel&, const IRect&, const IRect&,         \
+                                             const DAffineTransform&, BaseProgressData*, T, bool);                \
+    template bool RenderRasterPixels<T, 0>(const PixelPlane&, PixelPlane&, const IRect&, const DAffineTransform&, \
+                                           BaseProgressData*, const T*);                                           \
+    template bool RenderRasterPixels<T, 1>(const PixelPlane&, PixelPlane&, const IRect&, const DAffineTransform&, \
+                                           BaseProgressData*, const T*);                                           \
+    template bool RenderRasterPixels<T, 2>(const PixelPlane&, PixelPlane&, const IRect&, const DAffineTransform&, \
+                                           BaseProgressData*, const T*);
+
+ZELVO_RESAMPLING_INSTANCES(std::uint8_t)
+ZELVO_RESAMPLING_INSTANCES(std::uint16_t)
+ZELVO_RESAMPLING_INSTANCES(float)
+
+#undef ZELVO_RESAMPLING_INSTANCES
+
+} // namespace Detail
+} // namespace Document
+} // namespace Zelvo

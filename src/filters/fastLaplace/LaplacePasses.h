@@ -1,0 +1,64 @@
+#pragma once
+// The one-dimensional passes of mode 1's blurs over lanes.
+//
+// Output sample o of a pass is (0 + w0 * s0 + w1 * s1 + ...) / sum, the
+// products added left to right and divided by the sum of the weights that
+// fell inside the row, exactly as a plain loop computes it. The lane kernels
+// do the same operations in the same order on four or eight outputs at once
+// (IEEE single precision, no fused multiply-add, a true division), so their
+// results are the plain loop's to the bit; only where the taps are cut by the
+// row's ends do the outputs go through the plain loop. Along a row the
+// kernels may read one sample past the last tap of the last output.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+
+// The taps of one output sample of a 1-D pass: source samples first ..
+// first + count - 1 with their weights, and the sum of those weights (taken
+// in the same order), by which the weighted sum is divided.
+struct Taps {
+    int first = 0;
+    int count = 0;
+    float w[5] = {};
+    float sum = 0.f;
+};
+
+// How the outputs of a pass take their source samples.
+enum class PassKind : std::uint8_t {
+    kShrink,  // output o takes 2o - 2 .. 2o + 2
+    kExpand,  // outputs 2x and 2x + 1 take x - 1 .. x + 1 (even and odd phase)
+};
+
+struct PassPlan {
+    PassKind kind = PassKind::kShrink;
+    int fullCount = 5;        // the taps of an output whose kernel is not cut
+    std::vector<Taps> taps;   // one per output
+};
+
+// Outputs o0 .. o1 - 1 of a pass along a row: in points at source sample
+// inFirst of the row (the outputs' taps must lie in the part given).
+void passAlongRow(const PassPlan& plan, const float* in, int inFirst, float* out, int o0, int o1);
+
+// One output row of a pass along columns: rows[j] is the row of source
+// sample t.first + j, columns samples wide.
+void passAcrossRows(const Taps& t, const float* const* rows, float* out, int columns);
+
+// out = a - b (subtract) or a + b, n samples.
+void combineRows(const float* a, const float* b, float* out, int n, bool subtract);
+
+// Whether some |g[x] - gamma| < delta among n samples.
+bool anyNear(const float* g, int n, float gamma, float delta);
+
+// Where a = |g[x] - gamma| < delta: acc[x] = acc[x] + (1 - a / delta) * gain *
+// (level[x] - e[x]), the detail level - e taken first; n samples.
+void accumulateNear(float* acc, const float* g, const float* level, const float* e, int n, float gamma, float delta,
+                    float gain);
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo

@@ -1,0 +1,160 @@
+// The manifest of the pictures the styles look up, and what each must be:
+// every name resolves for the two modern styles (through their fallbacks)
+// and loads, the handles are indexed, the size grip keeps its top rows
+// clear, and every cursor loads.
+#include "StyleTestFixture.h"
+
+#include "gui/style/ModernStyle.h"
+#include "gui/style/Style.h"
+#include "gui/style/ZelvoOldStyle.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPixmapCache>
+
+#include <gtest/gtest.h>
+
+using namespace Zelvo::Style;
+
+namespace {
+
+class Pictures : public StyleTest::StyleFixture {};
+
+QStringList skinImages() {
+    QStringList names;
+    for (const char* state : {"normal", "checked", "partial"})
+        for (const char* v : {"", "-hovered", "-clicked", "-disabled"})
+            names << QStringLiteral("skin/checkbox-%1%2.svg").arg(QLatin1String(state), QLatin1String(v));
+    for (const char* state : {"normal", "checked"})
+        for (const char* v : {"", "-hovered", "-clicked", "-disabled"})
+            names << QStringLiteral("skin/radiobutton-%1%2.svg").arg(QLatin1String(state), QLatin1String(v));
+    for (const char* v : {"", "-hover", "-clicked", "-disabled"})
+        names << QStringLiteral("skin/statusbar-resizeico%1.png").arg(QLatin1String(v));
+    names << QStringLiteral("skin/toolbar-handle.png") << QStringLiteral("skin/toolbar-handle-simple.png");
+    return names;
+}
+
+const char* const kStandardIcons[] = {"std/MessageBoxInformation", "std/MessageBoxWarning", "std/MessageBoxCritical",
+                                      "std/MessageBoxQuestion",    "std/to_parent",         "std/new_folder",
+                                      "std/view_detail",           "std/view_thumb",        "std/view_list",
+                                      "std/arrow_back",            "std/arrow_forward"};
+
+const char* const kComponents[] = {"components/arrow_down-normal.svg", "components/arrow_down-checked.svg",
+                                   "components/arrow_down-disabled.svg"};
+
+const char* const kOldStyleImages[] = {"skin/slider_brush.png",       "skin/slider_blue_brush.png",
+                                       "skin/slider_grey_brush.png",  "skin/slider_left_brush.png",
+                                       "skin/slider_right_brush.png", "skin/progress_bar_left.png",
+                                       "skin/progress_bar_right.png", "skin/progress_bar_no_bar.png",
+                                       "skin/progress_bar_bar.png"};
+
+const char* const kCursors[] = {
+    "split_hor_cursor.svg", "split_ver_cursor.svg",  "split_hor_copy_cursor.svg", "split_ver_copy_cursor.svg",
+    "size_hor_cursor.svg",  "size_hor_copy_cursor.svg", "size_ver_cursor.svg",   "size_ver_copy_cursor.svg",
+    "rotate_cursor.svg",    "copy_rotate_cursor.svg", "move_pivot_cursor.svg",   "copy_cursor.svg",
+    "move_cursor.svg",      "ZoomNone.png",           "ZoomIn.png",              "ZoomOut.png",
+    "HandOpen.png",         "HandClose.png",          "EyeDrop_32x32.png",       "move_select_16x16.png"};
+
+} // namespace
+
+TEST_F(Pictures, EveryManifestNameResolvesForTheModernStyles) {
+    for (const char* style : {"ModernGray", "ModernStyle"}) {
+        setUIScale(createStyle(QString::fromLatin1(style)), 1.0);
+        auto* skinned = qobject_cast<ZelvoStyle*>(QApplication::style());
+        ASSERT_NE(skinned, nullptr);
+        for (const QString& name : skinImages()) {
+            QPixmapCache::clear();
+            QPixmap pm;
+            EXPECT_TRUE(skinned->findPixmap(name.toUtf8().constData(), pm)) << style << " " << name.toStdString();
+            EXPECT_FALSE(pm.isNull()) << style << " " << name.toStdString();
+        }
+        for (const char* name : kStandardIcons) {
+            const QIcon icon = iconByPrefix(QString::fromLatin1(name), QSize(16, 16));
+            EXPECT_FALSE(icon.isNull()) << style << " " << name;
+            EXPECT_FALSE(icon.pixmap(16, 16).isNull()) << style << " " << name;
+            EXPECT_FALSE(QApplication::style()->standardIcon(QStyle::SP_ArrowBack).isNull());
+        }
+        for (const char* name : kComponents) {
+            QPixmap pm;
+            EXPECT_TRUE(loadPixmapForScale(pm, resourcePath(QString::fromLatin1(name)))) << style << " " << name;
+        }
+    }
+}
+
+TEST_F(Pictures, TheDarkFamilyFindsDarkSkins) {
+    // The dark styles read the check marks of DarkStyle, the light ones those
+    // of ZelvoStyle: the pictures differ.
+    QImage dark, light;
+    for (const char* style : {"ModernGray", "ModernStyle"}) {
+        setUIScale(createStyle(QString::fromLatin1(style)), 1.0);
+        QPixmapCache::clear();
+        QPixmap pm;
+        ASSERT_TRUE(qobject_cast<ZelvoStyle*>(QApplication::style())->findPixmap("skin/checkbox-checked.svg", pm));
+        (QLatin1String(style) == QLatin1String("ModernGray") ? dark : light) = pm.toImage();
+    }
+    EXPECT_NE(dark, light);
+    EXPECT_LT(qGray(dark.pixel(2, 2)), qGray(light.pixel(2, 2)));
+}
+
+TEST_F(Pictures, HandlesAreIndexedAndTheGripKeepsItsTopRowsClear) {
+    for (const char* name : {"toolbar-handle.png", "toolbar-handle-simple.png"}) {
+        const QImage image(QStringLiteral(":/Styles/ZelvoStyle/skin/") + QLatin1String(name));
+        ASSERT_FALSE(image.isNull()) << name;
+        EXPECT_EQ(image.format(), QImage::Format_Indexed8) << name;
+        EXPECT_GE(image.colorCount(), 4) << name;
+        EXPECT_EQ(qAlpha(image.color(0)), 0) << name;
+    }
+    for (const char* v : {"", "-hover", "-clicked", "-disabled"}) {
+        const QImage grip =
+            QImage(QStringLiteral(":/Styles/ZelvoStyle/skin/statusbar-resizeico%1.png").arg(QLatin1String(v)))
+                .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_GT(grip.height(), 5) << v;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < grip.width(); ++x) EXPECT_EQ(qAlpha(grip.pixel(x, y)), 0) << v << " " << x << "," << y;
+        bool drawn = false;
+        for (int y = 5; y < grip.height(); ++y)
+            for (int x = 0; x < grip.width(); ++x) drawn = drawn || qAlpha(grip.pixel(x, y)) > 0;
+        EXPECT_TRUE(drawn) << v;
+    }
+}
+
+TEST_F(Pictures, OldStyleImagesAndCursorsLoad) {
+    for (const char* name : kOldStyleImages)
+        EXPECT_FALSE(QPixmap(QStringLiteral(":/OldStyle/") + QLatin1String(name)).isNull()) << name;
+    installTestKit(1.0);
+    for (const char* name : kCursors) {
+        const QCursor cursor = loadCursor(name);
+        EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << name;
+        EXPECT_FALSE(cursor.pixmap().isNull()) << name;
+    }
+    EXPECT_EQ(QPixmap(QStringLiteral(":/cursors/EyeDrop_32x32.png")).size(), QSize(32, 32));
+    EXPECT_EQ(QPixmap(QStringLiteral(":/cursors/ZoomIn.png")).size(), QSize(16, 16));
+}
+
+TEST_F(Pictures, EveryStyleHasBothPaletteFiles) {
+    struct Case {
+        const char* style;
+        int extendedMin, extendedMax;
+    };
+    const Case cases[] = {{"ZelvoStyle", 83, 85}, {"MidStyle", 83, 85}, {"DarkStyle", 83, 85},
+                          {"ModernStyle", 117, 117}, {"ModernGray", 117, 117}};
+    for (const Case& c : cases) {
+        std::unique_ptr<QStyle> style(createStyle(QString::fromLatin1(c.style)));
+        auto* skinned = qobject_cast<ZelvoStyle*>(style.get());
+        ASSERT_NE(skinned, nullptr);
+        const int extended = skinned->extendedPalette()->size();
+        EXPECT_GE(extended, c.extendedMin) << c.style;
+        EXPECT_LE(extended, c.extendedMax) << c.style;
+        QFile file(skinned->resourcePath() + QStringLiteral("Standard.palette"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.style;
+        EXPECT_EQ(file.readAll().count("<color "), 19) << c.style;
+    }
+    std::unique_ptr<QStyle> modern(createStyle(QStringLiteral("ModernStyle")));
+    const ExtendedPalette& light = *qobject_cast<ZelvoStyle*>(modern.get())->extendedPalette();
+    EXPECT_EQ(light.value(TopBarBackground), qRgb(215, 215, 215));
+    EXPECT_EQ(light.value(ButtonNormalColor), qRgb(215, 215, 215));
+    // Light against dark: ModernStyle's window is lighter than ModernGray's.
+    std::unique_ptr<QStyle> gray(createStyle(QStringLiteral("ModernGray")));
+    EXPECT_GT(qGray(modern->standardPalette().color(QPalette::Window).rgb()),
+              qGray(gray->standardPalette().color(QPalette::Window).rgb()));
+}
