@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
     // thread of the process, and the rasteriser's pool of threads could bring
     // it down doing so.
     ::setenv("LP_NUM_THREADS", "0", 0);
+    // Nor a shader disk cache: its writer thread stores the shaders a test
+    // compiled last just while the checker stops the threads (and the tests
+    // leave nothing in the home folder).
+    ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     ::testing::InitGoogleTest(&argc, argv);
     // Death tests re-run the program: the X connection's threads do not
     // survive a plain fork.

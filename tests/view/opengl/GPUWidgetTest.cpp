@@ -153,7 +153,7 @@ TEST_F(Shown, PaintsOnlyWhenAskedAndShowsOnlyWhenFlushed) {
     settle();
     ASSERT_TRUE(shows(0xFF0000u));
 
-    // Nobody asks to paint: no PaintGPU, and the next frame is still full.
+    // Nobody asks to paint: no PaintGPU.
     m_testPaint = [](bool, int*, int*) {};
     ASSERT_TRUE(frame());
     EXPECT_EQ(m_paints, 0);
@@ -163,7 +163,7 @@ TEST_F(Shown, PaintsOnlyWhenAskedAndShowsOnlyWhenFlushed) {
     // Drawn without flush: the window keeps showing the last frame.
     drawEveryFrame(Qt::green, false);
     ASSERT_TRUE(frame());
-    EXPECT_EQ(m_paints, 1);
+    EXPECT_GE(m_paints, 1);  // an expose may add a frame
     EXPECT_FALSE(m_gpu->FullRepaint());
     // (Other programs' windows on the display may expose this one meanwhile,
     // so it shows the last flushed frame or its background, never green.)
