@@ -155,6 +155,7 @@ TEST_F(Shown, PaintsOnlyWhenAskedAndShowsOnlyWhenFlushed) {
 
     // Nobody asks to paint: no PaintGPU.
     m_testPaint = [](bool, int*, int*) {};
+    m_paints = 0;
     ASSERT_TRUE(frame());
     EXPECT_EQ(m_paints, 0);
     ASSERT_TRUE(frame());
