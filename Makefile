@@ -51,12 +51,18 @@ demo: deps
 # Benchmarks print their ratio against a baseline measured in the same run
 # (warmed up, medians of several rounds); at the end one summary line per
 # benchmark. Only the programs run: the build folder also holds
-# bench_*_autogen folders.
+# bench_*_autogen folders. The GL ones (bench_gl_*) draw on a virtual X
+# display of their own.
 bench: build-release
 	@summary=$$(mktemp); status=$$(mktemp); trap 'rm -f "$$summary" "$$status"' EXIT; \
 	for b in $(REL_BUILD)/bench/bench_*; do \
 	  [ -f "$$b" ] && [ -x "$$b" ] || continue; \
-	  echo "== $$b"; { "$$b"; echo $$? > "$$status"; } | tee -a "$$summary"; \
+	  echo "== $$b"; \
+	  case "$$(basename $$b)" in \
+	    bench_gl_*) run="DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus xvfb-run -a -s '-screen 0 1920x1200x24'" ;; \
+	    *) run="" ;; \
+	  esac; \
+	  { eval "$$run \"$$b\""; echo $$? > "$$status"; } | tee -a "$$summary"; \
 	  [ "$$(cat "$$status")" = 0 ] || exit 1; \
 	done; \
 	echo "== summary"; grep '^summary ' "$$summary" | sed 's/^summary //'

@@ -51,6 +51,14 @@ const char kOrganizationDomain[] = "zelvo.com";
 // QApplication keeps a reference to its argument count.
 int s_argc = 0;
 
+// The argument count handed to QApplication, after the attributes that must
+// be set before it exists: the GL view's native child windows get no native
+// siblings of their own.
+int& argcBeforeApplication() {
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    return s_argc;
+}
+
 QMutex& hookMutex() {
     static QMutex m;
     return m;
@@ -85,7 +93,7 @@ void warmUpSecureSockets() {
 } // namespace
 
 ZelvoApplication::ZelvoApplication(const QString& applicationName)
-    : QApplication(s_argc, nullptr),
+    : QApplication(argcBeforeApplication(), nullptr),
       m_supportedLanguages(QStringLiteral("en de fr es ru it pt jp")),
       m_settings(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName()),
       m_settingsAdapter(&m_settings) {

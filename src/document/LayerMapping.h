@@ -8,6 +8,7 @@
 // x m01 + y m11 + m21), divided by x m02 + y m12 + m22 unless the transform
 // is affine. A product A * B applies A first.
 
+#include "app/AffineTransform.h"
 #include "app/Utils.h"
 #include "pixel/base/Rect.h"
 
@@ -17,22 +18,9 @@
 namespace Zelvo {
 namespace Document {
 
-// The 3x3 transform of the document model: the nine entries of Transform3x3
-// (so mapRectThroughTransform takes it as it is) and two further fields that
-// the mapping leaves at 0 and carries from the forward into the inverse.
-struct DAffineTransform : Transform3x3 {
-    double extra[2] = {0, 0};
-
-    // A applied first, then B.
-    DAffineTransform operator*(const DAffineTransform& b) const;
-    double determinant() const;
-    // The inverse from the cofactors; false (out untouched) when the
-    // determinant is within 1e-6 of 0.
-    bool Invert(DAffineTransform& out) const;
-    static DAffineTransform translation(double dx, double dy);
-    // The bounding rectangle of the four mapped corners of r.
-    static void MapRect(const DAffineTransform& t, const DRectF& r, DRectF& out);
-};
+// The transform of the document model is the application's (the name stays
+// here as an alias).
+using DAffineTransform = Zelvo::DAffineTransform;
 
 // The result of LayerMapping::Decompose.
 struct TransformParams {

@@ -224,6 +224,8 @@ TEST_F(ZelvoApplicationTest, LivesWithItsResourcesNamesAndIcon) {
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     EXPECT_TRUE(app.commandLineArguments().isEmpty());
     EXPECT_EQ(app.styleScale(), 1.0);
+    // The GL view's native child windows make no native siblings.
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings));
 
     // The language list comes from the resources.
     EXPECT_TRUE(QFile::exists(QStringLiteral(":/translate/Translations/lang.txt")));

@@ -29,6 +29,8 @@ set(LAYERS
   "gui/widgets"
   "document"
   "scenegraph"
+  "view/opengl"
+  "view/viewport"
   "view"
   "workspace"
   "filters/records"
@@ -54,7 +56,9 @@ set(BELOW_gui/widgets "gui/style;cmm/screen")
 set(BELOW_compositing "app;processing")
 set(BELOW_document "compositing")
 set(BELOW_scenegraph "document")
-set(BELOW_view "scenegraph")
+set(BELOW_view/opengl "app")
+set(BELOW_view/viewport "view/opengl;processing;cmm/screen;gui/style")
+set(BELOW_view "scenegraph;view/viewport")
 set(BELOW_workspace "view;gui/widgets")
 # The filter modes share their option records and nothing else.
 set(BELOW_filters/records "app;pixel")

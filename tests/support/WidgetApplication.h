@@ -16,6 +16,9 @@ inline QApplication& widgetApplication() {
     static char* argv[] = {name, nullptr};
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
         return *existing;
+    // As the application does: the GL view's native windows get no native
+    // siblings.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     static QApplication* app = new QApplication(argc, argv);
     return *app;
 }

@@ -16,6 +16,53 @@
     </message>
 </context>
 <context>
+    <name>GPUWidget</name>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Hardwarebeschleuniger kann nicht initialisiert werden:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>Es wurde kein 3D-Grafikbeschleuniger gefunden.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>Die Grafikkarte &lt;%1&gt; bietet nicht die erforderlichen Fähigkeiten:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Zu kleine Texturgröße: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Zu wenige Überblendstufen: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Nicht unterstütztes Texturformat: %1
+</translation>
+    </message>
+    <message>
+        <source>
+Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
+</source>
+        <translation>
+Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.example
+</translation>
+    </message>
+</context>
+<context>
     <name>ZelvoAngleParamClass</name>
     <message>
         <source>Angle</source>

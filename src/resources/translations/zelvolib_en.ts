@@ -16,6 +16,53 @@
     </message>
 </context>
 <context>
+    <name>GPUWidget</name>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Can&apos;t initialize hardware accelerator:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>No graphic 3d accelerator has been found.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>Videocard &lt;%1&gt; not supported required caps:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Too small texture size: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Not enough blend stages: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Not supported texture format: %1
+</translation>
+    </message>
+    <message>
+        <source>
+Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
+</source>
+        <translation>
+Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
+</translation>
+    </message>
+</context>
+<context>
     <name>ZelvoAngleParamClass</name>
     <message>
         <source>Angle</source>

@@ -16,6 +16,53 @@
     </message>
 </context>
 <context>
+    <name>GPUWidget</name>
+    <message>
+        <source>Can&apos;t initialize hardware accelerator:
+</source>
+        <translation>Impossibile inizializzare l&apos;acceleratore hardware:
+</translation>
+    </message>
+    <message>
+        <source>No graphic 3d accelerator has been found.
+</source>
+        <translation>Non è stato trovato alcun acceleratore grafico 3D.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>La scheda video &lt;%1&gt; non supporta le funzionalità richieste:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Dimensione della texture troppo piccola: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Stadi di fusione insufficienti: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Formato di texture non supportato: %1
+</translation>
+    </message>
+    <message>
+        <source>
+Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
+</source>
+        <translation>
+Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.example
+</translation>
+    </message>
+</context>
+<context>
     <name>ZelvoAngleParamClass</name>
     <message>
         <source>Angle</source>
