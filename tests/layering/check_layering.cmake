@@ -58,7 +58,7 @@ set(BELOW_document "compositing")
 set(BELOW_scenegraph "document")
 set(BELOW_view/opengl "app")
 set(BELOW_view/viewport "view/opengl;processing;cmm/screen;gui/style")
-set(BELOW_view "scenegraph;view/viewport")
+set(BELOW_view "scenegraph")
 set(BELOW_workspace "view;gui/widgets")
 # The filter modes share their option records and nothing else.
 set(BELOW_filters/records "app;pixel")
