@@ -17,6 +17,9 @@
 // The compositing modes (opacity, constalpha, full) run their row kernels
 // at the best level here (_*), and again at SSE2 (_sse2) and AVX2 (_avx2),
 // and with the kernels capped off (_rows).
+// The interpolation modes (mask, constweight, maskopacity) run their SSE2
+// row kernels (_*) and the rows with the kernels capped off (_rows); the
+// three-input interpolation likewise in its modes 0-2 (ipol3_*).
 
 #include "pixel/base/CpuFeatures.h"
 #include "processing/ApplyProcessing.h"
@@ -110,6 +113,32 @@ void runBlend(benchmark::State& state, const std::string& label, Forced forced, 
     });
 }
 
+// The three-input interpolation: by mask times opacity (mode 0, opacity
+// 0.5), by mask (mode 1, opacity 1), by one weight (mode 2, uniform mask,
+// opacity 0.5).
+void runIpol3(benchmark::State& state, const std::string& label, int mode, Types t, Kit::SimdMax level) {
+    Kit::Testing::ScopedSimdMax cap(level);
+    DataChannel dst(kWidth, kHeight, t.colour), x(kWidth, kHeight, t.colour), y(kWidth, kHeight, t.colour),
+        m(kWidth, kHeight, t.layerAlpha);
+    fillVariedChannel(dst, 5);
+    fillVariedChannel(x, 1);
+    fillVariedChannel(y, 3);
+    if (mode == 2)
+        fillUniform(m, 0.6);
+    else
+        fillVariedChannel(m, 4);
+    const BaseDataProcessing::ptr_t op = createDataProcessing_ipol3(t.colour, t.colour, t.colour, t.layerAlpha);
+    op->setOpacity(mode == 1 ? 1.0f : 0.5f);
+    const std::size_t bytes = std::size_t(kWidth) * kHeight * std::size_t(elementSize(t.colour));
+    timeAgainstMemcpy(state, label, bytes, [&] {
+        ProcessingTarget target;
+        target.channel = &dst;
+        target.region = Detail::RectRegion(dst.rect());
+        applyProcessing(*op, target, ProcessingSource{&x, IPoint()}, ProcessingSource{&y, IPoint()},
+                        ProcessingSource{&m, IPoint()}, nullptr);
+    });
+}
+
 // The baseline: flat arrays, one read of each of the four inputs and one
 // write of the output per element.
 template <class T, class A>
@@ -174,6 +203,37 @@ ZELVO_BLEND_BENCH_TYPES(uniform, Uniform);
 ZELVO_LEVEL_BENCH_TYPES(opacity, Opacity);
 ZELVO_LEVEL_BENCH_TYPES(constalpha, ConstAlpha);
 ZELVO_LEVEL_BENCH_TYPES(full, Full);
+
+// The interpolation modes of the blend: the kernel (SSE2) beside the rows.
+#define ZELVO_KERNEL_ROWS_BENCH_TYPES(prefix, forced)                                                                  \
+    ZELVO_LEVEL_BENCH(prefix##_u8_rows, forced, kTypeU8, kTypeU8, Scalar);                                             \
+    ZELVO_LEVEL_BENCH(prefix##_u16_rows, forced, kTypeU16, kTypeU16, Scalar);                                          \
+    ZELVO_LEVEL_BENCH(prefix##_f32_rows, forced, kTypeF32, kTypeF32, Scalar);                                          \
+    ZELVO_LEVEL_BENCH(prefix##_mixed_rows, forced, kTypeU8, kTypeU16, Scalar)
+
+ZELVO_KERNEL_ROWS_BENCH_TYPES(mask, Mask);
+ZELVO_KERNEL_ROWS_BENCH_TYPES(constweight, ConstWeight);
+ZELVO_KERNEL_ROWS_BENCH_TYPES(maskopacity, MaskOpacity);
+
+#define ZELVO_IPOL3_BENCH(name, mode, colour, alpha, level)                                                            \
+    void name(benchmark::State& state) {                                                                               \
+        runIpol3(state, #name, mode, Types{colour, alpha}, Kit::SimdMax::level);                                       \
+    }                                                                                                                  \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+#define ZELVO_IPOL3_BENCH_TYPES(prefix, mode)                                                                          \
+    ZELVO_IPOL3_BENCH(prefix##_u8, mode, kTypeU8, kTypeU8, Avx2);                                                      \
+    ZELVO_IPOL3_BENCH(prefix##_u8_rows, mode, kTypeU8, kTypeU8, Scalar);                                               \
+    ZELVO_IPOL3_BENCH(prefix##_u16, mode, kTypeU16, kTypeU16, Avx2);                                                   \
+    ZELVO_IPOL3_BENCH(prefix##_u16_rows, mode, kTypeU16, kTypeU16, Scalar);                                            \
+    ZELVO_IPOL3_BENCH(prefix##_f32, mode, kTypeF32, kTypeF32, Avx2);                                                   \
+    ZELVO_IPOL3_BENCH(prefix##_f32_rows, mode, kTypeF32, kTypeF32, Scalar);                                            \
+    ZELVO_IPOL3_BENCH(prefix##_mixed, mode, kTypeU8, kTypeU16, Avx2);                                                  \
+    ZELVO_IPOL3_BENCH(prefix##_mixed_rows, mode, kTypeU8, kTypeU16, Scalar)
+
+ZELVO_IPOL3_BENCH_TYPES(ipol3_maskopacity, 0);
+ZELVO_IPOL3_BENCH_TYPES(ipol3_mask, 1);
+ZELVO_IPOL3_BENCH_TYPES(ipol3_constweight, 2);
 
 #define ZELVO_PLAIN_BENCH(name, T, A)                                                                                  \
     void name(benchmark::State& state) {                                                                               \

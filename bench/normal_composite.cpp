@@ -11,6 +11,12 @@
 // "x_memcpy" and the summary); and, as timed alone, pixman's
 // pixman_image_composite32 OVER on premultiplied a8r8g8b8 (the same opacity
 // as a solid mask), on as many threads by the same bands (pixman_*).
+//
+// The opaque_* runs put the same layer over an opaque backdrop (alpha 255
+// everywhere): the normal blend then interpolates the colours by the layer
+// alpha (opacity 1) or by layer alpha times opacity (0.6); the memcpy
+// baseline stays 9 bytes a pixel, and pixman composites over the same opaque
+// backdrop.
 
 #include "pixel/DataChannel.h"
 #include "pixel/base/JobsPool.h"
@@ -24,6 +30,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -55,7 +62,7 @@ struct Planes {
     std::vector<unsigned char> samples[4];  // R, G, B, A of one plane
 };
 
-Planes makePlanes(int seed) {
+Planes makePlanes(int seed, bool opaque = false) {
     Planes p;
     for (int c = 0; c < 4; ++c) {
         p.samples[c].resize(kPixels);
@@ -64,6 +71,8 @@ Planes makePlanes(int seed) {
                                                              2654435761u >>
                                                          13);
     }
+    if (opaque)
+        std::fill(p.samples[3].begin(), p.samples[3].end(), 255);
     return p;
 }
 
@@ -105,8 +114,9 @@ void parallelMemcpy(unsigned char* to, const unsigned char* from, std::size_t by
         1, threads);
 }
 
-void runComposite(benchmark::State& state, const std::string& label, float opacity, std::uint32_t threads) {
-    const Planes backdrop = makePlanes(1), layerPlanes = makePlanes(2);
+void runComposite(benchmark::State& state, const std::string& label, float opacity, std::uint32_t threads,
+                  bool opaque = false) {
+    const Planes backdrop = makePlanes(1, opaque), layerPlanes = makePlanes(2);
     DataChannel::ptr_t owned[8];
     DataChannel* dst[4];
     DataChannel* layer[4];
@@ -145,8 +155,9 @@ void runComposite(benchmark::State& state, const std::string& label, float opaci
 }
 
 // pixman OVER on premultiplied pixels of the same content, by the same bands.
-void runPixman(benchmark::State& state, const std::string& label, float opacity, std::uint32_t threads) {
-    const Planes backdrop = makePlanes(1), layerPlanes = makePlanes(2);
+void runPixman(benchmark::State& state, const std::string& label, float opacity, std::uint32_t threads,
+               bool opaque = false) {
+    const Planes backdrop = makePlanes(1, opaque), layerPlanes = makePlanes(2);
     auto premultiplied = [](const Planes& p) {
         std::vector<std::uint32_t> px(kPixels);
         for (std::size_t i = 0; i < kPixels; ++i) {
@@ -213,6 +224,21 @@ ZELVO_COMPOSITE_BENCH(pixman_op1_t1, runPixman, 1.0f, 1);
 ZELVO_COMPOSITE_BENCH(pixman_op1_t8, runPixman, 1.0f, 8);
 ZELVO_COMPOSITE_BENCH(pixman_op06_t1, runPixman, 0.6f, 1);
 ZELVO_COMPOSITE_BENCH(pixman_op06_t8, runPixman, 0.6f, 8);
+
+#define ZELVO_OPAQUE_BENCH(name, fn, opacity, threads)                                                                 \
+    void name(benchmark::State& state) {                                                                               \
+        fn(state, #name, opacity, threads, true);                                                                      \
+    }                                                                                                                  \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+ZELVO_OPAQUE_BENCH(opaque_normal_op1_t1, runComposite, 1.0f, 1);
+ZELVO_OPAQUE_BENCH(opaque_normal_op1_t8, runComposite, 1.0f, 8);
+ZELVO_OPAQUE_BENCH(opaque_normal_op06_t1, runComposite, 0.6f, 1);
+ZELVO_OPAQUE_BENCH(opaque_normal_op06_t8, runComposite, 0.6f, 8);
+ZELVO_OPAQUE_BENCH(opaque_pixman_op1_t1, runPixman, 1.0f, 1);
+ZELVO_OPAQUE_BENCH(opaque_pixman_op1_t8, runPixman, 1.0f, 8);
+ZELVO_OPAQUE_BENCH(opaque_pixman_op06_t1, runPixman, 0.6f, 1);
+ZELVO_OPAQUE_BENCH(opaque_pixman_op06_t8, runPixman, 0.6f, 8);
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv, "composite",

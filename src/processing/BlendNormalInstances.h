@@ -31,6 +31,14 @@ BaseDataProcessing::ptr_t makeIpol3() {
     F(D, -3, -1, -1) F(D, -3, -1, -2) F(D, -3, -1, -3) F(D, -3, -2, -1) F(D, -3, -2, -2) F(D, -3, -2, -3)              \
     F(D, -3, -3, -1) F(D, -3, -3, -2) F(D, -3, -3, -3)
 
+// The 26 of them whose working type P is 8- or 16-bit (all but (-3, -3, -3)).
+#define ZELVO_MIX_INTEGER_P_TRIPLES(F, D)                                                                              \
+    F(D, -1, -1, -1) F(D, -1, -1, -2) F(D, -1, -1, -3) F(D, -1, -2, -1) F(D, -1, -2, -2) F(D, -1, -2, -3)              \
+    F(D, -1, -3, -1) F(D, -1, -3, -2) F(D, -1, -3, -3) F(D, -2, -1, -1) F(D, -2, -1, -2) F(D, -2, -1, -3)              \
+    F(D, -2, -2, -1) F(D, -2, -2, -2) F(D, -2, -2, -3) F(D, -2, -3, -1) F(D, -2, -3, -2) F(D, -2, -3, -3)              \
+    F(D, -3, -1, -1) F(D, -3, -1, -2) F(D, -3, -1, -3) F(D, -3, -2, -1) F(D, -3, -2, -2) F(D, -3, -2, -3)              \
+    F(D, -3, -3, -1) F(D, -3, -3, -2)
+
 #define ZELVO_MIX_INSTANCES(D, X, Y, W)                                                                                \
     template BaseDataProcessing::ptr_t makeBlend<D, X, Y, W>();                                                        \
     template BaseDataProcessing::ptr_t makeIpol3<D, X, Y, W>();

@@ -1,5 +1,5 @@
 // The normal blend and interpolation instances with destination code -2,
-// and the compositing row kernels into that destination.
+// and the compositing and interpolation row kernels into that destination.
 
 #include "processing/BlendNormalInstances.h"
 #include "processing/NormalBlendRowsImpl.h"
@@ -13,6 +13,9 @@ ZELVO_MIX_INPUT_TRIPLES(ZELVO_MIX_INSTANCES, -2)
 
 namespace Simd {
 ZELVO_MIX_INPUT_TRIPLES(ZELVO_COMPOSITE_ROWS, -2)
+ZELVO_MIX_INTEGER_P_TRIPLES(ZELVO_IPOL_ROWS, -2)
+ZELVO_IPOL_ROWS_FLOAT(-2)
+ZELVO_IPOL_CONST_TRIPLES(ZELVO_IPOL_CONST_ROWS, -2)
 } // namespace Simd
 
 } // namespace DataStorage

@@ -94,7 +94,8 @@ inline bool rowKernelTakes(int width) {
 enum class MixRowFamily { CompositeFull, CompositeOpacity, CompositeConstAlpha, IpolMask, IpolConst, IpolMaskOpacity };
 constexpr bool hasRowKernel(MixRowFamily family) {
     return family == MixRowFamily::CompositeFull || family == MixRowFamily::CompositeOpacity ||
-           family == MixRowFamily::CompositeConstAlpha;
+           family == MixRowFamily::CompositeConstAlpha || family == MixRowFamily::IpolMask ||
+           family == MixRowFamily::IpolConst || family == MixRowFamily::IpolMaskOpacity;
 }
 
 // The compositing row kernels (full opacity, a2 * opacity, one alpha; a2 is
@@ -126,6 +127,55 @@ template <int D, int X1, int A1, int X2, int A2>
 ConstAlphaResult<D> blendRowsConstAlphaImpl(const int* size, int step, Kit::TypeOf<D>* dst,
                                             const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
                                             const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float a);
+
+// The interpolation row kernels. ipolRowsMask mixes in L by the mask;
+// ipolRowsConst is keyed by the weight's type W (the operators pass their P,
+// so one kernel serves every mask type of that P): an 8- or 16-bit weight
+// comes second (its low 8 or 16 bits are used), a float weight last;
+// ipolRowsMaskOpacity mixes in P by mask times opacity, an integer opacity
+// second (low 8 or 16 bits), a float one last.
+template <int D, int X, int Y, int M>
+void ipolRowsMask(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
+                  const Kit::TypeOf<M>* m);
+template <int D, int X, int Y, int W>
+std::enable_if_t<W != -3> ipolRowsConst(const int* size, unsigned w, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                        const Kit::TypeOf<Y>* y);
+template <int D, int X, int Y, int W>
+std::enable_if_t<W == -3> ipolRowsConst(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                        const Kit::TypeOf<Y>* y, float w);
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacity(const int* size, unsigned op,
+                                                                    Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                                                    const Kit::TypeOf<Y>* y,
+                                                                    const Kit::TypeOf<M>* m);
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacity(const int* size, Kit::TypeOf<D>* dst,
+                                                                    const Kit::TypeOf<X>* x,
+                                                                    const Kit::TypeOf<Y>* y,
+                                                                    const Kit::TypeOf<M>* m, float op);
+
+// Their bodies, with the step after the size.
+template <int D, int X, int Y, int M>
+void ipolRowsMaskImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                      const Kit::TypeOf<Y>* y, const Kit::TypeOf<M>* m);
+template <int D, int X, int Y, int W>
+std::enable_if_t<W != -3> ipolRowsConstImpl(const int* size, int step, unsigned w, Kit::TypeOf<D>* dst,
+                                            const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y);
+template <int D, int X, int Y, int W>
+std::enable_if_t<W == -3> ipolRowsConstImpl(const int* size, int step, Kit::TypeOf<D>* dst,
+                                            const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y, float w);
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacityImpl(const int* size, int step, unsigned op,
+                                                                        Kit::TypeOf<D>* dst,
+                                                                        const Kit::TypeOf<X>* x,
+                                                                        const Kit::TypeOf<Y>* y,
+                                                                        const Kit::TypeOf<M>* m);
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacityImpl(const int* size, int step,
+                                                                        Kit::TypeOf<D>* dst,
+                                                                        const Kit::TypeOf<X>* x,
+                                                                        const Kit::TypeOf<Y>* y,
+                                                                        const Kit::TypeOf<M>* m, float op);
 
 // ---------------------------------------------------------------------------
 // Terms.
@@ -203,7 +253,7 @@ struct IpolMaskGroup {
     template <class IO, class D, class X, class Y, class M>
     static void group(D* dst, const X* x, const Y* y, const M* m) {
         const auto w = IO::template load<W>(m);
-        IO::store(dst, Kit::lerpUnit(IO::template load<W>(x), IO::template load<W>(y), w));
+        IO::store(dst, lerpUnit(IO::template load<W>(x), IO::template load<W>(y), w));
     }
 };
 // x to y by one weight in W.
@@ -212,7 +262,7 @@ struct IpolConstGroup {
     W w;
     template <class IO, class D, class X, class Y>
     void group(D* dst, const X* x, const Y* y) const {
-        IO::store(dst, Kit::lerpUnit(IO::template load<W>(x), IO::template load<W>(y), IO::splat(w)));
+        IO::store(dst, lerpUnit(IO::template load<W>(x), IO::template load<W>(y), IO::splat(w)));
     }
 };
 // x to y by m times op, all in W.
@@ -222,7 +272,7 @@ struct IpolMaskOpacityGroup {
     template <class IO, class D, class X, class Y, class M>
     void group(D* dst, const X* x, const Y* y, const M* m) const {
         const auto w = Kit::mulUnit(IO::template load<W>(m), IO::splat(op));
-        IO::store(dst, Kit::lerpUnit(IO::template load<W>(x), IO::template load<W>(y), w));
+        IO::store(dst, lerpUnit(IO::template load<W>(x), IO::template load<W>(y), w));
     }
 };
 
@@ -306,13 +356,32 @@ struct IpolRows {
     using TP = Kit::TypeOf<mixWorkingCode(X, Y, M)>;
 
     static void mask(const int* size, TD* dst, const TX* x, const TY* y, const TM* m) {
+        if constexpr (hasRowKernel(MixRowFamily::IpolMask))
+            if (rowKernelTakes(size[0]))
+                return ipolRowsMask<D, X, Y, M>(size, dst, x, y, m);
         walkMixRows(IpolMaskGroup<TL>{}, size, dst, x, y, m);
     }
     // One weight w of type TM (the callers pass their P here), taken into L.
     static void constWeight(const int* size, TM w, TD* dst, const TX* x, const TY* y) {
+        if constexpr (hasRowKernel(MixRowFamily::IpolConst)) {
+            if (rowKernelTakes(size[0])) {
+                if constexpr (M == -3)
+                    return ipolRowsConst<D, X, Y, M>(size, dst, x, y, w);
+                else
+                    return ipolRowsConst<D, X, Y, M>(size, unsigned(w), dst, x, y);
+            }
+        }
         walkMixRows(IpolConstGroup<TL>{mixSample<TL>(w)}, size, dst, x, y);
     }
     static void maskOpacity(const int* size, TP op, TD* dst, const TX* x, const TY* y, const TM* m) {
+        if constexpr (hasRowKernel(MixRowFamily::IpolMaskOpacity)) {
+            if (rowKernelTakes(size[0])) {
+                if constexpr (mixWorkingCode(X, Y, M) == -3)
+                    return ipolRowsMaskOpacity<D, X, Y, M>(size, dst, x, y, m, op);
+                else
+                    return ipolRowsMaskOpacity<D, X, Y, M>(size, unsigned(op), dst, x, y, m);
+            }
+        }
         walkMixRows(IpolMaskOpacityGroup<TP>{op}, size, dst, x, y, m);
     }
 };

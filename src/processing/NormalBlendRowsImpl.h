@@ -109,6 +109,76 @@ ConstAlphaResult<D> blendRowsConstAlpha(const int* size, Kit::TypeOf<D>* dst, co
         return 0;
 }
 
+// Interpolation: the entries call their bodies with step 16.
+template <int D, int X, int Y, int M>
+void ipolRowsMaskImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                      const Kit::TypeOf<Y>* y, const Kit::TypeOf<M>* m) {
+    using TL = Kit::TypeOf<mixInterpolationCode(X, Y)>;
+    walkRowsWith(IpolMaskGroup<TL>{}, size, step, dst, x, y, m);
+}
+template <int D, int X, int Y, int M>
+void ipolRowsMask(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
+                  const Kit::TypeOf<M>* m) {
+    ipolRowsMaskImpl<D, X, Y, M>(size, Kit::kGroupSize, dst, x, y, m);
+}
+
+// The weight is brought into L once per call.
+template <int D, int X, int Y, int W>
+std::enable_if_t<W != -3> ipolRowsConstImpl(const int* size, int step, unsigned w, Kit::TypeOf<D>* dst,
+                                            const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y) {
+    using TL = Kit::TypeOf<mixInterpolationCode(X, Y)>;
+    using TW = Kit::TypeOf<W>;
+    walkRowsWith(IpolConstGroup<TL>{kernelSample<TL>(TW(w))}, size, step, dst, x, y);
+}
+template <int D, int X, int Y, int W>
+std::enable_if_t<W == -3> ipolRowsConstImpl(const int* size, int step, Kit::TypeOf<D>* dst,
+                                            const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y, float w) {
+    using TL = Kit::TypeOf<mixInterpolationCode(X, Y)>;
+    walkRowsWith(IpolConstGroup<TL>{kernelSample<TL>(w)}, size, step, dst, x, y);
+}
+template <int D, int X, int Y, int W>
+std::enable_if_t<W != -3> ipolRowsConst(const int* size, unsigned w, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                        const Kit::TypeOf<Y>* y) {
+    ipolRowsConstImpl<D, X, Y, W>(size, Kit::kGroupSize, w, dst, x, y);
+}
+template <int D, int X, int Y, int W>
+std::enable_if_t<W == -3> ipolRowsConst(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                        const Kit::TypeOf<Y>* y, float w) {
+    ipolRowsConstImpl<D, X, Y, W>(size, Kit::kGroupSize, dst, x, y, w);
+}
+
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacityImpl(const int* size, int step, unsigned op,
+                                                                        Kit::TypeOf<D>* dst,
+                                                                        const Kit::TypeOf<X>* x,
+                                                                        const Kit::TypeOf<Y>* y,
+                                                                        const Kit::TypeOf<M>* m) {
+    using TP = Kit::TypeOf<mixWorkingCode(X, Y, M)>;
+    walkRowsWith(IpolMaskOpacityGroup<TP>{TP(op)}, size, step, dst, x, y, m);
+}
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacityImpl(const int* size, int step,
+                                                                        Kit::TypeOf<D>* dst,
+                                                                        const Kit::TypeOf<X>* x,
+                                                                        const Kit::TypeOf<Y>* y,
+                                                                        const Kit::TypeOf<M>* m, float op) {
+    walkRowsWith(IpolMaskOpacityGroup<float>{op}, size, step, dst, x, y, m);
+}
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacity(const int* size, unsigned op,
+                                                                    Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                                                    const Kit::TypeOf<Y>* y,
+                                                                    const Kit::TypeOf<M>* m) {
+    ipolRowsMaskOpacityImpl<D, X, Y, M>(size, Kit::kGroupSize, op, dst, x, y, m);
+}
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacity(const int* size, Kit::TypeOf<D>* dst,
+                                                                    const Kit::TypeOf<X>* x,
+                                                                    const Kit::TypeOf<Y>* y,
+                                                                    const Kit::TypeOf<M>* m, float op) {
+    ipolRowsMaskOpacityImpl<D, X, Y, M>(size, Kit::kGroupSize, dst, x, y, m, op);
+}
+
 namespace Testing {
 // The AVX2 level's group load of 16 u8 into floats (into f), stores of one
 // value into u8 and u16, and the lane mask of zeros == 0, for the tests.
@@ -147,3 +217,42 @@ ZELVO_AVX2_ENTRY inline void avx2LoadsAndStores(const std::uint8_t* u8s, float* 
     template ConstAlphaResult<D> blendRowsConstAlphaImpl<D, X, X, Y, W>(                                              \
         const int*, int, Kit::TypeOf<D>*, const Kit::TypeOf<X>*, const Kit::TypeOf<X>*, const Kit::TypeOf<Y>*,         \
         const Kit::TypeOf<W>*, float);
+
+// The interpolation entries and bodies by a mask and, for an 8- or 16-bit
+// working type P, by mask times opacity, of one destination code and one
+// input triple (every triple but (-3, -3, -3), whose P is float).
+#define ZELVO_IPOL_ROWS(D, X, Y, M)                                                                                    \
+    template void ipolRowsMask<D, X, Y, M>(const int*, Kit::TypeOf<D>*, const Kit::TypeOf<X>*, const Kit::TypeOf<Y>*, \
+                                           const Kit::TypeOf<M>*);                                                     \
+    template void ipolRowsMaskImpl<D, X, Y, M>(const int*, int, Kit::TypeOf<D>*, const Kit::TypeOf<X>*,               \
+                                               const Kit::TypeOf<Y>*, const Kit::TypeOf<M>*);                          \
+    template void ipolRowsMaskOpacity<D, X, Y, M>(const int*, unsigned, Kit::TypeOf<D>*, const Kit::TypeOf<X>*,       \
+                                                  const Kit::TypeOf<Y>*, const Kit::TypeOf<M>*);                      \
+    template void ipolRowsMaskOpacityImpl<D, X, Y, M>(const int*, int, unsigned, Kit::TypeOf<D>*,                     \
+                                                      const Kit::TypeOf<X>*, const Kit::TypeOf<Y>*,                   \
+                                                      const Kit::TypeOf<M>*);
+// The same for the all-float triple.
+#define ZELVO_IPOL_ROWS_FLOAT(D)                                                                                       \
+    template void ipolRowsMask<D, -3, -3, -3>(const int*, Kit::TypeOf<D>*, const float*, const float*, const float*);  \
+    template void ipolRowsMaskImpl<D, -3, -3, -3>(const int*, int, Kit::TypeOf<D>*, const float*, const float*,       \
+                                                  const float*);                                                      \
+    template void ipolRowsMaskOpacity<D, -3, -3, -3>(const int*, Kit::TypeOf<D>*, const float*, const float*,         \
+                                                     const float*, float);                                            \
+    template void ipolRowsMaskOpacityImpl<D, -3, -3, -3>(const int*, int, Kit::TypeOf<D>*, const float*,              \
+                                                         const float*, const float*, float);                          \
+    template void ipolRowsConst<D, -3, -3, -3>(const int*, Kit::TypeOf<D>*, const float*, const float*, float);       \
+    template void ipolRowsConstImpl<D, -3, -3, -3>(const int*, int, Kit::TypeOf<D>*, const float*, const float*,      \
+                                                   float);
+// One-weight members with an 8- or 16-bit weight type W.
+#define ZELVO_IPOL_CONST_ROWS(D, X, Y, W)                                                                              \
+    template void ipolRowsConst<D, X, Y, W>(const int*, unsigned, Kit::TypeOf<D>*, const Kit::TypeOf<X>*,             \
+                                            const Kit::TypeOf<Y>*);                                                    \
+    template void ipolRowsConstImpl<D, X, Y, W>(const int*, int, unsigned, Kit::TypeOf<D>*, const Kit::TypeOf<X>*,    \
+                                                const Kit::TypeOf<Y>*);
+// The (x, y, W) triples of the one-weight members with an integer W: W is
+// the P of x, y and some mask type (the all-float triple is
+// ZELVO_IPOL_ROWS_FLOAT's).
+#define ZELVO_IPOL_CONST_TRIPLES(F, D)                                                                                 \
+    F(D, -1, -1, -1) F(D, -1, -1, -2) F(D, -1, -3, -1) F(D, -1, -3, -2) F(D, -3, -1, -1) F(D, -3, -1, -2)              \
+    F(D, -3, -3, -1) F(D, -3, -3, -2) F(D, -1, -2, -2) F(D, -2, -1, -2) F(D, -2, -2, -2) F(D, -2, -3, -2)              \
+    F(D, -3, -2, -2)

@@ -101,6 +101,71 @@ using Kit::mulUnit;
 using Kit::subWrap;
 
 // ---------------------------------------------------------------------------
+// Interpolation lanes: x (weight 0) to y (full weight) on the unit scale.
+// ---------------------------------------------------------------------------
+
+// Scalar values: ChannelTraits<W>::lerpUnit.
+using Kit::lerpUnit;
+
+namespace Detail {
+// (s + 127) / 255 in eight 16-bit lanes, exact for every s up to 65408 (the
+// sum then stays within 16 bits): the upper half of (s + 127) * 32897,
+// shifted by 7.
+inline __m128i divide255Rounded(__m128i s) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(s, _mm_set1_epi16(127)), _mm_set1_epi16(short(32897))),
+                          7);
+}
+// (s + 32767) / 65535 in four 32-bit lanes, exact for every s up to
+// 65535 * 65535 + 32767: with t = s + 32767, t / 65535 is
+// (t + (t >> 16) + 1) >> 16, and that sum stays below 2^32.
+inline __m128i divide65535Rounded(__m128i s) {
+    const __m128i t = _mm_add_epi32(s, _mm_set1_epi32(32767));
+    return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 16)), _mm_set1_epi32(1)), 16);
+}
+// (y * w + (255 - w) * x + 127) / 255 in eight 16-bit lanes of values 0..255;
+// the sum of products is at most 255 * 255.
+inline __m128i lerp8Lanes(__m128i x, __m128i y, __m128i w) {
+    const __m128i cw = _mm_sub_epi16(_mm_set1_epi16(255), w);
+    return divide255Rounded(_mm_add_epi16(_mm_mullo_epi16(y, w), _mm_mullo_epi16(x, cw)));
+}
+// (y * w + (65535 - w) * x + 32767) / 65535 for eight 16-bit lanes, the
+// products formed in 32-bit lanes.
+inline __m128i lerp16Lanes(__m128i x, __m128i y, __m128i w) {
+    const __m128i cw = _mm_xor_si128(w, _mm_set1_epi16(-1));  // 65535 - w
+    const __m128i ywLo = _mm_mullo_epi16(y, w), ywHi = _mm_mulhi_epu16(y, w);
+    const __m128i xcLo = _mm_mullo_epi16(x, cw), xcHi = _mm_mulhi_epu16(x, cw);
+    const __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(ywLo, ywHi), _mm_unpacklo_epi16(xcLo, xcHi));
+    const __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(ywLo, ywHi), _mm_unpackhi_epi16(xcLo, xcHi));
+    const __m128i qLo = divide65535Rounded(lo), qHi = divide65535Rounded(hi);
+    // Both quotients are at most 65535: shift them into the signed range to
+    // pack with signed saturation, and back.
+    const __m128i bias32 = _mm_set1_epi32(32768);
+    const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(qLo, bias32), _mm_sub_epi32(qHi, bias32));
+    return _mm_xor_si128(packed, _mm_set1_epi16(short(0x8000)));
+}
+} // namespace Detail
+
+// 8 bits: the even and the odd bytes each in 16-bit lanes.
+inline Group16<std::uint8_t> lerpUnit(const Group16<std::uint8_t>& x, const Group16<std::uint8_t>& y,
+                                      const Group16<std::uint8_t>& w) {
+    const __m128i low = _mm_set1_epi16(0x00ff);
+    const __m128i even = Detail::lerp8Lanes(_mm_and_si128(x.v, low), _mm_and_si128(y.v, low), _mm_and_si128(w.v, low));
+    const __m128i odd =
+        Detail::lerp8Lanes(_mm_srli_epi16(x.v, 8), _mm_srli_epi16(y.v, 8), _mm_srli_epi16(w.v, 8));
+    return Group16<std::uint8_t>{_mm_or_si128(even, _mm_slli_epi16(odd, 8))};
+}
+inline Group16<std::uint16_t> lerpUnit(const Group16<std::uint16_t>& x, const Group16<std::uint16_t>& y,
+                                       const Group16<std::uint16_t>& w) {
+    return Group16<std::uint16_t>{
+        {Detail::lerp16Lanes(x.v[0], y.v[0], w.v[0]), Detail::lerp16Lanes(x.v[1], y.v[1], w.v[1])}};
+}
+// Floats in the scalar order: (1 - w) * x + w * y, not clamped.
+inline Group16<float> lerpUnit(const Group16<float>& x, const Group16<float>& y, const Group16<float>& w) {
+    const Group16<float> one{{_mm_set1_ps(1.0f), _mm_set1_ps(1.0f), _mm_set1_ps(1.0f), _mm_set1_ps(1.0f)}};
+    return (one - w) * x + w * y;
+}
+
+// ---------------------------------------------------------------------------
 // Lane masks, selections by destination type and capped quotients.
 // ---------------------------------------------------------------------------
 

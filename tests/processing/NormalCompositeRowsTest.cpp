@@ -553,6 +553,58 @@ TEST(NormalBlendConcurrency, EightBandsOnEightThreadsEqualOneCall) {
     }
 }
 
+// The interpolation over 8 bands on 8 threads equals one call, in its
+// kernel modes (by mask at full opacity, by mask times opacity) and over an
+// opaque backdrop through the blend (its modes 3 and 5).
+TEST(NormalBlendConcurrency, InterpolationBandsOnEightThreadsEqualOneCall) {
+    const int w = 320, h = 8 * 64;
+    std::mt19937 rng(25);
+    auto channel = [&](ChannelType t, bool opaque) {
+        DataChannel::ptr_t c(new DataChannel(w, h, t));
+        std::vector<unsigned char> bytes(std::size_t(w) * h * elementSize(t));
+        for (std::size_t i = 0; i < bytes.size(); i += elementSize(t))
+            storeSample(t, opaque ? fullScale(t)
+                                  : (t == -3 ? double(std::uniform_real_distribution<float>(0, 1)(rng))
+                                             : double(rng() % (t == -1 ? 256 : 65536))),
+                        &bytes[i]);
+        setData(*c, IRect(0, 0, w, h), bytes.data(), std::uint32_t(w * elementSize(t)));
+        return c;
+    };
+    const DataChannel::ptr_t x = channel(-2, false), y = channel(-1, false), m = channel(-3, false),
+                             opaque = channel(-2, true);
+    for (bool blend : {false, true})
+        for (float opacity : {1.0f, 0.6f}) {
+            DataChannel one(*x), banded(*x);
+            auto make = [&] {
+                BaseDataProcessing::ptr_t op = blend ? createDataProcessing_blend(-2, -2, -2, -1, -3)
+                                                     : createDataProcessing_ipol3(-2, -2, -1, -3);
+                op->setOpacity(opacity);
+                return op;
+            };
+            auto run = [&](DataChannel& d, const IRect& r) {
+                const BaseDataProcessing::ptr_t op = make();
+                ProcessingTarget target{&d, Detail::RectRegion(r)};
+                if (blend)
+                    applyProcessing(*op, target, {&d, IPoint()}, {opaque.get(), IPoint()}, {y.get(), IPoint()},
+                                    {m.get(), IPoint()}, nullptr);
+                else
+                    applyProcessing(*op, target, {&d, IPoint()}, {y.get(), IPoint()}, {m.get(), IPoint()},
+                                    nullptr);
+            };
+            run(one, IRect(0, 0, w, h));
+            std::vector<std::thread> threads;
+            for (int band = 0; band < 8; ++band)
+                threads.emplace_back([&, band] { run(banded, IRect(0, band * 64, w, band * 64 + 64)); });
+            for (std::thread& t : threads)
+                t.join();
+            std::vector<u16> a(std::size_t(w) * h), b(a.size());
+            getData(one, IRect(0, 0, w, h), a.data(), w * 2);
+            getData(banded, IRect(0, 0, w, h), b.data(), w * 2);
+            EXPECT_EQ(a, b) << blend << " " << opacity;
+            EXPECT_NE(a, std::vector<u16>(a.size(), 0));
+        }
+}
+
 // The group loads and rounded stores the kernels are made of, and the lane
 // mask, at both vector levels: floats into integers to nearest with ties to
 // even, saturating.
