@@ -114,6 +114,10 @@ protected:
     // a missing widget the element needs paints nothing.
     void drawOwnControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                         const QWidget* widget) const;
+    // The program's own complex controls (numbers from CC_CustomBase), by
+    // the same rule.
+    void drawOwnComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                               const QWidget* widget) const;
 
     void timerEvent(QTimerEvent* event) override;
 

@@ -7,6 +7,7 @@
 #include "gui/style/Palette.h"
 #include "gui/style/StyleDrawing.h"
 #include "gui/style/StyleOptions.h"
+#include "gui/style/UIScale.h"
 #include "gui/style/ZelvoStyleDrawingSupport.h"
 
 #include <QApplication>
@@ -158,6 +159,84 @@ void ZelvoStyle::drawOwnControl(ControlElement element, const QStyleOption* opti
         const auto* well = qstyleoption_cast<const ColorWellOption*>(option);
         if (!well) return;
         drawColorWell(*well, painter);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void ZelvoStyle::drawOwnComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                       QPainter* painter, const QWidget* widget) const {
+    if (!option || !painter) return;
+    const QRect r = option->rect;
+    const bool enabled = option->state & State_Enabled;
+    switch (static_cast<unsigned>(control)) {
+    case CC_NewsButton: {
+        const auto* news = qstyleoption_cast<const NewsButtonOption*>(option);
+        if (!news || news->icon.isNull()) return;
+        const QIcon::Mode mode = !enabled                                   ? QIcon::Disabled
+                                 : news->down                               ? QIcon::Selected
+                                 : (news->state & State_MouseOver) ? QIcon::Active
+                                                                            : QIcon::Normal;
+        news->icon.paint(painter, r, Qt::AlignCenter, mode, news->highlighted ? QIcon::On : QIcon::Off);
+        return;
+    }
+    case CC_LineDockFrame: {
+        const auto* dock = qstyleoption_cast<const LineDockOption*>(option);
+        if (!dock || !widget) return;
+        PainterStateGuard guard(painter);
+        painter->setPen(dock->palette.color(QPalette::Active, QPalette::Midlight));
+        const int w = r.right(), h = r.bottom();
+        const int area = dock->dockArea;
+        if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+            painter->drawLine(0, 0, w, 0);
+            painter->drawLine(0, h, w, h);
+            if (dock->margins.left() > 0) painter->drawLine(0, 0, 0, h);
+            if (dock->margins.right() > 0) painter->drawLine(w, 0, w, h);
+        } else {
+            painter->drawLine(0, 0, 0, h);
+            painter->drawLine(w, 0, w, h);
+            if (area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea) {
+                if (dock->margins.top() > 0) painter->drawLine(0, 0, w, 0);
+                if (dock->margins.bottom() > 0) painter->drawLine(0, h, w, h);
+            }
+        }
+        return;
+    }
+    case CC_FloatingDockFrame: {
+        if (option->version < 1) return;
+        // The floating dock asks with a plain complex option: only its
+        // rectangle and palette are read.
+        if (option->type != QStyleOption::SO_Complex) return;
+        PainterStateGuard guard(painter);
+        painter->setPen(option->palette.color(QPalette::Active, QPalette::Midlight));
+        painter->drawRect(QRect(QPoint(r.left() + 1, r.top() + 1), QPoint(r.right() - 2, r.bottom() - 2)));
+        return;
+    }
+    case CC_ColorSlider: {
+        const auto* slider = qstyleoption_cast<const ColorSliderOption*>(option);
+        if (!slider || !widget) return;
+        PainterStateGuard guard(painter);
+        const int t = proxy()->pixelMetric(PM_SliderControlThickness, option, widget);
+        const QRect c = widget->contentsRect();
+        const int rr = slider->handleRadius;
+        const QRect bar(QPoint(c.left() + rr, (c.bottom() - c.top() - t + 1) / 2),
+                        QPoint(c.right() - rr, (c.bottom() - c.top() - t + 1) / 2 + t - 1));
+        painter->fillRect(bar, slider->barBrush);
+        painter->setPen(QColor(Qt::darkGray));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(bar.adjusted(-1, -1, 0, 0));
+        const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(QBrush(extendedColor(RGBSliderHandleColor, QColor())), 1.1));
+        painter->setBrush(Qt::white);
+        const int y0 = bar.top() - 1 - int(uiScale());
+        const int x0 = slider->handlePos;
+        const QPoint diamond[] = {QPoint(x0 + rr, y0), QPoint(x0, y0 + rr), QPoint(x0 + rr, y0 + 2 * rr),
+                                  QPoint(x0 + 2 * rr, y0 + rr)};
+        painter->drawPolygon(diamond, 4, Qt::OddEvenFill);
+        painter->setRenderHint(QPainter::Antialiasing, antialiased);
         return;
     }
     default:

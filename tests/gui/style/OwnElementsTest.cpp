@@ -176,10 +176,11 @@ TEST_F(OwnElements, PlainOptionsAndMissingWidgetsPaintNothing) {
         plain.state = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_MouseOver;
         for (int element : {int(CE_ToolPalettePanel), int(CE_PushButtonTab), int(CE_ColorWell)})
             EXPECT_TRUE(control(style, element, plain, &widget).empty()) << family << " CE " << element;
+        // (The floating dock's own record is a plain complex option.)
         QStyleOptionComplex plainComplex;
         plainComplex.rect = plain.rect;
         plainComplex.state = plain.state;
-        for (int element : {int(CC_NewsButton), int(CC_LineDockFrame), int(CC_FloatingDockFrame), int(CC_ColorSlider)})
+        for (int element : {int(CC_NewsButton), int(CC_LineDockFrame), int(CC_ColorSlider)})
             EXPECT_TRUE(complex(style, element, plainComplex, &widget).empty()) << family << " CC " << element;
 
         // The right record without the widget the element reads.
@@ -197,6 +198,66 @@ TEST_F(OwnElements, PlainOptionsAndMissingWidgetsPaintNothing) {
         dock.rect = plain.rect;
         EXPECT_TRUE(complex(style, CC_LineDockFrame, dock).empty()) << family;
     }
+}
+
+TEST_F(OwnElements, SkinnedDocksNewsButtonAndColourSlider) {
+    ZelvoStyle* style = install();
+    QWidget widget;
+    widget.resize(100, 40);
+    const QColor midlight = QApplication::palette().color(QPalette::Active, QPalette::Midlight);
+
+    // A top line dock with zero margins: the left and right lines only.
+    LineDockOption dock;
+    dock.rect = QRect(0, 0, 100, 40);
+    dock.palette = QApplication::palette();
+    dock.dockArea = Qt::TopDockWidgetArea;
+    auto painted = complex(style, CC_LineDockFrame, dock, &widget);
+    ASSERT_EQ(painted.size(), 2u);
+    EXPECT_EQ(painted[0].line, QLineF(0, 0, 0, 39));
+    EXPECT_EQ(painted[1].line, QLineF(99, 0, 99, 39));
+    EXPECT_EQ(painted[0].pen.color(), midlight);
+    dock.margins = QMargins(0, 2, 0, 0);
+    EXPECT_EQ(complex(style, CC_LineDockFrame, dock, &widget).size(), 3u) << "a top margin adds the top line";
+
+    QStyleOptionComplex floating;
+    floating.rect = QRect(0, 0, 100, 40);
+    floating.palette = QApplication::palette();
+    painted = complex(style, CC_FloatingDockFrame, floating, &widget);
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].rect, QRectF(1, 1, 97, 37));
+
+    // A highlighted pressed news button paints its icon Selected, On.
+    QPixmap offPixmap(16, 16), onPixmap(16, 16);
+    offPixmap.fill(Qt::red);
+    onPixmap.fill(Qt::green);
+    NewsButtonOption news;
+    news.rect = QRect(0, 0, 24, 24);
+    news.state = QStyle::State_Enabled;
+    news.icon.addPixmap(offPixmap, QIcon::Selected, QIcon::Off);
+    news.icon.addPixmap(onPixmap, QIcon::Selected, QIcon::On);
+    news.icon.addPixmap(offPixmap, QIcon::Normal, QIcon::On);
+    news.highlighted = true;
+    news.down = true;
+    painted = complex(style, CC_NewsButton, news, &widget);
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0].image.pixelColor(8, 8), QColor(Qt::green));
+
+    // Colour slider, radius 6 at scale 1: a 13 x 13 diamond around
+    // handlePos + 6 whose top is 1 px above the bar's outline.
+    ColorSliderOption slider;
+    slider.rect = QRect(0, 0, 100, 40);
+    slider.handleRadius = 6;
+    slider.handlePos = 30;
+    slider.barBrush = QBrush(Qt::blue);
+    painted = complex(style, CC_ColorSlider, slider, &widget);
+    ASSERT_EQ(painted.size(), 3u);
+    const QRectF outline = painted[1].rect;
+    EXPECT_EQ(painted[1].pen.color(), QColor(Qt::darkGray));
+    const QRectF diamond = painted[2].polygon.boundingRect();
+    EXPECT_EQ(diamond.width(), 12.0) << "13 pixels from edge to edge";
+    EXPECT_EQ(diamond.height(), 12.0);
+    EXPECT_EQ(diamond.center().x(), 36.0);
+    EXPECT_EQ(diamond.top(), outline.top() - 1);
 }
 
 } // namespace
