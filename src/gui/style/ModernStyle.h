@@ -56,6 +56,10 @@ public:
     // miss), each pixel lighter by `factor` percent, alpha kept, centred on
     // (cx, cy). Nothing when the image does not load.
 private:
+    void drawModernOwnControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const;
+    void drawModernOwnComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                     const QWidget* widget) const;
     void drawModernToolButton(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
 
 public:

@@ -52,6 +52,10 @@ QPen widthPen(const QColor& colour, double width, Qt::PenJoinStyle join = Qt::Be
 void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                      const QWidget* widget) const {
     if (!option || !painter) return;
+    if (control >= CC_CustomBase) {
+        drawModernOwnComplexControl(control, option, painter, widget);
+        return;
+    }
     FakeEnabledScope fake(option, widget);
     const QRect r = option->rect;
     const QPalette& pal = option->palette;
