@@ -2,7 +2,9 @@
 // interface scales 1, 2 and 3: the style's exact distance transform beside
 // a plain search of the (2R + 1)^2 window around every pixel over the same
 // text image, measured in the same run (counter "x_window" and the summary:
-// glow time / window-search time).
+// glow time / window-search time). Both geometries are measured: the
+// skinned style's (the button grown by R on every side) and the modern
+// style's (the button's own size, the text raised by (R + 1) / 2).
 
 #include "gui/style/StyleGlow.h"
 
@@ -31,19 +33,25 @@ std::map<std::string, Figures>& figures() {
     return f;
 }
 
-// The text image the style draws the glow from: the button plus R on
-// every side, the text lifted by round(1.4 s).
-QImage textImage(int width, int height, double scale) {
+// The text image the style draws the glow from. Skinned: the button plus R
+// on every side, the text lifted by round(1.4 s). Modern: the button's own
+// size, the text centred above a bottom band of (R + 1) / 2.
+QImage textImage(int width, int height, double scale, bool modern) {
     const int r = qRound(5 * scale);
     const int lift = qRound(1.4 * scale);
-    QImage image(width + 2 * r, height + 2 * r, QImage::Format_ARGB32);
+    QImage image = modern ? QImage(width, height, QImage::Format_ARGB32)
+                          : QImage(width + 2 * r, height + 2 * r, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter p(&image);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(static_cast<int>(12 * scale));
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QRect(r, r - lift, width, height), Qt::AlignCenter, QStringLiteral("Apply"));
+    if (modern)
+        p.drawText(QRect(QPoint(0, 0), QPoint(width - 1, height - 1 - (r + 1) / 2)), Qt::AlignCenter,
+                   QStringLiteral("Apply"));
+    else
+        p.drawText(QRect(r, r - lift, width, height), Qt::AlignCenter, QStringLiteral("Apply"));
     return image;
 }
 
@@ -74,8 +82,8 @@ QImage windowSearch(const QImage& text, int radius) {
     return out;
 }
 
-void runGlow(benchmark::State& state, int width, int height, double scale) {
-    const QImage text = textImage(width, height, scale);
+void runGlow(benchmark::State& state, int width, int height, double scale, bool modern) {
+    const QImage text = textImage(width, height, scale, modern);
     const int radius = qRound(5 * scale);
     double glowSeconds = 0, windowSeconds = 0;
     bool equal = true;
@@ -99,7 +107,7 @@ void runGlow(benchmark::State& state, int width, int height, double scale) {
     state.counters["x_window"] = glowSeconds / windowSeconds;
     const double n = static_cast<double>(state.iterations());
     char label[64];
-    std::snprintf(label, sizeof label, "%dx%d scale %g", width, height, scale);
+    std::snprintf(label, sizeof label, "%s %dx%d scale %g", modern ? "modern" : "skinned", width, height, scale);
     figures()[label] = Figures{1e3 * glowSeconds / n, 1e3 * windowSeconds / n};
 }
 
@@ -109,15 +117,16 @@ int main(int argc, char** argv) {
     // Text needs fonts; no display is needed.
     setenv("QT_QPA_PLATFORM", "minimal:enable_fonts", 0);
     QApplication app(argc, argv);
-    for (const auto& size : {std::make_pair(80, 24), std::make_pair(200, 40)})
-        for (const double scale : {1.0, 2.0, 3.0}) {
-            const std::string name =
-                "Glow/" + std::to_string(size.first) + "x" + std::to_string(size.second) + "/scale" +
-                std::to_string(static_cast<int>(scale));
-            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
-                runGlow(s, size.first, size.second, scale);
-            })->UseManualTime()->Unit(benchmark::kMillisecond);
-        }
+    for (const bool modern : {false, true})
+        for (const auto& size : {std::make_pair(80, 24), std::make_pair(200, 40)})
+            for (const double scale : {1.0, 2.0, 3.0}) {
+                const std::string name = std::string(modern ? "GlowModern/" : "Glow/") +
+                                         std::to_string(size.first) + "x" + std::to_string(size.second) +
+                                         "/scale" + std::to_string(static_cast<int>(scale));
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                    runGlow(s, size.first, size.second, scale, modern);
+                })->UseManualTime()->Unit(benchmark::kMillisecond);
+            }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -125,7 +134,7 @@ int main(int argc, char** argv) {
     std::printf("\n%-24s %10s %12s %8s   (ratio = glow / window search of the same text image)\n", "button",
                 "glow ms", "window ms", "ratio");
     for (const auto& kv : figures())
-        std::printf("%-24s %10.3f %12.3f %8.3f\n", kv.first.c_str(), kv.second.glowMs, kv.second.windowMs,
+        std::printf("%-32s %10.3f %12.3f %8.3f\n", kv.first.c_str(), kv.second.glowMs, kv.second.windowMs,
                     kv.second.glowMs / kv.second.windowMs);
     return 0;
 }

@@ -463,6 +463,51 @@ TEST_F(HostWindow, TheModernApplyButtonIsARoundedFramedPanel) {
     EXPECT_EQ(a, b);
 }
 
+// The window's mode combo box under ModernGray: its arrow is the image
+// brightened to 150 percent (not the plain one), its keyboard focus the
+// OnKeyBoardFocusColor outline, and Apply writes the headless result.
+TEST_F(HostWindow, TheGreyComboShowsTheBrightenedArrowAndTheFocusOutline) {
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
+    const std::string in = m_folder.file("crop.png");
+    ASSERT_TRUE(photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
+                    .convertToFormat(QImage::Format_RGB888)
+                    .save(QString::fromStdString(in)));
+    const std::string report = m_folder.file("combo.txt");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.env["VEXLOR_TEST_COMBO_REPORT"] = report;
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+    const QStringList lines = QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << readFile(report);
+    const QStringList arrow = lines[0].split(QLatin1Char(' '));
+    ASSERT_EQ(arrow.size(), 5) << readFile(report);
+    EXPECT_EQ(arrow[0], QStringLiteral("ModernGray"));
+    const QStringList bright = arrow[2].split(QLatin1Char('/'));
+    const QStringList plain = arrow[4].split(QLatin1Char('/'));
+    ASSERT_EQ(bright.size(), 2);
+    ASSERT_EQ(plain.size(), 2);
+    EXPECT_GT(bright[1].toInt(), 0) << "the arrow has opaque pixels";
+    EXPECT_EQ(bright[0], bright[1]) << "every opaque arrow pixel is the brightened image";
+    EXPECT_LT(plain[0].toInt(), plain[1].toInt()) << "the plain image differs";
+    const QStringList focus = lines[1].split(QLatin1Char(' '));
+    ASSERT_EQ(focus.size(), 4);
+    EXPECT_EQ(focus[1], focus[3]) << "focused, the outline is OnKeyBoardFocusColor";
+
+    ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
+    const ProcessResult ran = runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
+    const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
+    const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a, b);
+}
+
 // The window switched to ZelvoStyle: the Apply button shows the flat
 // Button fill inside a Midlight frame, and Apply still writes the headless
 // result.

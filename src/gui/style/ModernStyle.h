@@ -30,6 +30,11 @@ public:
                        const QWidget* widget = nullptr) const override;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    // The rounded keyboard-focus mark of shaped tool buttons and the news
+    // button; nothing without State_HasFocus.
+    void drawFocusFrame(const QStyleOption* option, QPainter* painter) const;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
     // Hints it does not answer are QCommonStyle's, not the skinned style's.
@@ -50,6 +55,14 @@ public:
     // The image cached under `path` (loaded at the interface scale on a
     // miss), each pixel lighter by `factor` percent, alpha kept, centred on
     // (cx, cy). Nothing when the image does not load.
+private:
+    void drawModernOwnControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const;
+    void drawModernOwnComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                     const QWidget* widget) const;
+    void drawModernToolButton(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+
+public:
     void drawLightenedPixmap(QPainter* painter, const QString& path, int factor, double cx, double cy) const;
 };
 

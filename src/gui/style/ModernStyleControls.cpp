@@ -47,6 +47,10 @@ const QStyleOptionTab* tabV3(const QStyleOption* option) {
 void ModernStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                               const QWidget* widget) const {
     if (!option || !painter) return;
+    if (element >= CE_CustomBase) {
+        drawModernOwnControl(element, option, painter, widget);
+        return;
+    }
     FakeEnabledScope fake(option, widget);
     const QRect r = option->rect;
     const QPalette& pal = option->palette;

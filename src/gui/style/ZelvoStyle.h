@@ -109,6 +109,16 @@ public:
     const QList<QProgressBar*>& watchedProgressBars() const { return m_progressBars; }
 
 protected:
+    // The program's own control elements (numbers from CE_CustomBase): each
+    // reads its record only through its own option type; a plain option or
+    // a missing widget the element needs paints nothing.
+    void drawOwnControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                        const QWidget* widget) const;
+    // The program's own complex controls (numbers from CC_CustomBase), by
+    // the same rule.
+    void drawOwnComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                               const QWidget* widget) const;
+
     void timerEvent(QTimerEvent* event) override;
 
 private:

@@ -45,6 +45,10 @@ QColor buttonFill(const QColor& shadow, bool live, bool pressed, bool hot) {
 void ZelvoStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                     const QWidget* widget) const {
     if (!option || !painter) return;
+    if (control >= CC_CustomBase) {
+        drawOwnComplexControl(control, option, painter, widget);
+        return;
+    }
     FakeEnabledScope fake(option, widget);
     const QRect r = option->rect;
     const QPalette& pal = option->palette;

@@ -56,6 +56,10 @@ QRect turned(const QRect& r) { return QRect(r.left(), r.top(), r.height(), r.wid
 void ZelvoStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const {
     if (!option || !painter) return;
+    if (element >= CE_CustomBase) {
+        drawOwnControl(element, option, painter, widget);
+        return;
+    }
     FakeEnabledScope fake(option, widget);
     const Drawing::BaseColors base = Drawing::baseColors(option, widget);
     const QRect r = option->rect;

@@ -10,18 +10,27 @@
 // VEXLOR_TEST_PANEL_REPORT naming a file, it takes the focus off the Apply
 // button and writes there the button's grabbed fill and frame beside the
 // installed style's ButtonNormalColor and ComboBoxFrameColor ("fill R;G;B
-// frame R;G;B\nnormal R;G;B outline R;G;B\n"). Lets the tests drive
+// frame R;G;B\nnormal R;G;B outline R;G;B\n"). With VEXLOR_TEST_COMBO_REPORT
+// naming a file, it writes there how many opaque pixels of the mode combo
+// box's arrow match the arrow image brightened to 150 and to 100 percent
+// ("arrow150 N/M arrow100 K/M"), then focuses the box and writes its grabbed
+// top edge beside OnKeyBoardFocusColor ("focus R;G;B outline R;G;B").
+// Lets the tests drive
 // vexlor-host --show as a program.
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/ProcessEntry.h"
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
+#include "gui/style/ModernStyle.h"
 #include "gui/style/Palette.h"
 #include "gui/style/Style.h"
 #include "gui/style/ZelvoStyle.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPainter>
+#include <QStyleOption>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -95,6 +104,60 @@ void reportSkin(PluginUI& ui, const char* path) {
                rgb(pal.color(QPalette::Active, QPalette::Midlight)) + '\n');
 }
 
+// How many fully opaque pixels of the arrow drawn at the factor the grabbed
+// box shows unchanged.
+QByteArray arrowMatches(const QImage& grabbed, const Zelvo::Style::ModernStyle& style, const QString& path,
+                        int factor, double cx, double cy) {
+    QImage reference(grabbed.size(), QImage::Format_ARGB32);
+    reference.fill(Qt::transparent);
+    {
+        QPainter p(&reference);
+        style.drawLightenedPixmap(&p, path, factor, cx, cy);
+    }
+    int opaque = 0, equal = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const QRgb want = reference.pixel(x, y);
+            if (qAlpha(want) != 255) continue;
+            ++opaque;
+            equal += (grabbed.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF);
+        }
+    return QByteArray::number(equal) + '/' + QByteArray::number(opaque);
+}
+
+void reportCombo(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    auto* combo = ui.findChild<QComboBox*>();
+    const auto* style = qobject_cast<const Zelvo::Style::ModernStyle*>(QApplication::style());
+    if (!combo || !style || !style->extendedPalette()) {
+        file.write("no combo box or no modern style\n");
+        return;
+    }
+    combo->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage grabbed = combo->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.subControls = QStyle::SC_All;
+    const QRect a = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    const double cx = a.left() + a.width() * 0.5 - style->scaled(3);
+    const double cy = a.top() + a.height() * 0.5 + style->scaled(1);
+    const QString arrow = QStringLiteral(":/Styles/") + QApplication::style()->objectName() +
+                          QStringLiteral("/components/arrow_down-normal.svg");
+    file.write(QApplication::style()->objectName().toUtf8() + " arrow150 " +
+               arrowMatches(grabbed, *style, arrow, 150, cx, cy) + " arrow100 " +
+               arrowMatches(grabbed, *style, arrow, 100, cx, cy) + '\n');
+    combo->window()->activateWindow();
+    combo->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QImage focused = combo->grab().toImage();
+    file.write("focus " + rgb(focused.pixelColor(focused.width() / 2, 0)) + " outline " +
+               rgb(Zelvo::Style::colorFromPalette(*style->extendedPalette(), Zelvo::Style::OnKeyBoardFocusColor)) +
+               '\n');
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +167,9 @@ int main(int argc, char** argv) {
     const char* report = std::getenv("VEXLOR_TEST_STYLE_REPORT");
     const char* skin = std::getenv("VEXLOR_TEST_SKIN_REPORT");
     const char* panel = std::getenv("VEXLOR_TEST_PANEL_REPORT");
-    PluginUI::setTestHook([which, report, skin, panel](PluginUI& ui) {
+    const char* combo = std::getenv("VEXLOR_TEST_COMBO_REPORT");
+    PluginUI::setTestHook([which, report, skin, panel, combo](PluginUI& ui) {
+        if (combo && *combo) reportCombo(ui, combo);
         if (panel && *panel) reportPanel(ui, panel);
         if (report && *report) reportStyles(ui, report);
         if (skin && *skin) reportSkin(ui, skin);
