@@ -297,7 +297,52 @@ protected:
         s.window = true;
         return s;
     }
+
+    // Runs the shown window with Apply on a crop of the demo photograph (at
+    // the given fraction of its size), the test worker writing the report its
+    // variable names; then checks that the written image equals the headless
+    // mode 1 run and answers the report's lines. An empty answer with a
+    // failure (or a skip) recorded when something on the way went wrong.
+    QStringList shownReportThenHeadless(double left, double top, const char* reportVariable) {
+        const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+        if (photo.isNull()) {
+            m_noPhoto = true;
+            return {};
+        }
+        const std::string in = m_folder.file("crop.png");
+        const bool saved = photo.copy(int(photo.width() * left), int(photo.height() * top), 160, 120)
+                               .convertToFormat(QImage::Format_RGB888)
+                               .save(QString::fromStdString(in));
+        EXPECT_TRUE(saved);
+        if (!saved) return {};
+        const std::string report = m_folder.file("report.txt");
+        ProcessSetup shown;
+        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
+                      m_folder.file("shown.png")};
+        shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+        shown.env[reportVariable] = report;
+        onRealDisplay(shown);
+        const ProcessResult applied = runProcess(shown);
+        EXPECT_EQ(applied.exitCode(), 0) << applied.err;
+        if (applied.exitCode() != 0) return {};
+
+        ProcessSetup headless;
+        headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in,
+                         m_folder.file("headless.png")};
+        const ProcessResult ran = runProcess(headless);
+        EXPECT_EQ(ran.exitCode(), 0) << ran.err;
+        const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
+        const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
+        EXPECT_FALSE(a.isNull());
+        EXPECT_EQ(a, b) << "Apply in the window writes the headless result";
+        return QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    bool m_noPhoto = false;
 };
+
+#define ZELVO_SKIP_WITHOUT_PHOTO() \
+    if (m_noPhoto) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)"
 
 TEST_F(HostWindow, GoldenTraceOfTheWindowWithApply) {
     const HostPicture picture = rgbPicture(64, 48, 5);
@@ -397,54 +442,18 @@ TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
 // The window in the default style, then in ModernStyle, on a crop of the
 // demo photograph; Apply writes what the headless run writes.
 TEST_F(HostWindow, TheWindowShowsTheDefaultStyleAndFollowsAStyleChange) {
-    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
-    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
-    const std::string in = m_folder.file("crop.png");
-    ASSERT_TRUE(photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
-                    .convertToFormat(QImage::Format_RGB888)
-                    .save(QString::fromStdString(in)));
-    const std::string report = m_folder.file("styles.txt");
-    ProcessSetup shown;
-    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
-                  m_folder.file("shown.png")};
-    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
-    shown.env["VEXLOR_TEST_STYLE_REPORT"] = report;
-    onRealDisplay(shown);
-    const ProcessResult applied = runProcess(shown);
-    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
-    EXPECT_EQ(readFile(report), "ModernGray 74;74;74\nModernStyle 215;215;215\n");
-
-    ProcessSetup headless;
-    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
-    const ProcessResult ran = runProcess(headless);
-    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
-    const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
-    const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
-    ASSERT_FALSE(a.isNull());
-    EXPECT_EQ(a, b);
+    const QStringList lines = shownReportThenHeadless(1.0 / 3, 1.0 / 3, "VEXLOR_TEST_STYLE_REPORT");
+    ZELVO_SKIP_WITHOUT_PHOTO();
+    EXPECT_EQ(lines, QStringList({QStringLiteral("ModernGray 74;74;74"), QStringLiteral("ModernStyle 215;215;215")}));
 }
 
 // The window in its default modern style: the unfocused Apply button shows
 // the ButtonNormalColor panel in its ComboBoxFrameColor outline, and Apply
 // writes the headless result.
 TEST_F(HostWindow, TheModernApplyButtonIsARoundedFramedPanel) {
-    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
-    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
-    const std::string in = m_folder.file("crop.png");
-    ASSERT_TRUE(photo.copy(photo.width() / 4, photo.height() / 2, 160, 120)
-                    .convertToFormat(QImage::Format_RGB888)
-                    .save(QString::fromStdString(in)));
-    const std::string report = m_folder.file("panel.txt");
-    ProcessSetup shown;
-    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
-                  m_folder.file("shown.png")};
-    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
-    shown.env["VEXLOR_TEST_PANEL_REPORT"] = report;
-    onRealDisplay(shown);
-    const ProcessResult applied = runProcess(shown);
-    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
-    const QStringList lines = QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2) << readFile(report);
+    const QStringList lines = shownReportThenHeadless(1.0 / 4, 1.0 / 2, "VEXLOR_TEST_PANEL_REPORT");
+    ZELVO_SKIP_WITHOUT_PHOTO();
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
     const QStringList grabbed = lines[0].split(QLatin1Char(' '));
     const QStringList colours = lines[1].split(QLatin1Char(' '));
     ASSERT_EQ(grabbed.size(), 4);
@@ -452,40 +461,17 @@ TEST_F(HostWindow, TheModernApplyButtonIsARoundedFramedPanel) {
     EXPECT_EQ(grabbed[1], colours[1]) << "the panel is ButtonNormalColor";
     EXPECT_EQ(grabbed[3], colours[3]) << "the outline is ComboBoxFrameColor";
     EXPECT_NE(colours[1], colours[3]);
-
-    ProcessSetup headless;
-    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
-    const ProcessResult ran = runProcess(headless);
-    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
-    const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
-    const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
-    ASSERT_FALSE(a.isNull());
-    EXPECT_EQ(a, b);
 }
 
 // The window's mode combo box under ModernGray: its arrow is the image
 // brightened to 150 percent (not the plain one), its keyboard focus the
 // OnKeyBoardFocusColor outline, and Apply writes the headless result.
 TEST_F(HostWindow, TheGreyComboShowsTheBrightenedArrowAndTheFocusOutline) {
-    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
-    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
-    const std::string in = m_folder.file("crop.png");
-    ASSERT_TRUE(photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
-                    .convertToFormat(QImage::Format_RGB888)
-                    .save(QString::fromStdString(in)));
-    const std::string report = m_folder.file("combo.txt");
-    ProcessSetup shown;
-    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
-                  m_folder.file("shown.png")};
-    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
-    shown.env["VEXLOR_TEST_COMBO_REPORT"] = report;
-    onRealDisplay(shown);
-    const ProcessResult applied = runProcess(shown);
-    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
-    const QStringList lines = QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2) << readFile(report);
+    const QStringList lines = shownReportThenHeadless(1.0 / 3, 1.0 / 3, "VEXLOR_TEST_COMBO_REPORT");
+    ZELVO_SKIP_WITHOUT_PHOTO();
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
     const QStringList arrow = lines[0].split(QLatin1Char(' '));
-    ASSERT_EQ(arrow.size(), 5) << readFile(report);
+    ASSERT_EQ(arrow.size(), 5) << lines[0].toStdString();
     EXPECT_EQ(arrow[0], QStringLiteral("ModernGray"));
     const QStringList bright = arrow[2].split(QLatin1Char('/'));
     const QStringList plain = arrow[4].split(QLatin1Char('/'));
@@ -497,38 +483,15 @@ TEST_F(HostWindow, TheGreyComboShowsTheBrightenedArrowAndTheFocusOutline) {
     const QStringList focus = lines[1].split(QLatin1Char(' '));
     ASSERT_EQ(focus.size(), 4);
     EXPECT_EQ(focus[1], focus[3]) << "focused, the outline is OnKeyBoardFocusColor";
-
-    ProcessSetup headless;
-    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
-    const ProcessResult ran = runProcess(headless);
-    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
-    const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
-    const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
-    ASSERT_FALSE(a.isNull());
-    EXPECT_EQ(a, b);
 }
 
 // The window switched to ZelvoStyle: the Apply button shows the flat
 // Button fill inside a Midlight frame, and Apply still writes the headless
 // result.
 TEST_F(HostWindow, TheSkinnedStyleShowsAFlatFramedApplyButton) {
-    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
-    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
-    const std::string in = m_folder.file("crop.png");
-    ASSERT_TRUE(photo.copy(photo.width() / 2, photo.height() / 4, 160, 120)
-                    .convertToFormat(QImage::Format_RGB888)
-                    .save(QString::fromStdString(in)));
-    const std::string report = m_folder.file("skin.txt");
-    ProcessSetup shown;
-    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
-                  m_folder.file("shown.png")};
-    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
-    shown.env["VEXLOR_TEST_SKIN_REPORT"] = report;
-    onRealDisplay(shown);
-    const ProcessResult applied = runProcess(shown);
-    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
-    const QStringList lines = QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2) << readFile(report);
+    const QStringList lines = shownReportThenHeadless(1.0 / 2, 1.0 / 4, "VEXLOR_TEST_SKIN_REPORT");
+    ZELVO_SKIP_WITHOUT_PHOTO();
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
     const QStringList grabbed = lines[0].split(QLatin1Char(' '));
     const QStringList palette = lines[1].split(QLatin1Char(' '));
     ASSERT_EQ(grabbed.size(), 4);
@@ -536,15 +499,6 @@ TEST_F(HostWindow, TheSkinnedStyleShowsAFlatFramedApplyButton) {
     EXPECT_EQ(grabbed[1], palette[1]) << "the fill is the Button colour";
     EXPECT_EQ(grabbed[3], palette[3]) << "the frame is the Midlight colour";
     EXPECT_NE(palette[1], palette[3]);
-
-    ProcessSetup headless;
-    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
-    const ProcessResult ran = runProcess(headless);
-    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
-    const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
-    const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
-    ASSERT_FALSE(a.isNull());
-    EXPECT_EQ(a, b);
 }
 
 } // namespace
