@@ -39,29 +39,8 @@ std::uint32_t floatBits(float f) {
 
 // --- samples of runtime types ------------------------------------------------
 
-void storeSample(int code, double v, unsigned char* p) {
-    if (code == -1) {
-        *p = u8(v);
-    } else if (code == -2) {
-        const u16 s = u16(v);
-        std::memcpy(p, &s, 2);
-    } else {
-        const float s = float(v);
-        std::memcpy(p, &s, 4);
-    }
-}
-double loadSample(int code, const unsigned char* p) {
-    if (code == -1)
-        return *p;
-    if (code == -2) {
-        u16 s;
-        std::memcpy(&s, p, 2);
-        return s;
-    }
-    float s;
-    std::memcpy(&s, p, 4);
-    return s;
-}
+using ZelvoTest::loadSample;
+using ZelvoTest::storeSample;
 
 // Samples of one type in rows 64 elements apart, 16-byte aligned.
 struct Plane {
@@ -451,16 +430,19 @@ TEST(IpolRows, FrameEdges) {
             }
             Simd::ipolRowsMask<-1, -1, -1, -1>(size, p[0], p[1], p[2], p[3]);
             for (std::size_t e = 0; e < span; ++e)
-                if (int(e % kStride) < sz.first)
+                if (int(e % kStride) < sz.first) {
                     ASSERT_EQ(p[0][e], out[e + 16]) << "moved " << moved << " at " << e;
+                }
             Simd::ipolRowsMaskOpacity<-1, -1, -1, -1>(size, 255u, p[0], p[1], p[2], p[3]);
             for (std::size_t e = 0; e < span; ++e)
-                if (int(e % kStride) < sz.first)
+                if (int(e % kStride) < sz.first) {
                     ASSERT_EQ(p[0][e], out[e + 16]) << "opacity, moved " << moved << " at " << e;
+                }
             Simd::ipolRowsConst<-1, -1, -1, -1>(size, 51u, p[0], p[1], p[2]);
             for (std::size_t e = 0; e < span; ++e)
-                if (int(e % kStride) < sz.first)
+                if (int(e % kStride) < sz.first) {
                     ASSERT_EQ(p[0][e], formula(x[e], y[e], 51)) << "one weight, moved " << moved << " at " << e;
+                }
         }
         // In place over x, and over y.
         std::vector<u8> overX = x, overY = y;
@@ -523,8 +505,9 @@ TEST(IpolRows, TheOperatorsTakeTheKernelsByWidth) {
                     op->process3(out.data(), xs.data(), ys.data(), ms.data(), size, 0);
                 }
                 for (std::size_t e = 0; e < span; ++e)
-                    if (int(e % 64) < size[0])
+                    if (int(e % 64) < size[0]) {
                         ASSERT_EQ(out[e], want) << r.name << " " << size[0] << "x" << size[1] << " at " << e;
+                    }
             }
         }
     });

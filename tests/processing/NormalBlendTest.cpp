@@ -8,6 +8,7 @@
 #include "pixel/base/CpuFeatures.h"
 #include "processing/ApplyProcessing.h"
 #include "support/MessageCapture.h"
+#include "support/PixelTestKit.h"
 
 #include <QLoggingCategory>
 
@@ -149,29 +150,8 @@ double ipolModel(const Codes& k, IpolMode mode, float o, double x, double y, dou
 // Channels from doubles and back.
 // ---------------------------------------------------------------------------
 
-void store(int code, double v, unsigned char* p) {
-    if (code == -1) {
-        *p = u8(v);
-    } else if (code == -2) {
-        const u16 s = u16(v);
-        std::memcpy(p, &s, 2);
-    } else {
-        const float s = float(v);
-        std::memcpy(p, &s, 4);
-    }
-}
-double load(int code, const unsigned char* p) {
-    if (code == -1)
-        return *p;
-    if (code == -2) {
-        u16 s;
-        std::memcpy(&s, p, 2);
-        return s;
-    }
-    float s;
-    std::memcpy(&s, p, 4);
-    return s;
-}
+using ZelvoTest::loadSample;
+using ZelvoTest::storeSample;
 
 struct Plane {
     int code;
@@ -185,7 +165,7 @@ DataChannel::ptr_t channelOf(const Plane& p) {
     const int es = elementSize(p.code);
     std::vector<unsigned char> bytes(p.v.size() * es);
     for (std::size_t i = 0; i < p.v.size(); ++i)
-        store(p.code, p.v[i], &bytes[i * es]);
+        storeSample(p.code, p.v[i], &bytes[i * es]);
     setData(*c, IRect(0, 0, p.w, p.h), bytes.data(), std::uint32_t(p.w * es));
     return c;
 }
@@ -196,7 +176,7 @@ Plane planeOf(const DataChannel& c) {
     getData(c, IRect(0, 0, p.w, p.h), bytes.data(), std::uint32_t(p.w * es));
     p.v.resize(std::size_t(p.w) * p.h);
     for (std::size_t i = 0; i < p.v.size(); ++i)
-        p.v[i] = load(p.code, &bytes[i * es]);
+        p.v[i] = loadSample(p.code, &bytes[i * es]);
     return p;
 }
 

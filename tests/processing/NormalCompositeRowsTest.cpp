@@ -94,29 +94,8 @@ double kernelModel(const Codes& k, double x1, double a1, double x2, float a) {
     return k.d == -3 ? double(q) : nearestEven(k.d, q);
 }
 
-void storeSample(int code, double v, unsigned char* p) {
-    if (code == -1) {
-        *p = u8(v);
-    } else if (code == -2) {
-        const u16 s = u16(v);
-        std::memcpy(p, &s, 2);
-    } else {
-        const float s = float(v);
-        std::memcpy(p, &s, 4);
-    }
-}
-double loadSample(int code, const unsigned char* p) {
-    if (code == -1)
-        return *p;
-    if (code == -2) {
-        u16 s;
-        std::memcpy(&s, p, 2);
-        return s;
-    }
-    float s;
-    std::memcpy(&s, p, 4);
-    return s;
-}
+using ZelvoTest::loadSample;
+using ZelvoTest::storeSample;
 
 // A row of n samples of one type, 16-byte aligned.
 struct Row {

@@ -104,4 +104,30 @@ void expectSameAsModel(Run&& run, Model&& model) {
     });
 }
 
+// A sample of a type named by its runtime code (-1 u8, -2 u16, -3 f32) at p:
+// stored by a plain conversion (the caller keeps v in range), read as a double.
+inline void storeSample(int code, double v, unsigned char* p) {
+    if (code == -1) {
+        *p = static_cast<std::uint8_t>(v);
+    } else if (code == -2) {
+        const auto s = static_cast<std::uint16_t>(v);
+        std::memcpy(p, &s, 2);
+    } else {
+        const auto s = static_cast<float>(v);
+        std::memcpy(p, &s, 4);
+    }
+}
+inline double loadSample(int code, const unsigned char* p) {
+    if (code == -1)
+        return *p;
+    if (code == -2) {
+        std::uint16_t s;
+        std::memcpy(&s, p, 2);
+        return s;
+    }
+    float s;
+    std::memcpy(&s, p, 4);
+    return s;
+}
+
 } // namespace ZelvoTest
