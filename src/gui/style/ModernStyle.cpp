@@ -90,27 +90,7 @@ int ModernStyle::styleFamily() const { return 1; }
 
 void ModernStyle::polish(QWidget* widget) {
     if (!widget) return;
-    const QString shape = widget->property(kShapeProperty).toString();
-    if (shape == QLatin1String(kShapeTopBar)) {
-        widget->setContentsMargins(0, 0, 0, 0);
-        if (auto* frame = qobject_cast<QFrame*>(widget)) frame->setFrameStyle(QFrame::NoFrame | QFrame::Plain);
-        QPalette palette = widget->palette();
-        const QColor window = colorFromPalette(*extendedPalette(), TopBarBackground, palette.color(QPalette::Window));
-        palette.setBrush(QPalette::All, QPalette::Window, QBrush(window));
-        palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(Qt::white));
-        widget->setPalette(palette);
-        widget->setAutoFillBackground(true);
-    }
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        const QString iconName = button->property(kIconProperty).toString();
-        if (!iconName.isEmpty()) {
-            if (button->icon().isNull())
-                button->setIcon(iconByPrefix(iconName, button->property(kIconSizeProperty).toSize()));
-            const QIcon icon = button->icon();
-            if (!icon.isNull() && !shape.isEmpty())
-                button->setIconSize(icon.actualSize(QSize(512, 512), QIcon::Normal, QIcon::Off));
-        }
-    }
+    polishShapeAndIcon(widget);
     if (isAny<QPushButton, QComboBox, QAbstractSpinBox, QGroupBox, QSplitterHandle, QTabBar, QScrollBar, QSlider,
               QSizeGrip, QCheckBox, QRadioButton, QToolButton, QTreeView, QListView>(widget)) {
         widget->setAttribute(Qt::WA_Hover, true);

@@ -422,57 +422,7 @@ void ModernStyle::drawControl(ControlElement element, const QStyleOption* option
     case CE_ShapedFrame: {
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
         if (!frame || frame->version < 3) return;
-        const bool sunken = state & State_Sunken;
-        const bool shaded = state & (State_Sunken | State_Raised);
-        const QColor plain = pal.color(QPalette::Active, QPalette::Midlight);
-        int lw = frame->lineWidth;
-        int mw = frame->midLineWidth;
-        if (!(widget && widget->property("IgnoreScale").toBool())) {
-            lw = qRound(scaled(lw));
-            mw = qRound(scaled(mw));
-        }
-        switch (frame->frameShape) {
-        case QFrame::Box:
-            if (shaded)
-                qDrawShadeRect(painter, r, pal, sunken, lw, mw);
-            else
-                qDrawPlainRect(painter, r, plain, lw);
-            break;
-        case QFrame::Panel:
-            if (shaded)
-                qDrawShadePanel(painter, r, pal, sunken, lw);
-            else
-                qDrawPlainRect(painter, r, plain, lw);
-            break;
-        case QFrame::WinPanel:
-            if (shaded)
-                qDrawWinPanel(painter, r, pal, sunken);
-            else
-                qDrawPlainRect(painter, r, plain, lw);
-            break;
-        case QFrame::HLine:
-        case QFrame::VLine: {
-            const bool horizontal = frame->frameShape == QFrame::HLine;
-            const QPoint p1 = horizontal ? QPoint(r.left(), r.top() + r.height() / 2) : QPoint(r.left() + r.width() / 2, r.top());
-            const QPoint p2 = horizontal ? QPoint(r.right() + 1, p1.y()) : QPoint(p1.x(), r.bottom() + 1);
-            if (shaded) {
-                qDrawShadeLine(painter, p1, p2, pal, sunken, lw, mw);
-            } else {
-                const QPen before = painter->pen();
-                painter->setPen(QPen(QBrush(plain), lw));
-                painter->drawLine(p1, p2);
-                painter->setPen(before);
-            }
-            break;
-        }
-        case QFrame::StyledPanel:
-            if (widget)
-                widget->style()->drawPrimitive(PE_Frame, option, painter, widget);
-            else
-                proxy()->drawPrimitive(PE_Frame, option, painter, nullptr);
-            break;
-        default: break;
-        }
+        drawShapedFrame(frame, painter, widget);
         return;
     }
     default: break;

@@ -181,8 +181,7 @@ bool ZelvoStyle::findPixmap(const char* name, QPixmap& pixmap) const {
     return found;
 }
 
-void ZelvoStyle::polish(QWidget* widget) {
-    if (!widget) return;
+void ZelvoStyle::polishShapeAndIcon(QWidget* widget) const {
     const QString shape = widget->property(kShapeProperty).toString();
     if (shape == QLatin1String(kShapeTopBar)) {
         widget->setContentsMargins(0, 0, 0, 0);
@@ -205,6 +204,11 @@ void ZelvoStyle::polish(QWidget* widget) {
                 button->setIconSize(icon.actualSize(QSize(512, 512), QIcon::Normal, QIcon::Off));
         }
     }
+}
+
+void ZelvoStyle::polish(QWidget* widget) {
+    if (!widget) return;
+    polishShapeAndIcon(widget);
     if (wantsHover(widget, true)) widget->setAttribute(Qt::WA_Hover, true);
     if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBar*>(widget) || parentIsToolBar(widget))
         widget->setBackgroundRole(QPalette::Window);

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QProgressBar;
+class QStyleOptionFrame;
 
 namespace Zelvo {
 namespace Style {
@@ -118,6 +119,15 @@ protected:
     // the same rule.
     void drawOwnComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                const QWidget* widget) const;
+    // A QFrame's shape: shaded boxes, panels and lines by the frame's state,
+    // plain ones in the active Midlight colour, widths scaled unless the
+    // widget has "IgnoreScale"; a styled panel through PE_Frame. Both style
+    // families draw CE_ShapedFrame with it.
+    void drawShapedFrame(const QStyleOptionFrame* frame, QPainter* painter, const QWidget* widget) const;
+    // What polish gives every style family alike: a "TopBar" shape its
+    // frameless white-on-top-bar look, an icon button its named icon (at
+    // the icon's own size when the button has a shape).
+    void polishShapeAndIcon(QWidget* widget) const;
 
     void timerEvent(QTimerEvent* event) override;
 

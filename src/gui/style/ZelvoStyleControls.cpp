@@ -662,67 +662,74 @@ void ZelvoStyle::drawControl(ControlElement element, const QStyleOption* option,
     case CE_ShapedFrame: {
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
         if (!frame) return;
-        int lw = frame->lineWidth;
-        int mw = frame->midLineWidth;
-        if (!(widget && widget->property("IgnoreScale").toBool())) {
-            lw = qRound(lw * m_scale);
-            mw = qRound(mw * m_scale);
-        }
-        const bool sunken = state & State_Sunken;
-        const bool shaded = state & (State_Sunken | State_Raised);
-        const QColor plain = activeMidlight;
-        switch (frame->frameShape) {
-        case QFrame::Box:
-            if (shaded)
-                qDrawShadeRect(painter, r, pal, sunken, lw, mw);
-            else
-                qDrawPlainRect(painter, r, plain, lw);
-            break;
-        case QFrame::Panel:
-            if (shaded)
-                qDrawShadePanel(painter, r, pal, sunken, lw);
-            else
-                qDrawPlainRect(painter, r, plain, lw);
-            break;
-        case QFrame::WinPanel:
-            if (shaded)
-                qDrawWinPanel(painter, r, pal, sunken);
-            else
-                qDrawPlainRect(painter, r, plain, lw);
-            break;
-        case QFrame::HLine:
-        case QFrame::VLine: {
-            QPoint p1, p2;
-            if (frame->frameShape == QFrame::HLine) {
-                p1 = QPoint(r.left(), r.top() + r.height() / 2);
-                p2 = QPoint(r.right() + 1, p1.y());
-            } else {
-                p1 = QPoint(r.left() + r.width() / 2, r.top());
-                p2 = QPoint(p1.x(), r.bottom() + 1);
-            }
-            if (shaded) {
-                qDrawShadeLine(painter, p1, p2, pal, sunken, lw, mw);
-            } else {
-                const QPen before = painter->pen();
-                painter->setPen(QPen(QBrush(plain), lw));
-                painter->drawLine(p1, p2);
-                painter->setPen(before);
-            }
-            break;
-        }
-        case QFrame::StyledPanel:
-            if (widget)
-                widget->style()->drawPrimitive(PE_Frame, option, painter, widget);
-            else
-                proxy()->drawPrimitive(PE_Frame, option, painter, nullptr);
-            break;
-        default: break;
-        }
+        drawShapedFrame(frame, painter, widget);
         return;
     }
     default: break;
     }
     QCommonStyle::drawControl(element, option, painter, widget);
+}
+
+void ZelvoStyle::drawShapedFrame(const QStyleOptionFrame* frame, QPainter* painter, const QWidget* widget) const {
+    const QRect r = frame->rect;
+    const QPalette& pal = frame->palette;
+    const QStyle::State state = frame->state;
+    int lw = frame->lineWidth;
+    int mw = frame->midLineWidth;
+    if (!(widget && widget->property("IgnoreScale").toBool())) {
+        lw = qRound(scaled(lw));
+        mw = qRound(scaled(mw));
+    }
+    const bool sunken = state & State_Sunken;
+    const bool shaded = state & (State_Sunken | State_Raised);
+    const QColor plain = pal.color(QPalette::Active, QPalette::Midlight);
+    switch (frame->frameShape) {
+    case QFrame::Box:
+        if (shaded)
+            qDrawShadeRect(painter, r, pal, sunken, lw, mw);
+        else
+            qDrawPlainRect(painter, r, plain, lw);
+        break;
+    case QFrame::Panel:
+        if (shaded)
+            qDrawShadePanel(painter, r, pal, sunken, lw);
+        else
+            qDrawPlainRect(painter, r, plain, lw);
+        break;
+    case QFrame::WinPanel:
+        if (shaded)
+            qDrawWinPanel(painter, r, pal, sunken);
+        else
+            qDrawPlainRect(painter, r, plain, lw);
+        break;
+    case QFrame::HLine:
+    case QFrame::VLine: {
+        QPoint p1, p2;
+        if (frame->frameShape == QFrame::HLine) {
+            p1 = QPoint(r.left(), r.top() + r.height() / 2);
+            p2 = QPoint(r.right() + 1, p1.y());
+        } else {
+            p1 = QPoint(r.left() + r.width() / 2, r.top());
+            p2 = QPoint(p1.x(), r.bottom() + 1);
+        }
+        if (shaded) {
+            qDrawShadeLine(painter, p1, p2, pal, sunken, lw, mw);
+        } else {
+            const QPen before = painter->pen();
+            painter->setPen(QPen(QBrush(plain), lw));
+            painter->drawLine(p1, p2);
+            painter->setPen(before);
+        }
+        break;
+    }
+    case QFrame::StyledPanel:
+        if (widget)
+            widget->style()->drawPrimitive(PE_Frame, frame, painter, widget);
+        else
+            proxy()->drawPrimitive(PE_Frame, frame, painter, nullptr);
+        break;
+    default: break;
+    }
 }
 
 } // namespace Style
