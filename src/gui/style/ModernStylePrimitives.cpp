@@ -23,33 +23,6 @@ namespace Style {
 
 using Drawing::shapeOf;
 
-namespace {
-
-const char* modernIndicatorSkin(QStyle::State state, bool radio) {
-    enum { kDisabled, kClicked, kHovered, kPlain };
-    const int v = !(state & QStyle::State_Enabled) ? kDisabled
-                  : (state & QStyle::State_Sunken)  ? kClicked
-                  : (state & QStyle::State_MouseOver) ? kHovered
-                                                      : kPlain;
-    static const char* const partial[] = {"skin/checkbox-partial-disabled.svg", "skin/checkbox-partial-clicked.svg",
-                                          "skin/checkbox-partial-hovered.svg", "skin/checkbox-partial.svg"};
-    static const char* const checked[] = {"skin/checkbox-checked-disabled.svg", "skin/checkbox-checked-clicked.svg",
-                                          "skin/checkbox-checked-hovered.svg", "skin/checkbox-checked.svg"};
-    static const char* const normal[] = {"skin/checkbox-normal-disabled.svg", "skin/checkbox-normal-clicked.svg",
-                                         "skin/checkbox-normal-hovered.svg", "skin/checkbox-normal.svg"};
-    static const char* const radioChecked[] = {
-        "skin/radiobutton-checked-disabled.svg", "skin/radiobutton-checked-clicked.svg",
-        "skin/radiobutton-checked-hovered.svg", "skin/radiobutton-checked.svg"};
-    static const char* const radioNormal[] = {"skin/radiobutton-normal-disabled.svg",
-                                              "skin/radiobutton-normal-clicked.svg",
-                                              "skin/radiobutton-normal-hovered.svg", "skin/radiobutton-normal.svg"};
-    if (radio) return (state & QStyle::State_On) ? radioChecked[v] : radioNormal[v];
-    if (state & QStyle::State_NoChange) return partial[v];
-    return (state & QStyle::State_On) ? checked[v] : normal[v];
-}
-
-} // namespace
-
 void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                 const QWidget* widget) const {
     if (!option || !painter) return;
@@ -228,7 +201,7 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     }
     case PE_IndicatorCheckBox: {
         QPixmap pixmap;
-        if (findPixmap(modernIndicatorSkin(state, false), pixmap)) painter->drawPixmap(r.topLeft(), pixmap);
+        if (findPixmap(Drawing::indicatorSkin(state, false), pixmap)) painter->drawPixmap(r.topLeft(), pixmap);
         if (state & State_HasFocus) {
             painter->setPen(QPen(ext(OnKeyBoardFocusColor), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter->drawRect(r.adjusted(1, 1, -1, -1));
@@ -238,7 +211,7 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     case PE_IndicatorRadioButton: {
         QPixmap pixmap;
         const bool focus = state & State_HasFocus;
-        if (findPixmap(modernIndicatorSkin(state, true), pixmap))
+        if (findPixmap(Drawing::indicatorSkin(state, true), pixmap))
             painter->drawPixmap(QPoint(r.left() + (focus ? 1 : 0), r.top()), pixmap);
         if (focus) {
             const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);

@@ -48,6 +48,30 @@ inline QColor styleRole(const ZelvoStyle* style, int role, const QColor& fallbac
     return map ? colorFromPalette(*map, role, fallback) : fallback;
 }
 
+// The skin image name of a check box or radio button in that state.
+inline const char* indicatorSkin(QStyle::State state, bool radio) {
+    const bool disabled = !(state & QStyle::State_Enabled);
+    const bool pressed = state & QStyle::State_Sunken;
+    const bool hovered = state & QStyle::State_MouseOver;
+    enum { kDisabled, kClicked, kHovered, kPlain };
+    const int v = disabled ? kDisabled : pressed ? kClicked : hovered ? kHovered : kPlain;
+    static const char* const partial[] = {"skin/checkbox-partial-disabled.svg", "skin/checkbox-partial-clicked.svg",
+                                          "skin/checkbox-partial-hovered.svg", "skin/checkbox-partial.svg"};
+    static const char* const checked[] = {"skin/checkbox-checked-disabled.svg", "skin/checkbox-checked-clicked.svg",
+                                          "skin/checkbox-checked-hovered.svg", "skin/checkbox-checked.svg"};
+    static const char* const normal[] = {"skin/checkbox-normal-disabled.svg", "skin/checkbox-normal-clicked.svg",
+                                         "skin/checkbox-normal-hovered.svg", "skin/checkbox-normal.svg"};
+    static const char* const radioChecked[] = {
+        "skin/radiobutton-checked-disabled.svg", "skin/radiobutton-checked-clicked.svg",
+        "skin/radiobutton-checked-hovered.svg", "skin/radiobutton-checked.svg"};
+    static const char* const radioNormal[] = {"skin/radiobutton-normal-disabled.svg",
+                                              "skin/radiobutton-normal-clicked.svg",
+                                              "skin/radiobutton-normal-hovered.svg", "skin/radiobutton-normal.svg"};
+    if (radio) return (state & QStyle::State_On) ? radioChecked[v] : radioNormal[v];
+    if (state & QStyle::State_NoChange) return partial[v];
+    return (state & QStyle::State_On) ? checked[v] : normal[v];
+}
+
 } // namespace Drawing
 } // namespace Style
 } // namespace Zelvo

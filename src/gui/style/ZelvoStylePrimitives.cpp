@@ -33,30 +33,6 @@ using Drawing::styleRole;
 
 namespace {
 
-// The skin image name of a check box or radio button in that state.
-const char* indicatorSkin(QStyle::State state, bool radio) {
-    const bool disabled = !(state & QStyle::State_Enabled);
-    const bool pressed = state & QStyle::State_Sunken;
-    const bool hovered = state & QStyle::State_MouseOver;
-    enum { kDisabled, kClicked, kHovered, kPlain };
-    const int v = disabled ? kDisabled : pressed ? kClicked : hovered ? kHovered : kPlain;
-    static const char* const partial[] = {"skin/checkbox-partial-disabled.svg", "skin/checkbox-partial-clicked.svg",
-                                          "skin/checkbox-partial-hovered.svg", "skin/checkbox-partial.svg"};
-    static const char* const checked[] = {"skin/checkbox-checked-disabled.svg", "skin/checkbox-checked-clicked.svg",
-                                          "skin/checkbox-checked-hovered.svg", "skin/checkbox-checked.svg"};
-    static const char* const normal[] = {"skin/checkbox-normal-disabled.svg", "skin/checkbox-normal-clicked.svg",
-                                         "skin/checkbox-normal-hovered.svg", "skin/checkbox-normal.svg"};
-    static const char* const radioChecked[] = {
-        "skin/radiobutton-checked-disabled.svg", "skin/radiobutton-checked-clicked.svg",
-        "skin/radiobutton-checked-hovered.svg", "skin/radiobutton-checked.svg"};
-    static const char* const radioNormal[] = {"skin/radiobutton-normal-disabled.svg",
-                                              "skin/radiobutton-normal-clicked.svg",
-                                              "skin/radiobutton-normal-hovered.svg", "skin/radiobutton-normal.svg"};
-    if (radio) return (state & QStyle::State_On) ? radioChecked[v] : radioNormal[v];
-    if (state & QStyle::State_NoChange) return partial[v];
-    return (state & QStyle::State_On) ? checked[v] : normal[v];
-}
-
 // The indexed handle image recoloured: 1 corner, 2 corner/Light mix, 3 Light.
 QImage recolouredHandle(const char* name, const QColor& corner, const QPalette& palette) {
     QImage image(resourcePath(QString::fromLatin1(name)));
@@ -344,7 +320,7 @@ void ZelvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
     case PE_IndicatorCheckBox:
     case PE_IndicatorRadioButton: {
         QPixmap pixmap;
-        if (findPixmap(indicatorSkin(option->state, element == PE_IndicatorRadioButton), pixmap))
+        if (findPixmap(Drawing::indicatorSkin(option->state, element == PE_IndicatorRadioButton), pixmap))
             painter->drawPixmap(r.topLeft(), pixmap);
         return;
     }
