@@ -110,6 +110,19 @@ double secondsOf(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Median milliseconds of the project and of its peer over the rounds, the
+// two taking turns which goes first.
+template <class Ours, class Theirs>
+std::pair<double, double> alternatingMedians(Ours&& ours, Theirs&& theirs) {
+    Samples mine, peers;
+    for (int r = 0; r < rounds(); ++r) {
+        if (r % 2) peers.seconds.push_back(secondsOf(theirs));
+        mine.seconds.push_back(secondsOf(ours));
+        if (!(r % 2)) peers.seconds.push_back(secondsOf(theirs));
+    }
+    return {mine.median() * 1000.0, peers.median() * 1000.0};
+}
+
 // Times op() against baseline() in every iteration (after one untimed
 // warm-up of both); the iteration's reported time is the operation's median.
 // prepare() runs untimed before every op(), for operations that consume

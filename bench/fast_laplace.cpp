@@ -100,20 +100,7 @@ void runCore(benchmark::State& state, const std::string& label, std::uint32_t th
 }
 
 #ifdef ZELVO_HAVE_HALIDE
-constexpr int kRounds = 5;
 constexpr float kAgreement = 0.01f;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F>
-double millisecondsOf(F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // The project against the Halide peer; false when the results disagree.
 bool compareWithHalide() {
@@ -124,7 +111,7 @@ bool compareWithHalide() {
     std::printf("\nHalide peer: compiling for this machine ...\n");
     std::fflush(stdout);
     std::unique_ptr<HalidePeer::LocalLaplacian> peer;
-    const double compileMs = millisecondsOf(
+    const double compileMs = 1000.0 * secondsOf(
         [&] { peer = std::make_unique<HalidePeer::LocalLaplacian>(kWidth, kHeight, levels, 13, 0.1f, 1.f, 1.f, true); });
     std::printf("Halide peer: compiled in %.0f ms (%d levels, 13 intensities, sigma 0.1)\n", compileMs, levels);
 
@@ -147,15 +134,11 @@ bool compareWithHalide() {
                 double(kAgreement));
 
     std::printf("\n%-24s %12s %12s %8s   (median of %d alternating rounds)\n", "fast laplace vs Halide",
-                "project ms", "Halide ms", "ratio", kRounds);
+                "project ms", "Halide ms", "ratio", rounds());
     for (const std::uint32_t threads : {1u, 8u}) {
         ParallelThreadCap cap(threads);
-        std::vector<double> mine, peers;
-        for (int r = 0; r < kRounds; ++r) {
-            mine.push_back(millisecondsOf(runOurs));
-            peers.push_back(millisecondsOf([&] { peer->run(values.data(), theirs.data(), threads == 1); }));
-        }
-        const double a = median(mine), b = median(peers);
+        const auto [a, b] =
+            alternatingMedians(runOurs, [&] { peer->run(values.data(), theirs.data(), threads == 1); });
         std::printf("%-24s %12.1f %12.1f %8.2f\n", ("pyramid_f32_t" + std::to_string(threads)).c_str(), a, b, a / b);
     }
     return agree;

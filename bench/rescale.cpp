@@ -98,20 +98,6 @@ void run(benchmark::State& state, const std::string& label, const Operation& op,
     });
 }
 
-constexpr int kRounds = 5;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F>
-double millisecondsOf(F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void compareWithOpenCv() {
     const PixelPlane src = sourcePlane(kTypeU8);
     // The same planes as OpenCV matrices, channel by channel.
@@ -134,16 +120,15 @@ void compareWithOpenCv() {
         {"Summing_U8 / AREA", -1, cv::INTER_AREA, 256, 171},
     };
     std::printf("\n%-24s %8s %12s %12s %8s   (median of %d alternating rounds)\n", "rescale vs cv::resize", "threads",
-                "project ms", "OpenCV ms", "ratio", kRounds);
+                "project ms", "OpenCV ms", "ratio", rounds());
     const int previous = cv::getNumThreads();
     for (const Peer& peer : peers)
         for (const std::uint32_t threads : {1u, 8u}) {
             PixelPlane dst(kRGBA, kTypeU8, QSize(peer.width, peer.height));
             std::vector<cv::Mat> out(planes.size());
             cv::setNumThreads(int(threads));
-            std::vector<double> mine, theirs;
-            for (int r = 0; r < kRounds; ++r) {
-                mine.push_back(millisecondsOf([&] {
+            const auto [a, b] = alternatingMedians(
+                [&] {
                     if (peer.method < 0) {
                         rescaleSummingCapped<std::uint8_t>(src, dst, nullptr, false, threads);
                         return;
@@ -151,13 +136,11 @@ void compareWithOpenCv() {
                     for (ChannelId id : kRGBA)
                         rescaleCapped(ScalingMethod(peer.method), *dst.channelForWrite(id), *src.channel(id),
                                       dst.rect(), src.rect(), nullptr, threads);
-                }));
-                theirs.push_back(millisecondsOf([&] {
+                },
+                [&] {
                     for (std::size_t k = 0; k < planes.size(); ++k)
                         cv::resize(planes[k], out[k], cv::Size(peer.width, peer.height), 0, 0, peer.interpolation);
-                }));
-            }
-            const double a = median(mine), b = median(theirs);
+                });
             std::printf("%-24s %8u %12.1f %12.1f %8.2f\n", peer.name, threads, a, b, a / b);
         }
     cv::setNumThreads(previous);
