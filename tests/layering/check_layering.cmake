@@ -32,6 +32,7 @@ set(LAYERS
   "view/opengl"
   "view/viewport"
   "view"
+  "gui/viewpanels"
   "workspace"
   "filters/records"
   "filters/fastLaplace"
@@ -59,6 +60,7 @@ set(BELOW_scenegraph "document")
 set(BELOW_view/opengl "app")
 set(BELOW_view/viewport "view/opengl;processing;cmm/screen;gui/style")
 set(BELOW_view "scenegraph")
+set(BELOW_gui/viewpanels "view;gui/widgets")
 set(BELOW_workspace "view;gui/widgets")
 # The filter modes share their option records and nothing else.
 set(BELOW_filters/records "app;pixel")
