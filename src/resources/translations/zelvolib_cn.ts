@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>设置图像查看模式</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>交换原始图像和结果的位置</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>更改主窗口的背景颜色</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:

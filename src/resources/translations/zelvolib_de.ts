@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Bildansichtsmodus festlegen</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Positionen von Originalbild und Ergebnis tauschen</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Hintergrundfarbe des Hauptfensters ändern</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:

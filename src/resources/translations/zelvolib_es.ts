@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Establecer el modo de vista de la imagen</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Intercambiar las posiciones de la imagen original y del resultado</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Cambiar el color de fondo de la ventana principal</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:

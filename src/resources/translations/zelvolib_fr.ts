@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Définir le mode d&apos;affichage de l&apos;image</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Échanger les positions de l&apos;image originale et du résultat</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Changer la couleur d&apos;arrière-plan de la fenêtre principale</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:

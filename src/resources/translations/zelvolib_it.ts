@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Imposta la modalità di visualizzazione dell&apos;immagine</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Scambia le posizioni dell&apos;immagine originale e del risultato</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Cambia il colore di sfondo della finestra principale</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:

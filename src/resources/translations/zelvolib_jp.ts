@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>画像表示モードを設定</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>元の画像と結果の位置を入れ替える</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>メインウィンドウの背景色を変更</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:

@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Definir o modo de exibição da imagem</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Trocar as posições da imagem original e do resultado</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Alterar a cor de fundo da janela principal</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:

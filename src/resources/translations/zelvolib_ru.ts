@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Установить режим просмотра изображения</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Поменять местами исходное изображение и результат</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Изменить цвет фона главного окна</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
