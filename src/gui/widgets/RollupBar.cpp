@@ -73,6 +73,8 @@ RollupBar::RollupBar(QWidget* parent, int edge, QWidget* content)
     layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
     layout->addWidget(m_button);
 
+    // The pop-up follows the pointer's moves also without a pressed button.
+    m_popup->setMouseTracking(true);
     auto* popupLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_popup);
     popupLayout->setContentsMargins(0, 0, 0, 0);
     popupLayout->setSpacing(0);
@@ -246,6 +248,14 @@ void RollupBar::startHideIfLeft() {
         m_hideTimer.start();
 }
 
+void RollupBar::followPointer() {
+    if (!m_popup->isVisible() || QApplication::activePopupWidget() != m_popup) return;
+    if (!pointerOutsideBoth())
+        m_hideTimer.stop();
+    else if (!m_hideTimer.isActive())
+        m_hideTimer.start();
+}
+
 void RollupBar::enterEvent(QEvent* event) {
     m_hideTimer.stop();
     if (!m_expanded && !m_popup->isVisible() && window() == QApplication::activeWindow()) {
@@ -269,10 +279,12 @@ bool RollupBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_popup) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:
-        m_hideTimer.stop();
-        break;
     case QEvent::Leave:
-        startHideIfLeft();
+    case QEvent::MouseMove:
+        // While the pop-up holds the pointer it hears of every move, and of
+        // an enter also when the pointer went elsewhere: the pointer's place
+        // decides, not the kind of event.
+        followPointer();
         break;
     case QEvent::ContextMenu:
         // The window's context menu and status line see the pop-up's events

@@ -72,6 +72,9 @@ private:
     // Whether the pointer lies outside the bar and outside the pop-up.
     bool pointerOutsideBoth() const;
     void startHideIfLeft();
+    // Starts the hide delay while the pointer is outside both, stops it
+    // while it is over either.
+    void followPointer();
 
     int m_edge = kNoEdge;
     QWidget* m_content = nullptr;
