@@ -48,10 +48,8 @@ struct ModeRow {
     const char* icon;
 };
 const ModeRow kModes[] = {
-    {SplitPanel::kTabs, 1, -1, "splitmodes/split_tabs"},
-    {SplitPanel::kVert1, 2, 0, "splitmodes/split_vert1"},
-    {SplitPanel::kVert2, 3, 0, "splitmodes/split_vert2"},
-    {SplitPanel::kHor1, 2, 1, "splitmodes/split_hor1"},
+    {SplitPanel::kTabs, 1, -1, "splitmodes/split_tabs"},  {SplitPanel::kVert1, 2, 0, "splitmodes/split_vert1"},
+    {SplitPanel::kVert2, 3, 0, "splitmodes/split_vert2"}, {SplitPanel::kHor1, 2, 1, "splitmodes/split_hor1"},
     {SplitPanel::kHor2, 3, 1, "splitmodes/split_hor2"},
 };
 
@@ -70,11 +68,14 @@ const char* const kSwapIcon = "splitmodes/split_swap";
 
 const ModeRow* modeRow(SplitPanel::Button b) {
     for (const ModeRow& row : kModes)
-        if (row.button == b) return &row;
+        if (row.button == b)
+            return &row;
     return nullptr;
 }
 
-bool isBackground(SplitPanel::Button b) { return b >= SplitPanel::kWhite && b <= SplitPanel::kCustom; }
+bool isBackground(SplitPanel::Button b) {
+    return b >= SplitPanel::kWhite && b <= SplitPanel::kCustom;
+}
 
 struct TipRow {
     SplitPanel::Button button;
@@ -116,7 +117,8 @@ QToolButton* SplitPanel::makeButton(QLayout* layout, QButtonGroup* group, Button
         Style::setupButton(b, iconPrefix, Style::kShapeNone, QSize(-1, -1));
     else
         Style::setButtonShape(b, Style::kShapeNone);
-    if (group || which == kSwap) connect(b, &QToolButton::clicked, this, &SplitPanel::setSplitMode);
+    if (group || which == kSwap)
+        connect(b, &QToolButton::clicked, this, &SplitPanel::setSplitMode);
     m_buttons[which] = b;
     return b;
 }
@@ -133,9 +135,11 @@ QMenu* SplitPanel::makeMenu(QWidget* host, QButtonGroup*& group, Button first, B
     for (int b = first; b <= last; ++b) {
         const Button which = static_cast<Button>(b);
         const char* icon = nullptr;
-        if (const ModeRow* row = modeRow(which)) icon = row->icon;
+        if (const ModeRow* row = modeRow(which))
+            icon = row->icon;
         for (const BackgroundRow& row : kBackgrounds)
-            if (row.button == which) icon = row.icon;
+            if (row.button == which)
+                icon = row.icon;
         makeButton(layout, group, which, icon);
     }
     auto* action = new QWidgetAction(menu);
@@ -195,42 +199,60 @@ void SplitPanel::setup(QWidget* host, DataView::ImageWindow* window, const QStri
 }
 
 QToolButton* SplitPanel::modeButtonFor(int mode, int direction) const {
-    if (mode == 2) return m_buttons[direction == 1 ? kHor1 : kVert1];
-    if (mode == 3) return m_buttons[direction == 1 ? kHor2 : kVert2];
+    if (mode == 2)
+        return m_buttons[direction == 1 ? kHor1 : kVert1];
+    if (mode == 3)
+        return m_buttons[direction == 1 ? kHor2 : kVert2];
     return m_buttons[kTabs];
 }
 
 void SplitPanel::showModeOf(int mode, int direction) {
-    if (!m_host) return;
+    if (!m_host)
+        return;
     QToolButton* b = modeButtonFor(mode, direction);
-    if (!b->isChecked()) b->setChecked(true);
+    if (!b->isChecked())
+        b->setChecked(true);
     m_buttons[kModeMenuButton]->setIcon(b->icon());
 }
 
 void SplitPanel::splitModeChanged(int) {
-    if (m_window) showModeOf(m_window->GetSplitMode(), m_window->GetSplitDirection());
+    if (m_window)
+        showModeOf(m_window->GetSplitMode(), m_window->GetSplitDirection());
 }
 
 void SplitPanel::splitDirectionChanged(int direction) {
-    if (m_window) showModeOf(m_window->GetSplitMode(), direction);
+    if (m_window)
+        showModeOf(m_window->GetSplitMode(), direction);
 }
 
 void SplitPanel::menuExec() {
     auto* b = qobject_cast<QToolButton*>(sender());
-    QMenu* menu = b == m_buttons[kModeMenuButton] ? m_modeMenu : b == m_buttons[kBackgroundMenuButton] ? m_backgroundMenu
-                                                                                                       : nullptr;
-    if (!menu) return;
+    QMenu* menu = b == m_buttons[kModeMenuButton]         ? m_modeMenu
+                  : b == m_buttons[kBackgroundMenuButton] ? m_backgroundMenu
+                                                          : nullptr;
+    if (!menu)
+        return;
     menu->popup(b->mapToGlobal(QPoint(b->width() - 1, 0)) + QPoint(kMenuGap, 0));
 }
 
 void SplitPanel::applyBackground(Button which) {
-    if (!m_window) return;
+    if (!m_window)
+        return;
     switch (which) {
-    case kWhite: m_window->SetBackgroundColor(Qt::white); break;
-    case kGray: m_window->SetBackgroundColor(m_gray); break;
-    case kBlack: m_window->SetBackgroundColor(Qt::black); break;
-    case kCustom: m_window->SetBackgroundColor(m_custom); break;
-    default: break;
+    case kWhite:
+        m_window->SetBackgroundColor(Qt::white);
+        break;
+    case kGray:
+        m_window->SetBackgroundColor(m_gray);
+        break;
+    case kBlack:
+        m_window->SetBackgroundColor(Qt::black);
+        break;
+    case kCustom:
+        m_window->SetBackgroundColor(m_custom);
+        break;
+    default:
+        break;
     }
 }
 
@@ -244,28 +266,33 @@ void SplitPanel::setSplitMode() {
         checkable = a->isCheckable();
         checked = a->isChecked();
     }
-    if (checkable && !checked) return;  // the unchecking half of an exclusive switch
+    if (checkable && !checked)
+        return; // the unchecking half of an exclusive switch
 
     Button which = kButtonCount;
     for (int i = 0; i < kButtonCount; ++i)
-        if (m_buttons[i] && m_buttons[i] == from) which = static_cast<Button>(i);
-    if (which == kButtonCount) return;
+        if (m_buttons[i] && m_buttons[i] == from)
+            which = static_cast<Button>(i);
+    if (which == kButtonCount)
+        return;
 
     const ModeRow* mode = modeRow(which);
     if (m_window) {
         if (mode) {
             m_window->SetSplitMode(mode->mode, mode->direction < 0 ? m_window->GetSplitDirection() : mode->direction);
         } else if (which == kSwap) {
-            if (m_window->GetSplitMode() != 0) m_window->SetSplitSwapped(!m_window->IsSplitSwapped());
+            if (m_window->GetSplitMode() != 0)
+                m_window->SetSplitSwapped(!m_window->IsSplitSwapped());
         } else if (which != kCustom) {
             applyBackground(which);
         }
     }
     if (which == kCustom) {
         QPointer<SplitPanel> self(this);
-        const QColor chosen = QColorDialog::getColor(m_custom, m_window,
-                                                     QCoreApplication::translate("ColorDialog", "Select Color"));
-        if (!self) return;
+        const QColor chosen =
+            QColorDialog::getColor(m_custom, m_window, QCoreApplication::translate("ColorDialog", "Select Color"));
+        if (!self)
+            return;
         if (chosen.isValid()) {
             setCustomColor(chosen);
         } else {
@@ -274,10 +301,14 @@ void SplitPanel::setSplitMode() {
             if (m_window && m_window->GetMasterViewport()) {
                 const QColor shown = m_window->GetMasterViewport()->GetBackgroundColor();
                 QToolButton* previous = nullptr;
-                if (shown == QColor(Qt::white)) previous = m_buttons[kWhite];
-                if (shown == m_gray) previous = m_buttons[kGray];
-                if (shown == QColor(Qt::black)) previous = m_buttons[kBlack];
-                if (previous) previous->setChecked(true);
+                if (shown == QColor(Qt::white))
+                    previous = m_buttons[kWhite];
+                if (shown == m_gray)
+                    previous = m_buttons[kGray];
+                if (shown == QColor(Qt::black))
+                    previous = m_buttons[kBlack];
+                if (previous)
+                    previous->setChecked(true);
             }
             return;
         }
@@ -292,13 +323,15 @@ void SplitPanel::setSplitMode() {
 }
 
 void SplitPanel::paintCustomButton() {
-    if (m_buttons[kCustom]) paintSwatch(m_buttons[kCustom], m_custom);
+    if (m_buttons[kCustom])
+        paintSwatch(m_buttons[kCustom], m_custom);
 }
 
 void SplitPanel::refreshBackgroundButton() {
     QToolButton* shown = m_buttons[kBackgroundMenuButton];
     QAbstractButton* checked = m_backgroundGroup ? m_backgroundGroup->checkedButton() : nullptr;
-    if (!shown || !checked) return;
+    if (!shown || !checked)
+        return;
     shown->setIcon(checked->icon());
     shown->setPalette(checked->palette());
     shown->setAutoFillBackground(true);
@@ -308,18 +341,22 @@ void SplitPanel::setCustomColor(const QColor& color) {
     m_custom = color;
     paintCustomButton();
     const bool customShown = m_buttons[kCustom] && m_buttons[kCustom]->isChecked();
-    if (customShown) refreshBackgroundButton();
-    if (m_window && customShown) m_window->SetBackgroundColor(color);
+    if (customShown)
+        refreshBackgroundButton();
+    if (m_window && customShown)
+        m_window->SetBackgroundColor(color);
 }
 
 bool SplitPanel::eventFilter(QObject* watched, QEvent* event) {
     auto* b = qobject_cast<QToolButton*>(watched);
-    const bool ours = b && (b == m_buttons[kModeMenuButton] || b == m_buttons[kBackgroundMenuButton] ||
-                            b == m_buttons[kCustom]);
-    if (!ours) return QObject::eventFilter(watched, event);
+    const bool ours =
+        b && (b == m_buttons[kModeMenuButton] || b == m_buttons[kBackgroundMenuButton] || b == m_buttons[kCustom]);
+    if (!ours)
+        return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() != Qt::RightButton) return false;
+        if (mouse->buttons() != Qt::RightButton)
+            return false;
         if (b == m_buttons[kCustom])
             customColorMenuExec(mouse->screenPos().toPoint());
         else
@@ -328,14 +365,16 @@ bool SplitPanel::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::StyleChange && b != m_buttons[kCustom]) {
         QButtonGroup* group = b == m_buttons[kModeMenuButton] ? m_modeGroup : m_backgroundGroup;
-        if (QAbstractButton* checked = group->checkedButton()) b->setIcon(checked->icon());
+        if (QAbstractButton* checked = group->checkedButton())
+            b->setIcon(checked->icon());
         return true;
     }
     return false;
 }
 
 void SplitPanel::customColorMenuExec(QPoint globalPos) {
-    if (!m_buttons[kCustom]) return;
+    if (!m_buttons[kCustom])
+        return;
     QPointer<SplitPanel> self(this);
     QMenu menu;
     // These entries are shown as they are, untranslated.
@@ -343,7 +382,8 @@ void SplitPanel::customColorMenuExec(QPoint globalPos) {
     QAction* set = menu.addAction(QStringLiteral("Set custom color"));
     QAction* reset = menu.addAction(QStringLiteral("Reset to default"));
     QAction* chosen = menu.exec(globalPos);
-    if (!self || !chosen) return;
+    if (!self || !chosen)
+        return;
     if (chosen == run) {
         m_buttons[kCustom]->click();
     } else if (chosen == set) {
@@ -357,11 +397,13 @@ void SplitPanel::customColorMenuExec(QPoint globalPos) {
 
 void SplitPanel::Retranslate() {
     for (const TipRow& tip : kTips)
-        if (QToolButton* b = m_buttons[tip.button]) b->setToolTip(QCoreApplication::translate("SplitPanel", tip.source));
+        if (QToolButton* b = m_buttons[tip.button])
+            b->setToolTip(QCoreApplication::translate("SplitPanel", tip.source));
 }
 
 void SplitPanel::loadSettings() {
-    if (!m_host) return;
+    if (!m_host)
+        return;
     ApplicationContext* app = ApplicationContext::current();
     if (!app) {
         qCWarning(lcSplitPanel) << "no application settings: the split view keeps its state";
@@ -379,7 +421,8 @@ void SplitPanel::loadSettings() {
         const int direction = mode.direction < 0 ? m_window->GetSplitDirection() : mode.direction;
         m_window->SetSplitMode(mode.mode, direction);
         showModeOf(mode.mode, direction);
-        if (swapped != m_window->IsSplitSwapped()) m_window->SetSplitSwapped(!m_window->IsSplitSwapped());
+        if (swapped != m_window->IsSplitSwapped())
+            m_window->SetSplitSwapped(!m_window->IsSplitSwapped());
     } else {
         m_buttons[mode.button]->setChecked(true);
         m_buttons[kModeMenuButton]->setIcon(m_buttons[mode.button]->icon());
@@ -393,12 +436,14 @@ void SplitPanel::loadSettings() {
 
 int SplitPanel::checkedNumber(Button first, Button last) const {
     for (int b = last; b >= first; --b)
-        if (m_buttons[b] && m_buttons[b]->isChecked()) return b - first + 1;
+        if (m_buttons[b] && m_buttons[b]->isChecked())
+            return b - first + 1;
     return -1;
 }
 
 void SplitPanel::saveSettings() {
-    if (!m_host) return;
+    if (!m_host)
+        return;
     ApplicationContext* app = ApplicationContext::current();
     if (!app) {
         qCWarning(lcSplitPanel) << "no application settings: the split view's state is not stored";

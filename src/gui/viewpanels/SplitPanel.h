@@ -67,8 +67,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    static const QRgb kDefaultGray;         // 0xFF888888
-    static const QRgb kDefaultCustomColor;  // 0xFF1C0C58
+    static const QRgb kDefaultGray;        // 0xFF888888
+    static const QRgb kDefaultCustomColor; // 0xFF1C0C58
 
 public slots:
     void setSplitMode();

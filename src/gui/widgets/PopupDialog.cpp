@@ -35,7 +35,9 @@ PopupDialog::PopupDialog(QWidget* parent, int dragMode)
     }
 }
 
-PopupDialog::~PopupDialog() { stopDeactivationTimer(); }
+PopupDialog::~PopupDialog() {
+    stopDeactivationTimer();
+}
 
 void PopupDialog::popup(const QPoint& pos) {
     move(pos);
@@ -44,7 +46,9 @@ void PopupDialog::popup(const QPoint& pos) {
     activateWindow();
 }
 
-void PopupDialog::setDeferredDeactivation() { m_deferredDeactivation = true; }
+void PopupDialog::setDeferredDeactivation() {
+    m_deferredDeactivation = true;
+}
 
 void PopupDialog::done(int r) {
     m_closing = true;
@@ -52,7 +56,8 @@ void PopupDialog::done(int r) {
     hide();
     // As a dialog closes: no close event, and the widget goes when it asked
     // to be deleted on close.
-    if (testAttribute(Qt::WA_DeleteOnClose)) deleteLater();
+    if (testAttribute(Qt::WA_DeleteOnClose))
+        deleteLater();
     emit finished(r);
     if (r == 1)
         emit accepted();
@@ -60,41 +65,54 @@ void PopupDialog::done(int r) {
         emit rejected();
 }
 
-void PopupDialog::accept() { done(1); }
+void PopupDialog::accept() {
+    done(1);
+}
 
-void PopupDialog::reject() { done(0); }
+void PopupDialog::reject() {
+    done(0);
+}
 
 void PopupDialog::Activate() {
     raise();
     activateWindow();
 }
 
-void PopupDialog::SetIgnoreKeyboard() { m_ignoreKeyboard = true; }
+void PopupDialog::SetIgnoreKeyboard() {
+    m_ignoreKeyboard = true;
+}
 
-void PopupDialog::SetEnabledKeyboard() { m_ignoreKeyboard = false; }
+void PopupDialog::SetEnabledKeyboard() {
+    m_ignoreKeyboard = false;
+}
 
 void PopupDialog::TryDeactivate() {
-    if (m_closing || !isVisible() || property(kIgnoreAllProperty).isValid()) return;
+    if (m_closing || !isVisible() || property(kIgnoreAllProperty).isValid())
+        return;
     QWidget* active = QApplication::activeWindow();
     if (!active) {
         m_deferredDeactivation ? startDeactivationTimer() : deactivateNow();
         return;
     }
-    if (active == this) return;
+    if (active == this)
+        return;
     if (auto* ignored = qvariant_cast<QWidget*>(property(kIgnoreWidgetProperty))) {
-        const bool pointerOver = ignored->isVisible() && ignored->rect().contains(ignored->mapFromGlobal(QCursor::pos()));
+        const bool pointerOver =
+            ignored->isVisible() && ignored->rect().contains(ignored->mapFromGlobal(QCursor::pos()));
         if (active == ignored || pointerOver) {
             QTimer::singleShot(0, this, &PopupDialog::Activate);
             return;
         }
     }
     for (const QWidget* w = active; w; w = w->parentWidget())
-        if (w == this) return;
+        if (w == this)
+            return;
     m_deferredDeactivation ? startDeactivationTimer() : deactivateNow();
 }
 
 void PopupDialog::deactivateNow() {
-    if (m_closing) return;
+    if (m_closing)
+        return;
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* outer = qobject_cast<PopupDialog*>(w)) {
             outer->TryDeactivate();
@@ -110,7 +128,8 @@ void PopupDialog::startDeactivationTimer() {
 }
 
 void PopupDialog::stopDeactivationTimer() {
-    if (m_deactivationTimerId != 0) killTimer(m_deactivationTimerId);
+    if (m_deactivationTimerId != 0)
+        killTimer(m_deactivationTimerId);
     m_deactivationTimerId = 0;
 }
 
@@ -120,7 +139,8 @@ void PopupDialog::timerEvent(QTimerEvent* event) {
         return;
     }
     stopDeactivationTimer();
-    if (!m_closing) deactivateNow();
+    if (!m_closing)
+        deactivateNow();
 }
 
 bool PopupDialog::handleKey(const QKeyEvent* key) {
@@ -130,16 +150,19 @@ bool PopupDialog::handleKey(const QKeyEvent* key) {
         reject();
         return true;
     case Qt::Key_Return:
-        if (mods != Qt::NoModifier) return false;
+        if (mods != Qt::NoModifier)
+            return false;
         accept();
         return true;
     case Qt::Key_Enter:
-        if (!(mods & Qt::KeypadModifier)) return false;
+        if (!(mods & Qt::KeypadModifier))
+            return false;
         accept();
         return true;
     case Qt::Key_Period:
         // Qt reports the Command key of macOS as the Control modifier.
-        if (mods != Qt::ControlModifier) return false;
+        if (mods != Qt::ControlModifier)
+            return false;
         accept();
         return true;
     default:
@@ -186,7 +209,8 @@ void PopupDialog::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    if (event->button() == Qt::LeftButton) setCursor(Qt::ArrowCursor);
+    if (event->button() == Qt::LeftButton)
+        setCursor(Qt::ArrowCursor);
 }
 
 void PopupDialog::mouseMoveEvent(QMouseEvent* event) {
@@ -196,7 +220,8 @@ void PopupDialog::mouseMoveEvent(QMouseEvent* event) {
     }
     // Only a drag of the left button, whose press set the grip point, moves
     // the panel.
-    if (!(event->buttons() & Qt::LeftButton)) return;
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
     move(pos() + event->localPos().toPoint() - m_pressPos);
 }
 
@@ -211,17 +236,21 @@ void PopupDialog::paintEvent(QPaintEvent* event) {
 }
 
 QRect PopupDialog::fitToScreen(const QPoint& pos, QWidget* widget) {
-    if (!widget) return QRect(0, 0, 0, 0);
+    if (!widget)
+        return QRect(0, 0, 0, 0);
     QScreen* screen = QGuiApplication::screenAt(pos);
-    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     const QSize hint = widget->sizeHint();
     const QSize min = widget->minimumSize(), max = widget->maximumSize();
     const QSize size(std::min(std::max(hint.width(), min.width()), max.width()),
                      std::min(std::max(hint.height(), min.height()), max.height()));
     auto shift = [](int at, int extent, int low, int high) {
-        if (at < low + kScreenInset) return low + kScreenInset;
-        if (at + extent > high - 1) return high - 1 - extent;
+        if (at < low + kScreenInset)
+            return low + kScreenInset;
+        if (at + extent > high - 1)
+            return high - 1 - extent;
         return at;
     };
     const QPoint at(shift(pos.x(), size.width(), area.left(), area.right()),

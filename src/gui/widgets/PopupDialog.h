@@ -44,8 +44,8 @@ public:
     // widget.
     static QRect fitToScreen(const QPoint& pos, QWidget* widget);
 
-    static const char* const kIgnoreAllProperty;     // "IgnoreAll"
-    static const char* const kIgnoreWidgetProperty;  // "IgnoreWidget"
+    static const char* const kIgnoreAllProperty;    // "IgnoreAll"
+    static const char* const kIgnoreWidgetProperty; // "IgnoreWidget"
     static constexpr int kDeferredDeactivationMs = 16;
 
 signals:
@@ -58,8 +58,8 @@ public:
     // Closes the panel with `r` the way a dialog does (no close event; deleted
     // later with Qt::WA_DeleteOnClose), then reports it.
     virtual void done(int r);
-    virtual void accept();  // done(1)
-    virtual void reject();  // done(0)
+    virtual void accept(); // done(1)
+    virtual void reject(); // done(0)
 
 public slots:
     void Activate();

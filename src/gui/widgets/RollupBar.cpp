@@ -43,17 +43,19 @@ const EdgeLayout kEdgeLayouts[] = {
 
 const EdgeLayout& edgeLayout(int edge) {
     for (const EdgeLayout& e : kEdgeLayouts)
-        if (e.edge == edge) return e;
+        if (e.edge == edge)
+            return e;
     return kEdgeLayouts[sizeof(kEdgeLayouts) / sizeof(kEdgeLayouts[0]) - 1];
 }
 
-QIcon edgeIcon(const char* name) { return Style::iconByPrefix(QString::fromLatin1(name), QSize()); }
+QIcon edgeIcon(const char* name) {
+    return Style::iconByPrefix(QString::fromLatin1(name), QSize());
+}
 
 } // namespace
 
 RollupBar::RollupBar(QWidget* parent, int edge, QWidget* content)
-    : QWidget(parent),
-      m_popup(new QWidget(this, Qt::Popup | Qt::FramelessWindowHint)),
+    : QWidget(parent), m_popup(new QWidget(this, Qt::Popup | Qt::FramelessWindowHint)),
       m_button(new QToolButton(this)) {
     m_button->setObjectName(QStringLiteral("rollupBtn"));
     m_button->setCheckable(false);
@@ -80,7 +82,8 @@ RollupBar::RollupBar(QWidget* parent, int edge, QWidget* content)
     popupLayout->setSpacing(0);
     m_popup->installEventFilter(this);
 
-    if (edge != kNoEdge) setEdge(edge);
+    if (edge != kNoEdge)
+        setEdge(edge);
     setWidget(content);
 
     m_showTimer.setSingleShot(true);
@@ -103,12 +106,17 @@ RollupBar::~RollupBar() {
     qWarning("~RollupBar() exec\n");
 }
 
-QString RollupBar::expandedIconName(int edge) { return QString::fromLatin1(edgeLayout(edge).expandedIcon); }
+QString RollupBar::expandedIconName(int edge) {
+    return QString::fromLatin1(edgeLayout(edge).expandedIcon);
+}
 
-QString RollupBar::rolledUpIconName(int edge) { return QString::fromLatin1(edgeLayout(edge).rolledUpIcon); }
+QString RollupBar::rolledUpIconName(int edge) {
+    return QString::fromLatin1(edgeLayout(edge).rolledUpIcon);
+}
 
 void RollupBar::setEdge(int edge) {
-    if (edge == m_edge) return;
+    if (edge == m_edge)
+        return;
     m_edge = edge;
     const EdgeLayout& e = edgeLayout(edge);
     static_cast<QBoxLayout*>(layout())->setDirection(e.direction);
@@ -120,19 +128,23 @@ void RollupBar::setEdge(int edge) {
 void RollupBar::reloadIcons() {
     const EdgeLayout& e = edgeLayout(m_edge);
     m_button->setIcon(edgeIcon(m_expanded ? e.expandedIcon : e.rolledUpIcon));
-    if (m_collapseButton && m_collapseButton == m_expandButton) m_collapseButton->setIcon(m_button->icon());
+    if (m_collapseButton && m_collapseButton == m_expandButton)
+        m_collapseButton->setIcon(m_button->icon());
 }
 
 void RollupBar::setWidget(QWidget* content) {
-    if (content == m_content) return;
+    if (content == m_content)
+        return;
     if (QWidget* old = m_content) {
-        if (m_expanded) old->hide();
+        if (m_expanded)
+            old->hide();
         layout()->removeWidget(old);
         m_popup->layout()->removeWidget(old);
         old->deleteLater();
     }
     m_content = content;
-    if (!content) return;
+    if (!content)
+        return;
     content->setParent(this);
     layout()->addWidget(content);
     content->setVisible(m_expanded);
@@ -167,9 +179,11 @@ void RollupBar::setExpanded(bool expanded) {
             // Only a roll-up under the pointer (a click on the own button)
             // holds back the pop-up; a roll-up made elsewhere must not eat
             // the first hover.
-            if (!m_hasOutsideButtons && rect().contains(mapFromGlobal(QCursor::pos()))) s_justRolledUp = true;
+            if (!m_hasOutsideButtons && rect().contains(mapFromGlobal(QCursor::pos())))
+                s_justRolledUp = true;
         }
-        if (m_popup->isVisible()) m_popup->hide();
+        if (m_popup->isVisible())
+            m_popup->hide();
     }
     m_expanded = expanded;
     reloadIcons();
@@ -201,20 +215,25 @@ void RollupBar::applyButtonVisibility() {
         m_collapseButton->setVisible(m_collapsible);
     } else {
         m_button->setVisible(!m_expanded && m_collapsible);
-        if (m_collapseButton) m_collapseButton->setVisible(m_expanded && m_collapsible);
-        if (m_expandButton) m_expandButton->setVisible(!m_expanded && m_collapsible);
+        if (m_collapseButton)
+            m_collapseButton->setVisible(m_expanded && m_collapsible);
+        if (m_expandButton)
+            m_expandButton->setVisible(!m_expanded && m_collapsible);
     }
 }
 
 void RollupBar::setCollapsible(bool collapsible) {
     m_collapsible = collapsible;
-    if (!collapsible && !m_expanded) setExpanded(true);
+    if (!collapsible && !m_expanded)
+        setExpanded(true);
     applyButtonVisibility();
 }
 
 void RollupBar::disconnectOutsideButtons() {
-    if (m_collapseButton) disconnect(m_collapseButton, &QAbstractButton::clicked, this, &RollupBar::my_rollupBtn_clicked);
-    if (m_expandButton) disconnect(m_expandButton, &QAbstractButton::clicked, this, &RollupBar::my_rollupBtn_clicked);
+    if (m_collapseButton)
+        disconnect(m_collapseButton, &QAbstractButton::clicked, this, &RollupBar::my_rollupBtn_clicked);
+    if (m_expandButton)
+        disconnect(m_expandButton, &QAbstractButton::clicked, this, &RollupBar::my_rollupBtn_clicked);
 }
 
 void RollupBar::setRollupButtons(QAbstractButton* first, QAbstractButton* second) {
@@ -222,7 +241,8 @@ void RollupBar::setRollupButtons(QAbstractButton* first, QAbstractButton* second
     m_collapseButton = first ? first : second;
     m_expandButton = second ? second : first;
     m_hasOutsideButtons = !m_collapseButton.isNull();
-    if (!m_hasOutsideButtons) return;
+    if (!m_hasOutsideButtons)
+        return;
     connect(m_collapseButton, &QAbstractButton::clicked, this, &RollupBar::my_rollupBtn_clicked);
     m_collapseButton->setProperty(Style::kShapeProperty, QString::fromLatin1(Style::kShapeNone));
     if (m_collapseButton == m_expandButton) {
@@ -236,7 +256,9 @@ void RollupBar::setRollupButtons(QAbstractButton* first, QAbstractButton* second
     m_expandButton->setIcon(edgeIcon(e.rolledUpIcon));
 }
 
-void RollupBar::my_rollupBtn_clicked() { setExpanded(!m_expanded); }
+void RollupBar::my_rollupBtn_clicked() {
+    setExpanded(!m_expanded);
+}
 
 bool RollupBar::pointerOutsideBoth() const {
     const QPoint global = QCursor::pos();
@@ -249,7 +271,8 @@ void RollupBar::startHideIfLeft() {
 }
 
 void RollupBar::followPointer() {
-    if (!m_popup->isVisible() || QApplication::activePopupWidget() != m_popup) return;
+    if (!m_popup->isVisible() || QApplication::activePopupWidget() != m_popup)
+        return;
     if (!pointerOutsideBoth())
         m_hideTimer.stop();
     else if (!m_hideTimer.isActive())
@@ -260,7 +283,7 @@ void RollupBar::enterEvent(QEvent* event) {
     m_hideTimer.stop();
     if (!m_expanded && !m_popup->isVisible() && window() == QApplication::activeWindow()) {
         if (s_justRolledUp)
-            s_justRolledUp = false;  // the pointer is still on the button just clicked
+            s_justRolledUp = false; // the pointer is still on the button just clicked
         else
             m_showTimer.start();
     }
@@ -270,13 +293,15 @@ void RollupBar::enterEvent(QEvent* event) {
 void RollupBar::leaveEvent(QEvent* event) {
     m_showTimer.stop();
     // Leaving ends the roll-up's hold: the next entry pops the content out.
-    if (!m_popup->isVisible()) s_justRolledUp = false;
+    if (!m_popup->isVisible())
+        s_justRolledUp = false;
     startHideIfLeft();
     QWidget::leaveEvent(event);
 }
 
 bool RollupBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_popup) return QWidget::eventFilter(watched, event);
+    if (watched != m_popup)
+        return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Enter:
     case QEvent::Leave:
@@ -308,7 +333,8 @@ bool RollupBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RollupBar::showPopup() {
-    if (m_expanded || m_popup->isVisible() || !m_content) return;
+    if (m_expanded || m_popup->isVisible() || !m_content)
+        return;
     if (m_content->parentWidget() == this) {
         layout()->removeWidget(m_content);
         m_content->setParent(m_popup);
@@ -346,7 +372,9 @@ void RollupBar::showPopup() {
     m_popup->show();
 }
 
-void RollupBar::hidePopup() { m_popup->hide(); }
+void RollupBar::hidePopup() {
+    m_popup->hide();
+}
 
 } // namespace GUI
 } // namespace Zelvo

@@ -34,8 +34,10 @@ constexpr int kHeaderSpacing = 10;
 } // namespace
 
 void cAnimationHelper::updateCurrentValue(const QVariant& value) {
-    if (state() != QAbstractAnimation::Running) return;
-    if (auto* box = qobject_cast<RollupBox*>(parent())) box->fixHeight(value.toInt());
+    if (state() != QAbstractAnimation::Running)
+        return;
+    if (auto* box = qobject_cast<RollupBox*>(parent()))
+        box->fixHeight(value.toInt());
 }
 
 void RollupHeaderWidget::applyHeaderPalette() {
@@ -50,7 +52,8 @@ void RollupHeaderWidget::applyHeaderPalette() {
 }
 
 bool RollupHeaderWidget::event(QEvent* event) {
-    if (event->type() == QEvent::StyleChange) applyHeaderPalette();
+    if (event->type() == QEvent::StyleChange)
+        applyHeaderPalette();
     return QWidget::event(event);
 }
 
@@ -133,11 +136,17 @@ RollupBox::~RollupBox() {
     m_animation->stop();
 }
 
-QString RollupBox::text() const { return m_label->text(); }
+QString RollupBox::text() const {
+    return m_label->text();
+}
 
-void RollupBox::setText(const QString& text) { m_label->setText(text); }
+void RollupBox::setText(const QString& text) {
+    m_label->setText(text);
+}
 
-int RollupBox::foldedHeight() const { return m_header->minimumHeight(); }
+int RollupBox::foldedHeight() const {
+    return m_header->minimumHeight();
+}
 
 int RollupBox::expandedHeight() const {
     int h = m_header->minimumHeight();
@@ -163,7 +172,8 @@ void RollupBox::setWidget(QWidget* content, bool deleteOld) {
         old->removeEventFilter(this);
         old->hide();
         old->setParent(nullptr);
-        if (deleteOld) old->deleteLater();
+        if (deleteOld)
+            old->deleteLater();
     }
     m_content = content;
     if (content) {
@@ -174,7 +184,8 @@ void RollupBox::setWidget(QWidget* content, bool deleteOld) {
     if (m_expanded) {
         const int h = expandedHeight();
         if (minimumHeight() == h && maximumHeight() == h) {
-            if (m_content) m_content->setGeometry(m_frame->contentsRect());
+            if (m_content)
+                m_content->setGeometry(m_frame->contentsRect());
         } else {
             fixHeight(h);
         }
@@ -196,7 +207,9 @@ void RollupBox::setChecked(bool checked) {
     m_frame->setEnabled(checked);
 }
 
-QWidget* RollupBox::findNavigator() const { return findChild<QWidget*>(QString::fromLatin1(kNavigatorName)); }
+QWidget* RollupBox::findNavigator() const {
+    return findChild<QWidget*>(QString::fromLatin1(kNavigatorName));
+}
 
 void RollupBox::doExpand(bool expand, bool animate) {
     const bool changed = m_expanded != expand;
@@ -229,14 +242,21 @@ void RollupBox::doExpand(bool expand, bool animate) {
     emit expandChanged(expand, false);
 }
 
-void RollupBox::doExpand(bool expand) { doExpand(expand, true); }
+void RollupBox::doExpand(bool expand) {
+    doExpand(expand, true);
+}
 
-void RollupBox::doRollup(bool rollup, bool animate) { doExpand(!rollup, animate); }
+void RollupBox::doRollup(bool rollup, bool animate) {
+    doExpand(!rollup, animate);
+}
 
-void RollupBox::doRollup(bool rollup) { doExpand(!rollup, true); }
+void RollupBox::doRollup(bool rollup) {
+    doExpand(!rollup, true);
+}
 
 void RollupBox::OnExpandToggled(bool expand) {
-    if (expand == m_expanded) return;
+    if (expand == m_expanded)
+        return;
     emit expandClicked(expand);
     doExpand(expand, true);
 }
@@ -268,7 +288,8 @@ bool RollupBox::event(QEvent* event) {
     if (event->type() == QEvent::StyleChange && !m_busy) {
         Style::updateLayouts(m_frame);
         fixHeight(m_expanded ? expandedHeight() : foldedHeight());
-        if (m_content) m_content->update();
+        if (m_content)
+            m_content->update();
     }
     return QWidget::event(event);
 }

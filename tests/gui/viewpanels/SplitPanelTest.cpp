@@ -35,9 +35,13 @@
 
 // The built translations live in the resources library; Q_INIT_RESOURCE must
 // be used outside any namespace.
-static void initTranslations() { Q_INIT_RESOURCE(zelvolib_translations); }
+static void initTranslations() {
+    Q_INIT_RESOURCE(zelvolib_translations);
+}
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 using Zelvo::DataView::ImageWindow;
 using Zelvo::GUI::SplitPanel;
@@ -48,13 +52,16 @@ bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
     QElapsedTimer t;
     t.start();
     while (!condition()) {
-        if (t.elapsed() > ms) return false;
+        if (t.elapsed() > ms)
+            return false;
         QTest::qWait(2);
     }
     return true;
 }
 
-QImage picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
+QImage picture(const QIcon& icon) {
+    return icon.pixmap(16, 16).toImage();
+}
 
 class Split : public ::testing::Test {
 protected:
@@ -88,15 +95,18 @@ protected:
     // Opens the strip of a menu button with a click and clicks a button in it.
     void choose(SplitPanel* panel, SplitPanel::Button which) {
         const bool background = which >= SplitPanel::kWhite && which <= SplitPanel::kCustom;
-        QToolButton* opener = panel->button(background ? SplitPanel::kBackgroundMenuButton : SplitPanel::kModeMenuButton);
+        QToolButton* opener =
+            panel->button(background ? SplitPanel::kBackgroundMenuButton : SplitPanel::kModeMenuButton);
         QMenu* menu = background ? panel->backgroundMenu() : panel->modeMenu();
-        QTest::mouseClick(m_host->windowHandle(), Qt::LeftButton, Qt::NoModifier, opener->mapTo(m_host.get(), opener->rect().center()));
+        QTest::mouseClick(m_host->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          opener->mapTo(m_host.get(), opener->rect().center()));
         ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
         QToolButton* b = panel->button(which);
         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, Qt::NoModifier, b->mapTo(menu, b->rect().center()));
     }
     void click(QToolButton* b) {
-        QTest::mouseClick(m_host->windowHandle(), Qt::LeftButton, Qt::NoModifier, b->mapTo(m_host.get(), b->rect().center()));
+        QTest::mouseClick(m_host->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          b->mapTo(m_host.get(), b->rect().center()));
     }
     QColor background() const { return m_window->GetMasterViewport()->GetBackgroundColor(); }
 
@@ -107,7 +117,8 @@ protected:
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, [timer, answer] {
             auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            if (!dialog) return;
+            if (!dialog)
+                return;
             timer->stop();
             timer->deleteLater();
             if (answer.isValid()) {
@@ -135,9 +146,10 @@ TEST_F(Split, SetupShowsTheWindowsModeAndBuildsThreeButtons) {
     for (const Case& c : cases) {
         SplitPanel* panel = build(c.mode, c.direction);
         EXPECT_TRUE(panel->button(c.checked)->isChecked()) << c.mode << "," << c.direction;
-        EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()), picture(panel->button(c.checked)->icon()));
+        EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()),
+                  picture(panel->button(c.checked)->icon()));
         EXPECT_TRUE(panel->button(SplitPanel::kGray)->isChecked());
-        EXPECT_EQ(m_window->splitCalls(), 1);  // only the test's own call
+        EXPECT_EQ(m_window->splitCalls(), 1); // only the test's own call
     }
     // The English texts shown are those of the English translation.
     initTranslations();
@@ -178,15 +190,16 @@ TEST_F(Split, ModeButtonsSetTheirModeAndTabsKeepTheDirection) {
         SplitPanel::Button button;
         int mode, direction;
     };
-    const Step steps[] = {{SplitPanel::kTabs, 1, 1}, {SplitPanel::kVert1, 2, 0}, {SplitPanel::kVert2, 3, 0},
-                          {SplitPanel::kHor1, 2, 1}, {SplitPanel::kHor2, 3, 1},  {SplitPanel::kTabs, 1, 1},
+    const Step steps[] = {{SplitPanel::kTabs, 1, 1},  {SplitPanel::kVert1, 2, 0}, {SplitPanel::kVert2, 3, 0},
+                          {SplitPanel::kHor1, 2, 1},  {SplitPanel::kHor2, 3, 1},  {SplitPanel::kTabs, 1, 1},
                           {SplitPanel::kVert2, 3, 0}, {SplitPanel::kTabs, 1, 0}};
     for (const Step& s : steps) {
         choose(panel, s.button);
         EXPECT_EQ(m_window->GetSplitMode(), s.mode) << s.button;
         EXPECT_EQ(m_window->GetSplitDirection(), s.direction) << s.button;
         EXPECT_TRUE(panel->button(s.button)->isChecked()) << s.button;
-        EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()), picture(panel->button(s.button)->icon()));
+        EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()),
+                  picture(panel->button(s.button)->icon()));
         EXPECT_TRUE(waitFor([&] { return !panel->modeMenu()->isVisible(); })) << s.button;
     }
 }
@@ -213,7 +226,8 @@ TEST_F(Split, BackgroundButtonsSetTheirColourAndTheGrayComesFromTheViewportSetti
     for (const auto& s : steps) {
         choose(panel, s.first);
         EXPECT_EQ(background(), s.second) << s.first;
-        EXPECT_EQ(picture(panel->button(SplitPanel::kBackgroundMenuButton)->icon()), picture(panel->button(s.first)->icon()));
+        EXPECT_EQ(picture(panel->button(SplitPanel::kBackgroundMenuButton)->icon()),
+                  picture(panel->button(s.first)->icon()));
         EXPECT_TRUE(waitFor([&] { return !panel->backgroundMenu()->isVisible(); }));
     }
     panel->loadSettings();
@@ -292,13 +306,15 @@ TEST_F(Split, TheWindowsOwnModeChangesMoveTheCheckAndTheIconOnly) {
     SplitPanel* panel = build(1, 0);
     m_window->SetSplitMode(3, 1);
     EXPECT_TRUE(panel->button(SplitPanel::kHor2)->isChecked());
-    EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()), picture(panel->button(SplitPanel::kHor2)->icon()));
-    m_window->SetSplitMode(3, 0);  // the direction alone
+    EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()),
+              picture(panel->button(SplitPanel::kHor2)->icon()));
+    m_window->SetSplitMode(3, 0); // the direction alone
     EXPECT_TRUE(panel->button(SplitPanel::kVert2)->isChecked());
-    EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()), picture(panel->button(SplitPanel::kVert2)->icon()));
+    EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()),
+              picture(panel->button(SplitPanel::kVert2)->icon()));
     m_window->SetSplitMode(0, 0);
     EXPECT_TRUE(panel->button(SplitPanel::kTabs)->isChecked());
-    EXPECT_EQ(m_window->splitCalls(), 4);  // the test's four calls, nothing re-applied
+    EXPECT_EQ(m_window->splitCalls(), 4); // the test's four calls, nothing re-applied
     EXPECT_EQ(m_window->GetSplitMode(), 0);
 }
 
@@ -332,7 +348,8 @@ TEST_F(Split, LoadedSettingsApplyModeSidesAndBackground) {
         EXPECT_TRUE(m_window->IsSplitSwapped()) << c.modeNum;
         EXPECT_TRUE(panel->button(c.back)->isChecked()) << c.colored;
         EXPECT_EQ(background(), c.colour) << c.colored;
-        EXPECT_EQ(picture(panel->button(SplitPanel::kBackgroundMenuButton)->icon()), picture(panel->button(c.back)->icon()));
+        EXPECT_EQ(picture(panel->button(SplitPanel::kBackgroundMenuButton)->icon()),
+                  picture(panel->button(c.back)->icon()));
         EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()), picture(panel->button(c.mode)->icon()));
         // Loading twice leaves the sides as saved.
         panel->loadSettings();
@@ -389,7 +406,8 @@ TEST_F(Split, ARightPressOnTheCustomButtonOffersItsMenu) {
         timer->setInterval(5);
         QObject::connect(timer, &QTimer::timeout, [&texts, timer, entry] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || menu->actions().size() != 3) return;
+            if (!menu || menu->actions().size() != 3)
+                return;
             timer->stop();
             timer->deleteLater();
             for (QAction* a : menu->actions()) {
@@ -417,10 +435,10 @@ TEST_F(Split, ARightPressOnTheCustomButtonOffersItsMenu) {
     EXPECT_TRUE(waitFor([&] { return !strip->isVisible(); }));
 
     panel->setCustomColor(QColor(5, 6, 7));
-    EXPECT_EQ(background(), QColor(5, 6, 7));  // the own colour is shown: applied at once
+    EXPECT_EQ(background(), QColor(5, 6, 7)); // the own colour is shown: applied at once
     pick(QStringLiteral("Reset to default"));
     EXPECT_EQ(panel->customColor(), QColor(28, 12, 88));
-    EXPECT_FALSE(custom->isChecked());  // white was picked on the way
+    EXPECT_FALSE(custom->isChecked()); // white was picked on the way
     EXPECT_EQ(background(), Qt::white);
     strip->hide();
 
@@ -434,7 +452,8 @@ TEST_F(Split, ARightPressOnTheCustomButtonOffersItsMenu) {
 TEST_F(Split, ARightPressOnAMenuButtonOpensItsStrip) {
     SplitPanel* panel = build();
     QToolButton* opener = panel->button(SplitPanel::kModeMenuButton);
-    QTest::mousePress(m_host->windowHandle(), Qt::RightButton, Qt::NoModifier, opener->mapTo(m_host.get(), QPoint(3, 3)));
+    QTest::mousePress(m_host->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      opener->mapTo(m_host.get(), QPoint(3, 3)));
     EXPECT_TRUE(waitFor([&] { return panel->modeMenu()->isVisible(); }));
     QTest::mouseRelease(panel->modeMenu()->windowHandle(), Qt::RightButton, Qt::NoModifier, QPoint(1, 1));
     // At the button's top right corner, 2 pixels further right.
@@ -452,12 +471,15 @@ TEST_F(Split, TheToolTipsExistInEveryLanguage) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
         QXmlStreamReader xml(&file);
         QString context, source;
-        QMap<QString, QString> found;  // source -> translation, empty when unfinished
+        QMap<QString, QString> found; // source -> translation, empty when unfinished
         while (!xml.atEnd()) {
             xml.readNext();
-            if (!xml.isStartElement()) continue;
-            if (xml.name() == QLatin1String("name")) context = xml.readElementText();
-            if (xml.name() == QLatin1String("source")) source = xml.readElementText();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText();
+            if (xml.name() == QLatin1String("source"))
+                source = xml.readElementText();
             if (xml.name() == QLatin1String("translation") && context == QLatin1String("SplitPanel")) {
                 const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
                 const QString translation = xml.readElementText();

@@ -61,7 +61,7 @@ TEST_F(Popup, KeysCloseWithTheirResultOrPassOn) {
     struct Case {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        int result;  // -1: stays open
+        int result; // -1: stays open
         const char* what;
     };
     const Case cases[] = {
@@ -102,7 +102,8 @@ TEST_F(Popup, IgnoredKeyboardLeavesTheKeysToTheChildrenUntilEnabledAgain) {
     open();
     QSignalSpy finished(m_popup.get(), &PopupDialog::finished);
     m_popup->SetIgnoreKeyboard();
-    for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return}) key(k, Qt::NoModifier);
+    for (Qt::Key k : {Qt::Key_Escape, Qt::Key_Return})
+        key(k, Qt::NoModifier);
     EXPECT_EQ(m_child->keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_Return}));
     EXPECT_TRUE(m_popup->isVisible());
     EXPECT_EQ(finished.count(), 0);
@@ -138,7 +139,7 @@ TEST_F(Popup, ClosingDeletesAPopupThatAskedForIt) {
     popup->popup(QPoint(10, 10));
     popup->reject();
     EXPECT_EQ(rejected.count(), 1);
-    ASSERT_FALSE(popup.isNull());  // deleted later, not inside the call
+    ASSERT_FALSE(popup.isNull()); // deleted later, not inside the call
     EXPECT_TRUE(WidgetTest::waitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return popup.isNull();
@@ -180,9 +181,11 @@ TEST_F(Popup, FitToScreenKeepsTwoPixelsInsideTheAvailableArea) {
         const char* what;
     };
     const Case cases[] = {
-        {QPoint(area.right() - 10, area.top() + 20), QPoint(area.right() - 1 - 100, area.top() + 20), "near the right edge"},
+        {QPoint(area.right() - 10, area.top() + 20), QPoint(area.right() - 1 - 100, area.top() + 20),
+         "near the right edge"},
         {QPoint(area.left() + 1, area.top() + 20), QPoint(area.left() + 2, area.top() + 20), "left of left + 2"},
-        {QPoint(area.left() + 30, area.bottom() - 5), QPoint(area.left() + 30, area.bottom() - 1 - 50), "near the bottom"},
+        {QPoint(area.left() + 30, area.bottom() - 5), QPoint(area.left() + 30, area.bottom() - 1 - 50),
+         "near the bottom"},
         {QPoint(area.left() + 30, area.top()), QPoint(area.left() + 30, area.top() + 2), "on the top edge"},
         {QPoint(area.left() + 30, area.top() + 40), QPoint(area.left() + 30, area.top() + 40), "fits"},
     };
@@ -199,7 +202,7 @@ TEST_F(Popup, FitToScreenKeepsTwoPixelsInsideTheAvailableArea) {
 
 TEST_F(Popup, FitToScreenMeasuresTheSizeHintWithinTheLimits) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QLineEdit edit;  // a size hint of its own
+    QLineEdit edit; // a size hint of its own
     const QSize hint = edit.sizeHint();
     const QPoint at = area.topLeft() + QPoint(20, 20);
     EXPECT_EQ(PopupDialog::fitToScreen(at, &edit).size(), hint);

@@ -27,7 +27,8 @@ protected:
     // A shown window holding a bar on that edge with a content of a fixed
     // size hint.
     RollupBar* shownBar(int edge, QWidget* content = nullptr) {
-        if (!content) content = sized(300, 40);
+        if (!content)
+            content = sized(300, 40);
         auto* bar = place(new RollupBar(nullptr, edge, content), QSize(400, 60));
         return bar;
     }
@@ -56,7 +57,7 @@ TEST_F(Bar, SetExpandedReloadsTheEdgesIconAndReportsEveryCall) {
     for (const Case& c : cases) {
         RollupBar bar(nullptr, c.edge, sized(50, 20));
         QSignalSpy changed(&bar, &RollupBar::expandChanged);
-        bar.setExpanded(true);  // the current state
+        bar.setExpanded(true); // the current state
         ASSERT_EQ(changed.count(), 1) << c.edge;
         EXPECT_TRUE(changed.at(0).at(0).toBool());
         EXPECT_EQ(picture(bar.rollupButton()->icon()), picture(c.expanded)) << c.edge;
@@ -149,10 +150,12 @@ TEST_F(Bar, TheOwnButtonIsFilledWithTheBrushOfItsState) {
 TEST_F(Bar, ThePopupSitsBesideOrOverTheBarByEdge) {
     const int w = 300, h = 40;
     for (bool outside : {false, true}) {
-        for (int edge : {int(RollupBar::kTop), int(RollupBar::kBottom), int(RollupBar::kLeft), int(RollupBar::kRight)}) {
+        for (int edge :
+             {int(RollupBar::kTop), int(RollupBar::kBottom), int(RollupBar::kLeft), int(RollupBar::kRight)}) {
             RollupBar* bar = shownBar(edge, sized(w, h));
             QPushButton elsewhere(m_window.get());
-            if (outside) bar->setRollupButtons(&elsewhere, nullptr);
+            if (outside)
+                bar->setRollupButtons(&elsewhere, nullptr);
             bar->setExpanded(false);
             bar->showPopup();
             QWidget* popup = bar->popupContainer();
@@ -163,12 +166,18 @@ TEST_F(Bar, ThePopupSitsBesideOrOverTheBarByEdge) {
             QSize size;
             QPoint at;
             switch (edge) {
-            case RollupBar::kTop: size = QSize(W, hint.height()); at = outside ? QPoint(0, 0) : QPoint(0, H); break;
+            case RollupBar::kTop:
+                size = QSize(W, hint.height());
+                at = outside ? QPoint(0, 0) : QPoint(0, H);
+                break;
             case RollupBar::kBottom:
                 size = QSize(W, hint.height());
                 at = outside ? QPoint(0, H - hint.height()) : QPoint(0, -hint.height());
                 break;
-            case RollupBar::kLeft: size = QSize(hint.width(), H); at = outside ? QPoint(0, 0) : QPoint(W, 0); break;
+            case RollupBar::kLeft:
+                size = QSize(hint.width(), H);
+                at = outside ? QPoint(0, 0) : QPoint(W, 0);
+                break;
             default:
                 size = QSize(hint.width(), H);
                 at = outside ? QPoint(W - hint.width(), 0) : QPoint(-hint.width(), 0);

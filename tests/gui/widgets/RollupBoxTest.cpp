@@ -56,7 +56,7 @@ TEST_F(Rollup, TheFirstChildBecomesTheContentAndASecondDeletesIt) {
     QPointer<QWidget> second = new QWidget(&box);
     EXPECT_EQ(box.widget(), second.data());
     EXPECT_EQ(second->parentWidget(), box.contentFrame());
-    ASSERT_FALSE(first.isNull());  // deleted later
+    ASSERT_FALSE(first.isNull()); // deleted later
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     // Destroyed elsewhere, the content is forgotten and the box measures the
@@ -94,7 +94,7 @@ TEST_F(Rollup, UnfoldingAnimatesForAQuarterSecondWithAnEaseInCurve) {
         if (h.first < 120) {
             EXPECT_LT(h.second, box->foldedHeight() + 10) << h.first << " ms";
         }
-    EXPECT_EQ(changed.count(), 1);  // only at the start
+    EXPECT_EQ(changed.count(), 1); // only at the start
     // The content fills the frame's inner rectangle.
     EXPECT_EQ(box->widget()->geometry(), box->contentFrame()->contentsRect());
 }
@@ -102,7 +102,7 @@ TEST_F(Rollup, UnfoldingAnimatesForAQuarterSecondWithAnEaseInCurve) {
 TEST_F(Rollup, AnImmediateChangeFixesTheHeightAndStillReports) {
     RollupBox* box = shownBox(60);
     QSignalSpy changed(box, &RollupBox::expandChanged);
-    box->doExpand(false, false);  // already folded
+    box->doExpand(false, false); // already folded
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toBool(), false);
     EXPECT_EQ(changed.at(0).at(1).toBool(), false);
@@ -116,7 +116,7 @@ TEST_F(Rollup, AnImmediateChangeFixesTheHeightAndStillReports) {
     box->widget()->resize(box->widget()->width(), 90);
     EXPECT_EQ(box->height(), expected(box, 90));
     // A new state without animation: its signal says so.
-    box->doExpand(true, true);  // no change: no animation
+    box->doExpand(true, true); // no change: no animation
     EXPECT_EQ(changed.last().at(1).toBool(), false);
 }
 
@@ -141,7 +141,8 @@ TEST_F(Rollup, TheNavigatorsBoxNeverAnimatesAndLogsItsSteps) {
     box->doExpand(false);
     EXPECT_FALSE(navigator->isVisible());
     EXPECT_EQ(box->height(), box->foldedHeight());
-    EXPECT_EQ(log.messages(), (QStringList{QStringLiteral("mainNavigator showed\n"), QStringLiteral("mainNavigator hided\n")}));
+    EXPECT_EQ(log.messages(),
+              (QStringList{QStringLiteral("mainNavigator showed\n"), QStringLiteral("mainNavigator hided\n")}));
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(0).at(1).toBool(), false);
     EXPECT_EQ(changed.at(1).at(1).toBool(), false);
@@ -150,8 +151,10 @@ TEST_F(Rollup, TheNavigatorsBoxNeverAnimatesAndLogsItsSteps) {
 TEST_F(Rollup, ALeftReleaseOnTheHeaderTogglesAndARightOneDoesNothing) {
     RollupBox* box = shownBox(40);
     std::vector<std::string> order;
-    QObject::connect(box, &RollupBox::expandClicked, [&](bool e) { order.push_back(e ? "clicked on" : "clicked off"); });
-    QObject::connect(box, &RollupBox::expandChanged, [&](bool e, bool) { order.push_back(e ? "changed on" : "changed off"); });
+    QObject::connect(box, &RollupBox::expandClicked,
+                     [&](bool e) { order.push_back(e ? "clicked on" : "clicked off"); });
+    QObject::connect(box, &RollupBox::expandChanged,
+                     [&](bool e, bool) { order.push_back(e ? "changed on" : "changed off"); });
     const QPoint inHeader(100, 9);
     QTest::mouseClick(handle(), Qt::RightButton, Qt::NoModifier, inWindow(box->header(), inHeader));
     EXPECT_TRUE(order.empty());

@@ -34,7 +34,8 @@ bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
     QElapsedTimer t;
     t.start();
     while (!condition()) {
-        if (t.elapsed() > ms) return false;
+        if (t.elapsed() > ms)
+            return false;
         QTest::qWait(5);
     }
     return true;
@@ -62,7 +63,8 @@ protected:
     // A popup shown at the point and active.
     PopupDialog* open(const QPoint& at, PopupDialog* parent = nullptr, int dragMode = PopupDialog::kNoDrag) {
         auto* popup = new PopupDialog(parent, dragMode);
-        if (!parent) m_popups.emplace_back(popup);
+        if (!parent)
+            m_popups.emplace_back(popup);
         popup->resize(160, 100);
         popup->popup(at);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(popup));
@@ -98,7 +100,8 @@ TEST_F(PopupActivation, DeferredDeactivationWaitsThenCloses) {
     struct Watch : QObject {
         std::function<void()> onDeactivate;
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::WindowDeactivate) QTimer::singleShot(0, onDeactivate);
+            if (e->type() == QEvent::WindowDeactivate)
+                QTimer::singleShot(0, onDeactivate);
             return false;
         }
     } watch;
@@ -139,7 +142,7 @@ TEST_F(PopupActivation, AnActiveInnerPopupKeepsTheOuterAndOutsideClosesBoth) {
 
 TEST_F(PopupActivation, TheIgnoredWidgetActivatedOrUnderThePointerBringsThePopupBack) {
     struct Case {
-        bool ignoreTheWindow;  // else the button, with the pointer on it
+        bool ignoreTheWindow; // else the button, with the pointer on it
         const char* what;
     };
     for (const Case& c : {Case{true, "the opener's window"}, Case{false, "the button under the pointer"}}) {
@@ -147,12 +150,14 @@ TEST_F(PopupActivation, TheIgnoredWidgetActivatedOrUnderThePointerBringsThePopup
         QSignalSpy finished(popup, &PopupDialog::finished);
         QWidget* ignored = c.ignoreTheWindow ? m_other.get() : static_cast<QWidget*>(m_button);
         popup->setProperty(PopupDialog::kIgnoreWidgetProperty, QVariant::fromValue(ignored));
-        if (!c.ignoreTheWindow) QCursor::setPos(m_button->mapToGlobal(m_button->rect().center()));
+        if (!c.ignoreTheWindow)
+            QCursor::setPos(m_button->mapToGlobal(m_button->rect().center()));
         int deactivations = 0;
         struct Count : QObject {
             int* n;
             bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::WindowDeactivate) ++*n;
+                if (e->type() == QEvent::WindowDeactivate)
+                    ++*n;
                 return false;
             }
         } count;

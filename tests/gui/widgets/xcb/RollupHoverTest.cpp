@@ -31,7 +31,8 @@ bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
     QElapsedTimer t;
     t.start();
     while (!condition()) {
-        if (t.elapsed() > ms) return false;
+        if (t.elapsed() > ms)
+            return false;
         QTest::qWait(5);
     }
     return true;
@@ -88,8 +89,10 @@ TEST_F(RollupHover, RestingOnTheBarPopsTheContentOutBelowItAfterTheDelay) {
     ASSERT_TRUE(waitFor([this] { return popup()->isVisible(); }));
     EXPECT_GE(clock.elapsed(), 225);
     const QRect bar(m_bar->mapToGlobal(QPoint(0, 0)), m_bar->size());
-    EXPECT_TRUE(waitFor([&] { return popup()->windowHandle()->geometry().topLeft() == bar.bottomLeft() + QPoint(0, 1); }))
-        << "pop-up at " << popup()->geometry().x() << "," << popup()->geometry().y();
+    EXPECT_TRUE(waitFor([&] {
+        return popup()->windowHandle()->geometry().topLeft() == bar.bottomLeft() + QPoint(0, 1);
+    })) << "pop-up at "
+        << popup()->geometry().x() << "," << popup()->geometry().y();
     EXPECT_EQ(popup()->size(), QSize(bar.width(), 40));
     EXPECT_EQ(QApplication::activePopupWidget(), popup());
     EXPECT_EQ(m_bar->widget()->parentWidget(), popup());
