@@ -6,7 +6,6 @@
 #include "pixel/Rescale.h"
 #include "pixel/base/ChannelTraits.h"
 
-#include <QMutexLocker>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -44,18 +43,18 @@ void CalcPresetThread::stop() {
         m_progress.cancel();
     }
     wait();
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_runActive = false;
 }
 
 void CalcPresetThread::setSource(const PixelPlane& source, const QSize& thumbnailSize, int mode) {
     stop();
     {
-        QMutexLocker lock(&m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
         m_queue.clear();
     }
     {
-        QMutexLocker lock(&m_renderedMutex);
+        std::lock_guard<std::mutex> lock(m_renderedMutex);
         m_rendered.clear();
     }
     m_source = source;
@@ -70,11 +69,11 @@ void CalcPresetThread::setSource(const PixelPlane& source, const QSize& thumbnai
 void CalcPresetThread::reset(int mode) {
     stop();
     {
-        QMutexLocker lock(&m_queueMutex);
+        std::lock_guard<std::mutex> lock(m_queueMutex);
         m_queue.clear();
     }
     {
-        QMutexLocker lock(&m_renderedMutex);
+        std::lock_guard<std::mutex> lock(m_renderedMutex);
         m_rendered.clear();
     }
     m_mode = mode;
@@ -102,7 +101,7 @@ void CalcPresetThread::startLocked() {
 }
 
 void CalcPresetThread::renderPresets(int mode, const QList<OptionSet>& presets) {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     for (const OptionSet& preset : presets)
         if (preset.id >= 1)
             enqueueLocked(mode, preset);
@@ -110,18 +109,18 @@ void CalcPresetThread::renderPresets(int mode, const QList<OptionSet>& presets) 
 }
 
 void CalcPresetThread::renderPreset(int mode, const OptionSet& preset) {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     enqueueLocked(mode, preset);
     startLocked();
 }
 
 int CalcPresetThread::queuedCount() {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     return int(m_queue.size());
 }
 
 bool CalcPresetThread::takeImage(int mode, int id, QImage* image) {
-    QMutexLocker lock(&m_renderedMutex);
+    std::lock_guard<std::mutex> lock(m_renderedMutex);
     for (auto it = m_rendered.begin(); it != m_rendered.end(); ++it) {
         if (it->mode == mode && it->id == id) {
             if (image)
@@ -134,7 +133,7 @@ bool CalcPresetThread::takeImage(int mode, int id, QImage* image) {
 }
 
 bool CalcPresetThread::takeNext(Queued& next) {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_queue.empty() || m_progress.isCancelled()) {
         m_runActive = false;
         return false;
@@ -145,7 +144,7 @@ bool CalcPresetThread::takeNext(Queued& next) {
 }
 
 void CalcPresetThread::endRun() {
-    QMutexLocker lock(&m_queueMutex);
+    std::lock_guard<std::mutex> lock(m_queueMutex);
     m_runActive = false;
 }
 
@@ -209,7 +208,7 @@ void CalcPresetThread::run() {
             QImage image;
             Zelvo::DataStorage::toQImage(image, work, false);
             {
-                QMutexLocker lock(&m_renderedMutex);
+                std::lock_guard<std::mutex> lock(m_renderedMutex);
                 auto it = std::find_if(m_rendered.begin(), m_rendered.end(), [&](const Rendered& r) {
                     return r.mode == next.mode && r.id == next.preset.id;
                 });

@@ -22,11 +22,11 @@
 
 #include <QImage>
 #include <QList>
-#include <QMutex>
 #include <QSize>
 #include <QThread>
 
 #include <list>
+#include <mutex>
 
 class CalcPresetThread : public QThread {
     Q_OBJECT
@@ -107,10 +107,10 @@ private:
     Zelvo::Document::Filters::ShadowState m_shadowState;
 
     std::list<Queued> m_queue;
-    QMutex m_queueMutex;
+    std::mutex m_queueMutex;
     // Guarded by m_queueMutex: a run was started and has not decided to end.
     bool m_runActive = false;
 
     std::list<Rendered> m_rendered;
-    QMutex m_renderedMutex;
+    std::mutex m_renderedMutex;
 };

@@ -1,6 +1,7 @@
 #include "gui/presets/PresetsDialog.h"
 
 #include "gui/presets/PresetListFile.h"
+#include "gui/presets/PresetsLogging.h"
 
 #include "app/ApplicationContext.h"
 #include "app/Locations.h"
@@ -19,11 +20,6 @@ namespace Zelvo {
 namespace XmlTools {
 
 namespace {
-
-const QLoggingCategory& lcPresets() {
-    static const QLoggingCategory category("lib.cmp.panels.presets");
-    return category;
-}
 
 const QLatin1String kPresetsPathKey("presetsFilePath");
 
