@@ -18,11 +18,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThreadPool>
-#include <QtConcurrent>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <map>
@@ -421,13 +420,19 @@ TEST(CalcItemFnConcurrency, OneAndEightThreadsRenderTheSameBatch) {
         jobs.emplace_back(QImage(), p);
     }
     const F::CalcItemFn render(sources().thumbnail, nullptr, nullptr);
+    // Threads of our own: the pool's bookkeeping sits behind Qt's locks,
+    // which the thread sanitizer does not see.
     auto runOn = [&](int threads) {
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int saved = pool->maxThreadCount();
-        pool->setMaxThreadCount(threads);
         std::vector<CalcItem> batch = jobs;
-        QtConcurrent::blockingMap(batch, [&render](CalcItem& job) { job = render(job); });
-        pool->setMaxThreadCount(saved);
+        std::atomic<std::size_t> next{0};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&] {
+                for (std::size_t i = next++; i < batch.size(); i = next++)
+                    batch[i] = render(batch[i]);
+            });
+        for (std::thread& w : workers)
+            w.join();
         return batch;
     };
     const std::vector<CalcItem> one = runOn(1);
