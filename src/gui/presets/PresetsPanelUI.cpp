@@ -459,6 +459,10 @@ void PresetsPanelUI::OnComboPresetsHighlighted(int index) {
         picture = data.value<QPixmap>();
     else
         picture = QPixmap(QStringLiteral(":/images/clock.png"));
+    // A picture larger than the thumbnail (the clock beside a tiny image)
+    // would grow the popup away from its corner.
+    if (!picture.isNull() && (picture.width() > m_thumbnailSize.width() || picture.height() > m_thumbnailSize.height()))
+        picture = picture.scaled(m_thumbnailSize.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_previewLabel->setPixmap(picture);
 
     QWidget* joint = m_previewView ? m_previewView->findChild<QWidget*>(QStringLiteral("ScrollBarsJoint")) : nullptr;
