@@ -15,8 +15,9 @@
 
 #include "support/MessageCapture.h"
 #include "support/PhotoPlanes.h"
+#include "support/WidgetApplication.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -40,13 +41,8 @@ constexpr quint64 code(const char (&c)[5]) {
            quint64(quint8(c[3]));
 }
 
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "test_filters_ui";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app =
-        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-    return *app;
+QApplication& application() {
+    return TestSupport::widgetApplication();
 }
 
 OptionSet preset(int id, std::initializer_list<std::pair<quint64, QString>> options) {
