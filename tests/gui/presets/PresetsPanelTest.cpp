@@ -125,6 +125,16 @@ TEST_F(PresetPanel, SavingUnderABuiltInNameAddsAUniqueUserPreset) {
     EXPECT_TRUE(m_panel->deleteButton()->isEnabled());
     EXPECT_FALSE(m_panel->resetButton()->isEnabled());
     expectMirrored();
+
+    // Saving again under the new name asks first.
+    m_panel->setModified();
+    EXPECT_EQ(m_panel->presetName(), QStringLiteral("Portrait (1)"));
+    bool saved = true;
+    answering(QDialogButtonBox::No, [&] { saved = m_panel->savePreset(options(78)); }, "Overwrite this preset?");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(combo()->lineEdit()->selectedText(), QStringLiteral("Portrait (1)"));
+    EXPECT_EQ(m_panel->presets().size(), 6);
+    EXPECT_EQ(m_panel->presets().last().intValue(kSaturation, 0), 77);
 }
 
 TEST_F(PresetPanel, SavingUnderAUserNameAsksToOverwrite) {
