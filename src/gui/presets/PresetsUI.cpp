@@ -10,10 +10,8 @@ namespace Zelvo {
 namespace Document {
 
 PresetsUI::PresetsUI(QWidget* parent) : QWidget(parent), m_ui(new Ui::Presets) {
-    const QString name = objectName();
+    // The form names the panel "Presets" unless it has a name.
     m_ui->setupUi(this);
-    if (!name.isEmpty())
-        setObjectName(name);
     Style::setupLine(m_ui->line, false);
     // Mode 0: nothing to save or delete; without a store nothing to export.
     m_ui->bnCustomAction->setEnabled(false);

@@ -10,6 +10,7 @@
 #include "filters/records/RecordNormalise.h"
 #include "filters/shadowVexlor/ShadowImage.h"
 
+#include "cmm/BuiltinProfiles.h"
 #include "pixel/ImageBridge.h"
 #include "pixel/Rescale.h"
 
@@ -157,6 +158,31 @@ TEST(CalcItemFn, EachModeRendersWhatItsCoreMakesOfTheThumbnail) {
             seen.push_back(out.image);
         }
     }
+}
+
+// A gamma 1.8 display with the sRGB primaries.
+Zelvo::CMM::cProfile::ptr_t gammaDisplay() {
+    using namespace Zelvo::CMM;
+    sCIExyY white;
+    WhitePointFromTemp(white, 6504);
+    const sCIExyY primaries[3] = {{0.64f, 0.33f, 1.0f}, {0.30f, 0.60f, 1.0f}, {0.15f, 0.06f, 1.0f}};
+    sToneCurve curve;
+    const float params[1] = {1.8f};
+    buildParametricCurve(curve, 256, 1, params);
+    const sToneCurve curves[3] = {curve, curve, curve};
+    return CreateRGBProfile(&white, primaries, curves);
+}
+
+TEST(CalcItemFn, PreviewsAreConvertedIntoTheScreensProfile) {
+    const Zelvo::CMM::cProfile::ptr_t display = gammaDisplay();
+    ASSERT_TRUE(display);
+    const OptionSet p = presetsOfMode(1)[0];
+    const CalcItem out = F::CalcItemFn(sources().thumbnail, nullptr, display)(CalcItem(QImage(), p));
+    QImage expected = coreOnPlane(1, p, sources().thumbPlane);
+    const QImage unconverted = expected;
+    Zelvo::DataStorage::convertImageToProfile(expected, display);
+    EXPECT_TRUE(sameImage(out.image, expected));
+    EXPECT_FALSE(sameImage(out.image, unconverted));
 }
 
 TEST(CalcItemFn, AnEmptyThumbnailOrACancelGivesTheJobBack) {
