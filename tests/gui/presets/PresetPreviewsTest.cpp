@@ -295,6 +295,20 @@ TEST_F(PresetPreviews, ThePopupShowsTheClockThenThePreviewBesideTheCorner) {
     m_panel->comboBox()->hidePopup();
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(m_panel->highlightedPreset(), -1);
+
+    // A new source size: every preview again, and the popup follows.
+    const QSize larger(90, 60);
+    m_panel->restartRender(larger);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(m_renderer->callsOf(m_panel->presets()[1].id), 2);
+    openList();
+    QTest::keyClick(m_panel->comboBox()->view(), Qt::Key_Down);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->size(), larger + QSize(10, 10));
+    // The list closing by its window alone hides the popup too.
+    m_panel->comboBox()->view()->window()->hide();
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_EQ(m_panel->highlightedPreset(), -1);
 }
 
 TEST_F(PresetPreviews, AThrowingRenderFunctionGivesNoPreview) {
