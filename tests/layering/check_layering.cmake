@@ -27,6 +27,7 @@ set(LAYERS
   "GPGPU"
   "gui/style"
   "gui/widgets"
+  "gui/presets"
   "document"
   "scenegraph"
   "view/opengl"
@@ -54,6 +55,7 @@ set(BELOW_processing "pixel")
 set(BELOW_GPGPU "app;pixel")
 set(BELOW_gui/style "application")
 set(BELOW_gui/widgets "gui/style;cmm/screen")
+set(BELOW_gui/presets "gui/widgets;pixel")
 set(BELOW_compositing "app;processing")
 set(BELOW_document "compositing")
 set(BELOW_scenegraph "document")
@@ -67,7 +69,7 @@ set(BELOW_filters/records "app;pixel")
 set(BELOW_filters/fastLaplace "filters/records;processing")
 set(BELOW_filters/fastVexlor "filters/records;GPGPU;processing")
 set(BELOW_filters/shadowVexlor "filters/records;GPGPU")
-set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
+set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor;gui/presets")
 set(BELOW_RPC/product "RPC;filters/records")
 set(BELOW_gui "RPC/product;filters;gui/widgets;gui/style")
 set(BELOW_resources "")

@@ -16,4 +16,26 @@
         <translation>画像を処理しています...</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Vexlor プリセット</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>ディテール補正</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>プリプレス</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>トーン補正</translation>
+    </message>
+</context>
 </TS>
