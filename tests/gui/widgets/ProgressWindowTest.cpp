@@ -50,6 +50,8 @@ TEST_F(ProgressWindow, TheFormShowsTitleTextIconAndAnEmptyBarInAHiddenModalToolW
     // Icon first, then the column of text and bar.
     EXPECT_LT(window.iconLabel()->geometry().right(), window.statusLabel()->geometry().left());
     EXPECT_LT(window.statusLabel()->geometry().bottom(), window.progressBar()->geometry().top());
+    EXPECT_GE(window.statusLabel()->height(), window.statusLabel()->fontMetrics().height())
+        << "the status text has no room";
 }
 
 TEST_F(ProgressWindow, RangeSlotsStoreTheRangeThatStopBringsBack) {
