@@ -99,6 +99,37 @@ TEST_F(Dialogs, AnOptionDialogFrameHasTheShadowMarginsAndItsCloseButtonInTheTitl
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(Dialogs, TheTitleBarFollowsTheInterfaceScale) {
+    struct Case {
+        double scale;
+        int side, fromRight, top, separator, iconLeft, iconSide;
+    };
+    // At 1.5: 16 -> 24, 24 -> 36, 6 -> 9, 27 -> 40 (truncated), 8 -> 12.
+    const Case cases[] = {{1.0, 16, 24, 6, 26, 8, 16}, {1.5, 24, 36, 9, 39, 12, 24}, {2.0, 32, 48, 12, 53, 16, 32}};
+    for (const Case& c : cases) {
+        ScopedProgramStyle style("ZelvoStyle", c.scale);
+        FileOptionsDialog dialog(nullptr, 29 | FileOptionsDialog::FrameMaximizeButton);
+        dialog.setWindowTitle(QStringLiteral("Options"));
+        dialog.resize(400, 300);
+        dialog.show();
+        const QRect r = dialog.contentsRect();
+        EXPECT_EQ(dialog.closeButton()->geometry(), QRect(r.right() - c.fromRight + 1, r.top() + c.top, c.side, c.side))
+            << c.scale;
+        EXPECT_EQ(dialog.maximizeButton()->geometry(),
+                  QRect(r.right() - 2 * c.fromRight + 1, r.top() + c.top, c.side, c.side))
+            << c.scale;
+        RecordingPaintDevice device(dialog.size());
+        dialog.render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        bool separator = false;
+        for (const PaintedPrimitive& p : device.ofKind(PaintedPrimitive::Line))
+            separator = separator || p.line.y1() == r.top() + c.separator;
+        EXPECT_TRUE(separator) << c.scale;
+        const auto texts = device.ofKind(PaintedPrimitive::Text);
+        ASSERT_EQ(texts.size(), 1u) << c.scale;
+        EXPECT_EQ(texts[0].point.x(), r.left() + c.iconLeft + c.iconSide - 1 + int(4 * c.scale)) << c.scale;
+    }
+}
+
 TEST_F(Dialogs, AnOptionDialogPaintsItsPanelIconBoldTitleAndSeparator) {
     ScopedProgramStyle style("ZelvoStyle");
     FileOptionsDialog dialog(nullptr, 29);
