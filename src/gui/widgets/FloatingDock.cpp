@@ -49,7 +49,10 @@ ShadowWidget::ShadowWidget(QWidget* parent, QWidget* target, int radius, int off
                        radius + kShadowSpread + offset);
 }
 
-ShadowWidget::~ShadowWidget() { m_dying = true; }
+ShadowWidget::~ShadowWidget() {
+    if (auto* dock = qobject_cast<FloatingDock*>(m_target.data()))
+        dock->shadowGone();
+}
 
 QRegion ShadowWidget::shadowShape() const {
     if (!m_target)
@@ -123,7 +126,7 @@ FloatingDock::FloatingDock(QWidget* parent)
 FloatingDock::~FloatingDock() {
     // The shadow goes with the dock, unless it is the one being destroyed
     // (and takes the dock with it).
-    if (parentWidget() == m_shadow && !m_shadow->isDying()) {
+    if (m_shadow && parentWidget() == m_shadow) {
         m_shadow->setTarget(nullptr);
         m_shadow->hide();
         m_shadow->deleteLater();
@@ -198,7 +201,7 @@ void FloatingDock::onParentStateChanged(Qt::WindowStates states) {
 }
 
 int FloatingDock::resizeZoneAt(const QPoint& p) const {
-    if (m_moving || (dockType() & kDockTypeToolPalette) || !rect().contains(p))
+    if (m_moving || dockType() == kDockTypeToolPalette || !rect().contains(p))
         return 0;
     const bool widthResizable = !(minimumWidth() == maximumWidth() && maximumWidth() == width());
     const bool heightResizable = !(minimumHeight() == maximumHeight() && maximumHeight() == height());
@@ -418,7 +421,7 @@ void FloatingDock::applyStyleMask(const QRect& r) {
 }
 
 void FloatingDock::placeShadow() {
-    if (parentWidget() == m_shadow)
+    if (m_shadow && parentWidget() == m_shadow)
         m_shadow->setGeometry(geometry().marginsAdded(m_shadow->contentsMargins()));
 }
 
@@ -435,7 +438,7 @@ void FloatingDock::moveEvent(QMoveEvent* event) {
 
 void FloatingDock::showEvent(QShowEvent* event) {
     LineDock::showEvent(event);
-    if (parentWidget() == m_shadow) {
+    if (m_shadow && parentWidget() == m_shadow) {
         placeShadow();
         m_shadow->show();
     }
@@ -443,7 +446,7 @@ void FloatingDock::showEvent(QShowEvent* event) {
 
 void FloatingDock::hideEvent(QHideEvent* event) {
     LineDock::hideEvent(event);
-    if (parentWidget() == m_shadow)
+    if (m_shadow && parentWidget() == m_shadow)
         m_shadow->hide();
 }
 

@@ -25,7 +25,6 @@ class ShadowWidget : public QWidget {
 public:
     ShadowWidget(QWidget* parent, QWidget* target, int radius, int offset);
     ~ShadowWidget() override;
-    bool isDying() const { return m_dying; }
 
     QWidget* target() const { return m_target; }
     void setTarget(QWidget* target) { m_target = target; }
@@ -49,7 +48,6 @@ private:
     int m_radius;
     int m_offset;
     QPixmap m_cache;
-    bool m_dying = false;
 };
 
 class FloatingDock : public LineDock {
@@ -68,11 +66,15 @@ public:
     // of a line dock), drawn at 75 % opacity.
     void startMoving(const QPoint& globalPos);
     bool isMoving() const { return m_moving; }
+    // The edges a press at p would drag; none while moving or while the
+    // dock holds palettes (they move it by their handle instead).
     int resizeZoneAt(const QPoint& p) const;
     bool setResizeCursor(int edges);
     int resizeEdges() const { return m_resizeEdges; }
     int cursorEdges() const { return m_cursorEdges; }
     ShadowWidget* shadow() const { return m_shadow; }
+    // Called by the shadow when it goes first (taking the dock with it).
+    void shadowGone() { m_shadow = nullptr; }
 
 signals:
     void showDockZone(const QPoint& globalPos, fDockType type, fDockArea areas);

@@ -159,12 +159,14 @@ void LineDockLayout::insertWidget(int index, QWidget* w, bool show, bool scrollT
     if (isPalette(w))
         m_typeMask = kDockTypeToolPalette;
     w->setParent(dock());
-    if (show)
-        w->show();
+    // In the line before it shows: showing a palette shows the dock, which
+    // lays the line out at once.
     auto* item = new LineDockLayoutItem(w);
     const std::size_t at = std::min<std::size_t>(static_cast<unsigned>(index), m_items.size());
     m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(at), item);
     invalidate();
+    if (show)
+        w->show();
     if (scrollTo)
         emit scrollToWidget(w);
 }
@@ -281,6 +283,8 @@ bool LineDockLayout::scrollBarCounts() const { return !m_scrollBar->isHidden() &
 QSize LineDockLayout::sizeHint() const {
     if (m_dirty)
         recompute();
+    if (m_dirty)
+        return QSize(0, 0);  // nothing to show: the dock is hidden
     const bool h = isHorizontal();
     const int t = scrollBarCounts() ? crossOf(scrollBarHint(), h) : 0;
     int cross = std::max(crossOf(m_hintCache, h), crossOf(m_minCache, h) + t);
@@ -297,6 +301,8 @@ QSize LineDockLayout::sizeHint() const {
 QSize LineDockLayout::minimumSize() const {
     if (m_dirty)
         recompute();
+    if (m_dirty)
+        return QSize(0, 0);
     const bool h = isHorizontal();
     int main = mainOf(m_minCache, h);
     int cross = crossOf(m_minCache, h);
@@ -312,6 +318,8 @@ QSize LineDockLayout::minimumSize() const {
 QSize LineDockLayout::maximumSize() const {
     if (m_dirty)
         recompute();
+    if (m_dirty)
+        return QSize(kMaxSize, kMaxSize);
     const bool h = isHorizontal();
     const int t = scrollBarCounts() ? crossOf(scrollBarHint(), h) : 0;
     int cross = std::min(std::max(crossOf(m_maxCache, h), crossOf(m_minCache, h) + t), kMaxSize);

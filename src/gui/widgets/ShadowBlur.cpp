@@ -14,6 +14,8 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcShadow, "zelvo.gui.shadow")
 
+constexpr float kTruncationSlack = 1.f / 64.f;
+
 // One line: bytes to floats, forward and backward recursion (zero beyond
 // both ends), floats back to truncated, clamped bytes.
 class LineFilter {
@@ -54,7 +56,10 @@ private:
             w[i] = g * w[i] + b1 * w[i + 1] + b2 * w[i + 2] + b3 * w[i + 3];
         std::uint8_t* out = m_out.data();
         for (int i = 0; i < n; ++i) {
-            const float v = w[i];
+            // The recursion's rounding leaves a level a hair below its exact
+            // value; the slack keeps truncation from taking a whole level
+            // off flat areas on every pass.
+            const float v = w[i] + kTruncationSlack;
             // NaN and negatives to 0, truncation toward zero, at most 255.
             out[i] = v > 0.f ? std::uint8_t(std::min(v, 255.f)) : std::uint8_t(0);
         }

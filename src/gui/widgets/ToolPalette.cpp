@@ -135,6 +135,9 @@ void ToolPaletteButton::setDefaultAction(QAction* action) {
     if (QMenu* old = menu())
         disconnect(old, &QMenu::triggered, this, &ToolPaletteButton::onMenuTriggered);
     QToolButton::setDefaultAction(action);
+    // QToolButton turns a button whose action has a menu into a split
+    // button; the palette's buttons keep the delayed popup.
+    setPopupMode(QToolButton::DelayedPopup);
     m_action = action;
     if (QMenu* now = menu())
         connect(now, &QMenu::triggered, this, &ToolPaletteButton::onMenuTriggered);
