@@ -383,7 +383,10 @@ void LineDockLayout::setGeometry(const QRect& r) {
 
     int room = 0;
     if (!floating) {
-        if (m_dragging && (m_overflow < 0 || (m_overflow > 0 && mainChanged)))
+        // A split drag changes the sizes as a new length of the line does:
+        // the panels after the handle give up what the dragged one takes.
+        const bool squeeze = mainChanged || m_dragging;
+        if (m_dragging && (m_overflow < 0 || (m_overflow > 0 && squeeze)))
             for (ItemRecord& rec : records)
                 if (rec.index <= m_dragHandle)
                     rec.grow = rec.shrink = false;
@@ -393,7 +396,7 @@ void LineDockLayout::setGeometry(const QRect& r) {
                 if (rec.grow)
                     spare += mainOf(rec.max, h) - mainOf(rec.hint, h);
             room = int(std::min<long long>(spare, -m_overflow));
-        } else if (m_overflow > 0 && mainChanged) {
+        } else if (m_overflow > 0 && squeeze) {
             long long give = 0;
             for (const ItemRecord& rec : records)
                 if (rec.shrink)
