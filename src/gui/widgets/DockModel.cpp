@@ -1,11 +1,13 @@
 #include "gui/widgets/DockModel.h"
 
 #include "gui/style/Palette.h"
+#include "gui/style/ZelvoStyle.h"
 #include "gui/widgets/LineDock.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QPen>
+#include <QProxyStyle>
 
 #include <algorithm>
 
@@ -193,6 +195,16 @@ QVariant IntAnimation::interpolated(const QVariant& from, const QVariant& to, qr
 void IntAnimation::updateCurrentValue(const QVariant& value) { emit valueChanged(value.toInt()); }
 
 void setButtonDownWidget(QWidget* w) { zelvo_qt_button_down() = w; }
+
+bool styleDrawsDocks(const QStyle* style) {
+    for (int depth = 0; style && depth < 8; ++depth) {
+        if (dynamic_cast<const Style::BaseStyle*>(style))
+            return true;
+        const auto* proxy = qobject_cast<const QProxyStyle*>(style);
+        style = proxy ? proxy->baseStyle() : nullptr;
+    }
+    return false;
+}
 
 } // namespace GUI
 } // namespace Zelvo

@@ -164,6 +164,11 @@ protected:
 // The following mouse moves and the release of the held button go to w.
 void setButtonDownWidget(QWidget* w);
 
+// Whether the style (or the style behind a proxy) is one of the program's,
+// which draw the docks' frames; Qt's own styles warn of every unknown
+// complex control they are asked to draw.
+bool styleDrawsDocks(const QStyle* style);
+
 } // namespace GUI
 } // namespace Zelvo
 

@@ -402,6 +402,8 @@ bool FloatingDock::event(QEvent* event) {
 }
 
 void FloatingDock::paintEvent(QPaintEvent*) {
+    if (!styleDrawsDocks(style()))
+        return;
     FloatingDockStyleOption option;
     option.initFrom(this);
     option.margins = contentsMargins();

@@ -198,6 +198,8 @@ void LineDock::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void LineDock::paintEvent(QPaintEvent*) {
+    if (!styleDrawsDocks(style()))
+        return;
     Style::LineDockOption option;
     option.initFrom(this);
     option.dockArea = 0;

@@ -4,6 +4,7 @@
 
 #include "DockTestKit.h"
 
+#include "app/SettingsMap.h"
 #include "gui/style/UIScale.h"
 #include "gui/style/ZelvoStyle.h"
 
@@ -61,8 +62,32 @@ TEST_F(Floating, TheShadowWindowSurroundsTheDockAndItsShapeSitsRightBelow) {
     EXPECT_EQ(picture.width() % 4, 0);
     EXPECT_GT(qAlpha(picture.pixel(57, 32)), 90);
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+    // Rendered once per size: painting keeps the picture, a resize drops it.
+    (void)shadow->grab();
+    EXPECT_FALSE(shadow->cache().isNull());
+    content->setFixedSize(120, 50);
+    QApplication::processEvents();
+    dock->setGeometry(QRect(200, 150, 120, 50));
+    EXPECT_EQ(shadow->geometry(), QRect(196, 146, 134, 64));
+    EXPECT_TRUE(shadow->cache().isNull());
     dock->hide();
     EXPECT_FALSE(shadow->isVisible());
+}
+
+TEST_F(Floating, SavedStateHoldsTheSizeTheGeometryAndThePalettes) {
+    FloatingDock* dock = floatingWith(paletteWith(2, "Floater"), QSize(60, 120));
+    Zelvo::SettingsMap store;
+    {
+        Zelvo::SettingsGroupRW group(&store, QStringLiteral("Docks"));
+        dock->saveState(group);
+    }
+    EXPECT_EQ(store.value(QStringLiteral("Docks/FloatingDock/SavedWidth")).toInt(), dock->sizeHint().width());
+    EXPECT_EQ(store.value(QStringLiteral("Docks/FloatingDock/SavedHeight")).toInt(), dock->sizeHint().height());
+    EXPECT_EQ(store.value(QStringLiteral("Docks/FloatingDock/Geometry")).toByteArray(), dock->saveGeometry());
+    EXPECT_EQ(store.value(QStringLiteral("Docks/FloatingDock/Area")).toInt(), 0);
+    EXPECT_EQ(store.value(QStringLiteral("Docks/FloatingDock/size")).toInt(), 1);
+    EXPECT_EQ(store.value(QStringLiteral("Docks/FloatingDock/1/ToolPalette/IdString")).toString(),
+              QStringLiteral("Floater"));
 }
 
 struct ZoneCase {
