@@ -128,6 +128,25 @@ TEST_F(LineLayout, ALineTooShortLetsTheLaterPalettesScrollOutOfView) {
     EXPECT_TRUE(dock->lineLayout()->trailPadRect().isNull());
 }
 
+TEST_F(LineLayout, TheScrollBarShowsWhenTheLineOverflowsOrWhenTheSideAlwaysScrolls) {
+    struct Case {
+        int panelHeight;
+        bool alwaysScroll;
+        bool shown;
+    };
+    const Case cases[] = {{100, false, false}, {100, true, true}, {500, false, true}};
+    for (const Case& c : cases) {
+        LineDock* dock = column(300);
+        dock->lineLayout()->sideData()->alwaysScroll = c.alwaysScroll;
+        dock->addWidget(panel(100, c.panelHeight, QWIDGETSIZE_MAX, false));
+        showWindow();
+        layOut(dock, QRect(0, 0, 120, 300));
+        EXPECT_EQ(!dock->lineLayout()->scrollBar()->isHidden(), c.shown)
+            << "panel " << c.panelHeight << ", always " << c.alwaysScroll;
+        delete dock;
+    }
+}
+
 TEST_F(LineLayout, InsertingAtMinusOneOrPastTheEndAppends) {
     for (int index : {-1, 3, 100}) {
         LineDock* dock = column(300);
