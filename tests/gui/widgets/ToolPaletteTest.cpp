@@ -190,6 +190,40 @@ TEST_F(PaletteDrag, TwentySixPixelsFromTheHandleFloatTheDockedPalette) {
     EXPECT_TRUE(old.isNull()) << "the emptied line dock goes";
 }
 
+TEST_F(PaletteDrag, ARowFloatsTurnedAboutThePointer) {
+    auto* line = new LineDock(kDockAreaTop, m_window.get());
+    line->setGeometry(20, 20, 400, 50);
+    ToolPalette* palette = paletteWith(4);
+    line->addWidget(palette);
+    showWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(palette->orientation(), Qt::Horizontal);
+    const QPoint grip(m_frame + m_handle / 2, palette->height() / 2);
+    ASSERT_TRUE(palette->isInHandle(palette->mapToGlobal(grip)));
+    const QPoint topLeft = palette->mapToGlobal(QPoint(0, 0));
+    const QSize size = palette->size();
+    const QPoint pressed = palette->mapToGlobal(grip);
+    const QPoint drag(20, 6);
+    press(palette, grip);
+    moveTo(inWindow(palette, grip) + drag);
+    FloatingDock* floating = floatingOf(palette);
+    ASSERT_NE(floating, nullptr);
+    // The moved row's bottom edge lies as far below the pointer as the new
+    // column's left edge lies left of it, and its left edge as far left as
+    // the column's top edge lies above.
+    const QPoint current = pressed + drag;
+    const int bottom = topLeft.y() + drag.y() + size.height() - 1;
+    const int left = topLeft.x() + drag.x();
+    const QRect turned(current.x() - (bottom - current.y()), current.y() - (current.x() - left), size.height(),
+                       size.width());
+    const QRect outer = turned.marginsAdded(floating->contentsMargins());
+    EXPECT_EQ(floating->geometry().topLeft(), outer.topLeft());
+    EXPECT_EQ(floating->width(), outer.width());
+    // Its length is the column's own: the row's width does not carry over.
+    EXPECT_EQ(palette->orientation(), Qt::Vertical);
+    release(inWindow(palette, grip) + drag);
+}
+
 TEST_F(PaletteDrag, APressOffTheHandleOrOutsideALineDockFloatsNothing) {
     ToolPalette* palette = placed(paletteWith(3));
     const QPoint start = inWindow(palette, handlePoint(palette));
