@@ -368,4 +368,61 @@ TEST_F(ToolPaletteFixture, AButtonMenuPopsAfterTheStyleDelayInsideTheScreen) {
     EXPECT_FALSE(button->isDown()) << "the menu's closing lifts the button";
 }
 
+struct MenuPlaceCase {
+    const char* name;
+    bool row;          // a row palette in a top line, else a column in a left line
+    QPoint windowAt;   // relative to the screen's available area (negative: from its right or bottom)
+    char side;         // where the menu opens: 'b'elow, 'a'bove, 'r'ight, 'l'eft
+};
+
+TEST_F(ToolPaletteFixture, AButtonMenuOpensOnTheSideThatFits) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const MenuPlaceCase cases[] = {
+        {"row near the top", true, QPoint(100, 0), 'b'},
+        {"row near the bottom", true, QPoint(100, -90), 'a'},
+        {"column near the left", false, QPoint(0, 100), 'r'},
+        {"column near the right", false, QPoint(-90, 100), 'l'},
+    };
+    for (const MenuPlaceCase& c : cases) {
+        m_window.reset(new QWidget);
+        const QPoint origin(c.windowAt.x() < 0 ? screen.right() + c.windowAt.x() : screen.left() + c.windowAt.x(),
+                            c.windowAt.y() < 0 ? screen.bottom() + c.windowAt.y() : screen.top() + c.windowAt.y());
+        m_window->setGeometry(QRect(origin, QSize(80, 80)));
+        auto* line = new LineDock(c.row ? kDockAreaTop : kDockAreaLeft, m_window.get());
+        line->setGeometry(0, 0, 80, 80);
+        ToolPalette* palette = paletteWith(0);
+        palette->setMovable(false);
+        auto* withMenu = new QAction(QStringLiteral("M"), palette);
+        QMenu menu;
+        for (int i = 0; i < 4; ++i)
+            menu.addAction(QStringLiteral("menu entry %1").arg(i));
+        withMenu->setMenu(&menu);
+        palette->addAction(withMenu);
+        line->addWidget(palette);
+        showWindow();
+        QApplication::processEvents();
+        auto* button = qobject_cast<QToolButton*>(palette->widgetForAction(withMenu));
+        ASSERT_NE(button, nullptr) << c.name;
+        button->setPopupMode(QToolButton::InstantPopup);
+        QRect shown;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(DockTest::waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+            shown = QApplication::activePopupWidget()->geometry();
+            QApplication::activePopupWidget()->hide();
+        });
+        QTest::mousePress(handleOf(), Qt::LeftButton, Qt::NoModifier, inWindow(button, button->rect().center()));
+        QTest::mouseRelease(handleOf(), Qt::LeftButton, Qt::NoModifier, inWindow(button, button->rect().center()));
+        ASSERT_TRUE(shown.isValid()) << c.name;
+        const QRect b(button->mapToGlobal(QPoint(0, 0)), button->size());
+        switch (c.side) {
+        case 'b': EXPECT_EQ(shown.top(), b.bottom() + 1) << c.name; break;
+        case 'a': EXPECT_EQ(shown.bottom(), b.top()) << c.name; break;
+        case 'r': EXPECT_EQ(shown.left(), b.right()) << c.name; break;
+        case 'l': EXPECT_EQ(shown.right(), b.left() - 1) << c.name; break;
+        }
+        EXPECT_TRUE(screen.contains(shown)) << c.name;
+        m_window.reset();
+    }
+}
+
 } // namespace
