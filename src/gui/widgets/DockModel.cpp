@@ -22,7 +22,8 @@ namespace GUI {
 
 namespace {
 
-// Search order: line docks (floating ones included) first, then any other dock.
+// Search order: line docks (floating ones included) first, then panel
+// groups (a kind of dock this program never makes), then any other dock.
 enum DockRank : int { kRankLine = 1, kRankPanelGroup = 10, kRankOther = 100 };
 
 int rankOf(const BaseDock* dock) { return qobject_cast<const LineDock*>(dock) ? kRankLine : kRankOther; }

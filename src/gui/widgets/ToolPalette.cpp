@@ -76,7 +76,7 @@ void ToolPaletteWidgetItem::release() {
     m_widget = nullptr;
 }
 
-ToolPaletteSeparatorItem::ToolPaletteSeparatorItem(ToolPaletteSeparator* separator, QAction* action, QStyle*)
+ToolPaletteSeparatorItem::ToolPaletteSeparatorItem(ToolPaletteSeparator* separator, QAction* action)
     : ToolPaletteItem(separator, action), m_separator(separator) {}
 
 ToolPaletteSeparatorItem::~ToolPaletteSeparatorItem() { delete m_separator.data(); }
@@ -258,7 +258,7 @@ void ToolPaletteLayout::insertAction(int index, QAction* action) {
     } else if (action->isSeparator()) {
         auto* separator = new ToolPaletteSeparator(m_orientation, owner);
         connect(owner, &ToolPalette::orientationChanged, separator, &ToolPaletteSeparator::setOrientation);
-        item = new ToolPaletteSeparatorItem(separator, action, owner->style());
+        item = new ToolPaletteSeparatorItem(separator, action);
     } else {
         auto* button = new ToolPaletteButton(owner);
         button->setAutoRaise(true);

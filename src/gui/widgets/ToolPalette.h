@@ -65,7 +65,7 @@ class ToolPaletteSeparator;
 
 class ToolPaletteSeparatorItem : public ToolPaletteItem {
 public:
-    ToolPaletteSeparatorItem(ToolPaletteSeparator* separator, QAction* action, QStyle* style);
+    ToolPaletteSeparatorItem(ToolPaletteSeparator* separator, QAction* action);
     ~ToolPaletteSeparatorItem() override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
