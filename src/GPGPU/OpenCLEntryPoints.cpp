@@ -116,7 +116,7 @@ void installArmedHooks() {
 
 int OpenCLLoadLibrary(const char* path) {
     if (g_library) return 0;
-    void* library = ::dlopen(path, RTLD_NOW | RTLD_GLOBAL);
+    void* library = ::dlopen(path, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     if (!library) return -1;
     g_openCount.fetch_add(1, std::memory_order_relaxed);
     if (std::atexit(&OpenCLUnloadLibrary) != 0) {
