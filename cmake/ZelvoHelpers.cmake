@@ -14,14 +14,27 @@ endfunction()
 
 # One GoogleTest executable per test folder; every .cpp in it is a test source.
 #
+# PLATFORM: the Qt platform the cases run on, "minimal" unless given. With
+# "xcb" they run on the X display of `make test`'s xvfb-run, for what needs a
+# real window system (activation, popups, the pointer); the program then
+# also points the session bus at an address that fails at once (see below),
+# from tests/support/XcbTestPlatform.cpp, since a second variable cannot go
+# into ENVIRONMENT.
+#
 # OPENCL: the program's cases compile OpenCL programs on PoCL. They wait for
 # the test that fills the run's shared kernel cache (the fixture
 # OpenCLPrograms, tests/GPGPU) and start from a copy of it.
 function(zelvo_test_dir name)
-  cmake_parse_arguments(ZT "OPENCL" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ZT "OPENCL" "PLATFORM" "LIBS" ${ARGN})
+  if(NOT ZT_PLATFORM)
+    set(ZT_PLATFORM minimal)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
+  endif()
+  if(ZT_PLATFORM STREQUAL "xcb")
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/XcbTestPlatform.cpp)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ZT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
@@ -36,13 +49,17 @@ function(zelvo_test_dir name)
   # The minimal platform needs no display and no bus (offscreen would do too,
   # but its screens outlive each application and count as leaks).
   set(fixture)
+  # Cases on the X display share its one pointer: they run one at a time.
+  if(ZT_PLATFORM STREQUAL "xcb")
+    set(fixture RESOURCE_LOCK x-display-pointer)
+  endif()
   if(ZT_OPENCL)
-    set(fixture FIXTURES_REQUIRED OpenCLPrograms)
+    list(APPEND fixture FIXTURES_REQUIRED OpenCLPrograms)
     target_compile_definitions(${name} PRIVATE ZELVO_SHARED_POCL_CACHE_DIR="${ZELVO_SHARED_POCL_CACHE_DIR}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
-               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:minimal"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:${ZT_PLATFORM}"
                ${fixture})
 endfunction()
 

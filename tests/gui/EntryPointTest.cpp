@@ -19,7 +19,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QPushButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
 
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -43,10 +45,14 @@ std::vector<std::string> g_lines;
 // "Launch thread" lines that raise the retry flag before the run ends; -1:
 // every one.
 std::atomic<int> g_retriesToRaise{0};
-// How many "Launch thread" lines press Cancel in the progress window.
+// How many "Launch thread" lines press Escape in the progress window.
 int g_cancelLaunches = 0;
-// Whether a progress window was shown at "Launch thread".
+// Whether a progress window was shown at "Launch thread", and what it showed.
 bool g_progressShown = false;
+QString g_progressTitle;
+QString g_progressText;
+QString g_progressTextExpected;  // the mode's text in the run's language
+QSize g_progressIcon;
 
 ZelvoProgressWindow* progressWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -66,9 +72,17 @@ void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& me
     if (text == "Launch thread\n") {
         ZelvoProgressWindow* window = progressWindow();
         g_progressShown = window && window->isVisible();
+        if (window) {
+            g_progressTitle = window->windowTitle();
+            g_progressText = window->text();
+            g_progressTextExpected = QCoreApplication::translate("Vexlor", "Enhance image...");
+            const QPixmap* icon = window->iconLabel()->pixmap();
+            g_progressIcon = icon ? icon->size() : QSize();
+        }
         if (window && g_cancelLaunches > 0) {
             --g_cancelLaunches;
-            window->cancelButton()->click();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &escape);
         }
         int left = g_retriesToRaise.load();
         if (left < 0 || (left > 0 && g_retriesToRaise.compare_exchange_strong(left, left - 1)))
@@ -129,6 +143,9 @@ protected:
         g_retriesToRaise = 0;
         g_cancelLaunches = 0;
         g_progressShown = false;
+        g_progressTitle.clear();
+        g_progressText.clear();
+        g_progressIcon = QSize();
         GPGPU::OpenCLlayout::instance().TakeRetryFlag();
         Detail::resetHostProfileForTesting();
         PluginUI::setTestHook({});
@@ -270,6 +287,10 @@ TEST_F(EntryPoint, StartWithoutParametersRunsSilentlyAndWritesThePixelsBack) {
     }
     EXPECT_FALSE(windowShown);
     EXPECT_TRUE(g_progressShown);
+    EXPECT_EQ(g_progressTitle, runWindowTitle());
+    EXPECT_FALSE(g_progressText.isEmpty());
+    EXPECT_EQ(g_progressText, g_progressTextExpected);
+    EXPECT_EQ(g_progressIcon, QSize(32, 32));
     EXPECT_EQ(linesEqual("Launch thread\n"), 2u);
     EXPECT_EQ(peer_->count(S2M_WriteParameters), 0u);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);

@@ -6,6 +6,7 @@
 // "minimal:enable_fonts" (plain "minimal" draws no text).
 
 #include <QBrush>
+#include <QFont>
 #include <QImage>
 #include <QLineF>
 #include <QPaintDevice>
@@ -37,6 +38,7 @@ struct PaintedPrimitive {
     QImage image;        // Pixmap, Image: the pixels drawn
     QPen pen;
     QBrush brush;
+    QFont font;          // the painter's font
     bool clipping = false;
     QRegion clip;        // in device coordinates while clipping
     bool antialiasing = false;
@@ -124,6 +126,7 @@ private:
         if (QPainter* painter = this->painter()) {
             p.pen = painter->pen();
             p.brush = painter->brush();
+            p.font = painter->font();
             p.clipping = painter->hasClipping();
             if (p.clipping) p.clip = painter->clipRegion() * painter->transform();
             p.antialiasing = painter->testRenderHint(QPainter::Antialiasing);

@@ -1,57 +1,96 @@
 #include "gui/widgets/ZelvoProgressWindow.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "gui/style/StyleIcons.h"
+
+#include "ui_ZelvoProgressWindow.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int kIconSize = 32;
+
+} // namespace
 
 ZelvoProgressWindow::ZelvoProgressWindow(const QString& text, const QString& title, int minimum, int maximum,
                                          QWidget* parent)
-    : QDialog(parent, Qt::Tool) {
-    setObjectName(QStringLiteral("ZelvoProgressWindow"));
-    setModal(true);
+    : QDialog(parent, Qt::Tool), m_ui(new Ui::ZelvoProgressWindowClass) {
+    m_ui->setupUi(this);
     setWindowTitle(title);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(7, 7, 7, 7);
-    row->setSpacing(12);
-    auto* column = new QVBoxLayout;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    row->addLayout(column, 1);
-
-    m_status = new QLabel(text, this);
-    m_status->setObjectName(QStringLiteral("statusText"));
-    m_status->setAlignment(Qt::AlignCenter);
-    column->addWidget(m_status);
-
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("progressBar"));
-    m_bar->setTextVisible(false);
-    m_bar->setRange(minimum, maximum);
-    m_bar->setValue(0);
-    column->addWidget(m_bar);
-
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    row->addWidget(m_cancel);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    setMinimumWidth(350);
+    m_ui->statusText->setText(text);
+    m_ui->appIcon->setPixmap(Zelvo::Style::appIconPixmap(kIconSize, true));
+    m_ui->progressBar->setRange(minimum, maximum);
+    m_ui->progressBar->setValue(0);
     adjustSize();
 }
 
 ZelvoProgressWindow::~ZelvoProgressWindow() = default;
 
 int ZelvoProgressWindow::value() const {
-    return m_bar->value();
+    return m_ui->progressBar->value();
 }
 
 QString ZelvoProgressWindow::text() const {
-    return m_status->text();
+    return m_ui->statusText->text();
+}
+
+QProgressBar* ZelvoProgressWindow::progressBar() const {
+    return m_ui->progressBar;
+}
+
+QLabel* ZelvoProgressWindow::statusLabel() const {
+    return m_ui->statusText;
+}
+
+QLabel* ZelvoProgressWindow::iconLabel() const {
+    return m_ui->appIcon;
+}
+
+void ZelvoProgressWindow::start() {
+    m_ui->progressBar->setRange(0, 0);
+}
+
+void ZelvoProgressWindow::stop() {
+    m_ui->progressBar->setRange(m_minimum, m_maximum);
+}
+
+void ZelvoProgressWindow::setMinimum(int minimum) {
+    m_minimum = minimum;
+    if (m_maximum < minimum)
+        m_maximum = minimum;
+    m_ui->progressBar->setMinimum(minimum);
+}
+
+void ZelvoProgressWindow::setMaximum(int maximum) {
+    m_maximum = maximum;
+    if (m_minimum > maximum)
+        m_minimum = maximum;
+    m_ui->progressBar->setMaximum(maximum);
 }
 
 void ZelvoProgressWindow::setValue(int value) {
-    m_bar->setValue(value);
+    m_ui->progressBar->setValue(value);
+    m_lastValue = value;
+}
+
+void ZelvoProgressWindow::setText(const QString& text) {
+    m_ui->statusText->setText(text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ZelvoProgressWindow::SetStatus(const QString& text) {
+    setText(text);
+}
+
+void ZelvoProgressWindow::setRange(int minimum, int maximum) {
+    m_minimum = minimum;
+    m_maximum = maximum;
+    m_ui->progressBar->setRange(minimum, maximum);
+}
+
+void ZelvoProgressWindow::updateProgress() {
+    if (!m_source || *m_source == m_lastValue)
+        return;
+    m_lastValue = *m_source;
+    m_ui->progressBar->setValue(m_lastValue);
 }

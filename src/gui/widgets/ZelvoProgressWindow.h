@@ -1,14 +1,24 @@
 #pragma once
 // The small modal window that shows the progress of a filter run made
-// without the main window: a status text, a progress bar and a Cancel
-// button. Closing it or pressing Cancel emits QDialog's finished(int), which
-// the caller connects to the calculation's cancel.
+// without the main window: the application icon, a status text and a bar.
+// It only displays what it is given and has no button; Escape or closing the
+// window ends it through QDialog's finished(int), which the caller connects
+// to the calculation's cancel.
+//
+// The range given to the constructor goes to the bar only; the range that
+// stop() brings back is the one stored by the range slots (0..0 until one of
+// them is called).
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
-class QPushButton;
+
+namespace Ui {
+class ZelvoProgressWindowClass;
+}
 
 class ZelvoProgressWindow : public QDialog {
     Q_OBJECT
@@ -22,13 +32,33 @@ public:
 
     int value() const;
     QString text() const;
-    QPushButton* cancelButton() const { return m_cancel; }
+    QProgressBar* progressBar() const;
+    QLabel* statusLabel() const;
+    QLabel* iconLabel() const;
+    int lastValue() const { return m_lastValue; }
+
+    // A counter the window follows in updateProgress(); null detaches it.
+    // It must outlive the window or be detached first.
+    void setProgressSource(const int* source) { m_source = source; }
 
 public slots:
+    // The busy indicator (range 0..0).
+    void start();
+    // Back to the stored range.
+    void stop();
+    void setMinimum(int minimum);
+    void setMaximum(int maximum);
     void setValue(int value);
+    // Shows the text at once, letting no user input through meanwhile.
+    void setText(const QString& text);
+    void SetStatus(const QString& text);
+    void setRange(int minimum, int maximum);
+    void updateProgress();
 
 private:
-    QLabel* m_status = nullptr;
-    QProgressBar* m_bar = nullptr;
-    QPushButton* m_cancel = nullptr;
+    std::unique_ptr<Ui::ZelvoProgressWindowClass> m_ui;
+    int m_minimum = 0;
+    int m_maximum = 0;
+    const int* m_source = nullptr;
+    int m_lastValue = -1;
 };

@@ -12,6 +12,9 @@
 #include <QImage>
 #include <QPixmapCache>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 // The widget kit's picture bundle lives in the resources library;
@@ -44,6 +47,10 @@ const char* const kStandardIcons[] = {"std/MessageBoxInformation", "std/MessageB
                                       "std/MessageBoxQuestion",    "std/to_parent",         "std/new_folder",
                                       "std/view_detail",           "std/view_thumb",        "std/view_list",
                                       "std/arrow_back",            "std/arrow_forward"};
+
+// The title-bar buttons of the kit's frameless dialogs.
+const char* const kTitleBarIcons[] = {"skin/top-icon-closew", "skin/top-icon-maxw", "skin/top-icon-restoresize",
+                                      "skin/top-icon-minw"};
 
 const char* const kComponents[] = {"components/arrow_down-normal.svg", "components/arrow_down-checked.svg",
                                    "components/arrow_down-disabled.svg"};
@@ -83,6 +90,31 @@ TEST_F(Pictures, EveryManifestNameResolvesForTheModernStyles) {
         for (const char* name : kComponents) {
             QPixmap pm;
             EXPECT_TRUE(loadPixmapForScale(pm, resourcePath(QString::fromLatin1(name)))) << style << " " << name;
+        }
+    }
+}
+
+TEST_F(Pictures, TitleBarIconsShowOnTheDialogPanelOfEveryStyle) {
+    // Each style finds the four title-bar buttons (in its own folder or a
+    // fallback), with a hovered and a pressed picture of their own, and the
+    // glyph stands out of the panel the dialogs paint behind it.
+    for (const QString& style : styleNames()) {
+        setUIScale(createStyle(style), 1.0);
+        const QColor panel = extendedColor(WindowBase);
+        ASSERT_TRUE(panel.isValid()) << style.toStdString();
+        for (const char* name : kTitleBarIcons) {
+            const QIcon icon = iconByPrefix(QString::fromLatin1(name), QSize(16, 16));
+            ASSERT_FALSE(icon.isNull()) << style.toStdString() << " " << name;
+            const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage();
+            EXPECT_NE(normal, icon.pixmap(16, 16, QIcon::Active).toImage()) << style.toStdString() << " " << name;
+            EXPECT_NE(normal, icon.pixmap(16, 16, QIcon::Selected).toImage()) << style.toStdString() << " " << name;
+            int contrast = 0;
+            for (int y = 0; y < normal.height(); ++y)
+                for (int x = 0; x < normal.width(); ++x) {
+                    const QRgb p = normal.pixel(x, y);
+                    if (qAlpha(p) == 255) contrast = std::max(contrast, std::abs(qGray(p) - qGray(panel.rgb())));
+                }
+            EXPECT_GE(contrast, 90) << style.toStdString() << " " << name;
         }
     }
 }
