@@ -10,6 +10,7 @@
 #include "MainWindowTestKit.h"
 
 #include "gui/mainwindow/ActionSet.h"
+#include "gui/mainwindow/OptionsUI.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -182,22 +183,29 @@ TEST(TranslationCheck, TheCheckReportsWhatIsUnfinished) {
 
 class TranslationLookups : public MainWindowTest {};
 
-// The action set and its menus built in each language find every text.
-TEST_F(TranslationLookups, TheActionsFindTheirTextsInEveryLanguage) {
+// The action set with its menus and the preferences dialog, built in each
+// language, find every text of their contexts.
+TEST_F(TranslationLookups, TheActionsAndThePreferencesFindTheirTextsInEveryLanguage) {
     startApp();
     MissRecorder recorder;
     // Asked after the language under test, before the application's own.
     QCoreApplication::installTranslator(&recorder);
     for (const QString& language : kLanguages) {
         SCOPED_TRACE(language.toStdString());
-        QTranslator library;
+        QTranslator library, product;
         ASSERT_TRUE(library.load(QStringLiteral(":/translate/Translations/zelvolib_%1.qm").arg(language)));
+        ASSERT_TRUE(product.load(QStringLiteral(":/translate/Translations/vexlor_%1.qm").arg(language)));
         QCoreApplication::installTranslator(&library);
-        QWidget window;
-        TVexlorActionSet set(&window);
-        set.OnLanguageChanged(language);
+        QCoreApplication::installTranslator(&product);
+        {
+            QWidget window;
+            TVexlorActionSet set(&window);
+            set.OnLanguageChanged(language);
+            OptionsUI preferences(&window);
+        }
         EXPECT_TRUE(recorder.misses.isEmpty()) << recorder.misses.join(QLatin1Char('\n')).toStdString();
         recorder.misses.clear();
+        QCoreApplication::removeTranslator(&product);
         QCoreApplication::removeTranslator(&library);
     }
     QCoreApplication::removeTranslator(&recorder);
