@@ -23,6 +23,8 @@ class QAction;
 class QObject;
 class QWidget;
 
+namespace Zelvo {
+
 // A pointer that remembers whether it was ever given an object, so that an
 // object that is gone is told apart from one that was never there.
 template <class T>
@@ -46,21 +48,23 @@ private:
     bool m_given = false;
 };
 
+} // namespace Zelvo
+
 struct ShortcutBinding {
     // A tool button or an action that should react to the keys (may be null).
-    GuardedRef<QObject> target;
+    Zelvo::GuardedRef<QObject> target;
     // The action that carries the keys in the window (made by
     // applyShortcutBindings when needed).
-    GuardedRef<QAction> proxy;
+    Zelvo::GuardedRef<QAction> proxy;
     // Display name ("Help", "Run", "Save Image", "Zoom In", "Zoom Out").
     QString name;
     QList<QKeySequence> shortcuts;
     QList<QKeySequence> defaultShortcuts;
     // Called through member (a SLOT() signature) when there is no target action.
-    GuardedRef<QObject> receiver;
+    Zelvo::GuardedRef<QObject> receiver;
     QByteArray member;
     // The window that registered the record; its destruction removes it.
-    GuardedRef<QWidget> owner;
+    Zelvo::GuardedRef<QWidget> owner;
 
     bool broken() const { return target.gone() || proxy.gone() || receiver.gone() || owner.gone(); }
 };

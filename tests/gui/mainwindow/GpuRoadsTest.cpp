@@ -134,3 +134,45 @@ TEST_P(GpuRoads, TheProgramsOutputIsTheInProcessRun) {
 
 INSTANTIATE_TEST_SUITE_P(BothRoads, GpuRoads, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class GpuWindowRoad : public MainWindowTest {};
+
+} // namespace
+
+// The window road in the product: vexlor-host --show with the test worker
+// pressing Apply, the CPU switch on. The window's GPU start-up builds the
+// programs into the home's cache, and Apply writes what the road without
+// the window writes.
+TEST_F(GpuWindowRoad, ApplyInTheShownWindowWritesTheHeadlessGpuResult) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no X display";
+    const QString in = m_root + QStringLiteral("/photo.png");
+    ASSERT_TRUE(toImage(photo()).save(in));
+    namespace T = Zelvo::VexlorHost::Test;
+
+    T::ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "2",
+                  in.toStdString(), (m_root + QStringLiteral("/shown.png")).toStdString()};
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.timeout = std::chrono::milliseconds(240000);
+    T::onRealDisplay(shown);
+    const T::ProcessResult applied = T::runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+    EXPECT_FALSE(programCacheFiles().isEmpty()) << "the window started the GPU";
+
+    T::ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", in.toStdString(),
+                     (m_root + QStringLiteral("/headless.png")).toStdString()};
+    headless.timeout = std::chrono::milliseconds(240000);
+    const T::ProcessResult ran = T::runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
+
+    const QImage a(m_root + QStringLiteral("/shown.png"));
+    const QImage b(m_root + QStringLiteral("/headless.png"));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a, b) << "Apply in the window writes the headless result";
+    EXPECT_NE(a.convertToFormat(QImage::Format_RGB888), toImage(photo()));
+}

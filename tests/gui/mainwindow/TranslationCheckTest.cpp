@@ -42,7 +42,6 @@ QMap<QString, QList<Message>> readTs(const QString& name, const QByteArray& text
     QXmlStreamReader xml(text);
     QString context;
     Message message;
-    QString* field = nullptr;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
@@ -64,7 +63,6 @@ QMap<QString, QList<Message>> readTs(const QString& name, const QByteArray& text
             contexts[context] << message;
         }
     }
-    (void)field;
     if (xml.hasError())
         problems << QStringLiteral("%1: %2 at line %3").arg(name, xml.errorString()).arg(xml.lineNumber());
     return contexts;
