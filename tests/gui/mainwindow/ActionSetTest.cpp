@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <cstdlib>
@@ -295,4 +297,37 @@ TEST_F(ActionSet, ALanguageChangeRetextsEveryEntry) {
                                    "Zur Homepage von ZELVO Vexlor..."}));
     for (int i = 0; i < english.size(); ++i)
         EXPECT_NE(german[i], english[i]) << i;
+}
+
+// A tool button bound to an action keeps its own icon and tips (the action
+// takes them over) and triggers the action, which calls the receiver.
+TEST_F(ActionSet, ABoundButtonTriggersTheActionAndKeepsItsTips) {
+    QToolButton button(m_window.get());
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    const QIcon icon(picture);
+    button.setIcon(icon);
+    button.setToolTip(QStringLiteral("Run the filter"));
+    button.setStatusTip(QStringLiteral("Run_HINT"));
+    button.resize(24, 24);
+    QAction receiver(nullptr);
+    QSignalSpy calls(&receiver, &QAction::triggered);
+    QSignalSpy runs(m_set->runAction(), &QAction::triggered);
+    TVexlorActionSet::bindToButton(m_set->runAction(), &button, &receiver, SLOT(trigger()));
+    EXPECT_EQ(button.defaultAction(), m_set->runAction());
+    EXPECT_EQ(m_set->runAction()->toolTip(), "Run the filter");
+    EXPECT_EQ(m_set->runAction()->statusTip(), "Run_HINT");
+    EXPECT_EQ(button.toolTip(), "Run the filter");
+    EXPECT_EQ(m_set->runAction()->icon().cacheKey(), icon.cacheKey());
+    EXPECT_EQ(m_set->runAction()->text(), "&Run") << "the action keeps its text";
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(runs.count(), 1);
+    EXPECT_EQ(calls.count(), 1);
+
+    // Without a receiver nothing else is connected.
+    QToolButton other(m_window.get());
+    other.setToolTip(QStringLiteral("Help"));
+    TVexlorActionSet::bindToButton(m_set->helpAction(), &other);
+    EXPECT_EQ(other.defaultAction(), m_set->helpAction());
+    EXPECT_EQ(m_set->helpAction()->toolTip(), "Help");
 }
