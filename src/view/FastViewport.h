@@ -100,6 +100,9 @@ public:
     const QColor& GetEffectColor() const { return m_effectColor; }
     void SetTransparencyGrid(const TransparencyGrid& grid);
     const TransparencyGrid& GetTransparencyGrid() const { return m_grid; }
+    // The colour around the image, as last set by the image window.
+    void SetBackgroundColor(const QColor& color) { m_backgroundColor = color; }
+    const QColor& GetBackgroundColor() const { return m_backgroundColor; }
 
     // --- geometry: the viewport's rectangle on screen (global coordinates)
     void SetGlobalRect(const QRect& rect) { m_globalRect = rect; }
@@ -123,6 +126,7 @@ private:
     std::vector<ViewportSource> m_sources;
     QColor m_effectColor{Qt::gray};
     TransparencyGrid m_grid;
+    QColor m_backgroundColor;
     QRect m_globalRect;
 };
 

@@ -88,5 +88,27 @@ QWidget* ImageWindow::ViewportAt(const QPoint& global) const {
     return m_master->GetLocalRect().contains(local) ? m_viewportWidget : nullptr;
 }
 
+void ImageWindow::SetSplitMode(int mode, int direction) {
+    ++m_splitCalls;
+    const bool modeChanged = mode != m_splitMode;
+    const bool directionChanged = direction != m_splitDirection;
+    m_splitMode = mode;
+    m_splitDirection = direction;
+    if (modeChanged)
+        emit SplitModeChanged(mode);
+    else if (directionChanged)
+        emit SplitDirectionChanged(direction);
+}
+
+void ImageWindow::SetSplitSwapped(bool swapped) {
+    ++m_splitCalls;
+    m_splitSwapped = swapped;
+}
+
+void ImageWindow::SetBackgroundColor(const QColor& color) {
+    ++m_splitCalls;
+    m_master->SetBackgroundColor(color);
+}
+
 } // namespace DataView
 } // namespace Zelvo

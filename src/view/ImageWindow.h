@@ -104,12 +104,28 @@ public:
     // The viewport widget under a global point; null elsewhere.
     QWidget* ViewportAt(const QPoint& global) const;
 
+    // The split view: mode 0 single view, 1 tabbed before and after, 2 and
+    // 3 the two split arrangements; direction 0 or 1. This window keeps what
+    // it is told: a change of mode emits SplitModeChanged, a change of the
+    // direction alone SplitDirectionChanged. The background colour goes to
+    // the viewports.
+    int GetSplitMode() const { return m_splitMode; }
+    int GetSplitDirection() const { return m_splitDirection; }
+    void SetSplitMode(int mode, int direction);
+    bool IsSplitSwapped() const { return m_splitSwapped; }
+    void SetSplitSwapped(bool swapped);
+    void SetBackgroundColor(const QColor& color);
+    // How often the three calls above were made.
+    int splitCalls() const { return m_splitCalls; }
+
 signals:
     void EffectSchemeChanged(int which);
     void SetBaseImage();
     void ImageZoomed(double zoom);
     void ViewportMoved(const DPoint& position);
     void ViewportSized(const ISize& size);
+    void SplitModeChanged(int mode);
+    void SplitDirectionChanged(int direction);
 
 private:
     AbstractFilter* m_filter = nullptr;
@@ -125,6 +141,10 @@ private:
     int m_fitCalls = 0;
     int m_resetCalls = 0;
     int m_cursorDisabled = 0;
+    int m_splitMode = 0;
+    int m_splitDirection = 0;
+    bool m_splitSwapped = false;
+    int m_splitCalls = 0;
 };
 
 } // namespace DataView

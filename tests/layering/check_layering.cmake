@@ -27,11 +27,13 @@ set(LAYERS
   "GPGPU"
   "gui/style"
   "gui/widgets"
+  "gui/presets"
   "document"
   "scenegraph"
   "view/opengl"
   "view/viewport"
   "view"
+  "gui/viewpanels"
   "workspace"
   "filters/records"
   "filters/fastLaplace"
@@ -54,19 +56,21 @@ set(BELOW_processing "pixel")
 set(BELOW_GPGPU "app;pixel")
 set(BELOW_gui/style "application")
 set(BELOW_gui/widgets "gui/style;cmm/screen")
+set(BELOW_gui/presets "gui/widgets;pixel")
 set(BELOW_compositing "app;processing")
 set(BELOW_document "compositing")
 set(BELOW_scenegraph "document")
 set(BELOW_view/opengl "app")
 set(BELOW_view/viewport "view/opengl;processing;cmm/screen;gui/style")
 set(BELOW_view "scenegraph")
+set(BELOW_gui/viewpanels "view;gui/widgets")
 set(BELOW_workspace "view;gui/widgets")
 # The filter modes share their option records and nothing else.
 set(BELOW_filters/records "app;pixel")
 set(BELOW_filters/fastLaplace "filters/records;processing")
 set(BELOW_filters/fastVexlor "filters/records;GPGPU;processing")
 set(BELOW_filters/shadowVexlor "filters/records;GPGPU")
-set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
+set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor;gui/presets")
 set(BELOW_RPC/product "RPC;filters/records")
 set(BELOW_gui/mainwindow "GPGPU;gui/widgets")
 set(BELOW_gui "RPC/product;filters;gui/mainwindow")

@@ -91,4 +91,26 @@
         <translation>隐藏</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Vexlor 预设</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>增强细节</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>印前</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>色调校正</translation>
+    </message>
+</context>
 </TS>

@@ -91,4 +91,26 @@
         <translation>Ausblenden</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Vexlor-Vorgabe</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>Details verbessern</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>Druckvorstufe</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>Tonwertkorrektur</translation>
+    </message>
+</context>
 </TS>

@@ -91,4 +91,26 @@
         <translation>Hide</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Vexlor preset</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>Improve Detail</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>Prepress</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>Tone Correction</translation>
+    </message>
+</context>
 </TS>

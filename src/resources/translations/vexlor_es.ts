@@ -91,4 +91,26 @@
         <translation>Ocultar</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Ajuste de Vexlor</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>Mejorar detalles</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>Preimpresión</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>Corrección de tonos</translation>
+    </message>
+</context>
 </TS>

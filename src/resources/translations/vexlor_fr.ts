@@ -91,4 +91,26 @@
         <translation>Masquer</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Préréglage Vexlor</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>Améliorer les détails</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>Prépresse</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>Correction des tons</translation>
+    </message>
+</context>
 </TS>

@@ -91,4 +91,26 @@
         <translation>Nascondi</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Preimpostazione Vexlor</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>Migliora i dettagli</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>Prestampa</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>Correzione dei toni</translation>
+    </message>
+</context>
 </TS>

@@ -91,4 +91,26 @@
         <translation>非表示</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Vexlor プリセット</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>ディテール補正</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>プリプレス</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>トーン補正</translation>
+    </message>
+</context>
 </TS>

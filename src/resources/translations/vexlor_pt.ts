@@ -91,4 +91,26 @@
         <translation>Ocultar</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Predefinição Vexlor</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>Melhorar detalhes</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>Pré-impressão</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>Correção de tons</translation>
+    </message>
+</context>
 </TS>

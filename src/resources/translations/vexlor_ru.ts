@@ -91,4 +91,26 @@
         <translation>Скрыть</translation>
     </message>
 </context>
+<context>
+    <name>Vexlor</name>
+    <message>
+        <source>Vexlor preset</source>
+        <translation>Пресет Vexlor</translation>
+    </message>
+</context>
+<context>
+    <name>PluginUIClass</name>
+    <message>
+        <source>Vexlor</source>
+        <translation>Улучшение деталей</translation>
+    </message>
+    <message>
+        <source>Prepress</source>
+        <translation>Допечатная подготовка</translation>
+    </message>
+    <message>
+        <source>Smart Correction</source>
+        <translation>Тоновая коррекция</translation>
+    </message>
+</context>
 </TS>

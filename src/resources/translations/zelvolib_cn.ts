@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>设置图像查看模式</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>交换原始图像和结果的位置</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>更改主窗口的背景颜色</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
@@ -171,6 +186,119 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>MidStyle</source>
         <translation>灰色</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPanelUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>预设</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>覆盖此预设?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>删除此预设?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;预设&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;选择内置或已保存的预设;打开列表时可看到每个预设的预览。&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;保存预设&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;将当前设置以列表框中的名称保存为用户预设。&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;删除预设&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;删除所选的用户预设;内置预设保留。&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;重置&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;将设置恢复为所选预设。&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>用户预设</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>模式: </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>导入前全部删除</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>如果预设名称已存在,则</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>重命名并添加</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>载入</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>载入预设</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>保存预设</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>预设</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>导出预设</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>导入预设</translation>
     </message>
 </context>
 </TS>

@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Bildansichtsmodus festlegen</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Positionen von Originalbild und Ergebnis tauschen</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Hintergrundfarbe des Hauptfensters ändern</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
@@ -171,6 +186,119 @@ Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.e
     <message>
         <source>MidStyle</source>
         <translation>Grau</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPanelUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Diese Vorgabe überschreiben?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Diese Vorgabe löschen?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Vorgaben&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Wählen Sie eine mitgelieferte oder gespeicherte Vorgabe; in der geöffneten Liste zeigt jede Zeile ihre Vorschau.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Vorgabe speichern&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Speichert die aktuellen Einstellungen als Benutzervorgabe unter dem Namen im Listenfeld.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Vorgabe löschen&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Entfernt die gewählte Benutzervorgabe; mitgelieferte Vorgaben bleiben erhalten.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Zurücksetzen&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Setzt die Einstellungen auf die gewählte Vorgabe zurück.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Benutzervorgaben</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Modus: </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Vor dem Import alle löschen</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Wenn der Name schon vergeben ist:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Umbenennen und hinzufügen</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Vorgaben laden</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Vorgaben speichern</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>Vorgabe exportieren</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Vorgabe importieren</translation>
     </message>
 </context>
 </TS>

@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Set Image View Mode</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Swap the positions of the original image and result</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Change background color for the main window</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
@@ -171,6 +186,119 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>MidStyle</source>
         <translation>Gray</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPanelUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Overwrite this preset?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Delete this preset?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Presets&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Choose a built-in or a saved preset; moving through the open list shows its preview.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Save preset&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Stores the current settings as a user preset under the name in the list box.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Delete preset&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Removes the selected user preset; built-in presets stay.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Reset&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Returns the settings to the selected preset.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>User presets</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Mode: </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Delete all before import</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>If preset name already used, then</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Rename And Add</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Load presets</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Save presets</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>Export Preset</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Import Preset</translation>
     </message>
 </context>
 </TS>

@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Establecer el modo de vista de la imagen</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Intercambiar las posiciones de la imagen original y del resultado</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Cambiar el color de fondo de la ventana principal</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
@@ -171,6 +186,119 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
     <message>
         <source>MidStyle</source>
         <translation>Gris</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPanelUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Ajustes preestablecidos</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Restablecer</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>¿Sobrescribir este ajuste?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>¿Eliminar este ajuste?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Ajustes preestablecidos&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Elija un ajuste incluido o guardado; la lista abierta muestra la vista previa de cada uno.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Guardar ajuste&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Guarda la configuración actual como ajuste de usuario con el nombre de la lista.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Eliminar ajuste&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Elimina el ajuste de usuario seleccionado; los ajustes incluidos se conservan.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Restablecer&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Devuelve la configuración al ajuste seleccionado.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Ajustes de usuario</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Modo: </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Eliminar todo antes de importar</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Si el nombre ya existe:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renombrar y añadir</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Cargar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Cargar ajustes</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Guardar ajustes</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>Ajustes preestablecidos</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>Exportar ajuste</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Importar ajuste</translation>
     </message>
 </context>
 </TS>

@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Définir le mode d&apos;affichage de l&apos;image</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Échanger les positions de l&apos;image originale et du résultat</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Changer la couleur d&apos;arrière-plan de la fenêtre principale</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
@@ -171,6 +186,119 @@ Veuillez nous envoyer le fichier journal &quot;ZELVO.log&quot; à support@zelvo.
     <message>
         <source>MidStyle</source>
         <translation>Gris</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPanelUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Préréglages</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Réinitialiser</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Remplacer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Supprimer ce préréglage ?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Préréglages&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Choisissez un préréglage fourni ou enregistré ; la liste ouverte montre l'aperçu de chacun.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Enregistrer le préréglage&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Enregistre les réglages actuels comme préréglage utilisateur sous le nom affiché dans la liste.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Supprimer le préréglage&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Supprime le préréglage utilisateur choisi ; les préréglages fournis restent.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Réinitialiser&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Rétablit les réglages du préréglage choisi.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Préréglages utilisateur</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Mode : </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Tout supprimer avant l'importation</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Si le nom est déjà utilisé :</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renommer et ajouter</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Charger</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Charger des préréglages</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Enregistrer des préréglages</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>Préréglages</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>Exporter le préréglage</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Importer un préréglage</translation>
     </message>
 </context>
 </TS>

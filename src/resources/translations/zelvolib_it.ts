@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Imposta la modalità di visualizzazione dell&apos;immagine</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Scambia le posizioni dell&apos;immagine originale e del risultato</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Cambia il colore di sfondo della finestra principale</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
@@ -171,6 +186,119 @@ Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.
     <message>
         <source>MidStyle</source>
         <translation>Grigio</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPanelUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Elimina</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Ripristina</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Sovrascrivere questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminare questa preimpostazione?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Preimpostazioni&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Scegliete una preimpostazione inclusa o salvata; l'elenco aperto mostra l'anteprima di ciascuna.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Salva preimpostazione&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Salva le impostazioni attuali come preimpostazione utente con il nome indicato nell'elenco.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Elimina preimpostazione&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Rimuove la preimpostazione utente scelta; quelle incluse restano.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Ripristina&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Riporta le impostazioni alla preimpostazione scelta.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Preimpostazioni utente</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Modalità: </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Elimina tutto prima dell'importazione</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se il nome è già usato:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Rinomina e aggiungi</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Carica</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Carica preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Salva preimpostazioni</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>Preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>Esporta preimpostazione</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Importa preimpostazione</translation>
     </message>
 </context>
 </TS>

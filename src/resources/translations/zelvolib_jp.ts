@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>画像表示モードを設定</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>元の画像と結果の位置を入れ替える</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>メインウィンドウの背景色を変更</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
@@ -171,6 +186,119 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>MidStyle</source>
         <translation>グレー</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPanelUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>このプリセットを上書きしますか?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>このプリセットを削除しますか?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;プリセット&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;内蔵または保存済みのプリセットを選択します。リストを開くと各プリセットのプレビューが表示されます。&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;プリセットを保存&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;現在の設定を、リストに入力した名前でユーザープリセットとして保存します。&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;プリセットを削除&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;選択したユーザープリセットを削除します。内蔵プリセットは残ります。&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;リセット&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;設定を選択中のプリセットに戻します。&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>ユーザープリセット</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>モード: </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>すべて選択</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>読み込み前にすべて削除</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>同じ名前のプリセットがある場合</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>名前を変えて追加</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換え</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>読み込み</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>プリセットの読み込み</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>プリセットの保存</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>プリセットを書き出す</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>プリセットを読み込む</translation>
     </message>
 </context>
 </TS>

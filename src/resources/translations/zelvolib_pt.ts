@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Definir o modo de exibição da imagem</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Trocar as posições da imagem original e do resultado</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Alterar a cor de fundo da janela principal</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
@@ -171,6 +186,119 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
     <message>
         <source>MidStyle</source>
         <translation>Cinza</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPanelUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Predefinições</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Eliminar</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Repor</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Substituir esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Eliminar esta predefinição?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Predefinições&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Escolha uma predefinição incluída ou guardada; a lista aberta mostra a pré-visualização de cada uma.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Guardar predefinição&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Guarda as definições atuais como predefinição do utilizador com o nome da lista.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Eliminar predefinição&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Remove a predefinição do utilizador selecionada; as incluídas mantêm-se.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Repor&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Repõe as definições da predefinição selecionada.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Predefinições do utilizador</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Modo: </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Eliminar tudo antes de importar</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se o nome já existir:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Mudar o nome e adicionar</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Carregar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Carregar predefinições</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Guardar predefinições</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>Predefinições</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>Exportar predefinição</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Importar predefinição</translation>
     </message>
 </context>
 </TS>

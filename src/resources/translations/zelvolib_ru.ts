@@ -16,6 +16,21 @@
     </message>
 </context>
 <context>
+    <name>SplitPanel</name>
+    <message>
+        <source>To set a tab mode or anything split mode</source>
+        <translation>Установить режим просмотра изображения</translation>
+    </message>
+    <message>
+        <source>To swap views in split mode</source>
+        <translation>Поменять местами исходное изображение и результат</translation>
+    </message>
+    <message>
+        <source>To set a color of view background</source>
+        <translation>Изменить цвет фона главного окна</translation>
+    </message>
+</context>
+<context>
     <name>GPUWidget</name>
     <message>
         <source>Can&apos;t initialize hardware accelerator:
@@ -171,6 +186,119 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>MidStyle</source>
         <translation>Серая</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsPanelUIClass</name>
+    <message>
+        <source>Presets</source>
+        <translation>Пресеты</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>Сбросить</translation>
+    </message>
+    <message>
+        <source>Overwrite this preset?</source>
+        <translation>Перезаписать этот пресет?</translation>
+    </message>
+    <message>
+        <source>Delete this preset?</source>
+        <translation>Удалить этот пресет?</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Предупреждение</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Пресеты&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Выберите встроенный или сохранённый пресет; в открытом списке показывается его предпросмотр.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button save preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Сохранить пресет&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Сохраняет текущие настройки как пользовательский пресет под именем из списка.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button delete preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Удалить пресет&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Удаляет выбранный пользовательский пресет; встроенные пресеты остаются.&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>button reset preset TEXT hint</source>
+        <translation>&lt;html&gt;&lt;b&gt;&lt;span style="color:#18115A"&gt;Сбросить&lt;/span&gt;&lt;/b&gt;&lt;br/&gt;&lt;br/&gt;Возвращает настройки выбранного пресета.&lt;/html&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Пользовательские пресеты</translation>
+    </message>
+    <message>
+        <source>Mode: </source>
+        <translation>Режим: </translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Удалить все перед импортом</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Если имя пресета уже занято</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Переименовать и добавить</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Загрузка пресетов</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Сохранение пресетов</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>Presets</source>
+        <translation>Пресеты</translation>
+    </message>
+    <message>
+        <source>Export Preset</source>
+        <translation>Экспорт пресета</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Импорт пресета</translation>
     </message>
 </context>
 </TS>

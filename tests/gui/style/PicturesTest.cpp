@@ -221,3 +221,34 @@ TEST_F(Pictures, BasketMarkersLoadAtTheScaleWithTheirDiscColours) {
         }
     }
 }
+
+TEST_F(Pictures, WidgetKitIconsResolveInEveryStyleFamily) {
+    // The split control's, the roll-up bar's and the roll-up box's icons:
+    // each one loads in both modern styles and the skinned one, draws
+    // something, and the expander shows another picture when checked.
+    const char* const names[] = {
+        "splitmodes/split_tabs",       "splitmodes/split_vert1",      "splitmodes/split_vert2",
+        "splitmodes/split_hor1",       "splitmodes/split_hor2",       "splitmodes/split_back_white",
+        "splitmodes/split_back_gray",  "splitmodes/split_back_black", "splitmodes/split_back_custom",
+        "splitmodes/split_swap",       "png/expand_to_left",          "png/expand_to_right",
+        "png/expand_to_top",           "png/expand_to_bottom",        "Docking/expander"};
+    auto drawn = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) return true;
+        return false;
+    };
+    for (const char* style : {"ModernGray", "ModernStyle", "ZelvoStyle"}) {
+        setUIScale(createStyle(QString::fromLatin1(style)), 1.0);
+        for (const char* name : names) {
+            const QIcon icon = iconByPrefix(QString::fromLatin1(name), QSize(16, 16));
+            ASSERT_FALSE(icon.isNull()) << style << " " << name;
+            const QImage image = icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+            EXPECT_TRUE(drawn(image)) << style << " " << name;
+        }
+        const QIcon expander = iconByPrefix(QStringLiteral("Docking/expander"), QSize(12, 12));
+        EXPECT_NE(expander.pixmap(12, 12, QIcon::Normal, QIcon::Off).toImage(),
+                  expander.pixmap(12, 12, QIcon::Normal, QIcon::On).toImage())
+            << style;
+    }
+}

@@ -1,0 +1,143 @@
+// The texts of the preset forms and of the boxes and captions the preset
+// code shows exist, finished, in all nine languages; the status-tip keys
+// translate to the rich-text hints the hint panels show.
+
+#include "gui/presets/PresetsUI.h"
+
+#include "gui/widgets/WidgetTestKit.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QToolButton>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+static void registerPresetTranslations() {
+    Q_INIT_RESOURCE(zelvolib_translations);
+}
+
+namespace {
+
+using Text = std::pair<QString, QString>;  // context, source
+
+const char* const kLanguages[] = {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"};
+
+// The translatable texts of a designer form, in the context of its class.
+std::vector<Text> formTexts(const QString& file) {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    QXmlStreamReader xml(&f);
+    QString context;
+    std::vector<Text> out;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("class") && context.isEmpty())
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("string") &&
+                 xml.attributes().value(QLatin1String("notr")) != QLatin1String("true")) {
+            const QString text = xml.readElementText();
+            if (!text.isEmpty())
+                out.emplace_back(context, text);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << file.toStdString();
+    return out;
+}
+
+// "context|source" -> translation (empty when unfinished) of one .ts file.
+QMap<QString, QString> translations(const QString& file) {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    QXmlStreamReader xml(&f);
+    QString context, source;
+    QMap<QString, QString> found;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation")) {
+            const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
+            const QString text = xml.readElementText();
+            found.insert(context + QLatin1Char('|') + source, unfinished ? QString() : text);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << file.toStdString();
+    return found;
+}
+
+void expectTranslated(const char* prefix, const std::vector<Text>& texts) {
+    for (const char* language : kLanguages) {
+        const QMap<QString, QString> found = translations(
+            QStringLiteral(ZELVO_TRANSLATIONS_DIR "/%1_%2.ts").arg(QLatin1String(prefix), QLatin1String(language)));
+        for (const Text& t : texts) {
+            const QString key = t.first + QLatin1Char('|') + t.second;
+            ASSERT_TRUE(found.contains(key)) << prefix << " " << language << ": " << key.toStdString();
+            EXPECT_FALSE(found.value(key).isEmpty()) << prefix << " " << language << ": " << key.toStdString()
+                                                     << " unfinished";
+            if (t.second.endsWith(QLatin1String("TEXT hint"))) {
+                EXPECT_TRUE(found.value(key).contains(QLatin1String("<b><span style=\"color:#18115A\">")))
+                    << language << ": " << key.toStdString() << " is no rich-text hint";
+            }
+        }
+    }
+}
+
+TEST(PresetTexts, FormsAndMessagesExistInNineLanguages) {
+    std::vector<Text> texts;
+    for (const char* form : {"PresetsPanelUI.ui", "PresetsDialogUI.ui", "PresetsUI.ui"}) {
+        const std::vector<Text> t = formTexts(QStringLiteral(ZELVO_PRESET_FORMS_DIR "/") + QLatin1String(form));
+        EXPECT_FALSE(t.empty()) << form;
+        texts.insert(texts.end(), t.begin(), t.end());
+    }
+    for (const char* s : {"User presets", "Import", "Export", "Import presets", "Export presets"})
+        texts.emplace_back(QStringLiteral("PresetsDialogUIClass"), QLatin1String(s));
+    for (const char* s : {"Overwrite this preset?", "Delete this preset?", "Warning"})
+        texts.emplace_back(QStringLiteral("PresetsPanelUIClass"), QLatin1String(s));
+    expectTranslated("zelvolib", texts);
+
+    expectTranslated("vexlor", {{QStringLiteral("Vexlor"), QStringLiteral("Vexlor preset")},
+                                {QStringLiteral("PluginUIClass"), QStringLiteral("Vexlor")},
+                                {QStringLiteral("PluginUIClass"), QStringLiteral("Prepress")},
+                                {QStringLiteral("PluginUIClass"), QStringLiteral("Smart Correction")}});
+}
+
+// The document presets form, hidden in the filter forms, keeps its texts in
+// the interface language.
+class DocumentPresetsForm : public WidgetTest::WidgetFixture {};
+
+TEST_F(DocumentPresetsForm, RetranslatesWithoutAStore) {
+    registerPresetTranslations();
+    Zelvo::Document::PresetsUI panel;
+    EXPECT_EQ(panel.objectName(), QStringLiteral("Presets"));
+    EXPECT_EQ(panel.mode(), 0);
+    EXPECT_FALSE(panel.actionButton()->isEnabled());
+    EXPECT_EQ(panel.comboBox()->count(), 0);
+    auto* label = panel.findChild<QLabel*>(QStringLiteral("label"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("Presets"));
+
+    QTranslator russian;
+    ASSERT_TRUE(russian.load(QStringLiteral(":/translate/Translations/zelvolib_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    panel.Retranslate();
+    EXPECT_EQ(label->text(), QString::fromUtf8("Пресеты"));
+    EXPECT_EQ(panel.exportButton()->toolTip(), QString::fromUtf8("Экспорт пресета"));
+    EXPECT_EQ(panel.importButton()->toolTip(), QString::fromUtf8("Импорт пресета"));
+    QCoreApplication::removeTranslator(&russian);
+}
+
+} // namespace
