@@ -268,13 +268,20 @@ TEST(TextureGrid, ReleasedTexturesKeepTheLayout) {
 TEST(TextureGrid, FlatEdgeTileIsFoundUniform) {
     GLTest::LiveContext gl;
     ASSERT_TRUE(gl.ok());
-    auto pyramid = rgbLevel(300, 200, true);
+    // A varied tile first, so that the upload buffers hold other texels.
+    auto varied = rgbLevel(128, 128);
+    cTextureGrid before;
+    ASSERT_TRUE(before.SetSource(varied.get(), DS::kColorChannelsMask, screen0()));
+    update(before, Window{0, 0, 1, 1}, true);
+    EXPECT_EQ(before.Nodes().At(0, 0).texture->Uniform(), kOwnContent);
+    // Only edge tiles: 44 x 128 and 44 x 72 texels of one colour.
+    auto pyramid = rgbLevel(44, 200, true);
     cTextureGrid grid;
     ASSERT_TRUE(grid.SetSource(pyramid.get(), DS::kColorChannelsMask, screen0()));
-    update(grid, Window{0, 0, 3, 2}, true);
-    EXPECT_EQ(grid.Nodes().At(2, 0).texture->Uniform(), kUniformColor);
-    EXPECT_EQ(grid.Nodes().At(2, 1).texture->Uniform(), kUniformColor);
-    EXPECT_EQ(grid.Nodes().At(0, 0).texture->GLName(), grid.Nodes().At(2, 1).texture->GLName())
+    update(grid, Window{0, 0, 1, 2}, true);
+    EXPECT_EQ(grid.Nodes().At(0, 0).texture->Uniform(), kUniformColor);
+    EXPECT_EQ(grid.Nodes().At(0, 1).texture->Uniform(), kUniformColor);
+    EXPECT_EQ(grid.Nodes().At(0, 0).texture->GLName(), grid.Nodes().At(0, 1).texture->GLName())
         << "flat tiles share one texture";
 }
 
