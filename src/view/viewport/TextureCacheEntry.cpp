@@ -253,8 +253,10 @@ void cTextureGrid::sCacheEntry::Setup(std::uint32_t generation, std::uint32_t ma
     }
     m_mode = kModeCached;
     const QSize size = m_pyramid->size();
+    // The planes list their channels in id order, the layout in texel order:
+    // the sets are compared (every channel is 8-bit).
     if (m_cache.levels() > 0 && m_cache.entry(0).plane().size() == size &&
-        m_cache.entry(0).plane().pixelFormat(ChannelSet(kStandardChannelsMask)) == m_convertedLayout)
+        m_cache.entry(0).plane().channelMask(ChannelSet(kStandardChannelsMask)) == m_convertedLayout.channelMask())
         m_cache.invalidateAll(ChannelSet(kStandardChannelsMask));
     else
         m_cache.init(size, m_convertedLayout, monitor, -1);

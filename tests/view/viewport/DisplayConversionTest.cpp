@@ -292,6 +292,12 @@ TEST_F(DisplayConversionOnSwappedScreen, CachedTransformConvertsOncePerChange) {
     EXPECT_EQ(texelAt(texels, rect, 4, 75, 15), expected);
     entry.SetGeneration(7);
     EXPECT_TRUE(entry.Cache().entry(0).stale().colorRects().isEmpty()) << "the same generation restales nothing";
+
+    // Set up again for the same layout: the cache planes stay and go stale.
+    const DS::DataChannel* blueChannel = entry.Cache().entry(0).plane().channel(DS::kChannelBlue);
+    entry.Setup(8, DS::kColorChannelsMask, screen0());
+    EXPECT_EQ(entry.Cache().entry(0).plane().channel(DS::kChannelBlue), blueChannel);
+    EXPECT_EQ(entry.Cache().entry(0).stale().colorRects().bounds(), IRect(0, 0, 130, 70));
 }
 
 TEST_F(DisplayConversionOnSwappedScreen, MaskBesideColoursStaysOutOfTheConverter) {
