@@ -297,3 +297,30 @@ TEST(TextureGrid, UnshowableSetUploadsEmptyTextures) {
     EXPECT_TRUE(valid(node));
     EXPECT_EQ(node.texture->Uniform(), kTransparentMixed) << "the empty transparent texture";
 }
+
+TEST(TextureGrid, InvalidatedGridSetsItsEntryUpForANewMonitor) {
+    auto pyramid = rgbLevel(100, 100);
+    const auto srgb = Zelvo::DataStorage::cManagerCMM_Profile::Instance()->GetProfile("*sRGB");
+    const auto swapped = Zelvo::DataStorage::cManagerCMM_Profile::Instance()->GetProfile(swappedProfilePath());
+    ASSERT_TRUE(swapped) << "SwappedRedAndGreen.icc of colord-data is missing";
+    cTextureGrid grid;
+    ASSERT_TRUE(grid.SetSource(pyramid.get(), DS::kColorChannelsMask, srgb));
+    EXPECT_EQ(grid.Entry()->Mode(), cTextureGrid::kModeDirect);
+    // Until invalidated, the entry stays as it is.
+    ASSERT_TRUE(grid.SetSource(pyramid.get(), DS::kColorChannelsMask, swapped));
+    EXPECT_EQ(grid.Entry()->Mode(), cTextureGrid::kModeDirect);
+    grid.InvalidateAll(3);
+    ASSERT_TRUE(grid.SetSource(pyramid.get(), DS::kColorChannelsMask, swapped));
+    EXPECT_EQ(grid.Entry()->Mode(), cTextureGrid::kModeCached);
+    EXPECT_EQ(grid.Entry()->Generation(), 3u);
+
+    // A grey source needs no transform on any monitor.
+    auto grey = pyramidOf(planeOf(formatOf({1}, -1), QSize(20, 20), [](int x, int, unsigned char* p) {
+                              p[0] = std::uint8_t(x);
+                          }),
+                          "*Gray22");
+    cTextureGrid greyGrid;
+    ASSERT_TRUE(greyGrid.SetSource(grey.get(), DS::kColorChannelsMask, swapped));
+    EXPECT_TRUE(greyGrid.IsProfileIndependent());
+    EXPECT_EQ(greyGrid.GetTextureFormat(), unsigned(kTexLuminance8));
+}
