@@ -5,6 +5,7 @@
 // their own yet.
 
 #include "document/Layer.h"
+#include "document/Shapes.h"
 
 #include <QString>
 
@@ -13,32 +14,6 @@
 
 namespace Zelvo {
 namespace Document {
-
-// One counted element of a shapes record.
-class Shape_Elements : public RefCounted<MultiThreadedLocks> {
-public:
-    using ptr_t = CountedPtr<Shape_Elements>;
-};
-
-// A counted shapes record: a name, its element records and plain fields.
-class Shapes : public RefCounted<MultiThreadedLocks>, public Tagged {
-public:
-    using ptr_t = CountedPtr<Shapes>;
-
-    Shapes() = default;
-
-    QString name;
-    std::vector<Shape_Elements::ptr_t> elements;
-    std::uint32_t flags = 0;
-    std::int32_t kind = 0;
-
-    // A new record (count 0, new tag) sharing the name and the element
-    // records and copying the plain fields.
-    Shapes* Clone() const;
-
-private:
-    Shapes(const Shapes&) = default;
-};
 
 class ShapesLayer : public Layer {
     Q_OBJECT

@@ -401,8 +401,6 @@ int FamilyColorModel(std::uint32_t channels) {
 
 // --- content kinds ----------------------------------------------------------
 
-Shapes* Shapes::Clone() const { return new Shapes(*this); }
-
 ShapesLayer::ShapesLayer() { setObjectName(QStringLiteral("ShapesLayer")); }
 
 ShapesLayer::ShapesLayer(const ShapesLayer& other) : Layer(other), m_data(other.m_data) {}
