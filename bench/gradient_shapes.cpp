@@ -13,6 +13,7 @@
 // on a 2000 x 2000 area, solid fill and a stroke, beside QPainter drawing the
 // same path into an ARGB32 image of that size ("x_qpainter").
 
+#include "document/ContentLayers.h"
 #include "pixel/GradientFill.h"
 #include "pixel/PixelPlane.h"
 
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 #include <cstdint>
@@ -97,7 +99,68 @@ void runGradientAgainstMemcpy(benchmark::State& state, const std::string& label)
                       [&] { renderGradient(plane, gradient, geometry, rects, nullptr, 0, nullptr); });
 }
 
+constexpr int kShapesSide = 2000;
+
+// n ellipses spread over the area, one shape each.
+std::vector<Document::Shape_Elements::ptr_t> ellipses(int n) {
+    std::vector<Document::Shape_Elements::ptr_t> out;
+    for (int i = 0; i < n; ++i) {
+        const double x = (i * 617) % 1700, y = (i * 409) % 1700;
+        QPainterPath path;
+        path.addEllipse(QRectF(x, y, 150 + (i * 37) % 150, 120 + (i * 53) % 170));
+        Document::Shape_Elements::ptr_t s(new Document::Shape_Elements());
+        for (int k = 0; k < path.elementCount(); ++k) {
+            const QPainterPath::Element& e = path.elementAt(k);
+            s->Points.push_back(Document::ShapePoint{e.x, e.y, std::uint32_t(e.type)});
+        }
+        s->SetChanged(true);
+        out.push_back(s);
+    }
+    // The corners fix the area at kShapesSide square.
+    Document::Shape_Elements::ptr_t corners(new Document::Shape_Elements());
+    corners->Points = {{0, 0, Document::kMoveTo}, {double(kShapesSide), double(kShapesSide), Document::kMoveTo}};
+    corners->SetChanged(true);
+    out.push_back(corners);
+    return out;
+}
+
+void runShapes(benchmark::State& state, const std::string& label, int n) {
+    Document::ShapesLayer::sDataHolder data;
+    data.Shapes->Elements = ellipses(n);
+    data.Style.FillColor = ColorExchange(QColor(40, 120, 200));
+    data.Style.StrokeMode = Document::kStrokeColor;
+    data.Style.JoinStyle = 0x80;
+    data.Style.PenWidth = 3;
+    data.Pixels = PixelPlane(ChannelSet(kRGBA), kTypeU8, QSize());
+    Document::RenderContext context;
+    const QPainterPath path = data.Shapes->GetPath(&context);
+    QImage image(kShapesSide, kShapesSide, QImage::Format_ARGB32);
+    auto ours = [&] {
+        // A changed stamp makes every run draw again.
+        data.Shapes->Elements[0]->SetChanged(true);
+        data.RenderPixels(QSize(kShapesSide, kShapesSide), IPoint(), &context, nullptr);
+    };
+    auto qt = [&] {
+        image.fill(0);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(40, 120, 200));
+        painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        painter.drawPath(path);
+    };
+    timeAgainstBaseline(state, label, "QPainter", "x_qpainter", [] {}, ours, qt);
+    benchmark::DoNotOptimize(image.constBits()[0]);
+}
+
 } // namespace
+
+#define ZELVO_SHAPES_BENCH(name, n)                                                                                    \
+    void name(benchmark::State& state) { runShapes(state, #name, n); }                                                 \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+
+ZELVO_SHAPES_BENCH(shapes_render_1, 1);
+ZELVO_SHAPES_BENCH(shapes_render_10, 10);
+ZELVO_SHAPES_BENCH(shapes_render_100, 100);
 
 #define ZELVO_GRADIENT_BENCH(name, kind, dither)                                                                       \
     void name(benchmark::State& state) { runGradient(state, #name, kind, dither); }                                    \
