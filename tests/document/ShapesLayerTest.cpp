@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace DocTest;
@@ -355,4 +356,61 @@ TEST(ShapesLayer, MappingAndBoundsComeFromTheShapes) {
     layer->UpdateBounds(nullptr);
     EXPECT_FALSE(layer->GetBounds().isEmpty());
     EXPECT_TRUE(ShapesLayer().GetLayerMapping(true).IsUnset());
+}
+
+// Styles compare equal where the difference does not show.
+TEST(ShapesLayer, StylesCompareWhatTheyDraw) {
+    using Edit = std::function<void(ShapeStyle&)>;
+    struct Row {
+        const char* name;
+        Edit both;    // applied to both styles
+        Edit change;  // applied to one
+        bool equal;
+    };
+    const Edit solid = [](ShapeStyle&) {};
+    const Edit gradient = [](ShapeStyle& s) { s.FillMode = kFillGradient; };
+    const Edit noFill = [](ShapeStyle& s) { s.FillMode = kFillNone; };
+    const Edit stroked = [](ShapeStyle& s) { s.StrokeMode = kStrokeColor; };
+    const Edit dashed = [](ShapeStyle& s) {
+        s.StrokeMode = kStrokeColor;
+        s.PenStyle = kCustomDashes;
+        s.DashPattern = {2, 1};
+    };
+    ZelvoTest::runCases(
+        std::vector<Row>{
+            {"fill colour", solid, [](ShapeStyle& s) { s.FillColor = ColorExchange(QColor(Qt::red)); }, false},
+            {"fill alpha", solid, [](ShapeStyle& s) { s.FillColor.setComponent(3, 0.5f); }, false},
+            {"opacity", solid, [](ShapeStyle& s) { s.GradientParams.Opacity = 40; }, false},
+            {"stops of a solid fill", solid, [](ShapeStyle& s) { s.FillGradient.InsertStopAt(0.5f); }, true},
+            {"stops of a gradient", gradient, [](ShapeStyle& s) { s.FillGradient.InsertStopAt(0.5f); }, false},
+            {"angle of a solid fill", solid, [](ShapeStyle& s) { s.GradientParams.Angle = 30; }, true},
+            {"angle of a gradient", gradient, [](ShapeStyle& s) { s.GradientParams.Angle = 30; }, false},
+            {"offset within 1e-6", gradient, [](ShapeStyle& s) { s.GradientParams.CenterOffsetX = 5e-7; }, true},
+            {"alignment of a gradient", gradient, [](ShapeStyle& s) { s.AlignWithLayer = 0; }, false},
+            {"colour without a fill", noFill, [](ShapeStyle& s) { s.FillColor = ColorExchange(QColor(Qt::red)); },
+             true},
+            {"fill mode", solid, noFill, false},
+            {"pen width without a stroke", solid, [](ShapeStyle& s) { s.PenWidth = 9; }, false},
+            {"stroke colour without a stroke", solid,
+             [](ShapeStyle& s) { s.StrokeColor = ColorExchange(QColor(Qt::red)); }, true},
+            {"stroke colour", stroked, [](ShapeStyle& s) { s.StrokeColor = ColorExchange(QColor(Qt::red)); }, false},
+            {"stroke opacity", stroked, [](ShapeStyle& s) { s.StrokeOpacity = 50; }, false},
+            {"dashes of a solid stroke", stroked, [](ShapeStyle& s) { s.DashPattern = {2, 1}; }, true},
+            {"dashes", dashed, [](ShapeStyle& s) { s.DashPattern = {2, 2}; }, false},
+            {"NaN dashes", [](ShapeStyle& s) {
+                 s.StrokeMode = kStrokeColor;
+                 s.PenStyle = kCustomDashes;
+                 s.DashPattern = {std::nanf(""), 1};
+             },
+             [](ShapeStyle&) {}, false},
+        },
+        [](const Row& r) {
+            SCOPED_TRACE(r.name);
+            ShapeStyle a, b;
+            r.both(a);
+            r.both(b);
+            r.change(b);
+            EXPECT_EQ(a == b, r.equal);
+            EXPECT_EQ(a != b, !r.equal);
+        });
 }
