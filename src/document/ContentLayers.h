@@ -8,7 +8,10 @@
 #include "document/ShapeStyle.h"
 #include "document/Shapes.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QString>
+#include <QTextDocument>
 
 #include <cstdint>
 #include <vector>
@@ -90,15 +93,90 @@ class TextLayer : public Layer {
 public:
     using ptr_t = ScriptablePtr<TextLayer>;
 
+    // What copies of a text layer share: the rich text, the resolution it is
+    // laid out at (carried by the layout device's dots per metre), an
+    // optional fixed box, the text transform and the rendered pixels.
+    // Replaced by a private copy before any change.
+    class sDataHolder : public Layer::base_data_holder_t {
+    public:
+        using ptr_t = CountedPtr<sDataHolder>;
+
+        // An empty document laid out at 72 dpi, antialiased, no fixed box,
+        // no transform, an empty plane.
+        sDataHolder();
+        // A new id; the document cloned and laid out for this holder's own
+        // device; the plane's channels shared.
+        sDataHolder(const sDataHolder& other);
+        sDataHolder& operator=(const sDataHolder&) = delete;
+        ~sDataHolder() override;
+
+        std::uint8_t Antialias = 1;
+        std::int32_t BoxWidth = 0;
+        std::int32_t BoxHeight = 0;
+        float Rotation = 0;
+        double ScaleX = 1.0, ScaleY = 1.0;
+        double ShearX = 0, ShearY = 0;
+        double PerspectiveX = 0, PerspectiveY = 0;
+        double ResolutionX = 72, ResolutionY = 72;
+        QImage LayoutDevice;
+        // Owned; laid out on LayoutDevice.
+        QTextDocument* Document = nullptr;
+        DataStorage::PixelPlane Pixels;
+
+        // Lays the text out again at the resolution (dots per inch, x then y)
+        // unless it is the stored one.
+        void SetResolution(const double resolution[2]);
+        // Whether rotation, scale, shear or perspective differ from the
+        // identity by more than 1e-6.
+        bool HasTextTransform() const;
+        // The fixed box, or the laid-out size (each side at most 16000); an
+        // empty size when there is no text box.
+        QSize TextBoxSize() const;
+        // The text transform placed at (0, 0) for the box.
+        LayerMapping TextMapping() const;
+        // Paints the text (area in box coordinates, empty: all of it) into
+        // Pixels tile by tile; changed receives what changed.
+        void RenderPixels(const Zelvo::Detail::RectRegion& area, QAbstractTextDocumentLayout::PaintContext& context,
+                          Zelvo::Detail::RectRegion* changed);
+    };
+
     TextLayer();
-    TextLayer(const TextLayer& other) = default;
+    TextLayer(const TextLayer& other);
 
     TextLayer* Clone() const override;
     int GetKind() const override { return 3; }
     std::uint32_t GetKindCode() const override { return 22; }
+    // Moves the position only; nothing is marked.
+    void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode,
+              RenderContext* context = nullptr) override;
+    LayerMapping GetLayerMapping(bool atPosition, RenderContext* context = nullptr) const override;
+    // The source text seen through the mapping: a new resolution (the
+    // context's "DPI" buffer) for a plain scale, a new text transform
+    // otherwise.
+    void Render(const Layer& source, const LayerMapping& mapping, const QSize& documentSize, std::uint32_t mode,
+                DataStorage::BaseProgressData* progress, RenderContext* context = nullptr) override;
     void UpdateBounds(const IRect* changed) override;
+    const DataStorage::PixelPlane& GetData() const override;
+    // Brings the plane to the document's format: converted when only the
+    // type or profile differ, drawn again for other channels.
+    void Validate(const DocumentData& document, bool onlyIfChanged) override;
     void Accept(LayerVisitor& visitor) override;
+
+    void SetData(const sDataHolder::ptr_t& data);
+    const sDataHolder::ptr_t& data() const { return m_data; }
+    // The holder made private (a copy when shared).
+    sDataHolder& DetachedData();
+
+private:
+    sDataHolder::ptr_t m_data;
 };
+
+namespace Private {
+// One pixel of premultiplied ARGB32 (as a 32-bit value) made plain: alpha 0
+// gives 0, alpha 255 the pixel itself, otherwise each colour byte c becomes
+// the low byte of (c * (0xFF00FF / alpha) + 0x8000) >> 16.
+std::uint32_t UnpremultiplyPixel(std::uint32_t argb);
+} // namespace Private
 
 class TextOnPathLayer : public Layer {
     Q_OBJECT

@@ -401,14 +401,6 @@ int FamilyColorModel(std::uint32_t channels) {
 
 // --- content kinds ----------------------------------------------------------
 
-TextLayer::TextLayer() { setObjectName(QStringLiteral("TextLayer")); }
-
-TextLayer* TextLayer::Clone() const { return new TextLayer(*this); }
-
-void TextLayer::UpdateBounds(const IRect* changed) { UpdateBoundsFromData(nullptr, changed); }
-
-void TextLayer::Accept(LayerVisitor& visitor) { visitor.VisitText(*this); }
-
 TextOnPathLayer::TextOnPathLayer() { setObjectName(QStringLiteral("TextOnPathLayer")); }
 
 TextOnPathLayer* TextOnPathLayer::Clone() const { return new TextOnPathLayer(*this); }
