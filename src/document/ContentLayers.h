@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextDocument>
 
 #include <cstdint>
@@ -184,15 +185,149 @@ class TextOnPathLayer : public Layer {
 public:
     using ptr_t = ScriptablePtr<TextOnPathLayer>;
 
+    // One line of text whose glyphs follow the outline of a shapes layer:
+    // the text and its font, the style it is drawn with, how it sits on the
+    // path, the path in document pixels and the rendered pixels.
+    class sDataHolder : public Layer::base_data_holder_t {
+    public:
+        using ptr_t = CountedPtr<sDataHolder>;
+
+        // What SyncCache copies: font, placement group, style, text,
+        // resolution, points and placement flags.
+        enum SyncMask : std::uint32_t {
+            kSyncFont = 0x1,
+            kSyncPlacement = 0x2,
+            kSyncStyle = 0x4,
+            kSyncText = 0x8,
+            kSyncResolution = 0x10,
+            kSyncPoints = 0x20,
+            kSyncFlags = 0x40,
+            kSyncAll = 0x7F,
+        };
+        // PlacementFlags: 0x4 runs the path the other way; with 0x1 and 0x2
+        // they decide how the glyphs are turned and mirrored.
+        enum PlacementBits : std::uint32_t { kFlip = 0x1, kMirror = 0x2, kReversed = 0x4 };
+        // Alignment: 0 start, 1 centre, 2 end, other values stretch.
+        enum AlignmentMode : std::int32_t { kAlignStart = 0, kAlignCentre = 1, kAlignEnd = 2 };
+
+        // Empty text in DejaVu Sans 12 pt at 72 dpi, bound to no path.
+        sDataHolder();
+        // Every field copied (the plane's channels shared), a new id.
+        sDataHolder(const sDataHolder& other);
+        sDataHolder& operator=(const sDataHolder&) = delete;
+
+        std::uint32_t PathSourceId = 0;
+        QString Text;
+        QString FontFamily;
+        std::int32_t FontSize = 12;
+        std::int32_t FontWeight = 50;
+        std::uint8_t Italic = 0;
+        ShapeStyle Style;
+        std::int32_t Capitalization = 0;
+        std::int32_t VerticalAlignment = 0;
+        std::uint32_t PlacementFlags = 0;
+        std::uint8_t Antialiasing = 1;
+        std::int32_t Alignment = kAlignStart;
+        std::int32_t Offset = 0;
+        std::int32_t BaselineShift = 0;
+        std::int32_t LetterSpacing = 0;
+        double Resolution[2] = {72, 72};
+        std::vector<QPointF> PathPoints;
+        std::uint8_t Changed = 1;
+        DataStorage::PixelPlane Pixels;
+
+        // Copies the parts named by mask into the context's cache and marks
+        // what must be laid out or placed again.
+        void SyncCache(std::uint32_t mask, RenderContext* context);
+        // The path the text follows, in document pixels; laid out and placed.
+        void SetPath(std::uint32_t pathSourceId, const std::vector<QPointF>& points, RenderContext* context);
+        // Brings the cache up to date and moves the layer to the text.
+        void UpdateLayerGeometry(Layer& layer, RenderContext* context);
+        // The mapping of the placed text's pixel rectangle at offset (size
+        // (0, 0) without a holder).
+        static void GetMapping(LayerMapping& out, sDataHolder* holder, RenderContext* context, const IPoint& offset);
+    };
+
     TextOnPathLayer();
-    TextOnPathLayer(const TextOnPathLayer& other) = default;
+    TextOnPathLayer(const TextOnPathLayer& other);
 
     TextOnPathLayer* Clone() const override;
     int GetKind() const override { return 7; }
     std::uint32_t GetKindCode() const override { return 22; }
+    // Moves the position only; nothing is marked.
+    void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode,
+              RenderContext* context = nullptr) override;
+    LayerMapping GetLayerMapping(bool atPosition, RenderContext* context = nullptr) const override;
     void UpdateBounds(const IRect* changed) override;
+    const DataStorage::PixelPlane& GetData() const override;
     void Accept(LayerVisitor& visitor) override;
+
+    void SetData(const sDataHolder::ptr_t& data);
+    const sDataHolder::ptr_t& data() const { return m_data; }
+    // The holder made private (a copy when shared).
+    sDataHolder& DetachedData();
+
+private:
+    sDataHolder::ptr_t m_data;
 };
+
+namespace Private {
+
+// The layout and placement of one text-on-path holder at a time, kept in a
+// render context under "TextOnPathLayerCache".
+class sTextOnPathLayerCache : public RefCounted<MultiThreadedLocks> {
+public:
+    enum StateBits : std::uint32_t { kLayoutNeeded = 0x1, kPlacementNeeded = 0x2 };
+
+    struct Glyph {
+        std::uint16_t code = 0;
+        double baselineY = 0;
+        QPainterPath outline;
+    };
+
+    sTextOnPathLayerCache();
+
+    // The context's cache, made on first use (null for a null context).
+    static sTextOnPathLayerCache* Get(RenderContext* context);
+
+    // Copies the points unless they equal the cached ones (compared in
+    // reverse while the cached flags reverse the path); true when copied.
+    bool SetPathPoints(const std::vector<QPointF>& points);
+    // One line laid out into glyph outlines (while kLayoutNeeded).
+    void LayoutText();
+    // The glyphs moved along the path and united (while kPlacementNeeded).
+    void PlaceGlyphs();
+    // The stroke margin around the placed text.
+    int StrokeMargin() const;
+
+    std::uint32_t HolderTag = 0;
+    std::uint32_t State = kLayoutNeeded | kPlacementNeeded;
+    QImage Device;
+    QTextCharFormat CharFormat;
+    std::int32_t Alignment = 0, Offset = 0, BaselineShift = 0, LetterSpacing = 0;
+    QString Text;
+    ShapeStyle Style;
+    std::uint8_t Antialiasing = 0;
+    std::vector<QPointF> PathPoints;
+    std::uint32_t PlacementFlags = 0;
+    std::int32_t SpaceWidth = 0;
+    std::int32_t ScriptShift = 0;
+    std::vector<Glyph> Glyphs;
+    std::vector<QPainterPath> Outlines;
+    QPainterPath Outline;
+    double Bounds[4] = {0, 0, 0, 0};
+    IPoint PixelRect[2];
+    IPoint Position;
+    std::uint8_t PositionFresh = 1;
+};
+
+// The point at arc length d along the polyline and the path's unit direction
+// there; beyond either end the first or last segment continues straight.
+void PointAtDistance(const std::vector<QPointF>& points, double d, QPointF& point, QPointF& direction);
+// How PlacementFlags turn a glyph: the scale of x and of y.
+QPointF GlyphOrientation(std::uint32_t placementFlags);
+
+} // namespace Private
 
 } // namespace Document
 } // namespace Zelvo

@@ -401,13 +401,6 @@ int FamilyColorModel(std::uint32_t channels) {
 
 // --- content kinds ----------------------------------------------------------
 
-TextOnPathLayer::TextOnPathLayer() { setObjectName(QStringLiteral("TextOnPathLayer")); }
-
-TextOnPathLayer* TextOnPathLayer::Clone() const { return new TextOnPathLayer(*this); }
-
-void TextOnPathLayer::UpdateBounds(const IRect* changed) { UpdateBoundsFromData(nullptr, changed); }
-
-void TextOnPathLayer::Accept(LayerVisitor& visitor) { visitor.VisitTextOnPath(*this); }
 
 } // namespace Document
 } // namespace Zelvo
