@@ -246,6 +246,11 @@ public:
         // The mapping of the placed text's pixel rectangle at offset (size
         // (0, 0) without a holder).
         static void GetMapping(LayerMapping& out, sDataHolder* holder, RenderContext* context, const IPoint& offset);
+        // Draws the placed outline into Pixels with the style (a gradient
+        // spans the document of the size, the layer at position); dirty
+        // receives what changed. Clears Changed.
+        void RenderPixels(const QSize& documentSize, const IPoint& position, RenderContext* context,
+                          Zelvo::Detail::RectRegion* dirty);
     };
 
     TextOnPathLayer();
@@ -258,8 +263,15 @@ public:
     void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode,
               RenderContext* context = nullptr) override;
     LayerMapping GetLayerMapping(bool atPosition, RenderContext* context = nullptr) const override;
+    // A new resolution (the context's "DPI" buffer) or a vertical scale of
+    // the mapping (the font size scaled); a text bound to no path is drawn
+    // again at once.
+    void Render(const Layer& source, const LayerMapping& mapping, const QSize& documentSize, std::uint32_t mode,
+                DataStorage::BaseProgressData* progress, RenderContext* context = nullptr) override;
     void UpdateBounds(const IRect* changed) override;
     const DataStorage::PixelPlane& GetData() const override;
+    // Converts the plane to the document's format.
+    void Validate(const DocumentData& document, bool onlyIfChanged) override;
     void Accept(LayerVisitor& visitor) override;
 
     void SetData(const sDataHolder::ptr_t& data);

@@ -62,5 +62,29 @@ void RenderShapeFill(const QSize& documentSize, const IPoint& layerPosition, con
                      RenderContext* context, DataStorage::DataChannel* strokeCoverage, DataStorage::PixelPlane& target,
                      DataStorage::DataChannel* fillCoverage);
 
+// What RenderOutline draws: a path in content coordinates with a style,
+// content of size (the padded bounds) placed by mapping, margin the room
+// the stroke takes around the path.
+struct OutlineRender {
+    QPainterPath path;
+    const ShapeStyle* style = nullptr;
+    bool antialias = true;
+    QSize size;
+    int margin = 0;
+    LayerMapping mapping;
+    // The plane is kept only while it is strictly larger on both axes (else
+    // also at the content's own size).
+    bool keepOnlyWhenLarger = false;
+};
+
+// Draws the outline into pixels, chunk by chunk through the calling thread's
+// scratch image: a solid fill and stroke in their colours, a gradient fill
+// through the coverage (RenderShapeFill, with the document size and layer
+// position). The plane is sized in whole tiles and kept while it is less
+// than 1.6 times the content; whatever is not drawn gets alpha 0. changed
+// receives what was drawn and cleared.
+void RenderOutline(const OutlineRender& what, DataStorage::PixelPlane& pixels, const QSize& documentSize,
+                   const IPoint& position, RenderContext* context, Zelvo::Detail::RectRegion* changed);
+
 } // namespace Document
 } // namespace Zelvo

@@ -138,47 +138,45 @@ void ShapesLayer::sDataHolder::UpdateGeometry(Layer& layer, const LayerMapping& 
         layer.SetPosition(position);
 }
 
-void ShapesLayer::sDataHolder::RenderPixels(const QSize& documentSize, const IPoint& position,
-                                            RenderContext* context, RectRegion* changed) {
+void RenderOutline(const OutlineRender& what, PixelPlane& pixels, const QSize& documentSize, const IPoint& position,
+                   RenderContext* context, RectRegion* changed) {
     std::unique_ptr<RenderContext> own;
     if (!context) {
         own.reset(new RenderContext());
         context = own.get();
     }
-    const IRect padded = GetBounds(context);
-    const int w = padded.width(), h = padded.height();
-    const int p = GetStrokeExtent();
-    const bool visibleFill = Style.FillMode != kFillNone && Style.GradientParams.Opacity != 0;
-    const bool stroke = Style.StrokeMode != kStrokeNone;
+    const ShapeStyle& style = *what.style;
+    const int w = what.size.width(), h = what.size.height();
+    const int p = what.margin;
+    const bool visibleFill = style.FillMode != kFillNone && style.GradientParams.Opacity != 0;
+    const bool stroke = style.StrokeMode != kStrokeNone;
     if (w < 1 || h < 1 || (!visibleFill && !stroke)) {
-        if (Pixels.width() > 0 && Pixels.height() > 0) {
-            if (DataChannel* alpha = Pixels.channelForWrite(kChannelAlpha))
-                alpha->fill(Pixels.rect(), nullptr);
+        if (pixels.width() > 0 && pixels.height() > 0) {
+            if (DataChannel* alpha = pixels.channelForWrite(kChannelAlpha))
+                alpha->fill(pixels.rect(), nullptr);
             if (changed)
-                changed->assign(Pixels.rect());
+                changed->assign(pixels.rect());
         }
         return;
     }
 
     // The painter's state: pen A and the brush draw, pen B draws the
     // stroke's coverage over a gradient fill.
-    const double fillAlpha = double(Style.GradientParams.Opacity) / 100.0;
+    const double fillAlpha = double(style.GradientParams.Opacity) / 100.0;
     QBrush brush(Qt::NoBrush);
     QPen penA(Qt::NoPen), penB(Qt::NoPen);
-    if (Style.FillMode == kFillColor)
-        brush = QBrush(withAlpha(Style.FillColor.toQColor(), fillAlpha));
-    else if (Style.FillMode == kFillGradient)
+    if (style.FillMode == kFillColor)
+        brush = QBrush(withAlpha(style.FillColor.toQColor(), fillAlpha));
+    else if (style.FillMode == kFillGradient)
         brush = QBrush(withAlpha(QColor(Qt::white), fillAlpha));
     if (stroke) {
-        if (Style.FillMode == kFillGradient)
-            penB = strokePen(Style, QColor(Qt::white));
+        if (style.FillMode == kFillGradient)
+            penB = strokePen(style, QColor(Qt::white));
         else
-            penA = strokePen(Style, Style.StrokeColor.toQColor());
+            penA = strokePen(style, style.StrokeColor.toQColor());
     }
 
-    LayerMapping mapping;
-    const IPoint origin;
-    FillLayerMapping(mapping, context, &origin);
+    const LayerMapping& mapping = what.mapping;
     const bool identity = isIdentityPlacement(mapping);
     IRect content(0, 0, w, h);
     if (!identity) {
@@ -187,36 +185,38 @@ void ShapesLayer::sDataHolder::RenderPixels(const QSize& documentSize, const IPo
         content = roundedRect(mapped);
     }
 
-    RectRegion clear(Pixels.rect());
+    RectRegion clear(pixels.rect());
     if (!content.isEmpty())
         clear.subtract(content);
 
     // The plane: content size, or the old size while it is not much larger;
     // whole tiles.
     QSize size(std::max(content.width(), 0), std::max(content.height(), 0));
-    const QSize old = Pixels.size();
-    if (old.width() >= size.width() && old.height() >= size.height() &&
+    const QSize old = pixels.size();
+    const bool larger = what.keepOnlyWhenLarger ? old.width() > size.width() && old.height() > size.height()
+                                                : old.width() >= size.width() && old.height() >= size.height();
+    if (larger &&
         double(old.width()) * old.height() < kKeepRatio * double(size.width()) * size.height())
         size = old;
     size = QSize(roundUpTo64(size.width()), roundUpTo64(size.height()));
-    if (size != old || Pixels.channelCount() == 0) {
-        ChannelSet channels = Pixels.channelMask(ChannelSet(kPlaneChannels));
-        ChannelType type = Pixels.colorChannelType();
+    if (size != old || pixels.channelCount() == 0) {
+        ChannelSet channels = pixels.channelMask(ChannelSet(kPlaneChannels));
+        ChannelType type = pixels.colorChannelType();
         if (channels.isEmpty() || !isArithmeticType(type)) {
             channels = ChannelSet(kDefaultChannels);
             type = kTypeU8;
         }
-        PixelPlane fresh(channels | ChannelSet::of(kChannelAlpha), type, size, Pixels.profile());
-        Pixels.swap(fresh);
+        PixelPlane fresh(channels | ChannelSet::of(kChannelAlpha), type, size, pixels.profile());
+        pixels.swap(fresh);
     }
 
     DataChannel* fillCoverage = nullptr;
     DataChannel* strokeCoverage = nullptr;
-    PrepareShapeCoverage(Style, context, Pixels, fillCoverage, strokeCoverage);
+    PrepareShapeCoverage(style, context, pixels, fillCoverage, strokeCoverage);
 
     CMM::cProfile::ptr_t imageProfile;
-    CMM::cProfile::ptr_t planeProfile = Pixels.profile();
-    const PixelFormat planeFormat = Pixels.pixelFormat(ChannelSet(kStandardChannelsMask));
+    CMM::cProfile::ptr_t planeProfile = pixels.profile();
+    const PixelFormat planeFormat = pixels.pixelFormat(ChannelSet(kStandardChannelsMask));
     const CMM::cProcessing::ptr_t converter =
         createCMMProcessing(bgraPixelFormat(), imageProfile, planeFormat, planeProfile, -1, -1, -1);
 
@@ -231,13 +231,13 @@ void ShapesLayer::sDataHolder::RenderPixels(const QSize& documentSize, const IPo
     const int across = (content.width() + chunkW - 1) / chunkW;
     const int down = (content.height() + chunkH - 1) / chunkH;
 
-    const QPainterPath path = Shapes->GetPath(context);
+    const QPainterPath& path = what.path;
     RectRegion drawn;
     QPainter painter(image);
     painter.setPen(penA);
     painter.setBrush(brush);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::Antialiasing, what.antialias);
     const IRect shapeSpace(0, 0, w, h);
     for (int cy = 0; cy < down; ++cy)
         for (int cx = 0; cx < across; ++cx) {
@@ -275,7 +275,7 @@ void ShapesLayer::sDataHolder::RenderPixels(const QSize& documentSize, const IPo
             const std::uint32_t stride = std::uint32_t(image->bytesPerLine());
             Private::ClearImageRows(image->bits(), 0, 0, chunk.width(), chunk.height(), stride);
             painter.drawPath(path);
-            if (Style.FillMode == kFillGradient) {
+            if (style.FillMode == kFillGradient) {
                 CopyImageAlpha(fillCoverage, *image, chunk, 3, 4);
                 if (strokeCoverage) {
                     painter.setBrush(Qt::NoBrush);
@@ -287,16 +287,16 @@ void ShapesLayer::sDataHolder::RenderPixels(const QSize& documentSize, const IPo
                     painter.setPen(penA);
                 }
             } else if (converter) {
-                tSetConvertedData(Pixels, chunk, image->constBits(), stride, *converter);
+                tSetConvertedData(pixels, chunk, image->constBits(), stride, *converter);
             } else {
-                tSetData(Pixels, chunk, image->constBits(), stride, bgraPixelFormat());
+                tSetData(pixels, chunk, image->constBits(), stride, bgraPixelFormat());
             }
             drawn.add(chunk);
         }
     painter.end();
 
-    if (Style.FillMode == kFillGradient)
-        RenderShapeFill(documentSize, position, Style, context, strokeCoverage, Pixels, fillCoverage);
+    if (style.FillMode == kFillGradient)
+        RenderShapeFill(documentSize, position, style, context, strokeCoverage, pixels, fillCoverage);
 
     if (changed) {
         *changed = drawn;
@@ -304,10 +304,28 @@ void ShapesLayer::sDataHolder::RenderPixels(const QSize& documentSize, const IPo
             changed->add(r);
     }
     clear.subtract(drawn);
-    if (!clear.isEmpty() && Pixels.width() > 0 && Pixels.height() > 0)
-        if (DataChannel* alpha = Pixels.channelForWrite(kChannelAlpha))
+    if (!clear.isEmpty() && pixels.width() > 0 && pixels.height() > 0)
+        if (DataChannel* alpha = pixels.channelForWrite(kChannelAlpha))
             for (const IRect& r : clear)
                 alpha->fill(r, nullptr);
+}
+
+void ShapesLayer::sDataHolder::RenderPixels(const QSize& documentSize, const IPoint& position,
+                                            RenderContext* context, RectRegion* changed) {
+    std::unique_ptr<RenderContext> own;
+    if (!context) {
+        own.reset(new RenderContext());
+        context = own.get();
+    }
+    const IRect padded = GetBounds(context);
+    OutlineRender what;
+    what.path = Shapes ? Shapes->GetPath(context) : QPainterPath();
+    what.style = &Style;
+    what.size = QSize(padded.width(), padded.height());
+    what.margin = GetStrokeExtent();
+    const IPoint origin;
+    FillLayerMapping(what.mapping, context, &origin);
+    RenderOutline(what, Pixels, documentSize, position, context, changed);
 }
 
 // --- the layer ------------------------------------------------------------------

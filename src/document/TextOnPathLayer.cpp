@@ -1,6 +1,10 @@
 #include "document/ContentLayers.h"
 
+#include "document/DocLogging.h"
+#include "document/DocumentData.h"
+#include "document/ShapeFill.h"
 #include "document/TextLayout2Path.h"
+#include "pixel/ColorTransfer.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -452,6 +456,22 @@ void TextOnPathLayer::sDataHolder::GetMapping(LayerMapping& out, sDataHolder* ho
     out.Set(offset, QSize(cache->PixelRect[1].x - cache->PixelRect[0].x, cache->PixelRect[1].y - cache->PixelRect[0].y));
 }
 
+void TextOnPathLayer::sDataHolder::RenderPixels(const QSize& documentSize, const IPoint& position,
+                                                RenderContext* context, Zelvo::Detail::RectRegion* dirty) {
+    const std::unique_ptr<RenderContext> own = contextFor(context);
+    Changed = 0;
+    OutlineRender what;
+    GetMapping(what.mapping, this, context, IPoint());
+    sTextOnPathLayerCache* cache = sTextOnPathLayerCache::Get(context);
+    what.path = cache->Outline;
+    what.style = &Style;
+    what.antialias = Antialiasing != 0;
+    what.size = QSize(cache->PixelRect[1].x - cache->PixelRect[0].x, cache->PixelRect[1].y - cache->PixelRect[0].y);
+    what.margin = cache->StrokeMargin();
+    what.keepOnlyWhenLarger = true;
+    RenderOutline(what, Pixels, documentSize, position, context, dirty);
+}
+
 // --- the layer ------------------------------------------------------------------
 
 TextOnPathLayer::TextOnPathLayer() { setObjectName(QStringLiteral("TextOnPathLayer")); }
@@ -486,6 +506,63 @@ void TextOnPathLayer::UpdateBounds(const IRect* changed) {
         UpdateBoundsFromData(m_data->Pixels.channel(kChannelAlpha), changed);
     else
         UpdateBoundsFromData(nullptr, nullptr);
+}
+
+void TextOnPathLayer::Render(const Layer& source, const LayerMapping& mapping, const QSize& documentSize,
+                             std::uint32_t, BaseProgressData*, RenderContext* context) {
+    if (mapping.IsUnset())
+        return;
+    const TextOnPathLayer* from = qobject_cast<const TextOnPathLayer*>(&source);
+    if (!from || !from->m_data) {
+        qCWarning(lcDocument, "TextOnPathLayer::Render: the source layer %u holds no text; nothing rendered",
+                  source.id());
+        return;
+    }
+    const double* dpi =
+        context ? static_cast<const double*>(context->GetBuffer(QString::fromLatin1("DPI"), 1, false)) : nullptr;
+    const double sy = mapping.scale.y();
+    const bool plain = std::fabs(mapping.angle) <= 1e-6f && std::fabs(mapping.shear.x()) <= double(1e-6f) &&
+                       std::fabs(mapping.shear.y()) <= double(1e-6f) &&
+                       std::fabs(mapping.perspective.x()) <= double(1e-6f) &&
+                       std::fabs(mapping.perspective.y()) <= double(1e-6f);
+    const bool newResolution = dpi && std::fabs(*dpi - from->m_data->Resolution[1]) > double(1e-6f) && plain;
+    if (!newResolution && std::fabs(std::fabs(sy) - 1) <= double(1e-6f))
+        return;
+    SetContentChanged();
+    if (m_data != from->m_data)
+        m_data = sDataHolder::ptr_t(new sDataHolder(*from->m_data));
+    sDataHolder& data = DetachedData();
+    if (newResolution) {
+        data.Resolution[0] = data.Resolution[1] = *dpi;
+    } else {
+        data.FontSize = std::max(1, roundAway(std::fabs(sy) * data.FontSize));
+    }
+    if (data.PathSourceId == 0) {
+        const std::unique_ptr<RenderContext> own = contextFor(context);
+        data.SyncCache(sDataHolder::kSyncFont, context);
+        data.RenderPixels(documentSize, m_position, context, nullptr);
+    }
+}
+
+void TextOnPathLayer::Validate(const DocumentData& document, bool onlyIfChanged) {
+    Layer::Validate(document, onlyIfChanged);
+    if (onlyIfChanged || !m_data)
+        return;
+    const PixelPlane& pixels = m_data->Pixels;
+    const ChannelSet wanted = ChannelSet(document.channels()) | ChannelSet::of(kChannelAlpha);
+    if (pixels.commonPixelType() == document.pixelType() &&
+        pixels.channelMask(ChannelSet(kStandardChannelsMask)) == wanted && pixels.profile() == document.profile())
+        return;
+    if (!isArithmeticType(document.pixelType())) {
+        qCWarning(lcDocument, "TextOnPathLayer::Validate: a document of pixel type %d; the layer keeps its plane",
+                  int(document.pixelType()));
+        return;
+    }
+    PixelPlane fresh(wanted, document.pixelType(), pixels.size(), document.profile());
+    if (pixels.width() > 0 && pixels.height() > 0 && pixels.channelCount() > 0)
+        convertData(fresh, pixels, pixels.rect(), IPoint());
+    SetContentChanged();
+    DetachedData().Pixels.swap(fresh);
 }
 
 LayerMapping TextOnPathLayer::GetLayerMapping(bool atPosition, RenderContext* context) const {

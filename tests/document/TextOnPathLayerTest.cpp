@@ -7,6 +7,7 @@
 #include "TextTestSupport.h"
 
 #include "document/ContentLayers.h"
+#include "document/DocumentData.h"
 #include "support/PixelTestKit.h"
 
 #include <QTransform>
@@ -19,6 +20,7 @@
 using namespace DocTest;
 using Private::sTextOnPathLayerCache;
 using Holder = TextOnPathLayer::sDataHolder;
+using Zelvo::Detail::RectRegion;
 
 namespace {
 
@@ -242,4 +244,128 @@ TEST_F(TextOnPath, GeometryFollowsTheStrokeMargin) {
     EXPECT_EQ(layer->GetKind(), 7);
     EXPECT_EQ(layer->GetKindCode(), 22u);
     EXPECT_EQ(TextOnPathLayer().GetLayerMapping(true, &context).rect, IRect(0, 0, 0, 0));
+}
+
+namespace {
+
+double alphaSum(const PixelPlane& p, int fromX = 0) {
+    const DataChannel& c = *p.channel(kChannelAlpha);
+    std::vector<std::uint8_t> v(std::size_t(c.width()) * std::size_t(c.height()));
+    getData(c, c.rect(), v.data(), std::uint32_t(c.width()));
+    double sum = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = fromX; x < c.width(); ++x)
+            sum += v[std::size_t(y) * std::size_t(c.width()) + std::size_t(x)];
+    return sum;
+}
+
+// A layer on a path, placed and drawn into an RGBA plane.
+TextOnPathLayer::ptr_t drawnLayer(const QString& text, RenderContext& context, double length = 800,
+                                  int fontSize = 24) {
+    TextOnPathLayer::ptr_t layer(new TextOnPathLayer());
+    Holder::ptr_t h = holderOf(text);
+    h->FontSize = fontSize;
+    h->Pixels = PixelPlane(ChannelSet(0x201C), kTypeU8, QSize());
+    layer->SetData(h);
+    Holder& d = layer->DetachedData();
+    d.SetPath(0, line(QPointF(10, 100), 0, length), &context);
+    d.UpdateLayerGeometry(*layer, &context);
+    d.RenderPixels(QSize(2000, 1000), layer->position(), &context, nullptr);
+    return layer;
+}
+
+} // namespace
+
+TEST_F(TextOnPath, RenderingFillsStrokesAndClears) {
+    RenderContext context;
+    TextOnPathLayer::ptr_t layer = drawnLayer(QStringLiteral("Drawn"), context);
+    Holder& d = layer->DetachedData();
+    EXPECT_EQ(d.Changed, 0);
+    ASSERT_EQ(layer->GetData().width() % 64, 0);
+    const double filled = alphaSum(layer->GetData());
+    EXPECT_GT(filled, 0);
+
+    // Fill opacity 0 with a stroke: only the stroke shows, in its colour.
+    d.Style.GradientParams.Opacity = 0;
+    d.Style.StrokeMode = kStrokeColor;
+    d.Style.PenWidth = 1;
+    d.Style.StrokeColor = ColorExchange(QColor(0, 0, 255));
+    d.RenderPixels(QSize(2000, 1000), layer->position(), &context, nullptr);
+    const double stroked = alphaSum(layer->GetData());
+    EXPECT_GT(stroked, 0);
+    EXPECT_NE(stroked, filled);
+    const IRect ink = layer->GetData().channel(kChannelAlpha)->contentBounds(layer->GetData().rect());
+    int blue = 0;
+    for (int y = ink.top; y < ink.bottom; ++y)
+        for (int x = ink.left; x < ink.right; ++x)
+            blue += sampleAt(*layer->GetData().channel(kChannelAlpha), x, y) == 255 &&
+                    sampleAt(*layer->GetData().channel(kChannelBlue), x, y) == 255;
+    EXPECT_GT(blue, 0);
+
+    // Neither fill nor stroke: alpha 0 everywhere, the whole plane reported.
+    d.Style.StrokeMode = kStrokeNone;
+    RectRegion dirty;
+    const QSize size = layer->GetData().size();
+    d.RenderPixels(QSize(2000, 1000), layer->position(), &context, &dirty);
+    EXPECT_EQ(alphaSum(layer->GetData()), 0);
+    EXPECT_EQ(layer->GetData().size(), size);
+    EXPECT_EQ(dirty.bounds(), layer->GetData().rect());
+
+    // A shorter text: what the old plane held beyond it is reported.
+    TextOnPathLayer::ptr_t longer = drawnLayer(QStringLiteral("Drawn text"), context);
+    const QSize before = longer->GetData().size();
+    Holder& l = longer->DetachedData();
+    l.Text = QStringLiteral("Drawn tex");
+    l.SyncCache(Holder::kSyncText, &context);
+    l.UpdateLayerGeometry(*longer, &context);
+    RectRegion changed;
+    l.RenderPixels(QSize(2000, 1000), longer->position(), &context, &changed);
+    EXPECT_LE(longer->GetData().width(), before.width());
+    EXPECT_EQ(changed.bounds(), IRect(0, 0, before.width(), before.height()));
+}
+
+TEST_F(TextOnPath, WideTextIsPaintedInTiles) {
+    RenderContext context;
+    TextOnPathLayer::ptr_t layer =
+        drawnLayer(QStringLiteral("A long line of text along a long path"), context, 6000, 160);
+    ASSERT_GT(layer->GetData().width(), 2048);
+    EXPECT_GT(alphaSum(layer->GetData(), 2100), 0);
+    EXPECT_GT(alphaSum(layer->GetData()), alphaSum(layer->GetData(), 2100));
+}
+
+TEST_F(TextOnPath, RenderScalesTheFontOrTakesTheResolution) {
+    RenderContext context;
+    TextOnPathLayer::ptr_t layer = drawnLayer(QStringLiteral("Scale"), context);
+    LayerMapping same;
+    same.Set(IPoint(), QSize(100, 100));
+    TextOnPathLayer::ptr_t target(layer->Clone());
+    target->Render(*layer, same, QSize(2000, 1000), 0, nullptr, &context);
+    EXPECT_EQ(target->data(), layer->data());
+
+    LayerMapping doubled;
+    doubled.scale = QPointF(2, 2);
+    doubled.Set(IPoint(), QSize(100, 100));
+    const double before = alphaSum(layer->GetData());
+    target->Render(*layer, doubled, QSize(2000, 1000), 0, nullptr, &context);
+    EXPECT_EQ(target->data()->FontSize, 48);
+    EXPECT_EQ(layer->data()->FontSize, 24);
+    EXPECT_GT(alphaSum(target->GetData()), 2 * before);
+
+    RenderContext withDpi;
+    *static_cast<double*>(withDpi.GetBuffer(QStringLiteral("DPI"), 1, true)) = 144;
+    TextOnPathLayer::ptr_t sharper(layer->Clone());
+    sharper->Render(*layer, same, QSize(2000, 1000), 0, nullptr, &withDpi);
+    EXPECT_EQ(sharper->data()->Resolution[0], 144);
+    EXPECT_EQ(sharper->data()->FontSize, 24);
+
+    // The plane follows the document's format; its own format changes nothing.
+    DocumentData doc;
+    doc.SetChannels(ChannelSet(0x201C));
+    doc.SetPixelType(kTypeU8);
+    const DataChannel* red = layer->GetData().channel(kChannelRed);
+    layer->UpdateThumbnail(doc, false);
+    EXPECT_EQ(layer->GetData().channel(kChannelRed), red);
+    doc.SetPixelType(kTypeF32);
+    layer->UpdateThumbnail(doc, false);
+    EXPECT_EQ(layer->GetData().colorChannelType(), kTypeF32);
 }
