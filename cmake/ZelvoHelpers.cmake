@@ -17,8 +17,9 @@ endfunction()
 # OPENCL: the program's cases compile OpenCL programs on PoCL. They wait for
 # the test that fills the run's shared kernel cache (the fixture
 # OpenCLPrograms, tests/GPGPU) and start from a copy of it.
+# FONTS: the program's cases draw text: the minimal platform with its fonts.
 function(zelvo_test_dir name)
-  cmake_parse_arguments(ZT "OPENCL" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ZT "OPENCL;FONTS" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -40,9 +41,13 @@ function(zelvo_test_dir name)
     set(fixture FIXTURES_REQUIRED OpenCLPrograms)
     target_compile_definitions(${name} PRIVATE ZELVO_SHARED_POCL_CACHE_DIR="${ZELVO_SHARED_POCL_CACHE_DIR}")
   endif()
+  set(platform minimal)
+  if(ZT_FONTS)
+    set(platform minimal:enable_fonts)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
-               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:minimal"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:${platform}"
                ${fixture})
 endfunction()
 
