@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 using namespace DocTest;
@@ -369,4 +370,35 @@ TEST_F(TextLayerTest, KindMoveAndMapping) {
     TextLayer bare;
     bare.UpdateBounds(nullptr);
     EXPECT_TRUE(bare.GetBounds().isEmpty());
+}
+
+// A partial render (with the margin band of antialiased text below the
+// first line) paints the area as the whole render does.
+TEST_F(TextLayerTest, APartialRenderPaintsItsAreaAsTheWholeRender) {
+    for (std::uint8_t antialias : {std::uint8_t(1), std::uint8_t(0)}) {
+        SCOPED_TRACE(int(antialias));
+        TextLayer::sDataHolder::ptr_t h = holderOf(QStringLiteral("Hg one\nHg two\nHg three"), 24, 150);
+        h->Antialias = antialias;
+        renderAll(*h);
+        const DataChannel& alpha = *h->Pixels.channel(kChannelAlpha);
+        std::vector<double> whole;
+        const IRect area(0, 60, 200, 110);
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                whole.push_back(sampleAt(alpha, x, y));
+        h->Pixels.channelForWrite(kChannelAlpha)->fill(h->Pixels.rect(), nullptr);
+        QAbstractTextDocumentLayout::PaintContext context;
+        RectRegion changed;
+        h->RenderPixels(RectRegion(area), context, &changed);
+        std::vector<double> part;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                part.push_back(sampleAt(*h->Pixels.channel(kChannelAlpha), x, y));
+        EXPECT_EQ(part, whole);
+        EXPECT_GT(std::accumulate(whole.begin(), whole.end(), 0.0), 0);
+        // Outside the area nothing was painted.
+        EXPECT_EQ(sampleAt(*h->Pixels.channel(kChannelAlpha), 10, 10) +
+                      sampleAt(*h->Pixels.channel(kChannelAlpha), 20, 30),
+                  0);
+    }
 }
