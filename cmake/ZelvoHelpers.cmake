@@ -14,7 +14,8 @@ endfunction()
 
 # One GoogleTest executable per test folder; every .cpp in it is a test source.
 #
-# PLATFORM: the Qt platform the cases run on, "minimal" unless given. With
+# PLATFORM: the Qt platform the cases run on, "minimal" unless given
+# ("minimal:enable_fonts" for cases that lay out or draw text). With
 # "xcb" they run on the X display of `make test`'s xvfb-run, for what needs a
 # real window system (activation, popups, the pointer); the program then
 # also points the session bus at an address that fails at once (see below),
