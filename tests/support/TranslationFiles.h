@@ -14,7 +14,7 @@ inline constexpr const char* kTranslationLanguages[] = {"en", "de", "fr", "es", 
 
 struct TranslatedText {
     QString translation;
-    // Marked unfinished, vanished or obsolete: the program would not show it.
+    // Marked unfinished, vanished or obsolete: no finished translation.
     bool unfinished = false;
 };
 using TranslatedTexts = QMap<QString, TranslatedText>;      // source -> translation
