@@ -5,6 +5,8 @@
 // their own yet.
 
 #include "document/Layer.h"
+#include "document/ShapeStyle.h"
+#include "document/Shapes.h"
 
 #include <QString>
 
@@ -14,43 +16,41 @@
 namespace Zelvo {
 namespace Document {
 
-// One counted element of a shapes record.
-class Shape_Elements : public RefCounted<MultiThreadedLocks> {
-public:
-    using ptr_t = CountedPtr<Shape_Elements>;
-};
-
-// A counted shapes record: a name, its element records and plain fields.
-class Shapes : public RefCounted<MultiThreadedLocks>, public Tagged {
-public:
-    using ptr_t = CountedPtr<Shapes>;
-
-    Shapes() = default;
-
-    QString name;
-    std::vector<Shape_Elements::ptr_t> elements;
-    std::uint32_t flags = 0;
-    std::int32_t kind = 0;
-
-    // A new record (count 0, new tag) sharing the name and the element
-    // records and copying the plain fields.
-    Shapes* Clone() const;
-
-private:
-    Shapes(const Shapes&) = default;
-};
-
 class ShapesLayer : public Layer {
     Q_OBJECT
 
 public:
     using ptr_t = ScriptablePtr<ShapesLayer>;
 
-    // The shapes data shared between copies of the layer.
+    // What copies of a shapes layer share: the shapes, the style and the
+    // drawn pixels. Replaced by a private copy before any change.
     class sDataHolder : public Layer::base_data_holder_t {
     public:
         using ptr_t = CountedPtr<sDataHolder>;
-        sDataHolder() = default;
+
+        // No shapes (named "ShapesLayer"), the default style, an empty plane.
+        sDataHolder();
+        // A new id; shares the shapes, copies the style and the plane (whose
+        // channels it shares).
+        sDataHolder(const sDataHolder& other);
+        sDataHolder& operator=(const sDataHolder&) = delete;
+
+        CountedPtr<Document::Shapes> Shapes;
+        ShapeStyle Style;
+        DataStorage::PixelPlane Pixels;
+
+        // The margin the stroke needs around the shapes.
+        int GetStrokeExtent() const;
+        // The shapes' bounds grown by the stroke extent.
+        IRect GetBounds(RenderContext* context);
+        void FillLayerMapping(LayerMapping& out, RenderContext* context, const IPoint* offset);
+        // Moves the shapes so that their padded bounds start at (0, 0) and
+        // places layer where the mapping puts them.
+        void UpdateGeometry(Layer& layer, const LayerMapping& mapping, RenderContext* context);
+        // Draws the shapes into Pixels; changed (when given) receives what
+        // changed, old content that is now clear included.
+        void RenderPixels(const QSize& documentSize, const IPoint& position, RenderContext* context,
+                          Zelvo::Detail::RectRegion* changed);
     };
 
     ShapesLayer();
@@ -59,12 +59,26 @@ public:
     ShapesLayer* Clone() const override;
     int GetKind() const override { return 5; }
     std::uint32_t GetKindCode() const override { return 6; }
+    // The position moves; a gradient tied to the document is drawn again.
+    void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode,
+              RenderContext* context = nullptr) override;
+    LayerMapping GetLayerMapping(bool atPosition, RenderContext* context = nullptr) const override;
+    // Takes the source's shapes seen through the mapping and draws them.
+    void Render(const Layer& source, const LayerMapping& mapping, const QSize& documentSize, std::uint32_t mode,
+                DataStorage::BaseProgressData* progress, RenderContext* context = nullptr) override;
     void UpdateBounds(const IRect* changed) override;
+    const DataStorage::PixelPlane& GetData() const override;
+    // Brings the plane to the document's format (pixels converted).
+    void Validate(const DocumentData& document, bool onlyIfChanged) override;
     void Accept(LayerVisitor& visitor) override;
 
     // Replaces the shared shapes data and marks the content changed.
     void SetData(const sDataHolder::ptr_t& data);
+    // Marks the content changed and hands out the holder slot to replace.
+    sDataHolder::ptr_t& MutableData();
     const sDataHolder::ptr_t& data() const { return m_data; }
+    // The holder made private (a copy when shared), with private shapes.
+    sDataHolder& DetachedData();
 
 private:
     sDataHolder::ptr_t m_data;
