@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 // The application icon files and the tests' skin images; Q_INIT_RESOURCE
@@ -29,6 +30,7 @@
 static void initDialogBundles() {
     Q_INIT_RESOURCE(zelvolib);
     Q_INIT_RESOURCE(skins);
+    Q_INIT_RESOURCE(zelvolib_translations);
 }
 
 namespace {
@@ -486,6 +488,27 @@ TEST_F(Dialogs, TheUnappliedChangesQuestionNamesTheDocumentWhenThereIsOne) {
         EXPECT_TRUE(applyIsDefault);
         EXPECT_NE(focused, nullptr) << "Apply does not have the focus";
     }
+}
+
+TEST_F(Dialogs, TheQuestionsSpeakTheLanguageOfTheInterface) {
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/translate/Translations/zelvolib_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    QString title, label;
+    QStringList buttons;
+    answerModal([] { return Zelvo::GUI::askToSaveChanges(nullptr, QStringLiteral("Foto")); },
+                [&](QWidget* d) {
+                    title = d->windowTitle();
+                    for (QLabel* l : d->findChildren<QLabel*>()) label += l->text();
+                    for (QPushButton* b : d->findChildren<QPushButton*>()) buttons << b->text();
+                    key(d, Qt::Key_Escape);
+                });
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(title, QStringLiteral("Achtung"));
+    EXPECT_EQ(label, QStringLiteral("M\u00f6chten Sie die \u00c4nderungen auf Foto anwenden?"));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Anwenden"), QStringLiteral("&Nicht anwenden"),
+                                    QStringLiteral("Abbrechen")}));
 }
 
 } // namespace
