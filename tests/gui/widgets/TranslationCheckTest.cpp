@@ -21,6 +21,7 @@ namespace {
 
 const char* const kCheckedContexts[] = {
     "CommonText",
+    "GradientEditor",
     "QuitDialog",
     "WarningDlgClass",
 };
