@@ -30,7 +30,9 @@ namespace {
 const char* const kContext = "GradientEditor";
 
 // The colour as an RGB value without profile.
-ColorExchange asRGB(const ColorExchange& color) { return ColorExchange(color.toQColor()); }
+ColorExchange asRGB(const ColorExchange& color) {
+    return ColorExchange(color.toQColor());
+}
 
 // Sets a control with its signals held back.
 template <class W, class F>
@@ -122,8 +124,7 @@ void GradientContextUI::updateControls() {
     quietly(m_swatch, [&](ColorWidget* w) { w->setColor(stop.color); });
     quietly(m_sliders, [&](ColorSpaceSliders* w) { w->setColor(stop.color); });
     quietly(m_opacity, [&](ZelvoSpinBox* box) { box->setValue(stop.opacity); });
-    quietly(m_position,
-            [&](ZelvoSpinBox* box) { box->setValue(int(std::round(double(stop.position) * 100.0))); });
+    quietly(m_position, [&](ZelvoSpinBox* box) { box->setValue(int(std::round(double(stop.position) * 100.0))); });
     for (QWidget* w : {static_cast<QWidget*>(m_colorCheck), static_cast<QWidget*>(m_opacityCheck),
                        static_cast<QWidget*>(m_position), static_cast<QWidget*>(m_positionLabel)})
         w->setEnabled(!endStop);
@@ -164,9 +165,13 @@ void GradientContextUI::finishColor(const ColorExchange& color, bool toSliders) 
     emit ParamsChanged();
 }
 
-void GradientContextUI::OnColorFinished(ColorExchange color) { finishColor(color, true); }
+void GradientContextUI::OnColorFinished(ColorExchange color) {
+    finishColor(color, true);
+}
 
-void GradientContextUI::OnColorChanged(ColorExchange color) { finishColor(color, false); }
+void GradientContextUI::OnColorChanged(ColorExchange color) {
+    finishColor(color, false);
+}
 
 void GradientContextUI::Retranslate() {
     m_colorCheck->setText(QCoreApplication::translate(kContext, "Color"));
@@ -178,9 +183,12 @@ void GradientContextUI::Retranslate() {
 
 int GradientContextUI::popupHeightFor(int sliders) {
     switch (sliders) {
-    case 4: return 265;
-    case 3: return 228;
-    default: return 158;
+    case 4:
+        return 265;
+    case 3:
+        return 228;
+    default:
+        return 158;
     }
 }
 

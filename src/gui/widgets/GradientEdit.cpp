@@ -49,7 +49,9 @@ QColor disabledGrey(const QColor& c) {
     return QColor(level, level, level, c.alpha());
 }
 
-int mix(int a, int b, double w) { return int(double(a) * (1.0 - w) + double(b) * w); }
+int mix(int a, int b, double w) {
+    return int(double(a) * (1.0 - w) + double(b) * w);
+}
 
 } // namespace
 
@@ -103,9 +105,9 @@ void paintGradientBar(QPainter& painter, const QWidget* widget, const Gradient& 
                     ? w
                     : DataStorage::gradientWeight(stops[std::size_t(pair.opacityLeft)].position,
                                                   stops[std::size_t(pair.opacityRight)].position, t, sigma);
-            column = QColor(mix(a.red(), b.red(), w), mix(a.green(), b.green(), w), mix(a.blue(), b.blue(), w),
-                            mix(shown[std::size_t(pair.opacityLeft)].alpha(),
-                                shown[std::size_t(pair.opacityRight)].alpha(), wa));
+            column = QColor(
+                mix(a.red(), b.red(), w), mix(a.green(), b.green(), w), mix(a.blue(), b.blue(), w),
+                mix(shown[std::size_t(pair.opacityLeft)].alpha(), shown[std::size_t(pair.opacityRight)].alpha(), wa));
         }
         painter.setPen(QPen(enabled ? column : disabledGrey(column), 1));
         painter.drawLine(x, bar.top(), x, bar.bottom());
@@ -131,7 +133,9 @@ void GradientEdit::setGradient(const Gradient& gradient) {
     update();
 }
 
-int GradientEdit::markerRadius() const { return int(std::round(kMarkerRadiusAtScale1 * Style::uiScale())); }
+int GradientEdit::markerRadius() const {
+    return int(std::round(kMarkerRadiusAtScale1 * Style::uiScale()));
+}
 
 QRect GradientEdit::barRect() const {
     const int r = markerRadius();
@@ -154,7 +158,9 @@ float GradientEdit::positionAt(int x) const {
     return length > 0 ? float(double(x - r) / length) : 0.0f;
 }
 
-bool GradientEdit::popupVisible() const { return m_popup && m_popup->isVisible(); }
+bool GradientEdit::popupVisible() const {
+    return m_popup && m_popup->isVisible();
+}
 
 int GradientEdit::hitTest(const QPoint& point) {
     const int r = markerRadius();
@@ -269,7 +275,9 @@ void GradientEdit::enterEvent(QEvent* event) {
     QWidget::enterEvent(event);
 }
 
-void GradientEdit::leaveEvent(QEvent* event) { QWidget::leaveEvent(event); }
+void GradientEdit::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+}
 
 void GradientEdit::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -314,7 +322,9 @@ void GradientEdit::showStopPopup(int index) {
     emit EyedropperEnabled(true, m_selected);
 }
 
-void GradientEdit::StopPopupForm(int) { emit EyedropperEnabled(false, 0); }
+void GradientEdit::StopPopupForm(int) {
+    emit EyedropperEnabled(false, 0);
+}
 
 void GradientEdit::OnContextChanged() {
     if (!m_panel || m_selected < 0 || m_selected >= int(m_gradient.stops.size()))

@@ -23,8 +23,8 @@ class PopupDialog;
 // Paints the gradient's bar into `bar` (the frame goes one pixel outside its
 // top left corner): the checkerboard, then one column per pixel in the
 // colours of the widget's screen, grey when not enabled.
-void paintGradientBar(QPainter& painter, const QWidget* widget, const DataStorage::Gradient& gradient,
-                      const QRect& bar, bool enabled);
+void paintGradientBar(QPainter& painter, const QWidget* widget, const DataStorage::Gradient& gradient, const QRect& bar,
+                      bool enabled);
 
 class GradientEdit : public QWidget {
     Q_OBJECT

@@ -21,9 +21,13 @@ constexpr double kHandleHeightAtScale1 = 8.0;
 // Length of the mark of a pair that can be split.
 constexpr double kPairMarkAtScale1 = 3.0;
 
-int roundScaled(double v) { return int(std::round(v * Style::uiScale())); }
+int roundScaled(double v) {
+    return int(std::round(v * Style::uiScale()));
+}
 
-bool near(float a, float b) { return std::fabs(a - b) <= RangeGradientSlider::kValueEpsilon; }
+bool near(float a, float b) {
+    return std::fabs(a - b) <= RangeGradientSlider::kValueEpsilon;
+}
 } // namespace
 
 RangeGradientSlider::RangeGradientSlider(QWidget* parent) : QWidget(parent) {
@@ -31,8 +35,12 @@ RangeGradientSlider::RangeGradientSlider(QWidget* parent) : QWidget(parent) {
     setValues({0.0f});
 }
 
-int RangeGradientSlider::margin() const { return roundScaled(kMarginAtScale1); }
-int RangeGradientSlider::handleHeight() const { return roundScaled(kHandleHeightAtScale1); }
+int RangeGradientSlider::margin() const {
+    return roundScaled(kMarginAtScale1);
+}
+int RangeGradientSlider::handleHeight() const {
+    return roundScaled(kHandleHeightAtScale1);
+}
 
 bool RangeGradientSlider::tooSmall() const {
     const int m = margin();
@@ -40,7 +48,9 @@ bool RangeGradientSlider::tooSmall() const {
     return width() - 1 - m < m || height() - 1 - m < 1 || trackLength() < 1;
 }
 
-int RangeGradientSlider::pixelOf(float v) const { return int(std::round(double(v) * trackLength())); }
+int RangeGradientSlider::pixelOf(float v) const {
+    return int(std::round(double(v) * trackLength()));
+}
 
 int RangeGradientSlider::tipX(int index) const {
     return index >= 0 && index < count() ? pixelOf(m_values[std::size_t(index)]) + margin() : -1;
@@ -104,11 +114,14 @@ void RangeGradientSlider::setMode(bool paired) {
     if (paired == m_paired)
         return;
     m_paired = paired;
-    for (QPixmap& image : m_images) image = QPixmap();
+    for (QPixmap& image : m_images)
+        image = QPixmap();
     update();
 }
 
-void RangeGradientSlider::dropImage(int index) { m_images[std::size_t(index)] = QPixmap(); }
+void RangeGradientSlider::dropImage(int index) {
+    m_images[std::size_t(index)] = QPixmap();
+}
 
 void RangeGradientSlider::bringToFront(int index, int second) {
     std::vector<float> order;

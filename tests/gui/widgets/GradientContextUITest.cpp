@@ -17,9 +17,9 @@
 #include <QLabel>
 #include <QSignalSpy>
 
+using WidgetTest::waitFor;
 using Zelvo::DataStorage::ColorExchange;
 using Zelvo::GUI::GradientContextUI;
-using WidgetTest::waitFor;
 
 namespace {
 
@@ -109,8 +109,8 @@ TEST_F(StopPanel, ThePopupIsAsHighAsItsComponentSlidersNeed) {
         int height;
         Qt::ContextMenuPolicy menu;
     };
-    for (const Case c : {Case{1, 158, Qt::NoContextMenu}, Case{2, 228, Qt::CustomContextMenu},
-                         Case{3, 265, Qt::CustomContextMenu}}) {
+    for (const Case c :
+         {Case{1, 158, Qt::NoContextMenu}, Case{2, 228, Qt::CustomContextMenu}, Case{3, 265, Qt::CustomContextMenu}}) {
         SCOPED_TRACE(c.colorSpace);
         m_settings.file().setValue(QStringLiteral("colorSpaceForPopup"), c.colorSpace);
         make(0.5f, false);
@@ -138,7 +138,8 @@ TEST_F(StopPanel, DraggingOnThePaletteShowsTheColourAndTheReleaseAppliesIt) {
 
 TEST_F(StopPanel, ColoursOfOtherModelsAreStoredAsRGB) {
     ColorExchange cmyk(ColorExchange::ModelCMYK);
-    for (int i = 0; i < 4; ++i) cmyk.setComponent(i, 0.1f + 0.2f * float(i));
+    for (int i = 0; i < 4; ++i)
+        cmyk.setComponent(i, 0.1f + 0.2f * float(i));
     ColorExchange lab(ColorExchange::ModelLab);
     lab.setComponent(0, 0.6f);
     lab.setComponent(1, 0.3f);

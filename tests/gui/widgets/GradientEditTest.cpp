@@ -23,11 +23,11 @@
 
 #include <cmath>
 
+using WidgetTest::waitFor;
 using Zelvo::DataStorage::ColorExchange;
 using Zelvo::DataStorage::Gradient;
 using Zelvo::DataStorage::GradientStop;
 using Zelvo::GUI::GradientEdit;
-using WidgetTest::waitFor;
 
 namespace {
 
@@ -75,7 +75,9 @@ Expected reference(const Gradient& g, double t) {
         if (s[std::size_t(i)].position < t)
             k = i;
     auto pair = [&](bool color) {
-        auto has = [&](int i) { return color ? s[std::size_t(i)].isColorStop != 0 : s[std::size_t(i)].isOpacityStop != 0; };
+        auto has = [&](int i) {
+            return color ? s[std::size_t(i)].isColorStop != 0 : s[std::size_t(i)].isOpacityStop != 0;
+        };
         int a = 0, b = n - 1;
         for (int i = k; i >= 0; --i)
             if (has(i)) {
@@ -100,7 +102,8 @@ Expected reference(const Gradient& g, double t) {
     const double w = weight(c);
     const double wo = weight(o);
     Expected e;
-    for (int ch = 0; ch < 3; ++ch) e.rgb[ch] = component(c.first, ch) * (1 - w) + component(c.second, ch) * w;
+    for (int ch = 0; ch < 3; ++ch)
+        e.rgb[ch] = component(c.first, ch) * (1 - w) + component(c.second, ch) * w;
     e.alpha = (s[std::size_t(o.first)].opacity * (1 - wo) + s[std::size_t(o.second)].opacity * wo) / 100.0;
     return e;
 }
@@ -126,7 +129,8 @@ protected:
     QPoint onStop(int index) const { return m_edit->hitCentre(m_edit->gradient().stops[std::size_t(index)].position); }
     std::vector<float> positions() const {
         std::vector<float> p;
-        for (const GradientStop& s : m_edit->gradient().stops) p.push_back(s.position);
+        for (const GradientStop& s : m_edit->gradient().stops)
+            p.push_back(s.position);
         return p;
     }
 
@@ -145,9 +149,8 @@ TEST_F(GradientEditor, BarColumnsFollowTheStopsWithinOneLevel) {
          "smooth step per segment"},
         {makeGradient({makeStop(0, red, 100), makeStop(0.3f, teal, 100), makeStop(1, blue, 100)}, 40), "blend"},
         // Coincident stops: the colour jumps, nothing undefined is drawn.
-        {makeGradient({makeStop(0, red, 100), makeStop(0.5f, teal, 100), makeStop(0.5f, blue, 100),
-                       makeStop(1, red, 100)},
-                      100),
+        {makeGradient(
+             {makeStop(0, red, 100), makeStop(0.5f, teal, 100), makeStop(0.5f, blue, 100), makeStop(1, red, 100)}, 100),
          "two stops at one place"},
     };
     for (const Case& c : cases) {
@@ -181,10 +184,10 @@ QImage paintBar(const QWidget& widget, const Gradient& g, const QRect& bar, bool
 TEST_F(GradientEditor, AMiddleOpacityStopShapesTheAlphaButNotTheColour) {
     // The middle stop's colour is a decoy: without its colour flag it takes
     // no part in the colour.
-    const Gradient g = makeGradient(
-        {makeStop(0, QColor(255, 0, 0), 100), makeStop(0.5f, QColor(0, 255, 0), 60, false, true),
-         makeStop(1, QColor(0, 0, 255), 100)},
-        0);
+    const Gradient g =
+        makeGradient({makeStop(0, QColor(255, 0, 0), 100), makeStop(0.5f, QColor(0, 255, 0), 60, false, true),
+                      makeStop(1, QColor(0, 0, 255), 100)},
+                     0);
     make(g);
     const QRect bar(QPoint(7, 1), QPoint(205, 28));
     const QImage image = paintBar(*m_edit, g, bar, true);
@@ -204,9 +207,9 @@ TEST_F(GradientEditor, AMiddleOpacityStopShapesTheAlphaButNotTheColour) {
 }
 
 TEST_F(GradientEditor, ADisabledBarShowsTheGreyOfEveryColumnAndKeepsItsAlpha) {
-    const Gradient g = makeGradient(
-        {makeStop(0, QColor(255, 0, 0), 100), makeStop(0.4f, QColor(30, 200, 90), 30), makeStop(1, QColor(0, 0, 255), 80)},
-        50);
+    const Gradient g = makeGradient({makeStop(0, QColor(255, 0, 0), 100), makeStop(0.4f, QColor(30, 200, 90), 30),
+                                     makeStop(1, QColor(0, 0, 255), 80)},
+                                    50);
     make(g);
     const QRect bar = m_edit->barRect();
     const QImage enabled = paintBar(*m_edit, g, bar, true);

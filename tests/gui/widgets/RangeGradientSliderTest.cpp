@@ -52,7 +52,8 @@ protected:
 
     std::vector<float> values() const {
         std::vector<float> v;
-        for (int i = 0; i < m_slider->count(); ++i) v.push_back(m_slider->value(i));
+        for (int i = 0; i < m_slider->count(); ++i)
+            v.push_back(m_slider->value(i));
         return v;
     }
 
@@ -62,13 +63,16 @@ protected:
 // Values compared at the precision of a track pixel.
 ::testing::AssertionResult sameValues(const std::vector<float>& got, const std::vector<float>& expected) {
     bool same = got.size() == expected.size();
-    for (std::size_t i = 0; same && i < got.size(); ++i) same = std::fabs(got[i] - expected[i]) < 1e-4f;
+    for (std::size_t i = 0; same && i < got.size(); ++i)
+        same = std::fabs(got[i] - expected[i]) < 1e-4f;
     if (same)
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure() << "values";
-    for (float v : got) failure << ' ' << v;
+    for (float v : got)
+        failure << ' ' << v;
     failure << ", expected";
-    for (float v : expected) failure << ' ' << v;
+    for (float v : expected)
+        failure << ' ' << v;
     return failure;
 }
 
@@ -239,10 +243,28 @@ TEST_F(RangeSlider, ACommitFollowsOnlyADragThatLeftAValueElsewhere) {
         make({0.2f, 0.8f}, false);
         QSignalSpy commit(m_slider, &RangeGradientSlider::valueCommit);
         pressAt(40);
-        for (int x : c.moves) dragTo(x);
+        for (int x : c.moves)
+            dragTo(x);
         releaseAt(c.moves.empty() ? 40 : c.moves.back());
         EXPECT_EQ(commit.count(), c.commits);
     }
+}
+
+// A release the slider never saw (the button let go elsewhere) ends the
+// drag at the next move, with the reports of a release.
+TEST_F(RangeSlider, AMoveWithoutTheButtonFinishesTheDrag) {
+    make({0.2f, 0.8f}, false);
+    QSignalSpy commit(m_slider, &RangeGradientSlider::valueCommit);
+    QSignalSpy deferred(m_slider, &RangeGradientSlider::defferedValueChanged);
+    pressAt(40);
+    dragTo(70);
+    mouse(QEvent::MouseMove, 90, Qt::NoButton, Qt::NoModifier);
+    EXPECT_EQ(m_slider->pressedHandle(), -1);
+    EXPECT_FLOAT_EQ(m_slider->value(0), 0.45f) << "the last position counts, as at a release";
+    EXPECT_EQ(commit.count(), 1);
+    EXPECT_EQ(deferred.count(), 1);
+    mouse(QEvent::MouseMove, 120, Qt::NoButton, Qt::NoModifier);
+    EXPECT_FLOAT_EQ(m_slider->value(0), 0.45f) << "no drag any more";
 }
 
 TEST_F(RangeSlider, HandleImagesAreBuiltOnceAndRebuiltOnlyWhenDropped) {
@@ -266,7 +288,8 @@ TEST_F(RangeSlider, HandleImagesAreBuiltOnceAndRebuiltOnlyWhenDropped) {
 
 TEST_F(RangeSlider, PairsShowBothHalvesJoinedAndOneHalfEachWhenSplit) {
     make({0.25f, 0.25f, 0.5f, 0.75f}, true);
-    for (int i = 0; i < 4; ++i) m_slider->setHandleColors(i, QColor(255, 0, 0), Qt::black);
+    for (int i = 0; i < 4; ++i)
+        m_slider->setHandleColors(i, QColor(255, 0, 0), Qt::black);
     const QImage image = m_slider->grab().toImage();
     const int y = m_slider->height() - 3;
     const QColor red(255, 0, 0);
@@ -277,9 +300,9 @@ TEST_F(RangeSlider, PairsShowBothHalvesJoinedAndOneHalfEachWhenSplit) {
         const char* what;
     };
     const Probe probes[] = {
-        {0, -2, true, "joined pair: left half"},  {0, 2, true, "joined pair: right half"},
-        {2, -2, true, "split even: left half"},   {2, 2, false, "split even: no right half"},
-        {3, 2, true, "split odd: right half"},    {3, -2, false, "split odd: no left half"},
+        {0, -2, true, "joined pair: left half"}, {0, 2, true, "joined pair: right half"},
+        {2, -2, true, "split even: left half"},  {2, 2, false, "split even: no right half"},
+        {3, 2, true, "split odd: right half"},   {3, -2, false, "split odd: no left half"},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);
@@ -310,7 +333,8 @@ TEST_F(RangeSlider, RangeBytesSurviveTheRoundTrip) {
     for (int b = 0; b <= 255; ++b) {
         const float v = float(b) / 255.0f;
         m_slider->setValues({v, v, v, v});
-        for (int i = 0; i < 4; ++i) ASSERT_EQ(int(m_slider->value(i) * 255.0f + 0.5f), b) << "handle " << i;
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(int(m_slider->value(i) * 255.0f + 0.5f), b) << "handle " << i;
     }
     // Through the mouse's setter as well, within the pair bounds.
     m_slider->setValues({0, 0, 1, 1});
