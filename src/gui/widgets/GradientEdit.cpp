@@ -130,6 +130,11 @@ GradientEdit::~GradientEdit() {
 void GradientEdit::setGradient(const Gradient& gradient) {
     m_gradient.stops = gradient.stops;
     m_gradient.smoothness = gradient.smoothness;
+    // A drag under way loses its stop when the stops are replaced.
+    if (m_selected >= int(m_gradient.stops.size())) {
+        m_selected = 0;
+        m_hitCode = kHitNothing;
+    }
     update();
 }
 
