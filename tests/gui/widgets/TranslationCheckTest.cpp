@@ -33,6 +33,7 @@ const char* const kCheckedContexts[] = {
     "CommonText",
     "compileprogressuiClass",
     "GPUWidget",
+    "GradientEditor",
     "PluginUIClass",
     "Presets",
     "PresetsDialogUIClass",
