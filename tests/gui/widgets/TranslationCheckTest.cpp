@@ -34,6 +34,8 @@ const char* const kCheckedContexts[] = {
     "compileprogressuiClass",
     "GPUWidget",
     "GradientEditor",
+    "MacMenu",
+    "OptionsUIClass",
     "PluginUIClass",
     "Presets",
     "PresetsDialogUIClass",
