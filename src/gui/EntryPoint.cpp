@@ -2,6 +2,7 @@
 
 #include "gui/CompileProgressDialog.h"
 #include "gui/PluginUI.h"
+#include "gui/mainwindow/GpuStartup.h"
 #include "gui/style/Style.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
 

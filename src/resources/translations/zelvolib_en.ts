@@ -237,15 +237,15 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Apply</translation>
     </message>
     <message>
         <source>&amp;Run</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Run</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Help</translation>
     </message>
     <message>
         <source>&amp;help...</source>
@@ -253,15 +253,15 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     </message>
     <message>
         <source>ZELVO web-site</source>
-        <translation type="unfinished"></translation>
+        <translation>ZELVO Web-site</translation>
     </message>
     <message>
         <source>About ZELVO</source>
-        <translation type="unfinished"></translation>
+        <translation>About ZELVO</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferences...</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -269,7 +269,7 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>%1 home page...</source>
