@@ -21,6 +21,10 @@ namespace {
 
 const char* const kCheckedContexts[] = {
     "CommonText",
+    "DocumentFilters",
+    "NewsButton",
+    "Presets",
+    "PresetsDialog",
     "QuitDialog",
     "WarningDlgClass",
 };
