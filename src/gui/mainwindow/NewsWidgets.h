@@ -41,7 +41,7 @@ public:
 
     bool lit() const { return m_lit; }
     int phase() const { return m_phase; }
-    const IntAnimation& pulse() const { return m_pulse; }
+    IntAnimation& pulse() { return m_pulse; }
 
 public slots:
     void setState(Zelvo::GUI::NewsContainer::eState state);
