@@ -292,6 +292,13 @@ void Notifications::onReadyRead() {
 void Notifications::onMetaDataChanged() {
     if (!m_reply)
         return;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > kMaxBodyBytes) {
+        // Announced larger than any feed: dropped before its body comes.
+        m_container->raw().clear();
+        release(true);
+        return;
+    }
     const QUrl target = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     if (!target.isValid())
         return;

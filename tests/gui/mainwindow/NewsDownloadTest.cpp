@@ -30,10 +30,12 @@ QByteArray feedWith(const char* title, const char* date = "Mon, 02 Jan 2006 15:0
            "</title><pubDate>" + date + "</pubDate></item></channel></rss>";
 }
 
-QByteArray response(int status, const QByteArray& body, const QByteArray& headers = QByteArray()) {
-    return "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\nContent-Type: application/rss+xml\r\n" +
-           "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + headers +
-           "\r\n" + body;
+// An answer; without its length the body ends with the connection.
+QByteArray response(int status, const QByteArray& body, const QByteArray& headers = QByteArray(),
+                    bool withLength = true) {
+    const QByteArray length = withLength ? "Content-Length: " + QByteArray::number(body.size()) + "\r\n" : "";
+    return "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\nContent-Type: application/rss+xml\r\n" + length +
+           "Connection: close\r\n" + headers + "\r\n" + body;
 }
 
 // An HTTPS server on the loopback interface that answers each request with
@@ -250,15 +252,30 @@ TEST_F(NewsDownload, AnUntrustedCertificateGivesNothing) {
 }
 
 TEST_F(NewsDownload, ABodyOverFourMebibytesIsDropped) {
-    trustCertificate();
-    startReady();
     QByteArray big = feedWith("big");
     big.insert(big.indexOf("</channel>"), "<!--" + QByteArray(5 * 1024 * 1024, 'x') + "-->");
-    m_server->answer = [&](const QByteArray&) { return response(200, big); };
+    // Announced by its length, or found while it arrives.
+    for (bool withLength : {true, false}) {
+        SCOPED_TRACE(withLength);
+        trustCertificate();
+        startReady();
+        m_server->answer = [&](const QByteArray&) { return response(200, big, QByteArray(), withLength); };
+        m_notifications.reset(new Notifications);
+        ASSERT_TRUE(downloadEnded());
+        EXPECT_TRUE(titles().isEmpty());
+        EXPECT_TRUE(m_notifications->container()->raw().isEmpty());
+        m_notifications.reset();
+        m_server.reset();
+        m_app.reset();
+    }
+    // The same feed within the bound arrives whole without its length.
+    trustCertificate();
+    startReady();
+    const QByteArray fits = feedWith("fits");
+    m_server->answer = [&](const QByteArray&) { return response(200, fits, QByteArray(), false); };
     m_notifications.reset(new Notifications);
     ASSERT_TRUE(downloadEnded());
-    EXPECT_TRUE(titles().isEmpty());
-    EXPECT_TRUE(m_notifications->container()->raw().isEmpty());
+    EXPECT_EQ(titles(), QStringList({"fits"}));
 }
 
 TEST_F(NewsDownload, NoInternetMakesNoConnection) {
