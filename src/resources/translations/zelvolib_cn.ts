@@ -449,6 +449,10 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
 <context>
     <name>Presets</name>
     <message>
+        <source>presets</source>
+        <translation>预设</translation>
+    </message>
+    <message>
         <source>Presets</source>
         <translation>预设</translation>
     </message>
@@ -459,6 +463,79 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>Import Preset</source>
         <translation>导入预设</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>删除自定义预设</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>保存自定义预设</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>取消保存自定义预设</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>预设名称“%1”为保留名称</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; already exist, override ?</source>
+        <translation>预设“%1”已存在。是否覆盖?</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>该预设文件属于其他效果</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>导入前全部删除</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>如果预设名称已被使用:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>重命名并添加</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>通知</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;通知&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;打开通知面板,显示有关本程序的最新消息。</translation>
     </message>
 </context>
 </TS>

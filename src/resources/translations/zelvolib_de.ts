@@ -449,6 +449,10 @@ Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.e
 <context>
     <name>Presets</name>
     <message>
+        <source>presets</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
         <source>Presets</source>
         <translation>Vorgaben</translation>
     </message>
@@ -459,6 +463,79 @@ Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.e
     <message>
         <source>Import Preset</source>
         <translation>Vorgabe importieren</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Benutzervorgabe löschen</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Benutzervorgabe speichern</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Speichern der Benutzervorgabe abbrechen</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Der Vorgabename „%1“ ist reserviert</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; already exist, override ?</source>
+        <translation>Die Vorgabe „%1“ existiert bereits. Überschreiben?</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>Die Vorgabendatei gehört zu einem anderen Effekt</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Vor dem Import alle löschen</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Wenn der Name schon vergeben ist:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Umbenennen und hinzufügen</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Benachrichtigungen</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Benachrichtigungen&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Öffnet die Benachrichtigungsleiste mit den neuesten Nachrichten zum Programm.</translation>
     </message>
 </context>
 </TS>

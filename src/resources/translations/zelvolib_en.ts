@@ -449,6 +449,10 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
 <context>
     <name>Presets</name>
     <message>
+        <source>presets</source>
+        <translation>presets</translation>
+    </message>
+    <message>
         <source>Presets</source>
         <translation>Presets</translation>
     </message>
@@ -459,6 +463,79 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>Import Preset</source>
         <translation>Import Preset</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Delete custom preset</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Save custom preset</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancel save custom preset</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Preset name &quot;%1&quot; reservied</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; already exist, override ?</source>
+        <translation>Preset name &quot;%1&quot; already exist, override ?</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>The presets file is designed for another effect</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Delete all before import</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>If preset name already used, then</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Rename And Add</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notifications&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;It opens the Notification Panel with the latest news about the program.</translation>
     </message>
 </context>
 </TS>

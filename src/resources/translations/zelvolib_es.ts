@@ -449,6 +449,10 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
 <context>
     <name>Presets</name>
     <message>
+        <source>presets</source>
+        <translation>preajustes</translation>
+    </message>
+    <message>
         <source>Presets</source>
         <translation>Ajustes preestablecidos</translation>
     </message>
@@ -459,6 +463,79 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
     <message>
         <source>Import Preset</source>
         <translation>Importar ajuste</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Eliminar el preajuste personalizado</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Guardar el preajuste personalizado</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancelar el guardado del preajuste</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>El nombre de preajuste «%1» está reservado</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; already exist, override ?</source>
+        <translation>El preajuste «%1» ya existe. ¿Sobrescribirlo?</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>El archivo de preajustes es para otro efecto</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Eliminar todo antes de importar</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Si el nombre ya está en uso:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renombrar y añadir</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Reemplazar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notificaciones</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notificaciones&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Abre el panel de notificaciones con las últimas noticias del programa.</translation>
     </message>
 </context>
 </TS>

@@ -449,6 +449,10 @@ Veuillez nous envoyer le fichier journal &quot;ZELVO.log&quot; à support@zelvo.
 <context>
     <name>Presets</name>
     <message>
+        <source>presets</source>
+        <translation>préréglages</translation>
+    </message>
+    <message>
         <source>Presets</source>
         <translation>Préréglages</translation>
     </message>
@@ -459,6 +463,79 @@ Veuillez nous envoyer le fichier journal &quot;ZELVO.log&quot; à support@zelvo.
     <message>
         <source>Import Preset</source>
         <translation>Importer un préréglage</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personnalisé</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Supprimer le préréglage personnalisé</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Enregistrer le préréglage personnalisé</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Annuler l'enregistrement du préréglage</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Le nom de préréglage « %1 » est réservé</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; already exist, override ?</source>
+        <translation>Le préréglage « %1 » existe déjà. Le remplacer ?</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>Ce fichier de préréglages est destiné à un autre effet</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Tout supprimer avant l'importation</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Si le nom du préréglage est déjà utilisé :</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renommer et ajouter</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notifications&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ouvre le panneau des notifications avec les dernières nouvelles du programme.</translation>
     </message>
 </context>
 </TS>

@@ -449,6 +449,10 @@ Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.
 <context>
     <name>Presets</name>
     <message>
+        <source>presets</source>
+        <translation>preset</translation>
+    </message>
+    <message>
         <source>Presets</source>
         <translation>Preimpostazioni</translation>
     </message>
@@ -459,6 +463,79 @@ Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.
     <message>
         <source>Import Preset</source>
         <translation>Importa preimpostazione</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizzato</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Elimina il preset personalizzato</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Salva il preset personalizzato</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Annulla il salvataggio del preset</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Il nome di preset &quot;%1&quot; è riservato</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; already exist, override ?</source>
+        <translation>Il preset &quot;%1&quot; esiste già. Sovrascriverlo?</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>Il file di preset è destinato a un altro effetto</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Elimina tutto prima dell'importazione</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se il nome del preset è già usato:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Rinomina e aggiungi</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notifiche</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notifiche&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Apre il pannello delle notifiche con le ultime novità sul programma.</translation>
     </message>
 </context>
 </TS>

@@ -449,6 +449,10 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
 <context>
     <name>Presets</name>
     <message>
+        <source>presets</source>
+        <translation>プリセット</translation>
+    </message>
+    <message>
         <source>Presets</source>
         <translation>プリセット</translation>
     </message>
@@ -459,6 +463,79 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>Import Preset</source>
         <translation>プリセットを読み込む</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Default</source>
+        <translation>デフォルト</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>カスタムプリセットを削除</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>カスタムプリセットを保存</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>カスタムプリセットの保存を取り消す</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>プリセット名「%1」は予約されています</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; already exist, override ?</source>
+        <translation>プリセット「%1」は既に存在します。上書きしますか?</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>このプリセットファイルは別のエフェクト用です</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>すべて選択</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>インポート前にすべて削除</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>プリセット名が既に使われている場合:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>名前を変えて追加</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換える</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>お知らせ</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;お知らせ&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プログラムに関する最新ニュースを表示するお知らせパネルを開きます。</translation>
     </message>
 </context>
 </TS>

@@ -449,6 +449,10 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
 <context>
     <name>Presets</name>
     <message>
+        <source>presets</source>
+        <translation>predefinições</translation>
+    </message>
+    <message>
         <source>Presets</source>
         <translation>Predefinições</translation>
     </message>
@@ -459,6 +463,79 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
     <message>
         <source>Import Preset</source>
         <translation>Importar predefinição</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Default</source>
+        <translation>Padrão</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personalizado</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Excluir predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Salvar predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancelar o salvamento da predefinição</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>O nome de predefinição &quot;%1&quot; é reservado</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; already exist, override ?</source>
+        <translation>A predefinição &quot;%1&quot; já existe. Substituir?</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>O arquivo de predefinições destina-se a outro efeito</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Excluir tudo antes de importar</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se o nome já estiver em uso:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renomear e adicionar</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Notificações</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notificações&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Abre o painel de notificações com as últimas novidades do programa.</translation>
     </message>
 </context>
 </TS>

@@ -449,6 +449,10 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
 <context>
     <name>Presets</name>
     <message>
+        <source>presets</source>
+        <translation>пресеты</translation>
+    </message>
+    <message>
         <source>Presets</source>
         <translation>Пресеты</translation>
     </message>
@@ -459,6 +463,79 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     <message>
         <source>Import Preset</source>
         <translation>Импорт пресета</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Пользовательский</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Удалить пользовательский пресет</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Сохранить пользовательский пресет</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Отменить сохранение пресета</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; reservied</source>
+        <translation>Имя пресета «%1» зарезервировано</translation>
+    </message>
+    <message>
+        <source>Preset name &quot;%1&quot; already exist, override ?</source>
+        <translation>Пресет «%1» уже существует. Заменить?</translation>
+    </message>
+    <message>
+        <source>The presets file is designed for another effect</source>
+        <translation>Файл пресетов предназначен для другого эффекта</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Удалить все перед импортом</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Если имя пресета уже занято:</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Переименовать и добавить</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>NewsButton</name>
+    <message>
+        <source>Notifications</source>
+        <translation>Уведомления</translation>
+    </message>
+    <message>
+        <source>Notifications_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Уведомления&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Открывает панель уведомлений с последними новостями о программе.</translation>
     </message>
 </context>
 </TS>

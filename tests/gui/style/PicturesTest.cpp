@@ -48,6 +48,10 @@ const char* const kStandardIcons[] = {"std/MessageBoxInformation", "std/MessageB
                                       "std/view_detail",           "std/view_thumb",        "std/view_list",
                                       "std/arrow_back",            "std/arrow_forward"};
 
+// The document presets panel's action icons and the news button's icon.
+const char* const kPanelIcons[] = {"components/add", "components/delete", "components/cancel",
+                                   "topbar/notifications"};
+
 // The title-bar buttons of the kit's frameless dialogs.
 const char* const kTitleBarIcons[] = {"skin/top-icon-closew", "skin/top-icon-maxw", "skin/top-icon-restoresize",
                                       "skin/top-icon-minw"};
@@ -80,6 +84,11 @@ TEST_F(Pictures, EveryManifestNameResolvesForTheModernStyles) {
             QPixmap pm;
             EXPECT_TRUE(skinned->findPixmap(name.toUtf8().constData(), pm)) << style << " " << name.toStdString();
             EXPECT_FALSE(pm.isNull()) << style << " " << name.toStdString();
+        }
+        for (const char* name : kPanelIcons) {
+            const QIcon icon = iconByPrefix(QString::fromLatin1(name), QSize(16, 16));
+            EXPECT_FALSE(icon.isNull()) << style << " " << name;
+            EXPECT_FALSE(icon.pixmap(16, 16).isNull()) << style << " " << name;
         }
         for (const char* name : kStandardIcons) {
             const QIcon icon = iconByPrefix(QString::fromLatin1(name), QSize(16, 16));
