@@ -77,7 +77,7 @@ void showBox(const QString& title, const QString& text) {
         return;
     }
     if (ApplicationContext::nonInteractive() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        qWarning("Message box not shown: %s", qPrintable(text));
+        qWarning("Message box not shown: %s: %s", qPrintable(title), qPrintable(text));
         return;
     }
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
@@ -131,11 +131,11 @@ QString Vexlor::GetUnavailableReason(WorkSpace* workSpace) const {
     else
         id = ids[0];
     const DocumentData::ptr_t& document = workSpace->document();
+    if (id == 0)
+        return answer;
     const Layer::ptr_t& layer = document->FindLayer(id);
-    if (!layer || layer->GetKind() != 1) {
-        if (!exactlyOneOf(workSpace->GetWorkingChannels(), kSingleExtraChannels))
-            answer = QCoreApplication::translate("DocumentFilters", "Layer data has non-raster type");
-    }
+    if (layer && layer->GetKind() != 1 && !exactlyOneOf(workSpace->GetWorkingChannels(), kSingleExtraChannels))
+        answer = QCoreApplication::translate("DocumentFilters", "Layer data has non-raster type");
     if (!document->GetTotalVisible(id))
         answer = QCoreApplication::translate("DocumentFilters", "Layer inaccessible");
     if (document->GetTotalLocks(id) & Layer::kLockAllData)
