@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QImage>
 #include <QLabel>
 #include <QSlider>
 #include <QTranslator>
@@ -487,6 +488,20 @@ TEST(VexlorFrame, TextsComeFromTheProductsTranslations) {
     QCoreApplication::removeTranslator(&english);
     filter.Retranslate();
     EXPECT_EQ(filter.form()->pvLabelFull->text(), QStringLiteral("Full"));
+}
+
+TEST(VexlorFrame, FilterIconsAreDrawnByTheProgram) {
+    TestSupport::widgetApplication();
+    HookedLaplace filter;  // registers the filters' resources
+    EXPECT_EQ(filter.GetFilterIcon(), QStringLiteral(":/filter/vexlorFL"));
+    for (const char* path : {":/filter/vexlorFL", ":/filter/FastVxl", ":/filter/shadow"}) {
+        const QImage icon(QString::fromLatin1(path));
+        ASSERT_FALSE(icon.isNull()) << path;
+        EXPECT_GE(icon.width(), 16) << path;
+        // Not a blank picture: the corner is transparent, the middle is not.
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << path;
+        EXPECT_GT(qAlpha(icon.pixel(icon.width() / 2, icon.height() / 2)), 0) << path;
+    }
 }
 
 } // namespace
