@@ -34,6 +34,8 @@ public:
         calls.push_back("ClearViewport");
         AbstractFilter::ClearViewport();
     }
+    void OnSplitModeChanged(int mode) override { calls.push_back("Split " + std::to_string(mode)); }
+    void OnSplitTabbedIndexChanged(int index) override { calls.push_back("Tab " + std::to_string(index)); }
 };
 
 } // namespace
@@ -58,6 +60,35 @@ TEST(ImageWindow, SetFilterDetachesTheOldOneAndAttachesTheNewOne) {
     EXPECT_EQ(second.calls, (std::vector<std::string>{"Attach"}));
     window.SetFilter(nullptr);
     EXPECT_EQ(second.calls, (std::vector<std::string>{"Attach", "Detach"}));
+}
+
+TEST(ImageWindow, SplitModeAndTabReachTheFilter) {
+    TestSupport::widgetApplication();
+    ImageWindow window;
+    RecordingFilter filter;
+    window.SetFilter(&filter);
+    filter.calls.clear();
+    // A tab change is told only in tabbed mode and when asked to.
+    window.SetSplitTabbedIndex(1, true);
+    window.SetSplitMode(1, 0);
+    window.SetSplitMode(1, 1);
+    window.SetSplitTabbedIndex(0, false);
+    window.SetSplitTabbedIndex(1, true);
+    window.SetSplitMode(0, 1);
+    EXPECT_EQ(filter.calls, (std::vector<std::string>{"Split 1", "Tab 1", "Split 0"}));
+    EXPECT_EQ(window.GetSplitTabbedIndex(), 1);
+    EXPECT_EQ(window.GetSplitDirection(), 1);
+
+    window.SetTabSwitchOnPress(true);
+    EXPECT_TRUE(window.IsTabSwitchOnPress());
+    window.SetImagePivotZoom(QPointF(12.5, 4.0), 0.25, true);
+    EXPECT_EQ(window.GetImagePivot(), QPointF(12.5, 4.0));
+    EXPECT_EQ(window.GetImageZoom(), 0.25);
+    ASSERT_NE(window.GetSlaveViewport(), nullptr);
+    EXPECT_NE(window.GetSlaveViewport(), window.GetMasterViewport());
+    // The filter's viewport is still the master.
+    EXPECT_EQ(filter.GetFastViewport(), window.GetMasterViewport());
+    window.SetFilter(nullptr);
 }
 
 TEST(Guideline, TextFormRoundTripsAndRejectsMalformedParts) {
@@ -102,6 +133,18 @@ TEST(FastViewport, RecordsSourcesAndBackgroundSettings) {
     viewport.DisconnectDataSource(a);
     EXPECT_FALSE(viewport.IsConnected(a));
     EXPECT_TRUE(viewport.IsConnected(b));
+
+    // One base image is shown at a time; other kinds stay as they are.
+    const auto* c = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x30);
+    const auto* d = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x40);
+    viewport.ConnectDataSource(c, {}, 0, true, 1.0);
+    viewport.ConnectDataSource(d, {}, 0, false, 1.0);
+    viewport.ShowDataSource(d, true, false);
+    EXPECT_TRUE(viewport.FindSource(d)->shown);
+    EXPECT_FALSE(viewport.FindSource(c)->shown);
+    EXPECT_TRUE(viewport.FindSource(b)->shown);
+    viewport.ShowDataSource(d, false, false);
+    EXPECT_FALSE(viewport.FindSource(c)->shown);
 
     int changes = 0;
     QObject::connect(&viewport, &FastViewport::EffectSchemeChanged, [&changes](int which) { changes += which; });
