@@ -14,7 +14,8 @@ endfunction()
 
 # One GoogleTest executable per test folder; every .cpp in it is a test source.
 #
-# PLATFORM: the Qt platform the cases run on, "minimal" unless given. With
+# PLATFORM: the Qt platform the cases run on, "minimal" unless given
+# ("minimal:enable_fonts" for cases that lay out or draw text). With
 # "xcb" they run on the X display of `make test`'s xvfb-run, for what needs a
 # real window system (activation, popups, the pointer); the program then
 # also points the session bus at an address that fails at once (see below),
@@ -24,8 +25,14 @@ endfunction()
 # OPENCL: the program's cases compile OpenCL programs on PoCL. They wait for
 # the test that fills the run's shared kernel cache (the fixture
 # OpenCLPrograms, tests/GPGPU) and start from a copy of it.
+#
+# ON_DISPLAY: a GoogleTest filter naming the cases that, though the program
+# itself runs on "minimal", start processes showing windows on the X display
+# and read back their focus or pixels. They take the display's lock like the
+# xcb programs, so a window activated by another test cannot steal focus
+# from them; the program's other cases run unlocked.
 function(zelvo_test_dir name)
-  cmake_parse_arguments(ZT "OPENCL" "PLATFORM" "LIBS" ${ARGN})
+  cmake_parse_arguments(ZT "OPENCL" "PLATFORM;ON_DISPLAY" "LIBS" ${ARGN})
   if(NOT ZT_PLATFORM)
     set(ZT_PLATFORM minimal)
   endif()
@@ -57,10 +64,21 @@ function(zelvo_test_dir name)
     list(APPEND fixture FIXTURES_REQUIRED OpenCLPrograms)
     target_compile_definitions(${name} PRIVATE ZELVO_SHARED_POCL_CACHE_DIR="${ZELVO_SHARED_POCL_CACHE_DIR}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
-               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:${ZT_PLATFORM}"
-               ${fixture})
+  if(ZT_ON_DISPLAY)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ZT_ON_DISPLAY}"
+      PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
+                 ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:${ZT_PLATFORM}"
+                 ${fixture})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ZT_ON_DISPLAY}"
+      PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
+                 ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:${ZT_PLATFORM}"
+                 RESOURCE_LOCK x-display-pointer ${fixture})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
+                 ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:${ZT_PLATFORM}"
+                 ${fixture})
+  endif()
 endfunction()
 
 # Pixel and maths code: blend terms and conversions are fixed bit for bit in

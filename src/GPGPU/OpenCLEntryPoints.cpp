@@ -116,7 +116,12 @@ void installArmedHooks() {
 
 int OpenCLLoadLibrary(const char* path) {
     if (g_library) return 0;
-    void* library = ::dlopen(path, RTLD_NOW | RTLD_GLOBAL);
+    // The library and the driver it loads keep state for the life of the
+    // process (platform lists, worker threads); the exit handler closes the
+    // handle but the code stays mapped, so that nothing runs or is freed
+    // under threads that still exist, and the leak check at exit still sees
+    // that state as held.
+    void* library = ::dlopen(path, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     if (!library) return -1;
     g_openCount.fetch_add(1, std::memory_order_relaxed);
     if (std::atexit(&OpenCLUnloadLibrary) != 0) {

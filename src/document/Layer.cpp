@@ -68,7 +68,7 @@ const PixelPlane& Layer::emptyPlane() {
 
 bool Layer::IsVisible() const { return (flags() & kVisible) && m_channelMask != 0; }
 
-LayerMapping Layer::GetLayerMapping(bool atPosition) const {
+LayerMapping Layer::GetLayerMapping(bool atPosition, RenderContext*) const {
     LayerMapping mapping;
     if (isValidRect(GetBounds())) {
         const PixelPlane& data = GetData();
@@ -401,38 +401,6 @@ int FamilyColorModel(std::uint32_t channels) {
 
 // --- content kinds ----------------------------------------------------------
 
-Shapes* Shapes::Clone() const { return new Shapes(*this); }
-
-ShapesLayer::ShapesLayer() { setObjectName(QStringLiteral("ShapesLayer")); }
-
-ShapesLayer::ShapesLayer(const ShapesLayer& other) : Layer(other), m_data(other.m_data) {}
-
-ShapesLayer* ShapesLayer::Clone() const { return new ShapesLayer(*this); }
-
-void ShapesLayer::UpdateBounds(const IRect* changed) { UpdateBoundsFromData(nullptr, changed); }
-
-void ShapesLayer::Accept(LayerVisitor& visitor) { visitor.VisitShapes(*this); }
-
-void ShapesLayer::SetData(const sDataHolder::ptr_t& data) {
-    m_data = data;
-    SetContentChanged();
-}
-
-TextLayer::TextLayer() { setObjectName(QStringLiteral("TextLayer")); }
-
-TextLayer* TextLayer::Clone() const { return new TextLayer(*this); }
-
-void TextLayer::UpdateBounds(const IRect* changed) { UpdateBoundsFromData(nullptr, changed); }
-
-void TextLayer::Accept(LayerVisitor& visitor) { visitor.VisitText(*this); }
-
-TextOnPathLayer::TextOnPathLayer() { setObjectName(QStringLiteral("TextOnPathLayer")); }
-
-TextOnPathLayer* TextOnPathLayer::Clone() const { return new TextOnPathLayer(*this); }
-
-void TextOnPathLayer::UpdateBounds(const IRect* changed) { UpdateBoundsFromData(nullptr, changed); }
-
-void TextOnPathLayer::Accept(LayerVisitor& visitor) { visitor.VisitTextOnPath(*this); }
 
 } // namespace Document
 } // namespace Zelvo

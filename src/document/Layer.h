@@ -54,6 +54,10 @@ namespace Detail {
 using EvaluationState = CombinerBufferPool;
 }
 
+// The render context of layer operations: caches of paths and fills, and
+// scratch planes. A null context stands for one made for the call.
+using RenderContext = DataStorage::tBufferMgr<DataStorage::PixelPlane>;
+
 // Puts an effect's result (a plane with its Alpha) onto a level plane.
 class LayerEffectApplier : public RefCounted<MultiThreadedLocks> {
 public:
@@ -93,8 +97,9 @@ class Layer : public Scriptable {
 public:
     using ptr_t = ScriptablePtr<Layer>;
 
-    // Counted base of the data a content kind shares between its copies.
-    class base_data_holder_t : public RefCounted<MultiThreadedLocks> {};
+    // Counted base of the data a content kind shares between its copies;
+    // every holder, a copy too, has an id of its own.
+    class base_data_holder_t : public RefCounted<MultiThreadedLocks>, public Tagged {};
 
     enum Flags : std::uint32_t {
         kVisible = 0x001,
@@ -132,10 +137,12 @@ public:
     virtual bool IsVisible() const;
 
     // --- placement and pixels (Move .. ApplyMask in LayerPixels.cpp)
-    virtual void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode);
-    virtual LayerMapping GetLayerMapping(bool atPosition) const;
+    virtual void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode,
+                      RenderContext* context = nullptr);
+    virtual LayerMapping GetLayerMapping(bool atPosition, RenderContext* context = nullptr) const;
     virtual void Render(const Layer& source, const LayerMapping& mapping, const QSize& documentSize,
-                        std::uint32_t mode, DataStorage::BaseProgressData* progress);
+                        std::uint32_t mode, DataStorage::BaseProgressData* progress,
+                        RenderContext* context = nullptr);
     // Recomputes the bounds; changed (layer pixels) narrows the search.
     virtual void UpdateBounds(const IRect* changed) = 0;
     virtual const DataStorage::PixelPlane& GetData() const;
@@ -150,6 +157,13 @@ public:
         RenderMask(source, mapping, documentSize, mode, progress);
     }
     virtual void ApplyMask();
+
+    // The same operations under the names the layer-content callers use.
+    LayerMapping GetMapping(RenderContext* context, bool withPosition) const {
+        return GetLayerMapping(withPosition, context);
+    }
+    const DataStorage::PixelPlane* GetPixelData() const { return &GetData(); }
+    void UpdateThumbnail(const DocumentData& document, bool onlyIfMarked) { Validate(document, onlyIfMarked); }
 
     // --- settings
     virtual void SetCombiner(const LayerCombiner::ptr_t& combiner);
@@ -280,9 +294,10 @@ public:
     RasterLayer* Clone() const override;
     int GetKind() const override { return 1; }
     std::uint32_t GetKindCode() const override { return 11; }
-    void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode) override;
+    void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode,
+              RenderContext* context = nullptr) override;
     void Render(const Layer& source, const LayerMapping& mapping, const QSize& documentSize, std::uint32_t mode,
-                DataStorage::BaseProgressData* progress) override;
+                DataStorage::BaseProgressData* progress, RenderContext* context = nullptr) override;
     void UpdateBounds(const IRect* changed) override;
     const DataStorage::PixelPlane& GetData() const override;
     void Validate(const DocumentData& document, bool onlyIfChanged) override;
@@ -364,7 +379,8 @@ public:
     BaseAutomationUI* CreateAutomationUI(Layer* owner) override;
     int GetKind() const override { return 4; }
     std::uint32_t GetKindCode() const override { return 0; }
-    void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode) override;
+    void Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode,
+              RenderContext* context = nullptr) override;
     void UpdateBounds(const IRect* changed) override;
     void Validate(const DocumentData& document, bool onlyIfChanged) override;
     void Accept(LayerVisitor& visitor) override;

@@ -331,14 +331,14 @@ void ValidateChannel(ChannelRecord& record, const DocumentData& document, bool o
 
 // --- moves ------------------------------------------------------------------
 
-void Layer::Move(const IPoint& delta, const QSize&, std::uint32_t) {
+void Layer::Move(const IPoint& delta, const QSize&, std::uint32_t, RenderContext*) {
     m_position = m_position + delta;
     setFlagBits(kContentUnvalidated);
 }
 
-void AdjustLayer::Move(const IPoint&, const QSize&, std::uint32_t) { clearFlagBits(kContentUnvalidated); }
+void AdjustLayer::Move(const IPoint&, const QSize&, std::uint32_t, RenderContext*) { clearFlagBits(kContentUnvalidated); }
 
-void RasterLayer::Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode) {
+void RasterLayer::Move(const IPoint& delta, const QSize& documentSize, std::uint32_t mode, RenderContext*) {
     if (isLazyMove(mode)) {
         Layer::Move(delta, documentSize, mode);
         return;
@@ -382,7 +382,8 @@ void Layer::MoveMask(const IPoint& delta, const QSize& documentSize, std::uint32
 
 // --- rendering --------------------------------------------------------------
 
-void Layer::Render(const Layer&, const LayerMapping&, const QSize&, std::uint32_t, DataStorage::BaseProgressData*) {}
+void Layer::Render(const Layer&, const LayerMapping&, const QSize&, std::uint32_t, DataStorage::BaseProgressData*,
+                   RenderContext*) {}
 
 namespace {
 
@@ -396,7 +397,7 @@ DAffineTransform combinedTransform(const LayerMapping& sourceMapping, const Laye
 } // namespace
 
 void RasterLayer::Render(const Layer& source, const LayerMapping& mapping, const QSize& documentSize,
-                         std::uint32_t mode, DataStorage::BaseProgressData* progress) {
+                         std::uint32_t mode, DataStorage::BaseProgressData* progress, RenderContext*) {
     if (mapping.IsUnset())
         return;
     const IRect sourceBounds = source.GetBounds();

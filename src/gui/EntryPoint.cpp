@@ -2,6 +2,7 @@
 
 #include "gui/CompileProgressDialog.h"
 #include "gui/PluginUI.h"
+#include "gui/mainwindow/GpuStartup.h"
 #include "gui/style/Style.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
 
@@ -203,6 +204,8 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
 
         // A run that still asked for the CPU after the last start failed.
         if (!retry && thread.succeeded() && !progress.isCancelled()) {
+            // The finished run shows a full bar before the result goes back.
+            progressWindow.setValue(kProgressSteps);
             written = saveImageToHost(image, hostImageRect());
             if (!written) {
                 qCCritical(lcAdobePlugin(), "Error saving image data back to host application");

@@ -1,6 +1,7 @@
 #include "gui/PluginUI.h"
 
 #include "gui/EntryPoint.h"
+#include "gui/mainwindow/GpuStartup.h"
 
 #include "RPC/HostImage.h"
 #include "RPC/HostServices.h"
@@ -8,6 +9,7 @@
 #include "app/Product.h"
 #include "application/ZelvoApplication.h"
 #include "filters/CalcThread.h"
+#include "GPGPU/OCLlayout.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -31,8 +33,6 @@ PluginUI::TestHook& testHook() {
 } // namespace
 
 namespace Zelvo {
-
-void initOpenCL() {}
 
 QString runWindowTitle() {
     return QStringLiteral("%1 %2 v.%3").arg(makerName(), productName(), productVersion());
@@ -69,9 +69,13 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     column->addLayout(buttons);
     connect(m_apply, &QPushButton::clicked, this, &PluginUI::apply);
     connect(m_cancel, &QPushButton::clicked, this, &PluginUI::cancel);
+
+    initOpenCL();
 }
 
-PluginUI::~PluginUI() = default;
+PluginUI::~PluginUI() {
+    GPGPU::OpenCLlayout::instance().ReleaseContext();
+}
 
 void PluginUI::setTestHook(TestHook hook) {
     testHook() = std::move(hook);

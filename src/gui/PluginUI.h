@@ -8,6 +8,10 @@
 //
 // Closing the window ends the application's event loop, which the filter
 // entry point runs while the window is open.
+//
+// The constructor starts GPU computing (initOpenCL), so that Apply takes
+// the modes' OpenCL routes when a device is ready; the destructor releases
+// the device context.
 
 #include "RPC/HostInterface.h"
 #include "RPC/product/HostParams.h"
@@ -83,10 +87,6 @@ private:
 };
 
 namespace Zelvo {
-
-// The GPU start-up of a run without the window. This build has no device
-// code: the modes take their CPU paths, so there is nothing to start.
-void initOpenCL();
 
 // "<maker> <product> v.<version>": the title of a run's windows and boxes.
 QString runWindowTitle();

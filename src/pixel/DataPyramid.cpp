@@ -214,7 +214,8 @@ DataPyramid::DataPyramid(const DataPyramid& other)
       m_current(other.m_current),
       m_palette(other.m_palette),
       m_profile(other.m_profile),
-      m_reductionMode(other.m_reductionMode) {
+      m_reductionMode(other.m_reductionMode),
+      m_filterWord(other.m_filterWord) {
     if (!other.m_levels.empty())
         m_changed.add(other.level(0).rect());
     for (const auto& src : other.m_levels) {
@@ -488,6 +489,7 @@ void DataPyramid::swap(DataPyramid& other) {
     m_palette.swap(other.m_palette);
     m_profile.swap(other.m_profile);
     std::swap(m_reductionMode, other.m_reductionMode);
+    std::swap(m_filterWord, other.m_filterWord);
     aimLevels();
     other.aimLevels();
     const int g = int(nextGeneration());
@@ -571,6 +573,7 @@ DataPyramid& DataPyramid::operator=(const DataPyramid& other) {
     addChanged(c);
     makeLevel0Current();
     m_reductionMode = other.m_reductionMode;
+    m_filterWord = other.m_filterWord;
     assign(other, c.members());
     return *this;
 }

@@ -42,6 +42,11 @@ class DataPyramid : public QObject {
 public:
     static constexpr ChannelId kSlots = 17;  // ids 0 to 16; slot 0 stays empty
     enum ReductionMode : std::int32_t { kPointPick = 0, kAveraging = 1 };
+    // The filter word the views read: bit 1 asks for linear magnification;
+    // a word of 0 asks for no linear minification. Every constructor sets
+    // kDefaultFilterWord; assignment and swap carry the word over.
+    enum FilterBit : std::int32_t { kFilterLinearMagnification = 1 << 1 };
+    static constexpr std::int32_t kDefaultFilterWord = 1;
 
     class Level {
     public:
@@ -174,6 +179,8 @@ public:
     const DataPalette::ptr_t& palette() const { return m_palette; }
     const CMM::cProfile::ptr_t& profile() const { return m_profile; }
     std::int32_t reductionMode() const { return m_reductionMode; }
+    std::int32_t filterWord() const { return m_filterWord; }
+    void setFilterWord(std::int32_t word) { m_filterWord = word; }
     Detail::RectRegion changedRegion() const;
 
     // The process-wide generation counter; tests set it to reach the wrap.
@@ -213,6 +220,7 @@ private:
     DataPalette::ptr_t m_palette;
     CMM::cProfile::ptr_t m_profile;
     std::int32_t m_reductionMode = kAveraging;
+    std::int32_t m_filterWord = kDefaultFilterWord;
 };
 
 } // namespace DataStorage

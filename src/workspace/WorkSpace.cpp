@@ -251,6 +251,7 @@ void WorkSpace::prepareEntry(DocumentData::ptr_t& document) {
     document->root()->Accept(init);
     for (Layer* layer : init.unnamed)
         layer->SetName(MakeNewLayerName(layer->GetKind() != 0));
+    feedTextPaths(*document, init.textOnPath);
     m_document = saved;
     std::vector<Detail::ThumbnailRequest>& queue = m_sceneGraph->thumbnailRequests();
     if (!queue.empty()) {
@@ -265,6 +266,57 @@ void WorkSpace::prepareEntry(DocumentData::ptr_t& document) {
             }
         }
     }
+}
+
+void WorkSpace::feedTextPaths(DocumentData& document, const std::vector<Layer*>& layers) {
+    for (Layer* layer : layers) {
+        auto* text = qobject_cast<TextOnPathLayer*>(layer);
+        if (!text || !text->data())
+            continue;
+        TextOnPathLayer::sDataHolder& holder = text->DetachedData();
+        std::vector<QPointF> points = holder.PathPoints;
+        std::uint32_t source = holder.PathSourceId;
+        if (source != 0) {
+            const auto* shapes = qobject_cast<const ShapesLayer*>(document.FindLayer(source).get());
+            if (shapes && shapes->data() && shapes->data()->Shapes) {
+                points.clear();
+                const std::vector<Shape_Elements::ptr_t>& elements = shapes->data()->Shapes->Elements;
+                std::vector<QPolygonF> lines;
+                if (!elements.empty() && elements.front())
+                    elements.front()->Flatten(lines, 0.5);
+                if (!lines.empty()) {
+                    const LayerMapping mapping = shapes->GetLayerMapping(true, &m_renderContext);
+                    for (const QPointF& p : lines.front())
+                        points.push_back(mapping.forward.map(p));
+                }
+            } else {
+                source = 0;
+            }
+        }
+        holder.SetPath(source, points, &m_renderContext);
+        holder.UpdateLayerGeometry(*text, &m_renderContext);
+        holder.RenderPixels(document.size(), text->position(), &m_renderContext, nullptr);
+    }
+}
+
+void WorkSpace::UpdateTextOnPathLayer(std::uint32_t layerId, bool processChanges) {
+    if (!m_document)
+        return;
+    auto* text = qobject_cast<TextOnPathLayer*>(m_document->FindLayer(layerId).get());
+    if (!text || !text->data() || !text->data()->Changed)
+        return;
+    const IRect old = text->GetBounds().translated(text->position().x, text->position().y);
+    TextOnPathLayer::sDataHolder& holder = text->DetachedData();
+    holder.UpdateLayerGeometry(*text, &m_renderContext);
+    Zelvo::Detail::RectRegion dirty;
+    holder.RenderPixels(m_document->size(), text->position(), &m_renderContext, &dirty);
+    Zelvo::Detail::RectRegion area;
+    for (const IRect& r : dirty)
+        area.add(r.translated(text->position().x, text->position().y));
+    area.add(old);
+    NotifyLayerChanged(layerId, DataStorage::ChannelSet(text->channelMask()), area, true);
+    if (processChanges)
+        ProcessChanges(64);
 }
 
 void WorkSpace::SetDocument(const DocumentList& list, const QString& name) {

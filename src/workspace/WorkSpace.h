@@ -142,6 +142,14 @@ public:
     std::uint32_t GetBusyState() const;
     const std::vector<std::uint32_t>& busyStack() const { return m_busy; }
 
+    // --- vector content
+    // The render context of the workspace's own layer renders (text paths).
+    RenderContext& renderContext() { return m_renderContext; }
+    // Draws a text-on-path layer of the current document again when its
+    // holder asks for it, hands what changed (the old bounds too) to the
+    // scene graph and, with processChanges, dispatches 64.
+    void UpdateTextOnPathLayer(std::uint32_t layerId, bool processChanges);
+
     // --- change dispatch
     void ProcessChanges(std::uint32_t flags);
     std::uint32_t pendingChanges() const { return m_pendingChanges; }
@@ -201,6 +209,10 @@ private:
     std::uint32_t replacementFlags(const DocumentData* before, const DocumentData* after) const;
     void undoPositionSync();
     void prepareEntry(DocumentData::ptr_t& document);
+    // Each text-on-path layer takes the first outline of its shapes layer
+    // (flattened at 0.5, in document pixels) and is placed and drawn; a
+    // reference to no shapes layer becomes 0.
+    void feedTextPaths(DocumentData& document, const std::vector<Layer*>& layers);
     void refreshLayerBounds();
     void loadGuidesIntoRulers();
 
@@ -228,6 +240,7 @@ private:
     QThread::Priority m_sceneGraphPriority;
     std::unique_ptr<Detail::cSceneGraph> m_sceneGraph;
     std::unique_ptr<Detail::ThumbnailThread> m_thumbnails;
+    RenderContext m_renderContext;
 };
 
 // The colour picker of a workspace: reads the pixel under a point of the

@@ -168,18 +168,17 @@ TEST(CreateDocument, ExistingAlphaShapesKindAndThumbnails) {
 }
 
 TEST(CreateDocument, ShapesRecordCopiesShareTheirElements) {
-    Shapes source;
-    source.name = QStringLiteral("outline");
-    source.flags = 5;
-    source.elements.emplace_back(new Shape_Elements());
+    Shapes source("outline");
+    source.Rotation = 5;
+    source.Elements.emplace_back(new Shape_Elements());
     Shapes::ptr_t copy(source.Clone());
     EXPECT_EQ(copy->refCount(), 1u);
     EXPECT_NE(copy->tag(), source.tag());
-    EXPECT_EQ(copy->name, source.name);
-    EXPECT_EQ(copy->flags, 5u);
-    ASSERT_EQ(copy->elements.size(), 1u);
-    EXPECT_EQ(copy->elements[0].get(), source.elements[0].get());
-    EXPECT_EQ(source.elements[0]->refCount(), 2u);
+    EXPECT_EQ(copy->Name, source.Name);
+    EXPECT_EQ(copy->Rotation, 5.0f);
+    ASSERT_EQ(copy->Elements.size(), 1u);
+    EXPECT_EQ(copy->Elements[0].get(), source.Elements[0].get());
+    EXPECT_EQ(source.Elements[0]->refCount(), 2u);
 }
 
 } // namespace

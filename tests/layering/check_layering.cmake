@@ -41,6 +41,7 @@ set(LAYERS
   "filters/shadowVexlor"
   "filters"
   "RPC/product"
+  "gui/mainwindow"
   "gui"
   "resources"
 )
@@ -54,7 +55,7 @@ set(BELOW_RPC "application;pixel")
 set(BELOW_processing "pixel")
 set(BELOW_GPGPU "app;pixel")
 set(BELOW_gui/style "application")
-set(BELOW_gui/widgets "gui/style;cmm/screen")
+set(BELOW_gui/widgets "gui/style;cmm/screen;pixel")
 set(BELOW_gui/presets "gui/widgets;pixel")
 set(BELOW_compositing "app;processing")
 set(BELOW_document "compositing")
@@ -71,12 +72,14 @@ set(BELOW_filters/fastVexlor "filters/records;GPGPU;processing")
 set(BELOW_filters/shadowVexlor "filters/records;GPGPU")
 set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor;gui/presets;workspace")
 set(BELOW_RPC/product "RPC;filters/records")
-set(BELOW_gui "RPC/product;filters;gui/widgets;gui/style")
+set(BELOW_gui/mainwindow "GPGPU;gui/widgets")
+set(BELOW_gui "RPC/product;filters;gui/mainwindow")
 set(BELOW_resources "")
 
 # Folders that are parts of one library: a test in a part's test folder is a
 # test of the library and may include what the library reaches.
 set(PARTS_OF_filters "filters/records;filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
+set(PARTS_OF_gui "gui/mainwindow")
 
 # What every test program may include besides its layer's reach: the
 # application object it may have to start.

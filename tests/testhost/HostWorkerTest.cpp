@@ -485,6 +485,66 @@ TEST_F(HostWindow, TheGreyComboShowsTheBrightenedArrowAndTheFocusOutline) {
     EXPECT_EQ(focus[1], focus[3]) << "focused, the outline is OnKeyBoardFocusColor";
 }
 
+// The run without the window, on the X display: the progress window shows
+// the product's title, the mode's text and the application icon as a
+// visible modal tool window, its bar never goes back and ends full, and its
+// grab is a drawn window; the output equals the display-less run's.
+TEST_F(HostWindow, TheRunWithoutTheWindowShowsItsProgressWindow) {
+    namespace DS = Zelvo::DataStorage;
+    const int w = 1400, h = 1000;
+    const DS::PixelPlane photo =
+        ZelvoTest::photoPlane(ZelvoTest::PhotoSpec{ZelvoTest::PhotoModel::RGB, DS::kTypeU8, false, w, h, 11});
+    QImage source(w, h, QImage::Format_RGB888);
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<unsigned char> bytes = ZelvoTest::channelBytes(photo, DS::ChannelId(DS::kChannelRed + c));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) source.scanLine(y)[3 * x + c] = bytes[std::size_t(y * w + x)];
+    }
+    const std::string in = m_folder.file("photo.png");
+    ASSERT_TRUE(source.save(QString::fromStdString(in)));
+    const std::string report = m_folder.file("progress.txt");
+
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--mode", "1", in,
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_PROGRESS_REPORT"] = report;
+    onRealDisplay(shown);
+    const ProcessResult run = runProcess(shown);
+    ASSERT_EQ(run.exitCode(), 0) << run.err;
+
+    const QStringList lines = QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("title ") + Zelvo::runWindowTitle());
+    const QStringList text = lines[1].mid(5).split(QLatin1Char('|'));
+    ASSERT_EQ(text.size(), 2);
+    EXPECT_FALSE(text[0].isEmpty());
+    EXPECT_EQ(text[0], text[1]) << "the mode's text";
+    EXPECT_EQ(lines[2], QStringLiteral("icon 32x32"));
+    EXPECT_EQ(lines[3], QStringLiteral("window visible 1 modal 1 tool 1"));
+    const QStringList values = lines[4].mid(7).split(QLatin1Char(','));
+    ASSERT_GE(values.size(), 2) << lines[4].toStdString();
+    EXPECT_EQ(values.first().toInt(), 0);
+    for (int i = 1; i < values.size(); ++i)
+        EXPECT_GE(values[i].toInt(), values[i - 1].toInt()) << "the bar went back: " << lines[4].toStdString();
+    EXPECT_EQ(values.last().toInt(), 10000);
+    const QStringList grab = lines[5].split(QLatin1Char(' '));
+    ASSERT_EQ(grab.size(), 4);
+    const QStringList size = grab[1].split(QLatin1Char('x'));
+    EXPECT_GE(size[0].toInt(), 350);
+    EXPECT_LE(size[1].toInt(), 56);
+    EXPECT_GT(grab[3].toInt(), 20) << "the grab shows an icon, a text and a bar";
+    EXPECT_EQ(grab[1], QStringLiteral("%1x%2").arg(size[0], size[1]));
+    EXPECT_FALSE(QImage(QString::fromStdString(report + ".png")).isNull());
+
+    ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in,
+                     m_folder.file("headless.png")};
+    const ProcessResult ran = runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
+    EXPECT_EQ(readFile(m_folder.file("shown.png")), readFile(m_folder.file("headless.png")))
+        << "the run on the display writes the display-less result";
+}
+
 // The window switched to ZelvoStyle: the Apply button shows the flat
 // Button fill inside a Midlight frame, and Apply still writes the headless
 // result.

@@ -1,5 +1,7 @@
 #include "gui/widgets/ColorWidget.h"
 
+#include "gui/widgets/DefaultColorDialog.h"
+
 #include "cmm/DragAndDropColorExchange.h"
 #include "gui/style/StyleOptions.h"
 #include "gui/widgets/ScreenColors.h"
@@ -22,15 +24,10 @@ using DataStorage::ColorExchange;
 ColorDialogRoutine ColorDialogFunction = &defaultColorDialog;
 
 void defaultColorDialog(ColorExchange* value, QWidget* parent, const QString& title) {
-    QColorDialog dialog(value ? value->toQColor() : QColor(Qt::black), parent);
-    dialog.setWindowTitle(title);
+    // The dialog hands the chosen colour to the parent's onColorSelected.
+    DefaultColorDialog dialog(value ? value->toQColor() : QColor(Qt::black), parent, title);
     dialog.setOption(QColorDialog::ShowAlphaChannel, false);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QColor chosen = dialog.currentColor();
-    auto* button = qobject_cast<ColorWidget*>(parent);
-    if (button)
-        button->onColorSelected(chosen.isValid() ? ColorExchange(chosen) : ColorExchange(QColor(Qt::transparent)));
+    dialog.exec();
 }
 
 ColorWidget::ColorWidget(QWidget* parent) : QWidget(parent) {

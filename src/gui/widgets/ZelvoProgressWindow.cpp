@@ -6,11 +6,22 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
 
 constexpr int kIconSize = 32;
 
+ZelvoProgressWindow::TestHook& testHook() {
+    static ZelvoProgressWindow::TestHook hook;
+    return hook;
+}
+
 } // namespace
+
+void ZelvoProgressWindow::setTestHook(TestHook hook) {
+    testHook() = std::move(hook);
+}
 
 ZelvoProgressWindow::ZelvoProgressWindow(const QString& text, const QString& title, int minimum, int maximum,
                                          QWidget* parent)
@@ -71,6 +82,8 @@ void ZelvoProgressWindow::setMaximum(int maximum) {
 void ZelvoProgressWindow::setValue(int value) {
     m_ui->progressBar->setValue(value);
     m_lastValue = value;
+    if (const TestHook& hook = testHook())
+        hook(*this);
 }
 
 void ZelvoProgressWindow::setText(const QString& text) {

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -36,6 +37,11 @@ public:
     QLabel* statusLabel() const;
     QLabel* iconLabel() const;
     int lastValue() const { return m_lastValue; }
+
+    // Called after every setValue (for the product's test worker); empty by
+    // default. Interface thread only.
+    using TestHook = std::function<void(ZelvoProgressWindow&)>;
+    static void setTestHook(TestHook hook);
 
     // A counter the window follows in updateProgress(); null detaches it.
     // It must outlive the window or be detached first.

@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>打开图像</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>图像另存为</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>关于程序</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>首选项</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Cancel the result</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>重做</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>批处理</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>分享</translation>
+    </message>
+    <message>
+        <source>LoadImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;打开图像&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此按钮打开要处理的图像。右键单击此按钮可显示最近使用的文件列表。&lt;br&gt;您也可以将图像拖到程序的工作区中。</translation>
+    </message>
+    <message>
+        <source>SaveImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;图像另存为&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此按钮打开&lt;b&gt;另存为&lt;/b&gt;对话框以保存处理后的图像。</translation>
+    </message>
+    <message>
+        <source>Print_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;打印&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此按钮打开&lt;b&gt;打印&lt;/b&gt;对话框。</translation>
+    </message>
+    <message>
+        <source>Help_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;帮助&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;帮助文件在安装程序时复制到您的计算机上。&lt;br&gt;按此按钮打开程序的帮助文件。快捷键为&lt;b&gt;F1&lt;/b&gt;。</translation>
+    </message>
+    <message>
+        <source>Info_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;关于程序&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此按钮打开显示程序版本及其网站地址的窗口。</translation>
+    </message>
+    <message>
+        <source>Apply_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;应用&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此按钮将结果应用到图像并关闭插件。</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;首选项&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此按钮打开&lt;b&gt;首选项&lt;/b&gt;对话框以更改程序的选项。</translation>
+    </message>
+    <message>
+        <source>Run_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;运行&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此按钮使用当前设置开始处理图像。&lt;br&gt;更改其他参数后，需要再次按此按钮，以便使用新设置重新处理图像。</translation>
+    </message>
+    <message>
+        <source>Cancel_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;取消&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;单击此按钮可关闭插件而不保存更改。</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;撤销&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;使用此按钮撤销上一次操作。可以连续撤销多次操作。</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;重做&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;使用此按钮恢复上一次撤销的操作。可以连续恢复多次操作。</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;批处理&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此按钮打开&lt;b&gt;批处理&lt;/b&gt;对话框以自动处理一系列图像。</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;分享&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此按钮可将程序中的图片发布到社交网络。</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>不应用(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>应用(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>是否将更改应用到 %1？</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>是否应用更改？</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>问题、警告或消息</translation>
+    </message>
+</context>
+<context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
@@ -13,6 +158,21 @@
     <message>
         <source>Select Color</source>
         <translation>选择颜色</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
 </context>
 <context>

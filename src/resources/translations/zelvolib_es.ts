@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="en">
 <context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Abrir imagen</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Guardar imagen como</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Acerca del programa</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ejecutar</translation>
+    </message>
+    <message>
+        <source>Cancel the result</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Procesamiento por lotes</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Compartir</translation>
+    </message>
+    <message>
+        <source>LoadImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Abrir imagen&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El botón abre una imagen para procesarla. Un clic derecho en este botón muestra la lista de archivos recientes.&lt;br&gt;También puede arrastrar la imagen al área de trabajo del programa.</translation>
+    </message>
+    <message>
+        <source>SaveImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Guardar imagen como&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El botón abre el cuadro de diálogo &lt;b&gt;Guardar como&lt;/b&gt; para guardar la imagen procesada.</translation>
+    </message>
+    <message>
+        <source>Print_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Imprimir&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El botón abre el cuadro de diálogo &lt;b&gt;Imprimir&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Help_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Ayuda&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Los archivos de ayuda se copian en su equipo durante la instalación del programa.&lt;br&gt;Pulse este botón para abrir la ayuda del programa. La tecla de acceso rápido es &lt;b&gt;F1&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Info_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Acerca del programa&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El botón abre la ventana con la versión del programa y la dirección de su sitio web.</translation>
+    </message>
+    <message>
+        <source>Apply_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Aplicar&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El botón aplica el resultado a la imagen y cierra el complemento.</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Preferencias&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El botón abre el cuadro de diálogo &lt;b&gt;Preferencias&lt;/b&gt; para cambiar las opciones del programa.</translation>
+    </message>
+    <message>
+        <source>Run_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Ejecutar&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El botón inicia el procesamiento de la imagen con la configuración actual. &lt;br&gt;Si cambia otros parámetros, debe pulsar el botón de nuevo para procesar la imagen con la nueva configuración.</translation>
+    </message>
+    <message>
+        <source>Cancel_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Cancelar&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Haga clic en el botón para cerrar el complemento sin guardar los cambios.</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Deshacer&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Use el botón para deshacer la última operación. Es posible deshacer varias operaciones seguidas.</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Rehacer&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Use el botón para rehacer la última operación deshecha. Es posible rehacer varias operaciones seguidas.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Procesamiento por lotes&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El botón abre el cuadro de diálogo &lt;b&gt;Procesamiento por lotes&lt;/b&gt; para procesar automáticamente una serie de imágenes.</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Compartir&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El botón permite publicar imágenes del programa en las redes sociales.</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Atención</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;No aplicar</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Aplicar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>¿Desea aplicar los cambios a %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>¿Desea aplicar los cambios?</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Pregunta, advertencia o mensaje</translation>
+    </message>
+</context>
+<context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
@@ -13,6 +158,21 @@
     <message>
         <source>Select Color</source>
         <translation>Seleccionar color</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidad</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posición</translation>
     </message>
 </context>
 <context>

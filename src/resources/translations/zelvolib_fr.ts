@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Ouvrir une image</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Enregistrer l&apos;image sous</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>À propos du programme</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Lancer</translation>
+    </message>
+    <message>
+        <source>Cancel the result</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annuler l&apos;action</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rétablir</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Traitement par lots</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>LoadImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Ouvrir une image&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre une image à traiter. Un clic droit sur ce bouton affiche la liste des fichiers récents.&lt;br&gt;Vous pouvez aussi faire glisser l&apos;image dans l&apos;espace de travail du programme.</translation>
+    </message>
+    <message>
+        <source>SaveImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Enregistrer l&apos;image sous&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la boîte de dialogue &lt;b&gt;Enregistrer sous&lt;/b&gt; pour enregistrer l&apos;image traitée.</translation>
+    </message>
+    <message>
+        <source>Print_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Imprimer&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la boîte de dialogue &lt;b&gt;Imprimer&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Help_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Aide&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Les fichiers d&apos;aide sont copiés sur votre ordinateur lors de l&apos;installation du programme.&lt;br&gt;Appuyez sur ce bouton pour ouvrir l&apos;aide du programme. Le raccourci clavier est &lt;b&gt;F1&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Info_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;À propos du programme&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la fenêtre indiquant la version du programme et l&apos;adresse de son site web.</translation>
+    </message>
+    <message>
+        <source>Apply_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Appliquer&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le bouton applique le résultat à l&apos;image et ferme le module.</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Préférences&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la boîte de dialogue &lt;b&gt;Préférences&lt;/b&gt; pour modifier les options du programme.</translation>
+    </message>
+    <message>
+        <source>Run_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Lancer&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le bouton lance le traitement de l&apos;image avec les paramètres actuels. &lt;br&gt;Si vous modifiez d&apos;autres paramètres, appuyez de nouveau sur le bouton pour traiter l&apos;image avec les nouveaux réglages.</translation>
+    </message>
+    <message>
+        <source>Cancel_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Annuler&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le bouton pour fermer le module sans enregistrer les modifications.</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Annuler l&apos;action&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Utilisez le bouton pour annuler la dernière opération. Plusieurs opérations successives peuvent être annulées.</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Rétablir&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Utilisez le bouton pour rétablir la dernière opération annulée. Plusieurs opérations successives peuvent être rétablies.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Traitement par lots&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le bouton ouvre la boîte de dialogue &lt;b&gt;Traitement par lots&lt;/b&gt; pour traiter automatiquement une série d&apos;images.</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Partager&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le bouton permet de publier des images du programme sur les réseaux sociaux.</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;Ne pas appliquer</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Appliquer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Voulez-vous appliquer les modifications à %1 ?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Voulez-vous appliquer les modifications ?</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Question, avertissement ou message</translation>
+    </message>
+</context>
+<context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
@@ -13,6 +158,21 @@
     <message>
         <source>Select Color</source>
         <translation>Choisir une couleur</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacité</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Apri immagine</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Salva immagine con nome</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Stampa</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Guida</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Informazioni sul programma</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Applica</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferenze</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Esegui</translation>
+    </message>
+    <message>
+        <source>Cancel the result</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Annulla azione</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Ripeti</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Elaborazione batch</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Condividi</translation>
+    </message>
+    <message>
+        <source>LoadImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Apri immagine&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre un&apos;immagine da elaborare. Un clic destro su questo pulsante mostra l&apos;elenco dei file recenti.&lt;br&gt;È anche possibile trascinare l&apos;immagine nell&apos;area di lavoro del programma.</translation>
+    </message>
+    <message>
+        <source>SaveImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Salva immagine con nome&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra &lt;b&gt;Salva con nome&lt;/b&gt; per salvare l&apos;immagine elaborata.</translation>
+    </message>
+    <message>
+        <source>Print_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Stampa&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra &lt;b&gt;Stampa&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Help_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Guida&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;I file della guida vengono copiati sul computer durante l&apos;installazione del programma.&lt;br&gt;Premere questo pulsante per aprire la guida del programma. Il tasto di scelta rapida è &lt;b&gt;F1&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Info_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Informazioni sul programma&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra con la versione del programma e l&apos;indirizzo del suo sito web.</translation>
+    </message>
+    <message>
+        <source>Apply_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Applica&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il pulsante applica il risultato all&apos;immagine e chiude il plugin.</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Preferenze&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra &lt;b&gt;Preferenze&lt;/b&gt; per modificare le opzioni del programma.</translation>
+    </message>
+    <message>
+        <source>Run_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Esegui&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il pulsante avvia l&apos;elaborazione dell&apos;immagine con le impostazioni correnti. &lt;br&gt;Se si modificano altri parametri, occorre premere di nuovo il pulsante per elaborare l&apos;immagine con le nuove impostazioni.</translation>
+    </message>
+    <message>
+        <source>Cancel_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Annulla&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Fare clic sul pulsante per chiudere il plugin senza salvare le modifiche.</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Annulla azione&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Usare il pulsante per annullare l&apos;ultima operazione. È possibile annullare più operazioni di seguito.</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Ripeti&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Usare il pulsante per ripristinare l&apos;ultima operazione annullata. È possibile ripristinare più operazioni di seguito.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Elaborazione batch&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il pulsante apre la finestra &lt;b&gt;Elaborazione batch&lt;/b&gt; per elaborare automaticamente una serie di immagini.</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Condividi&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il pulsante consente di pubblicare le immagini del programma sui social network.</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Attenzione</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;Non applicare</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Applica</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Applicare le modifiche a %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Applicare le modifiche?</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Avviso</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Domanda, avviso o messaggio</translation>
+    </message>
+</context>
+<context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
@@ -13,6 +158,21 @@
     <message>
         <source>Select Color</source>
         <translation>Seleziona colore</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Colore</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacità</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posizione</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>画像を開く</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>名前を付けて画像を保存</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>プログラムについて</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>環境設定</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>Cancel the result</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>バッチ処理</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>共有</translation>
+    </message>
+    <message>
+        <source>LoadImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;画像を開く&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;処理する画像を開きます。このボタンを右クリックすると、最近使ったファイルの一覧が表示されます。&lt;br&gt;画像をプログラムの作業領域にドラッグすることもできます。</translation>
+    </message>
+    <message>
+        <source>SaveImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;名前を付けて画像を保存&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;処理した画像を保存するための&lt;b&gt;名前を付けて保存&lt;/b&gt;ダイアログを開きます。</translation>
+    </message>
+    <message>
+        <source>Print_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;印刷&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;&lt;b&gt;印刷&lt;/b&gt;ダイアログを開きます。</translation>
+    </message>
+    <message>
+        <source>Help_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;ヘルプ&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;ヘルプファイルはプログラムのインストール時にコンピューターにコピーされます。&lt;br&gt;このボタンを押すとプログラムのヘルプが開きます。ショートカットキーは&lt;b&gt;F1&lt;/b&gt;です。</translation>
+    </message>
+    <message>
+        <source>Info_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;プログラムについて&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プログラムのバージョンとウェブサイトのアドレスを示すウィンドウを開きます。</translation>
+    </message>
+    <message>
+        <source>Apply_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;適用&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;結果を画像に適用してプラグインを閉じます。</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;環境設定&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プログラムのオプションを変更する&lt;b&gt;環境設定&lt;/b&gt;ダイアログを開きます。</translation>
+    </message>
+    <message>
+        <source>Run_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;実行&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;現在の設定で画像処理を開始します。&lt;br&gt;ほかのパラメーターを変更した場合は、新しい設定で画像を処理し直すためにもう一度ボタンを押してください。</translation>
+    </message>
+    <message>
+        <source>Cancel_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;キャンセル&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;変更を保存せずにプラグインを閉じるには、このボタンをクリックします。</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;元に戻す&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;直前の操作を取り消します。複数の操作を続けて取り消すことができます。</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;やり直し&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;最後に取り消した操作をやり直します。複数の操作を続けてやり直すことができます。</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;バッチ処理&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;一連の画像を自動的に処理する&lt;b&gt;バッチ処理&lt;/b&gt;ダイアログを開きます。</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;共有&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プログラムから画像をソーシャルネットワークに投稿できます。</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>適用しない(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>適用(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>%1 に変更を適用しますか?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>変更を適用しますか?</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>質問、警告またはメッセージ</translation>
+    </message>
+</context>
+<context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
@@ -13,6 +158,21 @@
     <message>
         <source>Select Color</source>
         <translation>色を選択</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>カラー</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
 </context>
 <context>

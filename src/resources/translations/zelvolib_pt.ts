@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt" sourcelanguage="en">
 <context>
+    <name>CommonText</name>
+    <message>
+        <source>Load image from file</source>
+        <translation>Abrir imagem</translation>
+    </message>
+    <message>
+        <source>Save result image into file</source>
+        <translation>Salvar imagem como</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Sobre o programa</translation>
+    </message>
+    <message>
+        <source>Apply the result to the image</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferências</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Executar</translation>
+    </message>
+    <message>
+        <source>Cancel the result</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Desfazer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Refazer</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Processamento em lote</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Compartilhar</translation>
+    </message>
+    <message>
+        <source>LoadImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Abrir imagem&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O botão abre uma imagem para processamento. Um clique com o botão direito neste botão mostra a lista de arquivos recentes.&lt;br&gt;Você também pode arrastar a imagem para a área de trabalho do programa.</translation>
+    </message>
+    <message>
+        <source>SaveImage_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Salvar imagem como&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O botão abre a caixa de diálogo &lt;b&gt;Salvar como&lt;/b&gt; para salvar a imagem processada.</translation>
+    </message>
+    <message>
+        <source>Print_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Imprimir&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O botão abre a caixa de diálogo &lt;b&gt;Imprimir&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Help_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Ajuda&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Os arquivos de ajuda são copiados para o seu computador durante a instalação do programa.&lt;br&gt;Pressione este botão para abrir a ajuda do programa. A tecla de atalho é &lt;b&gt;F1&lt;/b&gt;.</translation>
+    </message>
+    <message>
+        <source>Info_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Sobre o programa&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O botão abre a janela com a versão do programa e o endereço do seu site.</translation>
+    </message>
+    <message>
+        <source>Apply_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Aplicar&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O botão aplica o resultado à imagem e fecha o plugin.</translation>
+    </message>
+    <message>
+        <source>BTN_OPTION_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Preferências&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O botão abre a caixa de diálogo &lt;b&gt;Preferências&lt;/b&gt; para alterar as opções do programa.</translation>
+    </message>
+    <message>
+        <source>Run_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Executar&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O botão inicia o processamento da imagem com as configurações atuais. &lt;br&gt;Ao alterar outros parâmetros, pressione o botão novamente para processar a imagem com as novas configurações.</translation>
+    </message>
+    <message>
+        <source>Cancel_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Cancelar&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Clique no botão para fechar o plugin sem salvar as alterações.</translation>
+    </message>
+    <message>
+        <source>BTN_UNDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Desfazer&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Use o botão para desfazer a última operação. É possível desfazer várias operações seguidas.</translation>
+    </message>
+    <message>
+        <source>BTN_REDO_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Refazer&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Use o botão para refazer a última operação desfeita. É possível refazer várias operações seguidas.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Processamento em lote&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O botão abre a caixa de diálogo &lt;b&gt;Processamento em lote&lt;/b&gt; para processar automaticamente uma série de imagens.</translation>
+    </message>
+    <message>
+        <source>BTN_SHARE_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Compartilhar&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O botão permite publicar imagens do programa nas redes sociais.</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog</name>
+    <message>
+        <source>Attention</source>
+        <translation>Atenção</translation>
+    </message>
+    <message>
+        <source>&amp;Don&apos;t apply</source>
+        <translation>&amp;Não aplicar</translation>
+    </message>
+    <message>
+        <source>&amp;Apply</source>
+        <translation>&amp;Aplicar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes to %1?</source>
+        <translation>Deseja aplicar as alterações a %1?</translation>
+    </message>
+    <message>
+        <source>Do you want to apply the changes?</source>
+        <translation>Deseja aplicar as alterações?</translation>
+    </message>
+</context>
+<context>
+    <name>WarningDlgClass</name>
+    <message>
+        <source>WarningDlg</source>
+        <translation>Aviso</translation>
+    </message>
+    <message>
+        <source>Question, Warning or Message</source>
+        <translation>Pergunta, aviso ou mensagem</translation>
+    </message>
+</context>
+<context>
     <name>ColorComponentClass</name>
     <message>
         <source>ColorComponent_Sliders_HINT</source>
@@ -13,6 +158,21 @@
     <message>
         <source>Select Color</source>
         <translation>Selecionar cor</translation>
+    </message>
+</context>
+<context>
+    <name>GradientEditor</name>
+    <message>
+        <source>Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>Posição</translation>
     </message>
 </context>
 <context>

@@ -5,12 +5,12 @@
 #include "gui/presets/PresetsUI.h"
 
 #include "gui/widgets/WidgetTestKit.h"
+#include "support/TranslationFiles.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QMap>
 #include <QToolButton>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -27,8 +27,6 @@ static void registerPresetTranslations() {
 namespace {
 
 using Text = std::pair<QString, QString>;  // context, source
-
-const char* const kLanguages[] = {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"};
 
 // The translatable texts of a designer form, in the context of its class.
 std::vector<Text> formTexts(const QString& file) {
@@ -54,43 +52,23 @@ std::vector<Text> formTexts(const QString& file) {
     return out;
 }
 
-// "context|source" -> translation (empty when unfinished) of one .ts file.
-QMap<QString, QString> translations(const QString& file) {
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-    QXmlStreamReader xml(&f);
-    QString context, source;
-    QMap<QString, QString> found;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("name"))
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("source"))
-            source = xml.readElementText();
-        else if (xml.name() == QLatin1String("translation")) {
-            const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-            const QString text = xml.readElementText();
-            found.insert(context + QLatin1Char('|') + source, unfinished ? QString() : text);
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << file.toStdString();
-    return found;
-}
-
-void expectTranslated(const char* prefix, const std::vector<Text>& texts) {
-    for (const char* language : kLanguages) {
-        const QMap<QString, QString> found = translations(
-            QStringLiteral(ZELVO_TRANSLATIONS_DIR "/%1_%2.ts").arg(QLatin1String(prefix), QLatin1String(language)));
+void expectTranslated(const char* family, const std::vector<Text>& texts) {
+    for (const char* language : TestSupport::kTranslationLanguages) {
+        const QString file = TestSupport::translationFile(QStringLiteral(ZELVO_TRANSLATIONS_DIR), QLatin1String(family),
+                                                          QLatin1String(language));
+        QString error;
+        const TestSupport::TranslationContexts found = TestSupport::readTranslationFile(file, &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         for (const Text& t : texts) {
-            const QString key = t.first + QLatin1Char('|') + t.second;
-            ASSERT_TRUE(found.contains(key)) << prefix << " " << language << ": " << key.toStdString();
-            EXPECT_FALSE(found.value(key).isEmpty()) << prefix << " " << language << ": " << key.toStdString()
-                                                     << " unfinished";
+            const std::string key = (t.first + QLatin1Char('|') + t.second).toStdString();
+            const TestSupport::TranslatedTexts context = found.value(t.first);
+            ASSERT_TRUE(context.contains(t.second)) << family << " " << language << ": " << key;
+            const TestSupport::TranslatedText text = context.value(t.second);
+            EXPECT_FALSE(text.unfinished) << family << " " << language << ": " << key << " unfinished";
+            EXPECT_FALSE(text.translation.isEmpty()) << family << " " << language << ": " << key << " empty";
             if (t.second.endsWith(QLatin1String("TEXT hint"))) {
-                EXPECT_TRUE(found.value(key).contains(QLatin1String("<b><span style=\"color:#18115A\">")))
-                    << language << ": " << key.toStdString() << " is no rich-text hint";
+                EXPECT_TRUE(text.translation.contains(QLatin1String("<b><span style=\"color:#18115A\">")))
+                    << language << ": " << key << " is no rich-text hint";
             }
         }
     }

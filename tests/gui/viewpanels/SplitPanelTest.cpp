@@ -8,6 +8,7 @@
 
 #include "gui/style/Style.h"
 #include "gui/widgets/SettingsContextKit.h"
+#include "support/TranslationFiles.h"
 #include "support/WidgetApplication.h"
 #include "view/ImageWindow.h"
 
@@ -15,15 +16,12 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QColorDialog>
-#include <QFile>
 #include <QHBoxLayout>
-#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QXmlStreamReader>
 
 #include <QTranslator>
 
@@ -466,33 +464,21 @@ TEST_F(Split, TheToolTipsExistInEveryLanguage) {
         {"To set a tab mode or anything split mode", "Set Image View Mode"},
         {"To swap views in split mode", "Swap the positions of the original image and result"},
         {"To set a color of view background", "Change background color for the main window"}};
-    for (const char* language : {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"}) {
-        QFile file(QStringLiteral(ZELVO_TRANSLATIONS_DIR "/zelvolib_%1.ts").arg(QLatin1String(language)));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language;
-        QXmlStreamReader xml(&file);
-        QString context, source;
-        QMap<QString, QString> found; // source -> translation, empty when unfinished
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == QLatin1String("name"))
-                context = xml.readElementText();
-            if (xml.name() == QLatin1String("source"))
-                source = xml.readElementText();
-            if (xml.name() == QLatin1String("translation") && context == QLatin1String("SplitPanel")) {
-                const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-                const QString translation = xml.readElementText();
-                found.insert(source, unfinished ? QString() : translation);
-            }
-        }
-        ASSERT_FALSE(xml.hasError()) << language;
+    for (const char* language : TestSupport::kTranslationLanguages) {
+        QString error;
+        const TestSupport::TranslationContexts contexts = TestSupport::readTranslationFile(
+            TestSupport::translationFile(QStringLiteral(ZELVO_TRANSLATIONS_DIR), QStringLiteral("zelvolib"),
+                                         QLatin1String(language)),
+            &error);
+        ASSERT_TRUE(error.isEmpty()) << language << ": " << error.toStdString();
+        const TestSupport::TranslatedTexts found = contexts.value(QStringLiteral("SplitPanel"));
         for (const auto& t : texts) {
             const QString key = QString::fromLatin1(t.first);
             ASSERT_TRUE(found.contains(key)) << language << ": " << t.first;
-            EXPECT_FALSE(found.value(key).isEmpty()) << language << ": " << t.first << " unfinished";
+            EXPECT_FALSE(found.value(key).unfinished) << language << ": " << t.first << " unfinished";
+            EXPECT_FALSE(found.value(key).translation.isEmpty()) << language << ": " << t.first << " empty";
             if (QLatin1String(language) == QLatin1String("en")) {
-                EXPECT_EQ(found.value(key), QString::fromLatin1(t.second));
+                EXPECT_EQ(found.value(key).translation, QString::fromLatin1(t.second));
             }
         }
         // The custom colour's menu is shown untranslated.

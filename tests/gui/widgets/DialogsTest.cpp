@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 // The application icon files and the tests' skin images; Q_INIT_RESOURCE
@@ -29,6 +30,7 @@
 static void initDialogBundles() {
     Q_INIT_RESOURCE(zelvolib);
     Q_INIT_RESOURCE(skins);
+    Q_INIT_RESOURCE(zelvolib_translations);
 }
 
 namespace {
@@ -95,6 +97,37 @@ TEST_F(Dialogs, AnOptionDialogFrameHasTheShadowMarginsAndItsCloseButtonInTheTitl
     QTest::mouseClick(dialog.closeButton(), Qt::LeftButton);
     EXPECT_TRUE(closed);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(Dialogs, TheTitleBarFollowsTheInterfaceScale) {
+    struct Case {
+        double scale;
+        int side, fromRight, top, separator, iconLeft, iconSide;
+    };
+    // At 1.5: 16 -> 24, 24 -> 36, 6 -> 9, 27 -> 40 (truncated), 8 -> 12.
+    const Case cases[] = {{1.0, 16, 24, 6, 26, 8, 16}, {1.5, 24, 36, 9, 39, 12, 24}, {2.0, 32, 48, 12, 53, 16, 32}};
+    for (const Case& c : cases) {
+        ScopedProgramStyle style("ZelvoStyle", c.scale);
+        FileOptionsDialog dialog(nullptr, 29 | FileOptionsDialog::FrameMaximizeButton);
+        dialog.setWindowTitle(QStringLiteral("Options"));
+        dialog.resize(400, 300);
+        dialog.show();
+        const QRect r = dialog.contentsRect();
+        EXPECT_EQ(dialog.closeButton()->geometry(), QRect(r.right() - c.fromRight + 1, r.top() + c.top, c.side, c.side))
+            << c.scale;
+        EXPECT_EQ(dialog.maximizeButton()->geometry(),
+                  QRect(r.right() - 2 * c.fromRight + 1, r.top() + c.top, c.side, c.side))
+            << c.scale;
+        RecordingPaintDevice device(dialog.size());
+        dialog.render(&device, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        bool separator = false;
+        for (const PaintedPrimitive& p : device.ofKind(PaintedPrimitive::Line))
+            separator = separator || p.line.y1() == r.top() + c.separator;
+        EXPECT_TRUE(separator) << c.scale;
+        const auto texts = device.ofKind(PaintedPrimitive::Text);
+        ASSERT_EQ(texts.size(), 1u) << c.scale;
+        EXPECT_EQ(texts[0].point.x(), r.left() + c.iconLeft + c.iconSide - 1 + int(4 * c.scale)) << c.scale;
+    }
 }
 
 TEST_F(Dialogs, AnOptionDialogPaintsItsPanelIconBoldTitleAndSeparator) {
@@ -486,6 +519,27 @@ TEST_F(Dialogs, TheUnappliedChangesQuestionNamesTheDocumentWhenThereIsOne) {
         EXPECT_TRUE(applyIsDefault);
         EXPECT_NE(focused, nullptr) << "Apply does not have the focus";
     }
+}
+
+TEST_F(Dialogs, TheQuestionsSpeakTheLanguageOfTheInterface) {
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/translate/Translations/zelvolib_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    QString title, label;
+    QStringList buttons;
+    answerModal([] { return Zelvo::GUI::askToSaveChanges(nullptr, QStringLiteral("Foto")); },
+                [&](QWidget* d) {
+                    title = d->windowTitle();
+                    for (QLabel* l : d->findChildren<QLabel*>()) label += l->text();
+                    for (QPushButton* b : d->findChildren<QPushButton*>()) buttons << b->text();
+                    key(d, Qt::Key_Escape);
+                });
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(title, QStringLiteral("Achtung"));
+    EXPECT_EQ(label, QStringLiteral("M\u00f6chten Sie die \u00c4nderungen auf Foto anwenden?"));
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Anwenden"), QStringLiteral("&Nicht anwenden"),
+                                    QStringLiteral("Abbrechen")}));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QSpacerItem>
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <utility>
 
 namespace {
@@ -50,6 +52,8 @@ TEST_F(ProgressWindow, TheFormShowsTitleTextIconAndAnEmptyBarInAHiddenModalToolW
     // Icon first, then the column of text and bar.
     EXPECT_LT(window.iconLabel()->geometry().right(), window.statusLabel()->geometry().left());
     EXPECT_LT(window.statusLabel()->geometry().bottom(), window.progressBar()->geometry().top());
+    EXPECT_GE(window.statusLabel()->height(), window.statusLabel()->fontMetrics().height())
+        << "the status text has no room";
 }
 
 TEST_F(ProgressWindow, RangeSlotsStoreTheRangeThatStopBringsBack) {
@@ -110,6 +114,49 @@ TEST_F(ProgressWindow, TheStatusTextIsReplacedByBothTextSlots) {
     EXPECT_EQ(window.text(), QStringLiteral("Correction image..."));
     window.SetStatus(QStringLiteral("Fast enhance image..."));
     EXPECT_EQ(window.text(), QStringLiteral("Fast enhance image..."));
+}
+
+// Counts the mouse presses and key presses that reach the window's widgets.
+class InputCounter : public QObject {
+public:
+    explicit InputCounter(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~InputCounter() override { qApp->removeEventFilter(this); }
+    int inputs = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool input = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
+        if (input && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) ++inputs;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+TEST_F(ProgressWindow, SettingTheTextLetsNoWaitingInputThrough) {
+    ZelvoProgressWindow window(QStringLiteral("Enhance image..."), QStringLiteral("Vexlor"), 0, 10000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    InputCounter counter(&window);
+    // A click and a key press wait in the window system's queue, as they do
+    // while the run polls its calculation.
+    QWindow* handle = window.windowHandle();
+    const QPoint at(60, 15);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        handle, at, handle->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        handle, at, handle->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        handle, QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+
+    window.setText(QStringLiteral("Correction image..."));
+    EXPECT_EQ(window.text(), QStringLiteral("Correction image..."));
+    EXPECT_EQ(counter.inputs, 0) << "input got through while the text was set";
+
+    // The input was waiting, not lost.
+    QWindowSystemInterface::flushWindowSystemEvents();
+    EXPECT_GE(counter.inputs, 2) << "the click and the key";
 }
 
 TEST_F(ProgressWindow, EscapeOrClosingFinishesTheWindow) {

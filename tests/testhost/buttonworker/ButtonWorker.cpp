@@ -15,6 +15,14 @@
 // box's arrow match the arrow image brightened to 150 and to 100 percent
 // ("arrow150 N/M arrow100 K/M"), then focuses the box and writes its grabbed
 // top edge beside OnKeyBoardFocusColor ("focus R;G;B outline R;G;B").
+// With VEXLOR_TEST_PROGRESS_REPORT naming a file, every value the progress
+// window of a run without the window is given rewrites that file: the
+// window's title, its text beside the mode's text in the run's language, the
+// icon's size, whether it is a visible modal tool window, every value so far
+// and the size and colour count of its grab, which is kept beside the
+// report as "<file>.png". The worker then stays on the X display also in a
+// run without --show (where vexlor-host puts it on the minimal platform,
+// which draws no text).
 // Lets the tests drive
 // vexlor-host --show as a program.
 
@@ -26,6 +34,7 @@
 #include "gui/style/Palette.h"
 #include "gui/style/Style.h"
 #include "gui/style/ZelvoStyle.h"
+#include "gui/widgets/ZelvoProgressWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,11 +43,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QSet>
 #include <QPushButton>
 #include <QStyle>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,6 +171,33 @@ void reportCombo(PluginUI& ui, const char* path) {
                '\n');
 }
 
+void reportProgress(ZelvoProgressWindow& window, const char* path, std::vector<int>& values) {
+    values.push_back(window.value());
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write("title " + window.windowTitle().toUtf8() + '\n');
+    file.write("text " + window.text().toUtf8() + '|' +
+               QCoreApplication::translate("Vexlor", "Enhance image...").toUtf8() + '\n');
+    const QPixmap* icon = window.iconLabel()->pixmap();
+    file.write("icon " + (icon && !icon->isNull() ? QByteArray::number(icon->width()) + 'x' +
+                                                         QByteArray::number(icon->height())
+                                                   : QByteArray("none")) +
+               '\n');
+    file.write("window visible " + QByteArray::number(window.isVisible()) + " modal " +
+               QByteArray::number(window.isModal()) + " tool " +
+               QByteArray::number(window.windowType() == Qt::Tool) + '\n');
+    QByteArray list;
+    for (int v : values) list += (list.isEmpty() ? "" : ",") + QByteArray::number(v);
+    file.write("values " + list + '\n');
+    const QImage grabbed = window.grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < grabbed.height(); ++y)
+        for (int x = 0; x < grabbed.width(); ++x) colours.insert(grabbed.pixel(x, y));
+    file.write("grab " + QByteArray::number(grabbed.width()) + 'x' + QByteArray::number(grabbed.height()) +
+               " colours " + QByteArray::number(colours.size()) + '\n');
+    grabbed.save(QString::fromLocal8Bit(path) + QStringLiteral(".png"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +208,13 @@ int main(int argc, char** argv) {
     const char* skin = std::getenv("VEXLOR_TEST_SKIN_REPORT");
     const char* panel = std::getenv("VEXLOR_TEST_PANEL_REPORT");
     const char* combo = std::getenv("VEXLOR_TEST_COMBO_REPORT");
+    const char* progress = std::getenv("VEXLOR_TEST_PROGRESS_REPORT");
+    if (progress && *progress) {
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        auto values = std::make_shared<std::vector<int>>();
+        ZelvoProgressWindow::setTestHook(
+            [progress, values](ZelvoProgressWindow& window) { reportProgress(window, progress, *values); });
+    }
     PluginUI::setTestHook([which, report, skin, panel, combo](PluginUI& ui) {
         if (combo && *combo) reportCombo(ui, combo);
         if (panel && *panel) reportPanel(ui, panel);

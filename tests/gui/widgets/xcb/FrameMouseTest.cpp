@@ -41,10 +41,12 @@ protected:
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     }
 
-    // A shown dialog at a known place, its window really mapped there.
+    // A shown dialog at a known place, its window really mapped there and
+    // raised above what other programs on the display may have opened.
     static void showAt(FileOptionsDialog& dialog, const QRect& geometry) {
         dialog.setGeometry(geometry);
         dialog.show();
+        dialog.raise();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ASSERT_TRUE(waitFor([&] { return dialog.geometry() == geometry; }));
         ASSERT_TRUE(waitFor([&] { return dialog.windowHandle()->mapToGlobal(QPoint(0, 0)) == geometry.topLeft(); }));
@@ -53,7 +55,7 @@ protected:
 
 TEST_F(FrameMouse, ThePointerOnTheLeftBandOfAResizableFrameShowsTheHorizontalGrip) {
     FileOptionsDialog dialog(nullptr, FileOptionsDialog::FrameMovable | FileOptionsDialog::FrameResizable);
-    showAt(dialog, QRect(300, 200, 400, 300));
+    showAt(dialog, QRect(1100, 800, 400, 300));
     QCursor::setPos(dialog.mapToGlobal(QPoint(200, 150)));
     EXPECT_TRUE(waitFor([&] { return dialog.cursor().shape() == Qt::ArrowCursor; }));
     QCursor::setPos(dialog.mapToGlobal(QPoint(5, 150)));
@@ -67,16 +69,16 @@ TEST_F(FrameMouse, ThePointerOnTheLeftBandOfAResizableFrameShowsTheHorizontalGri
 TEST_F(FrameMouse, ALeftEdgeDraggedPastTheMinimumWidthStopsAndThePointerStaysOnIt) {
     FileOptionsDialog dialog(nullptr, FileOptionsDialog::FrameMovable | FileOptionsDialog::FrameResizable);
     dialog.setMinimumWidth(300);
-    showAt(dialog, QRect(300, 200, 400, 300));
+    showAt(dialog, QRect(1100, 800, 400, 300));
     QWindow* window = dialog.windowHandle();
-    QCursor::setPos(QPoint(305, 350));
+    QCursor::setPos(QPoint(1105, 950));
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 150));
     // 150 to the right would leave 250; the minimum keeps 300.
     QTest::mouseMove(window, QPoint(155, 150));
     EXPECT_EQ(dialog.width(), 300);
-    EXPECT_EQ(dialog.geometry().right(), 699) << "the right edge moved";
-    EXPECT_EQ(dialog.x(), 400);
-    EXPECT_TRUE(waitFor([] { return QCursor::pos() == QPoint(405, 350); }))
+    EXPECT_EQ(dialog.geometry().right(), 1499) << "the right edge moved";
+    EXPECT_EQ(dialog.x(), 1200);
+    EXPECT_TRUE(waitFor([] { return QCursor::pos() == QPoint(1205, 950); }))
         << "pointer at " << QCursor::pos().x() << "," << QCursor::pos().y();
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(5, 150));
 }
@@ -85,25 +87,25 @@ TEST_F(FrameMouse, ARightEdgeGrowsAndShrinksFreelyWithinItsLimits) {
     FileOptionsDialog dialog(nullptr, FileOptionsDialog::FrameMovable | FileOptionsDialog::FrameResizable);
     dialog.setMinimumSize(200, 150);
     dialog.setMaximumSize(600, 500);
-    showAt(dialog, QRect(300, 200, 400, 300));
+    showAt(dialog, QRect(900, 800, 400, 300));
     QWindow* window = dialog.windowHandle();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, QPoint(385, 150));
     QTest::mouseMove(window, QPoint(435, 150));
-    EXPECT_EQ(dialog.geometry(), QRect(300, 200, 450, 300));
+    EXPECT_EQ(dialog.geometry(), QRect(900, 800, 450, 300));
     QTest::mouseMove(window, QPoint(735, 150));  // 300 more: the maximum stops it
-    EXPECT_EQ(dialog.geometry(), QRect(300, 200, 600, 300));
+    EXPECT_EQ(dialog.geometry(), QRect(900, 800, 600, 300));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(735, 150));
 }
 
 TEST_F(FrameMouse, MaximizeThenRestoreGivesTheOldGeometryBack) {
     FileOptionsDialog dialog(nullptr, FileOptionsDialog::FrameMovable | FileOptionsDialog::FrameResizable |
                                           FileOptionsDialog::FrameMaximizeButton);
-    showAt(dialog, QRect(310, 220, 420, 280));
+    showAt(dialog, QRect(1110, 820, 420, 280));
     dialog.maximizeButton()->click();
     const QRect maximized = QGuiApplication::primaryScreen()->availableGeometry().adjusted(3, 3, 20, 20);
     EXPECT_TRUE(waitFor([&] { return dialog.geometry() == maximized; }));
     dialog.maximizeButton()->click();
-    EXPECT_TRUE(waitFor([&] { return dialog.geometry() == QRect(310, 220, 420, 280); }));
+    EXPECT_TRUE(waitFor([&] { return dialog.geometry() == QRect(1110, 820, 420, 280); }));
     EXPECT_FALSE(dialog.isFrameMaximized());
 }
 
