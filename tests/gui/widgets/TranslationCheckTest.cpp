@@ -47,7 +47,10 @@ const char* const kCheckedContexts[] = {
     "QuitDialog",
     "SplitPanel",
     "StyleName",
+    "UndoRedo",
     "Vexlor",
+    "VexlorBase",
+    "VexlorFLParams",
     "WarningDlgClass",
     "ZelvoAngleParamClass",
 };
