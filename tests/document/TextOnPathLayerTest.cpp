@@ -75,6 +75,7 @@ TEST(TextOnPathPoint, PointAtDistanceWalksThePolyline) {
             {"shorter than 0.01", {{3, 3}, {3.005, 3}}, 5, {3, 3}, {1, 0}},
             {"ends in repeated points", {{0, 0}, {10, 0}, {10, 0.0001}}, 50, {10, 0}, {1, 0}},
             {"all points coincide", {{5, 5}, {5, 5}}, 2, {5, 5}, {1, 0}},
+            {"a closed outline past its end", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, 45, {0, -5}, {0, -1}},
         },
         [](const Row& r) {
             SCOPED_TRACE(r.name);
@@ -704,4 +705,30 @@ TEST_F(TextOnPath, PlacedGlyphsTakeTheOrientationOfTheirFlags) {
             EXPECT_NEAR(arc, reversed ? length - (runStart + c) : c, 1e-6) << i;
         }
     }
+}
+
+// What Render leaves alone: a text bound to a shapes layer gets its new font
+// size but is drawn by the workspace, which feeds its path again; a new
+// resolution through a turning mapping is no resolution change.
+TEST_F(TextOnPath, RenderLeavesBoundTextsAndTurnedResolutionsAlone) {
+    RenderContext context;
+    TextOnPathLayer::ptr_t layer = drawnLayer(QStringLiteral("Bound"), context);
+    layer->DetachedData().PathSourceId = 5;
+    LayerMapping doubled;
+    doubled.scale = QPointF(2, 2);
+    doubled.Set(IPoint(), QSize(100, 100));
+    TextOnPathLayer::ptr_t bound(layer->Clone());
+    bound->Render(*layer, doubled, QSize(2000, 1000), 0, nullptr, &context);
+    EXPECT_EQ(bound->data()->FontSize, 48);
+    EXPECT_EQ(bound->GetData().channel(kChannelAlpha), layer->GetData().channel(kChannelAlpha));
+
+    RenderContext withDpi;
+    *static_cast<double*>(withDpi.GetBuffer(QStringLiteral("DPI"), 1, true)) = 144;
+    LayerMapping turned;
+    turned.angle = 30;
+    turned.Set(IPoint(), QSize(100, 100));
+    TextOnPathLayer::ptr_t target(layer->Clone());
+    target->Render(*layer, turned, QSize(2000, 1000), 0, nullptr, &withDpi);
+    EXPECT_EQ(target->data(), layer->data());
+    EXPECT_EQ(target->data()->Resolution[1], 72);
 }
