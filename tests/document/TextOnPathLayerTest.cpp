@@ -657,52 +657,56 @@ TEST_F(TextOnPath, TheStrokeMarginMovesTheLayerFromItsPlacement) {
 }
 
 // Every flag combination turns and mirrors the placed glyphs by its row of
-// the orientation table, on a path at 30 degrees; the reversed path (0x4)
+// the orientation table, on paths at 30 and 0 degrees; the reversed path (0x4)
 // runs the other way, so its glyphs turn round and occupy the same stretch.
 TEST_F(TextOnPath, PlacedGlyphsTakeTheOrientationOfTheirFlags) {
     const QPointF scales[8] = {{1, 1}, {1, -1}, {1, -1}, {1, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     const QPointF start(50, 60);
-    const double length = 1000, a = 30 * M_PI / 180;
-    const QPointF along(std::cos(a), std::sin(a));
-    for (std::uint32_t flags = 0; flags < 8; ++flags) {
-        SCOPED_TRACE(flags);
-        RenderContext context;
-        Holder::ptr_t h = holderOf(QStringLiteral("Lg"));
-        h->PlacementFlags = flags;
-        h->SetPath(0, line(start, 30, length), &context);
-        const sTextOnPathLayerCache& cache = *sTextOnPathLayerCache::Get(&context);
-        ASSERT_EQ(cache.Glyphs.size(), 2u);
-        ASSERT_EQ(cache.Outlines.size(), 2u);
-        const bool reversed = flags & Holder::kReversed;
-        const double turn = reversed ? a + M_PI : a;
-        // The layout's text width: the last glyph's right edge plus one.
-        const double width = std::trunc(cache.Glyphs[1].outline.boundingRect().right() + 1.0);
-        const double runStart = reversed ? std::trunc(length - width) : 0;
-        for (std::size_t i = 0; i < 2; ++i) {
-            const QPainterPath& glyph = cache.Glyphs[i].outline;
-            const QPainterPath& placed = cache.Outlines[i];
-            ASSERT_EQ(placed.elementCount(), glyph.elementCount());
-            const QRectF r = glyph.boundingRect();
-            const QPointF g0(glyph.elementAt(0)), p0(placed.elementAt(0));
-            auto linear = [&](const QPointF& v) {
-                const QPointF m(v.x() * scales[flags].x(), v.y() * scales[flags].y());
-                return QPointF(m.x() * std::cos(turn) - m.y() * std::sin(turn),
-                               m.x() * std::sin(turn) + m.y() * std::cos(turn));
-            };
-            double worst = 0;
-            for (int k = 1; k < glyph.elementCount(); ++k) {
-                const QPointF want = p0 + linear(QPointF(glyph.elementAt(k)) - g0);
-                worst = std::max(worst, std::hypot(placed.elementAt(k).x - want.x(), placed.elementAt(k).y - want.y()));
+    const double length = 1000;
+    for (int degrees : {30, 0}) {
+        for (std::uint32_t flags = 0; flags < 8; ++flags) {
+            SCOPED_TRACE(std::to_string(degrees) + " degrees, flags " + std::to_string(flags));
+            const double a = degrees * M_PI / 180;
+            const QPointF along(std::cos(a), std::sin(a));
+            RenderContext context;
+            Holder::ptr_t h = holderOf(QStringLiteral("Lg"));
+            h->PlacementFlags = flags;
+            h->SetPath(0, line(start, degrees, length), &context);
+            const sTextOnPathLayerCache& cache = *sTextOnPathLayerCache::Get(&context);
+            ASSERT_EQ(cache.Glyphs.size(), 2u);
+            ASSERT_EQ(cache.Outlines.size(), 2u);
+            const bool reversed = flags & Holder::kReversed;
+            const double turn = reversed ? a + M_PI : a;
+            // The layout's text width: the last glyph's right edge plus one.
+            const double width = std::trunc(cache.Glyphs[1].outline.boundingRect().right() + 1.0);
+            const double runStart = reversed ? std::trunc(length - width) : 0;
+            for (std::size_t i = 0; i < 2; ++i) {
+                const QPainterPath& glyph = cache.Glyphs[i].outline;
+                const QPainterPath& placed = cache.Outlines[i];
+                ASSERT_EQ(placed.elementCount(), glyph.elementCount());
+                const QRectF r = glyph.boundingRect();
+                const QPointF g0(glyph.elementAt(0)), p0(placed.elementAt(0));
+                auto linear = [&](const QPointF& v) {
+                    const QPointF m(v.x() * scales[flags].x(), v.y() * scales[flags].y());
+                    return QPointF(m.x() * std::cos(turn) - m.y() * std::sin(turn),
+                                   m.x() * std::sin(turn) + m.y() * std::cos(turn));
+                };
+                double worst = 0;
+                for (int k = 1; k < glyph.elementCount(); ++k) {
+                    const QPointF want = p0 + linear(QPointF(glyph.elementAt(k)) - g0);
+                    worst = std::max(worst,
+                                     std::hypot(placed.elementAt(k).x - want.x(), placed.elementAt(k).y - want.y()));
+                }
+                EXPECT_LT(worst, 1e-6) << i;
+                // The glyph's anchor lands on the path at its arc length.
+                const double c = (r.left() + r.right()) / 2;
+                const QPointF anchor = p0 + linear(QPointF(c, cache.Glyphs[i].baselineY) - g0);
+                const QPointF fromStart = anchor - start;
+                const double across = fromStart.x() * -along.y() + fromStart.y() * along.x();
+                const double arc = fromStart.x() * along.x() + fromStart.y() * along.y();
+                EXPECT_LT(std::fabs(across), 1e-6) << i;
+                EXPECT_NEAR(arc, reversed ? length - (runStart + c) : c, 1e-6) << i;
             }
-            EXPECT_LT(worst, 1e-6) << i;
-            // The glyph's anchor lands on the path at its arc length.
-            const double c = (r.left() + r.right()) / 2;
-            const QPointF anchor = p0 + linear(QPointF(c, cache.Glyphs[i].baselineY) - g0);
-            const QPointF fromStart = anchor - start;
-            const double across = fromStart.x() * -along.y() + fromStart.y() * along.x();
-            const double arc = fromStart.x() * along.x() + fromStart.y() * along.y();
-            EXPECT_LT(std::fabs(across), 1e-6) << i;
-            EXPECT_NEAR(arc, reversed ? length - (runStart + c) : c, 1e-6) << i;
         }
     }
 }
