@@ -736,3 +736,17 @@ TEST_F(TextOnPath, RenderLeavesBoundTextsAndTurnedResolutionsAlone) {
     EXPECT_EQ(target->data(), layer->data());
     EXPECT_EQ(target->data()->Resolution[1], 72);
 }
+
+// Two texts drawn in turn through one render context: each render lays its
+// own text out again, so a text drawn after the other equals its first render.
+TEST_F(TextOnPath, TwoTextsTakeTurnsInOneContext) {
+    RenderContext context;
+    TextOnPathLayer::ptr_t first = drawnLayer(QStringLiteral("First"), context);
+    const std::vector<int> alone = samplesOf(*first->GetData().channel(kChannelAlpha));
+    TextOnPathLayer::ptr_t second = drawnLayer(QStringLiteral("Another"), context, 800, 30);
+    ASSERT_NE(samplesOf(*second->GetData().channel(kChannelAlpha)), alone);
+    Holder& d = first->DetachedData();
+    d.RenderPixels(QSize(2000, 1000), first->position(), &context, nullptr);
+    EXPECT_EQ(samplesOf(*first->GetData().channel(kChannelAlpha)), alone);
+    EXPECT_EQ(sTextOnPathLayerCache::Get(&context)->HolderTag, d.tag());
+}
