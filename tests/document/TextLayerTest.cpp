@@ -426,3 +426,21 @@ TEST_F(TextLayerTest, AFirstLineTallerThanTheScratchImagePaintsWithoutTheBand) {
     EXPECT_EQ(alphaIn(), whole);
     EXPECT_FALSE(changed.isEmpty());
 }
+
+// A rotation below 1e-6 degrees is drawn as no transform: one tile on the
+// simple path, which leaves the context's clip alone; a real one clips the
+// layout to each tile's source.
+TEST_F(TextLayerTest, ATinyRotationIsDrawnWithoutATransform) {
+    struct Row {
+        float rotation;
+        bool clipped;
+    };
+    ZelvoTest::runCases(std::vector<Row>{{1e-7f, false}, {0.0f, false}, {1.0f, true}}, [](const Row& r) {
+        TextLayer::sDataHolder::ptr_t h = holderOf(QStringLiteral("Hg"), 24, 150);
+        h->Rotation = r.rotation;
+        QAbstractTextDocumentLayout::PaintContext context;
+        h->RenderPixels(RectRegion(), context, nullptr);
+        EXPECT_EQ(!context.clip.isNull(), r.clipped);
+        EXPECT_GT(alphaSum(*h->Pixels.channel(kChannelAlpha)), 0);
+    });
+}
