@@ -402,3 +402,45 @@ TEST_F(TextLayerTest, APartialRenderPaintsItsAreaAsTheWholeRender) {
                   0);
     }
 }
+
+// A first line taller than the scratch image: a partial render leaves the
+// band out and still paints its area as the whole render does.
+TEST_F(TextLayerTest, AFirstLineTallerThanTheScratchImagePaintsWithoutTheBand) {
+    TextLayer::sDataHolder::ptr_t h = holderOf(QStringLiteral("H"), 460, 300);
+    const QTextLayout* first = h->Document->firstBlock().layout();
+    ASSERT_GT(first->lineCount(), 0);
+    ASSERT_GE(first->lineAt(0).height(), 2048);
+    const IRect area(0, 400, 1200, 700);
+    auto alphaIn = [&] {
+        std::vector<std::uint8_t> v(std::size_t(area.width()) * std::size_t(area.height()));
+        getData(*h->Pixels.channel(kChannelAlpha), area, v.data(), std::uint32_t(area.width()));
+        return v;
+    };
+    renderAll(*h);
+    const std::vector<std::uint8_t> whole = alphaIn();
+    ASSERT_GT(std::accumulate(whole.begin(), whole.end(), 0.0), 0);
+    h->Pixels.channelForWrite(kChannelAlpha)->fill(h->Pixels.rect(), nullptr);
+    QAbstractTextDocumentLayout::PaintContext context;
+    RectRegion changed;
+    h->RenderPixels(RectRegion(area), context, &changed);
+    EXPECT_EQ(alphaIn(), whole);
+    EXPECT_FALSE(changed.isEmpty());
+}
+
+// A rotation below 1e-6 degrees is drawn as no transform: one tile on the
+// simple path, which leaves the context's clip alone; a real one clips the
+// layout to each tile's source.
+TEST_F(TextLayerTest, ATinyRotationIsDrawnWithoutATransform) {
+    struct Row {
+        float rotation;
+        bool clipped;
+    };
+    ZelvoTest::runCases(std::vector<Row>{{1e-7f, false}, {0.0f, false}, {1.0f, true}}, [](const Row& r) {
+        TextLayer::sDataHolder::ptr_t h = holderOf(QStringLiteral("Hg"), 24, 150);
+        h->Rotation = r.rotation;
+        QAbstractTextDocumentLayout::PaintContext context;
+        h->RenderPixels(RectRegion(), context, nullptr);
+        EXPECT_EQ(!context.clip.isNull(), r.clipped);
+        EXPECT_GT(alphaSum(*h->Pixels.channel(kChannelAlpha)), 0);
+    });
+}

@@ -98,3 +98,43 @@ TEST(TextLayout2Path, LigaturesSpacesRectAndPosition) {
     TextLayout2Path(nullptr, QPointF(), QRectF(), none);
     EXPECT_TRUE(none.empty());
 }
+
+// Several lines: each line's glyphs follow the previous line's, in ascending
+// x within their own line, on their own baseline.
+TEST(TextLayout2Path, LinesFollowEachOtherEachInAscendingX) {
+    ASSERT_TRUE(TextTest::textReady());
+    QImage device = device300();
+    QTextLayout layout(QStringLiteral("first words here then more words below and a last few"), TextTest::dejaVu(12),
+                       &device);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(500);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    ASSERT_GE(layout.lineCount(), 3);
+    std::vector<std::pair<unsigned, sGlyphPath>> glyphs;
+    TextLayout2Path(&layout, QPointF(), QRectF(), glyphs);
+    std::size_t next = 0;
+    for (int l = 0; l < layout.lineCount(); ++l) {
+        SCOPED_TRACE(l);
+        const QTextLine line = layout.lineAt(l);
+        int count = 0;
+        for (const QGlyphRun& run : line.glyphRuns())
+            count += run.glyphIndexes().size();
+        ASSERT_GT(count, 1);
+        ASSERT_LE(next + std::size_t(count), glyphs.size());
+        double previous = -1e300;
+        for (int k = 0; k < count; ++k, ++next) {
+            const sGlyphPath& g = glyphs[next].second;
+            EXPECT_DOUBLE_EQ(g.baselineY, line.y() + line.ascent());
+            if (g.outline.isEmpty())
+                continue;
+            EXPECT_GT(g.outline.boundingRect().center().x(), previous);
+            previous = g.outline.boundingRect().center().x();
+        }
+    }
+    EXPECT_EQ(next, glyphs.size());
+}

@@ -121,3 +121,84 @@ TEST(WorkSpaceTextPath, TheTextFollowsItsShapesLayerAndItsUpdatesReachTheComposi
     EXPECT_EQ(sampleAt(*after.channel(kChannelBlue), at.x, at.y), 255);
     EXPECT_EQ(sampleAt(*after.channel(kChannelRed), at.x, at.y), 0);
 }
+
+namespace {
+
+// The first opaque pixel of the layer's plane, in document pixels.
+IPoint inkOf(const TextOnPathLayer& layer) {
+    const PixelPlane& pixels = layer.GetData();
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            if (sampleAt(*pixels.channel(kChannelAlpha), x, y) == 255)
+                return IPoint(x, y) + layer.position();
+    return IPoint(-1, -1);
+}
+
+TextOnPathLayer::ptr_t textLayer(std::uint32_t pathSourceId) {
+    TextOnPathLayer::ptr_t text(new TextOnPathLayer());
+    text->SetId(2);
+    text->SetChannelMask(0x201C);
+    text->SetCombiner(LayerCombiner::ptr_t(new LayerCombiner()));
+    Holder::ptr_t holder(new Holder());
+    holder->Text = QStringLiteral("Along");
+    holder->FontSize = 30;
+    holder->PathSourceId = pathSourceId;
+    holder->PathPoints = {QPointF(20, 400), QPointF(600, 400)};
+    holder->Style.FillColor = ColorExchange(QColor(255, 0, 0));
+    text->SetData(holder);
+    return text;
+}
+
+} // namespace
+
+// A text moved along its path by the update: its old place in the composite
+// is drawn again (the old bounds join the dirty region), its new place shows it.
+TEST(WorkSpaceTextPath, AnUpdateThatMovesTheTextClearsItsOldPlace) {
+    TestSupport::widgetApplication();
+    ASSERT_TRUE(TextTest::textReady());
+    RenderContext context;
+    DocumentList list = documentOf({textLayer(1), arcLayer(context)}, {2});
+    list.entries[0].document->SetSize(QSize(640, 480));
+    WorkSpace ws(QThread::NormalPriority, true);
+    ws.SetDocument(list, QStringLiteral("Text"));
+    TextOnPathLayer* live = qobject_cast<TextOnPathLayer*>(ws.document()->FindLayer(2).get());
+    ASSERT_TRUE(live);
+    const IPoint old = inkOf(*live);
+    ASSERT_GE(old.x, 0);
+    EXPECT_EQ(sampleAt(*compositeOf(ws).channel(kChannelRed), old.x, old.y), 255);
+
+    Holder& h = live->DetachedData();
+    h.Offset = 400;
+    h.SyncCache(Holder::kSyncPlacement, &ws.renderContext());
+    ws.UpdateTextOnPathLayer(2, true);
+    const IPoint now = inkOf(*live);
+    ASSERT_GE(now.x, 0);
+    ASSERT_FALSE(live->GetBounds().translated(live->position().x, live->position().y).contains(old.x, old.y));
+    const PixelPlane after = compositeOf(ws);
+    EXPECT_EQ(sampleAt(*after.channel(kChannelRed), now.x, now.y), 255);
+    EXPECT_NE(sampleAt(*after.channel(kChannelRed), old.x, old.y), 255);
+}
+
+// A path source that names no shapes layer is dropped: the text keeps its
+// own points and is bound to nothing.
+TEST(WorkSpaceTextPath, AnUnknownPathSourceIsDropped) {
+    TestSupport::widgetApplication();
+    ASSERT_TRUE(TextTest::textReady());
+    RenderContext context;
+    for (std::uint32_t source : {9u, 2u}) {
+        SCOPED_TRACE(source);
+        DocumentList list = documentOf({textLayer(source), arcLayer(context)}, {2});
+        list.entries[0].document->SetSize(QSize(640, 480));
+        WorkSpace ws(QThread::NormalPriority, true);
+        ws.SetDocument(list, QStringLiteral("Text"));
+        const TextOnPathLayer* live = qobject_cast<const TextOnPathLayer*>(ws.document()->FindLayer(2).get());
+        ASSERT_TRUE(live && live->data());
+        EXPECT_EQ(live->data()->PathSourceId, 0u);
+        const std::vector<QPointF> own{QPointF(20, 400), QPointF(600, 400)};
+        EXPECT_EQ(live->data()->PathPoints, own);
+        // Drawn on its own straight line.
+        const IPoint ink = inkOf(*live);
+        ASSERT_GE(ink.x, 0);
+        EXPECT_NEAR(ink.y, 400, 40);
+    }
+}
