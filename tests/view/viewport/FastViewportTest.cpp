@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QScreen>
+
+#include <cstring>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -296,10 +298,23 @@ protected:
         }
         return true;
     }
+    // The frame the widget last drew, read back from its buffer (the screen
+    // may show other tests' windows over it).
     QImage grabbed() {
         QCoreApplication::processEvents();
-        return QGuiApplication::primaryScreen()->grabWindow(m_gpu->winId()).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        QImage image(m_gpu->width(), m_gpu->height(), QImage::Format_RGB32);
+        if (!m_gpu->MakeCurrent())
+            return QImage();
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
+        glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+        m_gpu->DoneCurrent();
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(image.scanLine(image.height() - 1 - y), rows.data() + std::size_t(y) * std::size_t(image.width()),
+                        std::size_t(image.width()) * 4);
+        return image;
     }
 
     QWidget m_top;
