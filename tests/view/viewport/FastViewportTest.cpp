@@ -560,3 +560,57 @@ TEST_F(ShownViewport, TimerInactiveAskedSoonUpdatesAtOnce) {
     EXPECT_TRUE(m_viewport->TimerRunning());
     EXPECT_EQ(m_viewport->TimerDelay(), 40);
 }
+
+TEST_F(ShownViewport, NavigatorUpdatesWaitHalfASecondOnOneTimer) {
+    m_viewport->setObjectName("NavigatorViewport");
+    auto* source = connect(rgb(300, 200), kItemBaseImage);
+    ASSERT_TRUE(showWindow()) << "no GL context";
+    ASSERT_TRUE(settle());
+    ASSERT_FALSE(m_viewport->TimerRunning());
+    const int before = m_viewport->Requests();
+    const unsigned char white[3] = {255, 255, 255};
+    auto touch = [&](int x) {
+        DS::fillData(*source, {IRect(x, 0, x + 4, 4)}, white, formatOf({2, 3, 4}, -1));
+        source->emitUpdated();
+    };
+    touch(0);
+    EXPECT_EQ(m_viewport->Requests(), before + 1);
+    EXPECT_TRUE(m_viewport->TimerRunning());
+    EXPECT_EQ(m_viewport->TimerDelay(), 500);
+    touch(8);
+    EXPECT_EQ(m_viewport->TimerDelay(), 500) << "a further update keeps the pending timer";
+    EXPECT_EQ(m_viewport->Requests(), before + 2);
+}
+
+// --- effect schemes (no widget needed)
+
+TEST(FastViewportSchemes, DefaultsAndTheCodeOfEachChange) {
+    FastViewport viewport;
+    EXPECT_EQ(viewport.GetBackgroundColor(), QColor(136, 136, 136, 255));
+    EXPECT_EQ(viewport.GetTransparencyGrid(), (sEffectScheme{QColor(214, 214, 214), QColor(255, 255, 255), 8}));
+    EXPECT_EQ(viewport.GetCheckerScheme(), (sEffectScheme{QColor(240, 240, 200), QColor(15, 15, 15), 4}));
+    EXPECT_EQ(viewport.GetEffectColor(), QColor(255, 0, 0, 128));
+    EXPECT_EQ(viewport.GetPatternScheme(), (sEffectScheme{QColor(255, 255, 255), QColor(0, 0, 0), 4}));
+    QSignalSpy changed(&viewport, &FastViewport::EffectSchemeChanged);
+    const sEffectScheme other{QColor(1, 2, 3), QColor(4, 5, 6), 16};
+    struct Case {
+        std::function<void()> set;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {[&] { viewport.SetBackgroundColor(QColor(0, 0, 0)); }, 0},
+        {[&] { viewport.SetTransparencyGrid(other); }, 1},
+        {[&] { viewport.SetCheckerScheme(other); }, 2},
+        {[&] { viewport.SetEffectColor(QColor(0, 255, 0)); }, 3},
+        {[&] { viewport.SetPatternScheme(other); }, 4},
+    };
+    for (const Case& c : cases) {
+        changed.clear();
+        c.set();
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(changed.front().front().toInt(), c.code);
+        c.set();
+        EXPECT_EQ(changed.count(), 1) << "an unchanged value is not announced, code " << c.code;
+    }
+    EXPECT_EQ(viewport.GetTransparencyGrid(), other);
+}
