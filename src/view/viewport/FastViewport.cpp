@@ -9,6 +9,7 @@
 #include "cmm/screen/ScreenProfile.h"
 #include "pixel/DataPyramid.h"
 #include "pixel/base/RectRegion.h"
+#include "processing/ApplyProcessing.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -38,28 +39,6 @@ Q_LOGGING_CATEGORY(lcStorage, "lib.ds")
 int groupOf(int kind) { return kind >= kItemAlphaGrey && kind <= kItemEffectInside ? kItemAlphaGrey : kind; }
 
 int roundAway(double v) { return int(std::round(v)); }
-
-// The up to four parts of a outside b: top band, left part, right part,
-// bottom band.
-int subtractRect(const Detail::RectT<int>& a, const Detail::RectT<int>& b, Detail::RectT<int> out[4]) {
-    if (a.isEmpty() || b.isEmpty() || a == b)
-        return 0;
-    const Detail::RectT<int> c = a.intersected(b);
-    if (c.isEmpty()) {
-        out[0] = a;
-        return 1;
-    }
-    int n = 0;
-    if (c.top > a.top)
-        out[n++] = Detail::RectT<int>(a.left, a.top, a.right, c.top);
-    if (c.left > a.left)
-        out[n++] = Detail::RectT<int>(a.left, c.top, c.left, c.bottom);
-    if (c.right < a.right)
-        out[n++] = Detail::RectT<int>(c.right, c.top, a.right, c.bottom);
-    if (c.bottom < a.bottom)
-        out[n++] = Detail::RectT<int>(a.left, c.bottom, a.right, a.bottom);
-    return n;
-}
 
 } // namespace
 
@@ -965,7 +944,7 @@ void FastViewport::OnPaintGPU() {
             }
         } else {
             Detail::RectT<int> parts[4];
-            const int n = subtractRect(V, I, parts);
+            const int n = DataStorage::subtractRect(V, I, parts);
             glEnable(GL_SCISSOR_TEST);
             for (int i = 0; i < n; ++i) {
                 scissor(parts[i]);
