@@ -1,0 +1,28 @@
+#pragma once
+// The scene graph's view of a fast viewport: the zoom and the visible
+// rectangle (unclipped, in base-image pixels) taken from one snapshot of the
+// viewport's view geometry, so a reader on the scene graph's thread always
+// sees one state while the interface thread pans and zooms.
+//
+// The viewport lives below the scene graph's layer; this adapter is where the
+// two meet. It refers to the viewport and must not outlive it.
+
+#include "scenegraph/ViewportQuery.h"
+
+namespace Zelvo {
+namespace GPU {
+namespace Viewport {
+class FastViewport;
+}
+
+class ViewportSceneQuery : public Document::ViewportQuery {
+public:
+    explicit ViewportSceneQuery(const Viewport::FastViewport& viewport) : m_viewport(viewport) {}
+    Document::ViewportSnapshot ViewportState() const override;
+
+private:
+    const Viewport::FastViewport& m_viewport;
+};
+
+} // namespace GPU
+} // namespace Zelvo
