@@ -15,8 +15,6 @@
 #include "support/MessageCapture.h"
 #include "support/TranslationFiles.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -274,27 +272,12 @@ TEST(VexlorConcurrency, ControlsMovedWhileJobsRunEachResultMatchesItsStart) {
 
 // ---------------------------------------------------------------- texts
 
-using Text = std::pair<QString, QString>;  // context, source
+using Text = TestSupport::FormText;  // context, source
 
 std::vector<Text> formTexts(const QString& file) {
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-    QXmlStreamReader xml(&f);
-    QString context;
-    std::vector<Text> out;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("class") && context.isEmpty())
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("string") &&
-                 xml.attributes().value(QLatin1String("notr")) != QLatin1String("true")) {
-            const QString text = xml.readElementText();
-            if (!text.isEmpty())
-                out.emplace_back(context, text);
-        }
-    }
+    QString error;
+    std::vector<Text> out = TestSupport::readFormTexts(file, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return out;
 }
 

@@ -9,11 +9,9 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QToolButton>
 #include <QTranslator>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -26,29 +24,13 @@ static void registerPresetTranslations() {
 
 namespace {
 
-using Text = std::pair<QString, QString>;  // context, source
+using Text = TestSupport::FormText;  // context, source
 
 // The translatable texts of a designer form, in the context of its class.
 std::vector<Text> formTexts(const QString& file) {
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-    QXmlStreamReader xml(&f);
-    QString context;
-    std::vector<Text> out;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("class") && context.isEmpty())
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("string") &&
-                 xml.attributes().value(QLatin1String("notr")) != QLatin1String("true")) {
-            const QString text = xml.readElementText();
-            if (!text.isEmpty())
-                out.emplace_back(context, text);
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << file.toStdString();
+    QString error;
+    std::vector<Text> out = TestSupport::readFormTexts(file, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     return out;
 }
 
