@@ -9,9 +9,9 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QToolButton>
 
 class QPainter;
-class QToolButton;
 class QWidget;
 
 namespace Zelvo {
@@ -49,6 +49,13 @@ void paintSeparator(QPainter& painter, const QRect& contents, int barHeight);
 // A title-bar button: no focus, shape "None", the skin icon at the size.
 QToolButton* makeButton(QWidget* parent, const char* iconName, int side);
 void setButtonIcon(QToolButton* button, const char* iconName, int side);
+// The same, its click connected to the dialog's slot.
+template <class Dialog, class Slot>
+QToolButton* makeButton(Dialog* dialog, const char* iconName, int side, Slot slot) {
+    QToolButton* button = makeButton(static_cast<QWidget*>(dialog), iconName, side);
+    QObject::connect(button, &QToolButton::clicked, dialog, slot);
+    return button;
+}
 // Places a title-bar button (null: nothing) as a square of `side`, `top`
 // below the contents' top edge, its left edge `fromRight` left of the
 // contents' right edge plus one; all three at interface scale 1.

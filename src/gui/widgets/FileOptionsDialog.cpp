@@ -50,14 +50,12 @@ FileOptionsDialog::FileOptionsDialog(QWidget* parent, int frameFlags)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_frameFlags(frameFlags) {
     // The shadow falls to the lower right.
     DialogFrame::setUpWindow(this, 9, 9);
-    if (m_frameFlags & FrameCloseButton) {
-        m_closeButton = DialogFrame::makeButton(this, DialogFrame::kCloseIcon, kButtonSide);
-        connect(m_closeButton, &QToolButton::clicked, this, &FileOptionsDialog::closeWindow);
-    }
-    if (m_frameFlags & FrameMaximizeButton) {
-        m_maximizeButton = DialogFrame::makeButton(this, DialogFrame::kMaximizeIcon, kButtonSide);
-        connect(m_maximizeButton, &QToolButton::clicked, this, &FileOptionsDialog::maximizeWindow);
-    }
+    if (m_frameFlags & FrameCloseButton)
+        m_closeButton =
+            DialogFrame::makeButton(this, DialogFrame::kCloseIcon, kButtonSide, &FileOptionsDialog::closeWindow);
+    if (m_frameFlags & FrameMaximizeButton)
+        m_maximizeButton = DialogFrame::makeButton(this, DialogFrame::kMaximizeIcon, kButtonSide,
+                                                   &FileOptionsDialog::maximizeWindow);
     if (m_frameFlags & FrameIcon)
         loadTitleIcon();
 }

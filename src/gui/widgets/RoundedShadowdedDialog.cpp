@@ -31,18 +31,14 @@ RoundedShadowdedDialog::RoundedShadowdedDialog(QWidget* parent, int flags)
     m_contents = new QWidget(this);
     m_contents->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_layout->addWidget(m_contents);
-    if (m_flags & RoundedMinimizeButton) {
-        m_minimizeButton = DialogFrame::makeButton(this, DialogFrame::kMinimizeIcon, kButtonSide);
-        connect(m_minimizeButton, &QToolButton::clicked, this, &RoundedShadowdedDialog::minimizeWindow);
-    }
-    if (m_flags & RoundedMaximizeButton) {
-        m_maximizeButton = DialogFrame::makeButton(this, DialogFrame::kMaximizeIcon, kButtonSide);
-        connect(m_maximizeButton, &QToolButton::clicked, this, &RoundedShadowdedDialog::maximizeWindow);
-    }
-    if (m_flags & RoundedCloseButton) {
-        m_closeButton = DialogFrame::makeButton(this, DialogFrame::kCloseIcon, kButtonSide);
-        connect(m_closeButton, &QToolButton::clicked, this, &QDialog::close);
-    }
+    if (m_flags & RoundedMinimizeButton)
+        m_minimizeButton = DialogFrame::makeButton(this, DialogFrame::kMinimizeIcon, kButtonSide,
+                                                   &RoundedShadowdedDialog::minimizeWindow);
+    if (m_flags & RoundedMaximizeButton)
+        m_maximizeButton = DialogFrame::makeButton(this, DialogFrame::kMaximizeIcon, kButtonSide,
+                                                   &RoundedShadowdedDialog::maximizeWindow);
+    if (m_flags & RoundedCloseButton)
+        m_closeButton = DialogFrame::makeButton(this, DialogFrame::kCloseIcon, kButtonSide, &QDialog::close);
 }
 
 RoundedShadowdedDialog::~RoundedShadowdedDialog() = default;
