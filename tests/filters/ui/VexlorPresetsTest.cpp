@@ -272,19 +272,15 @@ TEST(VexlorConcurrency, ControlsMovedWhileJobsRunEachResultMatchesItsStart) {
 
 // ---------------------------------------------------------------- texts
 
-using Text = TestSupport::FormText;  // context, source
-
-std::vector<Text> formTexts(const QString& file) {
-    QString error;
-    std::vector<Text> out = TestSupport::readFormTexts(file, &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    return out;
-}
+using Text = TestSupport::FormText; // context, source
 
 TEST(VexlorTexts, FormsLabelsAndMessagesExistInNineLanguages) {
     std::vector<Text> texts;
     for (const char* form : {"VexlorBase.ui", "VexlorFLParams.ui"}) {
-        const std::vector<Text> t = formTexts(QStringLiteral(ZELVO_FILTER_FORMS_DIR "/") + QLatin1String(form));
+        QString error;
+        const std::vector<Text> t =
+            TestSupport::readFormTexts(QStringLiteral(ZELVO_FILTER_FORMS_DIR "/") + QLatin1String(form), &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_GE(t.size(), 5u) << form;
         texts.insert(texts.end(), t.begin(), t.end());
     }

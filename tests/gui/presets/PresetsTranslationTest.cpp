@@ -26,14 +26,6 @@ namespace {
 
 using Text = TestSupport::FormText;  // context, source
 
-// The translatable texts of a designer form, in the context of its class.
-std::vector<Text> formTexts(const QString& file) {
-    QString error;
-    std::vector<Text> out = TestSupport::readFormTexts(file, &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    return out;
-}
-
 void expectTranslated(const char* family, const std::vector<Text>& texts) {
     for (const char* language : TestSupport::kTranslationLanguages) {
         const QString file = TestSupport::translationFile(QStringLiteral(ZELVO_TRANSLATIONS_DIR), QLatin1String(family),
@@ -59,7 +51,10 @@ void expectTranslated(const char* family, const std::vector<Text>& texts) {
 TEST(PresetTexts, FormsAndMessagesExistInNineLanguages) {
     std::vector<Text> texts;
     for (const char* form : {"PresetsPanelUI.ui", "PresetsDialogUI.ui", "PresetsUI.ui"}) {
-        const std::vector<Text> t = formTexts(QStringLiteral(ZELVO_PRESET_FORMS_DIR "/") + QLatin1String(form));
+        QString error;
+        const std::vector<Text> t =
+            TestSupport::readFormTexts(QStringLiteral(ZELVO_PRESET_FORMS_DIR "/") + QLatin1String(form), &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_FALSE(t.empty()) << form;
         texts.insert(texts.end(), t.begin(), t.end());
     }
