@@ -1,5 +1,7 @@
 #include "document/ContentLayers.h"
 
+#include "document/ContentPlane.h"
+
 #include "cmm/CMMInterface.h"
 #include "document/DocLogging.h"
 #include "document/DocumentData.h"
@@ -349,10 +351,7 @@ ShapesLayer::sDataHolder::ptr_t& ShapesLayer::MutableData() {
 }
 
 ShapesLayer::sDataHolder& ShapesLayer::DetachedData() {
-    if (!m_data)
-        m_data = sDataHolder::ptr_t(new sDataHolder());
-    else if (m_data->refCount() >= 2)
-        m_data = sDataHolder::ptr_t(new sDataHolder(*m_data));
+    Private::DetachHolder(m_data);
     if (!m_data->Shapes)
         m_data->Shapes = CountedPtr<Document::Shapes>(new Document::Shapes("ShapesLayer"));
     else if (m_data->Shapes->refCount() >= 2)
@@ -448,20 +447,12 @@ void ShapesLayer::Validate(const DocumentData& document, bool onlyIfChanged) {
     if (onlyIfChanged || !m_data)
         return;
     const PixelPlane& pixels = m_data->Pixels;
-    const ChannelSet wanted = ChannelSet(document.channels()) | ChannelSet::of(kChannelAlpha);
-    if (pixels.colorChannelType() == document.pixelType() &&
-        pixels.channelMask(ChannelSet(kStandardChannelsMask)) == wanted && pixels.profile() == document.profile())
+    Private::DocumentPlane plane = Private::PlaneForDocument(pixels, pixels.colorChannelType(), document,
+                                                             "ShapesLayer", Private::ConvertPixels::kAlways);
+    if (!plane.made)
         return;
-    if (!isArithmeticType(document.pixelType())) {
-        qCWarning(lcDocument, "ShapesLayer::Validate: a document of pixel type %d; the layer keeps its plane",
-                  int(document.pixelType()));
-        return;
-    }
-    PixelPlane fresh(wanted, document.pixelType(), pixels.size(), document.profile());
-    if (pixels.width() > 0 && pixels.height() > 0 && pixels.channelCount() > 0)
-        convertData(fresh, pixels, pixels.rect(), IPoint());
     SetContentChanged();
-    DetachedData().Pixels.swap(fresh);
+    DetachedData().Pixels.swap(plane.fresh);
 }
 
 } // namespace Document

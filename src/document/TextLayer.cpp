@@ -1,5 +1,7 @@
 #include "document/ContentLayers.h"
 
+#include "document/ContentPlane.h"
+
 #include "cmm/CMMInterface.h"
 #include "document/DocLogging.h"
 #include "document/DocumentData.h"
@@ -336,13 +338,7 @@ void TextLayer::SetData(const sDataHolder::ptr_t& data) {
     SetContentChanged();
 }
 
-TextLayer::sDataHolder& TextLayer::DetachedData() {
-    if (!m_data)
-        m_data = sDataHolder::ptr_t(new sDataHolder());
-    else if (m_data->refCount() >= 2)
-        m_data = sDataHolder::ptr_t(new sDataHolder(*m_data));
-    return *m_data;
-}
+TextLayer::sDataHolder& TextLayer::DetachedData() { return Private::DetachHolder(m_data); }
 
 const PixelPlane& TextLayer::GetData() const { return m_data ? m_data->Pixels : emptyPlane(); }
 
@@ -440,24 +436,15 @@ void TextLayer::Validate(const DocumentData& document, bool onlyIfChanged) {
     if (onlyIfChanged || !m_data)
         return;
     const PixelPlane& pixels = m_data->Pixels;
-    const ChannelSet wanted = ChannelSet(document.channels()) | ChannelSet::of(kChannelAlpha);
-    const ChannelSet present = pixels.channelMask(ChannelSet(kStandardChannelsMask));
-    if (present == wanted && pixels.commonPixelType() == document.pixelType() &&
-        pixels.profile() == document.profile())
+    // Other channels are drawn again rather than converted.
+    Private::DocumentPlane plane = Private::PlaneForDocument(pixels, pixels.commonPixelType(), document, "TextLayer",
+                                                             Private::ConvertPixels::kSameChannelsOnly);
+    if (!plane.made)
         return;
-    if (!isArithmeticType(document.pixelType())) {
-        qCWarning(lcDocument, "TextLayer::Validate: a document of pixel type %d; the layer keeps its plane",
-                  int(document.pixelType()));
-        return;
-    }
-    PixelPlane fresh(wanted, document.pixelType(), pixels.size(), document.profile());
-    const bool sameChannels = present == wanted;
-    if (sameChannels && pixels.width() > 0 && pixels.height() > 0)
-        convertData(fresh, pixels, pixels.rect(), IPoint());
     SetContentChanged();
     sDataHolder& data = DetachedData();
-    data.Pixels.swap(fresh);
-    if (!sameChannels) {
+    data.Pixels.swap(plane.fresh);
+    if (!plane.sameChannels) {
         QAbstractTextDocumentLayout::PaintContext context;
         data.RenderPixels(RectRegion(), context, nullptr);
     }

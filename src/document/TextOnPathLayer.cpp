@@ -1,5 +1,7 @@
 #include "document/ContentLayers.h"
 
+#include "document/ContentPlane.h"
+
 #include "document/DocLogging.h"
 #include "document/DocumentData.h"
 #include "document/ShapeFill.h"
@@ -487,13 +489,7 @@ void TextOnPathLayer::SetData(const sDataHolder::ptr_t& data) {
     SetContentChanged();
 }
 
-TextOnPathLayer::sDataHolder& TextOnPathLayer::DetachedData() {
-    if (!m_data)
-        m_data = sDataHolder::ptr_t(new sDataHolder());
-    else if (m_data->refCount() >= 2)
-        m_data = sDataHolder::ptr_t(new sDataHolder(*m_data));
-    return *m_data;
-}
+TextOnPathLayer::sDataHolder& TextOnPathLayer::DetachedData() { return Private::DetachHolder(m_data); }
 
 const PixelPlane& TextOnPathLayer::GetData() const { return m_data ? m_data->Pixels : emptyPlane(); }
 
@@ -549,20 +545,12 @@ void TextOnPathLayer::Validate(const DocumentData& document, bool onlyIfChanged)
     if (onlyIfChanged || !m_data)
         return;
     const PixelPlane& pixels = m_data->Pixels;
-    const ChannelSet wanted = ChannelSet(document.channels()) | ChannelSet::of(kChannelAlpha);
-    if (pixels.commonPixelType() == document.pixelType() &&
-        pixels.channelMask(ChannelSet(kStandardChannelsMask)) == wanted && pixels.profile() == document.profile())
+    Private::DocumentPlane plane = Private::PlaneForDocument(pixels, pixels.commonPixelType(), document,
+                                                             "TextOnPathLayer", Private::ConvertPixels::kAlways);
+    if (!plane.made)
         return;
-    if (!isArithmeticType(document.pixelType())) {
-        qCWarning(lcDocument, "TextOnPathLayer::Validate: a document of pixel type %d; the layer keeps its plane",
-                  int(document.pixelType()));
-        return;
-    }
-    PixelPlane fresh(wanted, document.pixelType(), pixels.size(), document.profile());
-    if (pixels.width() > 0 && pixels.height() > 0 && pixels.channelCount() > 0)
-        convertData(fresh, pixels, pixels.rect(), IPoint());
     SetContentChanged();
-    DetachedData().Pixels.swap(fresh);
+    DetachedData().Pixels.swap(plane.fresh);
 }
 
 LayerMapping TextOnPathLayer::GetLayerMapping(bool atPosition, RenderContext* context) const {

@@ -58,4 +58,32 @@ TranslationContexts readTranslationFile(const QString& path, QString* error) {
     return contexts;
 }
 
+std::vector<FormText> readFormTexts(const QString& path, QString* error) {
+    error->clear();
+    std::vector<FormText> out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return out;
+    }
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("class") && context.isEmpty())
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("string") &&
+                 xml.attributes().value(QLatin1String("notr")) != QLatin1String("true")) {
+            const QString text = xml.readElementText();
+            if (!text.isEmpty())
+                out.emplace_back(context, text);
+        }
+    }
+    if (xml.hasError())
+        *error = QStringLiteral("%1, line %2: %3").arg(path).arg(xml.lineNumber()).arg(xml.errorString());
+    return out;
+}
+
 } // namespace TestSupport

@@ -1,10 +1,14 @@
 #pragma once
 // The interface's Qt translation files (.ts, src/resources/translations) as
 // the tests read them: for every context, every source text with its
-// translation and whether the translation is finished.
+// translation and whether the translation is finished; and the texts of the
+// designer forms that have to stand in them.
 
 #include <QMap>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace TestSupport {
 
@@ -28,5 +32,14 @@ QString translationFile(const QString& dir, const QString& family, const QString
 // When the file cannot be opened or is no well-formed XML, *error says so
 // (and what was read before the fault is returned); otherwise it is cleared.
 TranslationContexts readTranslationFile(const QString& path, QString* error);
+
+// One translatable text of a designer form: the context (the form's class)
+// and the source text.
+using FormText = std::pair<QString, QString>;
+
+// The translatable texts of a designer form (.ui), in the context of its
+// class: every non-empty <string> not marked notr="true". *error as for
+// readTranslationFile.
+std::vector<FormText> readFormTexts(const QString& path, QString* error);
 
 } // namespace TestSupport

@@ -40,6 +40,13 @@ int scaledRounded(int length) {
     return static_cast<int>(std::lround(length * Style::uiScale()));
 }
 
+void setUpWindow(QWidget* dialog, int shadowRight, int shadowBottom) {
+    dialog->setAutoFillBackground(false);
+    dialog->setAttribute(Qt::WA_Hover, true);
+    dialog->setAttribute(Qt::WA_TranslucentBackground, true);
+    dialog->setContentsMargins(3, 3, shadowRight, shadowBottom);
+}
+
 void paintPanel(QPainter& painter, const QRect& contents, int radius) {
     drawDropShadow(&painter, contents, kShadowSize, radius, kShadowOpacity);
     QPen pen(Style::extendedColor(Style::TabBorder), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
@@ -77,6 +84,17 @@ QToolButton* makeButton(QWidget* parent, const char* iconName, int side) {
 
 void setButtonIcon(QToolButton* button, const char* iconName, int side) {
     Style::setupButton(button, iconName, Style::kShapeNone, QSize(side, side));
+}
+
+void placeButton(QToolButton* button, const QRect& contents, int fromRight, int top, int side) {
+    if (!button)
+        return;
+    const int length = scaled(side);
+    button->setGeometry(contents.right() - scaled(fromRight) + 1, contents.top() + scaled(top), length, length);
+}
+
+void dragMove(QWidget* dialog, const QPoint& pressed, const QPoint& position) {
+    dialog->move(position.x() - pressed.x() + dialog->x(), position.y() - pressed.y() + dialog->y());
 }
 
 QRect availableGeometry() {

@@ -48,19 +48,14 @@ QPoint roundedGlobal(const QMouseEvent* event) {
 
 FileOptionsDialog::FileOptionsDialog(QWidget* parent, int frameFlags)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), m_frameFlags(frameFlags) {
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_Hover, true);
-    setAttribute(Qt::WA_TranslucentBackground, true);
     // The shadow falls to the lower right.
-    setContentsMargins(3, 3, 9, 9);
-    if (m_frameFlags & FrameCloseButton) {
-        m_closeButton = DialogFrame::makeButton(this, DialogFrame::kCloseIcon, kButtonSide);
-        connect(m_closeButton, &QToolButton::clicked, this, &FileOptionsDialog::closeWindow);
-    }
-    if (m_frameFlags & FrameMaximizeButton) {
-        m_maximizeButton = DialogFrame::makeButton(this, DialogFrame::kMaximizeIcon, kButtonSide);
-        connect(m_maximizeButton, &QToolButton::clicked, this, &FileOptionsDialog::maximizeWindow);
-    }
+    DialogFrame::setUpWindow(this, 9, 9);
+    if (m_frameFlags & FrameCloseButton)
+        m_closeButton =
+            DialogFrame::makeButton(this, DialogFrame::kCloseIcon, kButtonSide, &FileOptionsDialog::closeWindow);
+    if (m_frameFlags & FrameMaximizeButton)
+        m_maximizeButton = DialogFrame::makeButton(this, DialogFrame::kMaximizeIcon, kButtonSide,
+                                                   &FileOptionsDialog::maximizeWindow);
     if (m_frameFlags & FrameIcon)
         loadTitleIcon();
 }
@@ -219,10 +214,8 @@ void FileOptionsDialog::mouseMoveEvent(QMouseEvent* event) {
         dragResize(roundedGlobal(event));
         return;
     }
-    if ((m_frameFlags & FrameMovable) && (event->buttons() & Qt::LeftButton)) {
-        const QPoint position = roundedPosition(event);
-        move(position.x() - m_pressPosition.x() + x(), position.y() - m_pressPosition.y() + y());
-    }
+    if ((m_frameFlags & FrameMovable) && (event->buttons() & Qt::LeftButton))
+        DialogFrame::dragMove(this, m_pressPosition, roundedPosition(event));
 }
 
 void FileOptionsDialog::mouseReleaseEvent(QMouseEvent* event) {
@@ -235,14 +228,9 @@ void FileOptionsDialog::mouseReleaseEvent(QMouseEvent* event) {
 void FileOptionsDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     const QRect c = contentsRect();
-    const int side = DialogFrame::scaled(kButtonSide);
-    const int top = c.top() + DialogFrame::scaled(kButtonTop);
-    if (m_closeButton)
-        m_closeButton->setGeometry(c.right() - DialogFrame::scaled(kButtonStep) + 1, top, side, side);
-    if (m_maximizeButton) {
-        const int step = m_closeButton ? 2 * kButtonStep : kButtonStep;
-        m_maximizeButton->setGeometry(c.right() - DialogFrame::scaled(step) + 1, top, side, side);
-    }
+    DialogFrame::placeButton(m_closeButton, c, kButtonStep, kButtonTop, kButtonSide);
+    DialogFrame::placeButton(m_maximizeButton, c, m_closeButton ? 2 * kButtonStep : kButtonStep, kButtonTop,
+                             kButtonSide);
 }
 
 void FileOptionsDialog::paintEvent(QPaintEvent* event) {

@@ -25,27 +25,20 @@ constexpr int kTitleLeft = 12;
 
 RoundedShadowdedDialog::RoundedShadowdedDialog(QWidget* parent, int flags)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint), m_flags(flags) {
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_Hover, true);
-    setAttribute(Qt::WA_TranslucentBackground, true);
-    setContentsMargins(3, 3, 20, 20);
+    DialogFrame::setUpWindow(this, 20, 20);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, kTitleBarHeight, 0, 0);
     m_contents = new QWidget(this);
     m_contents->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_layout->addWidget(m_contents);
-    if (m_flags & RoundedMinimizeButton) {
-        m_minimizeButton = DialogFrame::makeButton(this, DialogFrame::kMinimizeIcon, kButtonSide);
-        connect(m_minimizeButton, &QToolButton::clicked, this, &RoundedShadowdedDialog::minimizeWindow);
-    }
-    if (m_flags & RoundedMaximizeButton) {
-        m_maximizeButton = DialogFrame::makeButton(this, DialogFrame::kMaximizeIcon, kButtonSide);
-        connect(m_maximizeButton, &QToolButton::clicked, this, &RoundedShadowdedDialog::maximizeWindow);
-    }
-    if (m_flags & RoundedCloseButton) {
-        m_closeButton = DialogFrame::makeButton(this, DialogFrame::kCloseIcon, kButtonSide);
-        connect(m_closeButton, &QToolButton::clicked, this, &QDialog::close);
-    }
+    if (m_flags & RoundedMinimizeButton)
+        m_minimizeButton = DialogFrame::makeButton(this, DialogFrame::kMinimizeIcon, kButtonSide,
+                                                   &RoundedShadowdedDialog::minimizeWindow);
+    if (m_flags & RoundedMaximizeButton)
+        m_maximizeButton = DialogFrame::makeButton(this, DialogFrame::kMaximizeIcon, kButtonSide,
+                                                   &RoundedShadowdedDialog::maximizeWindow);
+    if (m_flags & RoundedCloseButton)
+        m_closeButton = DialogFrame::makeButton(this, DialogFrame::kCloseIcon, kButtonSide, &QDialog::close);
 }
 
 RoundedShadowdedDialog::~RoundedShadowdedDialog() = default;
@@ -110,8 +103,7 @@ void RoundedShadowdedDialog::mouseMoveEvent(QMouseEvent* event) {
     // jump by a press position that was never stored for it.
     if (!(event->buttons() & Qt::LeftButton))
         return;
-    const QPoint position = event->localPos().toPoint();
-    move(position.x() - m_pressPosition.x() + x(), position.y() - m_pressPosition.y() + y());
+    DialogFrame::dragMove(this, m_pressPosition, event->localPos().toPoint());
 }
 
 void RoundedShadowdedDialog::resizeEvent(QResizeEvent* event) {
@@ -122,14 +114,9 @@ void RoundedShadowdedDialog::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     m_contents->setGeometry(m_layout->contentsRect());
     const QRect c = contentsRect();
-    const int side = DialogFrame::scaled(kButtonSide);
-    const int top = c.top() + DialogFrame::scaled(kButtonTop);
-    if (m_minimizeButton)
-        m_minimizeButton->setGeometry(c.right() - DialogFrame::scaled(kMinimizeRight) + 1, top, side, side);
-    if (m_maximizeButton)
-        m_maximizeButton->setGeometry(c.right() - DialogFrame::scaled(kMaximizeRight) + 1, top, side, side);
-    if (m_closeButton)
-        m_closeButton->setGeometry(c.right() - DialogFrame::scaled(kCloseRight) + 1, top, side, side);
+    DialogFrame::placeButton(m_minimizeButton, c, kMinimizeRight, kButtonTop, kButtonSide);
+    DialogFrame::placeButton(m_maximizeButton, c, kMaximizeRight, kButtonTop, kButtonSide);
+    DialogFrame::placeButton(m_closeButton, c, kCloseRight, kButtonTop, kButtonSide);
 }
 
 void RoundedShadowdedDialog::paintEvent(QPaintEvent* event) {

@@ -9,6 +9,7 @@
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "filters/records/RecordNormalise.h"
 #include "filters/shadowVexlor/ShadowImage.h"
+#include "gui/widgets/ScreenProfileKit.h"
 
 #include "cmm/BuiltinProfiles.h"
 #include "pixel/ImageBridge.h"
@@ -160,21 +161,8 @@ TEST(CalcItemFn, EachModeRendersWhatItsCoreMakesOfTheThumbnail) {
     }
 }
 
-// A gamma 1.8 display with the sRGB primaries.
-Zelvo::CMM::cProfile::ptr_t gammaDisplay() {
-    using namespace Zelvo::CMM;
-    sCIExyY white;
-    WhitePointFromTemp(white, 6504);
-    const sCIExyY primaries[3] = {{0.64f, 0.33f, 1.0f}, {0.30f, 0.60f, 1.0f}, {0.15f, 0.06f, 1.0f}};
-    sToneCurve curve;
-    const float params[1] = {1.8f};
-    buildParametricCurve(curve, 256, 1, params);
-    const sToneCurve curves[3] = {curve, curve, curve};
-    return CreateRGBProfile(&white, primaries, curves);
-}
-
 TEST(CalcItemFn, PreviewsAreConvertedIntoTheScreensProfile) {
-    const Zelvo::CMM::cProfile::ptr_t display = gammaDisplay();
+    const Zelvo::CMM::cProfile::ptr_t display = WidgetTest::gammaScreenProfile();
     ASSERT_TRUE(display);
     const OptionSet p = presetsOfMode(1)[0];
     const CalcItem out = F::CalcItemFn(sources().thumbnail, nullptr, display)(CalcItem(QImage(), p));

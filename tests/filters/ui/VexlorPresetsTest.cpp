@@ -15,8 +15,6 @@
 #include "support/MessageCapture.h"
 #include "support/TranslationFiles.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -274,34 +272,15 @@ TEST(VexlorConcurrency, ControlsMovedWhileJobsRunEachResultMatchesItsStart) {
 
 // ---------------------------------------------------------------- texts
 
-using Text = std::pair<QString, QString>;  // context, source
-
-std::vector<Text> formTexts(const QString& file) {
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-    QXmlStreamReader xml(&f);
-    QString context;
-    std::vector<Text> out;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("class") && context.isEmpty())
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("string") &&
-                 xml.attributes().value(QLatin1String("notr")) != QLatin1String("true")) {
-            const QString text = xml.readElementText();
-            if (!text.isEmpty())
-                out.emplace_back(context, text);
-        }
-    }
-    return out;
-}
+using Text = TestSupport::FormText; // context, source
 
 TEST(VexlorTexts, FormsLabelsAndMessagesExistInNineLanguages) {
     std::vector<Text> texts;
     for (const char* form : {"VexlorBase.ui", "VexlorFLParams.ui"}) {
-        const std::vector<Text> t = formTexts(QStringLiteral(ZELVO_FILTER_FORMS_DIR "/") + QLatin1String(form));
+        QString error;
+        const std::vector<Text> t =
+            TestSupport::readFormTexts(QStringLiteral(ZELVO_FILTER_FORMS_DIR "/") + QLatin1String(form), &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_GE(t.size(), 5u) << form;
         texts.insert(texts.end(), t.begin(), t.end());
     }

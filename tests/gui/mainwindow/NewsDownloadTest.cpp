@@ -5,6 +5,7 @@
 #include "MainWindowTestKit.h"
 
 #include "gui/mainwindow/NewsFeed.h"
+#include "support/WidgetWait.h"
 
 #include <QProcess>
 #include <QSslCertificate>
@@ -139,14 +140,7 @@ protected:
         ASSERT_TRUE(WidgetWait([&] { return m_app->isNetworkReady(); }, 10000));
     }
     static bool WidgetWait(const std::function<bool()>& condition, int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (!condition()) {
-            if (t.elapsed() > ms)
-                return false;
-            QTest::qWait(5);
-        }
-        return true;
+        return TestSupport::waitFor(condition, ms, 5);
     }
     // Processes events until the download that began has ended.
     bool downloadEnded(int requests = 1, int ms = 10000) {

@@ -27,16 +27,18 @@ using namespace DocumentPresetsTest;
 
 namespace {
 
-// The export dialog with its save dialog answered by the test.
-class AnsweredExport : public Zelvo::Document::ExportPresetsDialog {
+// A presets files dialog whose file question the test answers; `asked`
+// keeps what the dialog asked with: the path the export proposes, the folder
+// the import starts in.
+template <class Dialog>
+class Answered : public Dialog {
 public:
-    AnsweredExport(Zelvo::Document::Presets* store, const QString& answer)
-        : ExportPresetsDialog(store, nullptr), m_answer(answer) {}
-    QString proposed;
+    Answered(Zelvo::Document::Presets* store, const QString& answer) : Dialog(store, nullptr), m_answer(answer) {}
+    QString asked;
 
 protected:
-    QString askSaveFileName(const QString&, const QString& path, const QString&) override {
-        proposed = path;
+    QString answerTo(const QString& question) {
+        asked = question;
         return m_answer;
     }
 
@@ -44,20 +46,20 @@ private:
     QString m_answer;
 };
 
-class AnsweredImport : public Zelvo::Document::ImportPresetsDialog {
+class AnsweredExport : public Answered<Zelvo::Document::ExportPresetsDialog> {
 public:
-    AnsweredImport(Zelvo::Document::Presets* store, const QString& answer)
-        : ImportPresetsDialog(store, nullptr), m_answer(answer) {}
-    QString folder;
+    using Answered::Answered;
 
 protected:
-    QString askOpenFileName(const QString&, const QString& start, const QString&) override {
-        folder = start;
-        return m_answer;
-    }
+    QString askSaveFileName(const QString&, const QString& path, const QString&) override { return answerTo(path); }
+};
 
-private:
-    QString m_answer;
+class AnsweredImport : public Answered<Zelvo::Document::ImportPresetsDialog> {
+public:
+    using Answered::Answered;
+
+protected:
+    QString askOpenFileName(const QString&, const QString& start, const QString&) override { return answerTo(start); }
 };
 
 class DocumentPresetsFiles : public WidgetTest::WidgetFixture {
@@ -102,7 +104,7 @@ TEST_F(DocumentPresetsFiles, ExportProposesTheStoresNameAndCleansTheAnswer) {
         QTest::mouseClick(child<QPushButton>(&dialog, "btnOk"), Qt::LeftButton);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         const QString saved = m_dir.path() + QLatin1Char('/') + QLatin1String(c.saved);
-        EXPECT_EQ(dialog.proposed, m_dir.path() + QStringLiteral("/Sharpen_exported"));
+        EXPECT_EQ(dialog.asked, m_dir.path() + QStringLiteral("/Sharpen_exported"));
         EXPECT_EQ(lastPath(), saved) << "kept with '/' only";
         ASSERT_TRUE(QFileInfo::exists(saved));
         Zelvo::SettingsXML file(saved, true);
@@ -122,7 +124,7 @@ TEST_F(DocumentPresetsFiles, ImportListsTheFileAllTickedAndMergesTheTickedOnes) 
     }
     AnsweredImport dialog(&m_store, path);
     dialog.show();
-    EXPECT_EQ(dialog.folder, m_dir.path());
+    EXPECT_EQ(dialog.asked, m_dir.path());
     auto* list = child<QListWidget>(&dialog, "lsPresets");
     auto* all = child<QCheckBox>(&dialog, "ckGlobal");
     auto* ok = child<QPushButton>(&dialog, "btnOk");
@@ -176,7 +178,7 @@ TEST_F(DocumentPresetsFiles, WithoutARememberedPathTheUsersPresetFolderIsTheStar
     setLastPath(QString());
     AnsweredImport dialog(&m_store, QString());
     dialog.show();
-    EXPECT_EQ(dialog.folder, Zelvo::Locations::writable(Zelvo::Locations::UserPresets));
+    EXPECT_EQ(dialog.asked, Zelvo::Locations::writable(Zelvo::Locations::UserPresets));
     EXPECT_TRUE(WidgetTest::waitFor([&] { return !dialog.isVisible(); })) << "cancelled: nothing to list";
 }
 

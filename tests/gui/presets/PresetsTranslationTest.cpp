@@ -9,11 +9,9 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QToolButton>
 #include <QTranslator>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -26,31 +24,7 @@ static void registerPresetTranslations() {
 
 namespace {
 
-using Text = std::pair<QString, QString>;  // context, source
-
-// The translatable texts of a designer form, in the context of its class.
-std::vector<Text> formTexts(const QString& file) {
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-    QXmlStreamReader xml(&f);
-    QString context;
-    std::vector<Text> out;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("class") && context.isEmpty())
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("string") &&
-                 xml.attributes().value(QLatin1String("notr")) != QLatin1String("true")) {
-            const QString text = xml.readElementText();
-            if (!text.isEmpty())
-                out.emplace_back(context, text);
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << file.toStdString();
-    return out;
-}
+using Text = TestSupport::FormText;  // context, source
 
 void expectTranslated(const char* family, const std::vector<Text>& texts) {
     for (const char* language : TestSupport::kTranslationLanguages) {
@@ -77,7 +51,10 @@ void expectTranslated(const char* family, const std::vector<Text>& texts) {
 TEST(PresetTexts, FormsAndMessagesExistInNineLanguages) {
     std::vector<Text> texts;
     for (const char* form : {"PresetsPanelUI.ui", "PresetsDialogUI.ui", "PresetsUI.ui"}) {
-        const std::vector<Text> t = formTexts(QStringLiteral(ZELVO_PRESET_FORMS_DIR "/") + QLatin1String(form));
+        QString error;
+        const std::vector<Text> t =
+            TestSupport::readFormTexts(QStringLiteral(ZELVO_PRESET_FORMS_DIR "/") + QLatin1String(form), &error);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
         EXPECT_FALSE(t.empty()) << form;
         texts.insert(texts.end(), t.begin(), t.end());
     }

@@ -10,6 +10,7 @@
 #include "gui/widgets/SettingsContextKit.h"
 #include "support/TranslationFiles.h"
 #include "support/WidgetApplication.h"
+#include "support/WidgetWait.h"
 #include "view/ImageWindow.h"
 
 #include <QAction>
@@ -47,14 +48,7 @@ using Zelvo::GUI::SplitPanel;
 namespace {
 
 bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
+    return TestSupport::waitFor(condition, ms, 2);
 }
 
 QImage picture(const QIcon& icon) {

@@ -2,6 +2,7 @@
 // of a drag, the style's option records, screen colours, and the slider
 // joined to a spin box.
 
+#include "ScreenProfileKit.h"
 #include "WidgetTestKit.h"
 
 #include "cmm/BuiltinProfiles.h"
@@ -205,23 +206,10 @@ TEST_F(TrackSlider, GradientStopsAreOpaqueAndEvenlySpaced) {
     EXPECT_EQ(slider->trackBrush().style(), Qt::SolidPattern);
 }
 
-// A gamma 1.8 display with the sRGB primaries.
-Zelvo::CMM::cProfile::ptr_t gammaDisplay() {
-    using namespace Zelvo::CMM;
-    sCIExyY white;
-    WhitePointFromTemp(white, 6504);
-    const sCIExyY primaries[3] = {{0.64f, 0.33f, 1.0f}, {0.30f, 0.60f, 1.0f}, {0.15f, 0.06f, 1.0f}};
-    sToneCurve curve;
-    const float params[1] = {1.8f};
-    buildParametricCurve(curve, 256, 1, params);
-    const sToneCurve curves[3] = {curve, curve, curve};
-    return CreateRGBProfile(&white, primaries, curves);
-}
-
 TEST_F(TrackSlider, StopsAreConvertedToTheScreensProfile) {
     auto* manager = Zelvo::DataStorage::cManagerCMM_Profile::Instance();
     const Zelvo::CMM::cProfile::ptr_t srgb = manager->GetProfile(QStringLiteral("*sRGB"));
-    const Zelvo::CMM::cProfile::ptr_t display = gammaDisplay();
+    const Zelvo::CMM::cProfile::ptr_t display = WidgetTest::gammaScreenProfile();
     ASSERT_TRUE(display);
     manager->SetProfile(QStringLiteral("*SCREEN0"), display);
     GeneralSlider* slider = makeSlider(QSize(120, 16));

@@ -5,6 +5,7 @@
 
 #include "support/RecordingProxyStyle.h"
 #include "support/WidgetApplication.h"
+#include "support/WidgetWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,14 +78,7 @@ void stamp(Sender* sender, Signal signal, Stamps& stamps) {
 
 // Processes events until the condition holds, at most `ms` milliseconds.
 inline bool waitFor(const std::function<bool()>& condition, int ms = 2000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(2);
-    }
-    return true;
+    return TestSupport::waitFor(condition, ms, 2);
 }
 
 // A recording proxy that also keeps copies of the slider options it was

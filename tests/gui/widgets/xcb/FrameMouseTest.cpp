@@ -3,12 +3,12 @@
 // the pointer put back on the edge, and maximize and restore.
 
 #include "support/WidgetApplication.h"
+#include "support/WidgetWait.h"
 
 #include "gui/widgets/FileOptionsDialog.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTest>
@@ -23,15 +23,7 @@ namespace {
 
 using Zelvo::GUI::FileOptionsDialog;
 
-bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+using TestSupport::waitFor;
 
 class FrameMouse : public ::testing::Test {
 protected:

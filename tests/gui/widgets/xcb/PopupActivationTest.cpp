@@ -6,6 +6,7 @@
 // be dragged.
 
 #include "support/WidgetApplication.h"
+#include "support/WidgetWait.h"
 
 #include "gui/widgets/PopupDialog.h"
 
@@ -30,16 +31,7 @@ namespace {
 
 using Zelvo::GUI::PopupDialog;
 
-bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+using TestSupport::waitFor;
 
 class PopupActivation : public ::testing::Test {
 protected:

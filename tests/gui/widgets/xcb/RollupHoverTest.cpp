@@ -6,6 +6,7 @@
 // leave and come back.
 
 #include "support/WidgetApplication.h"
+#include "support/WidgetWait.h"
 
 #include "gui/style/Style.h"
 #include "gui/widgets/RollupBar.h"
@@ -27,16 +28,7 @@ namespace {
 
 using Zelvo::GUI::RollupBar;
 
-bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+using TestSupport::waitFor;
 
 const QPoint kFarAway(5, 5);
 
