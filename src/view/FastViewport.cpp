@@ -88,8 +88,15 @@ void FastViewport::DisconnectDataSource(const DataStorage::DataPyramid* pyramid)
 }
 
 void FastViewport::ShowDataSource(const DataStorage::DataPyramid* pyramid, bool show, bool) {
-    if (ViewportSource* source = findSource(pyramid))
-        source->shown = show;
+    ViewportSource* source = findSource(pyramid);
+    if (!source)
+        return;
+    source->shown = show;
+    // One base image at a time: showing one hides the others.
+    if (show && source->kind == 0)
+        for (ViewportSource& other : m_sources)
+            if (&other != source && other.kind == 0)
+                other.shown = false;
 }
 
 void FastViewport::SetSourceChannels(const DataStorage::DataPyramid* pyramid, DataStorage::ChannelSet channels,

@@ -88,6 +88,7 @@ public:
     void ConnectDataSource(const DataStorage::DataPyramid* pyramid, const DRect& rect, int kind, bool show,
                            double opacity);
     void DisconnectDataSource(const DataStorage::DataPyramid* pyramid);
+    // At most one base image (kind 0) is shown: showing one hides the others.
     void ShowDataSource(const DataStorage::DataPyramid* pyramid, bool show, bool repaint);
     void SetSourceChannels(const DataStorage::DataPyramid* pyramid, DataStorage::ChannelSet channels, bool repaint);
     void SetSourceKind(const DataStorage::DataPyramid* pyramid, int kind, bool repaint);

@@ -32,6 +32,7 @@ GPU::FastViewport* AbstractFilter::GetFastViewport() const {
 ImageWindow::ImageWindow(QWidget* parent)
     : QWidget(parent), m_viewportWidget(new QWidget(this)), m_rulers(new RulersAndGuides(this)) {
     m_master = new GPU::FastViewport(m_viewportWidget);
+    m_slave = new GPU::FastViewport(this);
     connect(m_master, &GPU::FastViewport::EffectSchemeChanged, this, &ImageWindow::EffectSchemeChanged);
 }
 
@@ -55,11 +56,7 @@ void ImageWindow::SetFilter(AbstractFilter* filter) {
     }
 }
 
-void ImageWindow::SetTool(AbstractTool* tool) {
-    if (tool && m_filter)
-        SetFilter(nullptr);
-    m_tool = tool;
-}
+void ImageWindow::SetTool(AbstractTool* tool) { m_tool = tool; }
 
 void ImageWindow::SetProgressWidget(QWidget* widget, int delayMs) {
     m_progress = widget;
@@ -94,10 +91,24 @@ void ImageWindow::SetSplitMode(int mode, int direction) {
     const bool directionChanged = direction != m_splitDirection;
     m_splitMode = mode;
     m_splitDirection = direction;
-    if (modeChanged)
+    if (modeChanged) {
+        if (m_filter)
+            m_filter->OnSplitModeChanged(mode);
         emit SplitModeChanged(mode);
+    }
     else if (directionChanged)
         emit SplitDirectionChanged(direction);
+}
+
+void ImageWindow::SetSplitTabbedIndex(int index, bool notify) {
+    m_tabIndex = index;
+    if (notify && m_splitMode == 1 && m_filter)
+        m_filter->OnSplitTabbedIndexChanged(index);
+}
+
+void ImageWindow::SetImagePivotZoom(const DPoint& pivot, double zoom, bool) {
+    m_pivot = pivot;
+    m_zoom = zoom;
 }
 
 void ImageWindow::SetSplitSwapped(bool swapped) {

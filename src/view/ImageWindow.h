@@ -69,7 +69,8 @@ public:
     explicit ImageWindow(QWidget* parent = nullptr);
     ~ImageWindow() override;
 
-    // Exclusive with the tool: the tool is dropped; the old filter gets
+    // A new filter drops the tool (a tool set while a filter is attached,
+    // one of the filter's own, leaves the filter in place); the old filter gets
     // ClearViewport (when it had the viewport) and Detach, the new one
     // Attach and, while the viewport widget is shown, SetViewport.
     void SetFilter(AbstractFilter* filter);
@@ -78,6 +79,8 @@ public:
     AbstractTool* GetTool() const { return m_tool; }
 
     GPU::FastViewport* GetMasterViewport() const { return m_master; }
+    // The second viewport of the split views (the source side).
+    GPU::FastViewport* GetSlaveViewport() const { return m_slave; }
     QWidget* GetViewportWidget() const { return m_viewportWidget; }
     // Whether the viewport widget counts as shown (it is by default).
     void SetViewportShown(bool shown) { m_viewportShown = shown; }
@@ -107,8 +110,8 @@ public:
     // The split view: mode 0 single view, 1 tabbed before and after, 2 and
     // 3 the two split arrangements; direction 0 or 1. This window keeps what
     // it is told: a change of mode emits SplitModeChanged, a change of the
-    // direction alone SplitDirectionChanged. The background colour goes to
-    // the viewports.
+    // direction alone SplitDirectionChanged; a new mode reaches the filter.
+    // The background colour goes to the viewports.
     int GetSplitMode() const { return m_splitMode; }
     int GetSplitDirection() const { return m_splitDirection; }
     void SetSplitMode(int mode, int direction);
@@ -117,6 +120,18 @@ public:
     void SetBackgroundColor(const QColor& color);
     // How often the three calls above were made.
     int splitCalls() const { return m_splitCalls; }
+    // The tab of the tabbed split view: 0 "After", 1 "Before". With notify,
+    // a window in tabbed mode tells its filter.
+    int GetSplitTabbedIndex() const { return m_tabIndex; }
+    void SetSplitTabbedIndex(int index, bool notify);
+    // Whether a press in the view shows the other tab while held.
+    bool IsTabSwitchOnPress() const { return m_tabSwitchOnPress; }
+    void SetTabSwitchOnPress(bool on) { m_tabSwitchOnPress = on; }
+
+    // The zoom and the image point at the viewport's centre.
+    double GetImageZoom() const { return m_zoom; }
+    DPoint GetImagePivot() const { return m_pivot; }
+    void SetImagePivotZoom(const DPoint& pivot, double zoom, bool update);
 
 signals:
     void EffectSchemeChanged(int which);
@@ -132,6 +147,7 @@ private:
     AbstractTool* m_tool = nullptr;
     QWidget* m_viewportWidget;
     GPU::FastViewport* m_master;
+    GPU::FastViewport* m_slave;
     bool m_viewportShown = true;
     RulersAndGuides* m_rulers;
     QWidget* m_navigator = nullptr;
@@ -145,6 +161,10 @@ private:
     int m_splitDirection = 0;
     bool m_splitSwapped = false;
     int m_splitCalls = 0;
+    int m_tabIndex = 0;
+    bool m_tabSwitchOnPress = false;
+    double m_zoom = 1.0;
+    DPoint m_pivot{0.0, 0.0};
 };
 
 } // namespace DataView

@@ -113,4 +113,172 @@
         <translation>色调校正</translation>
     </message>
 </context>
+<context>
+    <name>VexlorBase</name>
+    <message>
+        <source>Preview Size</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>快速</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>高质量</translation>
+    </message>
+    <message>
+        <source>PreviewSize_HINT</source>
+        <translation>预览大小：调整参数时图像缩小的程度。应用总是按原始尺寸计算。</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/8_HINT</source>
+        <translation>按八分之一尺寸预览：最快。</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/4_HINT</source>
+        <translation>按四分之一尺寸预览。</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/2_HINT</source>
+        <translation>按一半尺寸预览。</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1:1_HINT</source>
+        <translation>按原始尺寸预览：结果精确，最慢。</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;预设&lt;/span&gt;&lt;/b&gt;&lt;br&gt;选择一个预设，其设置将替换当前设置。</translation>
+    </message>
+</context>
+<context>
+    <name>VexlorFLParams</name>
+    <message>
+        <source>Form</source>
+        <translation>表单</translation>
+    </message>
+    <message>
+        <source>Discretization</source>
+        <translation>离散化</translation>
+    </message>
+    <message>
+        <source>Lowlights</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>高光</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>Details Coarse</source>
+        <translation>渐变对比度</translation>
+    </message>
+    <message>
+        <source>Details Fine</source>
+        <translation>细节级别</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Dark Detail</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Light Detail</source>
+        <translation>亮部细节</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>降噪</translation>
+    </message>
+    <message>
+        <source>Discretization_HINT</source>
+        <translation>细节滤镜使用的亮度级数。</translation>
+    </message>
+    <message>
+        <source>Lowlights_FL_HINT</source>
+        <translation>拉伸结果时裁去的最暗色调的比例。</translation>
+    </message>
+    <message>
+        <source>Highlights_FL_HINT</source>
+        <translation>拉伸结果时裁去的最亮色调的比例。</translation>
+    </message>
+    <message>
+        <source>Saturation_FL_HINT</source>
+        <translation>结果的色彩饱和度。</translation>
+    </message>
+    <message>
+        <source>DetailsCoarse_HINT</source>
+        <translation>大结构和色调渐变的强度。</translation>
+    </message>
+    <message>
+        <source>DetailsFine_HINT</source>
+        <translation>细微细节和纹理的强度。</translation>
+    </message>
+    <message>
+        <source>BlurSigma_HINT</source>
+        <translation>低于此对比度的差异视为细节。</translation>
+    </message>
+    <message>
+        <source>DarkDetail_HINT</source>
+        <translation>提亮结果中最暗的色调。</translation>
+    </message>
+    <message>
+        <source>LightDetail_HINT</source>
+        <translation>结果色调的上限。</translation>
+    </message>
+    <message>
+        <source>Denoise_HINT</source>
+        <translation>在增强细节之前降低噪点。</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>VexlorFastLaplace</source>
+        <translation>增强细节</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>未定义工作区</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>工作区正在处理事务</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>未选择图层</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>选择了多个图层</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>图层数据不是栅格类型</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>图层不可访问</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>所有图层数据已锁定</translation>
+    </message>
+    <message>
+        <source>VexlorFL_HINT</source>
+        <translation>用拉普拉斯金字塔增强图像的局部细节。</translation>
+    </message>
+</context>
 </TS>

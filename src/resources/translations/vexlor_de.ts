@@ -113,4 +113,172 @@
         <translation>Tonwertkorrektur</translation>
     </message>
 </context>
+<context>
+    <name>VexlorBase</name>
+    <message>
+        <source>Preview Size</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Schnell</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>HQ</translation>
+    </message>
+    <message>
+        <source>PreviewSize_HINT</source>
+        <translation>Vorschaugröße: wie stark das Bild beim Einstellen verkleinert wird. Anwenden berechnet immer die volle Größe.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/8_HINT</source>
+        <translation>Vorschau in einem Achtel der Größe: am schnellsten.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/4_HINT</source>
+        <translation>Vorschau in einem Viertel der Größe.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/2_HINT</source>
+        <translation>Vorschau in halber Größe.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1:1_HINT</source>
+        <translation>Vorschau in voller Größe: das genaue Ergebnis, am langsamsten.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Vorgaben&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Wählen Sie eine Vorgabe; ihre Einstellungen ersetzen die aktuellen.</translation>
+    </message>
+</context>
+<context>
+    <name>VexlorFLParams</name>
+    <message>
+        <source>Form</source>
+        <translation>Formular</translation>
+    </message>
+    <message>
+        <source>Discretization</source>
+        <translation>Diskretisierung</translation>
+    </message>
+    <message>
+        <source>Lowlights</source>
+        <translation>Tiefen</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Lichter</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Sättigung</translation>
+    </message>
+    <message>
+        <source>Details Coarse</source>
+        <translation>Verlaufskontrast</translation>
+    </message>
+    <message>
+        <source>Details Fine</source>
+        <translation>Detailstärke</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Schwelle</translation>
+    </message>
+    <message>
+        <source>Dark Detail</source>
+        <translation>Helligkeit</translation>
+    </message>
+    <message>
+        <source>Light Detail</source>
+        <translation>Helle Details</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>Entrauschen</translation>
+    </message>
+    <message>
+        <source>Discretization_HINT</source>
+        <translation>Anzahl der Helligkeitsstufen des Detailfilters.</translation>
+    </message>
+    <message>
+        <source>Lowlights_FL_HINT</source>
+        <translation>Wie viel der dunkelsten Töne beim Strecken abgeschnitten wird.</translation>
+    </message>
+    <message>
+        <source>Highlights_FL_HINT</source>
+        <translation>Wie viel der hellsten Töne beim Strecken abgeschnitten wird.</translation>
+    </message>
+    <message>
+        <source>Saturation_FL_HINT</source>
+        <translation>Farbsättigung des Ergebnisses.</translation>
+    </message>
+    <message>
+        <source>DetailsCoarse_HINT</source>
+        <translation>Stärke der großen Strukturen und Tonverläufe.</translation>
+    </message>
+    <message>
+        <source>DetailsFine_HINT</source>
+        <translation>Stärke der feinen Details und Texturen.</translation>
+    </message>
+    <message>
+        <source>BlurSigma_HINT</source>
+        <translation>Kontrast, unterhalb dessen Unterschiede als Detail gelten.</translation>
+    </message>
+    <message>
+        <source>DarkDetail_HINT</source>
+        <translation>Hebt die dunkelsten Töne des Ergebnisses an.</translation>
+    </message>
+    <message>
+        <source>LightDetail_HINT</source>
+        <translation>Oberes Ende der Tonwerte des Ergebnisses.</translation>
+    </message>
+    <message>
+        <source>Denoise_HINT</source>
+        <translation>Verringert das Rauschen vor der Detailverstärkung.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>VexlorFastLaplace</source>
+        <translation>Details verbessern</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>Kein Arbeitsbereich festgelegt</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>Arbeitsbereich in einer Transaktion</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>Keine Ebene ausgewählt</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>Mehr als eine Ebene ausgewählt</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>Die Ebenendaten sind keine Pixeldaten</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>Ebene nicht zugänglich</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Alle Ebenendaten gesperrt</translation>
+    </message>
+    <message>
+        <source>VexlorFL_HINT</source>
+        <translation>Verstärkt die lokalen Details des Bildes mit einer Laplace-Pyramide.</translation>
+    </message>
+</context>
 </TS>

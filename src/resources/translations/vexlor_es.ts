@@ -113,4 +113,172 @@
         <translation>Corrección de tonos</translation>
     </message>
 </context>
+<context>
+    <name>VexlorBase</name>
+    <message>
+        <source>Preview Size</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Rápido</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>HQ</translation>
+    </message>
+    <message>
+        <source>PreviewSize_HINT</source>
+        <translation>Tamaño de la vista previa: cuánto se reduce la imagen al ajustar. Aplicar calcula siempre el tamaño completo.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/8_HINT</source>
+        <translation>Vista previa a un octavo del tamaño: la más rápida.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/4_HINT</source>
+        <translation>Vista previa a un cuarto del tamaño.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/2_HINT</source>
+        <translation>Vista previa a la mitad del tamaño.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1:1_HINT</source>
+        <translation>Vista previa a tamaño completo: el resultado exacto, la más lenta.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Ajustes preestablecidos&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Elija un ajuste; sus valores sustituyen a los actuales.</translation>
+    </message>
+</context>
+<context>
+    <name>VexlorFLParams</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulario</translation>
+    </message>
+    <message>
+        <source>Discretization</source>
+        <translation>Discretización</translation>
+    </message>
+    <message>
+        <source>Lowlights</source>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Luces</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturación</translation>
+    </message>
+    <message>
+        <source>Details Coarse</source>
+        <translation>Contraste del degradado</translation>
+    </message>
+    <message>
+        <source>Details Fine</source>
+        <translation>Nivel de detalle</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Umbral</translation>
+    </message>
+    <message>
+        <source>Dark Detail</source>
+        <translation>Luminosidad</translation>
+    </message>
+    <message>
+        <source>Light Detail</source>
+        <translation>Detalle claro</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>Reducir ruido</translation>
+    </message>
+    <message>
+        <source>Discretization_HINT</source>
+        <translation>Número de niveles de brillo del filtro de detalle.</translation>
+    </message>
+    <message>
+        <source>Lowlights_FL_HINT</source>
+        <translation>Cuánto de los tonos más oscuros se recorta al estirar el resultado.</translation>
+    </message>
+    <message>
+        <source>Highlights_FL_HINT</source>
+        <translation>Cuánto de los tonos más claros se recorta al estirar el resultado.</translation>
+    </message>
+    <message>
+        <source>Saturation_FL_HINT</source>
+        <translation>Saturación del color del resultado.</translation>
+    </message>
+    <message>
+        <source>DetailsCoarse_HINT</source>
+        <translation>Intensidad de las estructuras grandes y los degradados.</translation>
+    </message>
+    <message>
+        <source>DetailsFine_HINT</source>
+        <translation>Intensidad del detalle fino y la textura.</translation>
+    </message>
+    <message>
+        <source>BlurSigma_HINT</source>
+        <translation>Contraste por debajo del cual las diferencias cuentan como detalle.</translation>
+    </message>
+    <message>
+        <source>DarkDetail_HINT</source>
+        <translation>Aclara los tonos más oscuros del resultado.</translation>
+    </message>
+    <message>
+        <source>LightDetail_HINT</source>
+        <translation>Extremo superior de los tonos del resultado.</translation>
+    </message>
+    <message>
+        <source>Denoise_HINT</source>
+        <translation>Reduce el ruido antes de realzar el detalle.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>VexlorFastLaplace</source>
+        <translation>Mejorar el detalle</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>Espacio de trabajo no definido</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>Espacio de trabajo en una transacción</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>Ninguna capa seleccionada</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>Hay más de una capa seleccionada</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>Los datos de la capa no son de mapa de bits</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>Capa inaccesible</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Todos los datos de la capa están bloqueados</translation>
+    </message>
+    <message>
+        <source>VexlorFL_HINT</source>
+        <translation>Realza el detalle local de la imagen con una pirámide laplaciana.</translation>
+    </message>
+</context>
 </TS>

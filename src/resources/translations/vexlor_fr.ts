@@ -113,4 +113,172 @@
         <translation>Correction des tons</translation>
     </message>
 </context>
+<context>
+    <name>VexlorBase</name>
+    <message>
+        <source>Preview Size</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Rapide</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>HQ</translation>
+    </message>
+    <message>
+        <source>PreviewSize_HINT</source>
+        <translation>Taille de l'aperçu : réduction de l'image pendant le réglage. Appliquer calcule toujours la taille réelle.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/8_HINT</source>
+        <translation>Aperçu au huitième de la taille : le plus rapide.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/4_HINT</source>
+        <translation>Aperçu au quart de la taille.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/2_HINT</source>
+        <translation>Aperçu à la moitié de la taille.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1:1_HINT</source>
+        <translation>Aperçu en taille réelle : le résultat exact, le plus lent.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Préréglages&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Choisissez un préréglage ; ses réglages remplacent les réglages actuels.</translation>
+    </message>
+</context>
+<context>
+    <name>VexlorFLParams</name>
+    <message>
+        <source>Form</source>
+        <translation>Formulaire</translation>
+    </message>
+    <message>
+        <source>Discretization</source>
+        <translation>Discrétisation</translation>
+    </message>
+    <message>
+        <source>Lowlights</source>
+        <translation>Ombres</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Hautes lumières</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Saturation</translation>
+    </message>
+    <message>
+        <source>Details Coarse</source>
+        <translation>Contraste des dégradés</translation>
+    </message>
+    <message>
+        <source>Details Fine</source>
+        <translation>Niveau de détail</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Seuil</translation>
+    </message>
+    <message>
+        <source>Dark Detail</source>
+        <translation>Luminosité</translation>
+    </message>
+    <message>
+        <source>Light Detail</source>
+        <translation>Détails clairs</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>Débruitage</translation>
+    </message>
+    <message>
+        <source>Discretization_HINT</source>
+        <translation>Nombre de niveaux de luminosité du filtre de détail.</translation>
+    </message>
+    <message>
+        <source>Lowlights_FL_HINT</source>
+        <translation>Part des tons les plus sombres écrêtée lors de l'étirement.</translation>
+    </message>
+    <message>
+        <source>Highlights_FL_HINT</source>
+        <translation>Part des tons les plus clairs écrêtée lors de l'étirement.</translation>
+    </message>
+    <message>
+        <source>Saturation_FL_HINT</source>
+        <translation>Saturation des couleurs du résultat.</translation>
+    </message>
+    <message>
+        <source>DetailsCoarse_HINT</source>
+        <translation>Force des grandes structures et des dégradés de tons.</translation>
+    </message>
+    <message>
+        <source>DetailsFine_HINT</source>
+        <translation>Force des détails fins et de la texture.</translation>
+    </message>
+    <message>
+        <source>BlurSigma_HINT</source>
+        <translation>Contraste en dessous duquel les écarts comptent comme détail.</translation>
+    </message>
+    <message>
+        <source>DarkDetail_HINT</source>
+        <translation>Éclaircit les tons les plus sombres du résultat.</translation>
+    </message>
+    <message>
+        <source>LightDetail_HINT</source>
+        <translation>Limite haute des tons du résultat.</translation>
+    </message>
+    <message>
+        <source>Denoise_HINT</source>
+        <translation>Réduit le bruit avant l'accentuation des détails.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>VexlorFastLaplace</source>
+        <translation>Améliorer les détails</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>Espace de travail non défini</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>Espace de travail en cours de transaction</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>Aucun calque sélectionné</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>Plusieurs calques sélectionnés</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>Les données du calque ne sont pas matricielles</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>Calque inaccessible</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Toutes les données du calque sont verrouillées</translation>
+    </message>
+    <message>
+        <source>VexlorFL_HINT</source>
+        <translation>Renforce les détails locaux de l'image par une pyramide laplacienne.</translation>
+    </message>
+</context>
 </TS>

@@ -113,4 +113,172 @@
         <translation>トーン補正</translation>
     </message>
 </context>
+<context>
+    <name>VexlorBase</name>
+    <message>
+        <source>Preview Size</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>高速</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>高画質</translation>
+    </message>
+    <message>
+        <source>PreviewSize_HINT</source>
+        <translation>プレビューサイズ：調整中に画像を縮小する度合い。適用は常に原寸で計算します。</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/8_HINT</source>
+        <translation>8分の1のサイズでプレビュー：最速。</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/4_HINT</source>
+        <translation>4分の1のサイズでプレビュー。</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/2_HINT</source>
+        <translation>半分のサイズでプレビュー。</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1:1_HINT</source>
+        <translation>原寸でプレビュー：正確な結果、最も低速。</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;プリセット&lt;/span&gt;&lt;/b&gt;&lt;br&gt;プリセットを選ぶと、その設定が現在の設定に置き換わります。</translation>
+    </message>
+</context>
+<context>
+    <name>VexlorFLParams</name>
+    <message>
+        <source>Form</source>
+        <translation>フォーム</translation>
+    </message>
+    <message>
+        <source>Discretization</source>
+        <translation>離散化</translation>
+    </message>
+    <message>
+        <source>Lowlights</source>
+        <translation>シャドウ</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>ハイライト</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>彩度</translation>
+    </message>
+    <message>
+        <source>Details Coarse</source>
+        <translation>グラデーションコントラスト</translation>
+    </message>
+    <message>
+        <source>Details Fine</source>
+        <translation>ディテールの強さ</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>しきい値</translation>
+    </message>
+    <message>
+        <source>Dark Detail</source>
+        <translation>明るさ</translation>
+    </message>
+    <message>
+        <source>Light Detail</source>
+        <translation>明部のディテール</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>ノイズ除去</translation>
+    </message>
+    <message>
+        <source>Discretization_HINT</source>
+        <translation>ディテールフィルターが使う明るさの段階数。</translation>
+    </message>
+    <message>
+        <source>Lowlights_FL_HINT</source>
+        <translation>結果を伸長するときに切り捨てる最も暗い階調の量。</translation>
+    </message>
+    <message>
+        <source>Highlights_FL_HINT</source>
+        <translation>結果を伸長するときに切り捨てる最も明るい階調の量。</translation>
+    </message>
+    <message>
+        <source>Saturation_FL_HINT</source>
+        <translation>結果の彩度。</translation>
+    </message>
+    <message>
+        <source>DetailsCoarse_HINT</source>
+        <translation>大きな構造と階調のグラデーションの強さ。</translation>
+    </message>
+    <message>
+        <source>DetailsFine_HINT</source>
+        <translation>細かなディテールと質感の強さ。</translation>
+    </message>
+    <message>
+        <source>BlurSigma_HINT</source>
+        <translation>この値より小さいコントラストの差をディテールとして扱います。</translation>
+    </message>
+    <message>
+        <source>DarkDetail_HINT</source>
+        <translation>結果の最も暗い階調を持ち上げます。</translation>
+    </message>
+    <message>
+        <source>LightDetail_HINT</source>
+        <translation>結果の階調の上限。</translation>
+    </message>
+    <message>
+        <source>Denoise_HINT</source>
+        <translation>ディテール強調の前にノイズを減らします。</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>VexlorFastLaplace</source>
+        <translation>ディテールを改善</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>作業領域が定義されていません</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>作業領域は処理中です</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>レイヤーが選択されていません</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>複数のレイヤーが選択されています</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>レイヤーのデータがラスター形式ではありません</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>レイヤーにアクセスできません</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>レイヤーのデータはすべてロックされています</translation>
+    </message>
+    <message>
+        <source>VexlorFL_HINT</source>
+        <translation>ラプラシアンピラミッドで画像の局所的なディテールを強調します。</translation>
+    </message>
+</context>
 </TS>

@@ -113,4 +113,172 @@
         <translation>Тоновая коррекция</translation>
     </message>
 </context>
+<context>
+    <name>VexlorBase</name>
+    <message>
+        <source>Preview Size</source>
+        <translation>Просмотр</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Быстро</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>HQ</translation>
+    </message>
+    <message>
+        <source>PreviewSize_HINT</source>
+        <translation>Размер просмотра: насколько уменьшается изображение при настройке. Применение всегда считает полный размер.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/8_HINT</source>
+        <translation>Просмотр в 1/8 размера: быстрее всего.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/4_HINT</source>
+        <translation>Просмотр в 1/4 размера.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1/2_HINT</source>
+        <translation>Просмотр в половину размера.</translation>
+    </message>
+    <message>
+        <source>PreviewSize 1:1_HINT</source>
+        <translation>Просмотр в полном размере: точный результат, медленнее всего.</translation>
+    </message>
+    <message>
+        <source>button preset list TEXT hint</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Пресеты&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Выберите пресет: его настройки заменят текущие.</translation>
+    </message>
+</context>
+<context>
+    <name>VexlorFLParams</name>
+    <message>
+        <source>Form</source>
+        <translation>Форма</translation>
+    </message>
+    <message>
+        <source>Discretization</source>
+        <translation>Дискретизация</translation>
+    </message>
+    <message>
+        <source>Lowlights</source>
+        <translation>Тени</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Света</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>Насыщенность</translation>
+    </message>
+    <message>
+        <source>Details Coarse</source>
+        <translation>Контраст переходов</translation>
+    </message>
+    <message>
+        <source>Details Fine</source>
+        <translation>Уровень детализации</translation>
+    </message>
+    <message>
+        <source>Blur</source>
+        <translation>Порог</translation>
+    </message>
+    <message>
+        <source>Dark Detail</source>
+        <translation>Светлота</translation>
+    </message>
+    <message>
+        <source>Light Detail</source>
+        <translation>Детали светов</translation>
+    </message>
+    <message>
+        <source>Denoise</source>
+        <translation>Шумоподавление</translation>
+    </message>
+    <message>
+        <source>Discretization_HINT</source>
+        <translation>Число уровней яркости фильтра деталей.</translation>
+    </message>
+    <message>
+        <source>Lowlights_FL_HINT</source>
+        <translation>Какая часть самых тёмных тонов отсекается при растяжении.</translation>
+    </message>
+    <message>
+        <source>Highlights_FL_HINT</source>
+        <translation>Какая часть самых светлых тонов отсекается при растяжении.</translation>
+    </message>
+    <message>
+        <source>Saturation_FL_HINT</source>
+        <translation>Насыщенность цвета результата.</translation>
+    </message>
+    <message>
+        <source>DetailsCoarse_HINT</source>
+        <translation>Сила крупных структур и тональных переходов.</translation>
+    </message>
+    <message>
+        <source>DetailsFine_HINT</source>
+        <translation>Сила мелких деталей и фактуры.</translation>
+    </message>
+    <message>
+        <source>BlurSigma_HINT</source>
+        <translation>Контраст, ниже которого различия считаются деталями.</translation>
+    </message>
+    <message>
+        <source>DarkDetail_HINT</source>
+        <translation>Поднимает самые тёмные тона результата.</translation>
+    </message>
+    <message>
+        <source>LightDetail_HINT</source>
+        <translation>Верхняя граница тонов результата.</translation>
+    </message>
+    <message>
+        <source>Denoise_HINT</source>
+        <translation>Уменьшает шум перед усилением деталей.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>VexlorFastLaplace</source>
+        <translation>Улучшить детали</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentFilters</name>
+    <message>
+        <source>Work Space not defined</source>
+        <translation>Рабочая область не задана</translation>
+    </message>
+    <message>
+        <source>Work Space in transaction</source>
+        <translation>Рабочая область занята операцией</translation>
+    </message>
+    <message>
+        <source>No layer selected</source>
+        <translation>Слой не выбран</translation>
+    </message>
+    <message>
+        <source>More than one layer selected</source>
+        <translation>Выбрано несколько слоёв</translation>
+    </message>
+    <message>
+        <source>Layer data has non-raster type</source>
+        <translation>Данные слоя не растровые</translation>
+    </message>
+    <message>
+        <source>Layer inaccessible</source>
+        <translation>Слой недоступен</translation>
+    </message>
+    <message>
+        <source>All layer data locked</source>
+        <translation>Все данные слоя заблокированы</translation>
+    </message>
+    <message>
+        <source>VexlorFL_HINT</source>
+        <translation>Усиливает локальные детали изображения с помощью пирамиды Лапласа.</translation>
+    </message>
+</context>
 </TS>

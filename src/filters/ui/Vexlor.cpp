@@ -1,0 +1,928 @@
+#include "filters/ui/Vexlor.h"
+
+#include "ui_VexlorBase.h"
+
+#include "app/ApplicationContext.h"
+#include "app/Product.h"
+#include "app/Settings.h"
+#include "app/WebLinks.h"
+#include "GPGPU/OCLlayout.h"
+#include "application/ZelvoApplication.h"
+#include "document/DocumentData.h"
+#include "document/UndoRedo.h"
+#include "gui/presets/PresetsPanelUI.h"
+#include "gui/style/Style.h"
+#include "gui/widgets/ToolPalette.h"
+#include "pixel/Rescale.h"
+#include "view/FastViewport.h"
+#include "view/ImageWindow.h"
+#include "workspace/WorkSpace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QMetaClassInfo>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <exception>
+
+static void registerFilterResources() {
+    Q_INIT_RESOURCE(zelvofilters);
+}
+
+namespace Zelvo {
+namespace Document {
+namespace Filters {
+
+namespace {
+
+// Working channels that let the filter work on a layer of another kind: one
+// of alpha, mask, selection and the extra channel, alone.
+constexpr std::uint32_t kSingleExtraChannels = 0x1E000;
+// Channels a level is built from: the ids 1 to 16.
+constexpr std::uint32_t kLevelChannels = 0x1FFFE;
+
+bool exactlyOneOf(std::uint32_t channels, std::uint32_t allowed) {
+    return channels != 0 && (channels & (channels - 1)) == 0 && (channels & allowed) == channels;
+}
+
+const char* const kPresetsGroup = "Presets";
+
+GPU::DRect levelRect(const DataStorage::DataPyramid& pyramid) {
+    const QSize s = pyramid.size();
+    return GPU::DRect(0.0, 0.0, double(s.width()), double(s.height()));
+}
+
+// The 2:1 reduction of the channels among kLevelChannels of a plane.
+DataStorage::PixelPlane halved(const DataStorage::PixelPlane& source) {
+    const QSize size((source.width() + 1) / 2, (source.height() + 1) / 2);
+    const DataStorage::ChannelSet channels = source.channelMask(DataStorage::ChannelSet(kLevelChannels));
+    DataStorage::PixelPlane out(source.pixelFormat(channels), size, source.profile());
+    for (DataStorage::ChannelId id : channels) {
+        const DataStorage::DataChannel* from = source.channel(id);
+        DataStorage::DataChannel* to = out.channelForWrite(id);
+        if (from && to)
+            DataStorage::rescaleMethod1(*to, *from, IRect(0, 0, size.width(), size.height()), source.rect(),
+                                        nullptr);
+    }
+    return out;
+}
+
+void showBox(const QString& title, const QString& text) {
+    if (ZelvoApplication* app = ZelvoApplication::instance()) {
+        app->show_dialog(title, text, QMessageBox::Ok, QMessageBox::Warning);
+        return;
+    }
+    if (ApplicationContext::nonInteractive() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qWarning("Message box not shown: %s: %s", qPrintable(title), qPrintable(text));
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+Vexlor::Vexlor() : ThreadFilterUI(1), m_ui(new Ui::VexlorBase) {
+    static const bool registered = (registerFilterResources(), true);
+    (void)registered;
+
+    m_optionsWidget = new QWidget;
+    m_ui->setupUi(m_optionsWidget);
+    m_ui->presetManagerFrame->hide();
+    m_ui->line_2->show();
+    m_ui->presetsBlock->show();
+
+    connect(m_ui->presetsPanel, &PresetsPanelUI::PresetChanged, this, &Vexlor::OnComboPresetsChanged);
+    connect(m_ui->presetsPanel, &PresetsPanelUI::SavePresetClicked, this, &Vexlor::OnSavePresetClicked);
+    m_ui->presetsPanel->setComboStatusTip(QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
+
+    AddHandZoomTools(kHandToolId, kZoomToolId, "VexlorBase", this);
+
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
+        connect(app, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
+    // The mode's own parts exist only once the derived constructor has run;
+    // it retranslates itself there.
+}
+
+Vexlor::~Vexlor() {
+    CancelEval();
+    postFilter_->reset();
+}
+
+// ---------------------------------------------------------------- layer check
+
+QString Vexlor::GetUnavailableReason(WorkSpace* workSpace) const {
+    if (!workSpace)
+        return ThreadFilterUI::GetUnavailableReason(nullptr);
+    if (!workSpace->HasDocument())
+        return QString();
+    QString answer = WorkSpaceFilter::GetUnavailableReason(workSpace);
+    const std::vector<std::uint32_t>& ids = workSpace->selection().ids;
+    std::uint32_t id = 0;
+    if (ids.empty())
+        answer = QCoreApplication::translate("DocumentFilters", "No layer selected");
+    else if (ids.size() > 1 || ids[0] == 0)
+        answer = QCoreApplication::translate("DocumentFilters", "More than one layer selected");
+    else
+        id = ids[0];
+    const DocumentData::ptr_t& document = workSpace->document();
+    if (id == 0)
+        return answer;
+    const Layer::ptr_t& layer = document->FindLayer(id);
+    if (layer && layer->GetKind() != 1 && !exactlyOneOf(workSpace->GetWorkingChannels(), kSingleExtraChannels))
+        answer = QCoreApplication::translate("DocumentFilters", "Layer data has non-raster type");
+    if (!document->GetTotalVisible(id))
+        answer = QCoreApplication::translate("DocumentFilters", "Layer inaccessible");
+    if (document->GetTotalLocks(id) & Layer::kLockAllData)
+        answer = QCoreApplication::translate("DocumentFilters", "All layer data locked");
+    return answer;
+}
+
+std::uint32_t Vexlor::targetLayerId() const {
+    const WorkSpace* ws = GetWorkSpace();
+    if (!ws)
+        return 0;
+    const std::vector<std::uint32_t>& ids = ws->selection().ids;
+    return ids.size() == 1 ? ids[0] : 0;
+}
+
+bool Vexlor::hasDocument() const {
+    const WorkSpace* ws = GetWorkSpace();
+    return ws && ws->HasDocument();
+}
+
+// ---------------------------------------------------------------- connection
+
+int Vexlor::startLevel(std::int64_t width, std::int64_t height) {
+    int level = 0;
+    if (width > 0 && height > 0 && width * height > kMaxPreviewPixels) {
+        while (width * height > kMaxPreviewPixels && level < 64) {
+            width /= 2;
+            height /= 2;
+            ++level;
+        }
+    }
+    return std::min(level, kLevels - 1);
+}
+
+QString Vexlor::levelText(int level) {
+    return level == 0 ? QStringLiteral("1") : QStringLiteral("1/%1").arg(1 << level);
+}
+
+void Vexlor::OnConnectWorkSpace() {
+    ThreadFilterUI::OnConnectWorkSpace();
+    WorkSpace* ws = GetWorkSpace();
+    if (!ws || !ws->HasDocument())
+        return;
+    isolationGroup_ = std::uint32_t(
+        ws->CreateIsolationGroup(isolationGroupName(), GetFilterIcon(), metaObject()->className(), 1));
+    qWarning("OnConnectWorkSpace(): CreateIsolationGroup( %d )\n", int(isolationGroup_));
+    const int nameIndex = metaObject()->indexOfClassInfo("FilterName");
+    const QString filterName =
+        nameIndex >= 0 ? QString::fromUtf8(metaObject()->classInfo(nameIndex).value()) : GetName();
+    ws->BeginTransaction(filterName, GetFilterIcon(), kTransactionFlags);
+
+    resetRendered();
+
+    const DataStorage::PixelPlane::ptr_t& layerData = ws->GetRasterLayerData(targetLayerId());
+    const std::int64_t w = layerData ? layerData->width() : 0;
+    const std::int64_t h = layerData ? layerData->height() : 0;
+
+    composite_ = &ws->GetCompositePyramid(2);
+    sourcePyramids_[0] = *composite_;
+    resultPyramids_[0] = *composite_;
+    workingPlanes_[0] = DataStorage::PixelPlane(composite_->levels() > 0 ? DataStorage::PixelPlane(composite_->level(0))
+                                                                         : DataStorage::PixelPlane());
+    for (int k = 1; k < kLevels; ++k) {
+        sourcePyramids_[k] = DataStorage::DataPyramid();
+        workingPlanes_[k] = DataStorage::PixelPlane();
+        resultPyramids_[k] = DataStorage::DataPyramid();
+    }
+    fullResult_ = false;
+    resultApplied_ = false;
+    level_ = 0;
+    const int start = startLevel(w, h);
+    for (int k = 1; k <= start; ++k)
+        buildLevel(k);
+    setCurrentLevelPointers(start);
+    if (m_optionsWidget) {
+        const QSignalBlocker blocker(m_ui->pvLevel);
+        m_ui->pvLevel->setValue(m_ui->pvLevel->maximum() - level_);
+        m_ui->pvLabel->setText(levelText(level_));
+    }
+
+    postFilter_->setSource(curPlane_, curResult_);
+    SetEvalActive(true);
+    QTimer::singleShot(0, this, SLOT(OnCalcResult()));
+
+    const QImage thumbnail = toArgb32Image(*curPlane_, 450);
+    setPreviewRenderFunction(thumbnail);
+    m_ui->presetsPanel->restartRender(thumbnail.size());
+}
+
+void Vexlor::OnDisconnectWorkSpace() {
+    CancelEval();
+    if (isolationGroup_ != 0) {
+        WorkSpace* ws = GetWorkSpace();
+        if (ws) {
+            if (const UndoRedo* node = ws->undoTree().FindNode(isolationGroup_))
+                ws->EndIsolationGroup(int(isolationGroup_), node->current >= 0);
+        }
+        isolationGroup_ = 0;
+    }
+    postFilter_->reset();
+    curSource_ = nullptr;
+    curPlane_ = nullptr;
+    curResult_ = nullptr;
+    composite_ = nullptr;
+    for (int k = 0; k < kLevels; ++k) {
+        sourcePyramids_[k] = DataStorage::DataPyramid();
+        workingPlanes_[k] = DataStorage::PixelPlane();
+        resultPyramids_[k] = DataStorage::DataPyramid();
+    }
+    ThreadFilterUI::OnDisconnectWorkSpace();
+}
+
+// ---------------------------------------------------------------- levels
+
+void Vexlor::setCurrentLevelPointers(int level) {
+    level_ = level;
+    curSource_ = &sourcePyramids_[level];
+    curPlane_ = &workingPlanes_[level];
+    curResult_ = &resultPyramids_[level];
+}
+
+void Vexlor::buildLevel(int level) {
+    if (level <= 0 || level >= kLevels)
+        return;
+    DataStorage::DataPyramid& source = sourcePyramids_[level];
+    DataStorage::PixelPlane& plane = workingPlanes_[level];
+    DataStorage::DataPyramid& result = resultPyramids_[level];
+    if (source.levels() > 0 && plane.width() > 0 && plane.height() > 0 && result.levels() > 0)
+        return;
+    buildLevel(level - 1);
+    const DataStorage::DataPyramid& coarserFrom = sourcePyramids_[level - 1];
+    if (coarserFrom.levels() == 0 || coarserFrom.size().isEmpty())
+        return;
+    if (source.levels() == 0) {
+        source = halved(DataStorage::PixelPlane(coarserFrom.level(0)));
+        source.emitUpdated();
+    }
+    if (plane.width() <= 0 || plane.height() <= 0)
+        plane = halved(workingPlanes_[level - 1]);
+    if (result.levels() == 0) {
+        const DataStorage::DataPyramid& resultFrom = resultPyramids_[level - 1];
+        if (resultFrom.levels() > 0) {
+            result = halved(DataStorage::PixelPlane(resultFrom.level(0)));
+            result.emitUpdated();
+        }
+    }
+}
+
+void Vexlor::connectLevel(GPU::FastViewport* viewport, int level, bool source) {
+    if (!viewport)
+        return;
+    const DataStorage::DataPyramid& pyramid = source ? sourcePyramids_[level] : resultPyramids_[level];
+    if (!viewport->IsConnected(&pyramid))
+        viewport->ConnectDataSource(&pyramid, levelRect(pyramid), 0, true, 1.0);
+}
+
+void Vexlor::showSourceOrResult(GPU::FastViewport* viewport) {
+    if (!viewport || !curSource_ || !curResult_)
+        return;
+    DataView::ImageWindow* window = GetImageWindow();
+    const bool before = window && window->GetSplitMode() == 1 && window->GetSplitTabbedIndex() == 1;
+    viewport->ShowDataSource(before ? curSource_ : curResult_, true, true);
+}
+
+void Vexlor::setLevel(int level) {
+    qDebug("VexlorBase::setLevel( %d ) exec, level_ = %d\n", level, level_);
+    if (level == level_ || level < 0 || level >= kLevels)
+        return;
+    const int old = level_;
+    setCurrentLevelPointers(level);
+    if (!hasDocument())
+        return;
+    buildLevel(level);
+    postFilter_->setSource(curPlane_, curResult_);
+    postFilter_->updatePlane();
+
+    DataView::ImageWindow* window = GetImageWindow();
+    if (!window)
+        return;
+    double zoom = window->GetImageZoom();
+    DPoint pivot = window->GetImagePivot();
+    const int shift = old > level ? old - level : level - old;
+    const double f = double(1 << shift);
+    if (level < old) {
+        zoom /= f;
+        pivot *= f;
+    } else {
+        zoom *= f;
+        pivot /= f;
+    }
+    GPU::FastViewport* master = window->GetMasterViewport();
+    GPU::FastViewport* slave = window->GetSlaveViewport();
+    GPU::FastViewport* own = GetViewport();
+    if (slave)
+        slave->DisconnectDataSource(&sourcePyramids_[old]);
+    if (master)
+        master->DisconnectDataSource(&resultPyramids_[old]);
+    if (own) {
+        own->DisconnectDataSource(&sourcePyramids_[old]);
+        own->DisconnectDataSource(&resultPyramids_[old]);
+    }
+    connectLevel(master, level, false);
+    connectLevel(slave, level, true);
+    if (master)
+        master->ShowDataSource(curResult_, true, true);
+    if (slave)
+        slave->ShowDataSource(curSource_, true, true);
+    if (own) {
+        connectLevel(own, level, true);
+        connectLevel(own, level, false);
+        showSourceOrResult(own);
+    }
+    window->SetImagePivotZoom(pivot, zoom, true);
+}
+
+void Vexlor::onLevelChanged(int n) {
+    qDebug("VexlorBase::onLevelChanged( %d ) exec\n", n);
+    const int level = m_ui->pvLevel->maximum() - n;
+    if (level == level_)
+        return;
+    m_ui->pvLabel->setText(levelText(level));
+    CancelEval();
+    controlsToParams();
+    setLevel(level);
+    if (!levelIsCurrent(level))
+        OnCalcResult();
+}
+
+// ---------------------------------------------------------------- image window
+
+void Vexlor::OnAttachImageWindow() {
+    ThreadFilterUI::OnAttachImageWindow();
+    DataView::ImageWindow* window = GetImageWindow();
+    if (!window)
+        return;
+    savedTabSwitch_ = window->IsTabSwitchOnPress();
+    savedSingleView_ = window->GetSplitMode() == 0;
+    savedTool_ = window->GetTool();
+    window->SetTool(nullptr);
+    window->SetTabSwitchOnPress(true);
+    if (savedSingleView_) {
+        window->SetSplitMode(1, window->GetSplitDirection());
+        if (window->GetSplitTabbedIndex() != 1)
+            window->SetSplitTabbedIndex(1, true);
+    }
+    if (composite_ && composite_->levels() > 0 && curSource_ && curResult_) {
+        if (GPU::FastViewport* slave = window->GetSlaveViewport()) {
+            connectLevel(slave, level_, true);
+            slave->ShowDataSource(curSource_, true, true);
+        }
+        if (GPU::FastViewport* master = window->GetMasterViewport()) {
+            connectLevel(master, level_, false);
+            master->ShowDataSource(curResult_, true, true);
+        }
+    }
+    window->Reset();
+    CheckToolAction(0);
+    m_ui->presetsPanel->setPreviewView(window);
+}
+
+void Vexlor::OnDetachImageWindow() {
+    m_ui->presetsPanel->cancelRender();
+    m_ui->presetsPanel->setPreviewView(nullptr);
+    DataView::ImageWindow* window = GetImageWindow();
+    if (window) {
+        window->SetTool(nullptr);
+        window->SetTabSwitchOnPress(savedTabSwitch_);
+        if (savedSingleView_)
+            window->SetSplitMode(0, window->GetSplitDirection());
+        GPU::FastViewport* master = window->GetMasterViewport();
+        GPU::FastViewport* slave = window->GetSlaveViewport();
+        if (composite_ && composite_->levels() > 0 && master)
+            master->ShowDataSource(composite_, true, true);
+        for (GPU::FastViewport* viewport : {slave, master}) {
+            if (!viewport || !curSource_ || !curResult_)
+                continue;
+            if (viewport->IsConnected(curSource_))
+                viewport->DisconnectDataSource(curSource_);
+            if (viewport->IsConnected(curResult_))
+                viewport->DisconnectDataSource(curResult_);
+        }
+        DataView::AbstractTool* saved = savedTool_;
+        savedTool_ = nullptr;
+        window->SetTool(saved);
+    }
+    savedTool_ = nullptr;
+    ThreadFilterUI::OnDetachImageWindow();
+}
+
+void Vexlor::OnSetViewport(QWidget* viewport) {
+    ThreadFilterUI::OnSetViewport(viewport);
+    GPU::FastViewport* own = GetViewport();
+    if (!own || !composite_ || composite_->levels() == 0 || !curSource_)
+        return;
+    connectLevel(own, level_, true);
+    connectLevel(own, level_, false);
+    showSourceOrResult(own);
+}
+
+void Vexlor::OnClearViewport() {
+    GPU::FastViewport* own = GetViewport();
+    if (own) {
+        if (composite_)
+            own->ShowDataSource(composite_, true, true);
+        if (curSource_ && own->IsConnected(curSource_))
+            own->DisconnectDataSource(curSource_);
+        if (curResult_ && own->IsConnected(curResult_))
+            own->DisconnectDataSource(curResult_);
+    }
+    ThreadFilterUI::OnClearViewport();
+}
+
+void Vexlor::OnSplitModeChanged(int mode) {
+    if (mode == 0)
+        return;
+    showSourceOrResult(GetViewport());
+}
+
+void Vexlor::OnSplitTabbedIndexChanged(int) {
+    DataView::ImageWindow* window = GetImageWindow();
+    if (window && window->GetSplitMode() == 1)
+        showSourceOrResult(GetViewport());
+}
+
+void Vexlor::OnWorkSpaceChanged(std::uint32_t) {}
+
+// ---------------------------------------------------------------- panel
+
+QWidget* Vexlor::GetOptionsWidget() {
+    if (!m_optionsWidget)
+        return nullptr;
+    m_ui->pvLabel->hide();
+    {
+        const QSignalBlocker blocker(m_ui->pvLevel);
+        m_ui->pvLevel->setValue(m_ui->pvLevel->maximum() - level_);
+    }
+    connect(m_ui->pvLevel, &QSlider::valueChanged, this, &Vexlor::onLevelChanged, Qt::UniqueConnection);
+    const QFrame::Shadow shadow = Style::isModern() ? QFrame::Plain : QFrame::Sunken;
+    m_ui->line->setFrameShadow(shadow);
+    m_ui->line_2->setFrameShadow(shadow);
+    m_ui->line_3->setFrameShadow(shadow);
+    m_ui->line->hide();
+    QWidget* params = createParamsWidget();
+    if (params && params->parentWidget() != m_ui->paramsBlock)
+        m_ui->paramsBlock->layout()->addWidget(params);
+    if (activeState_ == 1) {
+        m_ui->widgetInnerCtrl->show();
+        m_ui->widgetInnerCtrl->setEnabled(true);
+        connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &Vexlor::OnExitAccepted, Qt::UniqueConnection);
+        connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &Vexlor::OnExitCanceled, Qt::UniqueConnection);
+    }
+    return m_optionsWidget;
+}
+
+QWidget* Vexlor::GetToolsWidget() {
+    if (!paletteCreated_) {
+        paletteCreated_ = true;
+        GUI::ToolPalette* palette = CreateToolPalette("ToolPalette");
+        toolPalette_ = palette;
+        m_paletteWidget = palette;
+        if (palette->metaObject()->indexOfSignal("actionTriggered(QAction*)") >= 0) {
+            connect(palette, SIGNAL(actionTriggered(QAction*)), this, SLOT(OnToolPaletteTriggered(QAction*)));
+        } else {
+            for (const ToolRecord& record : tools())
+                if (record.action && !record.action->isSeparator()) {
+                    QAction* action = record.action;
+                    connect(action, &QAction::triggered, this, [this, action] { OnToolPaletteTriggered(action); });
+                }
+        }
+    }
+    return toolPalette_;
+}
+
+int Vexlor::SupportedViewports() {
+    qWarning("SupportedViewports");
+    return 3;
+}
+
+void Vexlor::setActive(int state) {
+    if (state == activeState_)
+        return;
+    activeState_ = state;
+    if (!m_optionsWidget)
+        return;
+    m_ui->widgetInnerCtrl->setVisible(state == 1);
+    if (state == 1) {
+        connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &Vexlor::OnExitAccepted, Qt::UniqueConnection);
+        connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &Vexlor::OnExitCanceled, Qt::UniqueConnection);
+    } else {
+        disconnect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &Vexlor::OnExitAccepted);
+        disconnect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &Vexlor::OnExitCanceled);
+    }
+}
+
+PresetsPanelUI* Vexlor::presetsPanel() const { return m_ui->presetsPanel; }
+
+QString Vexlor::errorText() const {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return m_errMess;
+}
+
+// ---------------------------------------------------------------- parameter bridge
+
+QVariant Vexlor::getParam(int id) {
+    switch (id) {
+    case 1: return getOptionsList();
+    case 2: return level_;
+    case 3: return fullResult_;
+    case 4: return resultApplied_;
+    case 5: {
+        QStringList names;
+        for (const XmlTools::OptionSet& preset : m_ui->presetsPanel->presets())
+            names << preset.name;
+        return names;
+    }
+    case 6: {
+        const int index = m_ui->presetsPanel->currentPreset();
+        return index < 0 || index >= m_ui->presetsPanel->presets().size() ? 0 : index;
+    }
+    default: return QVariant();
+    }
+}
+
+bool Vexlor::setParam(int id, const QVariant& value) {
+    if (!value.isValid())
+        return false;
+    switch (id) {
+    case 1:
+        if (value.type() != QVariant::List)
+            return false;
+        if (m_optionsWidget)
+            GetOptionsWidget();
+        setOptionsList(value.toList());
+        if (m_optionsWidget)
+            m_ui->presetsPanel->setModified();
+        return true;
+    case 2: {
+        const int level = value.toInt();
+        if (level != level_ && level >= 0 && level < kLevels && m_optionsWidget)
+            m_ui->pvLevel->setValue(m_ui->pvLevel->maximum() - level);
+        return true;
+    }
+    case 4:
+        resultApplied_ = true;
+        return true;
+    default: return false;
+    }
+}
+
+void Vexlor::openProductWebPage() { openUrl(QUrl(productPageUrl())); }
+
+// ---------------------------------------------------------------- the job
+
+void Vexlor::OnCalcResult() { calcResult(); }
+
+void Vexlor::calcResult() {
+    if (!hasDocument())
+        return;
+    CancelEval();
+    SetEvalActive(true);
+    {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        jobLevel_ = level_;
+    }
+    jobKind_ = kLevelResult;
+    ApplyLocked(nullptr);
+    if (DataView::ImageWindow* window = GetImageWindow())
+        window->SetTabSwitchOnPress(true);
+}
+
+bool Vexlor::HasWork() { return jobKind_.load() != kNoJob; }
+
+void Vexlor::DoWork() {
+    if (jobKind_.load() == kNoJob)
+        return;
+    EmitToGUI(kTagStarted, nullptr);
+    bool ok = false;
+    if (!progress.isCancelled()) {
+        progress.reset();
+        if (jobKind_.load() == kLevelResult) {
+            QString error;
+            int level = 0;
+            IRect whole;
+            {
+                std::lock_guard<std::mutex> lock(m_jobMutex);
+                level = jobLevel_;
+                const DataStorage::DataPyramid& source = sourcePyramids_[level];
+                whole = IRect(0, 0, source.size().width(), source.size().height());
+            }
+            try {
+                ok = runCore(&progress, level, &error);
+            } catch (const std::exception& e) {
+                qWarning("Vexlor: the core failed: %s", e.what());
+                ok = false;
+            }
+            std::lock_guard<std::mutex> lock(m_jobMutex);
+            m_errMess = error;
+            if (ok)
+                regions_[1].add(whole);
+        }
+    }
+    EmitToGUI(ok && IsActive() && !progress.isCancelled() ? kTagResult : kTagFailed, nullptr);
+}
+
+void Vexlor::SignalFromWorkThread(int tag, const void*) {
+    DataView::ImageWindow* window = GetImageWindow();
+    WorkSpace* ws = GetWorkSpace();
+    if (tag == kTagStarted) {
+        if (window && m_progressBar) {
+            window->SetProgressWidget(m_progressBar, 500);
+            m_progressBar->SetButtonMode(EvalProgressBar::kNoButton);
+        }
+        if (jobKind_.load() == kLevelResult) {
+            std::lock_guard<std::mutex> lock(m_jobMutex);
+            for (Zelvo::Detail::RectRegion& region : regions_)
+                region.clear();
+            m_errMess.clear();
+        }
+        if (ws)
+            ws->PushBusyState(true, kBusyPreview);
+        return;
+    }
+    if (tag != kTagResult && tag != kTagFailed)
+        return;
+    if (tag == kTagResult && jobKind_.load() == kLevelResult) {
+        std::vector<IRect> rects;
+        {
+            std::lock_guard<std::mutex> lock(m_jobMutex);
+            rects = regions_[1].members();
+        }
+        postFilter_->processRects(rects);
+        if (level_ == 0)
+            fullResult_ = true;
+        resultApplied_ = false;
+    }
+    if (window)
+        window->SetProgressWidget(nullptr, 1000);
+    if (ws)
+        ws->PushBusyState(false, kBusyPreview);
+    const QString error = errorText();
+    if (tag == kTagFailed && !error.isEmpty()) {
+        qWarning("m_errMess = '%s'\n", qPrintable(error));
+        showBox(errorBoxTitle(), error);
+    }
+    if (jobKind_.load() == kLevelResult && window)
+        window->SetSplitTabbedIndex(tag == kTagFailed ? 1 : 0, true);
+    jobKind_ = kNoJob;
+    if (!IsActive())
+        SetEvalActive(true);
+    if (GPGPU::OpenCLlayout::instance().TakeRetryFlag())
+        QTimer::singleShot(0, this, SLOT(OnCalcResult()));
+}
+
+QString Vexlor::errorBoxTitle() {
+    return QStringLiteral("%1 %2 v.%3").arg(makerName(), productName(), productVersion());
+}
+
+void Vexlor::OnFilterValueChanged() { filterValueChanged(); }
+
+void Vexlor::filterValueChanged() {
+    m_ui->presetsPanel->setModified();
+    fullResult_ = false;
+    if (hasDocument())
+        OnCalcResult();
+}
+
+// ---------------------------------------------------------------- leaving
+
+void Vexlor::OnExitAccepted() {
+    if (m_optionsWidget)
+        m_optionsWidget->setEnabled(false);
+    WaitIdle(QEventLoop::ExcludeUserInputEvents);
+    if (isolationGroup_ != 0) {
+        if (WorkSpace* ws = GetWorkSpace())
+            ws->EndIsolationGroup(int(isolationGroup_), true);
+        isolationGroup_ = 0;
+    }
+}
+
+void Vexlor::OnExitCanceled() {
+    if (m_optionsWidget)
+        m_optionsWidget->setEnabled(false);
+    CancelEval();
+    if (isolationGroup_ == 0)
+        return;
+    const std::uint32_t group = isolationGroup_;
+    isolationGroup_ = 0;
+    WorkSpace* ws = GetWorkSpace();
+    if (!ws)
+        return;
+    UndoRedoTree& tree = ws->undoTree();
+    const UndoRedo* current = tree.FindCurrentNode(tree.currentRecord());
+    if (current && current->id == group)
+        ws->EndIsolationGroup(int(group), false);
+}
+
+void Vexlor::ExitCancel() { OnExitCanceled(); }
+void Vexlor::StopFilter() {}
+bool Vexlor::AskStopProcessing() { return false; }
+void Vexlor::OnBatchClicked() {}
+
+// ---------------------------------------------------------------- tools
+
+void Vexlor::OnToolPaletteTriggered(QAction* action) {
+    if (!action || !action->isCheckable())
+        return;
+    WaitIdle(QEventLoop::ExcludeUserInputEvents);
+    DataView::ImageWindow* window = GetImageWindow();
+    if (!action->isChecked()) {
+        if (window && window->GetTool())
+            window->SetTool(nullptr);
+        return;
+    }
+    if (window)
+        window->SetTool(qobject_cast<DataView::AbstractTool*>(FindToolOwner(action)));
+    for (const ToolRecord& record : tools()) {
+        if (!record.action || record.action == action || !record.action->isChecked())
+            continue;
+        const bool wasBlocked = record.action->blockSignals(true);
+        record.action->setChecked(false);
+        record.action->blockSignals(wasBlocked);
+    }
+}
+
+// ---------------------------------------------------------------- translation
+
+void Vexlor::Retranslate() { retranslate(); }
+
+void Vexlor::retranslate() {
+    retranslateParams();
+    if (m_optionsWidget)
+        m_ui->retranslateUi(m_optionsWidget);
+    m_ui->presetsPanel->setComboStatusTip(QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
+    m_ui->pvLabel->setText(levelText(level_));
+    ThreadFilterUI::Retranslate();
+}
+
+// ---------------------------------------------------------------- presets
+
+XmlTools::OptionSet Vexlor::screenOptionSet() {
+    XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
+    controlsToOptions(set);
+    PresetsPanelUI* panel = m_ui->presetsPanel;
+    if (panel->isModified() && !panel->presetName().isEmpty())
+        set.name = panel->presetName();
+    return set;
+}
+
+QList<XmlTools::OptionSet> Vexlor::presets() const { return m_ui->presetsPanel->presets(); }
+
+void Vexlor::savePresets() {
+    qWarning("sPr.0\n");
+    PresetsPanelUI* panel = m_ui->presetsPanel;
+    const QList<XmlTools::OptionSet>& list = panel->presets();
+    ApplicationContext* context = ApplicationContext::current();
+    if (!context) {
+        qWarning("Vexlor: no application settings, the presets are not saved");
+        return;
+    }
+    SettingsGroupRW group = context->settingsGroup(presetsGroupName());
+    SettingsGroupRW settings(group, QLatin1String(kPresetsGroup));
+    settings.remove(QString());
+    const int first = std::max(0, panel->firstUserPreset());
+    const int count = std::max(0, int(list.size()) - first);
+    settings.setValue(QStringLiteral("UserPresetCount"), count);
+    for (int i = 0; i < count; ++i) {
+        QString text;
+        list[first + i].toParamString(text);
+        settings.setValue(QStringLiteral("UserPreset%1").arg(i + 1), text);
+    }
+    settings.setValue(QStringLiteral("UserCurrentPreset"), panel->currentPreset());
+    settings.setValue(QStringLiteral("UserLastdefPreset"), panel->lastDefaultPreset());
+    settings.setValue(QStringLiteral("UserChangedPreset"), panel->isModified());
+    QString screen;
+    screenOptionSet().toParamString(screen);
+    settings.setValue(QStringLiteral("userScreenPreset"), screen);
+    qWarning("sPr.2\n");
+}
+
+void Vexlor::loadPresets() {
+    qWarning("lPr.0\n");
+    ApplicationContext* context = ApplicationContext::current();
+    PresetsPanelUI* panel = m_ui->presetsPanel;
+    XmlTools::VexlorPresetsDialog dialog(presetsMode(), QString(), m_optionsWidget);
+    if (!dialog.loadFile(builtinPresetsFile()))
+        return;
+    QList<XmlTools::OptionSet> list;
+    for (XmlTools::OptionSet preset : dialog.presets()) {
+        preset.id = panel->nextPresetId();
+        list.append(preset);
+    }
+    list.append(XmlTools::OptionSet(QString(), QLatin1String(XmlTools::optionSetVersion)));
+    builtinCount_ = list.size();
+
+    int current = 0;
+    int lastDefault = 0;
+    bool changed = false;
+    XmlTools::OptionSet screen(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
+    if (context) {
+        SettingsGroupRW group = context->settingsGroup(presetsGroupName());
+        const SettingsGroupRO settings(group, QLatin1String(kPresetsGroup));
+        const int count = settings.value(QStringLiteral("UserPresetCount"), 0).toInt();
+        for (int i = 1; i <= count && i <= 100000; ++i) {
+            const QString text = settings.value(QStringLiteral("UserPreset%1").arg(i), QString()).toString();
+            XmlTools::OptionSet preset(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
+            if (!preset.fromParamString(text)) {
+                // One unreadable entry costs only itself.
+                qWarning("Vexlor: user preset %d of %s is unreadable and skipped", i, qPrintable(presetsGroupName()));
+                continue;
+            }
+            preset.id = panel->nextPresetId();
+            list.append(preset);
+        }
+        current = settings.value(QStringLiteral("UserCurrentPreset"), 0).toInt();
+        lastDefault = settings.value(QStringLiteral("UserLastdefPreset"), 0).toInt();
+        changed = settings.value(QStringLiteral("UserChangedPreset"), false).toBool();
+        screen.fromParamString(settings.value(QStringLiteral("userScreenPreset"), QString()).toString());
+    }
+    int index = current;
+    if (index == builtinCount_ - 1)
+        ++index;
+    if (index >= list.size())
+        index = 0;
+
+    panel->setCurrentPresetIndex(index);
+    panel->setLastDefaultPreset(lastDefault);
+    panel->setModifiedFlag(changed);
+    panel->setPresets(list, builtinCount_);
+    panel->fillPresets();
+    panel->setComboIndex(index);
+    if (changed || index < 0) {
+        applyOptionSet(screen);
+        panel->setModified();
+        panel->setPresetName(screen.name);
+    } else {
+        selectPreset(index);
+    }
+    qWarning("lPr.99\n");
+}
+
+void Vexlor::selectPreset(int index) {
+    PresetsPanelUI* panel = m_ui->presetsPanel;
+    const QList<XmlTools::OptionSet>& list = panel->presets();
+    if (index < 0 || index >= list.size())
+        return;
+    panel->setCurrentPreset(index);
+    const XmlTools::OptionSet preset = list[index];
+    applyOptionSet(preset);
+    fullResult_ = false;
+    resultApplied_ = false;
+    if (DataView::ImageWindow* window = GetImageWindow())
+        window->SetTabSwitchOnPress(false);
+}
+
+void Vexlor::OnComboPresetsChanged(int index) {
+    selectPreset(index);
+    fullResult_ = false;
+    if (hasDocument())
+        OnCalcResult();
+}
+
+void Vexlor::OnSavePresetClicked() {
+    XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
+    controlsToOptions(set);
+    if (m_ui->presetsPanel->savePreset(set))
+        savePresets();
+}
+
+void Vexlor::OnLoadPresetsClicked(const XmlTools::VexlorPresetsDialog& loadDlg) {
+    PresetsPanelUI* panel = m_ui->presetsPanel;
+    panel->importPresets(loadDlg.presets(), loadDlg.deleteAllBeforeImport(), loadDlg.renameOnConflict());
+    panel->refreshPresets();
+    selectPreset(panel->presets().size() - 1);
+    panel->startRender();
+    if (hasDocument())
+        OnCalcResult();
+}
+
+void Vexlor::OnSavePresetsClicked() {
+    XmlTools::VexlorPresetsDialog dialog(presetsMode(), GetFilterName(), m_optionsWidget);
+    const QList<XmlTools::OptionSet>& list = m_ui->presetsPanel->presets();
+    QList<XmlTools::OptionSet> user;
+    for (int i = builtinCount_; i < list.size(); ++i)
+        user.append(list[i]);
+    dialog.exportPresets(user);
+}
+
+} // namespace Filters
+} // namespace Document
+} // namespace Zelvo

@@ -1,0 +1,173 @@
+#pragma once
+// What the tests of the filters in the image window share: the Laplace
+// filter with a hook around its core, a workspace with a one-layer document
+// shown in an image window, photo planes and the core run directly.
+
+#include "filters/ui/VexlorFastLaplace.h"
+
+#include "filters/fastLaplace/FastLaplaceCore.h"
+
+#include "GPGPU/OCLlayout.h"
+#include "pixel/Rescale.h"
+#include "view/ImageWindow.h"
+#include "workspace/WorkSpace.h"
+
+#include "gui/widgets/SettingsContextKit.h"
+#include "support/EventLoopWait.h"
+#include "support/PhotoPlanes.h"
+#include "support/WidgetApplication.h"
+#include "workspace/WorkSpaceTestSupport.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace VexlorTest {
+
+using namespace WorkSpaceTest;
+using Zelvo::DataView::ImageWindow;
+using Zelvo::Document::WorkSpace;
+using Zelvo::Document::WorkSpaceFilter;
+using Zelvo::Document::Filters::LaplaceParams;
+using Zelvo::Document::Filters::VexlorFastLaplace;
+namespace F = Zelvo::Document::Filters;
+
+inline constexpr quint64 code(const char (&c)[5]) {
+    return (quint64(quint8(c[0])) << 24) | (quint64(quint8(c[1])) << 16) | (quint64(quint8(c[2])) << 8) |
+           quint64(quint8(c[3]));
+}
+
+// The Laplace filter with a test hook around its core: it counts the runs,
+// can hold each run for a while, fail it (with a text, raising the GPU retry
+// flag, or throwing) and records what each successful run computed from
+// which parameters.
+class HookedLaplace : public VexlorFastLaplace {
+public:
+    struct Run {
+        int level;
+        LaplaceParams params;
+        PixelPlane result;
+    };
+
+    std::atomic<int> runs{0};
+    std::atomic<int> holdMs{0};
+    std::atomic<int> failRuns{0};  // the next runs that fail
+    QString failText;
+    bool failThrows = false;
+    bool failRetries = false;
+
+    std::vector<Run> finished() const {
+        std::lock_guard<std::mutex> lock(m_runsMutex);
+        return m_runs;
+    }
+
+protected:
+    bool runCore(Zelvo::DataStorage::ProgressData* progress, int level, QString* errorText) override {
+        ++runs;
+        const LaplaceParams started = currentParams();
+        for (int waited = 0; waited < holdMs.load() && !progress->isCancelled(); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (failRuns.load() > 0) {
+            --failRuns;
+            if (failRetries)
+                Zelvo::GPGPU::OpenCLlayout::instance().RetryOnCpu();
+            if (failThrows)
+                throw std::runtime_error("core broke");
+            *errorText = failText;
+            return false;
+        }
+        const bool ok = VexlorFastLaplace::runCore(progress, level, errorText);
+        if (ok) {
+            std::lock_guard<std::mutex> lock(m_runsMutex);
+            m_runs.push_back({level, started, PixelPlane(workingPlane(level))});
+        }
+        return ok;
+    }
+
+private:
+    mutable std::mutex m_runsMutex;
+    std::vector<Run> m_runs;
+};
+
+// A workspace holding a one-layer document made from the plane, shown in an
+// image window, with user settings in a temporary file.
+class Harness {
+public:
+    explicit Harness(const PixelPlane& plane) : ws(QThread::NormalPriority, true) {
+        TestSupport::widgetApplication();
+        ws.SetImageWindow(&window);
+        ws.SetDocument(documentFromPlane(PixelPlane::ptr_t(new PixelPlane(plane))), QStringLiteral("photo"));
+        filter = Zelvo::CountedPtr<HookedLaplace>(new HookedLaplace);
+    }
+    ~Harness() {
+        ws.SetFilter(WorkSpaceFilter::ptr_t());
+        filter = Zelvo::CountedPtr<HookedLaplace>();
+    }
+    void attach() { ws.SetFilter(WorkSpaceFilter::ptr_t(filter.get())); }
+    // Events until no job is pending or running and the queued start has run.
+    ::testing::AssertionResult settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        return TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
+    }
+    // The result pyramid of a level as a plane.
+    PixelPlane result(int level) const { return PixelPlane(filter->resultPyramid(level).level(0)); }
+
+    WidgetTest::FileSettingsContext settings;
+    ImageWindow window;
+    WorkSpace ws;
+    Zelvo::CountedPtr<HookedLaplace> filter;
+};
+
+inline PixelPlane photo(int w, int h) {
+    ZelvoTest::PhotoSpec spec;
+    spec.model = ZelvoTest::PhotoModel::RGB;
+    spec.type = kTypeU16;
+    spec.width = w;
+    spec.height = h;
+    return ZelvoTest::photoPlane(spec);
+}
+
+// The core itself on a source, as the filter runs it.
+inline PixelPlane coreOn(const PixelPlane& source, const LaplaceParams& params) {
+    PixelPlane destination(source);
+    QString error;
+    EXPECT_TRUE(F::FastLaplaceCore(source, params, destination, nullptr, &error)) << error.toStdString();
+    return destination;
+}
+
+inline PixelPlane halvedPlane(const PixelPlane& source) {
+    const QSize size((source.width() + 1) / 2, (source.height() + 1) / 2);
+    PixelPlane out(source.pixelFormat(source.channelMask(ChannelSet(0x1FFFE))), size, source.profile());
+    for (ChannelId id : out.channelMask())
+        Zelvo::DataStorage::rescaleMethod1(*out.channelForWrite(id), *source.channel(id),
+                                           Zelvo::IRect(0, 0, size.width(), size.height()), source.rect(), nullptr);
+    return out;
+}
+
+// The colour channels of two planes hold the same bytes.
+inline ::testing::AssertionResult sameColour(const PixelPlane& a, const PixelPlane& b) {
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (ChannelId id : {ChannelId(2), ChannelId(3), ChannelId(4)})
+        if (ZelvoTest::channelBytes(a, id) != ZelvoTest::channelBytes(b, id))
+            return ::testing::AssertionFailure() << "channel " << id << " differs";
+    return ::testing::AssertionSuccess();
+}
+
+inline int count(const QStringList& lines, const QString& text) {
+    int n = 0;
+    for (const QString& line : lines)
+        n += line.contains(text) ? 1 : 0;
+    return n;
+}
+
+
+} // namespace VexlorTest
