@@ -36,6 +36,7 @@ const char* const kCheckedContexts[] = {
     "GradientEditor",
     "MacMenu",
     "OptionsUIClass",
+    "PluginUI",
     "PluginUIClass",
     "Presets",
     "PresetsDialogUIClass",

@@ -45,7 +45,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QSet>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QStyle>
 
 #include <cstdlib>
@@ -74,16 +74,15 @@ QByteArray rgb(const QColor& c) {
     return QByteArray::number(c.red()) + ';' + QByteArray::number(c.green()) + ';' + QByteArray::number(c.blue());
 }
 
-QPushButton* applyButton(PluginUI& ui) {
-    for (QPushButton* b : ui.findChildren<QPushButton*>())
-        if (b->text().remove(QLatin1Char('&')) == QLatin1String("Apply")) return b;
-    return nullptr;
+// The window's Apply button, "btnOK" of its form.
+QAbstractButton* applyButton(PluginUI& ui) {
+    return ui.findChild<QAbstractButton*>(QStringLiteral("btnOK"));
 }
 
 void reportPanel(PluginUI& ui, const char* path) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly)) return;
-    QPushButton* apply = applyButton(ui);
+    QAbstractButton* apply = applyButton(ui);
     const auto* style = qobject_cast<const Zelvo::Style::ZelvoStyle*>(QApplication::style());
     if (!apply || !style || !style->extendedPalette()) {
         file.write("no Apply button or no style palette\n");
@@ -104,7 +103,7 @@ void reportSkin(PluginUI& ui, const char* path) {
     if (!file.open(QIODevice::WriteOnly)) return;
     Zelvo::Style::setUIScale(Zelvo::Style::createStyle(QStringLiteral("ZelvoStyle")), 0);
     QCoreApplication::processEvents();
-    QPushButton* apply = applyButton(ui);
+    QAbstractButton* apply = applyButton(ui);
     if (!apply) {
         file.write("no Apply button\n");
         return;
