@@ -284,10 +284,22 @@ std::function<int(int, char**)> windowWorker(bool apply) {
 
 class HostWindow : public HostWorker {
 protected:
+    // The window keeps its state (mode, geometry, top bar) in the user
+    // settings: every case starts from settings of its own.
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "no X display";
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        m_hadConfig = config != nullptr;
+        if (config) m_savedConfig = config;
+        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_hadConfig)
+            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
     }
 
     SessionSetup windowSetup(const HostPicture& picture, std::vector<Command> plan, bool apply) const {
@@ -339,6 +351,8 @@ protected:
     }
 
     bool m_noPhoto = false;
+    bool m_hadConfig = false;
+    std::string m_savedConfig;
 };
 
 #define ZELVO_SKIP_WITHOUT_PHOTO() \
