@@ -3,6 +3,7 @@
 #include "ui_PluginUI.h"
 
 #include "gui/EntryPoint.h"
+#include "gui/StandInModePanel.h"
 #include "gui/mainwindow/ActionSet.h"
 #include "gui/mainwindow/GpuStartup.h"
 #include "gui/mainwindow/OptionsUI.h"
@@ -154,6 +155,13 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     m_form->modeCombo->setCurrentIndex(m_form->modeCombo->findData(m_mode));
     connect(m_form->modeCombo, QOverload<int>::of(&QComboBox::activated), this, &PluginUI::my_modeCombo_activated);
 
+    // The modes' parameter panels at the top of the "Parameters" tab; the
+    // current mode's shows.
+    m_panels[0] = new StandInModePanel(StandInModePanel::detailRows(m_laplace), m_form->tab_Param);
+    m_panels[1] = new StandInModePanel(StandInModePanel::prepressRows(m_fast), m_form->tab_Param);
+    m_panels[2] = new StandInModePanel(StandInModePanel::correctionRows(m_shadow), m_form->tab_Param);
+    for (int i = 2; i >= 0; --i) m_form->verticalLayout_3->insertWidget(0, m_panels[i]);
+
     m_form->tabWidget->removeTab(m_form->tabWidget->indexOf(m_form->tab_Post));
     qWarning("PU.5");
     qWarning("PU.5.1");
@@ -256,6 +264,8 @@ void PluginUI::retranslate() {
     // Without pictures for the top bar, its two main buttons show their names.
     m_form->btnOK->setText(tr("Apply"));
     m_form->btnRun->setText(tr("Run"));
+    for (StandInModePanel* panel : m_panels)
+        if (panel) panel->retranslate();
 }
 
 void PluginUI::OnStyleChanged() {
@@ -278,6 +288,8 @@ void PluginUI::setMode(int mode) {
 }
 
 void PluginUI::updateModeControls() {
+    for (int mode = FilterModeDetail; mode <= FilterModeToneCorrection; ++mode)
+        panelOf(mode)->setVisible(mode == m_mode);
     const bool runnable = m_mode == FilterModePrepress || m_mode == FilterModeToneCorrection;
     m_actions->runAction()->setVisible(runnable);
     m_form->btnRun->setVisible(runnable);
@@ -298,16 +310,19 @@ void PluginUI::setVexlorFLHostParams(HostParams* block) {
     m_laplace.pr_down = p.pr_down;
     m_laplace.detail_coarse = p.detail_coarse;
     m_laplace.detail_fine = p.detail_fine;
+    panelOf(FilterModeDetail)->showRecord();
 }
 
 void PluginUI::setFastVexlorHostParams(Document::Filters::FastVxlParams* fastOptions) {
     setMode(FilterModePrepress);
     m_fast = *fastOptions;
+    panelOf(FilterModePrepress)->showRecord();
 }
 
 void PluginUI::setShadowHostParams(Document::Filters::ShadowOptions* shadowOptions) {
     setMode(FilterModeToneCorrection);
     m_shadow = *shadowOptions;
+    panelOf(FilterModeToneCorrection)->showRecord();
 }
 
 void PluginUI::getVexlorFLHostParams(HostParams* block) const {

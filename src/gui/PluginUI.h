@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class StandInModePanel;
 class TVexlorActionSet;
 
 namespace Ui {
@@ -110,6 +111,7 @@ protected:
 private:
     void setMode(int mode);
     void updateModeControls();
+    StandInModePanel* panelOf(int mode) const { return m_panels[mode - 1]; }
     void retranslate();
     void showCritical(const QString& text) const;
 
@@ -128,6 +130,8 @@ private:
     Zelvo::Document::Filters::FastVxlParams m_fast;
     Zelvo::Document::Filters::ShadowOptions m_shadow;
     bool m_shownOnce = false;
+    // The parameter panels of modes 1 to 3 (index mode - 1).
+    StandInModePanel* m_panels[3] = {nullptr, nullptr, nullptr};
 };
 
 namespace Zelvo {

@@ -116,6 +116,30 @@
         <source>Run</source>
         <translation>运行</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>高光</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>提亮阴影</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>压暗高光</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -116,6 +116,30 @@
         <source>Run</source>
         <translation>Ausführen</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Stärke</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Tiefen</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Lichter</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Tiefen aufhellen</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Lichter abdunkeln</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

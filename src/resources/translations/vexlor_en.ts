@@ -116,6 +116,30 @@
         <source>Run</source>
         <translation>Run</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Lighten shadows</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Darken highlights</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

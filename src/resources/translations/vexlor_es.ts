@@ -116,6 +116,30 @@
         <source>Run</source>
         <translation>Ejecutar</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radio</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Cantidad</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Luces</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Aclarar sombras</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Oscurecer luces</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -116,6 +116,30 @@
         <source>Run</source>
         <translation>Lancer</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>Rayon</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Intensité</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Ombres</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Hautes lumières</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Éclaircir les ombres</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Assombrir les hautes lumières</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -116,6 +116,30 @@
         <source>Run</source>
         <translation>Esegui</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>Raggio</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Intensità</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Luci</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Schiarisci ombre</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Scurisci luci</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

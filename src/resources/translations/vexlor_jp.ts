@@ -116,6 +116,30 @@
         <source>Run</source>
         <translation>実行</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>適用量</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>シャドウ</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>ハイライト</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>シャドウを明るく</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>ハイライトを暗く</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -116,6 +116,30 @@
         <source>Run</source>
         <translation>Executar</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>Raio</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Intensidade</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Realces</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Clarear sombras</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Escurecer realces</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>

@@ -116,6 +116,30 @@
         <source>Run</source>
         <translation>Выполнить</translation>
     </message>
+    <message>
+        <source>Radius</source>
+        <translation>Радиус</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Сила</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Тени</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Света</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Осветлить тени</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Затемнить света</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
