@@ -4,12 +4,15 @@
 // rectangles the guide tool snaps to and the resolution the rulers count
 // in), and the tools an image window can hold: the guide tool, whose change
 // hook a workspace overrides to record an undo step, and the hand and zoom
-// tools of the filters' tool palettes.
+// tools of the filters' tool palettes, and the preview-rectangle tool of the
+// prepress and tone filters.
 
+#include "pixel/PixelPlane.h"
 #include "pixel/base/Rect.h"
 
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 #include <QString>
 
 #include <vector>
@@ -77,6 +80,50 @@ class ZoomTool : public AbstractTool {
 public:
     ZoomTool();
     ~ZoomTool() override;
+};
+
+// The preview-rectangle tool of the prepress and tone filters: the rectangle
+// of the image their quick preview covers, shown over the image with the
+// rendered preview inside. Flag 1 draws it on the window's slave viewport.
+//
+// This tool keeps what it is given; a move by the user is played by the
+// tests through UserMovedRect, which is the only way effectRectChanged is
+// emitted: a rectangle the filter sets itself is never echoed back.
+class PreviewRectTool : public AbstractTool {
+    Q_OBJECT
+
+public:
+    explicit PreviewRectTool(int flags, QObject* parent = nullptr);
+    ~PreviewRectTool() override;
+
+    int flags() const { return m_flags; }
+    // Left, top, right, bottom; right and bottom exclusive.
+    const IRect& GetEffectRect() const { return m_rect; }
+    bool IsEnabled() const { return m_enabled; }
+    const DataStorage::PixelPlane& GetPreviewImage() const { return m_preview; }
+    // How often the frame around the rectangle was rebuilt.
+    int frameBuilds() const { return m_frameBuilds; }
+
+    // Shows the rectangle and rebuilds its frame; emits nothing.
+    void SetEffectRect(const IRect& rect, bool update);
+    // The rendered preview inside the rectangle; an empty plane clears it.
+    void SetPreviewImage(const DataStorage::PixelPlane& plane);
+    // Disabling with reset clears the rectangle and the preview.
+    void SetEnabled(bool enable, bool reset);
+
+    // The user has moved or resized the rectangle to an inclusive one.
+    void UserMovedRect(const QRect& inclusive);
+
+signals:
+    // The new rectangle, inclusive.
+    void effectRectChanged(const QRect& rect);
+
+private:
+    int m_flags;
+    IRect m_rect;
+    bool m_enabled = true;
+    DataStorage::PixelPlane m_preview;
+    int m_frameBuilds = 0;
 };
 
 class RulersAndGuides : public QObject {

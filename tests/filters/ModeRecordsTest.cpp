@@ -1,6 +1,6 @@
 // The mode records, their option values and their option strings.
 
-#include "filters/records/FastVexlor.h"
+#include "filters/records/FastVexlorCodec.h"
 #include "filters/records/ModeRecords.h"
 #include "filters/records/OptionValues.h"
 #include "filters/records/Shadow.h"
@@ -304,10 +304,10 @@ TEST(PrepressOptionString, DefaultRecordInEveryLocale) {
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany),
                                   QLocale(QLocale::French, QLocale::France)}) {
         QLocale::setDefault(locale);
-        EXPECT_EQ(FastVexlor::optionsString(FastVxlParams()), QStringLiteral("3.6;0.75;0.035;0.028"))
+        EXPECT_EQ(FastVexlorCodec::optionsString(FastVxlParams()), QStringLiteral("3.6;0.75;0.035;0.028"))
             << locale.name().toStdString();
         FastVxlParams r{1, 1, 1, 1};
-        EXPECT_TRUE(FastVexlor::parseOptionsString(r, QStringLiteral("3.6;0.75;0.035;0.028")));
+        EXPECT_TRUE(FastVexlorCodec::parseOptionsString(r, QStringLiteral("3.6;0.75;0.035;0.028")));
         EXPECT_EQ(r.radius, 3.6f);
         EXPECT_EQ(r.amount, 0.75f);
         EXPECT_EQ(r.shadows, 0.035f);
@@ -335,7 +335,7 @@ TEST(PrepressOptionString, MalformedText) {
         SCOPED_TRACE(c.text);
         FastVxlParams r{9, 9, 9, 9};
         QString error;
-        EXPECT_FALSE(FastVexlor::parseOptionsString(r, QString::fromLatin1(c.text), &error));
+        EXPECT_FALSE(FastVexlorCodec::parseOptionsString(r, QString::fromLatin1(c.text), &error));
         EXPECT_EQ(r.radius, c.wanted.radius);
         EXPECT_EQ(r.amount, c.wanted.amount);
         EXPECT_EQ(r.shadows, c.wanted.shadows);
@@ -349,10 +349,10 @@ TEST(PrepressOptionString, RandomInRangeRecordsRoundTrip) {
     std::uniform_real_distribution<float> radius(0.3f, 30.0f), amount(0.0f, 3.0f), tone(-0.07f, 0.14f);
     for (int i = 0; i < 2000; ++i) {
         const FastVxlParams r{radius(rng), amount(rng), tone(rng), tone(rng)};
-        const QString text = FastVexlor::optionsString(r);
+        const QString text = FastVexlorCodec::optionsString(r);
         FastVxlParams back;
         QString error;
-        ASSERT_TRUE(FastVexlor::parseOptionsString(back, text, &error)) << text.toStdString() << error.toStdString();
+        ASSERT_TRUE(FastVexlorCodec::parseOptionsString(back, text, &error)) << text.toStdString() << error.toStdString();
         const float in[] = {r.radius, r.amount, r.shadows, r.highlights};
         const float out[] = {back.radius, back.amount, back.shadows, back.highlights};
         for (int k = 0; k < 4; ++k)

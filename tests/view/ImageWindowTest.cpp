@@ -34,6 +34,8 @@ public:
         calls.push_back("ClearViewport");
         AbstractFilter::ClearViewport();
     }
+    void OnSplitModeChanged(int mode) override { calls.push_back("Split " + std::to_string(mode)); }
+    void OnSplitTabbedIndexChanged(int index) override { calls.push_back("Tab " + std::to_string(index)); }
 };
 
 } // namespace
@@ -58,6 +60,71 @@ TEST(ImageWindow, SetFilterDetachesTheOldOneAndAttachesTheNewOne) {
     EXPECT_EQ(second.calls, (std::vector<std::string>{"Attach"}));
     window.SetFilter(nullptr);
     EXPECT_EQ(second.calls, (std::vector<std::string>{"Attach", "Detach"}));
+}
+
+TEST(ImageWindow, SplitModeAndTabReachTheFilter) {
+    TestSupport::widgetApplication();
+    ImageWindow window;
+    RecordingFilter filter;
+    window.SetFilter(&filter);
+    filter.calls.clear();
+    // A tab change is told only in tabbed mode and when asked to.
+    window.SetSplitTabbedIndex(1, true);
+    window.SetSplitMode(1, 0);
+    window.SetSplitMode(1, 1);
+    window.SetSplitTabbedIndex(0, false);
+    window.SetSplitTabbedIndex(1, true);
+    window.SetSplitMode(0, 1);
+    EXPECT_EQ(filter.calls, (std::vector<std::string>{"Split 1", "Tab 1", "Split 0"}));
+    EXPECT_EQ(window.GetSplitTabbedIndex(), 1);
+    EXPECT_EQ(window.GetSplitDirection(), 1);
+
+    window.SetTabSwitchOnPress(true);
+    EXPECT_TRUE(window.IsTabSwitchOnPress());
+    window.SetImagePivotZoom(QPointF(12.5, 4.0), 0.25, true);
+    EXPECT_EQ(window.GetImagePivot(), QPointF(12.5, 4.0));
+    EXPECT_EQ(window.GetImageZoom(), 0.25);
+    ASSERT_NE(window.GetSlaveViewport(), nullptr);
+    EXPECT_NE(window.GetSlaveViewport(), window.GetMasterViewport());
+    // The filter's viewport is still the master.
+    EXPECT_EQ(filter.GetFastViewport(), window.GetMasterViewport());
+    window.SetFilter(nullptr);
+}
+
+TEST(PreviewRectTool, OnlyTheUsersMoveIsAnnounced) {
+    TestSupport::widgetApplication();
+    PreviewRectTool tool(1);
+    EXPECT_EQ(tool.flags(), 1);
+    EXPECT_TRUE(tool.IsEnabled());
+    std::vector<QRect> announced;
+    QObject::connect(&tool, &PreviewRectTool::effectRectChanged, [&](const QRect& r) { announced.push_back(r); });
+
+    // Set by the filter: shown, never echoed.
+    tool.SetEffectRect(Zelvo::IRect(0, 0, 50, 40), true);
+    EXPECT_TRUE(announced.empty());
+    EXPECT_EQ(tool.GetEffectRect(), Zelvo::IRect(0, 0, 50, 40));
+    EXPECT_EQ(tool.frameBuilds(), 1);
+
+    // Moved by the user: announced inclusive, kept exclusive.
+    tool.UserMovedRect(QRect(10, 10, 100, 100));
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], QRect(10, 10, 100, 100));
+    EXPECT_EQ(tool.GetEffectRect(), Zelvo::IRect(10, 10, 110, 110));
+
+    Zelvo::DataStorage::PixelPlane preview(Zelvo::DataStorage::ChannelSet(0x1C), Zelvo::DataStorage::kTypeU8,
+                                           QSize(100, 100));
+    tool.SetPreviewImage(preview);
+    EXPECT_EQ(tool.GetPreviewImage().size(), QSize(100, 100));
+    // Disabling alone keeps both; with reset they are cleared.
+    tool.SetEnabled(false, false);
+    EXPECT_FALSE(tool.IsEnabled());
+    EXPECT_EQ(tool.GetEffectRect(), Zelvo::IRect(10, 10, 110, 110));
+    tool.SetEnabled(false, true);
+    EXPECT_TRUE(tool.GetEffectRect().isEmpty());
+    EXPECT_EQ(tool.GetPreviewImage().size(), QSize(0, 0));
+    tool.SetEnabled(true, false);
+    EXPECT_TRUE(tool.IsEnabled());
+    EXPECT_EQ(announced.size(), 1u);
 }
 
 TEST(Guideline, TextFormRoundTripsAndRejectsMalformedParts) {
@@ -102,6 +169,18 @@ TEST(FastViewport, RecordsSourcesAndBackgroundSettings) {
     viewport.DisconnectDataSource(a);
     EXPECT_FALSE(viewport.IsConnected(a));
     EXPECT_TRUE(viewport.IsConnected(b));
+
+    // One base image is shown at a time; other kinds stay as they are.
+    const auto* c = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x30);
+    const auto* d = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x40);
+    viewport.ConnectDataSource(c, {}, 0, true, 1.0);
+    viewport.ConnectDataSource(d, {}, 0, false, 1.0);
+    viewport.ShowDataSource(d, true, false);
+    EXPECT_TRUE(viewport.FindSource(d)->shown);
+    EXPECT_FALSE(viewport.FindSource(c)->shown);
+    EXPECT_TRUE(viewport.FindSource(b)->shown);
+    viewport.ShowDataSource(d, false, false);
+    EXPECT_FALSE(viewport.FindSource(c)->shown);
 
     int changes = 0;
     QObject::connect(&viewport, &FastViewport::EffectSchemeChanged, [&changes](int which) { changes += which; });

@@ -1,6 +1,6 @@
 // The option strings of the prepress and tone-correction modes.
 
-#include "filters/records/FastVexlor.h"
+#include "filters/records/FastVexlorCodec.h"
 #include "filters/records/OptionValues.h"
 #include "filters/records/Shadow.h"
 
@@ -128,12 +128,12 @@ QString floatText(float v) {
 
 } // namespace
 
-QString FastVexlor::optionsString(const FastVxlParams& r) {
+QString FastVexlorCodec::optionsString(const FastVxlParams& r) {
     return floatText(r.radius) + QLatin1Char(';') + floatText(r.amount) + QLatin1Char(';') + floatText(r.shadows) +
            QLatin1Char(';') + floatText(r.highlights);
 }
 
-bool FastVexlor::parseOptionsString(FastVxlParams& r, const QString& text, QString* error) {
+bool FastVexlorCodec::parseOptionsString(FastVxlParams& r, const QString& text, QString* error) {
     ParseErrors errors(error);
     r = FastVxlParams();
     const QStringList parts = text.split(QLatin1Char(';'), Qt::KeepEmptyParts);

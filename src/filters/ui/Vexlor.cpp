@@ -689,6 +689,15 @@ void Vexlor::SignalFromWorkThread(int tag, const void*) {
         QTimer::singleShot(0, this, SLOT(OnCalcResult()));
 }
 
+void Vexlor::CancelEval() {
+    ThreadFilterUI::CancelEval();
+    if (jobKind_.load() == kNoJob || IsBusy())
+        return;
+    jobKind_ = kNoJob;
+    if (!IsActive())
+        SetEvalActive(true);
+}
+
 QString Vexlor::errorBoxTitle() {
     return QStringLiteral("%1 %2 v.%3").arg(makerName(), productName(), productVersion());
 }

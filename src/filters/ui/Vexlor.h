@@ -163,6 +163,9 @@ public slots:
     void OnExitAccepted();
     void OnExitCanceled();
     void SignalFromWorkThread(int tag, const void* userData) override;
+    // The base's cancel; a request the thread had not taken up yet reports
+    // no end, so it is dropped here as its end would have done.
+    void CancelEval() override;
     void onLevelChanged(int n);
     void OnToolPaletteTriggered(QAction* action);
     void OnComboPresetsChanged(int index);

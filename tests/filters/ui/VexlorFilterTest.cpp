@@ -247,6 +247,27 @@ TEST(VexlorFrame, FailedJobsShowTheBeforeTabAndTheirText) {
     EXPECT_EQ(Vexlor::errorBoxTitle(), QStringLiteral("ZELVO Vexlor v.17.7"));
 }
 
+TEST(VexlorFrame, AJobCancelledBeforeItStartsLeavesTheFilterReady) {
+    Harness h(photo(24, 16));
+    h.attach();
+    ASSERT_TRUE(h.settle());
+    ASSERT_EQ(h.filter->runs.load(), 1);
+    h.filter->gateClosed = true;
+    h.filter->OnCalcResult();
+    EXPECT_EQ(h.filter->jobKind(), 1u);
+    h.filter->CancelEval();
+    EXPECT_EQ(h.filter->jobKind(), 0u);
+    EXPECT_TRUE(h.filter->IsActive());
+    EXPECT_FALSE(h.filter->progress.isCancelled());
+    h.filter->gateClosed = false;
+    // Nothing runs until asked again, and then it does.
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(h.filter->runs.load(), 1);
+    h.filter->OnCalcResult();
+    ASSERT_TRUE(h.settle());
+    EXPECT_EQ(h.filter->runs.load(), 2);
+}
+
 TEST(VexlorFrame, ARaisedRetryFlagRunsTheJobOnceMore) {
     Harness h(photo(24, 16));
     h.filter->failRuns = 1;

@@ -13,9 +13,9 @@
 #include "gui/presets/PresetsPanelUI.h"
 #include "gui/widgets/ZelvoParam.h"
 #include "support/MessageCapture.h"
+#include "support/TranslationFiles.h"
 
 #include <QFile>
-#include <QMap>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -298,30 +298,6 @@ std::vector<Text> formTexts(const QString& file) {
     return out;
 }
 
-QMap<QString, QString> translations(const QString& file) {
-    QFile f(file);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-    QXmlStreamReader xml(&f);
-    QString context, source;
-    QMap<QString, QString> found;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("name"))
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("source"))
-            source = xml.readElementText();
-        else if (xml.name() == QLatin1String("translation")) {
-            const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-            const QString text = xml.readElementText();
-            found.insert(context + QLatin1Char('|') + source, unfinished ? QString() : text);
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << file.toStdString();
-    return found;
-}
-
 TEST(VexlorTexts, FormsLabelsAndMessagesExistInNineLanguages) {
     std::vector<Text> texts;
     for (const char* form : {"VexlorBase.ui", "VexlorFLParams.ui"}) {
@@ -339,13 +315,20 @@ TEST(VexlorTexts, FormsLabelsAndMessagesExistInNineLanguages) {
                           "More than one layer selected", "Layer data has non-raster type", "Layer inaccessible",
                           "All layer data locked", "VexlorFL_HINT"})
         texts.emplace_back(QStringLiteral("DocumentFilters"), QLatin1String(s));
-    for (const char* language : {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"}) {
-        const QMap<QString, QString> found =
-            translations(QStringLiteral(ZELVO_TRANSLATIONS_DIR "/vexlor_%1.ts").arg(QLatin1String(language)));
+    // Whether the contexts are finished everywhere is the translation
+    // check's; here every text the filter shows has its entry.
+    for (const char* language : TestSupport::kTranslationLanguages) {
+        QString error;
+        const TestSupport::TranslationContexts found = TestSupport::readTranslationFile(
+            TestSupport::translationFile(QStringLiteral(ZELVO_TRANSLATIONS_DIR), QStringLiteral("vexlor"),
+                                         QLatin1String(language)),
+            &error);
+        ASSERT_TRUE(error.isEmpty()) << language << ": " << error.toStdString();
         for (const Text& t : texts) {
-            const QString key = t.first + QLatin1Char('|') + t.second;
-            ASSERT_TRUE(found.contains(key)) << language << ": " << key.toStdString();
-            EXPECT_FALSE(found.value(key).trimmed().isEmpty()) << language << ": " << key.toStdString();
+            const std::string where = std::string(language) + ": " + (t.first + QLatin1Char('|') + t.second).toStdString();
+            ASSERT_TRUE(found.value(t.first).contains(t.second)) << where;
+            EXPECT_FALSE(found.value(t.first).value(t.second).unfinished) << where;
+            EXPECT_FALSE(found.value(t.first).value(t.second).translation.trimmed().isEmpty()) << where;
         }
     }
 }

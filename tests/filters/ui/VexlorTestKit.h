@@ -63,12 +63,16 @@ public:
     bool failThrows = false;
     bool failRetries = false;
 
+    // While closed, the thread finds no work: requests wait untaken.
+    std::atomic<bool> gateClosed{false};
+
     std::vector<Run> finished() const {
         std::lock_guard<std::mutex> lock(m_runsMutex);
         return m_runs;
     }
 
 protected:
+    bool HasWork() override { return !gateClosed.load() && VexlorFastLaplace::HasWork(); }
     bool runCore(Zelvo::DataStorage::ProgressData* progress, int level, QString* errorText) override {
         ++runs;
         const LaplaceParams started = currentParams();

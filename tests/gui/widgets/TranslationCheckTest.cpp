@@ -32,6 +32,7 @@ const char* const kCheckedContexts[] = {
     "ColorDialog",
     "CommonText",
     "compileprogressuiClass",
+    "DocumentFilters",
     "GPUWidget",
     "GradientEditor",
     "MacMenu",
@@ -45,7 +46,10 @@ const char* const kCheckedContexts[] = {
     "QuitDialog",
     "SplitPanel",
     "StyleName",
+    "UndoRedo",
     "Vexlor",
+    "VexlorBase",
+    "VexlorFLParams",
     "WarningDlgClass",
     "ZelvoAngleParamClass",
 };

@@ -2,7 +2,9 @@
 // The prepress mode's option string: the four floats of a FastVxlParams
 // record joined by ';', each in the general format with 6 significant digits
 // and a full stop, whatever the interface language ("3.6;0.75;0.035;0.028"
-// for the default record).
+// for the default record). The prepress filter has it as a public base, so
+// the filter's optionsString and parseOptionsString are these; code below the
+// filter uses this name.
 
 #include "filters/records/ModeRecords.h"
 
@@ -12,7 +14,7 @@ namespace Zelvo {
 namespace Document {
 namespace Filters {
 
-class FastVexlor {
+class FastVexlorCodec {
 public:
     static QString optionsString(const FastVxlParams& r);
 
