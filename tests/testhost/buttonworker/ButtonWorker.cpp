@@ -168,7 +168,10 @@ void reportCombo(PluginUI& ui, const char* path) {
     file.write(QApplication::style()->objectName().toUtf8() + " arrow150 " +
                arrowMatches(grabbed, *style, arrow, 150, cx, cy) + " arrow100 " +
                arrowMatches(grabbed, *style, arrow, 100, cx, cy) + '\n');
+    // The focus frame needs the active window; on a busy display the
+    // activation may take a while.
     combo->window()->activateWindow();
+    QTest::qWaitForWindowActive(combo->window(), 5000);
     combo->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     const QImage focused = combo->grab().toImage();
