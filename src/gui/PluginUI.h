@@ -1,8 +1,13 @@
 #pragma once
-// The main window of the filter, reduced for now to what a run needs: the
-// host's image, a choice of the three modes, Apply and Cancel. Apply runs
-// the chosen mode on the image through the calculation thread and writes
-// the result back into the host's image; then the result word becomes 0 and
+// The main window of the filter, built from the form "PluginUIClass": the
+// top bar with Run, Apply, Help and Preferences, the tools panel with the
+// split control, the image window over the host's image held as a one-layer
+// document of the window's workspace, the navigator box, the mode combo with
+// the active mode's parameter panel and the hint panels.
+//
+// The window sets the result word to -128 at once; only a successful Apply
+// sets it to 0. Apply runs the chosen mode over the whole image through the
+// calculation thread and writes the result back into the host's image; then
 // the window closes. The values of each mode are kept as the hooks set them
 // and handed back as they were.
 //
@@ -11,30 +16,44 @@
 //
 // The constructor starts GPU computing (initOpenCL), so that Apply takes
 // the modes' OpenCL routes when a device is ready; the destructor releases
-// the device context.
+// the device context and writes the window's settings.
 
 #include "RPC/HostInterface.h"
 #include "RPC/product/HostParams.h"
 
 #include "pixel/PixelPlane.h"
+#include "workspace/WorkSpace.h"
 
+#include <QMainWindow>
 #include <QString>
-#include <QWidget>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-class QComboBox;
-class QLabel;
-class QPushButton;
+class StandInModePanel;
+class TVexlorActionSet;
 
-class PluginUI : public QWidget {
+namespace Ui {
+class PluginUIClass;
+}
+
+namespace Zelvo {
+namespace GUI {
+class SplitPanel;
+}
+} // namespace Zelvo
+
+class PluginUI : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Hints placement read from "showHints".
+    enum HintsPlacement : int { kHintsRight = 0, kHintsLeft = 1, kHintsHidden = 2 };
+
     // Loads the host's whole image with transparency. When that fails: the
     // critical box "Error loading image data from host application", then
-    // the C string "getFromHost" is thrown.
+    // InterfaceError("getFromHost") is thrown; the window is never shown.
     PluginUI(QWidget* parent, Zelvo::PI::FilterRecord* record, std::int16_t* result);
     ~PluginUI() override;
 
@@ -51,39 +70,68 @@ public:
 
     // The mode shown (1, 2 or 3), also after the window has closed.
     int currentMode() const { return m_mode; }
+    int hintsPlacement() const { return m_hintsPlacement; }
 
     const Zelvo::DataStorage::PixelPlane& image() const { return m_image; }
+    Zelvo::Document::WorkSpace& workSpace() { return m_workSpace; }
+    TVexlorActionSet* actionSet() const { return m_actions; }
 
     // Called once the window is shown, from the event loop: lets a test
     // press Apply or Cancel. An empty function removes it.
     using TestHook = std::function<void(PluginUI&)>;
     static void setTestHook(TestHook hook);
 
+    // "<title> - <document> (<model>/<bits>, <w>x<h>)" for a document of the
+    // plane's format and size.
+    static QString titleFor(const QString& documentName, const Zelvo::DataStorage::PixelPlane& plane);
+
 public slots:
-    void apply();
-    void cancel();
+    // Apply, and the close that the test hand and Cancel use.
+    void apply() { saveChanges(); }
+    void cancel() { close(); }
+
+    void setLang(const QString& language);
+    void showOption();
+    void showBatch() {}
+    void run();
+    void saveChanges();
+    void my_modeCombo_activated(int index);
+    void OnStyleChanged();
+    void execCropTool() {}
+    void downCropTool(bool) {}
+    void onNotificationsPressed() {}
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    // Status tips of the window's widgets show in the hint panels.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent*) override {}
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setMode(int mode);
+    void updateModeControls();
+    StandInModePanel* panelOf(int mode) const { return m_panels[mode - 1]; }
+    void retranslate();
     void showCritical(const QString& text) const;
 
+    std::unique_ptr<Ui::PluginUIClass> m_form;
+    int m_hintsPlacement = kHintsRight;
+    int m_mode = 1;
+    Zelvo::Document::WorkSpace m_workSpace;
+    Zelvo::GUI::SplitPanel* m_split = nullptr;
     Zelvo::PI::FilterRecord* m_record = nullptr;
     std::int16_t* m_result = nullptr;
+    bool m_applying = false;
+    TVexlorActionSet* m_actions = nullptr;
     Zelvo::DataStorage::PixelPlane m_image;
-    QString m_title;
-    int m_mode = 1;
+    QString m_documentName;
     Zelvo::Document::Filters::LaplaceParams m_laplace;
     Zelvo::Document::Filters::FastVxlParams m_fast;
     Zelvo::Document::Filters::ShadowOptions m_shadow;
-    QComboBox* m_modeBox = nullptr;
-    QLabel* m_imageLabel = nullptr;
-    QPushButton* m_apply = nullptr;
-    QPushButton* m_cancel = nullptr;
-    bool m_hookCalled = false;
+    bool m_shownOnce = false;
+    // The parameter panels of modes 1 to 3 (index mode - 1).
+    StandInModePanel* m_panels[3] = {nullptr, nullptr, nullptr};
 };
 
 namespace Zelvo {

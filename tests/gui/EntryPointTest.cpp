@@ -11,11 +11,21 @@
 #include "RPC/HostServices.h"
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
+#include "gui/widgets/RollupBar.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
+
+#include "app/Product.h"
 
 #include "app/Logger.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QSettings>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -27,6 +37,9 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <atomic>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <mutex>
 #include <sstream>
 
@@ -584,6 +597,145 @@ TEST(EntryPointLoop, HeadlessRunThroughTheLoopAnswersEverySelector) {
     EXPECT_NE(peer.output().bytes, input.bytes) << "mode 1 enhanced the image";
     EXPECT_TRUE(peer.error().empty()) << peer.error();
     EXPECT_FALSE(RpcSlaveBroker::isOpen());
+}
+
+} // namespace
+
+namespace {
+
+// ---- the main window's form and settings -------------------------------------------------
+
+// The window the start selector shows, looked at by the test hand before it
+// cancels; the user settings written before the start.
+class MainWindowForm : public EntryPoint {
+protected:
+    void SetUp() override {
+        EntryPoint::SetUp();
+        QFile::remove(settingsFile());
+    }
+
+    static QString settingsFile() {
+        return QSettings(QSettings::UserScope, makerName(), productName()).fileName();
+    }
+
+    // Shows the window over the 70 x 50 document with the settings and
+    // hands it to the look before Cancel.
+    void showWith(const std::vector<std::pair<QString, QVariant>>& settings, const std::function<void(PluginUI&)>& look) {
+        {
+            QSettings file(QSettings::UserScope, makerName(), productName());
+            file.clear();
+            for (const auto& entry : settings) file.setValue(entry.first, entry.second);
+            file.setValue(QStringLiteral("InitOK"), false);  // no compile dialog
+        }
+        bool looked = false;
+        PluginUI::setTestHook([&](PluginUI& ui) {
+            looked = true;
+            look(ui);
+            ui.cancel();
+        });
+        const PackedFilterRecord p = document();
+        PackedFilterRecord start = p;
+        EXPECT_EQ(call(FilterSelectorParameters, p), FilterResultDone);
+        start.parameters = parametersHandle();
+        EXPECT_EQ(call(FilterSelectorStart, start), FilterResultUserCanceled);
+        EXPECT_TRUE(looked) << "the window was shown";
+    }
+};
+
+template <typename T>
+T* named(PluginUI& ui, const char* name) {
+    return ui.findChild<T*>(QLatin1String(name));
+}
+
+TEST_F(MainWindowForm, FreshSettingsShowTheFormInModeOneWithHintsOnTheRightAndTheTopBarLockedOpen) {
+    showWith({}, [](PluginUI& ui) {
+        EXPECT_EQ(ui.objectName(), QStringLiteral("PluginUIClass"));
+        EXPECT_EQ(ui.minimumSize(), QSize(700, 500));
+        EXPECT_EQ(ui.windowTitle(), runWindowTitle() + QStringLiteral(" (RGB/8, 70x50)"));
+        auto* combo = named<QComboBox>(ui, "modeCombo");
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->count(), 3);
+        EXPECT_EQ(combo->currentData().toInt(), 1);
+        EXPECT_EQ(combo->itemData(1).toInt(), 2);
+        EXPECT_EQ(combo->itemData(2).toInt(), 3);
+        EXPECT_EQ(ui.currentMode(), 1);
+        EXPECT_FALSE(named<QWidget>(ui, "btnRun")->isVisible()) << "no Run in mode 1";
+        EXPECT_TRUE(named<QWidget>(ui, "btnOK")->isVisible());
+        EXPECT_FALSE(named<QWidget>(ui, "btnInfo")->isVisible()) << "no command behind it";
+        EXPECT_TRUE(named<QWidget>(ui, "PLtextInfo")->isVisible());
+        EXPECT_FALSE(named<QWidget>(ui, "PLtextInfo_2")->isVisible());
+        auto* bar = named<Zelvo::GUI::RollupBar>(ui, "topRollup");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isExpanded());
+        EXPECT_FALSE(bar->isCollapsible()) << "locked open";
+        auto* tabs = named<QTabWidget>(ui, "tabWidget");
+        ASSERT_EQ(tabs->count(), 1) << "only the parameters tab stays";
+        for (const char* name :
+             {"actionLoad", "actionSave", "actionQuit", "centralWidget", "topRollup", "serviceTopPanel", "click_me_off",
+              "btnLink", "btnFileLoad", "btnFileSave", "btnPrint", "btnLoadPresets", "btnSavePresets", "btnBatch",
+              "btnTopbarMaxi", "spacerWidget", "btnTopbarMini", "rightTopPanelFrame", "btnRun", "btnOK", "btnInfo",
+              "btnHelp", "btnOption", "topLine", "line", "toolsPanel", "lineSplit", "maskLine", "mainView", "line_5",
+              "PLtextInfo_2", "lineMiddle", "frameRight", "boxNavigator", "mainNavigator", "line_2", "scrollArea",
+              "scrollAreaWidgetContents", "stackedParams", "pageParams", "pageCrop", "modeWidget", "modeLabel",
+              "modeCombo", "tabWidget", "tab_Param", "widgetScrollArea", "tab_Post", "widgetPost", "line_bottom",
+              "frameHints", "PLtextInfo"})
+            EXPECT_NE(ui.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
+        // A status tip lands in both hint panels; an empty one changes nothing.
+        QStatusTipEvent tip(QStringLiteral("<b>Tip</b> text"));
+        QCoreApplication::sendEvent(&ui, &tip);
+        auto* hints = named<QTextEdit>(ui, "PLtextInfo");
+        EXPECT_EQ(hints->toPlainText(), QStringLiteral("Tip text"));
+        EXPECT_EQ(named<QTextEdit>(ui, "PLtextInfo_2")->toPlainText(), QStringLiteral("Tip text"));
+        QStatusTipEvent empty{QString()};
+        QCoreApplication::sendEvent(&ui, &empty);
+        EXPECT_EQ(hints->toPlainText(), QStringLiteral("Tip text"));
+    });
+}
+
+struct SettingsCase {
+    const char* name;
+    std::vector<std::pair<QString, QVariant>> settings;
+    int mode;
+    bool runShown;
+    bool rightHints;
+    bool leftHints;
+    bool topBarExpanded;
+};
+
+TEST_F(MainWindowForm, SavedSettingsChooseModeHintsAndTopBar) {
+    const std::vector<SettingsCase> cases = {
+        {"hints bottom", {{"showHints", "bottom"}}, 1, false, false, false, true},
+        {"hints left", {{"showHints", "left"}}, 1, false, false, true, true},
+        {"mode 0", {{"currentUserMode", 0}}, 1, false, true, false, true},
+        {"mode 4", {{"currentUserMode", 4}}, 1, false, true, false, true},
+        {"mode -1", {{"currentUserMode", -1}}, 1, false, true, false, true},
+        {"mode 2", {{"currentUserMode", 2}}, 2, true, true, false, true},
+        {"mode 3", {{"currentUserMode", 3}}, 3, true, true, false, true},
+        {"unlocked, rolled up", {{"Topbar/LockPanel", false}, {"Topbar/isExpanded", false}}, 1, false, true, false, false},
+        {"locked, saved rolled up", {{"Topbar/LockPanel", true}, {"Topbar/isExpanded", false}}, 1, false, true, false, true},
+    };
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        showWith(c.settings, [&](PluginUI& ui) {
+            EXPECT_EQ(ui.currentMode(), c.mode);
+            EXPECT_EQ(named<QComboBox>(ui, "modeCombo")->currentData().toInt(), c.mode);
+            EXPECT_EQ(named<QWidget>(ui, "btnRun")->isVisible(), c.runShown);
+            EXPECT_EQ(named<QWidget>(ui, "PLtextInfo")->isVisible(), c.rightHints);
+            EXPECT_EQ(named<QWidget>(ui, "PLtextInfo_2")->isVisible(), c.leftHints);
+            EXPECT_EQ(named<Zelvo::GUI::RollupBar>(ui, "topRollup")->isExpanded(), c.topBarExpanded);
+        });
+    }
+}
+
+TEST_F(MainWindowForm, AnOldStyleNameGivesModernGrayAndTheDestructorKeepsTheWindowsState) {
+    showWith({{"Style", "ZelvoStyle"}, {"currentUserMode", 3}, {"boxNavgExpanded", false}}, [](PluginUI&) {
+        EXPECT_EQ(QApplication::style()->objectName(), QStringLiteral("ModernGray"));
+    });
+    const QSettings file(QSettings::UserScope, makerName(), productName());
+    EXPECT_EQ(file.value(QStringLiteral("currentUserMode")).toInt(), 3);
+    EXPECT_FALSE(file.value(QStringLiteral("boxNavgExpanded")).toBool());
+    EXPECT_TRUE(file.value(QStringLiteral("Topbar/isExpanded")).toBool());
+    EXPECT_TRUE(file.contains(QStringLiteral("geometry")));
 }
 
 } // namespace

@@ -73,7 +73,7 @@ set(BELOW_filters/shadowVexlor "filters/records;GPGPU")
 set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor;gui/presets;workspace")
 set(BELOW_RPC/product "RPC;filters/records")
 set(BELOW_gui/mainwindow "GPGPU;gui/widgets")
-set(BELOW_gui "RPC/product;filters;gui/mainwindow")
+set(BELOW_gui "RPC/product;filters;gui/mainwindow;gui/viewpanels")
 set(BELOW_resources "")
 
 # Folders that are parts of one library: a test in a part's test folder is a

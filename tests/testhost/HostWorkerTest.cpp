@@ -284,10 +284,22 @@ std::function<int(int, char**)> windowWorker(bool apply) {
 
 class HostWindow : public HostWorker {
 protected:
+    // The window keeps its state (mode, geometry, top bar) in the user
+    // settings: every case starts from settings of its own.
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
             GTEST_SKIP() << "no X display";
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        m_hadConfig = config != nullptr;
+        if (config) m_savedConfig = config;
+        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_hadConfig)
+            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
     }
 
     SessionSetup windowSetup(const HostPicture& picture, std::vector<Command> plan, bool apply) const {
@@ -339,6 +351,8 @@ protected:
     }
 
     bool m_noPhoto = false;
+    bool m_hadConfig = false;
+    std::string m_savedConfig;
 };
 
 #define ZELVO_SKIP_WITHOUT_PHOTO() \
@@ -437,6 +451,48 @@ TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
     EXPECT_EQ(cancelled.exitCode(), 7) << cancelled.err;
     EXPECT_NE(cancelled.err.find("closed without Apply"), std::string::npos);
     EXPECT_FALSE(nameExistsIn(m_folder, "cancelled.png"));
+}
+
+// The test hand picks the mode in the combo and types one row before Apply:
+// the record holds the typed option, and the shown run's output equals the
+// headless replay of that record byte for byte.
+struct DrivenCase {
+    const char* mode;
+    const char* row;
+    const char* entry;  // the record's entry of the row's option: value, then code
+};
+
+TEST_F(HostWindow, TheModeAndARowTypedInTheWindowAreAppliedAsTheirHeadlessReplay) {
+    const std::string in = m_folder.file("photo.png");
+    ASSERT_TRUE(patternImage(1400, 1000, QImage::Format_RGB888, 7).save(QString::fromStdString(in)));
+    const DrivenCase cases[] = {
+        {"1", "optDetailFine=30", "v 30\n    n 0x73464466"},  // sFDf
+        {"2", "ap_FV_Radius=20", "v 20\n    n 0x73467652"},   // sFvR
+        {"3", "ap_AmountShadow=40", "v \"30;40/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0\"\n    n 0x73484F70"},  // sHOp
+    };
+    for (const DrivenCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string record = m_folder.file(std::string("r") + c.mode + ".info");
+        const std::string shownOut = m_folder.file(std::string("shown") + c.mode + ".png");
+        const std::string replayOut = m_folder.file(std::string("replayed") + c.mode + ".png");
+        ProcessSetup shown;
+        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--record", record,
+                      in, shownOut};
+        shown.env["VEXLOR_TEST_MODE"] = c.mode;
+        shown.env["VEXLOR_TEST_ROW"] = c.row;
+        shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+        onRealDisplay(shown);
+        const ProcessResult applied = runProcess(shown);
+        ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+        const std::string text = readFile(record);
+        EXPECT_NE(text.find(c.entry), std::string::npos) << text;
+
+        ProcessSetup replay;
+        replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in, replayOut};
+        const ProcessResult replayed = runProcess(replay);
+        ASSERT_EQ(replayed.exitCode(), 0) << replayed.err;
+        EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
+    }
 }
 
 // The window in the default style, then in ModernStyle, on a crop of the

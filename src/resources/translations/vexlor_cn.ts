@@ -99,6 +99,49 @@
     </message>
 </context>
 <context>
+    <name>PluginUI</name>
+    <message>
+        <source>Error loading image data from host application</source>
+        <translation>从主机应用程序加载图像数据时出错</translation>
+    </message>
+    <message>
+        <source>Error saving image data back to host application</source>
+        <translation>将图像数据写回主机应用程序时出错</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>数量</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>高光</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>提亮阴影</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>压暗高光</translation>
+    </message>
+</context>
+<context>
     <name>PluginUIClass</name>
     <message>
         <source>Vexlor</source>
@@ -111,6 +154,124 @@
     <message>
         <source>Smart Correction</source>
         <translation>色调校正</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>加载</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Go To Vexlor Home Page</source>
+        <translation>Vexlor 主页</translation>
+    </message>
+    <message>
+        <source>Vexlor mode: Load image from file</source>
+        <translation>打开图像</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>打印</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>导入预设</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>导出预设</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>批处理</translation>
+    </message>
+    <message>
+        <source>Run process image</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Apply the colorization result to the image</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>首选项</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>模式：</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>Post processing</source>
+        <translation>后期处理</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;打开图像&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;打开图像文件。</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;保存&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;将结果保存到文件。</translation>
+    </message>
+    <message>
+        <source>BTN_PRINT_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;打印&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;打印结果图像。</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;导入预设&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;将预设文件中的预设添加到当前模式的列表中。</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;导出预设&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;将当前模式的预设写入预设文件。</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;批处理&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;使用相同设置处理多幅图像。</translation>
+    </message>
+    <message>
+        <source>BTN_RUN_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;运行&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;在整幅图像上计算当前模式的结果。</translation>
+    </message>
+    <message>
+        <source>BTN_APPLY_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;应用&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;将结果写回图像并关闭窗口。</translation>
+    </message>
+    <message>
+        <source>BTN_INFO_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;关于&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;显示程序版本。</translation>
+    </message>
+    <message>
+        <source>BTN_HELP_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;帮助&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;打开帮助页面。</translation>
+    </message>
+    <message>
+        <source>BTN_SETTINGS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;首选项&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;语言、样式、界面缩放和计算选项。</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;预览&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;显示当前模式结果的图像。拖动可移动，滚轮可缩放。</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,49 @@
     </message>
 </context>
 <context>
+    <name>PluginUI</name>
+    <message>
+        <source>Error loading image data from host application</source>
+        <translation>Fehler beim Laden der Bilddaten aus der Host-Anwendung</translation>
+    </message>
+    <message>
+        <source>Error saving image data back to host application</source>
+        <translation>Fehler beim Zurückschreiben der Bilddaten in die Host-Anwendung</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Stärke</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Tiefen</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Lichter</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Tiefen aufhellen</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Lichter abdunkeln</translation>
+    </message>
+</context>
+<context>
     <name>PluginUIClass</name>
     <message>
         <source>Vexlor</source>
@@ -111,6 +154,124 @@
     <message>
         <source>Smart Correction</source>
         <translation>Tonwertkorrektur</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Laden</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Go To Vexlor Home Page</source>
+        <translation>Vexlor-Startseite</translation>
+    </message>
+    <message>
+        <source>Vexlor mode: Load image from file</source>
+        <translation>Bild öffnen</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Vorgaben importieren</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Vorgaben exportieren</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Stapelverarbeitung</translation>
+    </message>
+    <message>
+        <source>Run process image</source>
+        <translation>Ausführen</translation>
+    </message>
+    <message>
+        <source>Apply the colorization result to the image</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Über das Programm</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modus:</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parameter</translation>
+    </message>
+    <message>
+        <source>Post processing</source>
+        <translation>Nachbearbeitung</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Bild öffnen&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Öffnet eine Bilddatei.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Speichern&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Speichert das Ergebnis in eine Datei.</translation>
+    </message>
+    <message>
+        <source>BTN_PRINT_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Drucken&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Druckt das Ergebnisbild.</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorgaben importieren&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Fügt die Vorgaben einer Vorgabendatei der Liste des aktuellen Modus hinzu.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorgaben exportieren&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Schreibt die Vorgaben des aktuellen Modus in eine Vorgabendatei.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Stapelverarbeitung&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Bearbeitet mehrere Bilder mit denselben Einstellungen.</translation>
+    </message>
+    <message>
+        <source>BTN_RUN_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ausführen&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Berechnet das Ergebnis des aktuellen Modus für das ganze Bild.</translation>
+    </message>
+    <message>
+        <source>BTN_APPLY_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anwenden&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Schreibt das Ergebnis in das Bild zurück und schließt das Fenster.</translation>
+    </message>
+    <message>
+        <source>BTN_INFO_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Über das Programm&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Zeigt die Version des Programms.</translation>
+    </message>
+    <message>
+        <source>BTN_HELP_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Hilfe&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Öffnet die Hilfeseiten.</translation>
+    </message>
+    <message>
+        <source>BTN_SETTINGS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Einstellungen&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Sprache, Stil, Oberflächengröße und Rechenoptionen.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorschau&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Das Bild mit dem Ergebnis des aktuellen Modus. Ziehen verschiebt es, das Mausrad zoomt.</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,49 @@
     </message>
 </context>
 <context>
+    <name>PluginUI</name>
+    <message>
+        <source>Error loading image data from host application</source>
+        <translation>Error loading image data from host application</translation>
+    </message>
+    <message>
+        <source>Error saving image data back to host application</source>
+        <translation>Error saving image data back to host application</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Lighten shadows</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Darken highlights</translation>
+    </message>
+</context>
+<context>
     <name>PluginUIClass</name>
     <message>
         <source>Vexlor</source>
@@ -111,6 +154,124 @@
     <message>
         <source>Smart Correction</source>
         <translation>Tone Correction</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Go To Vexlor Home Page</source>
+        <translation>Vexlor home page</translation>
+    </message>
+    <message>
+        <source>Vexlor mode: Load image from file</source>
+        <translation>Open Image</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Import presets</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Export presets</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>Run process image</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Apply the colorization result to the image</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>Post processing</source>
+        <translation>Post processing</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Open Image&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Opens an image file.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Save&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Saves the result to a file.</translation>
+    </message>
+    <message>
+        <source>BTN_PRINT_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Print&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Prints the result image.</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Import presets&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Adds the presets of a preset file to the list of the current mode.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Export presets&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Writes the presets of the current mode to a preset file.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Batch processing&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Processes several images with the same settings.</translation>
+    </message>
+    <message>
+        <source>BTN_RUN_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Run&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Computes the result of the current mode over the whole image.</translation>
+    </message>
+    <message>
+        <source>BTN_APPLY_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Apply&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Writes the result back into the image and closes the window.</translation>
+    </message>
+    <message>
+        <source>BTN_INFO_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;About&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Shows the version of the program.</translation>
+    </message>
+    <message>
+        <source>BTN_HELP_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Help&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Opens the help pages.</translation>
+    </message>
+    <message>
+        <source>BTN_SETTINGS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preferences&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Language, style, interface scale and computing options.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preview&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;The image with the result of the current mode. Drag to move it, use the wheel to zoom.</translation>
     </message>
 </context>
 <context>

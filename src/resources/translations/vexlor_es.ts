@@ -99,6 +99,49 @@
     </message>
 </context>
 <context>
+    <name>PluginUI</name>
+    <message>
+        <source>Error loading image data from host application</source>
+        <translation>Error al cargar la imagen desde la aplicación anfitriona</translation>
+    </message>
+    <message>
+        <source>Error saving image data back to host application</source>
+        <translation>Error al devolver la imagen a la aplicación anfitriona</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Ejecutar</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radio</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Cantidad</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Luces</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Aclarar sombras</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Oscurecer luces</translation>
+    </message>
+</context>
+<context>
     <name>PluginUIClass</name>
     <message>
         <source>Vexlor</source>
@@ -111,6 +154,124 @@
     <message>
         <source>Smart Correction</source>
         <translation>Corrección de tonos</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Cargar</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Guardar</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>Go To Vexlor Home Page</source>
+        <translation>Página de inicio de Vexlor</translation>
+    </message>
+    <message>
+        <source>Vexlor mode: Load image from file</source>
+        <translation>Abrir imagen</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Importar ajustes</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Exportar ajustes</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Proceso por lotes</translation>
+    </message>
+    <message>
+        <source>Run process image</source>
+        <translation>Ejecutar</translation>
+    </message>
+    <message>
+        <source>Apply the colorization result to the image</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferencias</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modo:</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parámetros</translation>
+    </message>
+    <message>
+        <source>Post processing</source>
+        <translation>Posprocesado</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Abrir imagen&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Abre un archivo de imagen.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Guardar&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Guarda el resultado en un archivo.</translation>
+    </message>
+    <message>
+        <source>BTN_PRINT_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Imprimir&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Imprime la imagen resultante.</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Importar ajustes&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Añade los ajustes de un archivo a la lista del modo actual.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Exportar ajustes&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Escribe los ajustes del modo actual en un archivo.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Proceso por lotes&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Procesa varias imágenes con los mismos ajustes.</translation>
+    </message>
+    <message>
+        <source>BTN_RUN_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ejecutar&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Calcula el resultado del modo actual en toda la imagen.</translation>
+    </message>
+    <message>
+        <source>BTN_APPLY_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aplicar&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Escribe el resultado en la imagen y cierra la ventana.</translation>
+    </message>
+    <message>
+        <source>BTN_INFO_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Acerca de&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Muestra la versión del programa.</translation>
+    </message>
+    <message>
+        <source>BTN_HELP_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ayuda&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Abre las páginas de ayuda.</translation>
+    </message>
+    <message>
+        <source>BTN_SETTINGS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preferencias&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Idioma, estilo, escala de la interfaz y opciones de cálculo.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vista previa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;La imagen con el resultado del modo actual. Arrastre para moverla, la rueda amplía.</translation>
     </message>
 </context>
 <context>

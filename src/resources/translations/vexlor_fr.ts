@@ -99,6 +99,49 @@
     </message>
 </context>
 <context>
+    <name>PluginUI</name>
+    <message>
+        <source>Error loading image data from host application</source>
+        <translation>Erreur lors du chargement de l’image depuis l’application hôte</translation>
+    </message>
+    <message>
+        <source>Error saving image data back to host application</source>
+        <translation>Erreur lors de l’écriture de l’image dans l’application hôte</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Lancer</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Rayon</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Intensité</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Ombres</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Hautes lumières</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Éclaircir les ombres</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Assombrir les hautes lumières</translation>
+    </message>
+</context>
+<context>
     <name>PluginUIClass</name>
     <message>
         <source>Vexlor</source>
@@ -111,6 +154,124 @@
     <message>
         <source>Smart Correction</source>
         <translation>Correction des tons</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Charger</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Go To Vexlor Home Page</source>
+        <translation>Page d’accueil de Vexlor</translation>
+    </message>
+    <message>
+        <source>Vexlor mode: Load image from file</source>
+        <translation>Ouvrir une image</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Importer des préréglages</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Exporter des préréglages</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Traitement par lots</translation>
+    </message>
+    <message>
+        <source>Run process image</source>
+        <translation>Lancer</translation>
+    </message>
+    <message>
+        <source>Apply the colorization result to the image</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Mode :</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Post processing</source>
+        <translation>Post-traitement</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ouvrir une image&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ouvre un fichier image.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Enregistrer&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Enregistre le résultat dans un fichier.</translation>
+    </message>
+    <message>
+        <source>BTN_PRINT_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Imprimer&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Imprime l’image résultat.</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Importer des préréglages&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ajoute les préréglages d’un fichier à la liste du mode actuel.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Exporter des préréglages&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Écrit les préréglages du mode actuel dans un fichier.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Traitement par lots&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Traite plusieurs images avec les mêmes réglages.</translation>
+    </message>
+    <message>
+        <source>BTN_RUN_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Lancer&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Calcule le résultat du mode actuel sur toute l’image.</translation>
+    </message>
+    <message>
+        <source>BTN_APPLY_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Appliquer&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Écrit le résultat dans l’image et ferme la fenêtre.</translation>
+    </message>
+    <message>
+        <source>BTN_INFO_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;À propos&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Affiche la version du programme.</translation>
+    </message>
+    <message>
+        <source>BTN_HELP_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aide&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ouvre les pages d’aide.</translation>
+    </message>
+    <message>
+        <source>BTN_SETTINGS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Préférences&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Langue, style, échelle de l’interface et options de calcul.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aperçu&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L’image avec le résultat du mode actuel. Faites glisser pour la déplacer, la molette zoome.</translation>
     </message>
 </context>
 <context>

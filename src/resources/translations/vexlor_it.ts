@@ -99,6 +99,49 @@
     </message>
 </context>
 <context>
+    <name>PluginUI</name>
+    <message>
+        <source>Error loading image data from host application</source>
+        <translation>Errore durante il caricamento dell’immagine dall’applicazione ospite</translation>
+    </message>
+    <message>
+        <source>Error saving image data back to host application</source>
+        <translation>Errore durante la scrittura dell’immagine nell’applicazione ospite</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Applica</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Esegui</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Raggio</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Intensità</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Luci</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Schiarisci ombre</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Scurisci luci</translation>
+    </message>
+</context>
+<context>
     <name>PluginUIClass</name>
     <message>
         <source>Vexlor</source>
@@ -111,6 +154,124 @@
     <message>
         <source>Smart Correction</source>
         <translation>Correzione dei toni</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Carica</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salva</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Esci</translation>
+    </message>
+    <message>
+        <source>Go To Vexlor Home Page</source>
+        <translation>Pagina principale di Vexlor</translation>
+    </message>
+    <message>
+        <source>Vexlor mode: Load image from file</source>
+        <translation>Apri immagine</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Stampa</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Importa preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Esporta preimpostazioni</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Elaborazione in serie</translation>
+    </message>
+    <message>
+        <source>Run process image</source>
+        <translation>Esegui</translation>
+    </message>
+    <message>
+        <source>Apply the colorization result to the image</source>
+        <translation>Applica</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Informazioni</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Guida</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferenze</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modalità:</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parametri</translation>
+    </message>
+    <message>
+        <source>Post processing</source>
+        <translation>Post-elaborazione</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Apri immagine&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Apre un file immagine.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Salva&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Salva il risultato in un file.</translation>
+    </message>
+    <message>
+        <source>BTN_PRINT_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Stampa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Stampa l’immagine risultante.</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Importa preimpostazioni&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Aggiunge le preimpostazioni di un file all’elenco della modalità corrente.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Esporta preimpostazioni&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Scrive le preimpostazioni della modalità corrente in un file.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Elaborazione in serie&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Elabora più immagini con le stesse impostazioni.</translation>
+    </message>
+    <message>
+        <source>BTN_RUN_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Esegui&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Calcola il risultato della modalità corrente sull’intera immagine.</translation>
+    </message>
+    <message>
+        <source>BTN_APPLY_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Applica&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Scrive il risultato nell’immagine e chiude la finestra.</translation>
+    </message>
+    <message>
+        <source>BTN_INFO_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Informazioni&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mostra la versione del programma.</translation>
+    </message>
+    <message>
+        <source>BTN_HELP_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Guida&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Apre le pagine della guida.</translation>
+    </message>
+    <message>
+        <source>BTN_SETTINGS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preferenze&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Lingua, stile, scala dell’interfaccia e opzioni di calcolo.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anteprima&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L’immagine con il risultato della modalità corrente. Trascinare per spostarla, la rotella ingrandisce.</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,49 @@
     </message>
 </context>
 <context>
+    <name>PluginUI</name>
+    <message>
+        <source>Error loading image data from host application</source>
+        <translation>ホストアプリケーションから画像データを読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>Error saving image data back to host application</source>
+        <translation>ホストアプリケーションへ画像データを書き戻せませんでした</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>適用量</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>シャドウ</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>ハイライト</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>シャドウを明るく</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>ハイライトを暗く</translation>
+    </message>
+</context>
+<context>
     <name>PluginUIClass</name>
     <message>
         <source>Vexlor</source>
@@ -111,6 +154,124 @@
     <message>
         <source>Smart Correction</source>
         <translation>トーン補正</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>読み込み</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Go To Vexlor Home Page</source>
+        <translation>Vexlor ホームページ</translation>
+    </message>
+    <message>
+        <source>Vexlor mode: Load image from file</source>
+        <translation>画像を開く</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>印刷</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>プリセットを読み込む</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>プリセットを書き出す</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>バッチ処理</translation>
+    </message>
+    <message>
+        <source>Run process image</source>
+        <translation>実行</translation>
+    </message>
+    <message>
+        <source>Apply the colorization result to the image</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>バージョン情報</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>環境設定</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>モード:</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>パラメーター</translation>
+    </message>
+    <message>
+        <source>Post processing</source>
+        <translation>後処理</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;画像を開く&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;画像ファイルを開きます。</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;保存&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;結果をファイルに保存します。</translation>
+    </message>
+    <message>
+        <source>BTN_PRINT_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;印刷&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;結果の画像を印刷します。</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プリセットを読み込む&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プリセットファイルのプリセットを現在のモードの一覧に追加します。</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プリセットを書き出す&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;現在のモードのプリセットをファイルに書き出します。</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;バッチ処理&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;複数の画像を同じ設定で処理します。</translation>
+    </message>
+    <message>
+        <source>BTN_RUN_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;実行&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;現在のモードの結果を画像全体で計算します。</translation>
+    </message>
+    <message>
+        <source>BTN_APPLY_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;適用&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;結果を画像に書き戻してウィンドウを閉じます。</translation>
+    </message>
+    <message>
+        <source>BTN_INFO_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;バージョン情報&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プログラムのバージョンを表示します。</translation>
+    </message>
+    <message>
+        <source>BTN_HELP_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ヘルプ&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;ヘルプページを開きます。</translation>
+    </message>
+    <message>
+        <source>BTN_SETTINGS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;環境設定&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;言語、スタイル、表示倍率、計算の設定。</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プレビュー&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;現在のモードの結果を表示します。ドラッグで移動、ホイールで拡大縮小します。</translation>
     </message>
 </context>
 <context>

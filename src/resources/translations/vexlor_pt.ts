@@ -99,6 +99,49 @@
     </message>
 </context>
 <context>
+    <name>PluginUI</name>
+    <message>
+        <source>Error loading image data from host application</source>
+        <translation>Erro ao carregar a imagem da aplicação anfitriã</translation>
+    </message>
+    <message>
+        <source>Error saving image data back to host application</source>
+        <translation>Erro ao gravar a imagem na aplicação anfitriã</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Executar</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Raio</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Intensidade</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Realces</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Clarear sombras</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Escurecer realces</translation>
+    </message>
+</context>
+<context>
     <name>PluginUIClass</name>
     <message>
         <source>Vexlor</source>
@@ -111,6 +154,124 @@
     <message>
         <source>Smart Correction</source>
         <translation>Correção de tons</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Carregar</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Sair</translation>
+    </message>
+    <message>
+        <source>Go To Vexlor Home Page</source>
+        <translation>Página inicial do Vexlor</translation>
+    </message>
+    <message>
+        <source>Vexlor mode: Load image from file</source>
+        <translation>Abrir imagem</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Importar predefinições</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Exportar predefinições</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Processamento em lote</translation>
+    </message>
+    <message>
+        <source>Run process image</source>
+        <translation>Executar</translation>
+    </message>
+    <message>
+        <source>Apply the colorization result to the image</source>
+        <translation>Aplicar</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>Sobre</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferências</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Modo:</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parâmetros</translation>
+    </message>
+    <message>
+        <source>Post processing</source>
+        <translation>Pós-processamento</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Abrir imagem&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Abre um ficheiro de imagem.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Salvar&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Salva o resultado num ficheiro.</translation>
+    </message>
+    <message>
+        <source>BTN_PRINT_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Imprimir&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Imprime a imagem resultante.</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Importar predefinições&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Acrescenta as predefinições de um ficheiro à lista do modo atual.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Exportar predefinições&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Grava as predefinições do modo atual num ficheiro.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Processamento em lote&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Processa várias imagens com as mesmas definições.</translation>
+    </message>
+    <message>
+        <source>BTN_RUN_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Executar&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Calcula o resultado do modo atual em toda a imagem.</translation>
+    </message>
+    <message>
+        <source>BTN_APPLY_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aplicar&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Grava o resultado na imagem e fecha a janela.</translation>
+    </message>
+    <message>
+        <source>BTN_INFO_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Sobre&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mostra a versão do programa.</translation>
+    </message>
+    <message>
+        <source>BTN_HELP_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ajuda&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Abre as páginas de ajuda.</translation>
+    </message>
+    <message>
+        <source>BTN_SETTINGS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preferências&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Idioma, estilo, escala da interface e opções de cálculo.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-visualização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;A imagem com o resultado do modo atual. Arraste para a mover, a roda amplia.</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,49 @@
     </message>
 </context>
 <context>
+    <name>PluginUI</name>
+    <message>
+        <source>Error loading image data from host application</source>
+        <translation>Ошибка загрузки изображения из основного приложения</translation>
+    </message>
+    <message>
+        <source>Error saving image data back to host application</source>
+        <translation>Ошибка записи изображения в основное приложение</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Радиус</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Сила</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <translation>Тени</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <translation>Света</translation>
+    </message>
+    <message>
+        <source>Lighten shadows</source>
+        <translation>Осветлить тени</translation>
+    </message>
+    <message>
+        <source>Darken highlights</source>
+        <translation>Затемнить света</translation>
+    </message>
+</context>
+<context>
     <name>PluginUIClass</name>
     <message>
         <source>Vexlor</source>
@@ -111,6 +154,124 @@
     <message>
         <source>Smart Correction</source>
         <translation>Тоновая коррекция</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Загрузить</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Go To Vexlor Home Page</source>
+        <translation>Домашняя страница Vexlor</translation>
+    </message>
+    <message>
+        <source>Vexlor mode: Load image from file</source>
+        <translation>Открыть изображение</translation>
+    </message>
+    <message>
+        <source>Print result image on printer</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Импорт наборов</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <comment>TOOLTIP</comment>
+        <translation>Экспорт наборов</translation>
+    </message>
+    <message>
+        <source>Batch processing</source>
+        <translation>Пакетная обработка</translation>
+    </message>
+    <message>
+        <source>Run process image</source>
+        <translation>Выполнить</translation>
+    </message>
+    <message>
+        <source>Apply the colorization result to the image</source>
+        <translation>Применить</translation>
+    </message>
+    <message>
+        <source>About the program</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <translation>Режим:</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Параметры</translation>
+    </message>
+    <message>
+        <source>Post processing</source>
+        <translation>Постобработка</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Открыть изображение&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Открывает файл изображения.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Сохранить&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Сохраняет результат в файл.</translation>
+    </message>
+    <message>
+        <source>BTN_PRINT_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Печать&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Печатает результат.</translation>
+    </message>
+    <message>
+        <source>BTN_LOAD_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Импорт наборов&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Добавляет наборы из файла в список текущего режима.</translation>
+    </message>
+    <message>
+        <source>BTN_SAVE_PRESET_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Экспорт наборов&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Записывает наборы текущего режима в файл.</translation>
+    </message>
+    <message>
+        <source>BTN_BATCH_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Пакетная обработка&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Обрабатывает несколько изображений с одними настройками.</translation>
+    </message>
+    <message>
+        <source>BTN_RUN_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Выполнить&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Вычисляет результат текущего режима для всего изображения.</translation>
+    </message>
+    <message>
+        <source>BTN_APPLY_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Применить&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Записывает результат в изображение и закрывает окно.</translation>
+    </message>
+    <message>
+        <source>BTN_INFO_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;О программе&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Показывает версию программы.</translation>
+    </message>
+    <message>
+        <source>BTN_HELP_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Справка&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Открывает страницы справки.</translation>
+    </message>
+    <message>
+        <source>BTN_SETTINGS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Настройки&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Язык, стиль, масштаб интерфейса и параметры вычислений.</translation>
+    </message>
+    <message>
+        <source>MAINVIEW_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Просмотр&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Изображение с результатом текущего режима. Перетаскивание сдвигает, колесо масштабирует.</translation>
     </message>
 </context>
 <context>

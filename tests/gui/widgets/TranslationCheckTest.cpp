@@ -38,6 +38,7 @@ const char* const kCheckedContexts[] = {
     "MacMenu",
     "NewsButton",
     "OptionsUIClass",
+    "PluginUI",
     "PluginUIClass",
     "Presets",
     "PresetsDialog",

@@ -23,7 +23,11 @@
 // report as "<file>.png". The worker then stays on the X display also in a
 // run without --show (where vexlor-host puts it on the minimal platform,
 // which draws no text).
-// Lets the tests drive
+// Before the button, VEXLOR_TEST_MODE (1, 2 or 3) is chosen in the window's
+// mode combo with the keyboard, then VEXLOR_TEST_ROW ("objectName=value")
+// is typed into that row's spin box and confirmed with Return; a mode or a
+// row the window does not have ends the worker with a line on stderr and
+// exit code 3. Lets the tests drive
 // vexlor-host --show as a program.
 
 #include "RPC/GlueEntryPoint2.h"
@@ -45,9 +49,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QSet>
-#include <QPushButton>
+#include <QAbstractButton>
+#include <QSpinBox>
 #include <QStyle>
+#include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -74,16 +81,15 @@ QByteArray rgb(const QColor& c) {
     return QByteArray::number(c.red()) + ';' + QByteArray::number(c.green()) + ';' + QByteArray::number(c.blue());
 }
 
-QPushButton* applyButton(PluginUI& ui) {
-    for (QPushButton* b : ui.findChildren<QPushButton*>())
-        if (b->text().remove(QLatin1Char('&')) == QLatin1String("Apply")) return b;
-    return nullptr;
+// The window's Apply button, "btnOK" of its form.
+QAbstractButton* applyButton(PluginUI& ui) {
+    return ui.findChild<QAbstractButton*>(QStringLiteral("btnOK"));
 }
 
 void reportPanel(PluginUI& ui, const char* path) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly)) return;
-    QPushButton* apply = applyButton(ui);
+    QAbstractButton* apply = applyButton(ui);
     const auto* style = qobject_cast<const Zelvo::Style::ZelvoStyle*>(QApplication::style());
     if (!apply || !style || !style->extendedPalette()) {
         file.write("no Apply button or no style palette\n");
@@ -104,7 +110,7 @@ void reportSkin(PluginUI& ui, const char* path) {
     if (!file.open(QIODevice::WriteOnly)) return;
     Zelvo::Style::setUIScale(Zelvo::Style::createStyle(QStringLiteral("ZelvoStyle")), 0);
     QCoreApplication::processEvents();
-    QPushButton* apply = applyButton(ui);
+    QAbstractButton* apply = applyButton(ui);
     if (!apply) {
         file.write("no Apply button\n");
         return;
@@ -162,7 +168,10 @@ void reportCombo(PluginUI& ui, const char* path) {
     file.write(QApplication::style()->objectName().toUtf8() + " arrow150 " +
                arrowMatches(grabbed, *style, arrow, 150, cx, cy) + " arrow100 " +
                arrowMatches(grabbed, *style, arrow, 100, cx, cy) + '\n');
+    // The focus frame needs the active window; on a busy display the
+    // activation may take a while.
     combo->window()->activateWindow();
+    QTest::qWaitForWindowActive(combo->window(), 5000);
     combo->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     const QImage focused = combo->grab().toImage();
@@ -198,6 +207,43 @@ void reportProgress(ZelvoProgressWindow& window, const char* path, std::vector<i
     grabbed.save(QString::fromLocal8Bit(path) + QStringLiteral(".png"));
 }
 
+[[noreturn]] void failDriving(const QByteArray& what) {
+    std::fprintf(stderr, "vexlor-button-worker: %s\n", what.constData());
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+// Picks the mode in the combo by key presses, as a user would.
+void chooseMode(PluginUI& ui, const std::string& wanted) {
+    auto* combo = ui.findChild<QComboBox*>(QStringLiteral("modeCombo"));
+    bool ok = false;
+    const int mode = QString::fromStdString(wanted).toInt(&ok);
+    const int index = combo ? combo->findData(mode) : -1;
+    if (!ok || index < 0) failDriving("no mode " + QByteArray::fromStdString(wanted) + " in the mode combo");
+    while (combo->currentIndex() != index) {
+        const int before = combo->currentIndex();
+        QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+        QCoreApplication::processEvents();
+        if (combo->currentIndex() == before) failDriving("the mode combo does not move");
+    }
+    if (ui.currentMode() != mode) failDriving("the window did not switch to mode " + QByteArray::number(mode));
+}
+
+// Types the value into the visible spin box of that name and confirms it.
+void typeRow(PluginUI& ui, const std::string& row) {
+    const std::size_t eq = row.find('=');
+    if (eq == std::string::npos) failDriving("VEXLOR_TEST_ROW is not objectName=value");
+    const QString name = QString::fromStdString(row.substr(0, eq));
+    QAbstractSpinBox* box = nullptr;
+    for (QAbstractSpinBox* candidate : ui.findChildren<QAbstractSpinBox*>(name))
+        if (candidate->isVisible()) box = candidate;
+    if (!box) failDriving("no visible row " + name.toUtf8());
+    box->selectAll();
+    QTest::keyClicks(box, QString::fromStdString(row.substr(eq + 1)));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,7 +261,13 @@ int main(int argc, char** argv) {
         ZelvoProgressWindow::setTestHook(
             [progress, values](ZelvoProgressWindow& window) { reportProgress(window, progress, *values); });
     }
-    PluginUI::setTestHook([which, report, skin, panel, combo](PluginUI& ui) {
+    const char* modeVariable = std::getenv("VEXLOR_TEST_MODE");
+    const char* rowVariable = std::getenv("VEXLOR_TEST_ROW");
+    const std::string mode = modeVariable ? modeVariable : "";
+    const std::string row = rowVariable ? rowVariable : "";
+    PluginUI::setTestHook([which, report, skin, panel, combo, mode, row](PluginUI& ui) {
+        if (!mode.empty()) chooseMode(ui, mode);
+        if (!row.empty()) typeRow(ui, row);
         if (combo && *combo) reportCombo(ui, combo);
         if (panel && *panel) reportPanel(ui, panel);
         if (report && *report) reportStyles(ui, report);
