@@ -1,4 +1,5 @@
 #include "view/viewport/SelectionOutline.h"
+#include "view/viewport/ViewPointMaths.h"
 
 #include "pixel/DataChannel.h"
 #include "pixel/base/ChannelTypes.h"
@@ -17,28 +18,8 @@ using IRect = Detail::RectT<int>;
 
 namespace {
 
-bool nearlyZero(double v) { return std::fabs(v) <= 1e-6; }
-
-void mapPoint(const DAffineTransform& t, double x, double y, double& ox, double& oy) {
-    const double* m = t.m;
-    ox = x * m[0] + y * m[3] + m[6];
-    oy = x * m[1] + y * m[4] + m[7];
-    if (!(nearlyZero(m[2]) && nearlyZero(m[5]) && nearlyZero(m[8] - 1.0))) {
-        const double w = x * m[2] + y * m[5] + m[8];
-        if (w != 0.0) {
-            ox /= w;
-            oy /= w;
-        }
-    }
-}
-
-std::int32_t toInt(double v) {
-    if (!(v > -2147483648.0))
-        return INT32_MIN;
-    if (!(v < 2147483647.0))
-        return INT32_MAX;
-    return static_cast<std::int32_t>(v);
-}
+using ViewPoints::mapPoint;
+using ViewPoints::truncated;
 
 // The channel an outline follows among the present ids: Gray; else, beside
 // more than one channel, the lowest of two or more of alpha, mask, selection
@@ -141,7 +122,7 @@ void cSelectionOutline::UpdateGeometry(const IRect& clip, const DAffineTransform
     DAffineTransform::GetScale(transform, sx, sy);
     double ox = 0, oy = 0;
     mapPoint(transform, 0, 0, ox, oy);
-    const std::int32_t origin[2] = {toInt(std::round(ox)), toInt(std::round(oy))};
+    const std::int32_t origin[2] = {truncated(std::round(ox)), truncated(std::round(oy))};
     if (clip.left == m_clip[0] && clip.top == m_clip[1] && clip.right == m_clip[2] && clip.bottom == m_clip[3] &&
         origin[0] == m_origin[0] && origin[1] == m_origin[1] && std::fabs(sx - m_scale[0]) <= 1e-6 &&
         std::fabs(sy - m_scale[1]) <= 1e-6)
@@ -225,8 +206,8 @@ void cSelectionOutline::UpdateGeometry(const IRect& clip, const DAffineTransform
         }
         DRectF mapped;
         DAffineTransform::MapIRect(transform, bounds.intersected(clip), mapped);
-        const IRect r(toInt(std::floor(mapped.left)), toInt(std::floor(mapped.top)), toInt(std::ceil(mapped.right)),
-                      toInt(std::ceil(mapped.bottom)));
+        const IRect r(truncated(std::floor(mapped.left)), truncated(std::floor(mapped.top)), truncated(std::ceil(mapped.right)),
+                      truncated(std::ceil(mapped.bottom)));
         const IRect united = g.HasBounds() ? IRect(g.x0, g.y0, g.x1, g.y1).united(r) : r;
         g.x0 = united.left;
         g.y0 = united.top;

@@ -2,6 +2,7 @@
 // the upload queue and the per-frame budget.
 
 #include "view/viewport/TextureGrid.h"
+#include "view/viewport/ViewPointMaths.h"
 
 #include "pixel/base/ChannelTypes.h"
 #include "view/opengl/GLLogging.h"
@@ -17,6 +18,9 @@ namespace GPU {
 using IRect = Detail::RectT<int>;
 
 namespace {
+
+using ViewPoints::mapPoint;
+using ViewPoints::truncated;
 
 // The entries in use, one counted reference each.
 std::vector<cTextureGrid::EntryPtr>& registry() {
@@ -48,31 +52,6 @@ ColourClass colourClassOf(std::uint32_t mask) {
     if (mask == (1u << DataStorage::kChannelIndexed))
         return kClassIndexed;
     return kClassOther;
-}
-
-bool nearlyZero(double v) { return std::fabs(v) <= 1e-6; }
-
-// A point through the transform (row vectors), divided by w unless the
-// transform is affine within the tolerance.
-void mapPoint(const DAffineTransform& t, double x, double y, double& ox, double& oy) {
-    const double* m = t.m;
-    ox = x * m[0] + y * m[3] + m[6];
-    oy = x * m[1] + y * m[4] + m[7];
-    if (!(nearlyZero(m[2]) && nearlyZero(m[5]) && nearlyZero(m[8] - 1.0))) {
-        const double w = x * m[2] + y * m[5] + m[8];
-        if (w != 0.0) {
-            ox /= w;
-            oy /= w;
-        }
-    }
-}
-
-std::int32_t truncated(double v) {
-    if (!(v > -2147483648.0))
-        return INT32_MIN;
-    if (!(v < 2147483647.0))
-        return INT32_MAX;
-    return static_cast<std::int32_t>(v);
 }
 
 } // namespace
