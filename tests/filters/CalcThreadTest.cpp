@@ -19,7 +19,7 @@
 using namespace Zelvo::DataStorage;
 using namespace Zelvo::Document::Filters;
 using ZelvoTest::PhotoModel;
-using ZelvoTest::PhotoSpec;
+using ZelvoTest::PhotoParams;
 
 namespace {
 
@@ -63,8 +63,8 @@ struct Records {
 TEST(CalcThread, UnknownModeFailsWithItsTextAndLeavesThePlane) {
     for (int mode : {0, 4, -1}) {
         SCOPED_TRACE(mode);
-        PixelPlane plane = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, true, 70, 40, 3});
-        const PixelPlane before = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, true, 70, 40, 3});
+        PixelPlane plane = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, true, 70, 40, 3});
+        const PixelPlane before = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, true, 70, 40, 3});
         Records records;
         ModeCalcThread thread;
         records.select(thread, 2, plane);
@@ -77,7 +77,7 @@ TEST(CalcThread, UnknownModeFailsWithItsTextAndLeavesThePlane) {
 }
 
 TEST(CalcThread, EverySetterSelectsItsModeAndClearsTheResult) {
-    PixelPlane plane = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::Gray, kTypeU8, false, 20, 10, 1});
+    PixelPlane plane = ZelvoTest::photoPlane(PhotoParams{PhotoModel::Gray, kTypeU8, false, 20, 10, 1});
     Records records;
     CalcThread thread;
     for (int mode = 1; mode <= 3; ++mode) {
@@ -93,7 +93,7 @@ TEST(CalcThread, EverySetterSelectsItsModeAndClearsTheResult) {
 }
 
 TEST(CalcThread, CancelBeforeTheResetDoesNotReachTheNextRun) {
-    PixelPlane plane = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU16, false, 30, 30, 1});
+    PixelPlane plane = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU16, false, 30, 30, 1});
     Records records;
     CalcThread thread;
     for (int mode = 1; mode <= 3; ++mode) {
@@ -107,7 +107,7 @@ TEST(CalcThread, CancelBeforeTheResetDoesNotReachTheNextRun) {
 }
 
 TEST(CalcThread, CancelAfterTheResetFailsTheRun) {
-    PixelPlane plane = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeF32, false, 30, 30, 1});
+    PixelPlane plane = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeF32, false, 30, 30, 1});
     Records records;
     CalcThread thread;
     for (int mode = 1; mode <= 3; ++mode) {
@@ -135,7 +135,7 @@ TEST(CalcThread, ACoreThatThrowsFailsTheRunWithItsText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        PixelPlane indexed = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::Indexed, kTypeU8, false, 40, 30, 2});
+        PixelPlane indexed = ZelvoTest::photoPlane(PhotoParams{PhotoModel::Indexed, kTypeU8, false, 40, 30, 2});
         const PixelPlane before = indexed;
         Records records;
         CalcThread thread;
@@ -146,7 +146,7 @@ TEST(CalcThread, ACoreThatThrowsFailsTheRunWithItsText) {
         EXPECT_TRUE(ZelvoTest::samePixels(indexed, before));
 
         // A second run clears what the first one left.
-        PixelPlane rgb = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 40, 30, 2});
+        PixelPlane rgb = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 40, 30, 2});
         records.select(thread, c.mode, rgb);
         runOnce(thread);
         EXPECT_TRUE(thread.succeeded());
@@ -158,11 +158,11 @@ TEST(CalcThread, ACoreThatThrowsFailsTheRunWithItsText) {
 // and a 1x1 plane: no throw outside the refused cases, and the same pixels
 // with one worker thread as with eight.
 TEST(CalcThread, EveryModelAndTypeGivesTheSameResultOnOneAndEightThreads) {
-    std::vector<PhotoSpec> photos = ZelvoTest::everyPhotoSpec(131, 70, 5);
-    for (const PhotoSpec& s : ZelvoTest::everyPhotoSpec(1, 1, 6))
+    std::vector<PhotoParams> photos = ZelvoTest::everyPhotoParams(131, 70, 5);
+    for (const PhotoParams& s : ZelvoTest::everyPhotoParams(1, 1, 6))
         photos.push_back(s);
     for (int mode = 1; mode <= 3; ++mode) {
-        for (const PhotoSpec& photo : photos) {
+        for (const PhotoParams& photo : photos) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << " " << photo.name());
             // Modes 2 and 3 refuse Indexed; mode 1 finds its luminance (none
             // for Indexed, one pixel for 1x1) monotone.
@@ -213,14 +213,14 @@ TEST(CalcThread, ModeTwoEqualsADirectCoreCall) {
     ZelvoTest::FakeConverterProvider provider;
     ZelvoTest::ScopedProvider scoped(&provider);
     struct Row {
-        PhotoSpec photo;
+        PhotoParams photo;
         FastVxlParams params;
     };
     const std::vector<Row> rows = {
-        {PhotoSpec{PhotoModel::Gray, kTypeF32, false, 97, 64, 3}, FastVxlParams{}},
-        {PhotoSpec{PhotoModel::RGB, kTypeU8, true, 140, 90, 4}, FastVxlParams{12.f, 2.f, -0.07f, 0.14f}},
-        {PhotoSpec{PhotoModel::Lab, kTypeU16, false, 80, 120, 5}, FastVxlParams{0.3f, 0.5f, 0.1f, 0.f}},
-        {PhotoSpec{PhotoModel::CMYK, kTypeU8, false, 90, 70, 6}, FastVxlParams{}},
+        {PhotoParams{PhotoModel::Gray, kTypeF32, false, 97, 64, 3}, FastVxlParams{}},
+        {PhotoParams{PhotoModel::RGB, kTypeU8, true, 140, 90, 4}, FastVxlParams{12.f, 2.f, -0.07f, 0.14f}},
+        {PhotoParams{PhotoModel::Lab, kTypeU16, false, 80, 120, 5}, FastVxlParams{0.3f, 0.5f, 0.1f, 0.f}},
+        {PhotoParams{PhotoModel::CMYK, kTypeU8, false, 90, 70, 6}, FastVxlParams{}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.photo.name());

@@ -30,7 +30,7 @@ using namespace Zelvo;
 using namespace Zelvo::DataStorage;
 using namespace Zelvo::Document::Filters;
 using ZelvoTest::PhotoModel;
-using ZelvoTest::PhotoSpec;
+using ZelvoTest::PhotoParams;
 using ZelvoTest::runCases;
 namespace Ref = ZelvoTest::LaplaceRef;
 using RecordingProgress = ZelvoTest::StepValueRecorder;
@@ -106,14 +106,14 @@ DataChannel floatChannel(const Ref::Image& image) {
 // black RGB pixel stays black; a CMYK channel at 0 whose intermediate
 // reaches full scale stays 0.
 TEST(FastLaplaceCore, MatchesThePlainReference) {
-    std::vector<PhotoSpec> photos;
+    std::vector<PhotoParams> photos;
     for (PhotoModel m : {PhotoModel::Gray, PhotoModel::RGB, PhotoModel::Lab, PhotoModel::CMYK})
         for (ChannelType t : {kTypeU8, kTypeU16, kTypeF32}) {
-            photos.push_back(PhotoSpec{m, t, true, 64, 64, 3});
-            photos.push_back(PhotoSpec{m, t, t == kTypeU8, 500, 350, 7});
+            photos.push_back(PhotoParams{m, t, true, 64, 64, 3});
+            photos.push_back(PhotoParams{m, t, t == kTypeU8, 500, 350, 7});
         }
     int cmykHits = 0, blackPixels = 0;
-    runCases(photos, [&](const PhotoSpec& photo) {
+    runCases(photos, [&](const PhotoParams& photo) {
         SCOPED_TRACE(photo.name());
         PixelPlane source = ZelvoTest::photoPlane(photo);
         // An extra channel beside the colour channels.
@@ -226,7 +226,7 @@ TEST(FastLaplaceCore, StretchEnds) {
 // Float samples outside 0 to 1 never make the synthesis write NaN: a
 // negative colour ratio gives 0, results stay within 0 to 1.
 TEST(FastLaplaceCore, FloatSamplesOutsideTheRangeGiveNoNaN) {
-    PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeF32, false, 96, 80, 4});
+    PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeF32, false, 96, 80, 4});
     const float negative = -0.5f, large = 1.75f;
     // Where green and blue keep the luminance above 0, the ratio is negative.
     source.channelForWrite(kChannelRed)->fill(IRect(60, 30, 70, 40), &negative);
@@ -255,12 +255,12 @@ TEST(FastLaplaceCore, SynthesisReplacesSharedTilesWithoutCopyingThem) {
 #if !defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "needs AddressSanitizer to see a read of the shared tiles";
 #else
-    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU16, false, 150, 100, 3});
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU16, false, 150, 100, 3});
     PixelPlane expected = source;
     QString text;
     ASSERT_TRUE(FastLaplaceCore(source, LaplaceParams(), expected, nullptr, &text));
 
-    const PixelPlane keeper = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU16, false, 150, 100, 9});
+    const PixelPlane keeper = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU16, false, 150, 100, 9});
     PixelPlane destination = keeper;
     const ChannelId ids[] = {kChannelRed, kChannelGreen, kChannelBlue};
     std::vector<TilePtr> shared;
@@ -296,14 +296,14 @@ TEST(FastLaplaceCore, MonotoneImages) {
         PixelPlane plane;
     };
     std::vector<Row> rows;
-    rows.push_back({"indexed", ZelvoTest::photoPlane(PhotoSpec{PhotoModel::Indexed, kTypeU8, false, 80, 50, 2})});
+    rows.push_back({"indexed", ZelvoTest::photoPlane(PhotoParams{PhotoModel::Indexed, kTypeU8, false, 80, 50, 2})});
     rows.push_back({"alpha only", PixelPlane(ChannelSet::of(kChannelAlpha), kTypeU8, QSize(20, 20))});
     for (PhotoModel m : {PhotoModel::Gray, PhotoModel::RGB, PhotoModel::CMYK, PhotoModel::Lab})
         for (ChannelType t : {kTypeU8, kTypeU16, kTypeF32}) {
             rows.push_back({std::string("flat ") + ZelvoTest::photoModelName(m) + " " + std::to_string(t),
                             ZelvoTest::flatPlane(m, t, true, 70, 65, 0.4f)});
             rows.push_back({std::string("1x1 ") + ZelvoTest::photoModelName(m) + " " + std::to_string(t),
-                            ZelvoTest::photoPlane(PhotoSpec{m, t, false, 1, 1, 4})});
+                            ZelvoTest::photoPlane(PhotoParams{m, t, false, 1, 1, 4})});
         }
     runCases(rows, [](const Row& r) {
         SCOPED_TRACE(r.name);
@@ -322,14 +322,14 @@ TEST(FastLaplaceCore, MonotoneImages) {
 }
 
 TEST(FastLaplaceCore, RefusesWhatItCannotProcess) {
-    const PixelPlane rgb = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 40, 30, 1});
+    const PixelPlane rgb = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 40, 30, 1});
     ZelvoTest::MessageCapture capture;
     QString text;
-    PixelPlane smaller = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 39, 30, 1});
+    PixelPlane smaller = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 39, 30, 1});
     const PixelPlane smallerBefore = smaller;
     EXPECT_FALSE(FastLaplaceCore(rgb, LaplaceParams(), smaller, nullptr, &text));
     EXPECT_TRUE(ZelvoTest::samePixels(smaller, smallerBefore));
-    PixelPlane otherType = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU16, false, 40, 30, 1});
+    PixelPlane otherType = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU16, false, 40, 30, 1});
     EXPECT_FALSE(FastLaplaceCore(rgb, LaplaceParams(), otherType, nullptr, &text));
     PixelPlane empty;
     EXPECT_FALSE(FastLaplaceCore(PixelPlane(), LaplaceParams(), empty, nullptr, &text));
@@ -339,7 +339,7 @@ TEST(FastLaplaceCore, RefusesWhatItCannotProcess) {
 
 // The record is normalised on entry: wild values run as their defaults.
 TEST(FastLaplaceCore, NormalisesTheRecord) {
-    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 90, 60, 2});
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 90, 60, 2});
     PixelPlane plain = source, wild = source;
     QString text;
     ASSERT_TRUE(FastLaplaceCore(source, LaplaceParams(), plain, nullptr, &text));
@@ -354,7 +354,7 @@ TEST(FastLaplaceCore, NormalisesTheRecord) {
 
 TEST(FastLaplaceCore, ProgressAndCancel) {
     ParallelThreadCap cap(1);
-    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 150, 100, 2});
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 150, 100, 2});
     {
         SCOPED_TRACE("whole run");
         RecordingProgress progress;
@@ -391,7 +391,7 @@ TEST(FastLaplaceCore, ProgressAndCancel) {
 }
 
 TEST(FastLaplaceCoreConcurrency, OneAndEightThreadsGiveTheSameBits) {
-    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, true, 1000, 700, 6});
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, true, 1000, 700, 6});
     PixelPlane one = source, eight = source;
     QString text;
     {
@@ -408,11 +408,11 @@ TEST(FastLaplaceCoreConcurrency, OneAndEightThreadsGiveTheSameBits) {
 
 TEST(FastLaplaceCore, CalcThreadModeOneGivesTheCoresPixels) {
     struct Row {
-        PhotoSpec photo;
+        PhotoParams photo;
         bool succeeds;
     };
-    const std::vector<Row> rows = {{PhotoSpec{PhotoModel::RGB, kTypeU16, true, 120, 90, 3}, true},
-                                   {PhotoSpec{PhotoModel::Indexed, kTypeU8, false, 60, 40, 3}, false}};
+    const std::vector<Row> rows = {{PhotoParams{PhotoModel::RGB, kTypeU16, true, 120, 90, 3}, true},
+                                   {PhotoParams{PhotoModel::Indexed, kTypeU8, false, 60, 40, 3}, false}};
     runCases(rows, [](const Row& r) {
         SCOPED_TRACE(r.photo.name());
         PixelPlane plane = ZelvoTest::photoPlane(r.photo);

@@ -61,7 +61,7 @@ Ref::Image noiseWithEdge(int w, int h, unsigned seed) {
 // The luminance-like plane of the test photo: its Gray channel as floats.
 Ref::Image photoLuminance(int w, int h, unsigned seed) {
     const PixelPlane p =
-        ZelvoTest::photoPlane(ZelvoTest::PhotoSpec{ZelvoTest::PhotoModel::Gray, kTypeF32, false, w, h, seed});
+        ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::Gray, kTypeF32, false, w, h, seed});
     return imageOf(*p.channel(kChannelGray));
 }
 

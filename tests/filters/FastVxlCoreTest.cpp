@@ -477,7 +477,7 @@ TEST(FastVxlCore, CmykCancelAfterTheBlurLeavesTheDestination) {
 // and neither may change a sample. A rect that starts and ends inside tiles
 // makes the band seams and the partial tiles count.
 TEST(FastVxlCoreConcurrency, PhotoPlaneKeepsItsChecksumAtOneAndEightThreads) {
-    const PixelPlane src = ZelvoTest::photoPlane(ZelvoTest::PhotoSpec{ZelvoTest::PhotoModel::RGB, kTypeU8, false,
+    const PixelPlane src = ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::RGB, kTypeU8, false,
                                                                       333, 250, 6});
     for (std::uint32_t threads : {1u, 8u}) {
         SCOPED_TRACE(threads);

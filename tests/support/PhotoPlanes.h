@@ -46,7 +46,7 @@ inline std::vector<Zelvo::DataStorage::ChannelId> photoModelChannels(PhotoModel 
     return {};
 }
 
-struct PhotoSpec {
+struct PhotoParams {
     PhotoModel model = PhotoModel::RGB;
     Zelvo::DataStorage::ChannelType type = Zelvo::DataStorage::kTypeU8;
     bool alpha = false;
@@ -136,7 +136,7 @@ inline int elementSize(Zelvo::DataStorage::ChannelType type) {
 } // namespace PhotoDetail
 
 // The plane of the photo; the same photo always gives the same pixels.
-inline Zelvo::DataStorage::PixelPlane photoPlane(const PhotoSpec& photo) {
+inline Zelvo::DataStorage::PixelPlane photoPlane(const PhotoParams& photo) {
     using namespace Zelvo::DataStorage;
     const std::vector<ChannelId> ids = photoModelChannels(photo.model);
     ChannelSet mask;
@@ -174,13 +174,13 @@ inline Zelvo::DataStorage::PixelPlane photoPlane(const PhotoSpec& photo) {
 }
 
 // Every model and pixel type, with and without Alpha, at one size.
-inline std::vector<PhotoSpec> everyPhotoSpec(int width, int height, std::uint32_t seed = 1) {
+inline std::vector<PhotoParams> everyPhotoParams(int width, int height, std::uint32_t seed = 1) {
     using namespace Zelvo::DataStorage;
-    std::vector<PhotoSpec> photos;
+    std::vector<PhotoParams> photos;
     for (PhotoModel m : {PhotoModel::Gray, PhotoModel::RGB, PhotoModel::CMYK, PhotoModel::Lab, PhotoModel::Indexed}) {
         for (ChannelType t : {kTypeU8, kTypeU16, kTypeF32}) {
             for (bool alpha : {false, true})
-                photos.push_back(PhotoSpec{m, t, alpha, width, height, seed});
+                photos.push_back(PhotoParams{m, t, alpha, width, height, seed});
         }
     }
     return photos;
@@ -190,7 +190,7 @@ inline std::vector<PhotoSpec> everyPhotoSpec(int width, int height, std::uint32_
 inline Zelvo::DataStorage::PixelPlane flatPlane(PhotoModel model, Zelvo::DataStorage::ChannelType type, bool alpha,
                                                 int width, int height, float value) {
     using namespace Zelvo::DataStorage;
-    PhotoSpec photo{model, type, alpha, width, height, 1};
+    PhotoParams photo{model, type, alpha, width, height, 1};
     PixelPlane plane = photoPlane(photo);
     const std::size_t n = std::size_t(width) * std::size_t(height);
     const int es = PhotoDetail::elementSize(type);

@@ -549,7 +549,7 @@ TEST_F(HostWindow, TheRunWithoutTheWindowShowsItsProgressWindow) {
     namespace DS = Zelvo::DataStorage;
     const int w = 1400, h = 1000;
     const DS::PixelPlane photo =
-        ZelvoTest::photoPlane(ZelvoTest::PhotoSpec{ZelvoTest::PhotoModel::RGB, DS::kTypeU8, false, w, h, 11});
+        ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::RGB, DS::kTypeU8, false, w, h, 11});
     QImage source(w, h, QImage::Format_RGB888);
     for (int c = 0; c < 3; ++c) {
         const std::vector<unsigned char> bytes = ZelvoTest::channelBytes(photo, DS::ChannelId(DS::kChannelRed + c));
@@ -662,7 +662,7 @@ TEST_F(HostWorker, ModeTwoSharpensTheImageAsTheCoreDoes) {
     namespace DS = Zelvo::DataStorage;
     const int w = 160, h = 100;
     const DS::PixelPlane photo =
-        ZelvoTest::photoPlane(ZelvoTest::PhotoSpec{ZelvoTest::PhotoModel::RGB, DS::kTypeU8, false, w, h, 9});
+        ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::RGB, DS::kTypeU8, false, w, h, 9});
     QImage source(w, h, QImage::Format_RGB888);
     for (int c = 0; c < 3; ++c) {
         const std::vector<unsigned char> bytes = ZelvoTest::channelBytes(photo, DS::ChannelId(DS::kChannelRed + c));

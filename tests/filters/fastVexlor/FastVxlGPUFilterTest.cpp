@@ -33,7 +33,7 @@ using namespace Zelvo::Document::Filters;
 using Zelvo::GPGPU::OCLKernel;
 using Zelvo::GPGPU::OCLPlaneBuffer;
 using ZelvoTest::PhotoModel;
-using ZelvoTest::PhotoSpec;
+using ZelvoTest::PhotoParams;
 
 namespace {
 
@@ -302,19 +302,19 @@ TEST_F(FastVxlGpu, AmountZeroMatchesTheCpuPipeline) {
     ZelvoTest::FakeConverterProvider provider;
     ZelvoTest::ScopedProvider scoped(&provider);
     struct Row {
-        PhotoSpec photo;
+        PhotoParams photo;
         IRect rect;
         int channels, tiles;
     };
     const std::vector<Row> rows = {
-        {PhotoSpec{PhotoModel::Gray, kTypeF32, false, 150, 110, 2}, IRect(30, 20, 120, 90), 1, 1},
-        {PhotoSpec{PhotoModel::RGB, kTypeU8, true, 150, 110, 3}, IRect(0, 0, 150, 110), 3, 1},
-        {PhotoSpec{PhotoModel::RGB, kTypeU16, false, 150, 110, 4}, IRect(100, 70, 150, 110), 3, 1},
-        {PhotoSpec{PhotoModel::Lab, kTypeF32, false, 40, 30, 5}, IRect(5, 5, 6, 6), 1, 1},
-        {PhotoSpec{PhotoModel::Lab, kTypeU16, true, 60, 30, 6}, IRect(0, 0, 60, 30), 1, 1},
-        {PhotoSpec{PhotoModel::RGB, kTypeF32, false, 1100, 40, 7}, IRect(40, 5, 1040, 35), 3, 2},
-        {PhotoSpec{PhotoModel::Gray, kTypeU8, false, 1100, 40, 8}, IRect(40, 5, 1065, 35), 1, 3},
-        {PhotoSpec{PhotoModel::CMYK, kTypeU8, false, 90, 70, 9}, IRect(10, 10, 80, 60), 1, 1},
+        {PhotoParams{PhotoModel::Gray, kTypeF32, false, 150, 110, 2}, IRect(30, 20, 120, 90), 1, 1},
+        {PhotoParams{PhotoModel::RGB, kTypeU8, true, 150, 110, 3}, IRect(0, 0, 150, 110), 3, 1},
+        {PhotoParams{PhotoModel::RGB, kTypeU16, false, 150, 110, 4}, IRect(100, 70, 150, 110), 3, 1},
+        {PhotoParams{PhotoModel::Lab, kTypeF32, false, 40, 30, 5}, IRect(5, 5, 6, 6), 1, 1},
+        {PhotoParams{PhotoModel::Lab, kTypeU16, true, 60, 30, 6}, IRect(0, 0, 60, 30), 1, 1},
+        {PhotoParams{PhotoModel::RGB, kTypeF32, false, 1100, 40, 7}, IRect(40, 5, 1040, 35), 3, 2},
+        {PhotoParams{PhotoModel::Gray, kTypeU8, false, 1100, 40, 8}, IRect(40, 5, 1065, 35), 1, 3},
+        {PhotoParams{PhotoModel::CMYK, kTypeU8, false, 90, 70, 9}, IRect(10, 10, 80, 60), 1, 1},
     };
     for (const FastVxlParams& params : {FastVxlParams{3.6f, 0.f, 0.035f, 0.028f}, FastVxlParams{12.f, 0.f, -0.07f, 0.14f}}) {
         for (const Row& r : rows) {
@@ -337,7 +337,7 @@ TEST_F(FastVxlGpu, AmountZeroMatchesTheCpuPipeline) {
 // and along the bottom border, where the recursive Gaussian meets the edge).
 TEST_F(FastVxlGpu, DefaultsStayCloseToTheCpuPipeline) {
     start();
-    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 600, 400, 11});
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 600, 400, 11});
     PixelPlane gpu, cpu;
     int steps = 0;
     runBoth(source, source.rect(), FastVxlParams{}, gpu, cpu, steps);
@@ -376,7 +376,7 @@ TEST_F(FastVxlGpu, AFailedStepHandsTheRunToTheCpu) {
         {"clEnqueueNDRangeKernel", 5, "fastVexlor/FastVxlGPUFilter, 270"},
         {"clEnqueueReadBuffer", 4, "fastVexlor/FastVxlGPUFilter, 276"},
     };
-    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU8, false, 600, 50, 12});
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 600, 50, 12});
     PixelPlane cpu;
     {
         FastVxlState state;
@@ -408,7 +408,7 @@ TEST_F(FastVxlGpu, AFailedStepHandsTheRunToTheCpu) {
     // A colour model the route cannot take fails the same way; the CPU rerun
     // then refuses it.
     allowGpu();
-    const PixelPlane indexed = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::Indexed, kTypeU8, false, 40, 30, 2});
+    const PixelPlane indexed = ZelvoTest::photoPlane(PhotoParams{PhotoModel::Indexed, kTypeU8, false, 40, 30, 2});
     PixelPlane destination;
     FastVxlState state;
     EXPECT_FALSE(FastVxlCore(indexed.rect(), indexed, FastVxlParams{}, destination, state, nullptr, false));
@@ -426,7 +426,7 @@ TEST_F(FastVxlGpu, AFailedStepHandsTheRunToTheCpu) {
 // it was, GPU use still on, no retry.
 TEST_F(FastVxlGpu, CancelBetweenStepsLeavesTheDestination) {
     start();
-    const PixelPlane source = ZelvoTest::photoPlane(PhotoSpec{PhotoModel::RGB, kTypeU16, false, 600, 50, 13});
+    const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU16, false, 600, 50, 13});
     const PixelPlane before = ZelvoTest::flatPlane(PhotoModel::RGB, kTypeU16, false, 600, 50, 0.5f);
     const int last = 3 * 2 * FastVxlGPUFilter::kStepsPerTile;
     for (int cancelAt : {1, 2, 3, 4, 5, 6, 17, last}) {
@@ -452,7 +452,7 @@ TEST_F(FastVxlGpu, CancelBetweenStepsLeavesTheDestination) {
 // CPU pipeline's result in place.
 TEST_F(FastVxlGpu, CalcThreadRerunsOnTheCpuAfterAFailure) {
     start();
-    const PhotoSpec photo{PhotoModel::RGB, kTypeU8, true, 300, 200, 14};
+    const PhotoParams photo{PhotoModel::RGB, kTypeU8, true, 300, 200, 14};
     PixelPlane image = ZelvoTest::photoPlane(photo);
     const PixelPlane original = ZelvoTest::photoPlane(photo);
     PixelPlane cpu;

@@ -116,14 +116,14 @@ struct Sources {
 const Sources& sources() {
     static const Sources s = [] {
         Sources r;
-        ZelvoTest::PhotoSpec spec;
-        spec.width = 600;
-        spec.height = 400;
-        r.photo = ZelvoTest::photoPlane(spec);
-        spec.width = 150;
-        spec.height = 100;
-        spec.seed = 7;
-        Zelvo::DataStorage::toQImage(r.thumbnail, ZelvoTest::photoPlane(spec), true);
+        ZelvoTest::PhotoParams photoParams;
+        photoParams.width = 600;
+        photoParams.height = 400;
+        r.photo = ZelvoTest::photoPlane(photoParams);
+        photoParams.width = 150;
+        photoParams.height = 100;
+        photoParams.seed = 7;
+        Zelvo::DataStorage::toQImage(r.thumbnail, ZelvoTest::photoPlane(photoParams), true);
         r.thumbnail = r.thumbnail.convertToFormat(QImage::Format_ARGB32);
         Zelvo::DataStorage::fromQImage(r.thumbPlane, r.thumbnail, false, false);
         return r;
@@ -266,10 +266,10 @@ TEST(CalcPresetThread, QueueRules) {
     application();
     CalcPresetThread thread;
     ReadyLog log(thread);
-    ZelvoTest::PhotoSpec spec;
-    spec.width = 64;
-    spec.height = 48;
-    const PixelPlane small = ZelvoTest::photoPlane(spec);
+    ZelvoTest::PhotoParams photoParams;
+    photoParams.width = 64;
+    photoParams.height = 48;
+    const PixelPlane small = ZelvoTest::photoPlane(photoParams);
     thread.setSource(small, small.size(), 1);
 
     OptionSet zero = presetsOfMode(1)[0];
@@ -327,11 +327,11 @@ TEST(CalcPresetThread, AnIndexedSourceGivesNoThumbnailInAnyMode) {
     application();
     CalcPresetThread thread;
     ReadyLog log(thread);
-    ZelvoTest::PhotoSpec spec;
-    spec.model = ZelvoTest::PhotoModel::Indexed;
-    spec.width = 80;
-    spec.height = 60;
-    const PixelPlane indexed = ZelvoTest::photoPlane(spec);
+    ZelvoTest::PhotoParams photoParams;
+    photoParams.model = ZelvoTest::PhotoModel::Indexed;
+    photoParams.width = 80;
+    photoParams.height = 60;
+    const PixelPlane indexed = ZelvoTest::photoPlane(photoParams);
     thread.setSource(indexed, QSize(40, 30), 1);
     for (int mode = 1; mode <= 3; ++mode)
         thread.renderPreset(mode, presetsOfMode(mode)[0]);
@@ -348,10 +348,10 @@ TEST(CalcPresetThreadConcurrency, PresetsQueuedAsTheLoopEndsAllRender) {
     application();
     CalcPresetThread thread;
     ReadyLog log(thread);
-    ZelvoTest::PhotoSpec spec;
-    spec.width = 8;
-    spec.height = 8;
-    thread.setSource(ZelvoTest::photoPlane(spec), QSize(8, 8), 2);
+    ZelvoTest::PhotoParams photoParams;
+    photoParams.width = 8;
+    photoParams.height = 8;
+    thread.setSource(ZelvoTest::photoPlane(photoParams), QSize(8, 8), 2);
     constexpr int kPresets = 150;
     OptionSet p = presetsOfMode(2)[0];
     for (int id = 1; id <= kPresets; ++id) {
@@ -396,10 +396,10 @@ TEST(CalcPresetThreadConcurrency, APresetQueuedWhileTheWorkerEndsRestartsIt) {
     std::promise<void> release;
     thread.go = release.get_future().share();
     ReadyLog log(thread);
-    ZelvoTest::PhotoSpec spec;
-    spec.width = 16;
-    spec.height = 16;
-    thread.setSource(ZelvoTest::photoPlane(spec), QSize(16, 16), 2);
+    ZelvoTest::PhotoParams photoParams;
+    photoParams.width = 16;
+    photoParams.height = 16;
+    thread.setSource(ZelvoTest::photoPlane(photoParams), QSize(16, 16), 2);
     OptionSet p = presetsOfMode(2)[0];
     thread.renderPreset(2, p);
     thread.ending.get_future().wait();

@@ -131,12 +131,12 @@ public:
 };
 
 inline PixelPlane photo(int w, int h) {
-    ZelvoTest::PhotoSpec spec;
-    spec.model = ZelvoTest::PhotoModel::RGB;
-    spec.type = kTypeU16;
-    spec.width = w;
-    spec.height = h;
-    return ZelvoTest::photoPlane(spec);
+    ZelvoTest::PhotoParams photoParams;
+    photoParams.model = ZelvoTest::PhotoModel::RGB;
+    photoParams.type = kTypeU16;
+    photoParams.width = w;
+    photoParams.height = h;
+    return ZelvoTest::photoPlane(photoParams);
 }
 
 // The core itself on a source, as the filter runs it.

@@ -51,7 +51,7 @@ constexpr int kWidth = 600;
 constexpr int kHeight = 400;
 
 DS::PixelPlane photo() {
-    return ZelvoTest::photoPlane(ZelvoTest::PhotoSpec{ZelvoTest::PhotoModel::RGB, DS::kTypeU8, false, kWidth, kHeight, 11});
+    return ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::RGB, DS::kTypeU8, false, kWidth, kHeight, 11});
 }
 
 QImage toImage(const DS::PixelPlane& plane) {
