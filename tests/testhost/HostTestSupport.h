@@ -193,6 +193,31 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
     return r;
 }
 
+// What a failed run printed, followed by the ends of the worker's logs the
+// program kept and named ("logs kept in DIR"): the folder usually lives in
+// the test's temporary folder and is gone by the time anyone looks.
+inline std::string failureText(const ProcessResult& r) {
+    std::string text = r.err;
+    const std::string marker = "logs kept in ";
+    const std::size_t at = r.err.rfind(marker);
+    if (at == std::string::npos)
+        return text;
+    std::string folder = r.err.substr(at + marker.size());
+    folder = folder.substr(0, folder.find('\n'));
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::string content = bytes.str();
+        constexpr std::size_t kTail = 6000;
+        if (content.size() > kTail)
+            content = "[...]" + content.substr(content.size() - kTail);
+        text += "\n--- " + entry.path().filename().string() + " ---\n" + content;
+    }
+    return text;
+}
+
 inline bool nameExistsIn(const TempFolder& folder, const std::string& name) {
     struct stat st;
     return ::lstat(folder.file(name).c_str(), &st) == 0;

@@ -205,7 +205,7 @@ TEST_F(HostWorker, EveryKindComesBackThroughTheProgram) {
             p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", "--set", "sFvC=0",
                       "--set", "sFvD=0", "--set", "sFvL=0", in, out};
             const ProcessResult r = runProcess(p);
-            ASSERT_EQ(r.exitCode(), 0) << r.err;
+            ASSERT_EQ(r.exitCode(), 0) << failureText(r);
             EXPECT_EQ(r.err, "");
 
             const ReadResult a = readPicture(QString::fromStdString(in), 0);
@@ -254,14 +254,14 @@ TEST_F(HostWorker, ProgressLineOnATerminalOnly) {
     p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, in, m_folder.file("out-b.png")};
     p.terminal = false;
     const ProcessResult redirected = runProcess(p);
-    ASSERT_EQ(redirected.exitCode(), 0) << redirected.err;
+    ASSERT_EQ(redirected.exitCode(), 0) << failureText(redirected);
     for (const char c : redirected.err)
         EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
 
     p.args = {VEXLOR_HOST_PATH, "--quiet", "--worker", VEXLOR_WORKER_PATH, in, m_folder.file("out-c.png")};
     p.terminal = true;
     const ProcessResult quiet = runProcess(p);
-    ASSERT_EQ(quiet.exitCode(), 0) << quiet.err;
+    ASSERT_EQ(quiet.exitCode(), 0) << failureText(quiet);
     EXPECT_EQ(quiet.err.find('\r'), std::string::npos);
 }
 
@@ -335,14 +335,14 @@ protected:
         shown.env[reportVariable] = report;
         onRealDisplay(shown);
         const ProcessResult applied = runProcess(shown);
-        EXPECT_EQ(applied.exitCode(), 0) << applied.err;
+        EXPECT_EQ(applied.exitCode(), 0) << failureText(applied);
         if (applied.exitCode() != 0) return {};
 
         ProcessSetup headless;
         headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in,
                          m_folder.file("headless.png")};
         const ProcessResult ran = runProcess(headless);
-        EXPECT_EQ(ran.exitCode(), 0) << ran.err;
+        EXPECT_EQ(ran.exitCode(), 0) << failureText(ran);
         const QImage a = QImage(QString::fromStdString(m_folder.file("shown.png")));
         const QImage b = QImage(QString::fromStdString(m_folder.file("headless.png")));
         EXPECT_FALSE(a.isNull());
@@ -429,7 +429,7 @@ TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
     shown.env["VEXLOR_TEST_BUTTON"] = "apply";
     onRealDisplay(shown);
     const ProcessResult applied = runProcess(shown);
-    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
     const std::string text = readFile(record);
     EXPECT_NE(text.find("Correction"), std::string::npos) << text;
     EXPECT_NE(text.find("25;10/20/1;0/0/0"), std::string::npos) << text;
@@ -438,7 +438,7 @@ TEST_F(HostWindow, RecordThroughTheProgramAndReplayIt) {
     replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record,
                    "--trace", m_folder.file("replay.trace"), in, m_folder.file("replayed.png")};
     const ProcessResult replayed = runProcess(replay);
-    ASSERT_EQ(replayed.exitCode(), 0) << replayed.err;
+    ASSERT_EQ(replayed.exitCode(), 0) << failureText(replayed);
     EXPECT_NE(readFile(m_folder.file("replay.trace"))
                   .find("-> M2S_DataStream " + std::to_string(text.size()) + " #0"),
               std::string::npos)
@@ -483,14 +483,14 @@ TEST_F(HostWindow, TheModeAndARowTypedInTheWindowAreAppliedAsTheirHeadlessReplay
         shown.env["VEXLOR_TEST_BUTTON"] = "apply";
         onRealDisplay(shown);
         const ProcessResult applied = runProcess(shown);
-        ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+        ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
         const std::string text = readFile(record);
         EXPECT_NE(text.find(c.entry), std::string::npos) << text;
 
         ProcessSetup replay;
         replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in, replayOut};
         const ProcessResult replayed = runProcess(replay);
-        ASSERT_EQ(replayed.exitCode(), 0) << replayed.err;
+        ASSERT_EQ(replayed.exitCode(), 0) << failureText(replayed);
         EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
     }
 }
@@ -566,7 +566,7 @@ TEST_F(HostWindow, TheRunWithoutTheWindowShowsItsProgressWindow) {
     shown.env["VEXLOR_TEST_PROGRESS_REPORT"] = report;
     onRealDisplay(shown);
     const ProcessResult run = runProcess(shown);
-    ASSERT_EQ(run.exitCode(), 0) << run.err;
+    ASSERT_EQ(run.exitCode(), 0) << failureText(run);
 
     const QStringList lines = QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
@@ -596,7 +596,7 @@ TEST_F(HostWindow, TheRunWithoutTheWindowShowsItsProgressWindow) {
     headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in,
                      m_folder.file("headless.png")};
     const ProcessResult ran = runProcess(headless);
-    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
+    ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
     EXPECT_EQ(readFile(m_folder.file("shown.png")), readFile(m_folder.file("headless.png")))
         << "the run on the display writes the display-less result";
 }
@@ -628,7 +628,7 @@ TEST_F(HostWorker, ModeOneEnhancesTheImage) {
     ProcessSetup p;
     p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, out};
     const ProcessResult r = runProcess(p);
-    ASSERT_EQ(r.exitCode(), 0) << r.err;
+    ASSERT_EQ(r.exitCode(), 0) << failureText(r);
     const QImage a = QImage(QString::fromStdString(in)).convertToFormat(QImage::Format_RGB888);
     const QImage b = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(b.size(), a.size());
@@ -648,7 +648,7 @@ TEST_F(HostWorker, ModeThreeWithOptionsCorrectsTheImage) {
     p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "3", "--set",
               "sHOp=30;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0", in, out};
     const ProcessResult r = runProcess(p);
-    ASSERT_EQ(r.exitCode(), 0) << r.err;
+    ASSERT_EQ(r.exitCode(), 0) << failureText(r);
     const QImage a = QImage(QString::fromStdString(in)).convertToFormat(QImage::Format_RGB888);
     const QImage b = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(b.size(), a.size());
@@ -676,7 +676,7 @@ TEST_F(HostWorker, ModeTwoSharpensTheImageAsTheCoreDoes) {
     ProcessSetup p;
     p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", "--set", "sFvR=20", in, out};
     const ProcessResult r = runProcess(p);
-    ASSERT_EQ(r.exitCode(), 0) << r.err;
+    ASSERT_EQ(r.exitCode(), 0) << failureText(r);
     const QImage result = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(result.size(), source.size());
     EXPECT_NE(result, source);

@@ -100,7 +100,7 @@ TEST_P(GpuRoads, TheProgramsOutputIsTheInProcessRun) {
     run.args.insert(run.args.end(), args.begin(), args.end());
     run.timeout = std::chrono::milliseconds(240000);
     const Zelvo::VexlorHost::Test::ProcessResult r = Zelvo::VexlorHost::Test::runProcess(run);
-    ASSERT_EQ(r.exitCode(), 0) << r.err;
+    ASSERT_EQ(r.exitCode(), 0) << Zelvo::VexlorHost::Test::failureText(r);
     // The worker's GPU start leaves the programs it built in the home's cache.
     EXPECT_EQ(!programCacheFiles().isEmpty(), c.cpuSwitch) << programCacheFiles().join(' ').toStdString();
     const QImage written = QImage(out).convertToFormat(QImage::Format_RGB888);
@@ -160,7 +160,7 @@ TEST_F(GpuWindowRoad, ApplyInTheShownWindowWritesTheHeadlessGpuResult) {
     shown.timeout = std::chrono::milliseconds(240000);
     T::onRealDisplay(shown);
     const T::ProcessResult applied = T::runProcess(shown);
-    ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+    ASSERT_EQ(applied.exitCode(), 0) << T::failureText(applied);
     EXPECT_FALSE(programCacheFiles().isEmpty()) << "the window started the GPU";
 
     T::ProcessSetup headless;
@@ -168,7 +168,7 @@ TEST_F(GpuWindowRoad, ApplyInTheShownWindowWritesTheHeadlessGpuResult) {
                      (m_root + QStringLiteral("/headless.png")).toStdString()};
     headless.timeout = std::chrono::milliseconds(240000);
     const T::ProcessResult ran = T::runProcess(headless);
-    ASSERT_EQ(ran.exitCode(), 0) << ran.err;
+    ASSERT_EQ(ran.exitCode(), 0) << T::failureText(ran);
 
     const QImage a(m_root + QStringLiteral("/shown.png"));
     const QImage b(m_root + QStringLiteral("/headless.png"));
