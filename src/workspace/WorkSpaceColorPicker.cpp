@@ -26,7 +26,9 @@ bool pointOverImage(DataView::ImageWindow* window, const QSize& imageSize, const
     if (!window || !window->ViewportAt(global))
         return false;
     GPU::FastViewport* viewport = window->GetMasterViewport();
-    const QRectF image = viewport->MapRectFromImage(GPU::DRect(0, 0, imageSize.width(), imageSize.height()));
+    const GPU::DRect mapped =
+        viewport->MapRectFromImage(GPU::DRect(0, 0, imageSize.width(), imageSize.height()), nullptr);
+    const QRectF image(QPointF(mapped.left, mapped.top), QPointF(mapped.right, mapped.bottom));
     const QRectF area = QRectF(viewport->GetLocalRect()).intersected(image);
     return area.contains(QPointF(viewport->MapFromGlobal(global)));
 }
@@ -56,7 +58,7 @@ DataStorage::ColorExchange WorkSpaceColorPiker::PickColor(const QPoint& global) 
     if (source.levels() == 0)
         return DataStorage::ColorExchange();
     GPU::FastViewport* viewport = window->GetMasterViewport();
-    const QPointF at = viewport->MapPointToImage(QPointF(viewport->MapFromGlobal(global)));
+    const QPointF at = viewport->MapPointToImage(QPointF(viewport->MapFromGlobal(global)), nullptr);
     const DataStorage::DataPyramid::Level& level = source.current();
     const QSize full = source.size();
     const int x = int(std::floor(at.x() * level.width() / full.width()));

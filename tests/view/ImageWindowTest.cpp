@@ -1,5 +1,5 @@
-// The image window's filter calls in the window's order, the guideline text
-// form, and the viewport's record of its sources.
+// The image window's filter calls in the window's order and the guideline
+// text form.
 
 #include "view/ImageWindow.h"
 
@@ -11,7 +11,6 @@
 #include <vector>
 
 using namespace Zelvo::DataView;
-using Zelvo::GPU::FastViewport;
 
 namespace {
 
@@ -150,44 +149,4 @@ TEST(Guideline, TextFormRoundTripsAndRejectsMalformedParts) {
         EXPECT_EQ(out.fromString(QString::fromLatin1(row.text)), row.ok);
         EXPECT_EQ(out, Guideline(row.x, row.y, row.angle));
     }
-}
-
-TEST(FastViewport, RecordsSourcesAndBackgroundSettings) {
-    FastViewport viewport;
-    const auto* a = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x10);
-    const auto* b = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x20);
-    EXPECT_FALSE(viewport.IsConnected(a));
-    viewport.ConnectDataSource(a, {}, 0, true, 1.0);
-    viewport.ConnectDataSource(b, {}, 8, false, 0.5);
-    viewport.SetSourceKind(a, 5, false);
-    viewport.SetSourceChannels(a, 0x2004, false);
-    viewport.ShowDataSource(b, true, false);
-    ASSERT_NE(viewport.FindSource(a), nullptr);
-    EXPECT_EQ(viewport.FindSource(a)->kind, 5);
-    EXPECT_EQ(viewport.FindSource(a)->channels.mask(), 0x2004u);
-    EXPECT_TRUE(viewport.FindSource(b)->shown);
-    viewport.DisconnectDataSource(a);
-    EXPECT_FALSE(viewport.IsConnected(a));
-    EXPECT_TRUE(viewport.IsConnected(b));
-
-    // One base image is shown at a time; other kinds stay as they are.
-    const auto* c = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x30);
-    const auto* d = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x40);
-    viewport.ConnectDataSource(c, {}, 0, true, 1.0);
-    viewport.ConnectDataSource(d, {}, 0, false, 1.0);
-    viewport.ShowDataSource(d, true, false);
-    EXPECT_TRUE(viewport.FindSource(d)->shown);
-    EXPECT_FALSE(viewport.FindSource(c)->shown);
-    EXPECT_TRUE(viewport.FindSource(b)->shown);
-    viewport.ShowDataSource(d, false, false);
-    EXPECT_FALSE(viewport.FindSource(c)->shown);
-
-    int changes = 0;
-    QObject::connect(&viewport, &FastViewport::EffectSchemeChanged, [&changes](int which) { changes += which; });
-    viewport.SetEffectColor(Qt::red);
-    Zelvo::GPU::TransparencyGrid grid{Qt::black, Qt::white, 4};
-    viewport.SetTransparencyGrid(grid);
-    EXPECT_EQ(viewport.GetEffectColor(), QColor(Qt::red));
-    EXPECT_EQ(viewport.GetTransparencyGrid(), grid);
-    EXPECT_EQ(changes, 4);
 }

@@ -50,8 +50,6 @@ struct sEffectScheme {
     bool operator!=(const sEffectScheme& o) const { return !(*this == o); }
 };
 
-namespace Viewport {
-
 class FastViewport : public QObject {
     Q_OBJECT
 public:
@@ -91,14 +89,14 @@ public:
     // behind its group, shown or hidden.
     void ConnectDataSource(DataStorage::DataPyramid* source, const DRect& rect, int kind, bool show, double opacity);
     void DisconnectDataSource(DataStorage::DataPyramid* source);
-    bool IsConnected(DataStorage::DataPyramid* source);
+    bool IsConnected(const DataStorage::DataPyramid* source);
     void ShowDataSource(DataStorage::DataPyramid* source, bool show, bool repaint);
     void SetSourceKind(DataStorage::DataPyramid* source, int kind, bool repaint);
     void SetSourceChannels(DataStorage::DataPyramid* source, unsigned int mask, bool repaint);
     ISize GetBaseImageSize() const;
     DRect GetSelectionBounds();
     // The item of a connected source, null otherwise.
-    DrawItemWO* FindItem(DataStorage::DataPyramid* source) const;
+    DrawItemWO* FindItem(const DataStorage::DataPyramid* source) const;
     const std::vector<DrawItemWO*>& Items() const { return m_items; }
 
     // --- decorations
@@ -215,7 +213,7 @@ private:
         bool matches = false;
     };
 
-    int IndexOf(QObject* source) const;
+    int IndexOf(const QObject* source) const;
     DrawItemWO* VisibleBase() const;
     DPoint OffsetOf(DataStorage::DataPyramid* source) const;
     std::size_t PositionByGroup(int kind, bool after) const;
@@ -262,6 +260,5 @@ private:
     sSchemeTexture m_schemes[kSchemeSlots];
 };
 
-} // namespace Viewport
 } // namespace GPU
 } // namespace Zelvo
