@@ -1,7 +1,11 @@
-// The image window's filter calls in the window's order and the guideline
-// text form.
+// The image window's filter calls in the window's order, the placing of a
+// new image in its view and the guideline text form.
 
 #include "view/ImageWindow.h"
+
+#include "pixel/DataPyramid.h"
+#include "pixel/PixelPlane.h"
+#include "pixel/base/PixelFormat.h"
 
 #include "support/WidgetApplication.h"
 
@@ -88,6 +92,49 @@ TEST(ImageWindow, SplitModeAndTabReachTheFilter) {
     // The filter's viewport is still the master.
     EXPECT_EQ(filter.GetFastViewport(), window.GetMasterViewport());
     window.SetFilter(nullptr);
+}
+
+// A new base image is placed once: at zoom 1 in the middle of the view
+// when it fits, fitted into the view on the zoom ladder when it does not;
+// the master's zoom changes are the window's.
+TEST(ImageWindow, ANewImageShowsAtZoomOneWhenItFitsAndFittedOtherwise) {
+    TestSupport::widgetApplication();
+    ImageWindow window;
+    window.resize(400, 300);
+    window.show();
+    Zelvo::GPU::FastViewport& viewport = *window.GetMasterViewport();
+    ASSERT_EQ(viewport.GetSize(), Zelvo::ISize(400, 300));
+    std::vector<double> zooms;
+    QObject::connect(&window, &ImageWindow::ImageZoomed, [&zooms](double zoom) { zooms.push_back(zoom); });
+    struct Row {
+        QSize image;
+        double zoom;
+        QPointF pan;
+    };
+    const Row rows[] = {
+        {QSize(100, 80), 1.0, QPointF(-150, -110)},
+        {QSize(1000, 600), 0.4, QPointF(0, -30)},
+        {QSize(400, 300), 1.0, QPointF(0, 0)},
+    };
+    const Zelvo::DataStorage::ChannelId rgb[] = {2, 3, 4};
+    const Zelvo::DataStorage::PixelFormat format(rgb, 3, -1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.image.width());
+        Zelvo::DataStorage::DataPyramid image{Zelvo::DataStorage::PixelPlane(format, row.image)};
+        viewport.ConnectDataSource(&image, Zelvo::GPU::DRect(0, 0, row.image.width(), row.image.height()), 0, true,
+                                   1.0);
+        EXPECT_EQ(viewport.GetImageZoom(), row.zoom);
+        EXPECT_EQ(viewport.Geometry().Pan(), row.pan);
+        // Placed once: the user's zoom stays while the image does.
+        viewport.SetImagePivotScale(Zelvo::DPoint(10, 10), Zelvo::DPoint(2, 2), false);
+        viewport.UpdateBaseImage();
+        EXPECT_EQ(viewport.GetImageZoom(), 2.0);
+        viewport.DisconnectDataSource(&image);
+    }
+    // The last image comes in at the zoom the view had last (its pending
+    // view) and is placed at zoom 1.
+    EXPECT_EQ(zooms, (std::vector<double>{2.0, 0.4, 2.0, 1.0, 2.0}));
+    EXPECT_EQ(window.fitCalls(), 0);
 }
 
 TEST(PreviewRectTool, OnlyTheUsersMoveIsAnnounced) {
