@@ -26,8 +26,7 @@ bool pointOverImage(DataView::ImageWindow* window, const QSize& imageSize, const
     if (!window || !window->ViewportAt(global))
         return false;
     GPU::FastViewport* viewport = window->GetMasterViewport();
-    const GPU::DRect mapped =
-        viewport->MapRectFromImage(GPU::DRect(0, 0, imageSize.width(), imageSize.height()), nullptr);
+    const GPU::DRect mapped = viewport->MapRectFromImage(GPU::DRect(0, 0, imageSize.width(), imageSize.height()));
     const QRectF image(QPointF(mapped.left, mapped.top), QPointF(mapped.right, mapped.bottom));
     const QRectF area = QRectF(viewport->GetLocalRect()).intersected(image);
     return area.contains(QPointF(viewport->MapFromGlobal(global)));
@@ -58,7 +57,7 @@ DataStorage::ColorExchange WorkSpaceColorPiker::PickColor(const QPoint& global) 
     if (source.levels() == 0)
         return DataStorage::ColorExchange();
     GPU::FastViewport* viewport = window->GetMasterViewport();
-    const QPointF at = viewport->MapPointToImage(QPointF(viewport->MapFromGlobal(global)), nullptr);
+    const QPointF at = viewport->MapPointToImage(QPointF(viewport->MapFromGlobal(global)));
     const DataStorage::DataPyramid::Level& level = source.current();
     const QSize full = source.size();
     const int x = int(std::floor(at.x() * level.width() / full.width()));

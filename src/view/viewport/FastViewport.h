@@ -132,13 +132,15 @@ public:
     ISize GetSize() const { return ISize(m_rect.width(), m_rect.height()); }
     QRect GetLocalRect() const { return QRect(0, 0, m_rect.width(), m_rect.height()); }
     DPoint GetScaledImageSize() const { return m_geometry.GetScaledImageSize(); }
-    DPoint MapPointFromImage(const DPoint& p, DataStorage::DataPyramid* source) const;
-    QPoint MapPointToImage(const QPoint& p, DataStorage::DataPyramid* source) const;
-    DPoint MapPointToImage(const DPoint& p, DataStorage::DataPyramid* source) const;
-    DRect MapRectFromImageExact(const DRect& r, DataStorage::DataPyramid* source) const;
-    DRect MapRectFromImage(const DRect& r, DataStorage::DataPyramid* source) const;
-    Detail::RectT<int> MapRectFromImage(const Detail::RectT<int>& r, DataStorage::DataPyramid* source) const;
-    DRect MapRectToImage(const DRect& r, DataStorage::DataPyramid* source) const;
+    // Mappings between the viewport and a source's pixels; without a source,
+    // the base image's.
+    DPoint MapPointFromImage(const DPoint& p, DataStorage::DataPyramid* source = nullptr) const;
+    QPoint MapPointToImage(const QPoint& p, DataStorage::DataPyramid* source = nullptr) const;
+    DPoint MapPointToImage(const DPoint& p, DataStorage::DataPyramid* source = nullptr) const;
+    DRect MapRectFromImageExact(const DRect& r, DataStorage::DataPyramid* source = nullptr) const;
+    DRect MapRectFromImage(const DRect& r, DataStorage::DataPyramid* source = nullptr) const;
+    Detail::RectT<int> MapRectFromImage(const Detail::RectT<int>& r, DataStorage::DataPyramid* source = nullptr) const;
+    DRect MapRectToImage(const DRect& r, DataStorage::DataPyramid* source = nullptr) const;
     DRect GetVisibleImageRect(DataStorage::DataPyramid* source, bool clip) const;
     DPoint ScaleToImage(const DPoint& d) const { return m_geometry.ScaleToImage(d); }
     DAffineTransform GetImageTransform(DataStorage::DataPyramid* source) const;
