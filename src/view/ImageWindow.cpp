@@ -112,6 +112,7 @@ void ImageWindow::PlaceNewImage() {
     Fit2Viewport(true);
     m_fitCalls = calls;
 }
+
 void ImageWindow::Reset() { ++m_resetCalls; }
 
 void ImageWindow::SetCursorEnabled(bool enable, int) {

@@ -35,7 +35,7 @@
 // program.
 //
 // Mesa's driver stays loaded until the leak check at exit, so that the
-// blocks it keeps are reported from frames the suppressions can name.
+// checker still reaches the blocks it keeps (support/GLDriverPin.h).
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/ProcessEntry.h"
