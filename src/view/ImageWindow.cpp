@@ -150,9 +150,12 @@ void ImageWindow::SetSplitTabbedIndex(int index, bool notify) {
         m_filter->OnSplitTabbedIndexChanged(index);
 }
 
+DPoint ImageWindow::GetImagePivot() const {
+    return m_master->GetBaseImageSize().isEmpty() ? m_pivot : m_master->Geometry().Pivot();
+}
+
 void ImageWindow::SetImagePivotZoom(const DPoint& pivot, double zoom, bool) {
     m_pivot = pivot;
-    m_zoom = zoom;
     m_master->SetImagePivotScale(pivot, DPoint(zoom, zoom), false);
 }
 

@@ -134,9 +134,10 @@ public:
     bool IsTabSwitchOnPress() const { return m_tabSwitchOnPress; }
     void SetTabSwitchOnPress(bool on) { m_tabSwitchOnPress = on; }
 
-    // The zoom and the image point at the viewport's centre.
-    double GetImageZoom() const { return m_zoom; }
-    DPoint GetImagePivot() const { return m_pivot; }
+    // The master's zoom and the image point at its centre (as last set while
+    // it has no image).
+    double GetImageZoom() const { return m_master->GetImageZoom(); }
+    DPoint GetImagePivot() const;
     void SetImagePivotZoom(const DPoint& pivot, double zoom, bool update);
 
 signals:
@@ -172,7 +173,6 @@ private:
     int m_splitCalls = 0;
     int m_tabIndex = 0;
     bool m_tabSwitchOnPress = false;
-    double m_zoom = 1.0;
     DPoint m_pivot{0.0, 0.0};
     ISize m_placedSize{0, 0};
 };

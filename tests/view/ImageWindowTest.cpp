@@ -125,6 +125,8 @@ TEST(ImageWindow, ANewImageShowsAtZoomOneWhenItFitsAndFittedOtherwise) {
                                    1.0);
         EXPECT_EQ(viewport.GetImageZoom(), row.zoom);
         EXPECT_EQ(viewport.Geometry().Pan(), row.pan);
+        EXPECT_EQ(window.GetImageZoom(), row.zoom);
+        EXPECT_EQ(window.GetImagePivot(), QPointF(row.image.width() / 2.0, row.image.height() / 2.0));
         // Placed once: the user's zoom stays while the image does.
         viewport.SetImagePivotScale(Zelvo::DPoint(10, 10), Zelvo::DPoint(2, 2), false);
         viewport.UpdateBaseImage();
