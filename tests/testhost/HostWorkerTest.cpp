@@ -551,7 +551,8 @@ QPoint findIn(const QImage& grabbed, const QImage& picture) {
 // The window's image view on a 300 x 200 crop of the demo photograph: the
 // window, grabbed once the view has uploaded its tiles, shows the crop's
 // pixels unchanged (zoom 1, no colour change on the sRGB screen) inside the
-// view's black frame; Apply writes what the headless run writes.
+// view's black frame on its background; Apply writes what the headless run
+// writes.
 TEST_F(HostWindow, TheImageViewShowsThePhotographAsItIs) {
     shownReportThenHeadless(1.0 / 4, 1.0 / 4, "VEXLOR_TEST_GRAB", QSize(300, 200));
     ZELVO_SKIP_WITHOUT_PHOTO();
@@ -563,6 +564,7 @@ TEST_F(HostWindow, TheImageViewShowsThePhotographAsItIs) {
     ASSERT_NE(at, QPoint(-1, -1)) << "the photograph is not in the window as it is";
     EXPECT_EQ(grabbed.pixelColor(at.x() - 1, at.y() + 10), QColor(0, 0, 0));
     EXPECT_EQ(grabbed.pixelColor(at.x() + input.width(), at.y() + 10), QColor(0, 0, 0));
+    EXPECT_EQ(grabbed.pixelColor(at.x() - 4, at.y() + 10), QColor(136, 136, 136)) << "the view's background";
 }
 
 // The window's mode combo box under ModernGray: its arrow is the image
