@@ -34,7 +34,7 @@
 #include <vector>
 
 using namespace Zelvo::GPU;
-using Zelvo::GPU::Viewport::FastViewport;
+using Zelvo::GPU::FastViewport;
 namespace DS = Zelvo::DataStorage;
 using IRect = Zelvo::Detail::RectT<int>;
 

@@ -1,5 +1,9 @@
 #include "view/ImageWindow.h"
 
+#include "view/opengl/GPUWidget.h"
+
+#include <QVBoxLayout>
+
 namespace Zelvo {
 namespace DataView {
 
@@ -30,10 +34,24 @@ GPU::FastViewport* AbstractFilter::GetFastViewport() const {
 }
 
 ImageWindow::ImageWindow(QWidget* parent)
-    : QWidget(parent), m_viewportWidget(new QWidget(this)), m_rulers(new RulersAndGuides(this)) {
+    : QWidget(parent), m_viewportWidget(new GPU::GPUWidget(this)), m_rulers(new RulersAndGuides(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_viewportWidget);
     m_master = new GPU::FastViewport(m_viewportWidget);
     m_slave = new GPU::FastViewport(this);
+    m_master->AttachGPUWidget(m_viewportWidget);
+    m_master->show();
+    connect(m_viewportWidget, &GPU::GPUWidget::ResizeGPU, m_master, [this](int width, int height) {
+        m_master->SetViewportRect(Detail::RectT<int>(0, 0, width, height));
+        PlaceNewImage();
+    });
     connect(m_master, &GPU::FastViewport::EffectSchemeChanged, this, &ImageWindow::EffectSchemeChanged);
+    connect(m_master, &GPU::FastViewport::SetBaseImage, this, &ImageWindow::PlaceNewImage);
+    connect(m_master, &GPU::FastViewport::ImageZoomed, this, &ImageWindow::ImageZoomed);
+    connect(m_master, &GPU::FastViewport::ViewportMoved, this, &ImageWindow::ViewportMoved);
+    connect(m_master, &GPU::FastViewport::ViewportSized, this, &ImageWindow::ViewportSized);
 }
 
 ImageWindow::~ImageWindow() { SetFilter(nullptr); }
@@ -68,7 +86,33 @@ void ImageWindow::SetBaseImageSize(const ISize& size) {
     emit SetBaseImage();
 }
 
-void ImageWindow::Fit2Viewport(bool) { ++m_fitCalls; }
+QWidget* ImageWindow::GetViewportWidget() const { return m_viewportWidget; }
+
+void ImageWindow::Fit2Viewport(bool fit) {
+    ++m_fitCalls;
+    const ISize base = m_master->GetBaseImageSize();
+    const ISize size = m_master->GetSize();
+    if (fit && (base.width() > size.width() || base.height() > size.height()))
+        m_master->FitImage(true);
+    else
+        m_master->ResetView();
+}
+
+void ImageWindow::PlaceNewImage() {
+    const ISize base = m_master->GetBaseImageSize();
+    const ISize size = m_master->GetSize();
+    if (base.isEmpty()) {
+        m_placedSize = ISize(0, 0);
+        return;
+    }
+    if (size.isEmpty() || base == m_placedSize)
+        return;
+    m_placedSize = base;
+    const int calls = m_fitCalls;
+    Fit2Viewport(true);
+    m_fitCalls = calls;
+}
+
 void ImageWindow::Reset() { ++m_resetCalls; }
 
 void ImageWindow::SetCursorEnabled(bool enable, int) {
@@ -82,7 +126,7 @@ void ImageWindow::SetCursorEnabled(bool enable, int) {
 
 QWidget* ImageWindow::ViewportAt(const QPoint& global) const {
     const QPoint local = m_master->MapFromGlobal(global);
-    return m_master->GetLocalRect().contains(local) ? m_viewportWidget : nullptr;
+    return m_master->GetLocalRect().contains(local) ? GetViewportWidget() : nullptr;
 }
 
 void ImageWindow::SetSplitMode(int mode, int direction) {
@@ -106,9 +150,13 @@ void ImageWindow::SetSplitTabbedIndex(int index, bool notify) {
         m_filter->OnSplitTabbedIndexChanged(index);
 }
 
+DPoint ImageWindow::GetImagePivot() const {
+    return m_master->GetBaseImageSize().isEmpty() ? m_pivot : m_master->Geometry().Pivot();
+}
+
 void ImageWindow::SetImagePivotZoom(const DPoint& pivot, double zoom, bool) {
     m_pivot = pivot;
-    m_zoom = zoom;
+    m_master->SetImagePivotScale(pivot, DPoint(zoom, zoom), false);
 }
 
 void ImageWindow::SetSplitSwapped(bool swapped) {

@@ -5,12 +5,15 @@
 // listeners what happens to the view.
 //
 // This window keeps what it is given and calls its filter in the window's
-// order; the tests drive its signals and filter calls directly. The full
-// window (split views, tool cursors, drawing) takes its place behind the same
-// class.
+// order; the tests drive its signals and filter calls directly. Its viewport
+// widget is a GPU widget filling the window, in which the master viewport
+// draws; the master shows its image at zoom 1 when it fits and fitted to
+// the widget otherwise, and its zoom, pan and size changes are the window's.
+// The full window (split views, tool cursors, scroll bars) takes its place
+// behind the same class.
 
-#include "view/FastViewport.h"
 #include "view/ViewTools.h"
+#include "view/viewport/FastViewport.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -18,9 +21,9 @@
 #include <QWidget>
 
 namespace Zelvo {
-
-using DPoint = QPointF;
-using ISize = QSize;
+namespace GPU {
+class GPUWidget;
+}
 
 namespace DataView {
 
@@ -81,7 +84,8 @@ public:
     GPU::FastViewport* GetMasterViewport() const { return m_master; }
     // The second viewport of the split views (the source side).
     GPU::FastViewport* GetSlaveViewport() const { return m_slave; }
-    QWidget* GetViewportWidget() const { return m_viewportWidget; }
+    QWidget* GetViewportWidget() const;
+    GPU::GPUWidget* GetGPUWidget() const { return m_viewportWidget; }
     // Whether the viewport widget counts as shown (it is by default).
     void SetViewportShown(bool shown) { m_viewportShown = shown; }
     bool viewportShown() const { return m_viewportShown; }
@@ -97,6 +101,8 @@ public:
     bool HasImage() const { return !m_baseSize.isEmpty(); }
     const ISize& GetBaseImageSize() const { return m_baseSize; }
     void SetBaseImageSize(const ISize& size);
+    // With fit, an image larger than the viewport is fitted into it (on the
+    // zoom ladder) and a smaller one shown at zoom 1; without, zoom 1.
     void Fit2Viewport(bool fit);
     void Reset();
     int fitCalls() const { return m_fitCalls; }
@@ -128,9 +134,10 @@ public:
     bool IsTabSwitchOnPress() const { return m_tabSwitchOnPress; }
     void SetTabSwitchOnPress(bool on) { m_tabSwitchOnPress = on; }
 
-    // The zoom and the image point at the viewport's centre.
-    double GetImageZoom() const { return m_zoom; }
-    DPoint GetImagePivot() const { return m_pivot; }
+    // The master's zoom and the image point at its centre (as last set while
+    // it has no image).
+    double GetImageZoom() const { return m_master->GetImageZoom(); }
+    DPoint GetImagePivot() const;
     void SetImagePivotZoom(const DPoint& pivot, double zoom, bool update);
 
 signals:
@@ -143,9 +150,12 @@ signals:
     void SplitDirectionChanged(int direction);
 
 private:
+    // The master's base image or size changed: a new image is placed once.
+    void PlaceNewImage();
+
     AbstractFilter* m_filter = nullptr;
     AbstractTool* m_tool = nullptr;
-    QWidget* m_viewportWidget;
+    GPU::GPUWidget* m_viewportWidget;
     GPU::FastViewport* m_master;
     GPU::FastViewport* m_slave;
     bool m_viewportShown = true;
@@ -163,8 +173,8 @@ private:
     int m_splitCalls = 0;
     int m_tabIndex = 0;
     bool m_tabSwitchOnPress = false;
-    double m_zoom = 1.0;
     DPoint m_pivot{0.0, 0.0};
+    ISize m_placedSize{0, 0};
 };
 
 } // namespace DataView

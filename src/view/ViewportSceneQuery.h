@@ -11,17 +11,15 @@
 
 namespace Zelvo {
 namespace GPU {
-namespace Viewport {
 class FastViewport;
-}
 
 class ViewportSceneQuery : public Document::ViewportQuery {
 public:
-    explicit ViewportSceneQuery(const Viewport::FastViewport& viewport) : m_viewport(viewport) {}
+    explicit ViewportSceneQuery(const FastViewport& viewport) : m_viewport(viewport) {}
     Document::ViewportSnapshot ViewportState() const override;
 
 private:
-    const Viewport::FastViewport& m_viewport;
+    const FastViewport& m_viewport;
 };
 
 } // namespace GPU

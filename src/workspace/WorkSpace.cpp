@@ -719,13 +719,14 @@ void WorkSpace::detachWindow() {
         master->SetEffectColor(m_effectColor);
         master->SetTransparencyGrid(m_grid);
         master->blockSignals(blocked);
-        for (const DataStorage::DataPyramid* source :
+        for (DataStorage::DataPyramid* source :
              {&m_sceneGraph->selection(), &m_sceneGraph->view(), &m_sceneGraph->composite()})
             if (master->IsConnected(source))
                 master->DisconnectDataSource(source);
         disconnect(this, nullptr, master, nullptr);
     }
     m_sceneGraph->SetImageViewport(nullptr);
+    m_viewportQuery.reset();
     window->SetNavigator(nullptr);
     m_window = nullptr;
 }
@@ -751,9 +752,10 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window) {
     if (master) {
         m_effectColor = master->GetEffectColor();
         m_grid = master->GetTransparencyGrid();
-        m_sceneGraph->SetImageViewport(master);
+        m_viewportQuery.reset(new GPU::ViewportSceneQuery(*master));
+        m_sceneGraph->SetImageViewport(m_viewportQuery.get());
         m_sceneGraph->Validate(Detail::kSGFullNow);
-        const DataStorage::DataPyramid& composite = m_sceneGraph->composite();
+        DataStorage::DataPyramid& composite = m_sceneGraph->composite();
         const QSize size = composite.size();
         master->ConnectDataSource(&composite, GPU::DRect(0, 0, size.width(), size.height()), 0, true, 1.0);
         if (m_document) {
@@ -781,7 +783,7 @@ void WorkSpace::SetViewportWidget(QWidget* widget) {
         return;
     if (m_navigator) {
         if (GPU::FastViewport* viewport = m_navigator->findChild<GPU::FastViewport*>()) {
-            for (const DataStorage::DataPyramid* source : {&m_overlay, &m_sceneGraph->composite()})
+            for (DataStorage::DataPyramid* source : {&m_overlay, &m_sceneGraph->composite()})
                 if (viewport->IsConnected(source))
                     viewport->DisconnectDataSource(source);
             disconnect(this, nullptr, viewport, nullptr);
@@ -795,7 +797,7 @@ void WorkSpace::SetViewportWidget(QWidget* widget) {
         return;
     if (GPU::FastViewport* viewport = m_navigator->findChild<GPU::FastViewport*>()) {
         m_sceneGraph->Validate(Detail::kSGFullNow);
-        const DataStorage::DataPyramid& composite = m_sceneGraph->composite();
+        DataStorage::DataPyramid& composite = m_sceneGraph->composite();
         const QSize size = composite.size();
         viewport->ConnectDataSource(&composite, GPU::DRect(0, 0, size.width(), size.height()), 0, true, 1.0);
         if (!m_overlay.changedRegion().isEmpty()) {

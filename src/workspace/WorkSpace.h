@@ -21,6 +21,7 @@
 #include "pixel/base/RefCounted.h"
 #include "pixel/base/Tagged.h"
 #include "view/ImageWindow.h"
+#include "view/ViewportSceneQuery.h"
 #include "view/ViewTools.h"
 
 #include <QObject>
@@ -233,12 +234,14 @@ private:
     std::uint32_t m_viewChannels = 0;
     std::uint32_t m_overlayKind = 8;
     std::uint32_t m_viewCode = 4;
-    GPU::TransparencyGrid m_grid;
+    GPU::sEffectScheme m_grid;
     QColor m_effectColor;
     WorkSpaceFilter::ptr_t m_filter;
     GuideToolWS m_guideTool;
     QThread::Priority m_sceneGraphPriority;
     std::unique_ptr<Detail::cSceneGraph> m_sceneGraph;
+    // What the scene graph reads of the attached window's master viewport.
+    std::unique_ptr<GPU::ViewportSceneQuery> m_viewportQuery;
     std::unique_ptr<Detail::ThumbnailThread> m_thumbnails;
     RenderContext m_renderContext;
 };

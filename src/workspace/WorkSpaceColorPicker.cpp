@@ -26,7 +26,8 @@ bool pointOverImage(DataView::ImageWindow* window, const QSize& imageSize, const
     if (!window || !window->ViewportAt(global))
         return false;
     GPU::FastViewport* viewport = window->GetMasterViewport();
-    const QRectF image = viewport->MapRectFromImage(GPU::DRect(0, 0, imageSize.width(), imageSize.height()));
+    const GPU::DRect mapped = viewport->MapRectFromImage(GPU::DRect(0, 0, imageSize.width(), imageSize.height()));
+    const QRectF image(QPointF(mapped.left, mapped.top), QPointF(mapped.right, mapped.bottom));
     const QRectF area = QRectF(viewport->GetLocalRect()).intersected(image);
     return area.contains(QPointF(viewport->MapFromGlobal(global)));
 }

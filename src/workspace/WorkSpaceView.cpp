@@ -85,7 +85,7 @@ void WorkSpace::ApplyEffectScheme() {
     if (!master)
         return;
     const std::uint32_t code = m_sceneGraph->ViewCode();
-    const DataStorage::DataPyramid& view = m_sceneGraph->view();
+    DataStorage::DataPyramid& view = m_sceneGraph->view();
     const int kind = drawKindOfViewCode(code);
     if (master->IsConnected(&view)) {
         master->SetSourceKind(&view, kind, false);
@@ -103,7 +103,7 @@ void WorkSpace::ApplyEffectScheme() {
 
 void WorkSpace::RefreshViewSources() {
     m_deferredViewWork &= ~std::uint32_t(kDeferFullRefresh | kDeferSelection);
-    const DataStorage::DataPyramid& composite = m_sceneGraph->composite();
+    DataStorage::DataPyramid& composite = m_sceneGraph->composite();
     if (m_sceneGraph->workingMode() == Detail::cSceneGraph::kModeComposite) {
         if (m_navigator && m_overlay.changedRegion().isEmpty()) {
             if (GPU::FastViewport* viewport = m_navigator->findChild<GPU::FastViewport*>())
@@ -134,7 +134,7 @@ void WorkSpace::RefreshSelectionOverlay() {
     GPU::FastViewport* master = m_window ? m_window->GetMasterViewport() : nullptr;
     if (!master)
         return;
-    const DataStorage::DataPyramid& selection = m_sceneGraph->selection();
+    DataStorage::DataPyramid& selection = m_sceneGraph->selection();
     const bool shown = m_document && m_document->GetChannelRecord(m_activeChannelId, false) &&
                        m_sceneGraph->workingMode() != Detail::cSceneGraph::kModeChannelRecord;
     if (shown) {

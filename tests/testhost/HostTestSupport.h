@@ -83,11 +83,11 @@ struct ProcessSetup {
     std::function<bool(pid_t)> whileRunning;
 };
 
-// A child that opens its window on the X display. The first window brings up
-// Mesa's software rasteriser, whose one-time set-up keeps a block it never
-// frees; the driver is unloaded before the leak check runs, so the frame
-// pointers end in a module nobody can name. A full unwind reaches the GL and
-// LLVM frames the leak suppressions name (only these children pay for it).
+// A child that opens its window on the X display. The window's view draws
+// with Mesa's software rasteriser; the window workers keep its driver loaded
+// until their leak check (see support/GLDriverPin.h), and the rasteriser
+// draws on the calling thread and keeps no shader cache, so that no driver
+// thread is still at work while the leak checker stops the threads.
 // Without a session bus, Qt's D-Bus thread would have libdbus fork a bus
 // launcher while other threads allocate; a child forked in the middle of an
 // allocation can hang on the sanitizer's locks. An address that fails at once
@@ -95,11 +95,8 @@ struct ProcessSetup {
 inline void onRealDisplay(ProcessSetup& setup) {
     setup.env["QT_QPA_PLATFORM"] = "";
     setup.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/session-bus";
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string options = asan ? asan : "";
-    if (!options.empty())
-        options += ':';
-    setup.env["ASAN_OPTIONS"] = options + "fast_unwind_on_malloc=0";
+    setup.env["LP_NUM_THREADS"] = "0";
+    setup.env["MESA_SHADER_CACHE_DISABLE"] = "true";
 }
 
 inline ProcessResult runProcess(const ProcessSetup& setup) {

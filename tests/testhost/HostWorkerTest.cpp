@@ -18,15 +18,19 @@
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/ProcessEntry.h"
 #include "filters/fastVexlor/FastVxlCore.h"
+#include "support/GLDriverPin.h"
 #include "support/PhotoPlanes.h"
 
 #include <QImageWriter>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #ifdef VEXLOR_WORKER_PATH
@@ -272,6 +276,9 @@ std::function<int(int, char**)> windowWorker(bool apply) {
         ::unsetenv("QT_QPA_PLATFORM");
         ::unsetenv("ZELVO_NONINTERACTIVE");
         Zelvo::Glue::setEntryPoint(0, Zelvo::slave_ENTRYPOINT);
+        ::setenv("LP_NUM_THREADS", "0", 1);
+        ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        TestSupport::pinGLDriversAtExit();
         PluginUI::setTestHook([apply](PluginUI& ui) {
             if (apply)
                 ui.apply();
@@ -315,19 +322,20 @@ protected:
     // variable names; then checks that the written image equals the headless
     // mode 1 run and answers the report's lines. An empty answer with a
     // failure (or a skip) recorded when something on the way went wrong.
-    QStringList shownReportThenHeadless(double left, double top, const char* reportVariable) {
+    QStringList shownReportThenHeadless(double left, double top, const char* reportVariable,
+                                        const QSize& crop = QSize(160, 120)) {
         const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
         if (photo.isNull()) {
             m_noPhoto = true;
             return {};
         }
         const std::string in = m_folder.file("crop.png");
-        const bool saved = photo.copy(int(photo.width() * left), int(photo.height() * top), 160, 120)
+        const bool saved = photo.copy(int(photo.width() * left), int(photo.height() * top), crop.width(), crop.height())
                                .convertToFormat(QImage::Format_RGB888)
                                .save(QString::fromStdString(in));
         EXPECT_TRUE(saved);
         if (!saved) return {};
-        const std::string report = m_folder.file("report.txt");
+        const std::string report = reportPath();
         ProcessSetup shown;
         shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
                       m_folder.file("shown.png")};
@@ -349,6 +357,9 @@ protected:
         EXPECT_EQ(a, b) << "Apply in the window writes the headless result";
         return QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+
+    std::string reportPath() const { return m_folder.file("report.txt"); }
+    std::string cropPath() const { return m_folder.file("crop.png"); }
 
     bool m_noPhoto = false;
     bool m_hadConfig = false;
@@ -517,6 +528,43 @@ TEST_F(HostWindow, TheModernApplyButtonIsARoundedFramedPanel) {
     EXPECT_EQ(grabbed[1], colours[1]) << "the panel is ButtonNormalColor";
     EXPECT_EQ(grabbed[3], colours[3]) << "the outline is ComboBoxFrameColor";
     EXPECT_NE(colours[1], colours[3]);
+}
+
+// Where the picture lies in the grab unchanged, pixel for pixel; (-1, -1)
+// when nowhere.
+QPoint findIn(const QImage& grabbed, const QImage& picture) {
+    const QImage g = grabbed.convertToFormat(QImage::Format_RGB32);
+    const QImage p = picture.convertToFormat(QImage::Format_RGB32);
+    const std::size_t rowBytes = std::size_t(p.width()) * 4;
+    for (int y = 0; y + p.height() <= g.height(); ++y)
+        for (int x = 0; x + p.width() <= g.width(); ++x) {
+            int row = 0;
+            while (row < p.height() &&
+                   std::memcmp(g.constScanLine(y + row) + std::size_t(x) * 4, p.constScanLine(row), rowBytes) == 0)
+                ++row;
+            if (row == p.height())
+                return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+
+// The window's image view on a 300 x 200 crop of the demo photograph: the
+// window, grabbed once the view has uploaded its tiles, shows the crop's
+// pixels unchanged (zoom 1, no colour change on the sRGB screen) inside the
+// view's black frame on its background; Apply writes what the headless run
+// writes.
+TEST_F(HostWindow, TheImageViewShowsThePhotographAsItIs) {
+    shownReportThenHeadless(1.0 / 4, 1.0 / 4, "VEXLOR_TEST_GRAB", QSize(300, 200));
+    ZELVO_SKIP_WITHOUT_PHOTO();
+    const QImage grabbed(QString::fromStdString(reportPath()), "PNG");
+    ASSERT_FALSE(grabbed.isNull()) << "no grab";
+    const QImage input(QString::fromStdString(cropPath()));
+    ASSERT_EQ(input.size(), QSize(300, 200));
+    const QPoint at = findIn(grabbed, input);
+    ASSERT_NE(at, QPoint(-1, -1)) << "the photograph is not in the window as it is";
+    EXPECT_EQ(grabbed.pixelColor(at.x() - 1, at.y() + 10), QColor(0, 0, 0));
+    EXPECT_EQ(grabbed.pixelColor(at.x() + input.width(), at.y() + 10), QColor(0, 0, 0));
+    EXPECT_EQ(grabbed.pixelColor(at.x() - 4, at.y() + 10), QColor(136, 136, 136)) << "the view's background";
 }
 
 // The window's mode combo box under ModernGray: its arrow is the image

@@ -1,7 +1,11 @@
-// The image window's filter calls in the window's order, the guideline text
-// form, and the viewport's record of its sources.
+// The image window's filter calls in the window's order, the placing of a
+// new image in its view and the guideline text form.
 
 #include "view/ImageWindow.h"
+
+#include "pixel/DataPyramid.h"
+#include "pixel/PixelPlane.h"
+#include "pixel/base/PixelFormat.h"
 
 #include "support/WidgetApplication.h"
 
@@ -11,7 +15,6 @@
 #include <vector>
 
 using namespace Zelvo::DataView;
-using Zelvo::GPU::FastViewport;
 
 namespace {
 
@@ -91,6 +94,51 @@ TEST(ImageWindow, SplitModeAndTabReachTheFilter) {
     window.SetFilter(nullptr);
 }
 
+// A new base image is placed once: at zoom 1 in the middle of the view
+// when it fits, fitted into the view on the zoom ladder when it does not;
+// the master's zoom changes are the window's.
+TEST(ImageWindow, ANewImageShowsAtZoomOneWhenItFitsAndFittedOtherwise) {
+    TestSupport::widgetApplication();
+    ImageWindow window;
+    window.resize(400, 300);
+    window.show();
+    Zelvo::GPU::FastViewport& viewport = *window.GetMasterViewport();
+    ASSERT_EQ(viewport.GetSize(), Zelvo::ISize(400, 300));
+    std::vector<double> zooms;
+    QObject::connect(&window, &ImageWindow::ImageZoomed, [&zooms](double zoom) { zooms.push_back(zoom); });
+    struct Row {
+        QSize image;
+        double zoom;
+        QPointF pan;
+    };
+    const Row rows[] = {
+        {QSize(100, 80), 1.0, QPointF(-150, -110)},
+        {QSize(1000, 600), 0.4, QPointF(0, -30)},
+        {QSize(400, 300), 1.0, QPointF(0, 0)},
+    };
+    const Zelvo::DataStorage::ChannelId rgb[] = {2, 3, 4};
+    const Zelvo::DataStorage::PixelFormat format(rgb, 3, -1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.image.width());
+        Zelvo::DataStorage::DataPyramid image{Zelvo::DataStorage::PixelPlane(format, row.image)};
+        viewport.ConnectDataSource(&image, Zelvo::GPU::DRect(0, 0, row.image.width(), row.image.height()), 0, true,
+                                   1.0);
+        EXPECT_EQ(viewport.GetImageZoom(), row.zoom);
+        EXPECT_EQ(viewport.Geometry().Pan(), row.pan);
+        EXPECT_EQ(window.GetImageZoom(), row.zoom);
+        EXPECT_EQ(window.GetImagePivot(), QPointF(row.image.width() / 2.0, row.image.height() / 2.0));
+        // Placed once: the user's zoom stays while the image does.
+        viewport.SetImagePivotScale(Zelvo::DPoint(10, 10), Zelvo::DPoint(2, 2), false);
+        viewport.UpdateBaseImage();
+        EXPECT_EQ(viewport.GetImageZoom(), 2.0);
+        viewport.DisconnectDataSource(&image);
+    }
+    // The last image comes in at the zoom the view had last (its pending
+    // view) and is placed at zoom 1.
+    EXPECT_EQ(zooms, (std::vector<double>{2.0, 0.4, 2.0, 1.0, 2.0}));
+    EXPECT_EQ(window.fitCalls(), 0);
+}
+
 TEST(PreviewRectTool, OnlyTheUsersMoveIsAnnounced) {
     TestSupport::widgetApplication();
     PreviewRectTool tool(1);
@@ -150,44 +198,4 @@ TEST(Guideline, TextFormRoundTripsAndRejectsMalformedParts) {
         EXPECT_EQ(out.fromString(QString::fromLatin1(row.text)), row.ok);
         EXPECT_EQ(out, Guideline(row.x, row.y, row.angle));
     }
-}
-
-TEST(FastViewport, RecordsSourcesAndBackgroundSettings) {
-    FastViewport viewport;
-    const auto* a = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x10);
-    const auto* b = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x20);
-    EXPECT_FALSE(viewport.IsConnected(a));
-    viewport.ConnectDataSource(a, {}, 0, true, 1.0);
-    viewport.ConnectDataSource(b, {}, 8, false, 0.5);
-    viewport.SetSourceKind(a, 5, false);
-    viewport.SetSourceChannels(a, 0x2004, false);
-    viewport.ShowDataSource(b, true, false);
-    ASSERT_NE(viewport.FindSource(a), nullptr);
-    EXPECT_EQ(viewport.FindSource(a)->kind, 5);
-    EXPECT_EQ(viewport.FindSource(a)->channels.mask(), 0x2004u);
-    EXPECT_TRUE(viewport.FindSource(b)->shown);
-    viewport.DisconnectDataSource(a);
-    EXPECT_FALSE(viewport.IsConnected(a));
-    EXPECT_TRUE(viewport.IsConnected(b));
-
-    // One base image is shown at a time; other kinds stay as they are.
-    const auto* c = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x30);
-    const auto* d = reinterpret_cast<const Zelvo::DataStorage::DataPyramid*>(0x40);
-    viewport.ConnectDataSource(c, {}, 0, true, 1.0);
-    viewport.ConnectDataSource(d, {}, 0, false, 1.0);
-    viewport.ShowDataSource(d, true, false);
-    EXPECT_TRUE(viewport.FindSource(d)->shown);
-    EXPECT_FALSE(viewport.FindSource(c)->shown);
-    EXPECT_TRUE(viewport.FindSource(b)->shown);
-    viewport.ShowDataSource(d, false, false);
-    EXPECT_FALSE(viewport.FindSource(c)->shown);
-
-    int changes = 0;
-    QObject::connect(&viewport, &FastViewport::EffectSchemeChanged, [&changes](int which) { changes += which; });
-    viewport.SetEffectColor(Qt::red);
-    Zelvo::GPU::TransparencyGrid grid{Qt::black, Qt::white, 4};
-    viewport.SetTransparencyGrid(grid);
-    EXPECT_EQ(viewport.GetEffectColor(), QColor(Qt::red));
-    EXPECT_EQ(viewport.GetTransparencyGrid(), grid);
-    EXPECT_EQ(changes, 4);
 }

@@ -13,7 +13,7 @@
 
 using Zelvo::DPoint;
 using Zelvo::GPU::ViewportSceneQuery;
-using Zelvo::GPU::Viewport::FastViewport;
+using Zelvo::GPU::FastViewport;
 
 TEST(ViewportSceneQuery, AnswersTheViewportsZoomAndUnclippedVisibleRect) {
     FastViewport viewport;

@@ -15,7 +15,8 @@ using namespace WorkSpaceTest;
 using Zelvo::DataView::ImageWindow;
 using Zelvo::Document::Detail::cSceneGraph;
 using Zelvo::GPU::FastViewport;
-using Zelvo::GPU::TransparencyGrid;
+using Zelvo::GPU::DrawItemWO;
+using TransparencyGrid = Zelvo::GPU::sEffectScheme;
 
 namespace {
 
@@ -83,13 +84,13 @@ TEST(WorkSpaceView, AttachingConnectsTheCompositeAndDetachingRestoresTheViewport
     ws.SetImageWindow(&window);
     ws.SetImageWindow(&window);
     EXPECT_EQ(window.connections(), 5);
-    const auto* source = viewport.FindSource(&ws.sceneGraph().composite());
+    DrawItemWO* source = viewport.FindItem(&ws.sceneGraph().composite());
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(source->kind, 0);
-    EXPECT_TRUE(source->shown);
-    EXPECT_EQ(source->opacity, 1.0);
-    EXPECT_EQ(source->channels.mask(), 0x201Cu);
-    EXPECT_EQ(viewport.sources().size(), 1u);
+    EXPECT_EQ(source->GetKind(), 0);
+    EXPECT_TRUE(source->IsVisible());
+    EXPECT_EQ(source->GetOpacity(), 1.0f);
+    EXPECT_EQ(source->GetChannelMask(), 0x201Cu);
+    EXPECT_EQ(viewport.Items().size(), 1u);
     EXPECT_EQ(window.GetRulersAndGuides()->GetContext(), &ws.guideTool());
 
     // The user's own change of the grid is kept; what the view drew over it is not.
@@ -99,7 +100,7 @@ TEST(WorkSpaceView, AttachingConnectsTheCompositeAndDetachingRestoresTheViewport
     ws.SetImageWindow(nullptr);
     EXPECT_EQ(viewport.GetEffectColor(), ownColour);
     EXPECT_EQ(viewport.GetTransparencyGrid(), userGrid);
-    EXPECT_TRUE(viewport.sources().empty());
+    EXPECT_TRUE(viewport.Items().empty());
     EXPECT_EQ(window.connections(), 0);
 }
 
@@ -127,7 +128,7 @@ TEST(WorkSpaceView, ChosenChannelsSurviveLayerChangesUntilTheColourModelChanges)
     EXPECT_EQ(ws.viewChannels(), 0x2004u);
     ws.GetCompositePyramid(2);
     ws.RefreshViewSources();
-    EXPECT_EQ(window.GetMasterViewport()->FindSource(&ws.sceneGraph().composite())->channels.mask(), 0x2004u);
+    EXPECT_EQ(window.GetMasterViewport()->FindItem(&ws.sceneGraph().composite())->GetChannelMask(), 0x2004u);
 
     // A CMYK document shows all its colours and alpha again.
     DocumentList cmyk;
@@ -175,10 +176,10 @@ TEST(WorkSpaceView, SingleChannelViewsDrawWithTheKindOfTheirViewCode) {
         ASSERT_EQ(ws.sceneGraph().workingMode(), std::uint32_t(cSceneGraph::kModeLayerChannel));
         setViewportSilently(viewport, Qt::yellow, TransparencyGrid{});
         ws.RefreshViewSources();
-        const auto* view = viewport.FindSource(&ws.sceneGraph().view());
+        DrawItemWO* view = viewport.FindItem(&ws.sceneGraph().view());
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->kind, row.kind);
-        EXPECT_TRUE(view->shown);
+        EXPECT_EQ(view->GetKind(), row.kind);
+        EXPECT_TRUE(view->IsVisible());
         EXPECT_EQ(ws.viewCode(), row.code);
         EXPECT_EQ(viewport.GetEffectColor(), ownColour);
     }
@@ -188,14 +189,14 @@ TEST(WorkSpaceView, SingleChannelViewsDrawWithTheKindOfTheirViewCode) {
     ws.sceneGraph().SetWorkingChannels(1u << kChannelSelection);
     ASSERT_EQ(ws.sceneGraph().workingMode(), std::uint32_t(cSceneGraph::kModeChannelRecord));
     ws.RefreshViewSources();
-    EXPECT_EQ(viewport.FindSource(&ws.sceneGraph().view())->kind, 6);
+    EXPECT_EQ(viewport.FindItem(&ws.sceneGraph().view())->GetKind(), 6);
     EXPECT_EQ(ws.viewCode(), std::uint32_t(cSceneGraph::kViewCodeSelection));
 
     // Back to the composite: the view is hidden, the composite shown.
     ws.sceneGraph().SetWorkingChannels(0x201C);
     ws.RefreshViewSources();
-    EXPECT_FALSE(viewport.FindSource(&ws.sceneGraph().view())->shown);
-    EXPECT_TRUE(viewport.FindSource(&ws.sceneGraph().composite())->shown);
+    EXPECT_FALSE(viewport.FindItem(&ws.sceneGraph().view())->IsVisible());
+    EXPECT_TRUE(viewport.FindItem(&ws.sceneGraph().composite())->IsVisible());
     EXPECT_EQ(ws.viewCode(), std::uint32_t(cSceneGraph::kViewCodeAlpha));
 }
 
@@ -203,27 +204,33 @@ TEST(WorkSpaceView, ColourPickerReadsTheCompositeUnderThePoint) {
     TestSupport::widgetApplication();
     ImageWindow window;
     FastViewport& viewport = *window.GetMasterViewport();
-    viewport.SetGlobalRect(QRect(100, 100, 200, 200));
-    viewport.SetImageZoom(2.0);
-    viewport.SetVisibleImageRect(Zelvo::GPU::DRect(0, 0, 100, 100));
+    window.setGeometry(100, 100, 200, 200);
+    window.show();
     WorkSpace ws(QThread::NormalPriority, false);
     ws.SetImageWindow(&window);
     PixelPlane::ptr_t plane = makeRgbPlane(50, 40);
     ws.SetDocument(documentFromPlane(plane), QString());
+    ws.sceneGraph().Validate(Zelvo::Document::Detail::kSGFullNow);
+    ASSERT_EQ(viewport.GetBaseImageSize(), Zelvo::ISize(50, 40));
+    ASSERT_EQ(viewport.GetSize(), Zelvo::ISize(200, 200));
+    ASSERT_EQ(viewport.MapFromGlobal(QPoint(100, 100)), QPoint(0, 0));
+    viewport.SetImagePivotScale(Zelvo::DPoint(25, 20), Zelvo::DPoint(2, 2), false);
     Zelvo::Document::WorkSpaceColorPiker picker(&ws);
 
-    // Image pixel (10, 5) is at viewport (20, 10), global (120, 110).
-    EXPECT_TRUE(picker.CanPickAt(QPoint(121, 111)));
-    const Zelvo::DataStorage::ColorExchange colour = picker.PickColor(QPoint(121, 111));
+    // At zoom 2 the 100 x 80 image sits in the middle of the 200 x 200
+    // viewport, from (50, 60): image pixel (10, 5) is at viewport (70, 70),
+    // global (170, 170).
+    EXPECT_TRUE(picker.CanPickAt(QPoint(171, 171)));
+    const Zelvo::DataStorage::ColorExchange colour = picker.PickColor(QPoint(171, 171));
     EXPECT_EQ(colour.model(), Zelvo::DataStorage::ColorExchange::ModelRGB);
     EXPECT_FLOAT_EQ(colour.component(0), sample16(*plane->channel(kChannelRed), 10, 5) / 65535.0f);
     EXPECT_FLOAT_EQ(colour.component(1), sample16(*plane->channel(kChannelGreen), 10, 5) / 65535.0f);
     EXPECT_FLOAT_EQ(colour.component(2), sample16(*plane->channel(kChannelBlue), 10, 5) / 65535.0f);
     EXPECT_FLOAT_EQ(colour.component(3), 1.0f);
 
-    // Outside the image (the viewport goes on to 200 x 200, the image ends at 100 x 80).
+    // In the viewport around the image, and outside the viewport.
     const Zelvo::DataStorage::ColorExchange empty;
-    for (const QPoint at : {QPoint(250, 150), QPoint(150, 250), QPoint(50, 50)}) {
+    for (const QPoint at : {QPoint(120, 120), QPoint(260, 200), QPoint(200, 110), QPoint(50, 50)}) {
         SCOPED_TRACE(at.x());
         EXPECT_FALSE(picker.CanPickAt(at));
         const auto outside = picker.PickColor(at);

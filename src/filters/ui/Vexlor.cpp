@@ -14,7 +14,7 @@
 #include "gui/style/Style.h"
 #include "gui/widgets/ToolPalette.h"
 #include "pixel/Rescale.h"
-#include "view/FastViewport.h"
+#include "view/viewport/FastViewport.h"
 #include "view/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 
@@ -287,7 +287,7 @@ void Vexlor::buildLevel(int level) {
 void Vexlor::connectLevel(GPU::FastViewport* viewport, int level, bool source) {
     if (!viewport)
         return;
-    const DataStorage::DataPyramid& pyramid = source ? sourcePyramids_[level] : resultPyramids_[level];
+    DataStorage::DataPyramid& pyramid = source ? sourcePyramids_[level] : resultPyramids_[level];
     if (!viewport->IsConnected(&pyramid))
         viewport->ConnectDataSource(&pyramid, levelRect(pyramid), 0, true, 1.0);
 }

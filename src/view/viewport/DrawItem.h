@@ -24,13 +24,7 @@ using DPoint = QPointF;
 namespace GPU {
 
 class ClipperItem;
-// The viewport sits in a namespace of its own until it takes the place of
-// the plain viewport of the view library; the draw items name it as
-// GPU::FastViewport either way.
-namespace Viewport {
 class FastViewport;
-}
-using Viewport::FastViewport;
 
 // A rectangle as doubles (left, top, right, bottom).
 using DRect = Detail::RectT<double>;

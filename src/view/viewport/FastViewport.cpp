@@ -22,7 +22,6 @@
 
 namespace Zelvo {
 namespace GPU {
-namespace Viewport {
 
 namespace {
 
@@ -97,7 +96,7 @@ FastViewport::~FastViewport() {
 
 // --- sources
 
-int FastViewport::IndexOf(QObject* source) const {
+int FastViewport::IndexOf(const QObject* source) const {
     if (!source)
         return -1;
     for (std::size_t i = 0; i < m_items.size(); ++i)
@@ -106,7 +105,7 @@ int FastViewport::IndexOf(QObject* source) const {
     return -1;
 }
 
-DrawItemWO* FastViewport::FindItem(DataStorage::DataPyramid* source) const {
+DrawItemWO* FastViewport::FindItem(const DataStorage::DataPyramid* source) const {
     const int i = IndexOf(source);
     return i < 0 ? nullptr : m_items[std::size_t(i)];
 }
@@ -222,7 +221,7 @@ void FastViewport::DisconnectDataSource(DataStorage::DataPyramid* source) {
     }
 }
 
-bool FastViewport::IsConnected(DataStorage::DataPyramid* source) {
+bool FastViewport::IsConnected(const DataStorage::DataPyramid* source) {
     if (!source) {
         qCWarning(lcDataView, "FastViewport::IsConnected(DataPyramid==nullptr)\n");
         return false;
@@ -993,6 +992,5 @@ void FastViewport::OnPaintGPU() {
     m_decorationEntries.clear();
 }
 
-} // namespace Viewport
 } // namespace GPU
 } // namespace Zelvo

@@ -50,8 +50,6 @@ struct sEffectScheme {
     bool operator!=(const sEffectScheme& o) const { return !(*this == o); }
 };
 
-namespace Viewport {
-
 class FastViewport : public QObject {
     Q_OBJECT
 public:
@@ -91,14 +89,14 @@ public:
     // behind its group, shown or hidden.
     void ConnectDataSource(DataStorage::DataPyramid* source, const DRect& rect, int kind, bool show, double opacity);
     void DisconnectDataSource(DataStorage::DataPyramid* source);
-    bool IsConnected(DataStorage::DataPyramid* source);
+    bool IsConnected(const DataStorage::DataPyramid* source);
     void ShowDataSource(DataStorage::DataPyramid* source, bool show, bool repaint);
     void SetSourceKind(DataStorage::DataPyramid* source, int kind, bool repaint);
     void SetSourceChannels(DataStorage::DataPyramid* source, unsigned int mask, bool repaint);
     ISize GetBaseImageSize() const;
     DRect GetSelectionBounds();
     // The item of a connected source, null otherwise.
-    DrawItemWO* FindItem(DataStorage::DataPyramid* source) const;
+    DrawItemWO* FindItem(const DataStorage::DataPyramid* source) const;
     const std::vector<DrawItemWO*>& Items() const { return m_items; }
 
     // --- decorations
@@ -134,13 +132,15 @@ public:
     ISize GetSize() const { return ISize(m_rect.width(), m_rect.height()); }
     QRect GetLocalRect() const { return QRect(0, 0, m_rect.width(), m_rect.height()); }
     DPoint GetScaledImageSize() const { return m_geometry.GetScaledImageSize(); }
-    DPoint MapPointFromImage(const DPoint& p, DataStorage::DataPyramid* source) const;
-    QPoint MapPointToImage(const QPoint& p, DataStorage::DataPyramid* source) const;
-    DPoint MapPointToImage(const DPoint& p, DataStorage::DataPyramid* source) const;
-    DRect MapRectFromImageExact(const DRect& r, DataStorage::DataPyramid* source) const;
-    DRect MapRectFromImage(const DRect& r, DataStorage::DataPyramid* source) const;
-    Detail::RectT<int> MapRectFromImage(const Detail::RectT<int>& r, DataStorage::DataPyramid* source) const;
-    DRect MapRectToImage(const DRect& r, DataStorage::DataPyramid* source) const;
+    // Mappings between the viewport and a source's pixels; without a source,
+    // the base image's.
+    DPoint MapPointFromImage(const DPoint& p, DataStorage::DataPyramid* source = nullptr) const;
+    QPoint MapPointToImage(const QPoint& p, DataStorage::DataPyramid* source = nullptr) const;
+    DPoint MapPointToImage(const DPoint& p, DataStorage::DataPyramid* source = nullptr) const;
+    DRect MapRectFromImageExact(const DRect& r, DataStorage::DataPyramid* source = nullptr) const;
+    DRect MapRectFromImage(const DRect& r, DataStorage::DataPyramid* source = nullptr) const;
+    Detail::RectT<int> MapRectFromImage(const Detail::RectT<int>& r, DataStorage::DataPyramid* source = nullptr) const;
+    DRect MapRectToImage(const DRect& r, DataStorage::DataPyramid* source = nullptr) const;
     DRect GetVisibleImageRect(DataStorage::DataPyramid* source, bool clip) const;
     DPoint ScaleToImage(const DPoint& d) const { return m_geometry.ScaleToImage(d); }
     DAffineTransform GetImageTransform(DataStorage::DataPyramid* source) const;
@@ -215,7 +215,7 @@ private:
         bool matches = false;
     };
 
-    int IndexOf(QObject* source) const;
+    int IndexOf(const QObject* source) const;
     DrawItemWO* VisibleBase() const;
     DPoint OffsetOf(DataStorage::DataPyramid* source) const;
     std::size_t PositionByGroup(int kind, bool after) const;
@@ -262,6 +262,5 @@ private:
     sSchemeTexture m_schemes[kSchemeSlots];
 };
 
-} // namespace Viewport
 } // namespace GPU
 } // namespace Zelvo

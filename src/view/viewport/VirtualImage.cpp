@@ -55,6 +55,7 @@ void VirtualImage::ApplyOffsetRule() {
 bool VirtualImage::TestPaint(FastViewport* viewport, Detail::RectRegion& region, const Detail::RectT<int>& paintRect,
                              bool, int*) {
     m_covered = Detail::RectT<int>();
+    m_pending = 0;
     if (!m_visible || !m_source || m_source->levels() == 0 || !viewport)
         return false;
     const DRect visible = viewport->GetVisibleImageRect(m_source, true);
@@ -94,9 +95,8 @@ bool VirtualImage::TestPaint(FastViewport* viewport, Detail::RectRegion& region,
     }
     const unsigned magKind =
         (m_source->filterWord() & DataStorage::DataPyramid::kFilterLinearMagnification) ? kFilterLinear : kFilterNearest;
-    const std::int32_t pending =
-        m_grid.UpdateTiles(window, level, scale, transform, minKind, magKind, m_kind != kItemBaseImage);
-    if (pending != 0)
+    m_pending = m_grid.UpdateTiles(window, level, scale, transform, minKind, magKind, m_kind != kItemBaseImage);
+    if (m_pending != 0)
         viewport->Repaint(1);
 
     // The covered rectangle: the level rectangle before clamping, mapped.

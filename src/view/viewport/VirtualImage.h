@@ -45,6 +45,8 @@ public:
     // The viewport rectangle covered in the current frame.
     const Detail::RectT<int>& CoveredRect() const { return m_covered; }
     cTextureGrid& Grid() { return m_grid; }
+    // The tiles the last frame left to upload (its per-frame budget ran out).
+    std::int32_t PendingUploads() const { return m_pending; }
 
 private:
     // A base image sits at the origin of the view.
@@ -58,6 +60,7 @@ private:
     cTextureGrid m_grid;
     bool m_visible = true;
     Detail::RectT<int> m_covered;
+    std::int32_t m_pending = 0;
 };
 
 } // namespace GPU

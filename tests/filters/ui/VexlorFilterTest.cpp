@@ -17,7 +17,7 @@
 #include "gui/presets/PresetsPanelUI.h"
 #include "gui/widgets/ZelvoParam.h"
 #include "pixel/Rescale.h"
-#include "view/FastViewport.h"
+#include "view/viewport/FastViewport.h"
 #include "view/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 
@@ -398,15 +398,15 @@ TEST(VexlorFrame, AttachingSetsUpBeforeAndAfterAndDetachingRestores) {
     EXPECT_TRUE(h.window.IsTabSwitchOnPress());
     EXPECT_EQ(h.window.GetTool(), nullptr);
     EXPECT_EQ(h.window.resetCalls(), 1);
-    const Zelvo::GPU::ViewportSource* source = h.window.GetSlaveViewport()->FindSource(&h.filter->sourcePyramid(0));
+    Zelvo::GPU::DrawItemWO* source = h.window.GetSlaveViewport()->FindItem(&h.filter->sourcePyramid(0));
     ASSERT_NE(source, nullptr);
-    EXPECT_TRUE(source->shown);
-    const Zelvo::GPU::ViewportSource* result = h.window.GetMasterViewport()->FindSource(&h.filter->resultPyramid(0));
+    EXPECT_TRUE(source->IsVisible());
+    Zelvo::GPU::DrawItemWO* result = h.window.GetMasterViewport()->FindItem(&h.filter->resultPyramid(0));
     ASSERT_NE(result, nullptr);
     // Tab 1 shows the source in the filter's viewport, tab 0 the result.
-    EXPECT_FALSE(result->shown);
+    EXPECT_FALSE(result->IsVisible());
     h.window.SetSplitTabbedIndex(0, true);
-    EXPECT_TRUE(h.window.GetMasterViewport()->FindSource(&h.filter->resultPyramid(0))->shown);
+    EXPECT_TRUE(h.window.GetMasterViewport()->FindItem(&h.filter->resultPyramid(0))->IsVisible());
     ASSERT_TRUE(h.settle());
 
     // The filter's own tool does not stay in the window it leaves.

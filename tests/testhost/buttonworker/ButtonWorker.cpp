@@ -27,8 +27,15 @@
 // mode combo with the keyboard, then VEXLOR_TEST_ROW ("objectName=value")
 // is typed into that row's spin box and confirmed with Return; a mode or a
 // row the window does not have ends the worker with a line on stderr and
-// exit code 3. Lets the tests drive
-// vexlor-host --show as a program.
+// exit code 3. With VEXLOR_TEST_GRAB naming a file, it then brings the
+// image view up to date with the document, waits for a frame after which no
+// image has tiles left to upload, and writes there the window as the X
+// display shows it (PNG); a view that does not settle within 30 s ends the
+// worker like a missing mode. Lets the tests drive vexlor-host --show as a
+// program.
+//
+// Mesa's driver stays loaded until the leak check at exit, so that the
+// checker still reaches the blocks it keeps (support/GLDriverPin.h).
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/ProcessEntry.h"
@@ -39,9 +46,18 @@
 #include "gui/style/Style.h"
 #include "gui/style/ZelvoStyle.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
+#include "view/ImageWindow.h"
+#include "view/opengl/GPUWidget.h"
+#include "view/viewport/FastViewport.h"
+#include "view/viewport/VirtualImage.h"
+
+#include "support/GLDriverPin.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QWindow>
 #include <QPainter>
 #include <QStyleOption>
 #include <QCoreApplication>
@@ -244,9 +260,53 @@ void typeRow(PluginUI& ui, const std::string& row) {
     QCoreApplication::processEvents();
 }
 
+// Whether every image item of the viewport had all its tiles uploaded in
+// the last frame, with a base image shown and no full redraw owed.
+bool viewportSettled(Zelvo::GPU::FastViewport& viewport) {
+    if (viewport.GetBaseImageSize().isEmpty() || viewport.FullRedrawPending() || viewport.TimerRunning())
+        return false;
+    for (Zelvo::GPU::DrawItemWO* item : viewport.Items())
+        if (auto* image = dynamic_cast<Zelvo::GPU::VirtualImage*>(item))
+            if (image->IsVisible() && image->PendingUploads() != 0)
+                return false;
+    return true;
+}
+
+void grabWhenDrawn(PluginUI& ui, const char* path) {
+    auto* window = ui.findChild<Zelvo::DataView::ImageWindow*>(QStringLiteral("mainView"));
+    if (!window || !window->GetGPUWidget()) failDriving("no image window in the window");
+    Zelvo::GPU::GPUWidget* widget = window->GetGPUWidget();
+    Zelvo::GPU::FastViewport& viewport = *window->GetMasterViewport();
+    // What the scene graph still owes the view reaches it now.
+    ui.workSpace().sceneGraph().Validate(Zelvo::Document::Detail::kSGFullNow);
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(widget, &Zelvo::GPU::GPUWidget::TestPaintGPU, [&frames](bool, int*, int*) { ++frames; });
+    widget->RequestUpdate();
+    // Settled after a frame, and still so after the next round of events
+    // without another frame.
+    int settledAt = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (frames == 0 || !widget->HasContext() || !viewportSettled(viewport)) {
+            settledAt = -1;
+            continue;
+        }
+        if (settledAt == frames) break;
+        settledAt = frames;
+    }
+    QObject::disconnect(counting);
+    if (settledAt != frames || frames == 0) failDriving("the image view did not settle");
+    const QPixmap shot = ui.windowHandle()->screen()->grabWindow(ui.winId());
+    if (!shot.save(QString::fromLocal8Bit(path), "PNG")) failDriving("cannot write the grab");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    TestSupport::pinGLDriversAtExit();
     Zelvo::Glue::setEntryPoint(0, Zelvo::slave_ENTRYPOINT);
     const char* button = std::getenv("VEXLOR_TEST_BUTTON");
     const std::string which = button ? button : "";
@@ -265,13 +325,15 @@ int main(int argc, char** argv) {
     const char* rowVariable = std::getenv("VEXLOR_TEST_ROW");
     const std::string mode = modeVariable ? modeVariable : "";
     const std::string row = rowVariable ? rowVariable : "";
-    PluginUI::setTestHook([which, report, skin, panel, combo, mode, row](PluginUI& ui) {
+    const char* grab = std::getenv("VEXLOR_TEST_GRAB");
+    PluginUI::setTestHook([which, report, skin, panel, combo, mode, row, grab](PluginUI& ui) {
         if (!mode.empty()) chooseMode(ui, mode);
         if (!row.empty()) typeRow(ui, row);
         if (combo && *combo) reportCombo(ui, combo);
         if (panel && *panel) reportPanel(ui, panel);
         if (report && *report) reportStyles(ui, report);
         if (skin && *skin) reportSkin(ui, skin);
+        if (grab && *grab) grabWhenDrawn(ui, grab);
         if (which == "apply")
             ui.apply();
         else if (which == "cancel")
