@@ -20,12 +20,15 @@ build-test: deps
 
 # -noreset: an X server resets when its last client leaves, and a test that
 # connects during the reset is refused ("could not connect to display"); with
-# many short test processes that moment comes often.
+# many short test processes that moment comes often. A run whose only
+# failures are the leak checker's own crashes at exit runs those tests once
+# more (scripts/rerun-tracer-crashes).
 test: build-test
 	cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --output-on-failure -j $(JOBS) --timeout 600
+	  sh -c 'xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --output-on-failure -j $(JOBS) --timeout 600 || \
+	    $(CURDIR)/scripts/rerun-tracer-crashes'
 
 build-release: deps
 	cmake -S . -B $(REL_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZELVO_BUILD_TESTS=OFF
