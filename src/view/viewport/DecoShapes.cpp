@@ -315,15 +315,18 @@ void cShapeArea::UpdateVertices() {
     if (!m_filled) {
         const double dx = double(c[1][0]) - c[0][0], dy = double(c[1][1]) - c[0][1];
         const int angle = (dx == 0 && dy == 0) ? 0 : int(std::round(std::atan2(dy, dx) * 180.0 / M_PI));
-        // Pulls the far side of each edge in by one pixel along the edge's
-        // direction, so that the outline covers the pixels of the rectangle.
+        // Pulls the far side of each edge in by one pixel, so that the
+        // outline runs through the rectangle's edge pixels. The angle is
+        // measured with y pointing down: a quarter turn clockwise on the
+        // screen is +90 degrees, and the corner that lies at the far right
+        // and bottom moves round accordingly.
         int a, b, both;  // corner losing x, corner losing x and y, corner losing y
         if (angle >= 0 && angle <= 89) {
             a = 1; both = 2; b = 3;
         } else if (angle >= 90 && angle <= 179) {
-            a = 2; both = 3; b = 0;
-        } else if (angle >= -90 && angle <= -1) {
             a = 0; both = 1; b = 2;
+        } else if (angle >= -90 && angle <= -1) {
+            a = 2; both = 3; b = 0;
         } else {
             a = 3; both = 0; b = 1;
         }
