@@ -36,6 +36,12 @@ void SelectionDI::SetVisible(bool visible) {
     m_visible = visible;
 }
 
+IRect SelectionDI::RoundedVisiblePart(const DRect& visible, const IRect& level) {
+    const IRect part(roundAway(visible.left), roundAway(visible.top), roundAway(visible.right),
+                     roundAway(visible.bottom));
+    return part.isEmpty() ? part : part.intersected(level);
+}
+
 bool SelectionDI::TestPaint(FastViewport* viewport, Detail::RectRegion& region, const IRect& paintRect, bool,
                             int* requests) {
     auto erase = [&] { return m_outline.FlushRepaint(region, paintRect); };
@@ -43,11 +49,11 @@ bool SelectionDI::TestPaint(FastViewport* viewport, Detail::RectRegion& region, 
         return erase();
     m_pending = true;
     const DRect visible = viewport->GetVisibleImageRect(m_source, true);
-    if (visible.isEmpty() || !m_outline.RebuildFromPyramid(*m_source))
+    // A traced outline answers true until it is dirty again: no chain still
+    // means nothing to draw.
+    if (visible.isEmpty() || !m_outline.RebuildFromPyramid(*m_source) || m_outline.Chains().empty())
         return erase();
-    IRect part(roundAway(visible.left), roundAway(visible.top), roundAway(visible.right), roundAway(visible.bottom));
-    if (!part.isEmpty())
-        part = part.intersected(m_source->level(0).rect());
+    const IRect part = RoundedVisiblePart(visible, m_source->level(0).rect());
     if (part.isEmpty())
         return erase();
     const DPoint scale = viewport->GetImageScale();

@@ -49,6 +49,10 @@ public:
     // The selected area in the source's pixels; empty while nothing is traced.
     DRect GetBounds() const { return m_outline.Bounds(); }
 
+    // The visible part of the source (image pixels) rounded to whole pixels,
+    // half away from zero, and when not empty cut to the source's level 0.
+    static Detail::RectT<int> RoundedVisiblePart(const DRect& visible, const Detail::RectT<int>& level);
+
     bool IsPending() const { return m_pending; }
     cSelectionOutline& Outline() { return m_outline; }
 
