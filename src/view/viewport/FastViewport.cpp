@@ -1051,7 +1051,9 @@ void FastViewport::RebuildLabel() {
     }
     const QFontMetrics metrics(m_labelStyle.font);
     const QSize text = metrics.size(0, m_labelText);
-    if (text.width() <= 0 && text.height() <= 0) {
+    // A text without extent (also the empty one, which measures 0 by the
+    // line height) shows nothing.
+    if (text.width() <= 0 || text.height() <= 0) {
         m_label.SetVisible(false);
         return;
     }
