@@ -1059,6 +1059,11 @@ void FastViewport::RebuildLabel() {
     }
     const int w = std::max(text.width(), 0) + 2 * kGlowBorder, h = std::max(text.height(), 0) + 2 * kGlowBorder;
     QImage image(w, h, QImage::Format_ARGB32);
+    if (image.isNull()) {
+        qCWarning(lcDataView, "Caption of %dx%d pixels could not be allocated\n", w, h);
+        m_label.SetVisible(false);
+        return;
+    }
     image.fill(0);
     {
         QPainter painter(&image);
