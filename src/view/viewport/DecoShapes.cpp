@@ -26,7 +26,9 @@ namespace {
 constexpr double kWiden = double(1e-5f);
 constexpr std::uint32_t kShownChannels = 0x1FFFEu;
 
-float roundedFloat(double v) { return float(std::round(v)); }
+float roundedFloat(double v) {
+    return float(std::round(v));
+}
 
 bool meets(const Detail::RectRegion& region, const IRect& r) {
     for (const IRect& q : region)
@@ -40,7 +42,9 @@ double sideOf(const DPoint& a, const DPoint& b, const DPoint& q) {
     return (b.x() - a.x()) * (q.y() - a.y()) - (b.y() - a.y()) * (q.x() - a.x());
 }
 
-double lineTolerance(double width) { return std::max(width / 2 + cDecoShape::kLineSlack, cDecoShape::kHitSlack); }
+double lineTolerance(double width) {
+    return std::max(width / 2 + cDecoShape::kLineSlack, cDecoShape::kHitSlack);
+}
 
 // The default profile of a plane's colour class, or none.
 CMM::cProfile::ptr_t defaultProfileOf(const DataStorage::PixelPlane& plane) {
@@ -62,8 +66,12 @@ CMM::cProfile::ptr_t defaultProfileOf(const DataStorage::PixelPlane& plane) {
     return name.isEmpty() ? CMM::cProfile::ptr_t() : DataStorage::cManagerCMM_Profile::Instance()->GetProfile(name);
 }
 
-std::int32_t floorDiv(std::int32_t v, std::int32_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
-std::int32_t ceilDiv(std::int32_t v, std::int32_t d) { return v >= 0 ? (v + d - 1) / d : -((-v) / d); }
+std::int32_t floorDiv(std::int32_t v, std::int32_t d) {
+    return v >= 0 ? v / d : -((-v + d - 1) / d);
+}
+std::int32_t ceilDiv(std::int32_t v, std::int32_t d) {
+    return v >= 0 ? (v + d - 1) / d : -((-v) / d);
+}
 
 } // namespace
 
@@ -148,7 +156,9 @@ cShapeDots::cShapeDots(Decoration* owner, const DPoint* points, int count, bool 
         m_points.assign(points, points + count);
 }
 
-DRect cShapeDots::GetBounds() const { return m_visible ? pointBounds(m_points, m_width) : DRect(); }
+DRect cShapeDots::GetBounds() const {
+    return m_visible ? pointBounds(m_points, m_width) : DRect();
+}
 
 void cShapeDots::HitTest(const DPoint& p, bool, std::vector<int>& ids) const {
     if (!Testable())
@@ -238,7 +248,9 @@ void cShapeLines::SetPoints(const DPoint* points, int count) {
         m_points.assign(points, points + count);
 }
 
-DRect cShapeLines::GetBounds() const { return m_visible ? pointBounds(m_points, m_width) : DRect(); }
+DRect cShapeLines::GetBounds() const {
+    return m_visible ? pointBounds(m_points, m_width) : DRect();
+}
 
 void cShapeLines::HitTest(const DPoint& p, bool, std::vector<int>& ids) const {
     if (!Testable() || m_points.size() < 2)
@@ -320,15 +332,23 @@ void cShapeArea::UpdateVertices() {
         // measured with y pointing down: a quarter turn clockwise on the
         // screen is +90 degrees, and the corner that lies at the far right
         // and bottom moves round accordingly.
-        int a, b, both;  // corner losing x, corner losing x and y, corner losing y
+        int a, b, both; // corner losing x, corner losing x and y, corner losing y
         if (angle >= 0 && angle <= 89) {
-            a = 1; both = 2; b = 3;
+            a = 1;
+            both = 2;
+            b = 3;
         } else if (angle >= 90 && angle <= 179) {
-            a = 0; both = 1; b = 2;
+            a = 0;
+            both = 1;
+            b = 2;
         } else if (angle >= -90 && angle <= -1) {
-            a = 2; both = 3; b = 0;
+            a = 2;
+            both = 3;
+            b = 0;
         } else {
-            a = 3; both = 0; b = 1;
+            a = 3;
+            both = 0;
+            b = 1;
         }
         c[a][0] -= 1;
         c[both][0] -= 1;
@@ -473,9 +493,11 @@ void cShapeImage::SetImage(const DataStorage::PixelPlane& image, const IRect& so
         const DataStorage::ChannelSet mask(kShownChannels);
         std::unique_ptr<DataStorage::DataPyramid> part;
         if (image.palette())
-            part = std::make_unique<DataStorage::DataPyramid>(image.palette(), QSize(clipped.width(), clipped.height()), profile);
+            part = std::make_unique<DataStorage::DataPyramid>(image.palette(), QSize(clipped.width(), clipped.height()),
+                                                              profile);
         else
-            part = std::make_unique<DataStorage::DataPyramid>(image.pixelFormat(mask), QSize(clipped.width(), clipped.height()), profile);
+            part = std::make_unique<DataStorage::DataPyramid>(image.pixelFormat(mask),
+                                                              QSize(clipped.width(), clipped.height()), profile);
         DataStorage::copyData(*part, image, mask, clipped, IPoint(0, 0));
         return part;
     };

@@ -198,8 +198,8 @@ public:
     // A sweep at least this large is a full ellipse for hit tests.
     static constexpr double kFullSweep = 6.233185307179586;
 
-    cShapePie(Decoration* owner, const DPoint& centre, bool filled, bool visible, int id, double radius,
-              double ratio, double start, double end, const sShapeDefaults& defaults);
+    cShapePie(Decoration* owner, const DPoint& centre, bool filled, bool visible, int id, double radius, double ratio,
+              double start, double end, const sShapeDefaults& defaults);
     int GetType() const override { return kShapePie; }
     DRect GetBounds() const override;
     void HitTest(const DPoint& point, bool borderOnly, std::vector<int>& ids) const override;

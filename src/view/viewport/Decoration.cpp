@@ -16,16 +16,24 @@ using IRect = Detail::RectT<int>;
 namespace {
 
 // Rounds down to a multiple of 8 (towards minus infinity).
-int grainDown(int v) { return v >= 0 ? v / 8 * 8 : -((-v + 7) / 8) * 8; }
+int grainDown(int v) {
+    return v >= 0 ? v / 8 * 8 : -((-v + 7) / 8) * 8;
+}
 
-int floorInt(double v) { return ViewPoints::truncated(std::floor(v)); }
-int ceilInt(double v) { return ViewPoints::truncated(std::ceil(v)); }
+int floorInt(double v) {
+    return ViewPoints::truncated(std::floor(v));
+}
+int ceilInt(double v) {
+    return ViewPoints::truncated(std::ceil(v));
+}
 
 } // namespace
 
 Decoration::Decoration(QObject* parent) : QObject(parent) {}
 
-Decoration::~Decoration() { DeleteShapes(); }
+Decoration::~Decoration() {
+    DeleteShapes();
+}
 
 void Decoration::DeleteShapes() {
     for (cDecoShape* shape : m_shapes)
@@ -70,7 +78,9 @@ void Decoration::RecalcBounds() {
     ComputeBounds();
 }
 
-void Decoration::BeginUpdate() { m_flags |= kBatchOpen; }
+void Decoration::BeginUpdate() {
+    m_flags |= kBatchOpen;
+}
 
 void Decoration::EndUpdate() {
     m_flags &= ~std::uint32_t(kBatchOpen | kHasVisibleShapes);

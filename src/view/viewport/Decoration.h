@@ -29,13 +29,13 @@ class Decoration : public QObject, public DrawItemGPU {
     Q_OBJECT
 public:
     enum Flag : std::uint32_t {
-        kConnected = 1u << 0,         // set by the viewport that holds it
-        kLayoutPending = 1u << 1,     // set by Init, cleared by RecalcBounds
-        kBatchOpen = 1u << 2,         // between BeginUpdate and EndUpdate
+        kConnected = 1u << 0,     // set by the viewport that holds it
+        kLayoutPending = 1u << 1, // set by Init, cleared by RecalcBounds
+        kBatchOpen = 1u << 2,     // between BeginUpdate and EndUpdate
         kVisible = 1u << 3,
-        kHasVisibleShapes = 1u << 4,  // visible and some shape is visible
-        kMappedStale = 1u << 5,       // mapped bounds (and, for EndUpdate, bounds) to recompute
-        kGeometryStale = 1u << 6,     // shape vertices and image textures to recompute
+        kHasVisibleShapes = 1u << 4, // visible and some shape is visible
+        kMappedStale = 1u << 5,      // mapped bounds (and, for EndUpdate, bounds) to recompute
+        kGeometryStale = 1u << 6,    // shape vertices and image textures to recompute
     };
     static constexpr std::uint32_t kConstructedFlags = kVisible | kMappedStale | kGeometryStale;
     // A stipple of solid lines, repeat factor 1.

@@ -9,8 +9,8 @@
 #include "cmm/Managers.h"
 #include "cmm/screen/ScreenProfile.h"
 #include "gui/style/Palette.h"
-#include "pixel/ImageBridge.h"
 #include "pixel/DataPyramid.h"
+#include "pixel/ImageBridge.h"
 #include "pixel/base/RectRegion.h"
 #include "processing/ApplyProcessing.h"
 
@@ -18,8 +18,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLoggingCategory>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QThread>
 #include <QTimerEvent>
 

@@ -18,7 +18,7 @@ namespace {
 constexpr int kMaxKernel = 255;
 
 unsigned char toByte(double v) {
-    const double r = std::round(v);  // half away from zero
+    const double r = std::round(v); // half away from zero
     if (!(r > 0.0))
         return 0;
     return r >= 255.0 ? 255 : static_cast<unsigned char>(r);
@@ -38,8 +38,8 @@ bool usable(int width, int height, const unsigned char* source, int sourceStride
     if (width <= 0 || height <= 0)
         return true;
     if (!source || !destination || sourceStride < width || destinationStride < width) {
-        qCWarning(lcDataView, "GaussianBlur8: unusable buffers %dx%d, strides %d and %d\n", width, height,
-                  sourceStride, destinationStride);
+        qCWarning(lcDataView, "GaussianBlur8: unusable buffers %dx%d, strides %d and %d\n", width, height, sourceStride,
+                  destinationStride);
         return false;
     }
     return true;
@@ -82,7 +82,8 @@ float* scratchOf(float* given, std::vector<float>& own, int width, int height) {
 struct Recursive {
     double B, b1, b2, b3;
     explicit Recursive(double sigma) {
-        const double q = sigma >= 2.5 ? 0.98711 * sigma - 0.96330 : 3.97156 - 4.14554 * std::sqrt(1.0 - 0.26891 * sigma);
+        const double q =
+            sigma >= 2.5 ? 0.98711 * sigma - 0.96330 : 3.97156 - 4.14554 * std::sqrt(1.0 - 0.26891 * sigma);
         const double q2 = q * q, q3 = q2 * q;
         const double b0 = 1.57825 + 2.44413 * q + 1.4281 * q2 + 0.422205 * q3;
         b1 = (2.44413 * q + 2.85619 * q2 + 1.26661 * q3) / b0;
@@ -117,9 +118,9 @@ struct Recursive {
 
 } // namespace
 
-bool ConvolveGaussian8(int width, int height, const unsigned char* source, int sourceStride,
-                       unsigned char* destination, int destinationStride, float sigma, sBlurOptions options,
-                       float* scratch, DataStorage::ProgressData* progress) {
+bool ConvolveGaussian8(int width, int height, const unsigned char* source, int sourceStride, unsigned char* destination,
+                       int destinationStride, float sigma, sBlurOptions options, float* scratch,
+                       DataStorage::ProgressData* progress) {
     if (!usable(width, height, source, sourceStride, destination, destinationStride))
         return false;
     if (width <= 0 || height <= 0)

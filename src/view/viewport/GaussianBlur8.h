@@ -24,9 +24,9 @@ bool GaussianBlur8(int width, int height, const unsigned char* source, int sourc
                    DataStorage::ProgressData* progress);
 
 // The direct convolution alone, with the same contract.
-bool ConvolveGaussian8(int width, int height, const unsigned char* source, int sourceStride,
-                       unsigned char* destination, int destinationStride, float sigma, sBlurOptions options,
-                       float* scratch, DataStorage::ProgressData* progress);
+bool ConvolveGaussian8(int width, int height, const unsigned char* source, int sourceStride, unsigned char* destination,
+                       int destinationStride, float sigma, sBlurOptions options, float* scratch,
+                       DataStorage::ProgressData* progress);
 
 } // namespace GPU
 } // namespace Zelvo

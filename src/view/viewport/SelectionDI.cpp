@@ -16,7 +16,9 @@ using IRect = Detail::RectT<int>;
 
 namespace {
 
-int roundAway(double v) { return ViewPoints::truncated(std::round(v)); }
+int roundAway(double v) {
+    return ViewPoints::truncated(std::round(v));
+}
 
 } // namespace
 
@@ -28,7 +30,9 @@ SelectionDI::SelectionDI(FastViewport*, DataStorage::DataPyramid* source, const 
 
 SelectionDI::~SelectionDI() = default;
 
-QObject* SelectionDI::GetSource() { return m_source; }
+QObject* SelectionDI::GetSource() {
+    return m_source;
+}
 
 void SelectionDI::SetVisible(bool visible) {
     if (m_visible && !visible)

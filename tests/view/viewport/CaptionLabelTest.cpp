@@ -193,7 +193,7 @@ TEST(CaptionLabel, TheTextIsOpaqueOverABlackGlowAndTheAlphaIsTheCaptionsOpacity)
                 const double a = t + s - t * s;
                 expected[3] = a;
                 for (int k = 0; k < 3; ++k)
-                    expected[k] = t * expected[k] / a;  // the glow is black
+                    expected[k] = t * expected[k] / a; // the glow is black
             }
             const unsigned char* got = &caption[(std::size_t(y) * w + x) * 4];
             const bool transparent = expected[3] * 255 < 0.5;

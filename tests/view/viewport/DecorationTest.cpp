@@ -137,7 +137,7 @@ TEST(DecorationState, SetOperationsAddressTheFirstShapeOfTheirIdAndKind) {
     EXPECT_EQ(d.Shapes()[2]->GetBounds(), Zelvo::GPU::DRect(0.5, 0.5, 3.5, 3.5)) << "the first line of the id";
     EXPECT_EQ(d.Flags() & 96u, 96u);
     d.SetArea(99, true, 0, 0, 1, 1);
-    d.SetLines(7, nullptr, 0);  // no Lines shape with that id
+    d.SetLines(7, nullptr, 0); // no Lines shape with that id
     EXPECT_EQ(d.Shapes()[1]->GetBounds(), Zelvo::GPU::DRect(0, 0, 4, 4));
 }
 
@@ -250,7 +250,7 @@ TEST(DecorationHitTest, ShapesUnderAViewportPoint) {
     d.SetWidth(1);
     const DPoint three[3] = {DPoint(200, 0), DPoint(200, 40), DPoint(260, 40)};
     d.AddLines(three, 3, true, -4);
-    d.AddArea(false, true, 5, 300, 0, 340, 40);  // positive id: never reported
+    d.AddArea(false, true, 5, 300, 0, 340, 40); // positive id: never reported
     d.AddArea(false, true, -6, 300, 100, 339, 139);
     d.AddPie(DPoint(100, 200), true, true, -7, 20, 1.0, 0, M_PI / 2);
     d.AddPie(DPoint(200, 200), true, true, -8, 20, 0.5, 0, 2 * M_PI - 0.01);
@@ -349,7 +349,7 @@ TEST(DecorationShapes, PieSegmentsFollowTheRadius) {
     struct Case {
         double radius;
         int segments;
-        bool closed;  // the first rim point is appended when the ends differ
+        bool closed; // the first rim point is appended when the ends differ
     };
     for (const Case& c : std::vector<Case>{{100, 102, true}, {1, 10, true}, {0.25, 6, false}, {10000, 250, true}}) {
         EXPECT_EQ(cShapePie::SegmentCount(c.radius, 1.0), c.segments) << "radius " << c.radius;
@@ -358,7 +358,8 @@ TEST(DecorationShapes, PieSegmentsFollowTheRadius) {
         d.AddPie(DPoint(0, 0), false, true, 0, c.radius, 1.0, 0, 1.0);
         d.Shapes().front()->UpdateVertices();
         const auto& rim = static_cast<cShapePie*>(d.Shapes().front())->Rim();
-        EXPECT_EQ(rim.size() / 2, std::size_t(c.segments + (c.closed ? 2 : 1))) << "n + 1 rim points, radius " << c.radius;
+        EXPECT_EQ(rim.size() / 2, std::size_t(c.segments + (c.closed ? 2 : 1)))
+            << "n + 1 rim points, radius " << c.radius;
     }
     EXPECT_EQ(cShapePie::SegmentCount(50, 2.0), 102) << "the transform's scale counts";
 }
@@ -374,10 +375,12 @@ TEST(DecorationShapes, AnAreaOutlineRunsThroughItsEdgePixels) {
         {"moved", affine(1, 1, 5, 7), {5, 7, 14, 7, 14, 16, 5, 16, 5, 7}},
         {"turned a half", affine(-1, -1, 20, 20), {19, 19, 10, 19, 10, 10, 19, 10, 19, 19}},
         // Pixels x 10..19, y 0..9 on the screen.
-        {"a quarter turn clockwise", DAffineTransform::fromEntries(0, 1, 0, -1, 0, 0, 20, 0, 1),
+        {"a quarter turn clockwise",
+         DAffineTransform::fromEntries(0, 1, 0, -1, 0, 0, 20, 0, 1),
          {19, 0, 19, 9, 10, 9, 10, 0, 19, 0}},
         // Pixels x 0..9, y 10..19.
-        {"a quarter turn anticlockwise", DAffineTransform::fromEntries(0, -1, 0, 1, 0, 0, 0, 20, 1),
+        {"a quarter turn anticlockwise",
+         DAffineTransform::fromEntries(0, -1, 0, 1, 0, 0, 0, 20, 1),
          {0, 19, 0, 10, 9, 10, 9, 19, 0, 19}},
     };
     for (const Case& c : cases) {
@@ -519,8 +522,9 @@ TEST_F(ShownDecoration, AnImageShapeShowsItsClippedPartAtMinusItsPosition) {
 }
 
 TEST_F(ShownDecoration, AStripeImageShapeDrawsItsChannelsMovingOutline) {
-    const DS::PixelPlane mask = planeOf(formatOf({DS::kChannelSelection}, -1), QSize(60, 40),
-                                        [](int x, int y, unsigned char* p) { p[0] = x >= 10 && x < 50 && y >= 10 && y < 30 ? 255 : 0; });
+    const DS::PixelPlane mask =
+        planeOf(formatOf({DS::kChannelSelection}, -1), QSize(60, 40),
+                [](int x, int y, unsigned char* p) { p[0] = x >= 10 && x < 50 && y >= 10 && y < 30 ? 255 : 0; });
     Decoration d;
     d.Init(kDrawStripes, true, 0, 1.0f);
     d.AddImage(mask, mask.rect(), DPoint(-100, -100), true, 0);
@@ -579,8 +583,7 @@ TEST_F(ShownDecoration, AnInsideClipperMissingTheDirtyAreaKeepsTheDecorationOut)
         std::uint32_t flags;
         bool drawn;
     };
-    for (const Case& c : std::vector<Case>{{"inside clipper", ClipperItem::kInside, false},
-                                           {"flag clear", 0, true}}) {
+    for (const Case& c : std::vector<Case>{{"inside clipper", ClipperItem::kInside, false}, {"flag clear", 0, true}}) {
         SCOPED_TRACE(c.name);
         ClipperItem clipper;
         Decoration d;

@@ -24,7 +24,8 @@ namespace {
 struct Buffer {
     int width = 0, height = 0, stride = 0;
     std::vector<unsigned char> bytes;
-    Buffer(int w, int h, int s, unsigned char fill = 0) : width(w), height(h), stride(s), bytes(std::size_t(s) * h, fill) {}
+    Buffer(int w, int h, int s, unsigned char fill = 0)
+        : width(w), height(h), stride(s), bytes(std::size_t(s) * h, fill) {}
     unsigned char& at(int x, int y) { return bytes[std::size_t(y) * std::size_t(stride) + std::size_t(x)]; }
     unsigned char at(int x, int y) const { return bytes[std::size_t(y) * std::size_t(stride) + std::size_t(x)]; }
 };
@@ -91,8 +92,10 @@ TEST(GaussianBlur8, NoSigmaOrBlurringOffCopiesTheRowsOnly) {
         float sigma;
         bool enabled;
     };
-    for (const Case& c : std::vector<Case>{{"sigma 0", 0.0f, true}, {"negative sigma", -2.0f, true},
-                                           {"blurring off", 1.5f, false}, {"off, direct form", 0.3f, false}}) {
+    for (const Case& c : std::vector<Case>{{"sigma 0", 0.0f, true},
+                                           {"negative sigma", -2.0f, true},
+                                           {"blurring off", 1.5f, false},
+                                           {"off, direct form", 0.3f, false}}) {
         Buffer out(20, 12, 29, 0xAB);
         EXPECT_TRUE(blur(in, out, c.sigma, c.enabled)) << c.name;
         int wrong = 0;
@@ -100,7 +103,7 @@ TEST(GaussianBlur8, NoSigmaOrBlurringOffCopiesTheRowsOnly) {
             for (int x = 0; x < 20; ++x)
                 wrong += out.at(x, y) != in.at(x, y);
             for (int x = 20; x < 29; ++x)
-                wrong += out.at(x, y) != 0xAB;  // the padding beyond the width is left alone
+                wrong += out.at(x, y) != 0xAB; // the padding beyond the width is left alone
         }
         EXPECT_EQ(wrong, 0) << c.name;
     }
@@ -112,8 +115,8 @@ TEST(GaussianBlur8, TinyBuffersAndSmallSigmasTakeTheRenormalisedDirectConvolutio
         int width, height;
         float sigma;
     };
-    for (const Case& c : std::vector<Case>{{"3 wide, sigma 1.5", 3, 40, 1.5f}, {"3 high, sigma 2", 30, 3, 2.0f},
-                                           {"sigma 0.4", 25, 25, 0.4f}}) {
+    for (const Case& c : std::vector<Case>{
+             {"3 wide, sigma 1.5", 3, 40, 1.5f}, {"3 high, sigma 2", 30, 3, 2.0f}, {"sigma 0.4", 25, 25, 0.4f}}) {
         const Buffer in = captionLike(c.width, c.height, c.width);
         Buffer out(c.width, c.height, c.width);
         ASSERT_TRUE(blur(in, out, c.sigma)) << c.name;
@@ -123,8 +126,8 @@ TEST(GaussianBlur8, TinyBuffersAndSmallSigmasTakeTheRenormalisedDirectConvolutio
         int worst = 0;
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x)
-                worst = std::max(worst, std::abs(int(out.at(x, y)) -
-                                                 int(std::lround(reference[std::size_t(y) * c.width + x]))));
+                worst = std::max(
+                    worst, std::abs(int(out.at(x, y)) - int(std::lround(reference[std::size_t(y) * c.width + x]))));
         EXPECT_LE(worst, 1) << c.name;
         // The border pixels keep their level: a uniform buffer stays uniform.
         Buffer flat(c.width, c.height, c.width, 90), flatOut(c.width, c.height, c.width);
@@ -186,7 +189,8 @@ TEST(GaussianBlur8, TheRecursiveFilterFollowsTheGaussianAwayFromTheBorders) {
         int worst = 0, changed = 0;
         for (int y = margin; y < h - margin; ++y)
             for (int x = margin; x < w - margin; ++x) {
-                worst = std::max(worst, std::abs(int(out.at(x, y)) - int(std::lround(reference[std::size_t(y) * w + x]))));
+                worst =
+                    std::max(worst, std::abs(int(out.at(x, y)) - int(std::lround(reference[std::size_t(y) * w + x]))));
                 changed += out.at(x, y) != in.at(x, y);
             }
         EXPECT_LE(worst, 2) << "sigma " << sigma;
@@ -212,7 +216,7 @@ TEST(GaussianBlur8, TheRecursiveFilterFollowsTheGaussianAwayFromTheBorders) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 vx += (x + 0.5 - mx) * (x + 0.5 - mx) * bump.at(x, y);
-        const double spread = std::sqrt(vx / mass - 16.0 / 12.0);  // less the square's own width
+        const double spread = std::sqrt(vx / mass - 16.0 / 12.0); // less the square's own width
         EXPECT_NEAR(mass, 16 * 255.0, 16 * 255.0 * 0.03) << "sigma " << sigma;
         EXPECT_NEAR(mx, 80.0, 0.05);
         EXPECT_NEAR(my, 60.0, 0.05);

@@ -120,7 +120,9 @@ protected:
     int m_frames = 0;
 };
 
-inline QRgb rgbAt(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFFu; }
+inline QRgb rgbAt(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFFu;
+}
 
 // The bounding rectangle of the pixels that differ between two frames.
 inline IRect changedRect(const QImage& a, const QImage& b) {
