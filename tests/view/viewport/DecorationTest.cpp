@@ -603,3 +603,32 @@ TEST_F(ShownDecoration, AnInsideClipperMissingTheDirtyAreaKeepsTheDecorationOut)
         ASSERT_TRUE(settle());
     }
 }
+
+TEST_F(ShownDecoration, EffectModesOfAnImageShapeTintInsideOrOutsideItsAlpha) {
+    // Opaque on the left half, transparent on the right.
+    const DS::PixelPlane plane = planeOf(formatOf({2, 3, 4, 13}, -1), QSize(40, 20), [](int x, int, unsigned char* p) {
+        p[0] = p[1] = p[2] = 0;
+        p[3] = x < 20 ? 255 : 0;
+    });
+    Decoration inside, outside;
+    for (Decoration* d : {&inside, &outside}) {
+        d->Init(d == &inside ? kDrawEffectInside : kDrawEffectOutside, true, 0, 1.0f);
+        d->AddImage(plane, plane.rect(), d == &inside ? DPoint(-10, -10) : DPoint(-10, -50), true, 0);
+        d->RecalcBounds();
+    }
+    const auto attachedInside = attach(inside);
+    const auto attachedOutside = attach(outside);
+    ASSERT_TRUE(showWindow()) << "no GL context";
+    ASSERT_TRUE(settle());
+    const QImage image = grabbed();
+    const QRgb grey = qRgb(100, 150, 200) & 0xFFFFFFu;
+    // The default effect colour (255, 0, 0) at alpha 128 over the image.
+    auto tinted = [&](int x, int y) {
+        const QColor c(rgbAt(image, x, y));
+        return std::abs(c.red() - 178) <= 2 && std::abs(c.green() - 75) <= 2 && std::abs(c.blue() - 100) <= 2;
+    };
+    EXPECT_TRUE(tinted(15, 20)) << "inside: the opaque part is tinted";
+    EXPECT_EQ(rgbAt(image, 45, 20), grey);
+    EXPECT_EQ(rgbAt(image, 15, 60), grey) << "outside: the opaque part is left";
+    EXPECT_TRUE(tinted(45, 60));
+}
