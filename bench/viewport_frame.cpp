@@ -4,8 +4,11 @@
 // raw frame of the same tile textures drawn on one GL_REPLACE unit (the draw
 // stages benchmark's baseline) in the same run; and a cold 4096 x 4096 image
 // at zoom 1 and 0.25 uploaded frame by frame until nothing is pending, with
-// the number of frames and whether the upload budget was reached printed.
-// Every frame ends with the widget's flush and glFinish.
+// the number of frames and whether the upload budget was reached printed; and
+// a full frame over a 4096 x 4096 image with a selection of 10,000 islands
+// (its moving outline) at zoom 1 and 0.25, beside the same frame of the image
+// without the selection. Every frame ends with the widget's flush and
+// glFinish.
 //
 // Run under xvfb-run (make bench does).
 
@@ -15,6 +18,7 @@
 #include "view/opengl/GPUWidget.h"
 #include "view/opengl/Texture.h"
 #include "view/viewport/FastViewport.h"
+#include "view/viewport/SelectionDI.h"
 #include "view/viewport/VirtualImage.h"
 
 #include "pixel/DataPyramid.h"
@@ -202,12 +206,85 @@ void coldBench(benchmark::State& state, const std::string& label, double zoom) {
 void BM_ColdZoom1(benchmark::State& state) { coldBench(state, "cold 4096^2 at zoom 1", 1.0); }
 void BM_ColdZoomQuarter(benchmark::State& state) { coldBench(state, "cold 4096^2 at zoom 0.25", 0.25); }
 
+// A 4096 x 4096 selection of 100 x 100 islands of 3 x 3 pixels over the cold
+// image: two viewports on the widget, one with the selection and one without.
+DS::PixelPlane islandPlane() {
+    const DS::ChannelId id = DS::kChannelSelection;
+    const DS::PixelFormat format(&id, 1, DS::kTypeU8);
+    DS::PixelPlane plane(format, QSize(kColdSide, kColdSide));
+    std::vector<unsigned char> row(kColdSide);
+    for (int y = 0; y < kColdSide; ++y) {
+        const bool band = y % 40 >= 18 && y % 40 < 21 && y < 4000;
+        for (int x = 0; x < kColdSide; ++x)
+            row[std::size_t(x)] = band && x % 40 >= 18 && x % 40 < 21 && x < 4000 ? 255 : 0;
+        DS::tSetData(plane, IRect(0, y, kColdSide, y + 1), row.data(), 0, format);
+    }
+    return plane;
+}
+
+void frameOf(FastViewport& viewport, bool force) {
+    int paint = 0, flush = 0;
+    viewport.OnTestPaintGPU(force, &paint, &flush);
+    if (paint > 0)
+        viewport.OnPaintGPU();
+    scene().widget->ContextRecord()->Flush();
+    glFinish();
+}
+
+std::map<std::string, std::size_t>& selectionChains() {
+    static std::map<std::string, std::size_t> m;
+    return m;
+}
+
+void selectionBench(benchmark::State& state, const std::string& label, double zoom) {
+    Scene& s = scene();
+    static std::unique_ptr<DS::DataPyramid> image = rgbPyramid(kColdSide, kColdSide, 9);
+    static std::unique_ptr<DS::DataPyramid> mask = std::make_unique<DS::DataPyramid>(islandPlane());
+    s.widget->MakeCurrent();
+    FastViewport with, without;
+    for (FastViewport* v : {&with, &without}) {
+        v->SetViewportRect(IRect(0, 0, kWidth, kHeight));
+        v->AttachGPUWidget(s.widget);
+        v->show();
+        v->ConnectDataSource(image.get(), Zelvo::DPoint(), kItemBaseImage, FastViewport::kAfter, nullptr, 1.0f);
+        v->SetImagePivotScale(Zelvo::DPoint(kColdSide / 2, kColdSide / 2), Zelvo::DPoint(zoom, zoom), false);
+    }
+    with.ConnectDataSource(mask.get(), Zelvo::DPoint(), kItemSelection, FastViewport::kAfter, nullptr, 1.0f);
+    for (int i = 0; i < 400; ++i) {
+        frameOf(with, true);
+        frameOf(without, true);
+        auto* base = dynamic_cast<VirtualImage*>(without.Items().front());
+        if (i > 2 && base && base->Grid().InvalidCount() == 0 &&
+            dynamic_cast<VirtualImage*>(with.Items().front())->Grid().InvalidCount() == 0)
+            break;
+    }
+    if (auto* item = dynamic_cast<SelectionDI*>(with.FindItem(mask.get())))
+        selectionChains()[label] = item->Outline().Chains().size();
+    ZelvoBench::timeAgainstBaseline(
+        state, label, "frame without the selection", "x_plain", [] {}, [&] { frameOf(with, true); },
+        [&] { frameOf(without, true); });
+    with.DisconnectDataSource(mask.get());
+    for (FastViewport* v : {&with, &without}) {
+        v->DisconnectDataSource(image.get());
+        v->AttachGPUWidget(nullptr);
+    }
+    s.widget->MakeCurrent();
+    s.widget->DoneCurrent();
+}
+
+void BM_SelectionZoom1(benchmark::State& state) { selectionBench(state, "10,000-island selection at zoom 1", 1.0); }
+void BM_SelectionZoomQuarter(benchmark::State& state) {
+    selectionBench(state, "10,000-island selection at zoom 0.25", 0.25);
+}
+
 BENCHMARK(BM_FullKind0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullKind2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileKind0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileKind2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdZoom1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ColdZoomQuarter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SelectionZoom1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionZoomQuarter)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -244,6 +321,8 @@ int main(int argc, char** argv) {
     for (const auto& kv : coldResults())
         std::printf("%s: %d frames, %d tiles a frame, budget %s\n", kv.first.c_str(), kv.second.frames,
                     kv.second.budget, kv.second.budgetReached ? "reached" : "not reached");
+    for (const auto& kv : selectionChains())
+        std::printf("%s: %zu outline chains\n", kv.first.c_str(), kv.second);
 
     widget->MakeCurrent();
     s.viewport->DisconnectDataSource(s.layer.get());

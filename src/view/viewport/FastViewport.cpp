@@ -2,18 +2,24 @@
 
 #include "view/opengl/GLLogging.h"
 #include "view/opengl/GPUWidget.h"
+#include "view/viewport/GaussianBlur8.h"
 #include "view/viewport/SelectionDI.h"
 #include "view/viewport/VirtualImage.h"
 
 #include "cmm/Managers.h"
 #include "cmm/screen/ScreenProfile.h"
+#include "gui/style/Palette.h"
 #include "pixel/DataPyramid.h"
+#include "pixel/ImageBridge.h"
 #include "pixel/base/RectRegion.h"
 #include "processing/ApplyProcessing.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLoggingCategory>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QThread>
 #include <QTimerEvent>
 
@@ -23,6 +29,20 @@
 namespace Zelvo {
 namespace GPU {
 
+// --- the caption's default style
+
+sLabelStyle sLabelStyle::Default() {
+    sLabelStyle style;
+    style.color = Style::extendedColor(Style::ViewportTilteScheme, QColor(255, 255, 255, 160));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setWeight(QFont::Bold);
+    font.setPixelSize(30);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias));
+    style.font = font;
+    return style;
+}
+
+
 namespace {
 
 constexpr int kRepaintDelay = 1;
@@ -31,6 +51,9 @@ constexpr int kAnimationTick = 32;
 constexpr int kIdleSleep = 16;
 constexpr double kWiden = double(1e-5f);
 const char* const kNavigatorName = "NavigatorViewport";
+constexpr int kLabelShape = 1;
+constexpr float kGlowSigma = 1.5f;
+constexpr int kGlowBorder = 2;
 
 Q_LOGGING_CATEGORY(lcStorage, "lib.ds")
 
@@ -77,6 +100,9 @@ FastViewport::FastViewport(QObject* parent) : QObject(parent) {
     connect(&m_geometry, &cViewGeometry::RepaintRequested, this, [this](int delay) { Repaint(delay); });
     connect(DataStorage::cManagerCMM_Profile::Instance(), &DataStorage::cManagerCMM_Profile::ProfileChanged, this,
             &FastViewport::MonitorProfileChanged);
+    m_label.Init(kDrawColour, false, 1, 1.0f);
+    m_label.AddImage(DataStorage::PixelPlane(), Detail::RectT<int>(), DPoint(0, 0), true, kLabelShape);
+    m_label.RecalcBounds();
 }
 
 FastViewport::~FastViewport() {
@@ -514,6 +540,7 @@ void FastViewport::SetViewportRect(const Detail::RectT<int>& rect) {
     m_rect = rect;
     MarkFullRedraw();
     m_geometry.SetViewportSize(ISize(rect.width(), rect.height()));
+    UpdateLabel();
 }
 
 void FastViewport::UpdateBaseImage() { m_geometry.UpdateBaseImage(GetBaseImageSize(), IsVisible()); }
@@ -990,6 +1017,116 @@ void FastViewport::OnPaintGPU() {
     m_frameRegion.clear();
     m_itemEntries.clear();
     m_decorationEntries.clear();
+}
+
+// --- caption
+
+void FastViewport::SetLabelText(const QString& text) {
+    if (text == m_labelText && text.isNull() == m_labelText.isNull())
+        return;
+    m_labelText = text;
+    RebuildLabel();
+    UpdateLabel();
+}
+
+void FastViewport::SetLabelStyle(const sLabelStyle& style) {
+    if (style == m_labelStyle)
+        return;
+    sLabelStyle aligned = m_labelStyle;
+    aligned.align = style.align;
+    const bool onlyAlign = aligned == style;
+    m_labelStyle = style;
+    if (m_labelText.isNull())
+        return;
+    if (!onlyAlign)
+        RebuildLabel();
+    UpdateLabel();
+}
+
+void FastViewport::RebuildLabel() {
+    if (m_labelText.isNull()) {
+        m_label.SetVisible(false);
+        return;
+    }
+    const QFontMetrics metrics(m_labelStyle.font);
+    const QSize text = metrics.size(0, m_labelText);
+    // A text without extent (also the empty one, which measures 0 by the
+    // line height) shows nothing.
+    if (text.width() <= 0 || text.height() <= 0) {
+        m_label.SetVisible(false);
+        return;
+    }
+    const int w = std::max(text.width(), 0) + 2 * kGlowBorder, h = std::max(text.height(), 0) + 2 * kGlowBorder;
+    QImage image(w, h, QImage::Format_ARGB32);
+    if (image.isNull()) {
+        qCWarning(lcDataView, "Caption of %dx%d pixels could not be allocated\n", w, h);
+        m_label.SetVisible(false);
+        return;
+    }
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::TextAntialiasing | QPainter::HighQualityAntialiasing);
+        QColor pen = m_labelStyle.color;
+        pen.setAlphaF(1.0);
+        painter.setPen(pen);
+        painter.setFont(m_labelStyle.font);
+        painter.drawText(kGlowBorder, metrics.ascent() + kGlowBorder, m_labelText);
+    }
+    // The glow: the text's coverage blurred, black under the text.
+    std::vector<unsigned char> glow(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            glow[std::size_t(y) * std::size_t(w) + std::size_t(x)] = static_cast<unsigned char>(qAlpha(row[x]));
+    }
+    std::vector<float> scratch(std::size_t(w) * std::size_t(h));
+    GaussianBlur8(w, h, glow.data(), w, glow.data(), w, kGlowSigma, sBlurOptions(), scratch.data(), nullptr);
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const unsigned g = glow[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            if (g == 0)
+                continue;
+            const double t = qAlpha(row[x]) / 255.0, s = g / 255.0;
+            const double a = t + s - t * s;
+            auto channel = [&](int c) { return unsigned(t * (c / 255.0) / a * 255.0 + 0.5); };
+            row[x] = qRgba(int(channel(qRed(row[x]))), int(channel(qGreen(row[x]))), int(channel(qBlue(row[x]))),
+                           int(unsigned(a * 255.0 + 0.5)));
+        }
+    }
+    DataStorage::PixelPlane plane;
+    DataStorage::fromQImage(plane, image, false, false);
+    m_label.BeginUpdate();
+    m_label.SetShapeOpacity(kLabelShape, float(m_labelStyle.color.alphaF()));
+    m_label.SetImage(kLabelShape, plane, plane.rect(), DPoint(0, 0));
+    m_label.EndUpdate();
+    if (!m_label.IsConnected())
+        ConnectDecoration(&m_label, kAfter, nullptr);
+    m_label.SetVisible(true);
+}
+
+void FastViewport::UpdateLabel() {
+    if (!m_label.IsVisible())
+        return;
+    const int W = m_rect.width(), H = m_rect.height();
+    const DRect& b = m_label.Bounds();
+    const double bw = b.isEmpty() ? 0.0 : b.width(), bh = b.isEmpty() ? 0.0 : b.height();
+    const int align = m_labelStyle.align;
+    double x, y;
+    if (align & Qt::AlignLeft)
+        x = m_labelStyle.marginX;
+    else if (align & Qt::AlignRight)
+        x = (W - m_labelStyle.marginX) - bw;
+    else
+        x = (W / 2) - bw / 2;
+    if (align & Qt::AlignTop)
+        y = m_labelStyle.marginY;
+    else if (align & Qt::AlignBottom)
+        y = (H - m_labelStyle.marginY) - bh;
+    else
+        y = (H / 2) - bh / 2;
+    m_label.SetTransform(DAffineTransform::translation(x, y));
 }
 
 } // namespace GPU

@@ -23,6 +23,8 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QFont>
+#include <QString>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
@@ -48,6 +50,23 @@ struct sEffectScheme {
     int size = 8;
     bool operator==(const sEffectScheme& o) const { return color1 == o.color1 && color2 == o.color2 && size == o.size; }
     bool operator!=(const sEffectScheme& o) const { return !(*this == o); }
+};
+
+// How a viewport's caption is drawn: Qt alignment flags, margins in pixels,
+// the colour (its alpha is the opacity of the whole caption) and the font.
+struct sLabelStyle {
+    int align = Qt::AlignHCenter | Qt::AlignTop;
+    int marginX = 10;
+    int marginY = 2;
+    QColor color;
+    QFont font;
+    bool operator==(const sLabelStyle& o) const {
+        return align == o.align && marginX == o.marginX && marginY == o.marginY && color == o.color &&
+               font == o.font;
+    }
+    bool operator!=(const sLabelStyle& o) const { return !(*this == o); }
+    // The default style, with the caption colour of the current style.
+    static sLabelStyle Default();
 };
 
 class FastViewport : public QObject {
@@ -169,6 +188,15 @@ public:
     cTexture& CheckerTexture() { return m_schemes[kChecker].texture; }
     cTexture& PatternTexture() { return m_schemes[kPattern].texture; }
 
+    // --- caption: a text with a soft dark glow, drawn as a decoration
+    void SetLabelText(const QString& text);
+    void SetLabelStyle(const sLabelStyle& style);
+    sLabelStyle GetLabelStyle() const { return m_labelStyle; }
+    const QString& GetLabelText() const { return m_labelText; }
+    // Re-places the caption in the viewport.
+    void UpdateLabel();
+    Decoration& Label() { return m_label; }
+
     // --- frame state (read by tests and benchmarks)
     int Requests() const { return m_requests; }
     int TimerDelay() const { return m_timerDelay; }
@@ -230,6 +258,7 @@ private:
     void CollectPaintEntry(std::vector<sPaintEntry>& list, DrawItemGPU* item, const Detail::RectT<int>& clip);
     void PaintEntries(std::vector<sPaintEntry>& list, ClipperItem*& current);
     void ReleaseEffectTextures();
+    void RebuildLabel();
 
     GPUWidget* m_widget = nullptr;
     Detail::RectT<int> m_rect;
@@ -260,6 +289,10 @@ private:
     QColor m_background{136, 136, 136, 255};
     QColor m_effectColor{255, 0, 0, 128};
     sSchemeTexture m_schemes[kSchemeSlots];
+
+    sLabelStyle m_labelStyle = sLabelStyle::Default();
+    QString m_labelText;
+    Decoration m_label;
 };
 
 } // namespace GPU

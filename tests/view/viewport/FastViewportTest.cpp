@@ -66,7 +66,7 @@ std::vector<QObject*> sources(const FastViewport& viewport) {
 class FillDecoration : public Decoration {
 public:
     FillDecoration(const IRect& bounds, const QColor& color, int order = 0) : m_bounds(bounds), m_color(color) {
-        Init(order);
+        Init(kDrawColour, true, order, 1.0f);
     }
     bool HasVisibleShapes() override { return true; }
     bool TestPaint(FastViewport*, Zelvo::Detail::RectRegion& region, const IRect& paintRect, bool,
