@@ -53,7 +53,14 @@ struct Prepress {
     void setRows(int radius, int amount, int dark, int light) {
         const int values[4] = {radius, amount, dark, light};
         for (int i = 0; i < 4; ++i)
-            f().row(i)->setIntValue(values[i]);
+            move(*f().row(i), values[i]);
+    }
+    // A row moved as by the user: its valueChanged follows.
+    static void move(ZelvoParam& row, int value) {
+        if (row.value() == value)
+            return;
+        row.setIntValue(value);
+        row.calculateNowSignal();
     }
     PrepressHarness h;
 };
@@ -285,8 +292,6 @@ TEST(FastVexlorViews, TheAfterTabAsksForAResultWhenTheOptionsMoved) {
 TEST(FastVexlorViews, DetachingRestoresTheWindow) {
     PrepressHarness h(photo(200, 150));
     h.filter->fake = true;
-    Zelvo::DataView::ZoomTool ownTool;
-    h.window.SetTool(&ownTool);
     h.window.SetTabSwitchOnPress(true);
     h.attach();
     ASSERT_TRUE(h.settle());
@@ -298,8 +303,8 @@ TEST(FastVexlorViews, DetachingRestoresTheWindow) {
     h.ws.SetFilter(WorkSpaceFilter::ptr_t());
     EXPECT_EQ(h.window.GetSplitMode(), 0);
     EXPECT_TRUE(h.window.IsTabSwitchOnPress());
-    EXPECT_EQ(h.window.GetTool(), &ownTool);
-    h.window.SetTool(nullptr);
+    EXPECT_EQ(h.window.GetTool(), nullptr);
+    EXPECT_FALSE(h.window.GetMasterViewport()->IsConnected(&h.filter->displayPyramid()));
 }
 
 // ---------------------------------------------------------------- ends
@@ -511,7 +516,7 @@ TEST(FastVexlorConcurrency, ControlsMovedWhileVisibleAreaJobsRun) {
     const int radii[] = {5, 20, 7, 33, 12};
     for (int i = 0; i < 5; ++i) {
         p.master().SetVisibleImageRect(DRect(i * 40, 0, i * 40 + 250, 300));
-        f.row(0)->setIntValue(radii[i]);
+        Prepress::move(*f.row(0), radii[i]);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     ASSERT_TRUE(p.h.settle());

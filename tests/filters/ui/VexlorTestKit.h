@@ -117,11 +117,24 @@ public:
         filter = Zelvo::CountedPtr<Filter>();
     }
     void attach() { ws.SetFilter(WorkSpaceFilter::ptr_t(filter.get())); }
-    // Events until no job is pending or running and the queued start has run.
+    // Events until no job is pending or running and the queued start has
+    // run: the state holds again after 20 ms of events, so jobs that a
+    // slot started from a short timer have run too.
     ::testing::AssertionResult settle() {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        return TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
+        for (int round = 0; round < 100; ++round) {
+            const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            while (std::chrono::steady_clock::now() < quiet) {
+                QCoreApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::testing::AssertionResult idle =
+                TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
+            if (!idle)
+                return idle;
+            if (!pendingStart())
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "jobs kept starting";
     }
     // The result pyramid of a level as a plane.
     PixelPlane result(int level) const { return PixelPlane(filter->resultPyramid(level).level(0)); }
@@ -130,6 +143,13 @@ public:
     ImageWindow window;
     WorkSpace ws;
     Zelvo::CountedPtr<Filter> filter;
+
+private:
+    // A job started during the quiet time.
+    bool pendingStart() {
+        QCoreApplication::processEvents();
+        return filter->IsBusy() || filter->jobKind() != 0;
+    }
 };
 
 using Harness = FilterHarness<HookedLaplace>;
