@@ -484,6 +484,20 @@ void PreviewAreaFilter::my_effectRectChanged(const QRect& r) {
 
 // ---------------------------------------------------------------- starters
 
+void PreviewAreaFilter::CancelEval() {
+    ThreadFilterUI::CancelEval();
+    const std::uint32_t kind = m_jobKind.load();
+    if (kind == kNoJob || m_jobReported || IsBusy())
+        return;
+    m_jobKind = kNoJob;
+    if (kind == kFullResult) {
+        if (DataView::ImageWindow* window = GetImageWindow())
+            window->SetSplitTabbedIndex(1, true);
+    }
+    if (!IsActive())
+        SetEvalActive(true);
+}
+
 void PreviewAreaFilter::post(const char* slot) { QTimer::singleShot(kPostDelayMs, this, slot); }
 
 void PreviewAreaFilter::stopIfBusy() {
@@ -778,6 +792,7 @@ void PreviewAreaFilter::SignalFromWorkThread(int code, const void*) {
         }
         if (ws)
             ws->PushBusyState(true, busy);
+        m_jobReported = true;
         return;
     }
     if (code != kCodeResult && code != kCodeFailed)
@@ -791,7 +806,9 @@ void PreviewAreaFilter::SignalFromWorkThread(int code, const void*) {
         const Zelvo::Detail::RectRegion changed = changedRegion();
         if (!changed.isEmpty()) {
             m_activePostFilter->updateRegion(changed.members());
-            if (k == kFullResult || wholeIsCurrent()) {
+            // A stopped full job is no complete result, even when its core
+            // finished just before the stop.
+            if ((k == kFullResult && code == kCodeResult) || (k == kVisibleArea && wholeIsCurrent())) {
                 takeResultOptions();
                 m_resultComplete = true;
                 if (window)
@@ -815,6 +832,7 @@ void PreviewAreaFilter::SignalFromWorkThread(int code, const void*) {
             window->SetSplitTabbedIndex(m_resultComplete ? 0 : 1, true);
     }
     m_jobKind = kNoJob;
+    m_jobReported = false;
     if (!IsActive())
         SetEvalActive(true);
     refreshPreviewAction();

@@ -191,6 +191,10 @@ public slots:
     void switchToPreview();
     void initPreviewState();
     void SignalFromWorkThread(int code, const void* data) override;
+    // The base's cancel; a job the thread had not taken up yet never
+    // reports its end, so it ends here: no job, the thread active again,
+    // and a full result's "Before" tab.
+    void CancelEval() override;
     void OnLoadPresetsClicked(const Zelvo::XmlTools::VexlorPresetsDialog& loadDlg);
     void OnSavePresetsClicked();
     void OnSavePresetClicked();
@@ -286,6 +290,8 @@ protected:
     std::int32_t m_uiMode = 1;
     // Set by the starters, read by HasWork and DoWork, cleared at the end.
     std::atomic<std::uint32_t> m_jobKind{kNoJob};
+    // Between a job's start report and its end report.
+    bool m_jobReported = false;
     bool m_savedTabSwitch = false;
     bool m_splitWasSingle = false;
     DataView::AbstractTool* m_savedTool = nullptr;

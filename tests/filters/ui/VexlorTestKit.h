@@ -117,10 +117,15 @@ public:
         filter = Zelvo::CountedPtr<Filter>();
     }
     void attach() { ws.SetFilter(WorkSpaceFilter::ptr_t(filter.get())); }
-    // Events until no job is pending or running and the queued start has
-    // run: the state holds again after 20 ms of events, so jobs that a
-    // slot started from a short timer have run too.
+    // Events until no job is pending or running and the queued start has run.
     ::testing::AssertionResult settle() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        return TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
+    }
+    // The same for filters that start jobs from short timers: idle again
+    // after 20 ms of events.
+    ::testing::AssertionResult settleTimers() {
         for (int round = 0; round < 100; ++round) {
             const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
             while (std::chrono::steady_clock::now() < quiet) {
@@ -131,7 +136,8 @@ public:
                 TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
             if (!idle)
                 return idle;
-            if (!pendingStart())
+            QCoreApplication::processEvents();
+            if (!filter->IsBusy() && filter->jobKind() == 0)
                 return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "jobs kept starting";
@@ -143,13 +149,6 @@ public:
     ImageWindow window;
     WorkSpace ws;
     Zelvo::CountedPtr<Filter> filter;
-
-private:
-    // A job started during the quiet time.
-    bool pendingStart() {
-        QCoreApplication::processEvents();
-        return filter->IsBusy() || filter->jobKind() != 0;
-    }
 };
 
 using Harness = FilterHarness<HookedLaplace>;
