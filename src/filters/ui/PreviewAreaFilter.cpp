@@ -9,7 +9,7 @@
 #include "gui/presets/PresetsPanelUI.h"
 #include "gui/widgets/ToolPalette.h"
 #include "gui/widgets/ZelvoParam.h"
-#include "view/FastViewport.h"
+#include "view/viewport/FastViewport.h"
 #include "view/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 
@@ -243,7 +243,7 @@ void PreviewAreaFilter::OnDisconnectWorkSpace() {
 void PreviewAreaFilter::connectSources(GPU::FastViewport* viewport) {
     if (!viewport)
         return;
-    for (const DataStorage::DataPyramid* pyramid : {m_source, m_display}) {
+    for (DataStorage::DataPyramid* pyramid : {m_source, m_display}) {
         if (!pyramid || viewport->IsConnected(pyramid))
             continue;
         const QSize s = pyramid->size();
@@ -255,7 +255,7 @@ void PreviewAreaFilter::connectSources(GPU::FastViewport* viewport) {
 void PreviewAreaFilter::disconnectSources(GPU::FastViewport* viewport) {
     if (!viewport)
         return;
-    for (const DataStorage::DataPyramid* pyramid : {m_source, m_display})
+    for (DataStorage::DataPyramid* pyramid : {m_source, m_display})
         if (pyramid && viewport->IsConnected(pyramid))
             viewport->DisconnectDataSource(pyramid);
 }
@@ -275,7 +275,7 @@ void PreviewAreaFilter::OnAttachImageWindow() {
     if (window->GetSplitTabbedIndex() != 1)
         window->SetSplitTabbedIndex(1, true);
     if (compositeHasLevel()) {
-        auto connectOne = [](GPU::FastViewport* viewport, const DataStorage::DataPyramid* pyramid) {
+        auto connectOne = [](GPU::FastViewport* viewport, DataStorage::DataPyramid* pyramid) {
             if (!viewport || !pyramid)
                 return;
             if (!viewport->IsConnected(pyramid)) {

@@ -12,7 +12,7 @@
 
 #include "gui/presets/PresetsPanelUI.h"
 #include "gui/widgets/ZelvoParam.h"
-#include "view/FastViewport.h"
+#include "view/viewport/FastViewport.h"
 
 #include "gui/widgets/SettingsContextKit.h"
 #include "support/TranslationFiles.h"
@@ -47,7 +47,7 @@ struct Prepress {
     Zelvo::GPU::FastViewport& master() { return *h.window.GetMasterViewport(); }
     // The visible rectangle of the master viewport, then a visible-area job.
     void view(const DRect& visible) {
-        master().SetVisibleImageRect(visible);
+        showImageRect(h.window, visible);
         f().OnViewAreaChanged();
         EXPECT_TRUE(h.settleTimers());
     }
@@ -187,7 +187,7 @@ TEST(FastVexlorTiles, TheVisibleSpanRunsOnlyItsStaleTiles) {
 TEST(FastVexlorTiles, ControlsChangedAndBackComputeNothingNew) {
     Prepress p(500, 400);
     HookedFastVexlor& f = p.f();
-    p.master().SetVisibleImageRect(DRect(0, 0, 300, 300));
+    showImageRect(p.h.window, DRect(0, 0, 300, 300));
     p.h.window.SetSplitMode(2, 0);
     ASSERT_TRUE(p.h.settleTimers());
     const int first = f.calls.load();
@@ -253,13 +253,14 @@ TEST(FastVexlorTiles, AFailedTileEndsTheJobAndKeepsTheFinishedOnes) {
 
 TEST(FastVexlorViews, SideBySideAndDeferredUpdatesAskForTheVisibleArea) {
     Prepress p(500, 400);
-    p.master().SetVisibleImageRect(DRect(0, 0, 100, 100));
+    showImageRect(p.h.window, DRect(0, 0, 100, 100));
     p.h.window.SetSplitMode(2, 0);
     ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.f().calls.load(), 1);
     EXPECT_EQ(p.f().viewRect(), IRect(0, 0, 100, 100));
 
-    p.master().SetVisibleImageRect(DRect(250.4, 0, 350.6, 100));
+    // At zoom 5 the view's edges fall inside pixels.
+    showImageRect(p.h.window, DRect(250.4, 0, 350.6, 100), 5);
     p.f().OnDeferredViewUpdate();
     ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.f().viewRect(), IRect(250, 0, 351, 100));
@@ -424,7 +425,7 @@ TEST(FastVexlorCore, JobsEqualTheCoreBitForBit) {
 
         // A visible-area job over the whole image: level 0 of the display
         // pyramid is the result plane.
-        h.window.GetMasterViewport()->SetVisibleImageRect(DRect(0, 0, 230, 210));
+        showImageRect(h.window, DRect(0, 0, 230, 210));
         h.filter->OnViewAreaChanged();
         ASSERT_TRUE(h.settleTimers());
         EXPECT_TRUE(sameChannels(PixelPlane(h.filter->displayPyramid().level(0)), h.filter->resultPlane()));
@@ -501,7 +502,7 @@ TEST(FastVexlorPresets, BuiltInPresetsAndTheirSwitch) {
     EXPECT_EQ(calls[0].rect, p.f().previewRect());
     EXPECT_EQ(p.f().getParam(6).toInt(), 1);
     // Side by side: the visible area.
-    p.master().SetVisibleImageRect(DRect(0, 0, 100, 100));
+    showImageRect(p.h.window, DRect(0, 0, 100, 100));
     p.h.window.SetSplitMode(2, 0);
     ASSERT_TRUE(p.h.settleTimers());
     p.f().forget();
@@ -573,7 +574,7 @@ TEST(FastVexlorConcurrency, ControlsMovedWhileVisibleAreaJobsRun) {
     f.holdMs = 2;
     const int radii[] = {5, 20, 7, 33, 12};
     for (int i = 0; i < 5; ++i) {
-        p.master().SetVisibleImageRect(DRect(i * 40, 0, i * 40 + 250, 300));
+        showImageRect(p.h.window, DRect(i * 40, 0, i * 40 + 250, 300));
         Prepress::move(*f.row(0), radii[i]);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }

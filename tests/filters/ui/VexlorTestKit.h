@@ -10,6 +10,7 @@
 #include "GPGPU/OCLlayout.h"
 #include "pixel/Rescale.h"
 #include "view/ImageWindow.h"
+#include "view/viewport/FastViewport.h"
 #include "workspace/WorkSpace.h"
 
 #include "gui/widgets/SettingsContextKit.h"
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -152,6 +154,23 @@ public:
 };
 
 using Harness = FilterHarness<HookedLaplace>;
+
+// Puts the image rectangle in view: the window is shown (a hidden viewport
+// has no image geometry), the master viewport takes the rectangle's size
+// at the zoom (rounded) and shows it around its centre.
+inline void showImageRect(ImageWindow& window, const Zelvo::GPU::DRect& rect, double zoom = 1) {
+    if (!window.isVisible()) {
+        window.show();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    Zelvo::GPU::FastViewport& viewport = *window.GetMasterViewport();
+    viewport.SetViewportRect(
+        Zelvo::IRect(0, 0, int(std::lround(rect.width() * zoom)), int(std::lround(rect.height() * zoom))));
+    viewport.UpdateBaseImage();
+    viewport.SetImagePivotScale(Zelvo::DPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2),
+                                Zelvo::DPoint(zoom, zoom), false);
+}
 
 inline PixelPlane photo(int w, int h) {
     ZelvoTest::PhotoParams photoParams;
