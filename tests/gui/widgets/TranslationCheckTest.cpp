@@ -46,6 +46,8 @@ const char* const kCheckedContexts[] = {
     "PresetsPanelUIClass",
     "QApplication",
     "QuitDialog",
+    "Shadow",
+    "ShadowTools",
     "SplitPanel",
     "StyleName",
     "UndoRedo",
