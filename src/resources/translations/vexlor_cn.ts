@@ -502,21 +502,5 @@
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;预览&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;在预览框中显示结果；把预览框拖到需要的位置。</translation>
     </message>
-    <message>
-        <source>Hand Tool</source>
-        <translation>抓手工具</translation>
-    </message>
-    <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;抓手工具&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;移动图像视图。</translation>
-    </message>
-    <message>
-        <source>Zoom Tool</source>
-        <translation>缩放工具</translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;缩放工具&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;放大或缩小图像视图。</translation>
-    </message>
 </context>
 </TS>

@@ -502,21 +502,5 @@
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorschau&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Zeigt das Ergebnis im Vorschaurechteck; ziehen Sie das Rechteck an die gewünschte Stelle.</translation>
     </message>
-    <message>
-        <source>Hand Tool</source>
-        <translation>Hand-Werkzeug</translation>
-    </message>
-    <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Hand-Werkzeug&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Verschiebt die Bildansicht.</translation>
-    </message>
-    <message>
-        <source>Zoom Tool</source>
-        <translation>Zoom-Werkzeug</translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Zoom-Werkzeug&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vergrößert oder verkleinert die Bildansicht.</translation>
-    </message>
 </context>
 </TS>

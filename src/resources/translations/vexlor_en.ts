@@ -502,21 +502,5 @@
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preview&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Shows the result inside the preview rectangle; drag the rectangle where you want it.</translation>
     </message>
-    <message>
-        <source>Hand Tool</source>
-        <translation>Hand Tool</translation>
-    </message>
-    <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Hand Tool&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Moves the view of the image.</translation>
-    </message>
-    <message>
-        <source>Zoom Tool</source>
-        <translation>Zoom Tool</translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Zoom Tool&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Zooms the view of the image in or out.</translation>
-    </message>
 </context>
 </TS>

@@ -502,21 +502,5 @@
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vista previa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Muestra el resultado en el rectángulo de vista previa; arrastre el rectángulo adonde quiera.</translation>
     </message>
-    <message>
-        <source>Hand Tool</source>
-        <translation>Herramienta Mano</translation>
-    </message>
-    <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Herramienta Mano&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Desplaza la vista de la imagen.</translation>
-    </message>
-    <message>
-        <source>Zoom Tool</source>
-        <translation>Herramienta Zoom</translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Herramienta Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Amplía o reduce la vista de la imagen.</translation>
-    </message>
 </context>
 </TS>

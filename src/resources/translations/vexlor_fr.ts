@@ -502,21 +502,5 @@
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aperçu&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Montre le résultat dans le rectangle d'aperçu ; faites glisser le rectangle à l'endroit voulu.</translation>
     </message>
-    <message>
-        <source>Hand Tool</source>
-        <translation>Outil Main</translation>
-    </message>
-    <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Outil Main&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Déplace la vue de l'image.</translation>
-    </message>
-    <message>
-        <source>Zoom Tool</source>
-        <translation>Outil Zoom</translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Outil Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Agrandit ou réduit la vue de l'image.</translation>
-    </message>
 </context>
 </TS>

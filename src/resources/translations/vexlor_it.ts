@@ -502,21 +502,5 @@
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anteprima&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mostra il risultato nel rettangolo di anteprima; trascinate il rettangolo dove volete.</translation>
     </message>
-    <message>
-        <source>Hand Tool</source>
-        <translation>Strumento Mano</translation>
-    </message>
-    <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Strumento Mano&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Sposta la vista dell'immagine.</translation>
-    </message>
-    <message>
-        <source>Zoom Tool</source>
-        <translation>Strumento Zoom</translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Strumento Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ingrandisce o riduce la vista dell'immagine.</translation>
-    </message>
 </context>
 </TS>

@@ -502,21 +502,5 @@
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プレビュー&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プレビュー枠の中に結果を表示します。枠を好きな位置へドラッグしてください。</translation>
     </message>
-    <message>
-        <source>Hand Tool</source>
-        <translation>手のひらツール</translation>
-    </message>
-    <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;手のひらツール&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;画像の表示を移動します。</translation>
-    </message>
-    <message>
-        <source>Zoom Tool</source>
-        <translation>ズームツール</translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ズームツール&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;画像の表示を拡大・縮小します。</translation>
-    </message>
 </context>
 </TS>

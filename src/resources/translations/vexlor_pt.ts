@@ -502,21 +502,5 @@
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-visualização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mostra o resultado no retângulo de pré-visualização; arraste o retângulo para onde quiser.</translation>
     </message>
-    <message>
-        <source>Hand Tool</source>
-        <translation>Ferramenta Mão</translation>
-    </message>
-    <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ferramenta Mão&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Desloca a vista da imagem.</translation>
-    </message>
-    <message>
-        <source>Zoom Tool</source>
-        <translation>Ferramenta Zoom</translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ferramenta Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Amplia ou reduz a vista da imagem.</translation>
-    </message>
 </context>
 </TS>

@@ -502,21 +502,5 @@
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Предпросмотр&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Показывает результат в прямоугольнике предпросмотра; перетащите прямоугольник в нужное место.</translation>
     </message>
-    <message>
-        <source>Hand Tool</source>
-        <translation>Инструмент «Рука»</translation>
-    </message>
-    <message>
-        <source>HandTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Инструмент «Рука»&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Перемещает вид изображения.</translation>
-    </message>
-    <message>
-        <source>Zoom Tool</source>
-        <translation>Инструмент «Масштаб»</translation>
-    </message>
-    <message>
-        <source>ZoomTool_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Инструмент «Масштаб»&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Увеличивает или уменьшает вид изображения.</translation>
-    </message>
 </context>
 </TS>

@@ -365,7 +365,7 @@ TEST(ShadowTexts, FormHintsAndLabelsExistInNineLanguages) {
     EXPECT_GE(texts.size(), 5u);
     for (const char* s : {"Radius", "Shadows", "Highlights", "Preview window size (pixels)"})
         texts.emplace_back(QStringLiteral("Shadow"), QLatin1String(s));
-    for (const char* s : {"Preview", "btnPreview_HINT", "Hand Tool", "HandTool_HINT", "Zoom Tool", "ZoomTool_HINT"})
+    for (const char* s : {"Preview", "btnPreview_HINT"})
         texts.emplace_back(QStringLiteral("ShadowTools"), QLatin1String(s));
     texts.emplace_back(QStringLiteral("UndoRedo"), QStringLiteral("Shadow"));
     texts.emplace_back(QStringLiteral("DocumentFilters"), QStringLiteral("Shadow_HINT"));
