@@ -101,18 +101,20 @@ private:
 };
 
 // A workspace holding a one-layer document made from the plane, shown in an
-// image window, with user settings in a temporary file.
-class Harness {
+// image window, with user settings in a temporary file; Filter is the
+// filter under test (attached by attach()).
+template <class Filter>
+class FilterHarness {
 public:
-    explicit Harness(const PixelPlane& plane) : ws(QThread::NormalPriority, true) {
+    explicit FilterHarness(const PixelPlane& plane) : ws(QThread::NormalPriority, true) {
         TestSupport::widgetApplication();
         ws.SetImageWindow(&window);
         ws.SetDocument(documentFromPlane(PixelPlane::ptr_t(new PixelPlane(plane))), QStringLiteral("photo"));
-        filter = Zelvo::CountedPtr<HookedLaplace>(new HookedLaplace);
+        filter = Zelvo::CountedPtr<Filter>(new Filter);
     }
-    ~Harness() {
+    ~FilterHarness() {
         ws.SetFilter(WorkSpaceFilter::ptr_t());
-        filter = Zelvo::CountedPtr<HookedLaplace>();
+        filter = Zelvo::CountedPtr<Filter>();
     }
     void attach() { ws.SetFilter(WorkSpaceFilter::ptr_t(filter.get())); }
     // Events until no job is pending or running and the queued start has run.
@@ -127,8 +129,10 @@ public:
     WidgetTest::FileSettingsContext settings;
     ImageWindow window;
     WorkSpace ws;
-    Zelvo::CountedPtr<HookedLaplace> filter;
+    Zelvo::CountedPtr<Filter> filter;
 };
+
+using Harness = FilterHarness<HookedLaplace>;
 
 inline PixelPlane photo(int w, int h) {
     ZelvoTest::PhotoParams photoParams;

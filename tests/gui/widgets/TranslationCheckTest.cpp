@@ -33,6 +33,8 @@ const char* const kCheckedContexts[] = {
     "CommonText",
     "compileprogressuiClass",
     "DocumentFilters",
+    "FastVxl",
+    "FastVxlTools",
     "GPUWidget",
     "GradientEditor",
     "MacMenu",
