@@ -4,6 +4,7 @@
 
 #include "filters/records/OptionValues.h"
 #include "filters/shadowVexlor/ShadowImage.h"
+#include "filters/ui/CalcItemFn.h"
 #include "filters/ui/TriWeight.h"
 
 #include "app/Settings.h"
@@ -17,16 +18,14 @@
 #include "view/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include <cmath>
 #include <cstring>
-
-static void registerShadowResources() {
-    Q_INIT_RESOURCE(zelvofilters);
-}
 
 namespace Zelvo {
 namespace Document {
@@ -36,8 +35,9 @@ namespace {
 
 // Channels of a picked pixel: the ids 1 to 16.
 constexpr std::uint32_t kPickChannels = 0x1FFFE;
-// Tile side of the result's tile records.
-constexpr int kTileSide = 196;
+const char* const kOptionsKey = "Filter/ShadowOptions";
+const char* const kPreviewSizeKey = "Option/PreviewSize";
+const char* const kScreenPresetKey = "userScreenPreset";
 
 // The rows' labels in the context "Shadow", with their disambiguations.
 struct RowText {
@@ -68,10 +68,9 @@ int shownSet(std::uint8_t byte) { return byte < Shadow::kSets ? int(byte) : 0; }
 
 } // namespace
 
-Shadow::Shadow() : ThreadFilterUI(1), m_form(new Ui::Shadow) {
-    static const bool registered = (registerShadowResources(), true);
-    (void)registered;
-    AddHandZoomTools(1, 2, "ShadowTools", this);
+Shadow::Shadow() : PreviewAreaFilterT(kPreviewSizeDefault, "ShadowTools"), m_form(new Ui::Shadow) {
+    m_options = ShadowOptions();
+    m_resultOptions = zeroRecord();
     QCoreApplication* app = QCoreApplication::instance();
     if (app && app->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
         connect(app, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
@@ -79,56 +78,98 @@ Shadow::Shadow() : ThreadFilterUI(1), m_form(new Ui::Shadow) {
 }
 
 Shadow::~Shadow() {
-    CancelEval();
-    if (m_optionsWidget && !m_optionsWidget->parent())
+    // The job reads this object's records and state: it ends first.
+    if (IsBusy())
+        CancelEval();
+    Stop();
+    if (m_optionsWidget && !m_optionsWidget->parent()) {
+        m_optionsWidget->hide();
         m_optionsWidget->deleteLater();
+    }
     qWarning("~Shadow() exec\n");
 }
 
-// ---------------------------------------------------------------- frame
+// ---------------------------------------------------------------- records
 
-QString Shadow::GetUnavailableReason(WorkSpace* workSpace) const {
-    return ThreadFilterUI::GetUnavailableReason(workSpace);
+bool Shadow::optionsDiffer(const ShadowOptions& a, const ShadowOptions& b) const { return !(a == b); }
+
+ShadowOptions Shadow::zeroRecord() const { return ShadowOptions::allZero(); }
+
+bool Shadow::runCore(const IRect& rect, const DataStorage::PixelPlane& source, const ShadowOptions& options,
+                     DataStorage::PixelPlane& destination, ShadowState& state, DataStorage::ProgressData* progress) {
+    return ShadowImage(rect, source, options, destination, state, progress, nullptr, false);
 }
 
-void Shadow::OnConnectWorkSpace() {
-    ThreadFilterUI::OnConnectWorkSpace();
-    m_state.reset();
-    m_resultOptions = ShadowOptions::allZero();
-    m_resultComplete = false;
-    m_resultApplied = false;
-    WorkSpace* ws = GetWorkSpace();
-    m_composite = ws && ws->HasDocument() ? &ws->GetCompositePyramid(2) : nullptr;
-    const DataStorage::DataPyramid* source = pickSource();
-    if (source && source->levels() > 0) {
-        const QSize size = source->size();
-        const std::size_t columns = std::size_t((size.width() + kTileSide - 1) / kTileSide);
-        const std::size_t rows = std::size_t((size.height() + kTileSide - 1) / kTileSide);
-        m_state.tileOptions.assign(columns * rows, ShadowOptions::allZero());
-    }
+std::vector<ShadowOptions> Shadow::tileOptions() const {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return m_state.tileOptions;
 }
 
-void Shadow::OnDisconnectWorkSpace() {
-    CancelEval();
-    m_state.reset();
-    m_composite = nullptr;
-    ThreadFilterUI::OnDisconnectWorkSpace();
+ShadowOptions Shadow::imageOptions() const {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return m_state.imageOptions;
 }
+
+void Shadow::resetRecords(int count) {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    m_state.tileOptions.assign(std::size_t(count > 0 ? count : 0), ShadowOptions::allZero());
+    m_state.imageOptions = ShadowOptions::allZero();
+}
+
+bool Shadow::tileStale(int index) const {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return index < 0 || std::size_t(index) >= m_state.tileOptions.size() ||
+           !(m_state.tileOptions[std::size_t(index)] == m_jobOptions);
+}
+
+void Shadow::markTile(int index) {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    if (index >= 0 && std::size_t(index) < m_state.tileOptions.size())
+        m_state.tileOptions[std::size_t(index)] = m_jobOptions;
+}
+
+void Shadow::markAllTiles() {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    for (ShadowOptions& o : m_state.tileOptions)
+        o = m_jobOptions;
+}
+
+void Shadow::markWhole() {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    m_state.imageOptions = m_jobOptions;
+}
+
+void Shadow::settleWholeRecord() {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    bool allCurrent = true;
+    for (const ShadowOptions& o : m_state.tileOptions)
+        allCurrent = allCurrent && o == m_jobOptions;
+    if (allCurrent)
+        m_state.imageOptions = m_jobOptions;
+    else if (!(m_state.imageOptions == m_jobOptions))
+        m_state.imageOptions = ShadowOptions::allZero();
+}
+
+bool Shadow::wholeIsCurrent() const {
+    std::lock_guard<std::mutex> lock(m_jobMutex);
+    return m_state.imageOptions == m_options;
+}
+
+// ---------------------------------------------------------------- image window
 
 void Shadow::OnAttachImageWindow() {
-    ThreadFilterUI::OnAttachImageWindow();
+    PreviewAreaFilterT::OnAttachImageWindow();
     DataView::ImageWindow* window = GetImageWindow();
-    const DataStorage::DataPyramid* source = pickSource();
-    if (window && source && source->levels() > 0) {
-        m_pickWidget = window->GetGPUWidget();
-        if (m_pickWidget) {
-            // Moves without a pressed button reach a widget only while it
-            // tracks the mouse.
-            m_pickWidgetTracked = m_pickWidget->hasMouseTracking();
-            m_pickWidget->setMouseTracking(true);
-            m_pickWidget->installEventFilter(this);
-        }
-    }
+    if (!window || !compositeHasLevel())
+        return;
+    m_pickWidget = window->GetGPUWidget();
+    if (!m_pickWidget)
+        return;
+    // Moves without a pressed button reach a widget only while it tracks
+    // the mouse.
+    m_pickWidgetTracked = m_pickWidget->hasMouseTracking();
+    m_pickWidget->setMouseTracking(true);
+    m_pickWidget->installEventFilter(this);
 }
 
 void Shadow::OnDetachImageWindow() {
@@ -137,22 +178,17 @@ void Shadow::OnDetachImageWindow() {
         m_pickWidget->setMouseTracking(m_pickWidgetTracked);
     }
     m_pickWidget = nullptr;
-    ThreadFilterUI::OnDetachImageWindow();
+    PreviewAreaFilterT::OnDetachImageWindow();
 }
-
-const DataStorage::DataPyramid* Shadow::pickSource() const { return m_composite; }
-
-bool Shadow::HasWork() { return m_jobKind != 0; }
-
-void Shadow::DoWork() {}
 
 // ---------------------------------------------------------------- panel
 
 QWidget* Shadow::GetOptionsWidget() {
     if (m_optionsWidget)
         return m_optionsWidget;
-    m_optionsWidget = new QWidget;
-    m_form->setupUi(m_optionsWidget);
+    QWidget* widget = new QWidget;
+    m_form->setupUi(widget);
+    m_optionsWidget = widget;
     Ui::Shadow& f = *m_form;
     f.line->setFrameShadow(Style::isModern() ? QFrame::Plain : QFrame::Sunken);
     f.presetsManagerBlock->hide();
@@ -171,7 +207,7 @@ QWidget* Shadow::GetOptionsWidget() {
     f.ap_AmountLight->setRange(0, kAmountMax, 0.0, 0.0);
     f.ap_SH_Radius->setRange(kRadiusMin, kRadiusMax, 0.0, 0.0);
 
-    optionsToControls(m_options);
+    optionsToControls(options());
 
     for (GUI::ColorBasket* set : m_sets) {
         connect(set, &GUI::ColorBasket::selectMe, this, &Shadow::selectColorBasket);
@@ -186,13 +222,20 @@ QWidget* Shadow::GetOptionsWidget() {
         const QSignalBlocker blocker(f.previewSize);
         f.previewSize->setIntValue(m_previewSize);
     }
+    connect(f.previewSize, QOverload<int>::of(&ZelvoParam::valueChanged), this, &Shadow::OnOptionValueChanged);
     f.previewSize->hide();
 
-    f.presetsPanel->setComboStatusTip(QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
+    PresetsPanelUI* panel = f.presetsPanel;
+    connect(panel, &PresetsPanelUI::SavePresetClicked, this, &Shadow::OnSavePresetClicked);
+    connect(panel, &PresetsPanelUI::PresetChanged, this, &Shadow::OnComboPresetsChanged);
+    panel->setComboStatusTip(QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
     f.btnRun->setCheckable(false);
+    Style::setupButton(f.btnRun, "tools/run", Style::kShapeNone, QSize());
     f.btnRun->hide();
     f.widgetInnerCtrl->setVisible(m_uiMode == 1);
     f.widgetInnerCtrl->setEnabled(m_uiMode == 1);
+    if (m_uiMode == 1)
+        connectInnerControls(true);
     retranslateForm();
     return m_optionsWidget;
 }
@@ -212,14 +255,17 @@ int Shadow::selectedSet() const {
 
 PresetsPanelUI* Shadow::presetsPanel() const { return m_optionsWidget ? m_form->presetsPanel : nullptr; }
 
-void Shadow::setActive(int uiMode) {
-    if (uiMode == m_uiMode)
+QWidget* Shadow::innerControls() const { return m_optionsWidget ? m_form->widgetInnerCtrl : nullptr; }
+QAbstractButton* Shadow::runButton() const { return m_optionsWidget ? m_form->btnRun : nullptr; }
+QDialogButtonBox* Shadow::buttonBox() const { return m_optionsWidget ? m_form->buttonBox : nullptr; }
+ZelvoParam* Shadow::previewSizeRow() const { return m_optionsWidget ? m_form->previewSize : nullptr; }
+
+void Shadow::setPreviewRenderFunction(const QImage& thumbnail) {
+    PresetsPanelUI* panel = presetsPanel();
+    if (!panel)
         return;
-    m_uiMode = uiMode;
-    if (!m_optionsWidget)
-        return;
-    m_form->widgetInnerCtrl->setVisible(uiMode == 1);
-    m_form->widgetInnerCtrl->setEnabled(uiMode == 1);
+    const CalcItemFnShadow render(thumbnail, panel->renderProgress(), CMM::cProfile::ptr_t());
+    panel->setRenderFunction(render);
 }
 
 void Shadow::selectSetWith(int s, const ShadowOptions& o) {
@@ -265,18 +311,28 @@ void Shadow::controlsToOptions(ShadowOptions& o) {
     }
 }
 
+void Shadow::readControls() {
+    if (!m_optionsWidget)
+        return;
+    ShadowOptions o = options();
+    controlsToOptions(o);
+    setOptions(o);
+}
+
 void Shadow::optionSetToControls(const XmlTools::OptionSet& preset) {
     if (!m_optionsWidget)
         return;
-    optionsFromPreset(preset, m_options);
-    optionsToControls(m_options);
+    ShadowOptions o;
+    optionsFromPreset(preset, o);
+    setOptions(o);
+    optionsToControls(o);
 }
 
 void Shadow::controlsToOptionSet(XmlTools::OptionSet& preset) {
     if (!m_optionsWidget)
         return;
-    controlsToOptions(m_options);
-    preset.setStringValue(OptionCodes::kCorrectionOptions, optionsString(m_options));
+    readControls();
+    preset.setStringValue(OptionCodes::kCorrectionOptions, optionsString(options()));
 }
 
 void Shadow::selectColorBasket(QWidget* basket) {
@@ -287,7 +343,7 @@ void Shadow::selectColorBasket(QWidget* basket) {
             continue;
         const int before[3] = {m_form->ap_AmountShadow->value(), m_form->ap_AmountLight->value(),
                                m_form->ap_SH_Radius->value()};
-        selectSetWith(s, m_options);
+        selectSetWith(s, options());
         const int after[3] = {m_form->ap_AmountShadow->value(), m_form->ap_AmountLight->value(),
                               m_form->ap_SH_Radius->value()};
         // A row set by code does not announce itself; the change it stands
@@ -306,25 +362,20 @@ void Shadow::colorMoved(int colour) {
         if (m_sets[s]->indexOf(colour) >= 0)
             b = s;
     if (b >= 0) {
-        m_options.basket[colour] = std::uint8_t(b);
+        ShadowOptions o = options();
+        o.basket[colour] = std::uint8_t(b);
         const GUI::ColorBasket* set = m_sets[b];
         if (set->count() > 1) {
             const int p = set->indexOf(colour);
             const int j = set->item(p == 0 ? 1 : 0);
             if (j >= 0 && j < ShadowOptions::kColors) {
-                m_options.amounts[colour].nShadowAmount = m_options.amounts[j].nShadowAmount;
-                m_options.amounts[colour].nLightAmount = m_options.amounts[j].nLightAmount;
+                o.amounts[colour].nShadowAmount = o.amounts[j].nShadowAmount;
+                o.amounts[colour].nLightAmount = o.amounts[j].nLightAmount;
             }
         }
+        setOptions(o);
     }
     OnFilterValueChanged();
-}
-
-void Shadow::OnFilterValueChanged() {
-    controlsToOptions(m_options);
-    if (PresetsPanelUI* panel = presetsPanel())
-        panel->setModified();
-    m_resultComplete = false;
 }
 
 // ---------------------------------------------------------------- colour picking
@@ -347,7 +398,7 @@ bool Shadow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Shadow::data_snap(QPoint point) {
-    const DataStorage::DataPyramid* source = pickSource();
+    const DataStorage::DataPyramid* source = m_source;
     if (!source || source->levels() == 0 || !m_optionsWidget)
         return;
     const DataStorage::DataPyramid::Level& level = source->level(0);
@@ -380,7 +431,7 @@ QVariant Shadow::getParam(int id) {
     case 5: {
         QStringList names;
         if (PresetsPanelUI* panel = presetsPanel())
-            for (const XmlTools::OptionSet& preset : panel->presets())
+            for (const XmlTools::OptionSet& preset : presets())
                 names << preset.name;
         return names;
     }
@@ -405,13 +456,16 @@ bool Shadow::setParam(int id, const QVariant& value) {
             const QSignalBlocker blocker(m_form->previewSize);
             m_form->previewSize->setIntValue(m_previewSize);
         }
+        placePreviewRect(false, true);
         return true;
     case 2: {
         if (value.type() != QVariant::List || value.toList().isEmpty())
             return false;
         GetOptionsWidget();
-        parseOptionsString(m_options, value.toList().first().toString());
-        optionsToControls(m_options);
+        ShadowOptions o;
+        parseOptionsString(o, value.toList().first().toString());
+        setOptions(o);
+        optionsToControls(o);
         if (PresetsPanelUI* panel = presetsPanel())
             panel->setModified();
         return true;
@@ -426,43 +480,42 @@ bool Shadow::setParam(int id, const QVariant& value) {
 void Shadow::SaveSettings(SettingsGroupRW& settings, bool screenOnly) {
     SettingsGroupRW group(settings, GetName());
     if (screenOnly) {
-        XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
-        if (m_optionsWidget)
-            controlsToOptionSet(set);
-        else
-            set.setStringValue(OptionCodes::kCorrectionOptions, optionsString(m_options));
-        PresetsPanelUI* panel = presetsPanel();
-        if (panel && panel->isModified() && !panel->presetName().isEmpty())
-            set.name = panel->presetName();
+        XmlTools::OptionSet set = screenOptionSet();
+        if (!m_optionsWidget)
+            set.setStringValue(OptionCodes::kCorrectionOptions, optionsString(options()));
         QString text;
         set.toParamString(text);
-        group.setValue(QStringLiteral("userScreenPreset"), text);
+        group.setValue(QLatin1String(kScreenPresetKey), text);
         return;
     }
-    controlsToOptions(m_options);
-    group.setValue(QStringLiteral("Filter/ShadowOptions"), optionsString(m_options));
-    group.setValue(QStringLiteral("Option/PreviewSize"), m_previewSize);
+    // Written over: the group's other keys stay.
+    readControls();
+    group.setValue(QLatin1String(kOptionsKey), optionsString(options()));
+    group.setValue(QLatin1String(kPreviewSizeKey), m_previewSize);
+    savePresets();
 }
 
 void Shadow::LoadSettings(SettingsGroupRO& settings, bool screenOnly) {
     const SettingsGroupRO group(settings, GetName());
     if (screenOnly) {
         XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
-        set.fromParamString(group.value(QStringLiteral("userScreenPreset"), QString()).toString());
-        optionsFromPreset(set, m_options);
+        set.fromParamString(group.value(QLatin1String(kScreenPresetKey), QString()).toString());
+        ShadowOptions o;
+        optionsFromPreset(set, o);
+        setOptions(o);
         if (PresetsPanelUI* panel = presetsPanel()) {
             panel->setModified();
             panel->setPresetName(set.name);
         }
         return;
     }
-    const QString text = group.value(QStringLiteral("Filter/ShadowOptions"), QString()).toString();
-    if (text.isEmpty())
-        m_options = ShadowOptions();
-    else
-        parseOptionsString(m_options, text);
-    optionsToControls(m_options);
-    m_previewSize = group.value(QStringLiteral("Option/PreviewSize"), m_previewSize).toInt();
+    const QString text = group.value(QLatin1String(kOptionsKey), QString()).toString();
+    ShadowOptions o;
+    if (!text.isEmpty())
+        parseOptionsString(o, text);
+    setOptions(o);
+    optionsToControls(o);
+    m_previewSize = group.value(QLatin1String(kPreviewSizeKey), m_previewSize).toInt();
 }
 
 // ---------------------------------------------------------------- texts
@@ -478,11 +531,7 @@ void Shadow::retranslateForm() {
         QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
 }
 
-void Shadow::Retranslate() {
-    ThreadFilterUI::Retranslate();
-    retranslateForm();
-    RetranslateToolActions();
-}
+void Shadow::Retranslate() { PreviewAreaFilterT::Retranslate(); }
 
 } // namespace Filters
 } // namespace Document

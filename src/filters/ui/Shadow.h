@@ -26,11 +26,9 @@
 #include "filters/WorkingStates.h"
 #include "filters/records/ModeRecords.h"
 #include "filters/records/ShadowCodec.h"
+#include "filters/ui/PreviewAreaFilter.h"
 
 #include "app/OptionSet.h"
-#include "pixel/DataPyramid.h"
-#include "workspace/ThreadFilterUI.h"
-#include "workspace/ToolPanelDefinesHolder.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -38,8 +36,7 @@
 
 #include <cstdint>
 #include <memory>
-
-class PresetsPanelUI;
+#include <vector>
 
 namespace Ui {
 class Shadow;
@@ -55,7 +52,7 @@ namespace Filters {
 
 class TriWeight;
 
-class Shadow : public ThreadFilterUI, public ToolPanelDefinesHolder, public ShadowCodec {
+class Shadow : public PreviewAreaFilterT<ShadowOptions, ShadowState>, public ShadowCodec {
     Q_OBJECT
     Q_CLASSINFO("FilterName", "Shadow")
     Q_CLASSINFO("FilterIcon", ":/filter/shadow")
@@ -78,80 +75,82 @@ public:
     ~Shadow() override;
 
     // --- frame
-    QString GetUnavailableReason(WorkSpace* workSpace) const override;
-    void OnConnectWorkSpace() override;
-    void OnDisconnectWorkSpace() override;
     void OnAttachImageWindow() override;
     void OnDetachImageWindow() override;
     QWidget* GetOptionsWidget() override;
-    int SupportedViewports() { return 3; }
-    bool HasOwnTools() { return true; }
     void SaveSettings(SettingsGroupRW& settings, bool screenOnly) override;
     void LoadSettings(SettingsGroupRO& settings, bool screenOnly) override;
 
     // --- the main window's calls
-    void setActive(int uiMode);
-    int uiMode() const { return m_uiMode; }
     QVariant getParam(int id);
     bool setParam(int id, const QVariant& value);
+
+    // --- records: every field equal; all zero, radius included
+    bool optionsDiffer(const ShadowOptions& a, const ShadowOptions& b) const override;
+    ShadowOptions zeroRecord() const override;
 
     // --- panel and record
     void optionsToControls(const ShadowOptions& o);
     void controlsToOptions(ShadowOptions& o);
-    void optionSetToControls(const XmlTools::OptionSet& preset);
-    void controlsToOptionSet(XmlTools::OptionSet& preset);
+    void optionSetToControls(const XmlTools::OptionSet& preset) override;
+    void controlsToOptionSet(XmlTools::OptionSet& preset) override;
 
     // --- colour picking on the window's GPU widget
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // --- state the window and the tests read
-    const ShadowOptions& options() const { return m_options; }
-    const ShadowOptions& resultOptions() const { return m_resultOptions; }
-    const ShadowState& state() const { return m_state; }
-    int previewSize() const { return m_previewSize; }
-    bool resultComplete() const { return m_resultComplete; }
-    bool resultApplied() const { return m_resultApplied; }
+    // --- state the window and the tests read: the tile records and the
+    // whole-image record, kept in the working state.
+    std::vector<ShadowOptions> tileOptions() const;
+    ShadowOptions imageOptions() const;
     Ui::Shadow* form() const { return m_optionsWidget ? m_form.get() : nullptr; }
     GUI::ColorBasket* colorSet(int s) const;
     // The selected set (the first of 0, 1, 2 that is selected), -1 without
     // the panel.
     int selectedSet() const;
-    PresetsPanelUI* presetsPanel() const;
+    PresetsPanelUI* presetsPanel() const override;
 
 public slots:
     void selectColorBasket(QWidget* basket);
     void colorMoved(int colour);
     void data_snap(QPoint point);
     void Retranslate() override;
-    void OnFilterValueChanged();
 
 protected:
-    void Apply(const void*) override {}
-    bool HasWork() override;
-    void DoWork() override;
+    bool runCore(const IRect& rect, const DataStorage::PixelPlane& source, const ShadowOptions& options,
+                 DataStorage::PixelPlane& destination, ShadowState& state,
+                 DataStorage::ProgressData* progress) override;
+    // A tile whose run ends with the stop flag raised is not recorded.
+    bool storeTileBeforeCancelTest() const override { return false; }
+    // The records kept in the state.
+    void resetRecords(int count) override;
+    bool tileStale(int index) const override;
+    void markTile(int index) override;
+    void markAllTiles() override;
+    void markWhole() override;
+    void settleWholeRecord() override;
+    bool wholeIsCurrent() const override;
 
-    // The pyramid colour picking reads; null while not connected.
-    virtual const DataStorage::DataPyramid* pickSource() const;
+    void readControls() override;
+    QWidget* innerControls() const override;
+    QAbstractButton* runButton() const override;
+    QDialogButtonBox* buttonBox() const override;
+    ZelvoParam* previewSizeRow() const override;
+    QString presetsGroupName() const override { return QStringLiteral("Shadow"); }
+    int presetsMode() const override { return 3; }
+    QString builtinPresetsFile() const override { return QStringLiteral(":/vexlor/resources/presetsSh.vexlor"); }
+    QString isolationGroupName() const override { return QStringLiteral("Shadow"); }
+    void setPreviewRenderFunction(const QImage& thumbnail) override;
+    void retranslateForm() override;
 
 private:
     // Marks set s selected, the others not, and sets the rows to the
     // amounts of its first colour in o and the radius of o.
     void selectSetWith(int s, const ShadowOptions& o);
-    void retranslateForm();
 
     std::unique_ptr<Ui::Shadow> m_form;
     GUI::ColorBasket* m_sets[kSets] = {nullptr, nullptr, nullptr};
-    std::int32_t m_uiMode = 1;
-    std::uint32_t m_jobKind = 0;
-    std::int32_t m_previewSize = kPreviewSizeDefault;
-    bool m_resultComplete = false;
-    bool m_resultApplied = false;
-    ShadowState m_state;
-    ShadowOptions m_resultOptions = ShadowOptions::allZero();
-    ShadowOptions m_options;
     QPointer<QWidget> m_pickWidget;
     bool m_pickWidgetTracked = false;
-    DataStorage::DataPyramid* m_composite = nullptr;
 };
 
 } // namespace Filters

@@ -2,7 +2,7 @@
 // records whose sets are odd), the parameter bridge and settings, the colour
 // indicator under the mouse, and the texts in nine languages.
 
-#include "ShadowTestKit.h"
+#include "filters/ui/ShadowTestKit.h"
 
 #include "filters/ui/TriWeight.h"
 
@@ -229,14 +229,14 @@ TEST(ShadowParams, ConnectingSizesTheTileRecordsAllZero) {
     };
     for (const Case c : {Case{196, 196}, Case{197, 30}, Case{400, 590}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        Harness h(photo(c.w, c.h));
+        ShadowHarness h(photo(c.w, c.h));
         h.attach();
         ASSERT_TRUE(h.settle());
         const std::size_t tiles = std::size_t((c.w + 195) / 196) * std::size_t((c.h + 195) / 196);
-        ASSERT_EQ(h.filter->state().tileOptions.size(), tiles);
-        for (const ShadowOptions& o : h.filter->state().tileOptions)
+        ASSERT_EQ(h.filter->tileOptions().size(), tiles);
+        for (const ShadowOptions& o : h.filter->tileOptions())
             ASSERT_EQ(o, ShadowOptions::allZero());
-        EXPECT_EQ(h.filter->state().imageOptions, ShadowOptions::allZero());
+        EXPECT_EQ(h.filter->imageOptions(), ShadowOptions::allZero());
         EXPECT_EQ(h.filter->getParam(2).toList(),
                   QVariantList{QStringLiteral("0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0")});
         EXPECT_FALSE(h.filter->getParam(3).toBool());
@@ -305,7 +305,7 @@ Zelvo::DataStorage::PixelPlane redAndGrey(int w, int h) {
 }
 
 TEST(ShadowPicking, TheIndicatorShowsTheColoursUnderTheMouse) {
-    Harness h(redAndGrey(40, 20));
+    ShadowHarness h(redAndGrey(40, 20));
     h.filter->GetOptionsWidget();
     h.attach();
     ASSERT_TRUE(h.settle());
