@@ -288,9 +288,9 @@ void PreviewAreaFilter::OnAttachImageWindow() {
         connectOne(window->GetSlaveViewport(), m_source);
         connectOne(window->GetMasterViewport(), m_display);
         if (window->GetSplitMode() == 1)
-            QTimer::singleShot(0, this, SLOT(switchToPreview()));
+            post(SLOT(switchToPreview()));
         else
-            QTimer::singleShot(0, this, SLOT(initPreviewState()));
+            post(SLOT(initPreviewState()));
     }
     if (PresetsPanelUI* panel = presetsPanel())
         panel->setPreviewView(window);
@@ -354,12 +354,12 @@ void PreviewAreaFilter::OnSplitModeChanged(int mode) {
     refreshPreviewAction();
     m_previewTool.SetEnabled(mode == 1, false);
     if (mode != 1) {
-        QTimer::singleShot(0, this, SLOT(OnViewAreaChanged()));
+        post(SLOT(OnViewAreaChanged()));
         return;
     }
     QAction* action = previewAction();
     if (action && action->isChecked()) {
-        handleToolTriggered(action, false);
+        handleToolTriggered(action);
         OnCalcPreview();
     }
 }
@@ -376,14 +376,14 @@ void PreviewAreaFilter::OnSplitTabbedIndexChanged(int index) {
     if (index == 0 && hasDocument() && !m_resultComplete && m_jobKind.load() != kFullResult) {
         readControls();
         if (currentDiffersFromResult())
-            QTimer::singleShot(0, this, SLOT(OnCalcResult()));
+            post(SLOT(OnCalcResult()));
     }
 }
 
 void PreviewAreaFilter::OnDeferredViewUpdate() {
     DataView::ImageWindow* window = GetImageWindow();
     if (m_jobKind.load() != kFullResult && window && window->GetSplitMode() >= 2)
-        QTimer::singleShot(0, this, SLOT(OnViewAreaChanged()));
+        post(SLOT(OnViewAreaChanged()));
 }
 
 void PreviewAreaFilter::OnWorkSpaceChanged(std::uint32_t) {}
@@ -408,11 +408,10 @@ void PreviewAreaFilter::refreshPreviewAction() {
     action->setEnabled(window && window->GetSplitMode() == 1 && window->GetSplitTabbedIndex() == 1);
 }
 
-void PreviewAreaFilter::handleToolTriggered(QAction* action, bool waitIdle) {
+void PreviewAreaFilter::handleToolTriggered(QAction* action) {
     if (!action || !action->isCheckable())
         return;
-    if (waitIdle)
-        WaitIdle(QEventLoop::ExcludeUserInputEvents);
+    WaitIdle(QEventLoop::ExcludeUserInputEvents);
     DataView::ImageWindow* window = GetImageWindow();
     if (!action->isChecked()) {
         if (window && window->GetTool())
@@ -429,7 +428,7 @@ void PreviewAreaFilter::handleToolTriggered(QAction* action, bool waitIdle) {
     }
 }
 
-void PreviewAreaFilter::OnToolPaletteTriggered(QAction* action) { handleToolTriggered(action, true); }
+void PreviewAreaFilter::OnToolPaletteTriggered(QAction* action) { handleToolTriggered(action); }
 
 // ---------------------------------------------------------------- preview rectangle
 
@@ -484,6 +483,22 @@ void PreviewAreaFilter::my_effectRectChanged(const QRect& r) {
 }
 
 // ---------------------------------------------------------------- starters
+
+void PreviewAreaFilter::CancelEval() {
+    ThreadFilterUI::CancelEval();
+    const std::uint32_t kind = m_jobKind.load();
+    if (kind == kNoJob || m_jobReported || IsBusy())
+        return;
+    m_jobKind = kNoJob;
+    if (kind == kFullResult) {
+        if (DataView::ImageWindow* window = GetImageWindow())
+            window->SetSplitTabbedIndex(1, true);
+    }
+    if (!IsActive())
+        SetEvalActive(true);
+}
+
+void PreviewAreaFilter::post(const char* slot) { QTimer::singleShot(kPostDelayMs, this, slot); }
 
 void PreviewAreaFilter::stopIfBusy() {
     if (IsBusy())
@@ -554,7 +569,7 @@ void PreviewAreaFilter::switchToPreview() {
     m_previewTool.SetEnabled(true, false);
     if (QAction* action = previewAction()) {
         if (action->isChecked())
-            handleToolTriggered(action, false);
+            handleToolTriggered(action);
         else
             action->trigger();
     }
@@ -777,6 +792,7 @@ void PreviewAreaFilter::SignalFromWorkThread(int code, const void*) {
         }
         if (ws)
             ws->PushBusyState(true, busy);
+        m_jobReported = true;
         return;
     }
     if (code != kCodeResult && code != kCodeFailed)
@@ -784,13 +800,15 @@ void PreviewAreaFilter::SignalFromWorkThread(int code, const void*) {
     if (code == kCodeResult && (k == kInitialPreview || k == kPreview)) {
         m_previewTool.SetPreviewImage(previewPlane());
         if (k == kInitialPreview)
-            QTimer::singleShot(0, this, SLOT(OnViewAreaChanged()));
+            post(SLOT(OnViewAreaChanged()));
     }
     if (k == kVisibleArea || k == kFullResult) {
         const Zelvo::Detail::RectRegion changed = changedRegion();
         if (!changed.isEmpty()) {
             m_activePostFilter->updateRegion(changed.members());
-            if (k == kFullResult || wholeIsCurrent()) {
+            // A stopped full job is no complete result, even when its core
+            // finished just before the stop.
+            if ((k == kFullResult && code == kCodeResult) || (k == kVisibleArea && wholeIsCurrent())) {
                 takeResultOptions();
                 m_resultComplete = true;
                 if (window)
@@ -814,15 +832,16 @@ void PreviewAreaFilter::SignalFromWorkThread(int code, const void*) {
             window->SetSplitTabbedIndex(m_resultComplete ? 0 : 1, true);
     }
     m_jobKind = kNoJob;
+    m_jobReported = false;
     if (!IsActive())
         SetEvalActive(true);
     refreshPreviewAction();
     if (GPGPU::OpenCLlayout::instance().TakeRetryFlag()) {
         switch (k) {
-        case kInitialPreview: QTimer::singleShot(0, this, SLOT(initPreviewState())); break;
-        case kPreview: QTimer::singleShot(0, this, SLOT(OnCalcPreview())); break;
-        case kVisibleArea: QTimer::singleShot(0, this, SLOT(OnViewAreaChanged())); break;
-        case kFullResult: QTimer::singleShot(0, this, SLOT(OnCalcResult())); break;
+        case kInitialPreview: post(SLOT(initPreviewState())); break;
+        case kPreview: post(SLOT(OnCalcPreview())); break;
+        case kVisibleArea: post(SLOT(OnViewAreaChanged())); break;
+        case kFullResult: post(SLOT(OnCalcResult())); break;
         default: break;
         }
     }

@@ -191,6 +191,10 @@ public slots:
     void switchToPreview();
     void initPreviewState();
     void SignalFromWorkThread(int code, const void* data) override;
+    // The base's cancel; a job the thread had not taken up yet never
+    // reports its end, so it ends here: no job, the thread active again,
+    // and a full result's "Before" tab.
+    void CancelEval() override;
     void OnLoadPresetsClicked(const Zelvo::XmlTools::VexlorPresetsDialog& loadDlg);
     void OnSavePresetsClicked();
     void OnSavePresetClicked();
@@ -256,15 +260,19 @@ protected:
 
     bool hasDocument() const;
     std::uint32_t targetLayerId() const;
+    // Calls the slot (a SLOT() text) from the event loop shortly after.
+    // Through a timer, not a posted call: a slot that stops a busy job
+    // waits in a nested event loop for the job's end report, itself a
+    // posted call, which the loop does not deliver while it is inside the
+    // delivery of another posted call.
+    void post(const char* slot);
+    static constexpr int kPostDelayMs = 1;
     // Stops a busy job (CancelEval).
     void stopIfBusy();
     void startJob(std::uint32_t kind);
     void refreshPreviewAction();
-    // The palette's reaction to a tool action; the palette's own trigger
-    // waits for an idle job first, the filter's internal switches (called
-    // from queued slots, where a nested wait cannot take up the job's
-    // report) do not.
-    void handleToolTriggered(QAction* action, bool waitIdle);
+    // The palette's reaction to a tool action, once the job is idle.
+    void handleToolTriggered(QAction* action);
     void connectSources(GPU::FastViewport* viewport);
     void disconnectSources(GPU::FastViewport* viewport);
     bool compositeHasLevel() const;
@@ -282,6 +290,8 @@ protected:
     std::int32_t m_uiMode = 1;
     // Set by the starters, read by HasWork and DoWork, cleared at the end.
     std::atomic<std::uint32_t> m_jobKind{kNoJob};
+    // Between a job's start report and its end report.
+    bool m_jobReported = false;
     bool m_savedTabSwitch = false;
     bool m_splitWasSingle = false;
     DataView::AbstractTool* m_savedTool = nullptr;

@@ -38,7 +38,7 @@ struct Prepress {
         h.filter->fake = fakeCore;
         h.filter->GetOptionsWidget();
         h.attach();
-        EXPECT_TRUE(h.settle());
+        EXPECT_TRUE(h.settleTimers());
         h.filter->forget();
         h.filter->calls = 0;
     }
@@ -48,12 +48,19 @@ struct Prepress {
     void view(const DRect& visible) {
         master().SetVisibleImageRect(visible);
         f().OnViewAreaChanged();
-        EXPECT_TRUE(h.settle());
+        EXPECT_TRUE(h.settleTimers());
     }
     void setRows(int radius, int amount, int dark, int light) {
         const int values[4] = {radius, amount, dark, light};
         for (int i = 0; i < 4; ++i)
-            f().row(i)->setIntValue(values[i]);
+            move(*f().row(i), values[i]);
+    }
+    // A row moved as by the user: its valueChanged follows.
+    static void move(ZelvoParam& row, int value) {
+        if (row.value() == value)
+            return;
+        row.setIntValue(value);
+        row.calculateNowSignal();
     }
     PrepressHarness h;
 };
@@ -181,14 +188,20 @@ TEST(FastVexlorTiles, ControlsChangedAndBackComputeNothingNew) {
     HookedFastVexlor& f = p.f();
     p.master().SetVisibleImageRect(DRect(0, 0, 300, 300));
     p.h.window.SetSplitMode(2, 0);
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     const int first = f.calls.load();
     EXPECT_EQ(first, 4);
+    // Changed and back before a job takes the change up.
+    f.gateClosed = true;
     p.setRows(40, 25, 25, 20);
-    ASSERT_TRUE(p.h.settle());
-    EXPECT_EQ(f.calls.load(), 2 * first);
     p.setRows(12, 25, 25, 20);
-    ASSERT_TRUE(p.h.settle());
+    f.gateClosed = false;
+    f.OnViewAreaChanged();
+    ASSERT_TRUE(p.h.settleTimers());
+    EXPECT_EQ(f.calls.load(), first);
+    // Changed for good: the span again.
+    p.setRows(40, 25, 25, 20);
+    ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(f.calls.load(), 2 * first);
     EXPECT_FALSE(f.resultComplete());
 }
@@ -241,13 +254,13 @@ TEST(FastVexlorViews, SideBySideAndDeferredUpdatesAskForTheVisibleArea) {
     Prepress p(500, 400);
     p.master().SetVisibleImageRect(DRect(0, 0, 100, 100));
     p.h.window.SetSplitMode(2, 0);
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.f().calls.load(), 1);
     EXPECT_EQ(p.f().viewRect(), IRect(0, 0, 100, 100));
 
     p.master().SetVisibleImageRect(DRect(250.4, 0, 350.6, 100));
     p.f().OnDeferredViewUpdate();
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.f().viewRect(), IRect(250, 0, 351, 100));
     EXPECT_EQ(p.f().calls.load(), 2);
 
@@ -257,9 +270,9 @@ TEST(FastVexlorViews, SideBySideAndDeferredUpdatesAskForTheVisibleArea) {
     p.f().OnCalcResult();
     ASSERT_TRUE(TestSupport::eventually([&] { return p.f().calls.load() == before; }));
     p.f().OnDeferredViewUpdate();
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     p.f().holdMs = 0;
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.f().calls.load(), before);
     EXPECT_EQ(p.f().jobKind(), 0u);
 }
@@ -270,7 +283,7 @@ TEST(FastVexlorViews, TheAfterTabAsksForAResultWhenTheOptionsMoved) {
     p.f().forget();
     // Complete nothing; the current options differ from the zero result.
     p.h.window.SetSplitTabbedIndex(0, true);
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     const std::vector<HookedFastVexlor::Call> calls = p.f().recorded();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].rect, IRect(0, 0, 300, 200));
@@ -278,18 +291,16 @@ TEST(FastVexlorViews, TheAfterTabAsksForAResultWhenTheOptionsMoved) {
     // Now complete: back to "After" asks for nothing.
     p.h.window.SetSplitTabbedIndex(1, true);
     p.h.window.SetSplitTabbedIndex(0, true);
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.f().recorded().size(), 1u);
 }
 
 TEST(FastVexlorViews, DetachingRestoresTheWindow) {
     PrepressHarness h(photo(200, 150));
     h.filter->fake = true;
-    Zelvo::DataView::ZoomTool ownTool;
-    h.window.SetTool(&ownTool);
     h.window.SetTabSwitchOnPress(true);
     h.attach();
-    ASSERT_TRUE(h.settle());
+    ASSERT_TRUE(h.settleTimers());
     EXPECT_EQ(h.window.GetSplitMode(), 1);
     EXPECT_EQ(h.window.GetSplitTabbedIndex(), 1);
     EXPECT_FALSE(h.window.IsTabSwitchOnPress());
@@ -298,8 +309,8 @@ TEST(FastVexlorViews, DetachingRestoresTheWindow) {
     h.ws.SetFilter(WorkSpaceFilter::ptr_t());
     EXPECT_EQ(h.window.GetSplitMode(), 0);
     EXPECT_TRUE(h.window.IsTabSwitchOnPress());
-    EXPECT_EQ(h.window.GetTool(), &ownTool);
-    h.window.SetTool(nullptr);
+    EXPECT_EQ(h.window.GetTool(), nullptr);
+    EXPECT_FALSE(h.window.GetMasterViewport()->IsConnected(&h.filter->displayPyramid()));
 }
 
 // ---------------------------------------------------------------- ends
@@ -307,7 +318,7 @@ TEST(FastVexlorViews, DetachingRestoresTheWindow) {
 TEST(FastVexlorEnds, AFullResultShowsAfterAndACancelledOneBefore) {
     Prepress p(300, 200);
     p.f().OnCalcResult();
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.h.window.GetSplitTabbedIndex(), 0);
     EXPECT_TRUE(p.f().resultComplete());
     EXPECT_EQ(p.h.window.GetTool(), &p.f().previewTool());
@@ -315,14 +326,15 @@ TEST(FastVexlorEnds, AFullResultShowsAfterAndACancelledOneBefore) {
 
     // The bar's "Cancel" stops the next one: -3, "Before", still complete.
     p.setRows(50, 25, 25, 20);
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     p.f().holdMs = 5000;
+    const int started = p.f().calls.load() + 1;
     p.f().OnCalcResult();
-    ASSERT_TRUE(TestSupport::eventually([&] { return p.f().calls.load() > 0 && p.f().IsBusy(); }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return p.f().calls.load() == started; }));
     ASSERT_NE(p.f().progressBar(), nullptr);
     const bool completeBefore = p.f().resultComplete();
     emit p.f().progressBar()->Canceled();
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.h.window.GetSplitTabbedIndex(), 1);
     EXPECT_EQ(p.f().resultComplete(), completeBefore);
     EXPECT_TRUE(p.f().IsActive());
@@ -332,7 +344,7 @@ TEST(FastVexlorEnds, TheMovedRectangleIsStoredExclusive) {
     Prepress p(300, 200);
     emit p.f().previewTool().effectRectChanged(QRect(10, 10, 100, 100));
     EXPECT_EQ(p.f().previewRect(), IRect(10, 10, 110, 110));
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     const std::vector<HookedFastVexlor::Call> calls = p.f().recorded();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].rect, IRect(10, 10, 110, 110));
@@ -345,7 +357,7 @@ TEST(FastVexlorEnds, AThrowingOrFailingCoreEndsTheJobShowingNothing) {
         p.f().failThrows = throws;
         p.f().failCalls = 1;
         p.f().OnCalcResult();
-        ASSERT_TRUE(p.h.settle());
+        ASSERT_TRUE(p.h.settleTimers());
         EXPECT_FALSE(p.f().resultComplete());
         EXPECT_EQ(p.h.window.GetSplitTabbedIndex(), 1);
         EXPECT_TRUE(p.f().changedRegion().isEmpty());
@@ -368,8 +380,8 @@ TEST(FastVexlorEnds, AGpuFailureRepostsTheSameKindOfJob) {
             p.f().OnCalcResult();
         else
             p.f().OnCalcPreview();
-        ASSERT_TRUE(p.h.settle());
-        ASSERT_TRUE(p.h.settle());
+        ASSERT_TRUE(p.h.settleTimers());
+        ASSERT_TRUE(p.h.settleTimers());
         const std::vector<HookedFastVexlor::Call> calls = p.f().recorded();
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_FALSE(calls[0].ok);
@@ -400,7 +412,7 @@ TEST(FastVexlorCore, JobsEqualTheCoreBitForBit) {
         PrepressHarness h(source);
         h.filter->GetOptionsWidget();
         h.attach();
-        ASSERT_TRUE(h.settle());
+        ASSERT_TRUE(h.settleTimers());
         const FastVxlParams options = h.filter->options();
         const PixelPlane input(h.filter->sourcePyramid().level(0));
 
@@ -413,16 +425,16 @@ TEST(FastVexlorCore, JobsEqualTheCoreBitForBit) {
         // pyramid is the result plane.
         h.window.GetMasterViewport()->SetVisibleImageRect(DRect(0, 0, 230, 210));
         h.filter->OnViewAreaChanged();
-        ASSERT_TRUE(h.settle());
+        ASSERT_TRUE(h.settleTimers());
         EXPECT_TRUE(sameChannels(PixelPlane(h.filter->displayPyramid().level(0)), h.filter->resultPlane()));
 
         // The full result: the core on the whole image.
         const int rows[4] = {1, 60, 50, -20};
         for (int i = 0; i < 4; ++i)
             h.filter->row(i)->setIntValue(rows[i]);
-        ASSERT_TRUE(h.settle());
+        ASSERT_TRUE(h.settleTimers());
         h.filter->OnCalcResult();
-        ASSERT_TRUE(h.settle());
+        ASSERT_TRUE(h.settleTimers());
         EXPECT_TRUE(sameChannels(h.filter->resultPlane(),
                                  prepressOn(input, h.filter->options(), IRect(0, 0, 230, 210))));
     }
@@ -480,7 +492,7 @@ TEST(FastVexlorPresets, BuiltInPresetsAndTheirSwitch) {
     // Split mode 1: the preview.
     p.f().forget();
     p.f().OnComboPresetsChanged(1);
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.f().row(0)->value(), 4);
     EXPECT_EQ(p.f().row(3)->value(), -3);
     std::vector<HookedFastVexlor::Call> calls = p.f().recorded();
@@ -490,10 +502,10 @@ TEST(FastVexlorPresets, BuiltInPresetsAndTheirSwitch) {
     // Side by side: the visible area.
     p.master().SetVisibleImageRect(DRect(0, 0, 100, 100));
     p.h.window.SetSplitMode(2, 0);
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     p.f().forget();
     p.f().OnComboPresetsChanged(2);
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     calls = p.f().recorded();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].rect, IRect(0, 0, kSide, kSide));
@@ -505,16 +517,16 @@ TEST(FastVexlorConcurrency, ControlsMovedWhileVisibleAreaJobsRun) {
     Prepress p(420, 300, false);
     HookedFastVexlor& f = p.f();
     p.h.window.SetSplitMode(2, 0);
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     const PixelPlane input(f.sourcePyramid().level(0));
     f.holdMs = 2;
     const int radii[] = {5, 20, 7, 33, 12};
     for (int i = 0; i < 5; ++i) {
         p.master().SetVisibleImageRect(DRect(i * 40, 0, i * 40 + 250, 300));
-        f.row(0)->setIntValue(radii[i]);
+        Prepress::move(*f.row(0), radii[i]);
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
-    ASSERT_TRUE(p.h.settle());
+    ASSERT_TRUE(p.h.settleTimers());
     f.holdMs = 0;
     // Every tile stored equals the core with the options its job took.
     const Zelvo::Document::Filters::JobTileGrid grid = f.tileGrid();

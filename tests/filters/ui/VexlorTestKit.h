@@ -123,6 +123,25 @@ public:
             QCoreApplication::processEvents();
         return TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
     }
+    // The same for filters that start jobs from short timers: idle again
+    // after 20 ms of events.
+    ::testing::AssertionResult settleTimers() {
+        for (int round = 0; round < 100; ++round) {
+            const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            while (std::chrono::steady_clock::now() < quiet) {
+                QCoreApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::testing::AssertionResult idle =
+                TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
+            if (!idle)
+                return idle;
+            QCoreApplication::processEvents();
+            if (!filter->IsBusy() && filter->jobKind() == 0)
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "jobs kept starting";
+    }
     // The result pyramid of a level as a plane.
     PixelPlane result(int level) const { return PixelPlane(filter->resultPyramid(level).level(0)); }
 
