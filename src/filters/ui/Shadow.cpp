@@ -430,7 +430,7 @@ QVariant Shadow::getParam(int id) {
     case 4: return m_resultApplied;
     case 5: {
         QStringList names;
-        if (PresetsPanelUI* panel = presetsPanel())
+        if (presetsPanel())
             for (const XmlTools::OptionSet& preset : presets())
                 names << preset.name;
         return names;

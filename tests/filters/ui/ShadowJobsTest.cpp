@@ -30,7 +30,7 @@ struct Tone {
     explicit Tone(const PixelPlane& plane) : h(plane) {
         h.filter->GetOptionsWidget();
         h.attach();
-        EXPECT_TRUE(h.settle());
+        EXPECT_TRUE(h.settleTimers());
         h.filter->forget();
         h.filter->calls = 0;
     }
@@ -63,7 +63,7 @@ TEST(ShadowJobs, TheFullResultIsTheCoreOnTheWholeImage) {
             Tone t(photoOf(c.model, c.type, false, 150, 120));
             t.load(r);
             t.f().OnCalcResult();
-            ASSERT_TRUE(t.h.settle());
+            ASSERT_TRUE(t.h.settleTimers());
             ASSERT_TRUE(t.f().resultComplete());
             EXPECT_EQ(text(t.f().options()), r);
             EXPECT_EQ(t.f().getParam(2).toList(), QVariantList{QString::fromLatin1(r)});
@@ -89,10 +89,10 @@ TEST(ShadowJobs, APresetChosenInThePanelGivesItsRecordsPixels) {
     ShadowCodec::optionsFromPreset(list[index], wanted);
     ASSERT_NE(wanted, ShadowOptions());
     t.f().OnComboPresetsChanged(index);
-    ASSERT_TRUE(t.h.settle());
+    ASSERT_TRUE(t.h.settleTimers());
     EXPECT_EQ(text(t.f().options()), text(wanted));
     t.f().OnCalcResult();
-    ASSERT_TRUE(t.h.settle());
+    ASSERT_TRUE(t.h.settleTimers());
     EXPECT_TRUE(sameChannels(t.f().resultPlane(), toneOn(t.input(), wanted, IRect(0, 0, 160, 110))));
 }
 
@@ -146,7 +146,7 @@ TEST(ShadowJobs, AThrowingOrFailingCoreEndsTheJobShowingNothing) {
         t.f().failThrows = throws;
         t.f().failCalls = 1;
         t.f().OnCalcResult();
-        ASSERT_TRUE(t.h.settle());
+        ASSERT_TRUE(t.h.settleTimers());
         EXPECT_FALSE(t.f().resultComplete());
         EXPECT_EQ(t.h.window.GetSplitTabbedIndex(), 1);
         EXPECT_TRUE(t.f().changedRegion().isEmpty());
@@ -161,8 +161,8 @@ TEST(ShadowJobs, AGpuFailureRunsTheSameJobAgainToTheCoresResult) {
     t.f().failRetries = true;
     t.f().failCalls = 1;
     t.f().OnCalcResult();
-    ASSERT_TRUE(t.h.settle());
-    ASSERT_TRUE(t.h.settle());
+    ASSERT_TRUE(t.h.settleTimers());
+    ASSERT_TRUE(t.h.settleTimers());
     const std::vector<HookedShadow::Call> calls = t.f().recorded();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_FALSE(calls[0].ok);
@@ -178,7 +178,7 @@ TEST(ShadowConcurrency, SetsAndRowsChangedWhileJobsRun) {
     Tone t(photoOf(ZelvoTest::PhotoModel::RGB, kTypeU8, false, 420, 300));
     HookedShadow& f = t.f();
     t.h.window.SetSplitMode(2, 0);
-    ASSERT_TRUE(t.h.settle());
+    ASSERT_TRUE(t.h.settleTimers());
     Zelvo::GPU::FastViewport& master = *t.h.window.GetMasterViewport();
     const PixelPlane input = t.input();
     f.holdMs = 2;
@@ -193,7 +193,7 @@ TEST(ShadowConcurrency, SetsAndRowsChangedWhileJobsRun) {
             f.selectColorBasket(f.colorSet(0));
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
-    ASSERT_TRUE(t.h.settle());
+    ASSERT_TRUE(t.h.settleTimers());
     f.holdMs = 0;
     // Every recorded tile equals the core with the options of its job.
     const F::JobTileGrid grid = f.tileGrid();

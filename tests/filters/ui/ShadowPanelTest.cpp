@@ -231,7 +231,7 @@ TEST(ShadowParams, ConnectingSizesTheTileRecordsAllZero) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         ShadowHarness h(photo(c.w, c.h));
         h.attach();
-        ASSERT_TRUE(h.settle());
+        ASSERT_TRUE(h.settleTimers());
         const std::size_t tiles = std::size_t((c.w + 195) / 196) * std::size_t((c.h + 195) / 196);
         ASSERT_EQ(h.filter->tileOptions().size(), tiles);
         for (const ShadowOptions& o : h.filter->tileOptions())
@@ -308,7 +308,7 @@ TEST(ShadowPicking, TheIndicatorShowsTheColoursUnderTheMouse) {
     ShadowHarness h(redAndGrey(40, 20));
     h.filter->GetOptionsWidget();
     h.attach();
-    ASSERT_TRUE(h.settle());
+    ASSERT_TRUE(h.settleTimers());
     QWidget* gpu = h.window.GetGPUWidget();
     h.window.resize(200, 120);
     gpu->setGeometry(0, 0, 200, 120);

@@ -89,8 +89,9 @@ protected:
         ++calls;
         for (int waited = 0; waited < holdMs.load() && !progress->isCancelled(); ++waited)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        bool ok = true;
-        if (failCalls.load() > 0) {
+        bool ok = !progress->isCancelled();
+        if (!ok) {
+        } else if (failCalls.load() > 0) {
             --failCalls;
             if (failRetries.load())
                 Zelvo::GPGPU::OpenCLlayout::instance().RetryOnCpu();
