@@ -609,7 +609,7 @@ void PreviewAreaFilter::DoWork() {
     const std::uint32_t kind = m_jobKind.load();
     if (kind == kNoJob)
         return;
-    EmitToGUI(kCodeStarted, nullptr);
+    report(kCodeStarted);
     progress.reset();
     takeJobOptions();
     bool ok = false;
@@ -635,14 +635,14 @@ void PreviewAreaFilter::DoWork() {
             break;
         }
         case kFullResult: ok = calcFullResult(); break;
-        default: EmitToGUI(kCodeFailed, nullptr); return;
+        default: report(kCodeFailed); return;
         }
     } catch (const std::exception& e) {
         // A source the core cannot handle: the job fails and shows nothing.
         qWarning("%s: the core failed: %s", metaObject()->className(), e.what());
         ok = false;
     }
-    EmitToGUI(ok && IsActive() ? kCodeResult : kCodeFailed, nullptr);
+    report(ok && IsActive() ? kCodeResult : kCodeFailed);
 }
 
 bool PreviewAreaFilter::calcPreview(DataStorage::PixelPlane& plane) {
@@ -772,7 +772,18 @@ bool PreviewAreaFilter::calcVisibleArea(const IRect& requested) {
     return !failed && !progress.isCancelled();
 }
 
+void PreviewAreaFilter::report(int code) {
+    EmitToGUI(code, nullptr);
+    m_handBack.load(std::memory_order_acquire);
+}
+
 void PreviewAreaFilter::SignalFromWorkThread(int code, const void*) {
+    // Everything here, the call's own reading of its arguments on the work
+    // thread's stack included, comes before the job goes on.
+    struct HandBack {
+        std::atomic<std::uint64_t>& counter;
+        ~HandBack() { counter.fetch_add(1, std::memory_order_release); }
+    } handBack{m_handBack};
     const std::uint32_t k = m_jobKind.load();
     const std::uint32_t busy = k == kFullResult ? kBusyResult : kBusyPreview;
     DataView::ImageWindow* window = GetImageWindow();

@@ -258,6 +258,9 @@ protected:
     bool HasWork() override;
     void DoWork() override;
 
+    // EmitToGUI, and then what the interface thread did in its answer is
+    // visible here: the signal's way back is not seen by the sanitizer.
+    void report(int code);
     bool hasDocument() const;
     std::uint32_t targetLayerId() const;
     // Calls the slot (a SLOT() text) from the event loop shortly after.
@@ -290,6 +293,7 @@ protected:
     std::int32_t m_uiMode = 1;
     // Set by the starters, read by HasWork and DoWork, cleared at the end.
     std::atomic<std::uint32_t> m_jobKind{kNoJob};
+    std::atomic<std::uint64_t> m_handBack{0};
     // Between a job's start report and its end report.
     bool m_jobReported = false;
     bool m_savedTabSwitch = false;
