@@ -102,6 +102,9 @@ public:
     // whole-image record, kept in the working state.
     std::vector<ShadowOptions> tileOptions() const;
     ShadowOptions imageOptions() const;
+    // The shared scheme's names for the same records.
+    std::vector<ShadowOptions> tileRecords() const { return tileOptions(); }
+    ShadowOptions wholeRecord() const { return imageOptions(); }
     Ui::Shadow* form() const { return m_optionsWidget ? m_form.get() : nullptr; }
     GUI::ColorBasket* colorSet(int s) const;
     // The selected set (the first of 0, 1, 2 that is selected), -1 without
