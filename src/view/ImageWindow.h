@@ -85,6 +85,7 @@ public:
     // The second viewport of the split views (the source side).
     GPU::FastViewport* GetSlaveViewport() const { return m_slave; }
     QWidget* GetViewportWidget() const;
+    // The widget the viewports draw on; mouse moves over the image reach it.
     GPU::GPUWidget* GetGPUWidget() const { return m_viewportWidget; }
     // Whether the viewport widget counts as shown (it is by default).
     void SetViewportShown(bool shown) { m_viewportShown = shown; }
