@@ -7,34 +7,56 @@
 #include "gui/mainwindow/ActionSet.h"
 #include "gui/mainwindow/GpuStartup.h"
 #include "gui/mainwindow/OptionsUI.h"
+#include "gui/mainwindow/ShortcutBindings.h"
 #include "gui/style/Style.h"
 #include "gui/viewpanels/SplitPanel.h"
+#include "gui/presets/PresetsPanelUI.h"
+#include "gui/widgets/AskToSaveChanges.h"
+#include "gui/widgets/ZelvoComboBox.h"
+#include "gui/widgets/ToolPalette.h"
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/HostImage.h"
 #include "RPC/HostServices.h"
 
 #include "app/Product.h"
+#include "app/ZoomSteps.h"
 #include "application/ZelvoApplication.h"
 #include "document/CreateDocument.h"
 #include "document/Layer.h"
 #include "filters/CalcThread.h"
+#include "filters/ui/CalcPresetThread.h"
+#include "filters/ui/VexlorFastLaplace.h"
+#include "filters/ui/VexlorPresetsDialog.h"
+#include "pixel/PyramidTransfer.h"
 #include "GPGPU/OCLlayout.h"
+#include "workspace/EvalProgressBar.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace Zelvo;
 using Zelvo::Document::Filters::CalcThread;
+using Zelvo::Document::Filters::VexlorFastLaplace;
 
 namespace {
 
@@ -46,6 +68,21 @@ PluginUI::TestHook& testHook() {
 // The layer lock of a document whose layer the host cannot take back as a
 // layer of its own.
 constexpr std::uint32_t kHostLayerLocks = 4;
+
+// Bits of the workspace's busy state the window follows.
+constexpr std::uint32_t kBusyBlocking = 8;
+constexpr std::uint32_t kBusyPreview = 4;
+
+// The filter's parameter ids the window reads.
+enum FilterParamId : int { kParamValues = 1, kParamLevel = 2, kParamResultReady = 3, kParamApplied = 4 };
+
+// The tools of each filter's palette a double click zooms by.
+enum ZoomToolId : int { kHandToolId = 1, kZoomToolId = 2 };
+
+// The preview popup's frame around the thumbnail and its gap to the corner
+// of the view's scroll bars.
+constexpr int kPreviewPopupMargin = 5;
+constexpr int kPreviewPopupGap = 10;
 
 // Modes of the combo, in its order, with their names in "PluginUIClass".
 struct ModeEntry {
@@ -155,15 +192,32 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     m_form->modeCombo->setCurrentIndex(m_form->modeCombo->findData(m_mode));
     connect(m_form->modeCombo, QOverload<int>::of(&QComboBox::activated), this, &PluginUI::my_modeCombo_activated);
 
-    // The modes' parameter panels at the top of the "Parameters" tab; the
-    // current mode's shows.
-    m_panels[0] = new StandInModePanel(StandInModePanel::detailRows(m_laplace), m_form->tab_Param);
+    // Mode 1's filter reads its settings now; modes 2 and 3 keep their
+    // stand-in panels, hidden until their mode is shown.
+    m_vexlor = CountedPtr<VexlorFastLaplace>(new VexlorFastLaplace);
+    m_vexlor->setActive(2);
+    m_vexlor->LoadSettings(settings, false);
+    connect(m_vexlor.get(), &Document::Filters::Vexlor::presetListHided, this, &PluginUI::presetListHided);
+    connect(m_vexlor.get(), &Document::Filters::Vexlor::presetHighlighted, this, &PluginUI::presetHighlighted);
+    connect(m_vexlor.get(), &Document::Filters::Vexlor::presetEditFinished, this, &PluginUI::presetEditFinished);
     m_panels[1] = new StandInModePanel(StandInModePanel::prepressRows(m_fast), m_form->tab_Param);
     m_panels[2] = new StandInModePanel(StandInModePanel::correctionRows(m_shadow), m_form->tab_Param);
-    for (int i = 2; i >= 0; --i) m_form->verticalLayout_3->insertWidget(0, m_panels[i]);
+    m_panels[1]->hide();
+    m_panels[2]->hide();
 
     m_form->tabWidget->removeTab(m_form->tabWidget->indexOf(m_form->tab_Post));
     qWarning("PU.5");
+    // The filter's panel and palette belong to the window from now on, shown
+    // or not, so that they go with its widgets.
+    if (QWidget* panel = m_vexlor->GetOptionsWidget()) {
+        panel->setParent(m_form->tab_Param);
+        panel->hide();
+    }
+    if (QWidget* palette = m_vexlor->GetToolsWidget()) {
+        palette->setParent(m_form->toolsPanel);
+        palette->hide();
+        if (auto* tools = qobject_cast<GUI::ToolPalette*>(palette)) tools->setMovable(false);
+    }
     qWarning("PU.5.1");
     initOpenCL();
 
@@ -186,17 +240,23 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
         hidden->hide();
     m_actions->runAction()->setEnabled(true);
     m_actions->applyAction()->setEnabled(true);
-    m_actions->runAction()->setCheckable(true);
+    connect(m_form->btnLoadPresets, &QToolButton::clicked, this, &PluginUI::my_btnLoadPresets_clicked);
+    connect(m_form->btnSavePresets, &QToolButton::clicked, this, &PluginUI::my_btnSavePresets_clicked);
     qWarning("PU.6");
 
     qWarning("PU.7");
     m_form->line_bottom->hide();
     m_form->stackedParams->setCurrentIndex(0);
     m_form->tabWidget->setCurrentIndex(0);
+    m_presetThread = new CalcPresetThread(this);
+    connect(m_presetThread, &CalcPresetThread::presetReady, this, &PluginUI::getReadyPreset, Qt::QueuedConnection);
+    connect(m_actions->cancelAction(), &QAction::triggered, this, &PluginUI::OnStopActionTriggered);
+    m_actions->runAction()->setCheckable(true);
     qWarning("PU.8");
     m_workSpace.SetImageWindow(m_form->mainView);
     m_workSpace.SetViewportWidget(m_form->mainNavigator);
     qWarning("PU.9");
+    connect(&m_workSpace, &Document::WorkSpace::WorkSpaceBusyChanged, this, &PluginUI::OnWorkSpaceBusyChanged);
     qWarning("PU.10");
     qWarning("PU.11");
 
@@ -223,12 +283,19 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     connect(application, &ZelvoApplication::languageChanged, this, &PluginUI::setLang);
     OnStyleChanged();
     updateModeControls();
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     qWarning("PU.99");
 }
 
 PluginUI::~PluginUI() {
     qWarning("PU.!1");
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     qWarning("PU.!1a");
+    if (m_presetThread && m_presetThread->isRunning()) {
+        qWarning("PU.!1b");
+        m_presetThread->reset(m_mode);
+        m_presetThread->wait();
+    }
     qWarning("PU.!1i");
     GPGPU::OpenCLlayout::instance().ReleaseContext();
     qWarning("PU.!1j");
@@ -239,6 +306,7 @@ PluginUI::~PluginUI() {
         settings.setValue(QStringLiteral("Topbar/isExpanded"), m_form->topRollup->isExpanded());
         settings.setValue(QStringLiteral("boxNavgExpanded"), m_form->boxNavigator->isExpanded());
         settings.setValue(QStringLiteral("currentUserMode"), m_mode);
+        if (m_mode == FilterModeDetail && m_vexlor) m_vexlor->SaveSettings(settings, false);
         m_split->saveSettings();
     }
     qWarning("PU.!1L");
@@ -246,6 +314,9 @@ PluginUI::~PluginUI() {
     m_workSpace.SetViewportWidget(nullptr);
     m_workSpace.SetImageWindow(nullptr);
     qWarning("PU.!2");
+    // The filter's panel and palette sit in the window's layouts; they go
+    // with the filter, before the window's widgets.
+    m_vexlor = CountedPtr<VexlorFastLaplace>();
 }
 
 void PluginUI::setTestHook(TestHook hook) {
@@ -288,29 +359,189 @@ void PluginUI::setMode(int mode) {
 }
 
 void PluginUI::updateModeControls() {
-    for (int mode = FilterModeDetail; mode <= FilterModeToneCorrection; ++mode)
-        panelOf(mode)->setVisible(mode == m_mode);
     const bool runnable = m_mode == FilterModePrepress || m_mode == FilterModeToneCorrection;
     m_actions->runAction()->setVisible(runnable);
     m_form->btnRun->setVisible(runnable);
 }
 
-void PluginUI::my_modeCombo_activated(int index) {
-    const int mode = m_form->modeCombo->itemData(index).toInt();
-    if (mode >= FilterModeDetail && mode <= FilterModeToneCorrection && mode != m_mode) setMode(mode);
+// ---------------------------------------------------------------- filters
+
+Document::WorkSpaceFilter::ptr_t PluginUI::filterOf(int mode) const {
+    if (mode == FilterModeDetail) return Document::WorkSpaceFilter::ptr_t(m_vexlor.get());
+    return Document::WorkSpaceFilter::ptr_t();
 }
 
+bool PluginUI::isIdle() const {
+    if (m_mode != FilterModeDetail || !m_vexlor) return true;
+    return !m_vexlor->IsBusy() && m_vexlor->jobKind() == Document::Filters::Vexlor::kNoJob;
+}
+
+bool PluginUI::waitForIdle(int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    // Queued starts (a zero-time timer) count as work that is about to come.
+    int settled = 0;
+    while (settled < 3) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (isIdle()) {
+            ++settled;
+            continue;
+        }
+        settled = 0;
+        if (clock.elapsed() >= timeoutMs) return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void PluginUI::placeParameterPanel(QWidget* panel) {
+    QVBoxLayout* layout = m_form->verticalLayout_3;
+    if (QLayoutItem* first = layout->itemAt(0)) {
+        if (QWidget* old = first->widget()) {
+            if (old == panel) return;
+            old->hide();
+            layout->removeWidget(old);
+        }
+    }
+    if (!panel) return;
+    layout->insertWidget(0, panel);
+    panel->show();
+}
+
+void PluginUI::placeToolPalette(QWidget* palette) {
+    auto* layout = qobject_cast<QVBoxLayout*>(m_form->toolsPanel->layout());
+    if (!layout) return;
+    if (m_toolPalette && m_toolPalette != palette) {
+        m_toolPalette->hide();
+        layout->removeWidget(m_toolPalette);
+    }
+    m_toolPalette = palette;
+    if (!palette) return;
+    if (layout->indexOf(palette) < 0) layout->insertWidget(0, palette);
+    palette->show();
+}
+
+QString PluginUI::switchFilter(int mode, bool cancelFirst) {
+    QString reason;
+    const Document::WorkSpaceFilter::ptr_t filter = filterOf(mode);
+    const Document::WorkSpaceFilter* current = m_workSpace.filter().get();
+    if (filter && current == filter.get()) return reason;
+    if (cancelFirst) checkAndWaitTransaction(true);
+    if (!filter) {
+        // A stand-in mode: its panel, no filter and no palette.
+        if (current) m_workSpace.SetFilter(Document::WorkSpaceFilter::ptr_t());
+        placeParameterPanel(panelOf(mode));
+        placeToolPalette(nullptr);
+        return reason;
+    }
+    QWidget* panel = m_vexlor->GetOptionsWidget();
+    placeParameterPanel(panel);
+    m_vexlor->loadPresets();
+    if (m_workSpace.HasDocument()) {
+        reason = m_vexlor->GetUnavailableReason(&m_workSpace);
+        m_workSpace.SetFilter(filter);
+        restartPresetPreviews();
+    }
+    if (panel) panel->setEnabled(reason.isEmpty());
+    placeToolPalette(m_vexlor->GetToolsWidget());
+    return reason;
+}
+
+void PluginUI::initSetFilter() {
+    if (m_split) m_split->loadSettings();
+    const QString reason = switchFilter(m_mode, false);
+    const bool usable = reason.isEmpty() && m_workSpace.HasDocument();
+    m_actions->applyAction()->setEnabled(usable);
+    m_actions->runAction()->setEnabled(usable);
+    QTimer::singleShot(0, this, &PluginUI::zoomInit);
+}
+
+int PluginUI::viewLevel(int mode) const {
+    if (mode != FilterModeDetail || !m_workSpace.HasDocument()) return 0;
+    const QSize base = m_form->mainView->GetBaseImageSize();
+    if (base.width() <= 0) return m_vexlor ? m_vexlor->level() : 0;
+    const DataStorage::PixelPlane::ptr_t& plane =
+        const_cast<Document::WorkSpace&>(m_workSpace).GetRasterLayerData(1);
+    int width = plane ? plane->width() : base.width();
+    int level = 0;
+    while (width > base.width()) {
+        width /= 2;
+        ++level;
+    }
+    return level;
+}
+
+void PluginUI::my_modeCombo_activated(int index) {
+    const int oldMode = m_mode;
+    const int mode = m_form->modeCombo->itemData(index).toInt();
+    if (mode < FilterModeDetail || mode > FilterModeToneCorrection) return;
+    m_mode = mode;
+    updateModeControls();
+    if (mode == oldMode) return;
+
+    DataView::ImageWindow* view = m_form->mainView;
+    double zoom = view->GetImageZoom();
+    DPoint pivot = view->GetImagePivot();
+    const int oldLevel = viewLevel(oldMode);
+    if (oldMode == FilterModeDetail && m_vexlor && ZelvoApplication::instance()) {
+        SettingsGroupRW settings = ZelvoApplication::instance()->settingsGroup(QString());
+        m_vexlor->SaveSettings(settings, false);
+    }
+    m_workSpace.SetFilter(Document::WorkSpaceFilter::ptr_t());
+    const QString reason = switchFilter(mode, true);
+    const bool hasDocument = m_workSpace.HasDocument();
+    if (hasDocument && ((oldMode == FilterModeDetail) != (mode == FilterModeDetail))) {
+        const int newLevel = viewLevel(mode);
+        const int d = oldLevel - newLevel;
+        if (d != 0) {
+            const double f = double(1 << std::abs(d));
+            if (newLevel < oldLevel) {
+                zoom /= f;
+                pivot *= f;
+            } else {
+                zoom *= f;
+                pivot /= f;
+            }
+        }
+    }
+    if (hasDocument) view->SetImagePivotZoom(pivot, zoom, true);
+    const bool usable = reason.isEmpty() && hasDocument;
+    m_actions->applyAction()->setEnabled(usable);
+    m_actions->runAction()->setEnabled(usable);
+    m_form->btnOK->setEnabled(usable);
+    m_form->btnRun->setEnabled(usable);
+    updateModeControls();
+}
+
+void PluginUI::my_btnLoadPresets_clicked() {
+    if (m_mode < FilterModeDetail || m_mode > FilterModeToneCorrection) return;
+    const Document::WorkSpaceFilter::ptr_t filter = filterOf(m_mode);
+    XmlTools::VexlorPresetsDialog dialog(m_mode, filter ? filter->GetFilterName() : QString(), this);
+    if (!dialog.importPresets()) return;
+    const int fileMode = dialog.mode();
+    if (fileMode != m_mode && fileMode >= FilterModeDetail && fileMode <= FilterModeToneCorrection) {
+        m_form->modeCombo->setCurrentIndex(fileMode - 1);
+        my_modeCombo_activated(m_form->modeCombo->currentIndex());
+    }
+    // Only mode 1 holds a presets panel yet.
+    if (fileMode == FilterModeDetail && m_vexlor) {
+        m_vexlor->OnLoadPresetsClicked(dialog);
+        m_vexlor->savePresets();
+    }
+}
+
+void PluginUI::my_btnSavePresets_clicked() {
+    if (m_mode == FilterModeDetail && m_vexlor) m_vexlor->OnSavePresetsClicked();
+}
+
+// ---------------------------------------------------------------- hooks
+
 void PluginUI::setVexlorFLHostParams(HostParams* block) {
-    setMode(FilterModeDetail);
     const Document::Filters::LaplaceParams& p = block->laplace;
-    m_laplace.s = p.s;
-    m_laplace.sigma_blur = p.sigma_blur;
-    m_laplace.pr1 = p.pr1;
-    m_laplace.pr2 = p.pr2;
-    m_laplace.pr_down = p.pr_down;
-    m_laplace.detail_coarse = p.detail_coarse;
-    m_laplace.detail_fine = p.detail_fine;
-    panelOf(FilterModeDetail)->showRecord();
+    const QVariantList values = {double(p.s),       double(p.sigma_blur),    double(p.pr1),        double(p.pr2),
+                                 double(p.pr_down), double(p.detail_coarse), double(p.detail_fine)};
+    m_vexlor->setParam(kParamValues, values);
+    setMode(FilterModeDetail);
 }
 
 void PluginUI::setFastVexlorHostParams(Document::Filters::FastVxlParams* fastOptions) {
@@ -326,14 +557,14 @@ void PluginUI::setShadowHostParams(Document::Filters::ShadowOptions* shadowOptio
 }
 
 void PluginUI::getVexlorFLHostParams(HostParams* block) const {
+    const QVariantList values = m_vexlor->getParam(kParamValues).toList();
+    if (values.size() < 7) {
+        qWarning("PluginUI: mode 1 handed back %d values instead of 7", int(values.size()));
+        return;
+    }
     Document::Filters::LaplaceParams& p = block->laplace;
-    p.s = m_laplace.s;
-    p.sigma_blur = m_laplace.sigma_blur;
-    p.pr1 = m_laplace.pr1;
-    p.pr2 = m_laplace.pr2;
-    p.pr_down = m_laplace.pr_down;
-    p.detail_coarse = m_laplace.detail_coarse;
-    p.detail_fine = m_laplace.detail_fine;
+    float* fields[7] = {&p.s, &p.sigma_blur, &p.pr1, &p.pr2, &p.pr_down, &p.detail_coarse, &p.detail_fine};
+    for (int i = 0; i < 7; ++i) *fields[i] = float(values[i].toDouble());
 }
 
 void PluginUI::getFastVexlorHostParams(Document::Filters::FastVxlParams* fastOptions) const {
@@ -349,41 +580,97 @@ void PluginUI::showCritical(const QString& text) const {
         application->show_dialog(runWindowTitle(), text, QMessageBox::Ok, QMessageBox::Critical);
 }
 
+// ---------------------------------------------------------------- run, apply, busy
+
 void PluginUI::run() {
     qWarning("PUI.R+");
+    // Modes 2 and 3 compute their full-size result on Apply for now; mode 1
+    // has no Run.
+    if (m_mode == FilterModeDetail && m_vexlor) {
+        m_actions->runAction()->setChecked(true);
+        m_vexlor->OnCalcResult();
+    }
+    qWarning("PUI.R.12");
+}
+
+void PluginUI::checkAndWaitTransaction(bool cancel) {
+    qWarning("checkAndWaitTransaction( %s ) enter", cancel ? "true" : "false");
+    if (m_mode == FilterModeDetail && m_vexlor) {
+        qWarning("checkWT: filter detected");
+        if (m_vexlor->IsBusy()) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            qWarning("checkWT: filter running, exec %s()", cancel ? "CancelEval" : "WaitEndProcessing");
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (cancel)
+                m_vexlor->CancelEval();
+            else
+                m_vexlor->WaitIdle(QEventLoop::ExcludeUserInputEvents);
+            qWarning("checkWT: filter ended");
+            QApplication::restoreOverrideCursor();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    qWarning("checkAndWaitTransaction() exit");
+}
+
+bool PluginUI::ensureResult() {
+    if (m_mode != FilterModeDetail) return m_mode == FilterModePrepress || m_mode == FilterModeToneCorrection;
+    if (!m_vexlor) return false;
+    if (m_vexlor->getParam(kParamLevel).toInt() != 0) m_vexlor->setParam(kParamLevel, 0);
+    // A start queued by the attach or the level change is taken up here.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const bool before = m_vexlor->getParam(kParamResultReady).toBool();
+    checkAndWaitTransaction(false);
+    if (before) return true;
+    return m_vexlor->getParam(kParamResultReady).toBool();
+}
+
+bool PluginUI::detailResult(DataStorage::PixelPlane& out) {
+    const DataStorage::DataPyramid& result = m_vexlor->resultPyramid(0);
+    if (result.levels() == 0 || result.size() != out.size()) {
+        qWarning("PluginUI: no full-size result of %dx%d to apply", out.width(), out.height());
+        return false;
+    }
+    DataStorage::convertData(out, result, IRect(0, 0, result.size().width(), result.size().height()), IPoint(0, 0));
+    return true;
+}
+
+bool PluginUI::standInResult(DataStorage::PixelPlane& out) {
+    // The chosen mode over the whole image, on a copy so that the window
+    // keeps the host's pixels.
+    DataStorage::PixelPlane result(m_image);
+    Document::Filters::FastVxlParams fast = m_fast;
+    Document::Filters::ShadowOptions shadow = m_shadow;
+    CalcThread thread;
+    if (m_mode == FilterModePrepress)
+        thread.setFastVexlor(result, &fast);
+    else
+        thread.setShadow(result, &shadow);
+    thread.start();
+    while (!thread.wait(10))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!thread.succeeded()) return false;
+    out = result;
+    return true;
 }
 
 void PluginUI::saveChanges() {
     qWarning("PUI.K0");
     if (m_applying) return;
     m_applying = true;
-    // The result of the chosen mode over the whole image, on a copy so that
-    // the window keeps the host's pixels.
-    DataStorage::PixelPlane result(m_image);
-    Document::Filters::LaplaceParams laplace = m_laplace;
-    Document::Filters::FastVxlParams fast = m_fast;
-    Document::Filters::ShadowOptions shadow = m_shadow;
-    CalcThread thread;
-    switch (m_mode) {
-    case FilterModePrepress:
-        thread.setFastVexlor(result, &fast);
-        break;
-    case FilterModeToneCorrection:
-        thread.setShadow(result, &shadow);
-        break;
-    default:
-        thread.setVexlorFL(result, &laplace);
-        break;
-    }
-    thread.start();
-    while (!thread.wait(10))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!thread.succeeded()) {
+    if (!ensureResult()) {
         m_applying = false;
         return;
     }
     qWarning("PUI.K1");
-    if (!saveImageToHost(result, hostImageRect())) {
+    const IRect whole = hostImageRect();
+    DataStorage::PixelPlane output(hostPixelFormat(false), QSize(whole.width(), whole.height()), hostColorProfile());
+    const bool converted = m_mode == FilterModeDetail ? detailResult(output) : standInResult(output);
+    if (!converted) {
+        m_applying = false;
+        return;
+    }
+    if (!saveImageToHost(output, hostImageRect())) {
         qWarning("PUI.K2");
         qCCritical(lcAdobePlugin(), "Error saving image data back to host application");
         showCritical(tr("Error saving image data back to host application"));
@@ -393,25 +680,221 @@ void PluginUI::saveChanges() {
     }
     qWarning("PUI.K3");
     *m_result = Glue::FilterResultDone;
+    if (m_mode == FilterModeDetail && m_vexlor) m_vexlor->setParam(kParamApplied, true);
     m_applying = false;
     close();
 }
+
+void PluginUI::cancel() {
+    m_discarding = true;
+    close();
+    m_discarding = false;
+}
+
+bool PluginUI::confirmClose() {
+    if (m_mode != FilterModeDetail || !m_vexlor) return true;
+    if (m_discarding) {
+        checkAndWaitTransaction(true);
+        return true;
+    }
+    const bool ready = m_vexlor->getParam(kParamResultReady).toBool();
+    const bool applied = m_vexlor->getParam(kParamApplied).toBool();
+    if (!ready || applied) return true;
+    switch (GUI::askToSaveChanges(this, QString())) {
+    case QMessageBox::Save:
+        saveChanges();
+        return *m_result == Glue::FilterResultDone;
+    case QMessageBox::Cancel:
+        return false;
+    default:
+        checkAndWaitTransaction(true);
+        return true;
+    }
+}
+
+void PluginUI::OnStopActionTriggered(bool) {
+    if (auto* bar = qobject_cast<Document::EvalProgressBar*>(m_form->mainView->GetProgressWidget())) bar->buttonClick();
+}
+
+void PluginUI::OnWorkSpaceBusyChanged() {
+    const std::uint32_t state = m_workSpace.GetBusyState();
+    const bool busy = (state & kBusyBlocking) != 0;
+    if (busy != m_lastBusy) {
+        m_lastBusy = busy;
+        m_form->mainView->SetCursorEnabled(!busy, 0);
+        setBusyUI(!busy);
+    }
+    if ((state & (kBusyPreview | kBusyBlocking)) == 0 && m_actions->runAction()->isChecked()) {
+        m_actions->runAction()->setChecked(false);
+        activateWindow();
+    }
+}
+
+void PluginUI::setBusyUI(bool enabled) {
+    if (enabled)
+        unsetCursor();
+    else
+        setCursor(Qt::WaitCursor);
+    m_form->serviceTopPanel->setEnabled(enabled);
+    m_form->toolsPanel->setEnabled(enabled);
+    m_form->stackedParams->setEnabled(enabled);
+    if (enabled) {
+        m_form->mainView->unsetCursor();
+        m_form->mainNavigator->unsetCursor();
+        m_actions->setState(0);
+    } else {
+        m_form->mainView->setCursor(Qt::ArrowCursor);
+        m_form->mainNavigator->setCursor(Qt::ArrowCursor);
+        m_actions->setState(1);
+    }
+}
+
+// ---------------------------------------------------------------- zoom
+
+void PluginUI::deferredViewUpdate() {
+    // The image window of this build draws on every change; nothing waits.
+}
+
+void PluginUI::zoomIn() {
+    DataView::ImageWindow* view = m_form->mainView;
+    view->SetImagePivotZoom(view->GetImagePivot(), ZoomLadder::stepUp(view->GetImageZoom()), true);
+    deferredViewUpdate();
+}
+
+void PluginUI::zoomOut() {
+    DataView::ImageWindow* view = m_form->mainView;
+    view->SetImagePivotZoom(view->GetImagePivot(), ZoomLadder::stepDown(view->GetImageZoom()), true);
+    deferredViewUpdate();
+}
+
+void PluginUI::zoomFitToView() {
+    DataView::ImageWindow* view = m_form->mainView;
+    const QSize base = view->GetBaseImageSize();
+    const QWidget* viewport = view->GetViewportWidget();
+    const bool exceeds = view->HasImage() && viewport &&
+                         (base.width() > viewport->width() || base.height() > viewport->height());
+    if (exceeds)
+        view->Fit2Viewport(false);
+    else
+        view->Reset();
+    deferredViewUpdate();
+}
+
+void PluginUI::zoomScaleToOne() {
+    m_form->mainView->Reset();
+    deferredViewUpdate();
+}
+
+void PluginUI::zoomInit() {
+    ZelvoApplication* application = ZelvoApplication::instance();
+    const bool initZoom =
+        application && application->settingsGroup(QString()).value(QStringLiteral("InitZoom"), false).toBool();
+    if (initZoom)
+        zoomScaleToOne();
+    else
+        zoomFitToView();
+}
+
+// ---------------------------------------------------------------- preset previews
+
+QSize PluginUI::previewSizeFor(const QSize& documentSize) {
+    const QSize size = CalcPresetThread::thumbnailSizeFor(documentSize);
+    return QSize(std::max(1, size.width()), std::max(1, size.height()));
+}
+
+void PluginUI::preparePresetSource(bool render) {
+    if (!m_workSpace.HasDocument() || !m_presetThread) return;
+    const DataStorage::PixelPlane::ptr_t& plane = m_workSpace.GetRasterLayerData(1);
+    if (!plane) return;
+    m_previewSize = previewSizeFor(plane->size());
+    const Document::DocumentData::ptr_t& root = m_workSpace.undoTree().GetRootDocument();
+    const Document::Layer::ptr_t layer = root ? root->FindLayer(1) : Document::Layer::ptr_t();
+    const auto* raster = qobject_cast<const Document::RasterLayer*>(layer.get());
+    if (!raster || !raster->plane()) return;
+    m_presetThread->setSource(*raster->plane(), m_previewSize, m_mode);
+    if (render) restartPresetPreviews();
+}
+
+void PluginUI::restartPresetPreviews() {
+    if (!m_presetThread || m_previewSize.width() <= 0) return;
+    m_presetThread->reset(m_mode);
+    if (m_mode == FilterModeDetail && m_vexlor) m_presetThread->renderPresets(m_mode, m_vexlor->presets());
+}
+
+void PluginUI::getReadyPreset(int mode, int presetId) {
+    QImage image;
+    if (!m_presetThread || !m_presetThread->takeImage(mode, presetId, &image)) return;
+    // The active panel shows it beside the preset's name.
+    if (mode != m_mode || mode != FilterModeDetail || !m_vexlor) return;
+    PresetsPanelUI* panel = m_vexlor->presetsPanel();
+    QComboBox* combo = panel ? panel->comboBox() : nullptr;
+    if (!combo) return;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i, PresetsPanelUI::kIdRole).toInt() == presetId)
+            combo->setItemData(i, image, PresetsPanelUI::kPreviewRole);
+}
+
+void PluginUI::presetHighlighted(QComboBox* combo, int index) {
+    if (!m_workSpace.HasDocument() || !combo || !combo->isEnabled() || !combo->view() ||
+        !combo->view()->isVisible())
+        return;
+    const QSize popupSize = m_previewSize + QSize(2 * kPreviewPopupMargin, 2 * kPreviewPopupMargin);
+    if (!m_previewPopup) {
+        m_previewPopup = new QWidget(this, Qt::ToolTip | Qt::FramelessWindowHint);
+        m_previewPopup->setFocusPolicy(Qt::NoFocus);
+        m_previewPopup->resize(popupSize);
+        m_previewLabel = new QLabel;
+        auto* grid = new QGridLayout;
+        grid->setSpacing(0);
+        grid->setContentsMargins(kPreviewPopupMargin, kPreviewPopupMargin, kPreviewPopupMargin, kPreviewPopupMargin);
+        grid->addWidget(m_previewLabel, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+        m_previewPopup->setLayout(grid);
+        Style::setIgnoreScale(m_previewPopup, true, false);
+    }
+    const QVariant data = combo->itemData(index, PresetsPanelUI::kPreviewRole);
+    if (data.canConvert<QImage>() && !data.value<QImage>().isNull())
+        m_previewLabel->setPixmap(QPixmap::fromImage(data.value<QImage>()));
+    else
+        m_previewLabel->setText(combo->itemText(index));
+    QWidget* corner = m_form->mainView->findChild<QWidget*>(QStringLiteral("ScrollBarsJoint"));
+    if (!corner || m_previewPopup->isVisible()) return;
+    const QPoint at = corner->mapToGlobal(QPoint(0, 0));
+    m_previewPopup->move(at.x() - popupSize.width() - kPreviewPopupGap, at.y() - popupSize.height() - kPreviewPopupGap);
+    m_previewPopup->show();
+    if (m_previewPopup->size() != popupSize) m_previewPopup->resize(popupSize);
+}
+
+void PluginUI::presetListHided() {
+    if (m_previewPopup && m_previewPopup->isVisible()) m_previewPopup->hide();
+}
+
+void PluginUI::presetEditFinished(int index) {
+    if (m_mode != FilterModeDetail || !m_vexlor || !m_presetThread) return;
+    const QList<XmlTools::OptionSet> presets = m_vexlor->presets();
+    if (index >= 0 && index < presets.size()) m_presetThread->renderPreset(m_mode, presets[index]);
+}
+
+// ---------------------------------------------------------------- events
 
 void PluginUI::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shownOnce) return;
     m_shownOnce = true;
     qWarning("PU.sE.!initScale");
+    QTimer::singleShot(0, this, &PluginUI::initSetFilter);
+    preparePresetSource(false);
     if (!testHook()) return;
     QTimer::singleShot(0, this, [this] {
+        waitForIdle();
         if (testHook()) testHook()(*this);
     });
 }
 
 bool PluginUI::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
-        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         if (!tip.isEmpty()) {
+            tip.replace(QLatin1String("<FONT COLOR=\"#18115A\">"), QLatin1String("<FONT COLOR=\"white\">"));
             const QString text = QStringLiteral("<font color=\"white\">%1</font>").arg(tip);
             m_form->PLtextInfo->setHtml(text);
             m_form->PLtextInfo_2->setHtml(text);
@@ -421,8 +904,31 @@ bool PluginUI::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+bool PluginUI::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && m_mode >= FilterModeDetail &&
+        m_mode <= FilterModeToneCorrection) {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && !button->actions().isEmpty()) {
+            const int id = button->actions().first()->data().toInt();
+            if (id == kHandToolId) {
+                QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
+                return true;
+            }
+            if (id == kZoomToolId) {
+                QTimer::singleShot(0, this, &PluginUI::zoomScaleToOne);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void PluginUI::closeEvent(QCloseEvent* event) {
-    event->accept();
-    // The entry point runs the event loop only while the window is open.
-    QCoreApplication::quit();
+    if (*m_result == Glue::FilterResultDone || !m_workSpace.HasDocument() || confirmClose()) {
+        event->accept();
+        // The entry point runs the event loop only while the window is open.
+        QCoreApplication::quit();
+        return;
+    }
+    event->ignore();
 }

@@ -27,7 +27,9 @@
 // mode combo with the keyboard, then VEXLOR_TEST_ROW ("objectName=value")
 // is typed into that row's spin box and confirmed with Return; a mode or a
 // row the window does not have ends the worker with a line on stderr and
-// exit code 3. Lets the tests drive
+// exit code 3. Each step waits until the window's filter is idle. A cancel
+// that the window answers with its question about the unapplied result is
+// answered "Don't apply". Lets the tests drive
 // vexlor-host --show as a program.
 
 #include "RPC/GlueEntryPoint2.h"
@@ -53,6 +55,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +230,7 @@ void chooseMode(PluginUI& ui, const std::string& wanted) {
         if (combo->currentIndex() == before) failDriving("the mode combo does not move");
     }
     if (ui.currentMode() != mode) failDriving("the window did not switch to mode " + QByteArray::number(mode));
+    if (!ui.waitForIdle()) failDriving("the window stays busy in mode " + QByteArray::number(mode));
 }
 
 // Types the value into the visible spin box of that name and confirms it.
@@ -237,11 +241,37 @@ void typeRow(PluginUI& ui, const std::string& row) {
     QAbstractSpinBox* box = nullptr;
     for (QAbstractSpinBox* candidate : ui.findChildren<QAbstractSpinBox*>(name))
         if (candidate->isVisible()) box = candidate;
+    // A filter's parameter row: the spin box inside the row of that name.
+    for (QWidget* row : ui.findChildren<QWidget*>(name)) {
+        if (box || !row->isVisible()) continue;
+        for (QAbstractSpinBox* candidate : row->findChildren<QAbstractSpinBox*>())
+            if (candidate->isVisible()) box = candidate;
+    }
     if (!box) failDriving("no visible row " + name.toUtf8());
     box->selectAll();
     QTest::keyClicks(box, QString::fromStdString(row.substr(eq + 1)));
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
+    if (!ui.waitForIdle()) failDriving("the window stays busy after the row " + name.toUtf8());
+}
+
+// Closes the window; its question about an unapplied result is answered
+// "Don't apply" once it shows.
+void cancelWithoutApplying(PluginUI& ui) {
+    auto* answer = new QTimer(&ui);
+    QObject::connect(answer, &QTimer::timeout, answer, [answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        const QString discard = QCoreApplication::translate("QuitDialog", "&Don't apply");
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+            if (button->text() == discard) {
+                answer->stop();
+                button->click();
+                return;
+            }
+    });
+    answer->start(20);
+    ui.close();
 }
 
 } // namespace
@@ -275,7 +305,7 @@ int main(int argc, char** argv) {
         if (which == "apply")
             ui.apply();
         else if (which == "cancel")
-            ui.cancel();
+            cancelWithoutApplying(ui);
     });
     return Zelvo::workerMain(argc, argv);
 }
