@@ -37,6 +37,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
@@ -347,8 +348,39 @@ void PluginUI::OnStyleChanged() {
 }
 
 void PluginUI::showOption() {
+    ZelvoApplication* application = ZelvoApplication::instance();
+    if (!application) return;
+    struct Chosen {
+        bool lock;
+        QString hints;
+        QString style;
+        double scale;
+    };
+    const auto read = [application] {
+        const SettingsGroupRW settings = application->settingsGroup(QString());
+        return Chosen{settings.value(QStringLiteral("Topbar/LockPanel"), true).toBool(),
+                      settings.value(QStringLiteral("showHints"), QStringLiteral("right")).toString(),
+                      settings.value(QStringLiteral("Style"), QStringLiteral("Unknown")).toString(),
+                      settings.value(QStringLiteral("UIScale"), 0.0).toDouble()};
+    };
+    const Chosen before = read();
     OptionsUI dialog(this);
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const Chosen after = read();
+    if (after.lock != before.lock) m_form->topRollup->setCollapsible(!after.lock);
+    if (after.style != before.style || after.scale != before.scale) OnStyleChanged();
+    if (after.hints != before.hints) {
+        m_hintsPlacement = after.hints == QLatin1String("right") ? kHintsRight
+                           : after.hints == QLatin1String("left") ? kHintsLeft
+                                                                  : kHintsHidden;
+        m_form->PLtextInfo->setVisible(m_hintsPlacement == kHintsRight);
+        m_form->line_bottom->setVisible(m_hintsPlacement == kHintsRight);
+        m_form->PLtextInfo_2->setVisible(m_hintsPlacement == kHintsLeft);
+        m_form->line_5->setVisible(m_hintsPlacement == kHintsLeft);
+    }
+    // The GPU is used only with a device ready, whatever the flag says.
+    GPGPU::OpenCLlayout::instance().SetAlgorithm(QStringLiteral("Vexlor/Option/UseGPU"));
 }
 
 void PluginUI::setMode(int mode) {
