@@ -6,12 +6,15 @@
 #include "gui/StandInModePanel.h"
 #include "gui/mainwindow/ActionSet.h"
 #include "gui/mainwindow/GpuStartup.h"
+#include "gui/mainwindow/NewsFeed.h"
+#include "gui/mainwindow/NewsWidgets.h"
 #include "gui/mainwindow/OptionsUI.h"
 #include "gui/mainwindow/ShortcutBindings.h"
 #include "gui/style/Style.h"
 #include "gui/viewpanels/SplitPanel.h"
 #include "gui/presets/PresetsPanelUI.h"
 #include "gui/widgets/AskToSaveChanges.h"
+#include "gui/widgets/PopupDialog.h"
 #include "gui/widgets/ZelvoComboBox.h"
 #include "gui/widgets/ToolPalette.h"
 
@@ -136,6 +139,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
       m_record(record),
       m_result(result) {
     m_actions = new TVexlorActionSet(this);
+    m_notifications.reset(new GUI::Notifications);
     *m_result = Glue::FilterResultUserCanceled;
     qWarning("PU.1");
 
@@ -280,6 +284,19 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     m_workSpace.SetDocument(documents, m_documentName, 1);
     qWarning("PU.12");
 
+    // The news button at the end of the top bar's right buttons, its list
+    // in a popup.
+    m_newsButton = new GUI::NewsButton(this, QSize());
+    m_newsButton->setFocusPolicy(Qt::NoFocus);
+    m_newsPopup = new GUI::PopupDialog(this, GUI::PopupDialog::kNoDrag);
+    m_newsPopup->setDeferredDeactivation();
+    auto* newsLayout = new QVBoxLayout(m_newsPopup);
+    newsLayout->setContentsMargins(1, 1, 5, 5);
+    newsLayout->addWidget(m_notifications->newsWidget(m_newsPopup));
+    connect(m_newsButton, &QToolButton::pressed, this, &PluginUI::onNotificationsPressed);
+    connect(m_notifications.get(), &GUI::Notifications::stateChanged, m_newsButton, &GUI::NewsButton::setState);
+    m_form->rightButtonsLayout->addWidget(m_newsButton);
+
     setLang(application->currentLanguage());
     connect(application, &ZelvoApplication::languageChanged, this, &PluginUI::setLang);
     OnStyleChanged();
@@ -315,6 +332,7 @@ PluginUI::~PluginUI() {
     m_workSpace.SetViewportWidget(nullptr);
     m_workSpace.SetImageWindow(nullptr);
     qWarning("PU.!2");
+    m_notifications.reset();
     // The filter's panel and palette sit in the window's layouts; they go
     // with the filter, before the window's widgets.
     m_vexlor = CountedPtr<VexlorFastLaplace>();
@@ -329,8 +347,19 @@ void PluginUI::setLang(const QString&) {
     retranslate();
 }
 
+void PluginUI::onNotificationsPressed() {
+    if (!m_newsPopup || !m_newsPopup->noDeactivationPending()) return;
+    const QRect contents = contentsRect();
+    const int width = std::min(contents.width(), int(Style::uiScale() * 300));
+    const int top = m_form->serviceTopPanel->mapTo(this, QPoint(0, m_form->serviceTopPanel->height())).y();
+    const QRect area(contents.width() - width, top, width, contents.bottom() - top + 1);
+    m_newsPopup->setGeometry(area);
+    m_newsPopup->popup(mapToGlobal(area.topLeft()));
+}
+
 void PluginUI::retranslate() {
     setWindowTitle(titleFor(m_documentName, m_image));
+    if (m_newsButton) m_newsButton->retranslateUi();
     for (int i = 0; i < m_form->modeCombo->count(); ++i)
         m_form->modeCombo->setItemText(i, QCoreApplication::translate("PluginUIClass", kModeEntries[i].text));
     // Without pictures for the top bar, its two main buttons show their names.

@@ -52,6 +52,9 @@ class PluginUIClass;
 
 namespace Zelvo {
 namespace GUI {
+class NewsButton;
+class Notifications;
+class PopupDialog;
 class SplitPanel;
 }
 namespace Document {
@@ -107,6 +110,9 @@ public:
     static QSize previewSizeFor(const QSize& documentSize);
     CalcPresetThread* presetThread() const { return m_presetThread; }
     QWidget* presetPopup() const { return m_previewPopup; }
+    Zelvo::GUI::Notifications* notifications() const { return m_notifications.get(); }
+    Zelvo::GUI::NewsButton* newsButton() const { return m_newsButton; }
+    Zelvo::GUI::PopupDialog* newsPopup() const { return m_newsPopup; }
 
     // Called once the window is shown, its filter attached and idle, from
     // the event loop: lets a test press Apply or Cancel. An empty function
@@ -147,7 +153,8 @@ public slots:
     void presetEditFinished(int index);
     void execCropTool() {}
     void downCropTool(bool) {}
-    void onNotificationsPressed() {}
+    // Opens the news list below the top bar at the window's right edge.
+    void onNotificationsPressed();
 
 protected:
     // Status tips of the window's widgets show in the hint panels.
@@ -213,6 +220,9 @@ private:
     QWidget* m_previewPopup = nullptr;
     QLabel* m_previewLabel = nullptr;
     QSize m_previewSize{-1, -1};
+    std::unique_ptr<Zelvo::GUI::Notifications> m_notifications;
+    Zelvo::GUI::NewsButton* m_newsButton = nullptr;
+    Zelvo::GUI::PopupDialog* m_newsPopup = nullptr;
 };
 
 namespace Zelvo {

@@ -12,6 +12,10 @@
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
 #include "gui/mainwindow/ActionSet.h"
+#include "gui/mainwindow/NewsFeed.h"
+#include "gui/mainwindow/NewsWidgets.h"
+#include "gui/style/UIScale.h"
+#include "gui/widgets/PopupDialog.h"
 #include "gui/presets/PresetsPanelUI.h"
 #include "gui/widgets/RollupBar.h"
 #include "gui/widgets/ZelvoParam.h"
@@ -31,6 +35,7 @@
 #include <QSettings>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QHBoxLayout>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -150,6 +155,8 @@ protected:
         ::setenv("XDG_DATA_HOME", (root + "/data").toUtf8().constData(), 1);
         ::setenv("XDG_CACHE_HOME", (root + "/cache").toUtf8().constData(), 1);
         ::setenv("ZELVO_LOG_RULES", "lib.adobeplugin=debug;default=debug", 1);
+        // The window's news fetch goes to a closed loopback port, never out.
+        ::setenv("ZELVO_NEWS_FEED", "https://127.0.0.1:9", 1);
         Logger::setLogFilePath((root + "/worker.log").toUtf8().constData());
         Logger::init();
         qInstallMessageHandler(captureMessage);
@@ -970,6 +977,47 @@ TEST_F(MainWindowForm, TwoWindowsInTurnEachAttachTheirFilter) {
             EXPECT_TRUE(ui.detailFilter()->getParam(3).toBool()) << "its first result is there";
         });
     }
+}
+
+// The news button sits at the end of the top bar's right buttons and follows
+// the fetcher's state; pressing it opens the list at the right edge below the
+// top bar, min(contents width, 300 x scale) wide.
+TEST_F(MainWindowForm, TheNewsButtonFollowsTheFeedAndOpensItsListAtTheRightEdge) {
+    showWith({}, [](PluginUI& ui) {
+        GUI::NewsButton* button = ui.newsButton();
+        ASSERT_NE(button, nullptr);
+        auto* frame = named<QWidget>(ui, "rightTopPanelFrame");
+        EXPECT_TRUE(frame->isAncestorOf(button));
+        auto* layout = named<QHBoxLayout>(ui, "rightButtonsLayout");
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->itemAt(layout->count() - 1)->widget(), button);
+        EXPECT_EQ(button->toolTip(), QCoreApplication::translate("NewsButton", "Notifications"));
+
+        emit ui.notifications()->stateChanged(GUI::NewsContainer::HasUnread);
+        EXPECT_EQ(button->pulse().state(), QAbstractAnimation::Running);
+        emit ui.notifications()->stateChanged(GUI::NewsContainer::NoUnread);
+        EXPECT_NE(button->pulse().state(), QAbstractAnimation::Running);
+
+        for (const int width : {900, 760}) {
+            SCOPED_TRACE(width);
+            ui.resize(width, 600);
+            QCoreApplication::processEvents();
+            GUI::PopupDialog* popup = ui.newsPopup();
+            popup->hide();
+            QTest::qWait(GUI::PopupDialog::kDeferredDeactivationMs * 3);
+            QTest::mousePress(button, Qt::LeftButton);
+            QTest::mouseRelease(button, Qt::LeftButton);
+            ASSERT_TRUE(popup->isVisible());
+            const QRect contents = ui.contentsRect();
+            const int expected = std::min(contents.width(), int(Style::uiScale() * 300));
+            EXPECT_EQ(popup->width(), expected);
+            auto* top = named<QWidget>(ui, "serviceTopPanel");
+            const QPoint below = top->mapToGlobal(QPoint(0, top->height()));
+            EXPECT_EQ(popup->geometry().top(), below.y());
+            EXPECT_EQ(popup->geometry().left(), ui.mapToGlobal(QPoint(contents.width() - expected, 0)).x());
+            popup->hide();
+        }
+    });
 }
 
 } // namespace

@@ -95,6 +95,8 @@ struct ProcessSetup {
 inline void onRealDisplay(ProcessSetup& setup) {
     setup.env["QT_QPA_PLATFORM"] = "";
     setup.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/session-bus";
+    // The window's news fetch goes to a closed loopback port, never out.
+    setup.env["ZELVO_NEWS_FEED"] = "https://127.0.0.1:9";
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string options = asan ? asan : "";
     if (!options.empty())
