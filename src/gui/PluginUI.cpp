@@ -14,6 +14,7 @@
 #include "gui/viewpanels/SplitPanel.h"
 #include "gui/presets/PresetsPanelUI.h"
 #include "gui/widgets/AskToSaveChanges.h"
+#include "gui/widgets/CommonText.h"
 #include "gui/widgets/PopupDialog.h"
 #include "gui/widgets/ZelvoComboBox.h"
 #include "gui/widgets/ToolPalette.h"
@@ -342,9 +343,25 @@ void PluginUI::setTestHook(TestHook hook) {
     testHook() = std::move(hook);
 }
 
-void PluginUI::setLang(const QString&) {
+void PluginUI::setLang(const QString& language) {
+    qWarning("PUI.sl+");
+    if (language.isEmpty()) return;
     m_form->retranslateUi(this);
+    // The common commands' tips, in the top bar's order.
+    const std::pair<QAbstractButton*, int> common[] = {
+        {m_form->btnLink, 12}, {m_form->btnFileLoad, 1}, {m_form->btnFileSave, 2}, {m_form->btnPrint, 3},
+        {m_form->btnBatch, 13}, {m_form->btnRun, 8},     {m_form->btnOK, 6},       {m_form->btnOption, 7},
+        {m_form->btnInfo, 5},  {m_form->btnHelp, 4}};
+    for (const auto& entry : common) CommonText::apply(entry.first, entry.second);
+    m_form->boxNavigator->setText(QCoreApplication::translate("Zelvo::DataView::Navigator", "Navigator"));
+    m_form->boxNavigator->setStatusTip(QCoreApplication::translate("Zelvo::DataView::Navigator", "NAVIGATOR_HINT"));
+    QString start = tr("startTEXT");
+    start.replace(QLatin1String("<FONT COLOR=\"#18115A\">"), QLatin1String("<FONT COLOR=\"white\">"));
+    m_form->PLtextInfo->setHtml(start);
+    m_form->PLtextInfo_2->setHtml(start);
+    m_form->mainView->setStatusTip(start);
     retranslate();
+    qWarning("PUI.sl-");
 }
 
 void PluginUI::onNotificationsPressed() {

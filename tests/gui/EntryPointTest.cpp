@@ -11,6 +11,7 @@
 #include "RPC/HostServices.h"
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
+#include "application/ZelvoApplication.h"
 #include "gui/mainwindow/ActionSet.h"
 #include "gui/mainwindow/NewsFeed.h"
 #include "gui/mainwindow/NewsWidgets.h"
@@ -1017,6 +1018,51 @@ TEST_F(MainWindowForm, TheNewsButtonFollowsTheFeedAndOpensItsListAtTheRightEdge)
             EXPECT_EQ(popup->geometry().left(), ui.mapToGlobal(QPoint(contents.width() - expected, 0)).x());
             popup->hide();
         }
+    });
+}
+
+// In each language the window and its mode 1 panel show no text, tool tip
+// or hint that is empty where it names something, or that is still a key
+// ("BTN_RUN_HINT", "startTEXT").
+TEST_F(MainWindowForm, EveryLanguageTranslatesTheWindowAndItsPanel) {
+    showWith({}, [](PluginUI& ui) {
+        ZelvoApplication* application = ZelvoApplication::instance();
+        ASSERT_NE(application, nullptr);
+        const QRegularExpression key(QStringLiteral("^([A-Z][A-Z0-9]*_)+[A-Z0-9]+$|TEXT$|_HINT$"));
+        const auto isKey = [&key](const QString& text) { return key.match(text.trimmed()).hasMatch(); };
+        QString englishStart;
+        for (const char* language : {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"}) {
+            SCOPED_TRACE(language);
+            application->switchLanguage(QLatin1String(language));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(ui.windowTitle().isEmpty());
+            const QString start = named<QTextEdit>(ui, "PLtextInfo")->toPlainText();
+            EXPECT_FALSE(start.trimmed().isEmpty()) << "the start text";
+            EXPECT_FALSE(isKey(start)) << start.toStdString();
+            if (QLatin1String(language) == QLatin1String("en"))
+                englishStart = start;
+            else
+                EXPECT_NE(start, englishStart) << "the start text is translated";
+            auto* combo = named<QComboBox>(ui, "modeCombo");
+            for (int i = 0; i < combo->count(); ++i) {
+                EXPECT_FALSE(combo->itemText(i).isEmpty()) << i;
+                EXPECT_FALSE(isKey(combo->itemText(i))) << combo->itemText(i).toStdString();
+            }
+            for (QAbstractButton* button : named<QWidget>(ui, "serviceTopPanel")->findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(&ui) && button->icon().isNull() == false && button->text().isEmpty())
+                    EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+            for (QWidget* widget : ui.findChildren<QWidget*>()) {
+                if (!widget->isVisibleTo(&ui)) continue;
+                const std::string name = widget->objectName().toStdString();
+                EXPECT_FALSE(isKey(widget->toolTip())) << name << ": " << widget->toolTip().toStdString();
+                EXPECT_FALSE(isKey(widget->statusTip())) << name << ": " << widget->statusTip().toStdString();
+                if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                    EXPECT_FALSE(isKey(button->text())) << name << ": " << button->text().toStdString();
+                if (auto* label = qobject_cast<QLabel*>(widget))
+                    EXPECT_FALSE(isKey(label->text())) << name << ": " << label->text().toStdString();
+            }
+        }
+        application->switchLanguage(QStringLiteral("en"));
     });
 }
 

@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>Oscurecer luces</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Elija un modo, ajuste sus parámetros y pulse Aplicar para escribir el resultado en la imagen.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -406,6 +410,14 @@
         <source>VexlorFastLaplace</source>
         <translation>Mejorar el detalle</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Herramienta Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Herramienta Zoom</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -440,6 +452,28 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>Realza el detalle local de la imagen con una pirámide laplaciana.</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navegador</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;La imagen completa con la parte que muestra la vista previa. Arrastre el marco para mover la vista.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Herramienta Mano&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mueve la imagen en la vista. Haga doble clic en la herramienta para ajustar la imagen a la ventana.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Herramienta Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Cambia el zoom de la vista. Haga doble clic en la herramienta para mostrar la imagen al 100 %.</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>Scurisci luci</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Scegliete una modalità, regolatene i parametri e premete Applica per riscrivere il risultato nell'immagine.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -406,6 +410,14 @@
         <source>VexlorFastLaplace</source>
         <translation>Migliora i dettagli</translation>
     </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Strumento Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Strumento Zoom</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -440,6 +452,28 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>Esalta i dettagli locali dell'immagine con una piramide laplaciana.</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigatore</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigatore&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L'intera immagine con la parte mostrata nell'anteprima. Trascinate il riquadro per spostare la vista.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Strumento Mano&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Sposta l'immagine nella vista. Fate doppio clic sullo strumento per adattare l'immagine alla finestra.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Strumento Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Cambia lo zoom della vista. Fate doppio clic sullo strumento per mostrare l'immagine al 100 %.</translation>
     </message>
 </context>
 </TS>

@@ -33,6 +33,7 @@ const char* const kCheckedContexts[] = {
     "CommonText",
     "compileprogressuiClass",
     "DocumentFilters",
+    "DocumentTools",
     "GPUWidget",
     "GradientEditor",
     "MacMenu",
@@ -53,6 +54,7 @@ const char* const kCheckedContexts[] = {
     "VexlorBase",
     "VexlorFLParams",
     "WarningDlgClass",
+    "Zelvo::DataView::Navigator",
     "ZelvoAngleParamClass",
 };
 // clang-format on
