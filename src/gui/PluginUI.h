@@ -206,7 +206,6 @@ private:
     TVexlorActionSet* m_actions = nullptr;
     Zelvo::DataStorage::PixelPlane m_image;
     QString m_documentName;
-    Zelvo::Document::Filters::LaplaceParams m_laplace;
     Zelvo::Document::Filters::FastVxlParams m_fast;
     Zelvo::Document::Filters::ShadowOptions m_shadow;
     bool m_shownOnce = false;

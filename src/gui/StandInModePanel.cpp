@@ -1,7 +1,6 @@
 #include "gui/StandInModePanel.h"
 
 #include "filters/records/OptionValues.h"
-#include "filters/ui/VexlorFastLaplace.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -12,9 +11,7 @@
 #include <algorithm>
 
 using Zelvo::Document::Filters::FastVxlParams;
-using Zelvo::Document::Filters::LaplaceParams;
 using Zelvo::Document::Filters::ShadowOptions;
-using Zelvo::Document::Filters::VexlorFastLaplace;
 namespace F = Zelvo::Document::Filters;
 namespace Codes = Zelvo::Document::Filters::OptionCodes;
 
@@ -68,13 +65,6 @@ void StandInModePanel::controlsToRecord() {
 void StandInModePanel::retranslate() {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         m_labels[i]->setText(QCoreApplication::translate(m_rows[i].context, m_rows[i].label));
-}
-
-std::vector<StandInModePanel::Row> StandInModePanel::detailRows(LaplaceParams& record) {
-    std::vector<Row> rows;
-    for (const VexlorFastLaplace::Row& r : VexlorFastLaplace::kRows)
-        rows.push_back(mappedRow(r.objectName, r.label, r.code, r.minimum, r.maximum, record.*(r.field), "VexlorFLParams"));
-    return rows;
 }
 
 std::vector<StandInModePanel::Row> StandInModePanel::prepressRows(FastVxlParams& record) {

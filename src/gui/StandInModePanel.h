@@ -1,6 +1,6 @@
 #pragma once
 // A stand-in parameter panel of one mode, for the modes whose filter does
-// not sit in the window yet: one labelled spin box per option of the mode's
+// not sit in the window yet (modes 2 and 3): one labelled spin box per option of the mode's
 // record, named as the filter's own rows are, so that the window switches to
 // the mode, keeps its values, applies it and hands the values back through
 // the same hooks. A spin box holds the option (the scripting integer); the
@@ -37,7 +37,6 @@ public:
     StandInModePanel(std::vector<Row> rows, QWidget* parent = nullptr);
 
     // The rows of each mode over the window's records.
-    static std::vector<Row> detailRows(Zelvo::Document::Filters::LaplaceParams& record);
     static std::vector<Row> prepressRows(Zelvo::Document::Filters::FastVxlParams& record);
     static std::vector<Row> correctionRows(Zelvo::Document::Filters::ShadowOptions& record);
 

@@ -1066,5 +1066,19 @@ TEST_F(MainWindowForm, EveryLanguageTranslatesTheWindowAndItsPanel) {
     });
 }
 
+// A status tip's dark title colour shows white in both hint panels.
+TEST_F(MainWindowForm, HintsShowTheTipsTitleInWhite) {
+    showWith({{"showHints", "left"}}, [](PluginUI& ui) {
+        QStatusTipEvent tip(QStringLiteral("<b><FONT COLOR=\"#18115A\">Title</FONT></b><br><br>Text"));
+        QCoreApplication::sendEvent(&ui, &tip);
+        for (const char* name : {"PLtextInfo", "PLtextInfo_2"}) {
+            const QString html = named<QTextEdit>(ui, name)->toHtml();
+            EXPECT_TRUE(html.contains(QLatin1String("#ffffff"), Qt::CaseInsensitive)) << name;
+            EXPECT_FALSE(html.contains(QLatin1String("#18115a"), Qt::CaseInsensitive)) << name;
+            EXPECT_TRUE(named<QTextEdit>(ui, name)->toPlainText().startsWith(QLatin1String("Title"))) << name;
+        }
+    });
+}
+
 } // namespace
 
