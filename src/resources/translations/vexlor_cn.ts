@@ -405,7 +405,73 @@
     </message>
 </context>
 <context>
+    <name>FastVxl</name>
+    <message>
+        <source>Parameters 1</source>
+        <translation>锐度</translation>
+    </message>
+    <message>
+        <source>Parameters 2</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>FastVxls</source>
+        <comment>Correction</comment>
+        <translation>强度</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>高光</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>预览窗口大小（像素）</translation>
+    </message>
+    <message>
+        <source>FV_Radius_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;半径&lt;/span&gt;&lt;/b&gt;&lt;br&gt;锐化边缘的宽度：小值锐化细节，大值锐化整个物体。</translation>
+    </message>
+    <message>
+        <source>FV_Amount_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;强度&lt;/span&gt;&lt;/b&gt;&lt;br&gt;物体边缘锐化的强度。</translation>
+    </message>
+    <message>
+        <source>FV_Dark_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;阴影&lt;/span&gt;&lt;/b&gt;&lt;br&gt;提亮（正值）或压暗（负值）暗部色调。</translation>
+    </message>
+    <message>
+        <source>FV_Light_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;高光&lt;/span&gt;&lt;/b&gt;&lt;br&gt;压暗（正值）或提亮（负值）亮部色调。</translation>
+    </message>
+</context>
+<context>
+    <name>FastVxlTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>快速预览</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;快速预览&lt;/span&gt;&lt;/b&gt;&lt;br&gt;在预览框内显示效果；将预览框拖到要检查的图像部分。</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
+    <message>
+        <source>FastVxl</source>
+        <translation>印前处理</translation>
+    </message>
     <message>
         <source>VexlorFastLaplace</source>
         <translation>增强细节</translation>
@@ -421,6 +487,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>FastVxl_HINT</source>
+        <translation>在打印或发布前锐化物体边缘并提高对比度。</translation>
+    </message>
     <message>
         <source>Work Space not defined</source>
         <translation>未定义工作区</translation>

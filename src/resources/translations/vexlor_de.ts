@@ -405,7 +405,73 @@
     </message>
 </context>
 <context>
+    <name>FastVxl</name>
+    <message>
+        <source>Parameters 1</source>
+        <translation>Schärfe</translation>
+    </message>
+    <message>
+        <source>Parameters 2</source>
+        <translation>Kontrast</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>FastVxls</source>
+        <comment>Correction</comment>
+        <translation>Stärke</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Tiefen</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Lichter</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Größe des Vorschaufensters (Pixel)</translation>
+    </message>
+    <message>
+        <source>FV_Radius_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Radius&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Breite der geschärften Kanten: kleine Werte schärfen feine Details, große ganze Objekte.</translation>
+    </message>
+    <message>
+        <source>FV_Amount_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Stärke&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Wie stark die Kanten der Objekte geschärft werden.</translation>
+    </message>
+    <message>
+        <source>FV_Dark_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Tiefen&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Hellt dunkle Töne auf (positiv) oder dunkelt sie ab (negativ).</translation>
+    </message>
+    <message>
+        <source>FV_Light_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Lichter&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Dunkelt helle Töne ab (positiv) oder hellt sie auf (negativ).</translation>
+    </message>
+</context>
+<context>
+    <name>FastVxlTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Schnellvorschau</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Schnellvorschau&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Zeigt die Wirkung im Vorschaurechteck; ziehen Sie das Rechteck über den zu prüfenden Bildteil.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
+    <message>
+        <source>FastVxl</source>
+        <translation>Druckvorstufe</translation>
+    </message>
     <message>
         <source>VexlorFastLaplace</source>
         <translation>Details verbessern</translation>
@@ -421,6 +487,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>FastVxl_HINT</source>
+        <translation>Schärft die Kanten der Objekte und erhöht den Kontrast vor dem Druck oder der Veröffentlichung.</translation>
+    </message>
     <message>
         <source>Work Space not defined</source>
         <translation>Kein Arbeitsbereich festgelegt</translation>

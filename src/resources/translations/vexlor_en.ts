@@ -405,7 +405,73 @@
     </message>
 </context>
 <context>
+    <name>FastVxl</name>
+    <message>
+        <source>Parameters 1</source>
+        <translation>Sharpness</translation>
+    </message>
+    <message>
+        <source>Parameters 2</source>
+        <translation>Contrast</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>FastVxls</source>
+        <comment>Correction</comment>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Preview window size (pixels)</translation>
+    </message>
+    <message>
+        <source>FV_Radius_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Radius&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Width of the borders that are sharpened: small values sharpen fine detail, large values whole objects.</translation>
+    </message>
+    <message>
+        <source>FV_Amount_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Strength&lt;/span&gt;&lt;/b&gt;&lt;br&gt;How strongly the borders of objects are sharpened.</translation>
+    </message>
+    <message>
+        <source>FV_Dark_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Shadows&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Lightens (positive) or darkens (negative) the dark tones.</translation>
+    </message>
+    <message>
+        <source>FV_Light_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Highlights&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Darkens (positive) or lightens (negative) the light tones.</translation>
+    </message>
+</context>
+<context>
+    <name>FastVxlTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Quick Preview</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Quick Preview&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Shows the effect inside the preview rectangle; drag the rectangle over the part of the image to check.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
+    <message>
+        <source>FastVxl</source>
+        <translation>Prepress Processing</translation>
+    </message>
     <message>
         <source>VexlorFastLaplace</source>
         <translation>Improve Detail</translation>
@@ -421,6 +487,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>FastVxl_HINT</source>
+        <translation>Sharpens the borders of objects and raises the contrast before printing or publishing.</translation>
+    </message>
     <message>
         <source>Work Space not defined</source>
         <translation>Work Space not defined</translation>

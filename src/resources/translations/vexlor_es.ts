@@ -405,7 +405,73 @@
     </message>
 </context>
 <context>
+    <name>FastVxl</name>
+    <message>
+        <source>Parameters 1</source>
+        <translation>Nitidez</translation>
+    </message>
+    <message>
+        <source>Parameters 2</source>
+        <translation>Contraste</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Radio</translation>
+    </message>
+    <message>
+        <source>FastVxls</source>
+        <comment>Correction</comment>
+        <translation>Intensidad</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Luces</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamaño de la ventana de vista previa (píxeles)</translation>
+    </message>
+    <message>
+        <source>FV_Radius_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Radio&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Anchura de los bordes que se enfocan: valores pequeños enfocan detalles finos, grandes objetos enteros.</translation>
+    </message>
+    <message>
+        <source>FV_Amount_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Intensidad&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Cuánto se enfocan los bordes de los objetos.</translation>
+    </message>
+    <message>
+        <source>FV_Dark_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Sombras&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Aclara (positivo) u oscurece (negativo) los tonos oscuros.</translation>
+    </message>
+    <message>
+        <source>FV_Light_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Luces&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Oscurece (positivo) o aclara (negativo) los tonos claros.</translation>
+    </message>
+</context>
+<context>
+    <name>FastVxlTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vista previa rápida</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Vista previa rápida&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Muestra el efecto dentro del rectángulo de vista previa; arrastre el rectángulo sobre la parte de la imagen que desea comprobar.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
+    <message>
+        <source>FastVxl</source>
+        <translation>Preimpresión</translation>
+    </message>
     <message>
         <source>VexlorFastLaplace</source>
         <translation>Mejorar el detalle</translation>
@@ -421,6 +487,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>FastVxl_HINT</source>
+        <translation>Enfoca los bordes de los objetos y aumenta el contraste antes de imprimir o publicar.</translation>
+    </message>
     <message>
         <source>Work Space not defined</source>
         <translation>Espacio de trabajo no definido</translation>

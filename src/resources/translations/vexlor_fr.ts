@@ -405,7 +405,73 @@
     </message>
 </context>
 <context>
+    <name>FastVxl</name>
+    <message>
+        <source>Parameters 1</source>
+        <translation>Netteté</translation>
+    </message>
+    <message>
+        <source>Parameters 2</source>
+        <translation>Contraste</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Rayon</translation>
+    </message>
+    <message>
+        <source>FastVxls</source>
+        <comment>Correction</comment>
+        <translation>Intensité</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Ombres</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Hautes lumières</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Taille de la fenêtre d’aperçu (pixels)</translation>
+    </message>
+    <message>
+        <source>FV_Radius_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Rayon&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Largeur des contours accentués : les petites valeurs accentuent les détails fins, les grandes des objets entiers.</translation>
+    </message>
+    <message>
+        <source>FV_Amount_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Intensité&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Force de l’accentuation des contours des objets.</translation>
+    </message>
+    <message>
+        <source>FV_Dark_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Ombres&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Éclaircit (positif) ou assombrit (négatif) les tons sombres.</translation>
+    </message>
+    <message>
+        <source>FV_Light_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Hautes lumières&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Assombrit (positif) ou éclaircit (négatif) les tons clairs.</translation>
+    </message>
+</context>
+<context>
+    <name>FastVxlTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu rapide</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Aperçu rapide&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Montre l’effet dans le rectangle d’aperçu ; faites glisser le rectangle sur la partie de l’image à vérifier.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
+    <message>
+        <source>FastVxl</source>
+        <translation>Prépresse</translation>
+    </message>
     <message>
         <source>VexlorFastLaplace</source>
         <translation>Améliorer les détails</translation>
@@ -421,6 +487,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>FastVxl_HINT</source>
+        <translation>Accentue les contours des objets et augmente le contraste avant l’impression ou la publication.</translation>
+    </message>
     <message>
         <source>Work Space not defined</source>
         <translation>Espace de travail non défini</translation>

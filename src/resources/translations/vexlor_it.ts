@@ -405,7 +405,73 @@
     </message>
 </context>
 <context>
+    <name>FastVxl</name>
+    <message>
+        <source>Parameters 1</source>
+        <translation>Nitidezza</translation>
+    </message>
+    <message>
+        <source>Parameters 2</source>
+        <translation>Contrasto</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Raggio</translation>
+    </message>
+    <message>
+        <source>FastVxls</source>
+        <comment>Correction</comment>
+        <translation>Intensità</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Luci</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Dimensione della finestra di anteprima (pixel)</translation>
+    </message>
+    <message>
+        <source>FV_Radius_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Raggio&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Larghezza dei bordi resi nitidi: valori piccoli per i dettagli fini, grandi per oggetti interi.</translation>
+    </message>
+    <message>
+        <source>FV_Amount_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Intensità&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Quanto vengono resi nitidi i bordi degli oggetti.</translation>
+    </message>
+    <message>
+        <source>FV_Dark_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Ombre&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Schiarisce (positivo) o scurisce (negativo) i toni scuri.</translation>
+    </message>
+    <message>
+        <source>FV_Light_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Luci&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Scurisce (positivo) o schiarisce (negativo) i toni chiari.</translation>
+    </message>
+</context>
+<context>
+    <name>FastVxlTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Anteprima rapida</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Anteprima rapida&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Mostra l’effetto nel rettangolo di anteprima; trascinate il rettangolo sulla parte dell’immagine da controllare.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
+    <message>
+        <source>FastVxl</source>
+        <translation>Prestampa</translation>
+    </message>
     <message>
         <source>VexlorFastLaplace</source>
         <translation>Migliora i dettagli</translation>
@@ -421,6 +487,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>FastVxl_HINT</source>
+        <translation>Rende nitidi i bordi degli oggetti e aumenta il contrasto prima della stampa o della pubblicazione.</translation>
+    </message>
     <message>
         <source>Work Space not defined</source>
         <translation>Area di lavoro non definita</translation>

@@ -405,7 +405,73 @@
     </message>
 </context>
 <context>
+    <name>FastVxl</name>
+    <message>
+        <source>Parameters 1</source>
+        <translation>シャープネス</translation>
+    </message>
+    <message>
+        <source>Parameters 2</source>
+        <translation>コントラスト</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>FastVxls</source>
+        <comment>Correction</comment>
+        <translation>強さ</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>シャドウ</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>ハイライト</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>プレビューウィンドウのサイズ（ピクセル）</translation>
+    </message>
+    <message>
+        <source>FV_Radius_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;半径&lt;/span&gt;&lt;/b&gt;&lt;br&gt;シャープにする境界の幅：小さい値は細部を、大きい値は物体全体をシャープにします。</translation>
+    </message>
+    <message>
+        <source>FV_Amount_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;強さ&lt;/span&gt;&lt;/b&gt;&lt;br&gt;物体の境界をシャープにする強さ。</translation>
+    </message>
+    <message>
+        <source>FV_Dark_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;シャドウ&lt;/span&gt;&lt;/b&gt;&lt;br&gt;暗い階調を明るく（正）または暗く（負）します。</translation>
+    </message>
+    <message>
+        <source>FV_Light_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;ハイライト&lt;/span&gt;&lt;/b&gt;&lt;br&gt;明るい階調を暗く（正）または明るく（負）します。</translation>
+    </message>
+</context>
+<context>
+    <name>FastVxlTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>クイックプレビュー</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;クイックプレビュー&lt;/span&gt;&lt;/b&gt;&lt;br&gt;プレビュー枠の中に効果を表示します。確認したい部分へ枠をドラッグしてください。</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
+    <message>
+        <source>FastVxl</source>
+        <translation>プリプレス処理</translation>
+    </message>
     <message>
         <source>VexlorFastLaplace</source>
         <translation>ディテールを改善</translation>
@@ -421,6 +487,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>FastVxl_HINT</source>
+        <translation>印刷や公開の前に物体の境界をシャープにし、コントラストを高めます。</translation>
+    </message>
     <message>
         <source>Work Space not defined</source>
         <translation>作業領域が定義されていません</translation>

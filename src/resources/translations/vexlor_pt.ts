@@ -405,7 +405,73 @@
     </message>
 </context>
 <context>
+    <name>FastVxl</name>
+    <message>
+        <source>Parameters 1</source>
+        <translation>Nitidez</translation>
+    </message>
+    <message>
+        <source>Parameters 2</source>
+        <translation>Contraste</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Raio</translation>
+    </message>
+    <message>
+        <source>FastVxls</source>
+        <comment>Correction</comment>
+        <translation>Intensidade</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Realces</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamanho da janela de pré-visualização (pixels)</translation>
+    </message>
+    <message>
+        <source>FV_Radius_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Raio&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Largura das bordas realçadas: valores pequenos realçam detalhes finos, grandes objetos inteiros.</translation>
+    </message>
+    <message>
+        <source>FV_Amount_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Intensidade&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Quanto as bordas dos objetos são realçadas.</translation>
+    </message>
+    <message>
+        <source>FV_Dark_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Sombras&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Clareia (positivo) ou escurece (negativo) os tons escuros.</translation>
+    </message>
+    <message>
+        <source>FV_Light_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Realces&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Escurece (positivo) ou clareia (negativo) os tons claros.</translation>
+    </message>
+</context>
+<context>
+    <name>FastVxlTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Pré-visualização rápida</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Pré-visualização rápida&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Mostra o efeito dentro do retângulo de pré-visualização; arraste o retângulo sobre a parte da imagem a verificar.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
+    <message>
+        <source>FastVxl</source>
+        <translation>Pré-impressão</translation>
+    </message>
     <message>
         <source>VexlorFastLaplace</source>
         <translation>Melhorar detalhes</translation>
@@ -421,6 +487,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>FastVxl_HINT</source>
+        <translation>Realça as bordas dos objetos e aumenta o contraste antes de imprimir ou publicar.</translation>
+    </message>
     <message>
         <source>Work Space not defined</source>
         <translation>Área de trabalho não definida</translation>

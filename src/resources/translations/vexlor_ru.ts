@@ -405,7 +405,73 @@
     </message>
 </context>
 <context>
+    <name>FastVxl</name>
+    <message>
+        <source>Parameters 1</source>
+        <translation>Резкость</translation>
+    </message>
+    <message>
+        <source>Parameters 2</source>
+        <translation>Контраст</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Радиус</translation>
+    </message>
+    <message>
+        <source>FastVxls</source>
+        <comment>Correction</comment>
+        <translation>Сила</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Тени</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Света</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Размер окна предпросмотра (пикселы)</translation>
+    </message>
+    <message>
+        <source>FV_Radius_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Радиус&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Ширина подчёркиваемых границ: малые значения усиливают мелкие детали, большие — целые объекты.</translation>
+    </message>
+    <message>
+        <source>FV_Amount_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Сила&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Насколько сильно подчёркиваются границы объектов.</translation>
+    </message>
+    <message>
+        <source>FV_Dark_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Тени&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Осветляет (положительные) или затемняет (отрицательные) тёмные тона.</translation>
+    </message>
+    <message>
+        <source>FV_Light_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Света&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Затемняет (положительные) или осветляет (отрицательные) светлые тона.</translation>
+    </message>
+</context>
+<context>
+    <name>FastVxlTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Быстрый просмотр</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;span style="color:#18115A"&gt;Быстрый просмотр&lt;/span&gt;&lt;/b&gt;&lt;br&gt;Показывает эффект внутри рамки предпросмотра; перетащите рамку на проверяемую часть изображения.</translation>
+    </message>
+</context>
+<context>
     <name>UndoRedo</name>
+    <message>
+        <source>FastVxl</source>
+        <translation>Допечатная обработка</translation>
+    </message>
     <message>
         <source>VexlorFastLaplace</source>
         <translation>Улучшить детали</translation>
@@ -421,6 +487,10 @@
 </context>
 <context>
     <name>DocumentFilters</name>
+    <message>
+        <source>FastVxl_HINT</source>
+        <translation>Подчёркивает границы объектов и повышает контраст перед печатью или публикацией.</translation>
+    </message>
     <message>
         <source>Work Space not defined</source>
         <translation>Рабочая область не задана</translation>

@@ -101,18 +101,20 @@ private:
 };
 
 // A workspace holding a one-layer document made from the plane, shown in an
-// image window, with user settings in a temporary file.
-class Harness {
+// image window, with user settings in a temporary file; Filter is the
+// filter under test (attached by attach()).
+template <class Filter>
+class FilterHarness {
 public:
-    explicit Harness(const PixelPlane& plane) : ws(QThread::NormalPriority, true) {
+    explicit FilterHarness(const PixelPlane& plane) : ws(QThread::NormalPriority, true) {
         TestSupport::widgetApplication();
         ws.SetImageWindow(&window);
         ws.SetDocument(documentFromPlane(PixelPlane::ptr_t(new PixelPlane(plane))), QStringLiteral("photo"));
-        filter = Zelvo::CountedPtr<HookedLaplace>(new HookedLaplace);
+        filter = Zelvo::CountedPtr<Filter>(new Filter);
     }
-    ~Harness() {
+    ~FilterHarness() {
         ws.SetFilter(WorkSpaceFilter::ptr_t());
-        filter = Zelvo::CountedPtr<HookedLaplace>();
+        filter = Zelvo::CountedPtr<Filter>();
     }
     void attach() { ws.SetFilter(WorkSpaceFilter::ptr_t(filter.get())); }
     // Events until no job is pending or running and the queued start has run.
@@ -121,14 +123,35 @@ public:
             QCoreApplication::processEvents();
         return TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
     }
+    // The same for filters that start jobs from short timers: idle again
+    // after 20 ms of events.
+    ::testing::AssertionResult settleTimers() {
+        for (int round = 0; round < 100; ++round) {
+            const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+            while (std::chrono::steady_clock::now() < quiet) {
+                QCoreApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::testing::AssertionResult idle =
+                TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
+            if (!idle)
+                return idle;
+            QCoreApplication::processEvents();
+            if (!filter->IsBusy() && filter->jobKind() == 0)
+                return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "jobs kept starting";
+    }
     // The result pyramid of a level as a plane.
     PixelPlane result(int level) const { return PixelPlane(filter->resultPyramid(level).level(0)); }
 
     WidgetTest::FileSettingsContext settings;
     ImageWindow window;
     WorkSpace ws;
-    Zelvo::CountedPtr<HookedLaplace> filter;
+    Zelvo::CountedPtr<Filter> filter;
 };
+
+using Harness = FilterHarness<HookedLaplace>;
 
 inline PixelPlane photo(int w, int h) {
     ZelvoTest::PhotoParams photoParams;

@@ -34,6 +34,8 @@ const char* const kCheckedContexts[] = {
     "compileprogressuiClass",
     "DocumentFilters",
     "DocumentTools",
+    "FastVxl",
+    "FastVxlTools",
     "GPUWidget",
     "GradientEditor",
     "MacMenu",
