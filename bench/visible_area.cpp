@@ -68,7 +68,8 @@ public:
 struct Setup {
     Setup() : ws(QThread::NormalPriority, true) {
         DocumentList list;
-        Layer* layer = CreateDocumentFromImage(list, 1, sourcePlane(), QImage(), -1);
+        PixelPlane::ptr_t plane = sourcePlane();
+        Layer* layer = CreateDocumentFromImage(list, 1, plane, QImage(), -1);
         DocumentData::ptr_t& document = list.entries.back().document;
         document->selection().ids = {layer->id()};
         document->selection().currentLayerId = layer->id();

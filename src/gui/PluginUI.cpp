@@ -30,8 +30,10 @@
 #include "document/Layer.h"
 #include "filters/CalcThread.h"
 #include "filters/ui/CalcPresetThread.h"
+#include "filters/ui/FastVexlor.h"
 #include "filters/ui/VexlorFastLaplace.h"
 #include "filters/ui/VexlorPresetsDialog.h"
+#include "pixel/ColorTransfer.h"
 #include "pixel/PyramidTransfer.h"
 #include "GPGPU/OCLlayout.h"
 #include "workspace/EvalProgressBar.h"
@@ -61,6 +63,7 @@
 
 using namespace Zelvo;
 using Zelvo::Document::Filters::CalcThread;
+using Zelvo::Document::Filters::FastVexlor;
 using Zelvo::Document::Filters::VexlorFastLaplace;
 
 namespace {
@@ -79,7 +82,15 @@ constexpr std::uint32_t kBusyBlocking = 8;
 constexpr std::uint32_t kBusyPreview = 4;
 
 // The filter's parameter ids the window reads.
-enum FilterParamId : int { kParamValues = 1, kParamLevel = 2, kParamResultReady = 3, kParamApplied = 4 };
+// Mode 1 hands its values over as a list (id 1) and has a preview level (id
+// 2); modes 2 and 3 hand theirs over as an option string (id 2).
+enum FilterParamId : int {
+    kParamValues = 1,
+    kParamLevel = 2,
+    kParamOptionString = 2,
+    kParamResultReady = 3,
+    kParamApplied = 4
+};
 
 // The tools of each filter's palette a double click zooms by.
 enum ZoomToolId : int { kHandToolId = 1, kZoomToolId = 2 };
@@ -198,32 +209,38 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     m_form->modeCombo->setCurrentIndex(m_form->modeCombo->findData(m_mode));
     connect(m_form->modeCombo, QOverload<int>::of(&QComboBox::activated), this, &PluginUI::my_modeCombo_activated);
 
-    // Mode 1's filter reads its settings now; modes 2 and 3 keep their
-    // stand-in panels, hidden until their mode is shown.
+    // The filters of modes 1 and 2 read their settings now; mode 3 keeps
+    // its stand-in panel, hidden until its mode is shown.
     m_vexlor = CountedPtr<VexlorFastLaplace>(new VexlorFastLaplace);
-    m_vexlor->setActive(2);
-    m_vexlor->LoadSettings(settings, false);
-    connect(m_vexlor.get(), &Document::Filters::Vexlor::presetListHided, this, &PluginUI::presetListHided);
-    connect(m_vexlor.get(), &Document::Filters::Vexlor::presetHighlighted, this, &PluginUI::presetHighlighted);
-    connect(m_vexlor.get(), &Document::Filters::Vexlor::presetEditFinished, this, &PluginUI::presetEditFinished);
-    m_panels[1] = new StandInModePanel(StandInModePanel::prepressRows(m_fast), m_form->tab_Param);
+    m_fastVexlor = CountedPtr<FastVexlor>(new FastVexlor);
+    for (const int mode : {FilterModeDetail, FilterModePrepress})
+        withFilter(mode, [&](auto& filter) {
+            using Filter = std::decay_t<decltype(filter)>;
+            filter.setActive(2);
+            filter.LoadSettings(settings, false);
+            connect(&filter, &Filter::presetListHided, this, &PluginUI::presetListHided);
+            connect(&filter, &Filter::presetHighlighted, this, &PluginUI::presetHighlighted);
+            connect(&filter, &Filter::presetEditFinished, this, &PluginUI::presetEditFinished);
+        });
     m_panels[2] = new StandInModePanel(StandInModePanel::correctionRows(m_shadow), m_form->tab_Param);
-    m_panels[1]->hide();
     m_panels[2]->hide();
 
     m_form->tabWidget->removeTab(m_form->tabWidget->indexOf(m_form->tab_Post));
     qWarning("PU.5");
-    // The filter's panel and palette belong to the window from now on, shown
-    // or not, so that they go with its widgets.
-    if (QWidget* panel = m_vexlor->GetOptionsWidget()) {
-        panel->setParent(m_form->tab_Param);
-        panel->hide();
-    }
-    if (QWidget* palette = m_vexlor->GetToolsWidget()) {
-        palette->setParent(m_form->toolsPanel);
-        palette->hide();
-        if (auto* tools = qobject_cast<GUI::ToolPalette*>(palette)) tools->setMovable(false);
-    }
+    // The filters' panels and palettes belong to the window from now on,
+    // shown or not, so that they go with its widgets.
+    for (const int mode : {FilterModeDetail, FilterModePrepress})
+        withFilter(mode, [this](auto& filter) {
+            if (QWidget* panel = filter.GetOptionsWidget()) {
+                panel->setParent(m_form->tab_Param);
+                panel->hide();
+            }
+            if (QWidget* palette = filter.GetToolsWidget()) {
+                palette->setParent(m_form->toolsPanel);
+                palette->hide();
+                if (auto* tools = qobject_cast<GUI::ToolPalette*>(palette)) tools->setMovable(false);
+            }
+        });
     qWarning("PU.5.1");
     initOpenCL();
 
@@ -325,7 +342,7 @@ PluginUI::~PluginUI() {
         settings.setValue(QStringLiteral("Topbar/isExpanded"), m_form->topRollup->isExpanded());
         settings.setValue(QStringLiteral("boxNavgExpanded"), m_form->boxNavigator->isExpanded());
         settings.setValue(QStringLiteral("currentUserMode"), m_mode);
-        if (m_mode == FilterModeDetail && m_vexlor) m_vexlor->SaveSettings(settings, false);
+        withFilter(m_mode, [&settings](auto& filter) { filter.SaveSettings(settings, false); });
         m_split->saveSettings();
     }
     qWarning("PU.!1L");
@@ -336,6 +353,7 @@ PluginUI::~PluginUI() {
     m_notifications.reset();
     // The filter's panel and palette sit in the window's layouts; they go
     // with the filter, before the window's widgets.
+    m_fastVexlor = CountedPtr<FastVexlor>();
     m_vexlor = CountedPtr<VexlorFastLaplace>();
 }
 
@@ -444,14 +462,29 @@ void PluginUI::updateModeControls() {
 
 // ---------------------------------------------------------------- filters
 
+template <class F>
+bool PluginUI::withFilter(int mode, F&& f) const {
+    if (mode == FilterModeDetail && m_vexlor) {
+        f(*m_vexlor);
+        return true;
+    }
+    if (mode == FilterModePrepress && m_fastVexlor) {
+        f(*m_fastVexlor);
+        return true;
+    }
+    return false;
+}
+
 Document::WorkSpaceFilter::ptr_t PluginUI::filterOf(int mode) const {
-    if (mode == FilterModeDetail) return Document::WorkSpaceFilter::ptr_t(m_vexlor.get());
-    return Document::WorkSpaceFilter::ptr_t();
+    Document::WorkSpaceFilter::ptr_t handle;
+    withFilter(mode, [&handle](auto& filter) { handle = Document::WorkSpaceFilter::ptr_t(&filter); });
+    return handle;
 }
 
 bool PluginUI::isIdle() const {
-    if (m_mode != FilterModeDetail || !m_vexlor) return true;
-    return !m_vexlor->IsBusy() && m_vexlor->jobKind() == Document::Filters::Vexlor::kNoJob;
+    bool idle = true;
+    withFilter(m_mode, [&idle](auto& filter) { idle = !filter.IsBusy() && filter.jobKind() == 0; });
+    return idle;
 }
 
 bool PluginUI::waitForIdle(int timeoutMs) {
@@ -512,16 +545,22 @@ QString PluginUI::switchFilter(int mode, bool cancelFirst) {
         placeToolPalette(nullptr);
         return reason;
     }
-    QWidget* panel = m_vexlor->GetOptionsWidget();
-    placeParameterPanel(panel);
-    m_vexlor->loadPresets();
-    if (m_workSpace.HasDocument()) {
-        reason = m_vexlor->GetUnavailableReason(&m_workSpace);
-        m_workSpace.SetFilter(filter);
-        restartPresetPreviews();
-    }
-    if (panel) panel->setEnabled(reason.isEmpty());
-    placeToolPalette(m_vexlor->GetToolsWidget());
+    withFilter(mode, [&](auto& hosted) {
+        QWidget* panel = hosted.GetOptionsWidget();
+        placeParameterPanel(panel);
+        hosted.loadPresets();
+        if (m_hookParamId != 0 && m_hookMode == mode) {
+            hosted.setParam(m_hookParamId, m_hookValues);
+            m_hookParamId = 0;
+        }
+        if (m_workSpace.HasDocument()) {
+            reason = hosted.GetUnavailableReason(&m_workSpace);
+            m_workSpace.SetFilter(filter);
+            restartPresetPreviews();
+        }
+        if (panel) panel->setEnabled(reason.isEmpty());
+        placeToolPalette(hosted.GetToolsWidget());
+    });
     return reason;
 }
 
@@ -561,9 +600,9 @@ void PluginUI::my_modeCombo_activated(int index) {
     double zoom = view->GetImageZoom();
     DPoint pivot = view->GetImagePivot();
     const int oldLevel = viewLevel(oldMode);
-    if (oldMode == FilterModeDetail && m_vexlor && ZelvoApplication::instance()) {
-        SettingsGroupRW settings = ZelvoApplication::instance()->settingsGroup(QString());
-        m_vexlor->SaveSettings(settings, false);
+    if (ZelvoApplication* application = ZelvoApplication::instance()) {
+        SettingsGroupRW settings = application->settingsGroup(QString());
+        withFilter(oldMode, [&settings](auto& filter) { filter.SaveSettings(settings, false); });
     }
     m_workSpace.SetFilter(Document::WorkSpaceFilter::ptr_t());
     const QString reason = switchFilter(mode, true);
@@ -601,15 +640,14 @@ void PluginUI::my_btnLoadPresets_clicked() {
         m_form->modeCombo->setCurrentIndex(fileMode - 1);
         my_modeCombo_activated(m_form->modeCombo->currentIndex());
     }
-    // Only mode 1 holds a presets panel yet.
-    if (fileMode == FilterModeDetail && m_vexlor) {
-        m_vexlor->OnLoadPresetsClicked(dialog);
-        m_vexlor->savePresets();
-    }
+    withFilter(fileMode, [&dialog](auto& filter) {
+        filter.OnLoadPresetsClicked(dialog);
+        filter.savePresets();
+    });
 }
 
 void PluginUI::my_btnSavePresets_clicked() {
-    if (m_mode == FilterModeDetail && m_vexlor) m_vexlor->OnSavePresetsClicked();
+    withFilter(m_mode, [](auto& filter) { filter.OnSavePresetsClicked(); });
 }
 
 // ---------------------------------------------------------------- hooks
@@ -619,13 +657,19 @@ void PluginUI::setVexlorFLHostParams(HostParams* block) {
     const QVariantList values = {double(p.s),       double(p.sigma_blur),    double(p.pr1),        double(p.pr2),
                                  double(p.pr_down), double(p.detail_coarse), double(p.detail_fine)};
     m_vexlor->setParam(kParamValues, values);
+    m_hookParamId = kParamValues;
+    m_hookMode = FilterModeDetail;
+    m_hookValues = values;
     setMode(FilterModeDetail);
 }
 
 void PluginUI::setFastVexlorHostParams(Document::Filters::FastVxlParams* fastOptions) {
+    const QVariantList values{FastVexlor::optionsString(*fastOptions)};
+    m_fastVexlor->setParam(kParamOptionString, values);
+    m_hookParamId = kParamOptionString;
+    m_hookMode = FilterModePrepress;
+    m_hookValues = values;
     setMode(FilterModePrepress);
-    m_fast = *fastOptions;
-    panelOf(FilterModePrepress)->showRecord();
 }
 
 void PluginUI::setShadowHostParams(Document::Filters::ShadowOptions* shadowOptions) {
@@ -646,7 +690,16 @@ void PluginUI::getVexlorFLHostParams(HostParams* block) const {
 }
 
 void PluginUI::getFastVexlorHostParams(Document::Filters::FastVxlParams* fastOptions) const {
-    *fastOptions = m_fast;
+    // The options of the written result; before there is one, those the
+    // panel shows.
+    if (!m_fastVexlor->getParam(kParamResultReady).toBool()) {
+        m_fastVexlor->controlsToOptions(*fastOptions);
+        return;
+    }
+    const QVariantList values = m_fastVexlor->getParam(kParamOptionString).toList();
+    QString error;
+    if (values.isEmpty() || !FastVexlor::parseOptionsString(*fastOptions, values.first().toString(), &error))
+        qWarning("PluginUI: mode 2 handed back no options string (%s)", qPrintable(error));
 }
 
 void PluginUI::getShadowHostParams(Document::Filters::ShadowOptions* shadowOptions) const {
@@ -662,37 +715,45 @@ void PluginUI::showCritical(const QString& text) const {
 
 void PluginUI::run() {
     qWarning("PUI.R+");
-    // Modes 2 and 3 compute their full-size result on Apply for now; mode 1
-    // has no Run.
-    if (m_mode == FilterModeDetail && m_vexlor) {
+    // Mode 3 computes its full-size result on Apply for now.
+    withFilter(m_mode, [this](auto& filter) {
         m_actions->runAction()->setChecked(true);
-        m_vexlor->OnCalcResult();
-    }
+        filter.OnCalcResult();
+    });
     qWarning("PUI.R.12");
 }
 
 void PluginUI::checkAndWaitTransaction(bool cancel) {
     qWarning("checkAndWaitTransaction( %s ) enter", cancel ? "true" : "false");
-    if (m_mode == FilterModeDetail && m_vexlor) {
+    withFilter(m_mode, [cancel](auto& filter) {
         qWarning("checkWT: filter detected");
-        if (m_vexlor->IsBusy()) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            qWarning("checkWT: filter running, exec %s()", cancel ? "CancelEval" : "WaitEndProcessing");
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (cancel)
-                m_vexlor->CancelEval();
-            else
-                m_vexlor->WaitIdle(QEventLoop::ExcludeUserInputEvents);
-            qWarning("checkWT: filter ended");
-            QApplication::restoreOverrideCursor();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-    }
+        if (!filter.IsBusy()) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        qWarning("checkWT: filter running, exec %s()", cancel ? "CancelEval" : "WaitEndProcessing");
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (cancel)
+            filter.CancelEval();
+        else
+            filter.WaitIdle(QEventLoop::ExcludeUserInputEvents);
+        qWarning("checkWT: filter ended");
+        QApplication::restoreOverrideCursor();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     qWarning("checkAndWaitTransaction() exit");
 }
 
 bool PluginUI::ensureResult() {
-    if (m_mode != FilterModeDetail) return m_mode == FilterModePrepress || m_mode == FilterModeToneCorrection;
+    if (m_mode == FilterModePrepress && m_fastVexlor) {
+        if (m_fastVexlor->getParam(kParamResultReady).toBool()) {
+            checkAndWaitTransaction(false);
+            return true;
+        }
+        run();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        checkAndWaitTransaction(false);
+        return m_fastVexlor->getParam(kParamResultReady).toBool();
+    }
+    if (m_mode != FilterModeDetail) return m_mode == FilterModeToneCorrection;
     if (!m_vexlor) return false;
     if (m_vexlor->getParam(kParamLevel).toInt() != 0) m_vexlor->setParam(kParamLevel, 0);
     // A start queued by the attach or the level change is taken up here.
@@ -713,17 +774,24 @@ bool PluginUI::detailResult(DataStorage::PixelPlane& out) {
     return true;
 }
 
+bool PluginUI::prepressResult(DataStorage::PixelPlane& out) {
+    const DataStorage::PixelPlane& result = m_fastVexlor->resultPlane();
+    if (result.size() != out.size()) {
+        qWarning("PluginUI: no full-size result of %dx%d to apply", out.width(), out.height());
+        return false;
+    }
+    if (!DataStorage::convertData(out, result, result.rect(), IPoint(0, 0)))
+        qWarning("PluginUI: the result's colours could not be converted to the host's profile");
+    return true;
+}
+
 bool PluginUI::standInResult(DataStorage::PixelPlane& out) {
     // The chosen mode over the whole image, on a copy so that the window
     // keeps the host's pixels.
     DataStorage::PixelPlane result(m_image);
-    Document::Filters::FastVxlParams fast = m_fast;
     Document::Filters::ShadowOptions shadow = m_shadow;
     CalcThread thread;
-    if (m_mode == FilterModePrepress)
-        thread.setFastVexlor(result, &fast);
-    else
-        thread.setShadow(result, &shadow);
+    thread.setShadow(result, &shadow);
     thread.start();
     while (!thread.wait(10))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -743,7 +811,9 @@ void PluginUI::saveChanges() {
     qWarning("PUI.K1");
     const IRect whole = hostImageRect();
     DataStorage::PixelPlane output(hostPixelFormat(false), QSize(whole.width(), whole.height()), hostColorProfile());
-    const bool converted = m_mode == FilterModeDetail ? detailResult(output) : standInResult(output);
+    const bool converted = m_mode == FilterModeDetail    ? detailResult(output)
+                           : m_mode == FilterModePrepress ? prepressResult(output)
+                                                          : standInResult(output);
     if (!converted) {
         m_applying = false;
         return;
@@ -758,7 +828,7 @@ void PluginUI::saveChanges() {
     }
     qWarning("PUI.K3");
     *m_result = Glue::FilterResultDone;
-    if (m_mode == FilterModeDetail && m_vexlor) m_vexlor->setParam(kParamApplied, true);
+    withFilter(m_mode, [](auto& filter) { filter.setParam(kParamApplied, true); });
     m_applying = false;
     close();
 }
@@ -770,13 +840,17 @@ void PluginUI::cancel() {
 }
 
 bool PluginUI::confirmClose() {
-    if (m_mode != FilterModeDetail || !m_vexlor) return true;
+    bool ready = false;
+    bool applied = false;
+    if (!withFilter(m_mode, [&](auto& filter) {
+            ready = filter.getParam(kParamResultReady).toBool();
+            applied = filter.getParam(kParamApplied).toBool();
+        }))
+        return true;
     if (m_discarding) {
         checkAndWaitTransaction(true);
         return true;
     }
-    const bool ready = m_vexlor->getParam(kParamResultReady).toBool();
-    const bool applied = m_vexlor->getParam(kParamApplied).toBool();
     if (!ready || applied) return true;
     switch (GUI::askToSaveChanges(this, QString())) {
     case QMessageBox::Save:
@@ -896,15 +970,16 @@ void PluginUI::preparePresetSource(bool render) {
 void PluginUI::restartPresetPreviews() {
     if (!m_presetThread || m_previewSize.width() <= 0) return;
     m_presetThread->reset(m_mode);
-    if (m_mode == FilterModeDetail && m_vexlor) m_presetThread->renderPresets(m_mode, m_vexlor->presets());
+    withFilter(m_mode, [this](auto& filter) { m_presetThread->renderPresets(m_mode, filter.presets()); });
 }
 
 void PluginUI::getReadyPreset(int mode, int presetId) {
     QImage image;
     if (!m_presetThread || !m_presetThread->takeImage(mode, presetId, &image)) return;
     // The active panel shows it beside the preset's name.
-    if (mode != m_mode || mode != FilterModeDetail || !m_vexlor) return;
-    PresetsPanelUI* panel = m_vexlor->presetsPanel();
+    if (mode != m_mode) return;
+    PresetsPanelUI* panel = nullptr;
+    withFilter(mode, [&panel](auto& filter) { panel = filter.presetsPanel(); });
     QComboBox* combo = panel ? panel->comboBox() : nullptr;
     if (!combo) return;
     for (int i = 0; i < combo->count(); ++i)
@@ -947,8 +1022,9 @@ void PluginUI::presetListHided() {
 }
 
 void PluginUI::presetEditFinished(int index) {
-    if (m_mode != FilterModeDetail || !m_vexlor || !m_presetThread) return;
-    const QList<XmlTools::OptionSet> presets = m_vexlor->presets();
+    if (!m_presetThread) return;
+    QList<XmlTools::OptionSet> presets;
+    withFilter(m_mode, [&presets](auto& filter) { presets = filter.presets(); });
     if (index >= 0 && index < presets.size()) m_presetThread->renderPreset(m_mode, presets[index]);
 }
 

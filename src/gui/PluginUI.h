@@ -18,12 +18,13 @@
 // the modes' OpenCL routes when a device is ready; the destructor releases
 // the device context and writes the window's settings.
 //
-// Mode 1 is the workspace filter VexlorFastLaplace: the window creates it at
-// once, attaches it on the first show and again whenever the mode combo
-// returns to it, keeping the view's zoom and position across its reduced
-// preview level. Apply waits for its full-size result and converts that to
-// the host's format. Modes 2 and 3 still edit their records in stand-in
-// panels and run through the calculation thread on Apply.
+// Modes 1 and 2 are the workspace filters VexlorFastLaplace and FastVexlor:
+// the window creates both at once, attaches the current mode's on the first
+// show and on each mode switch, keeping the view's zoom and position across
+// mode 1's reduced preview level. Apply waits for the filter's full-size
+// result and converts that to the host's format. Mode 3 still edits its
+// record in a stand-in panel and runs through the calculation thread on
+// Apply.
 
 #include "RPC/HostInterface.h"
 #include "RPC/product/HostParams.h"
@@ -35,6 +36,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -59,6 +61,7 @@ class SplitPanel;
 }
 namespace Document {
 namespace Filters {
+class FastVexlor;
 class VexlorFastLaplace;
 }
 } // namespace Document
@@ -98,6 +101,8 @@ public:
 
     // The mode 1 filter (held from construction to destruction).
     Zelvo::Document::Filters::VexlorFastLaplace* detailFilter() const { return m_vexlor.get(); }
+    // The mode 2 filter (held from construction to destruction).
+    Zelvo::Document::Filters::FastVexlor* prepressFilter() const { return m_fastVexlor.get(); }
     // Whether the active filter has neither a job running nor one waiting.
     bool isIdle() const;
     // Processes events without user input until isIdle() or the time is up;
@@ -172,6 +177,9 @@ private:
     StandInModePanel* panelOf(int mode) const { return m_panels[mode - 1]; }
     // The workspace filter of a mode; empty for the stand-in modes.
     Zelvo::Document::WorkSpaceFilter::ptr_t filterOf(int mode) const;
+    // Calls f with the hosted filter of the mode; false for a stand-in mode.
+    template <class F>
+    bool withFilter(int mode, F&& f) const;
     // Attaches the mode's filter (none for a stand-in mode) and shows its
     // panel and tool palette; the filter's unavailable reason.
     QString switchFilter(int mode, bool cancelFirst);
@@ -189,6 +197,7 @@ private:
     void deferredViewUpdate();
     // The full-size result of the chosen mode in the host's format.
     bool detailResult(Zelvo::DataStorage::PixelPlane& out);
+    bool prepressResult(Zelvo::DataStorage::PixelPlane& out);
     bool standInResult(Zelvo::DataStorage::PixelPlane& out);
     void retranslate();
     void showCritical(const QString& text) const;
@@ -203,10 +212,15 @@ private:
     bool m_applying = false;
     // Set while cancel() closes the window.
     bool m_discarding = false;
+    // The values a set hook handed to a filter before its first attach:
+    // loading the presets there shows the saved preset, so they are handed
+    // over again after it (parameter id, values; id 0: none).
+    int m_hookParamId = 0;
+    int m_hookMode = 0;
+    QVariant m_hookValues;
     TVexlorActionSet* m_actions = nullptr;
     Zelvo::DataStorage::PixelPlane m_image;
     QString m_documentName;
-    Zelvo::Document::Filters::FastVxlParams m_fast;
     Zelvo::Document::Filters::ShadowOptions m_shadow;
     bool m_shownOnce = false;
     // The last busy bit seen (bit 8 of the workspace's busy state).
@@ -214,6 +228,7 @@ private:
     // The stand-in panels of modes 2 and 3 (index mode - 1; none for mode 1).
     StandInModePanel* m_panels[3] = {nullptr, nullptr, nullptr};
     Zelvo::CountedPtr<Zelvo::Document::Filters::VexlorFastLaplace> m_vexlor;
+    Zelvo::CountedPtr<Zelvo::Document::Filters::FastVexlor> m_fastVexlor;
     QPointer<QWidget> m_toolPalette;
     CalcPresetThread* m_presetThread = nullptr;
     QWidget* m_previewPopup = nullptr;

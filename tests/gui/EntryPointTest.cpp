@@ -21,6 +21,7 @@
 #include "gui/widgets/RollupBar.h"
 #include "gui/widgets/ZelvoParam.h"
 #include "gui/widgets/ZelvoComboBox.h"
+#include "filters/ui/FastVexlor.h"
 #include "filters/ui/VexlorFastLaplace.h"
 #include "view/ImageWindow.h"
 #include "app/ZoomSteps.h"
@@ -778,14 +779,18 @@ TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel)
 
         ui.my_modeCombo_activated(combo->findData(2));
         EXPECT_EQ(ui.currentMode(), 2);
-        EXPECT_EQ(ui.workSpace().filter().get(), nullptr) << "mode 2 has no filter yet";
+        EXPECT_EQ(ui.workSpace().filter().get(), ui.prepressFilter()) << "mode 2 attaches its own filter";
         EXPECT_FALSE(filter->GetOptionsWidget()->isVisible());
         EXPECT_FALSE(filter->GetToolsWidget()->isVisible());
+        EXPECT_TRUE(ui.prepressFilter()->GetOptionsWidget()->isVisible());
         EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.125);
         EXPECT_EQ(view->GetImagePivot(), QPointF(40, 24));
         EXPECT_TRUE(named<QWidget>(ui, "btnRun")->isVisible());
 
+        ASSERT_TRUE(ui.waitForIdle());
         ui.my_modeCombo_activated(combo->findData(3));
+        EXPECT_EQ(ui.workSpace().filter().get(), nullptr) << "mode 3 has no filter yet";
+        EXPECT_FALSE(ui.prepressFilter()->GetOptionsWidget()->isVisible());
         EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.125) << "2 and 3 show the same level";
         EXPECT_EQ(view->GetImagePivot(), QPointF(40, 24));
 
