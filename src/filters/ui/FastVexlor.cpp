@@ -159,6 +159,12 @@ QWidget* FastVexlor::GetOptionsWidget() {
     if (m_uiMode == 1)
         connectInnerControls(true);
     retranslateForm();
+    // Made after the connection: the preset previews start here.
+    if (m_resultPlane.width() > 0 && m_resultPlane.height() > 0) {
+        const QImage thumbnail = toArgb32Image(m_resultPlane, 450);
+        setPreviewRenderFunction(thumbnail);
+        panel->restartRender(thumbnail.size());
+    }
     return m_optionsWidget;
 }
 
