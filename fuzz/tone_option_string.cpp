@@ -5,7 +5,7 @@
 
 #include "BlockChecks.h"
 #include "FuzzSupport.h"
-#include "filters/records/Shadow.h"
+#include "filters/records/ShadowCodec.h"
 
 #include <QString>
 
@@ -18,19 +18,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using Zelvo::Document::Filters::Shadow;
+    using Zelvo::Document::Filters::ShadowCodec;
     using Zelvo::Document::Filters::ShadowOptions;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
     ShadowOptions o;
     QString error;
-    const bool exact = Shadow::parseOptionsString(o, text, &error);
-    const QString written = Shadow::optionsString(o);
+    const bool exact = ShadowCodec::parseOptionsString(o, text, &error);
+    const QString written = ShadowCodec::optionsString(o);
     if (exact != error.isEmpty())
         Zelvo::Fuzz::fail("result and error text disagree", error.toStdString());
     if (exact && written != text)
         Zelvo::Fuzz::fail("accepted text is not what the record writes", written.toStdString());
     ShadowOptions back;
-    if (!Shadow::parseOptionsString(back, written, &error) || !(back == o))
+    if (!ShadowCodec::parseOptionsString(back, written, &error) || !(back == o))
         Zelvo::Fuzz::fail("written text does not read back", written.toStdString() + " " + error.toStdString());
     Zelvo::HostParams block;
     block.mode = Zelvo::FilterModeToneCorrection;

@@ -82,6 +82,8 @@ public:
     // The second viewport of the split views (the source side).
     GPU::FastViewport* GetSlaveViewport() const { return m_slave; }
     QWidget* GetViewportWidget() const { return m_viewportWidget; }
+    // The widget the viewports draw on; mouse moves over the image reach it.
+    QWidget* GetGPUWidget() const { return m_viewportWidget; }
     // Whether the viewport widget counts as shown (it is by default).
     void SetViewportShown(bool shown) { m_viewportShown = shown; }
     bool viewportShown() const { return m_viewportShown; }

@@ -3,7 +3,7 @@
 #include "filters/records/FastVexlorCodec.h"
 #include "filters/records/ModeRecords.h"
 #include "filters/records/OptionValues.h"
-#include "filters/records/Shadow.h"
+#include "filters/records/ShadowCodec.h"
 
 #include "app/OptionSet.h"
 
@@ -216,10 +216,10 @@ TEST(OptionValues, RecordValuesSaturateIntoTheOptionRange) {
 // ---- tone option string -------------------------------------------------------------
 
 TEST(ToneOptionString, DefaultRecordAndBack) {
-    EXPECT_EQ(Shadow::optionsString(ShadowOptions()), QString::fromLatin1(kDefaultTone));
+    EXPECT_EQ(ShadowCodec::optionsString(ShadowOptions()), QString::fromLatin1(kDefaultTone));
     ShadowOptions o = ShadowOptions::allZero();
     QString error = QStringLiteral("stale");
-    EXPECT_TRUE(Shadow::parseOptionsString(o, QString::fromLatin1(kDefaultTone), &error));
+    EXPECT_TRUE(ShadowCodec::parseOptionsString(o, QString::fromLatin1(kDefaultTone), &error));
     EXPECT_EQ(o, ShadowOptions());
     EXPECT_TRUE(error.isEmpty());
 }
@@ -234,14 +234,14 @@ TEST(ToneOptionString, ExtremeRecordsRoundTrip) {
         ShadowOptions::allZero(),
     };
     for (const ShadowOptions& r : records) {
-        const QString text = Shadow::optionsString(r);
+        const QString text = ShadowCodec::optionsString(r);
         ShadowOptions back;
         QString error;
-        EXPECT_TRUE(Shadow::parseOptionsString(back, text, &error)) << text.toStdString() << ": "
+        EXPECT_TRUE(ShadowCodec::parseOptionsString(back, text, &error)) << text.toStdString() << ": "
                                                                      << error.toStdString();
         EXPECT_EQ(back, r) << text.toStdString();
     }
-    EXPECT_EQ(Shadow::optionsString(records[0]), QStringLiteral("1;-5/-100/255;100/0/1;0/0/2;7/8/255;-1/-1/0;60/40/1;3/3/2"));
+    EXPECT_EQ(ShadowCodec::optionsString(records[0]), QStringLiteral("1;-5/-100/255;100/0/1;0/0/2;7/8/255;-1/-1/0;60/40/1;3/3/2"));
 }
 
 TEST(ToneOptionString, MalformedTextKeepsTheReadValuesAndFails) {
@@ -277,12 +277,12 @@ TEST(ToneOptionString, MalformedTextKeepsTheReadValuesAndFails) {
         SCOPED_TRACE(c.text);
         ShadowOptions o = toneRecord(99, {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}, {9, 9, 9}});
         QString error;
-        EXPECT_FALSE(Shadow::parseOptionsString(o, QString::fromLatin1(c.text), &error));
-        EXPECT_EQ(o, c.wanted) << Shadow::optionsString(o).toStdString();
+        EXPECT_FALSE(ShadowCodec::parseOptionsString(o, QString::fromLatin1(c.text), &error));
+        EXPECT_EQ(o, c.wanted) << ShadowCodec::optionsString(o).toStdString();
         EXPECT_TRUE(error.contains(QString::fromLatin1(c.errorPart))) << error.toStdString();
         // The error text is optional.
         ShadowOptions again;
-        EXPECT_FALSE(Shadow::parseOptionsString(again, QString::fromLatin1(c.text)));
+        EXPECT_FALSE(ShadowCodec::parseOptionsString(again, QString::fromLatin1(c.text)));
         EXPECT_EQ(again, c.wanted);
     }
 }
@@ -290,10 +290,10 @@ TEST(ToneOptionString, MalformedTextKeepsTheReadValuesAndFails) {
 TEST(ToneOptionString, FromPreset) {
     Zelvo::XmlTools::OptionSet preset(QStringLiteral("p"), QStringLiteral("1.1"));
     ShadowOptions o = ShadowOptions::allZero();
-    EXPECT_FALSE(Shadow::optionsFromPreset(preset, o));  // no "sHOp": the empty text
+    EXPECT_FALSE(ShadowCodec::optionsFromPreset(preset, o));  // no "sHOp": the empty text
     EXPECT_EQ(o, ShadowOptions());
     preset.setStringValue(OptionCodes::kCorrectionOptions, QStringLiteral("12;1/2/1;3/4/2;0/0/0;0/0/0;0/0/0;0/0/0;5/6/0"));
-    EXPECT_TRUE(Shadow::optionsFromPreset(preset, o));
+    EXPECT_TRUE(ShadowCodec::optionsFromPreset(preset, o));
     EXPECT_EQ(o, toneRecord(12, {{1, 2, 1}, {3, 4, 2}, {}, {}, {}, {}, {5, 6, 0}}));
 }
 

@@ -3,7 +3,7 @@
 
 #include "filters/CalcThread.h"
 #include "filters/records/RecordNormalise.h"
-#include "filters/records/Shadow.h"
+#include "filters/records/ShadowCodec.h"
 #include "filters/shadowVexlor/ShadowVexlor.h"
 #include "filters/ToneReference.h"
 #include "filters/ToneSupport.h"
@@ -246,7 +246,7 @@ TEST(ShadowImage, CmykWithoutAConverterFails) {
 
 TEST(ShadowImage, FlatAndSinglePixelPlanesStayFiniteWithTheIdentityStretch) {
     ShadowOptions o;
-    ASSERT_TRUE(Shadow::parseOptionsString(o, QStringLiteral("5000;10/0/0;10/0/0;10/0/0;10/0/0;10/0/0;10/0/0;10/0/0")));
+    ASSERT_TRUE(ShadowCodec::parseOptionsString(o, QStringLiteral("5000;10/0/0;10/0/0;10/0/0;10/0/0;10/0/0;10/0/0;10/0/0")));
     for (QSize size : {QSize(1, 1), QSize(70, 65)}) {
         SCOPED_TRACE(size.width());
         struct Row { std::uint32_t mask; ChannelType type; };

@@ -3,7 +3,7 @@
 #include "RPC/HostServices.h"
 #include "app/ParamTree.h"
 #include "filters/records/OptionValues.h"
-#include "filters/records/Shadow.h"
+#include "filters/records/ShadowCodec.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -92,7 +92,7 @@ void blockToTree(const HostParams& block, ptree& tree) {
     switch (block.mode) {
     case FilterModeToneCorrection:
         putStringParam(tree, OptionCodes::kCorrectionOptions,
-                       Shadow::optionsString(block.shadowOptions).toUtf8().toStdString());
+                       ShadowCodec::optionsString(block.shadowOptions).toUtf8().toStdString());
         break;
     case FilterModePrepress:
         putNumbers(block, kPrepressItems, tree);
@@ -114,7 +114,7 @@ void blockFromTree(HostParams& block, const ptree& tree) {
                     if (name == m.name)
                         block.mode = m.mode;
             } else if (code == OptionCodes::kCorrectionOptions) {
-                Shadow::parseOptionsString(block.shadowOptions, QString::fromStdString(item.get<std::string>("v")));
+                ShadowCodec::parseOptionsString(block.shadowOptions, QString::fromStdString(item.get<std::string>("v")));
             } else if (const NumberItem* number = findNumberItem(code)) {
                 const std::int32_t option = clampOption(code, item.get<std::int32_t>("v"));
                 writeFloat(block, number->offset, optionToValue(code, option));

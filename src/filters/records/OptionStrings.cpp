@@ -2,7 +2,7 @@
 
 #include "filters/records/FastVexlorCodec.h"
 #include "filters/records/OptionValues.h"
-#include "filters/records/Shadow.h"
+#include "filters/records/ShadowCodec.h"
 
 #include "app/OptionSet.h"
 
@@ -49,7 +49,7 @@ std::int32_t integerField(const QString& text, bool* ok, bool* written) {
 
 // ---- tone correction ----------------------------------------------------------
 
-QString Shadow::optionsString(const ShadowOptions& o) {
+QString ShadowCodec::optionsString(const ShadowOptions& o) {
     QString text = QString::number(o.radius);
     for (int c = 0; c < ShadowOptions::kColors; ++c) {
         text += QStringLiteral(";%1/%2/%3")
@@ -60,7 +60,7 @@ QString Shadow::optionsString(const ShadowOptions& o) {
     return text;
 }
 
-bool Shadow::parseOptionsString(ShadowOptions& o, const QString& text, QString* error) {
+bool ShadowCodec::parseOptionsString(ShadowOptions& o, const QString& text, QString* error) {
     ParseErrors errors(error);
     o = ShadowOptions();
     const QStringList parts = text.split(QLatin1Char(';'), Qt::KeepEmptyParts);
@@ -114,7 +114,7 @@ bool Shadow::parseOptionsString(ShadowOptions& o, const QString& text, QString* 
     return errors.ok();
 }
 
-bool Shadow::optionsFromPreset(const XmlTools::OptionSet& preset, ShadowOptions& o) {
+bool ShadowCodec::optionsFromPreset(const XmlTools::OptionSet& preset, ShadowOptions& o) {
     return parseOptionsString(o, preset.stringValue(OptionCodes::kCorrectionOptions, QString()));
 }
 

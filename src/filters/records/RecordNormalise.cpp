@@ -1,7 +1,7 @@
 #include "filters/records/RecordNormalise.h"
 
 #include "filters/records/OptionValues.h"
-#include "filters/records/Shadow.h"
+#include "filters/records/ShadowCodec.h"
 
 #include "app/OptionSet.h"
 
@@ -88,7 +88,7 @@ FastVxlParams fastVxlParamsFromOptionSet(const XmlTools::OptionSet& set) {
 
 ShadowOptions shadowOptionsFromOptionSet(const XmlTools::OptionSet& set) {
     ShadowOptions r;
-    Shadow::optionsFromPreset(set, r);
+    ShadowCodec::optionsFromPreset(set, r);
     return r;
 }
 

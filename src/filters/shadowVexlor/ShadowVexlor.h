@@ -32,6 +32,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace Zelvo {
 namespace Document {
@@ -70,6 +71,15 @@ struct ShadowState {
     float bottom = 0.0f;               // black point, pixel-type units
     float top = 0.0f;                  // white point, pixel-type units
     float radius = 0.0f;               // the radius `avg` holds
+
+    // Kept by the tone filter for its result plane, read by no core: the
+    // options each 196 by 196 tile was last computed with (row by row), and
+    // those of the whole plane (all zero unless every tile has them).
+    std::vector<ShadowOptions> tileOptions;
+    ShadowOptions imageOptions = ShadowOptions::allZero();
+
+    // Back to a new state: nothing computed, no tile records.
+    void reset();
 };
 
 // --- Statistics and stretch ---------------------------------------------------

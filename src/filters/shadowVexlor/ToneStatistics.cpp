@@ -174,6 +174,10 @@ void calc_rgb_stat(const PixelPlane& plane, const IRect& rect, float& bottom, fl
     hist.points(fullScale, bottom, top);
 }
 
+void ShadowState::reset() {
+    *this = ShadowState();
+}
+
 bool calc_stat(const PixelPlane& source, ShadowState& state, ProgressData* progress) {
     const std::int64_t w = source.width(), h = source.height();
     const std::int64_t pixels = w * h;

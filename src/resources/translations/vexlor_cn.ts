@@ -484,6 +484,10 @@
         <source>Zoom Tool</source>
         <translation>缩放工具</translation>
     </message>
+    <message>
+        <source>Shadow</source>
+        <translation>色调校正</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -522,6 +526,63 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>用拉普拉斯金字塔增强图像的局部细节。</translation>
+    </message>
+    <message>
+        <source>Shadow_HINT</source>
+        <translation>针对所选颜色分别校正阴影和高光。</translation>
+    </message>
+</context>
+<context>
+    <name>Shadow</name>
+    <message>
+        <source>DozeView_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;颜色指示器&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;在图像上移动光标，横条会显示光标下那一点的颜色成分，帮助您为该区域选择颜色组。</translation>
+    </message>
+    <message>
+        <source>ColorBasket_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;颜色组&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;第一组包含七种颜色，其下方的两组各有三个格子。把颜色从一组拖到另一组，组成一到三个颜色组。左键单击可选择一组；选中的组以灰色突出显示。</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Radius_QuickCorrection_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;半径&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;在每个点周围分析的区域大小。</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>阴影</translation>
+    </message>
+    <message>
+        <source>AmountShadow_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;阴影&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;默认值 0 时暗部保持不变；数值越大，暗部越亮。</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>高光</translation>
+    </message>
+    <message>
+        <source>AmountLight_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;高光&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;默认值 0 时亮部保持不变；数值越大，亮部越暗。</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>预览窗口大小（像素）</translation>
+    </message>
+</context>
+<context>
+    <name>ShadowTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>预览</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;预览&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;在预览框中显示结果；把预览框拖到需要的位置。</translation>
     </message>
 </context>
 <context>

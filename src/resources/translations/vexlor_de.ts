@@ -484,6 +484,10 @@
         <source>Zoom Tool</source>
         <translation>Zoom-Werkzeug</translation>
     </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Tonwertkorrektur</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -522,6 +526,63 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>Verstärkt die lokalen Details des Bildes mit einer Laplace-Pyramide.</translation>
+    </message>
+    <message>
+        <source>Shadow_HINT</source>
+        <translation>Korrigiert Tiefen und Lichter getrennt für gewählte Farben.</translation>
+    </message>
+</context>
+<context>
+    <name>Shadow</name>
+    <message>
+        <source>DozeView_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Farbanzeige&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Bewegen Sie den Zeiger über das Bild: der Balken zeigt die Farbanteile des Punkts darunter, damit Sie die Farbgruppe für diesen Bereich wählen können.</translation>
+    </message>
+    <message>
+        <source>ColorBasket_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Farbgruppen&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Die erste Gruppe enthält die sieben Farben, die zwei Gruppen darunter haben je drei Plätze. Ziehen Sie Farben von Gruppe zu Gruppe, so dass ein bis drei Gruppen entstehen. Ein Linksklick wählt eine Gruppe; die gewählte Gruppe ist grau hervorgehoben.</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Radius_QuickCorrection_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Radius&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Größe des Bereichs, der um jeden Punkt untersucht wird.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Tiefen</translation>
+    </message>
+    <message>
+        <source>AmountShadow_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Tiefen&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Beim Standardwert 0 bleiben dunkle Bereiche unverändert; größere Werte hellen sie auf.</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Lichter</translation>
+    </message>
+    <message>
+        <source>AmountLight_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Lichter&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Beim Standardwert 0 bleiben helle Bereiche unverändert; größere Werte dunkeln sie ab.</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Größe des Vorschaufensters (Pixel)</translation>
+    </message>
+</context>
+<context>
+    <name>ShadowTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorschau&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Zeigt das Ergebnis im Vorschaurechteck; ziehen Sie das Rechteck an die gewünschte Stelle.</translation>
     </message>
 </context>
 <context>

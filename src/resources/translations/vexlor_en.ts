@@ -484,6 +484,10 @@
         <source>Zoom Tool</source>
         <translation>Zoom Tool</translation>
     </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Tone Correction</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -522,6 +526,63 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>Enhances the local detail of the image by a Laplacian pyramid.</translation>
+    </message>
+    <message>
+        <source>Shadow_HINT</source>
+        <translation>Corrects shadows and highlights separately for chosen colours.</translation>
+    </message>
+</context>
+<context>
+    <name>Shadow</name>
+    <message>
+        <source>DozeView_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Color Indicator&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Move the cursor over the image: the bar shows the colour components of the point under it, to help you choose the colour set for that area.</translation>
+    </message>
+    <message>
+        <source>ColorBasket_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Color Sets&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;The first set holds the seven colours; the two sets below it have three cells each. Drag colours from set to set to make one to three sets. Click a set to choose it; the chosen set is highlighted in grey.</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Radius_QuickCorrection_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Radius&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Size of the area analysed around each point.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>AmountShadow_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Shadows&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;At the default 0 dark areas stay unchanged; larger values lighten them.</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>AmountLight_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Highlights&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;At the default 0 light areas stay unchanged; larger values darken them.</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Preview window size (pixels)</translation>
+    </message>
+</context>
+<context>
+    <name>ShadowTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preview&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Shows the result inside the preview rectangle; drag the rectangle where you want it.</translation>
     </message>
 </context>
 <context>

@@ -484,6 +484,10 @@
         <source>Zoom Tool</source>
         <translation>Herramienta Zoom</translation>
     </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Corrección de tonos</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -522,6 +526,63 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>Realza el detalle local de la imagen con una pirámide laplaciana.</translation>
+    </message>
+    <message>
+        <source>Shadow_HINT</source>
+        <translation>Corrige las sombras y las luces por separado para los colores elegidos.</translation>
+    </message>
+</context>
+<context>
+    <name>Shadow</name>
+    <message>
+        <source>DozeView_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Indicador de color&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mueva el cursor sobre la imagen: la barra muestra los componentes de color del punto bajo él, para ayudarle a elegir el grupo de colores de esa zona.</translation>
+    </message>
+    <message>
+        <source>ColorBasket_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Grupos de colores&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;El primer grupo contiene los siete colores; los dos grupos de debajo tienen tres casillas cada uno. Arrastre los colores de un grupo a otro para formar de uno a tres grupos. Un clic izquierdo elige un grupo; el grupo elegido se resalta en gris.</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Radio</translation>
+    </message>
+    <message>
+        <source>Radius_QuickCorrection_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Radio&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Tamaño de la zona analizada alrededor de cada punto.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>AmountShadow_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Sombras&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con el valor predeterminado 0 las zonas oscuras no cambian; valores mayores las aclaran.</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Luces</translation>
+    </message>
+    <message>
+        <source>AmountLight_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Luces&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con el valor predeterminado 0 las zonas claras no cambian; valores mayores las oscurecen.</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamaño de la ventana de vista previa (píxeles)</translation>
+    </message>
+</context>
+<context>
+    <name>ShadowTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vista previa</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vista previa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Muestra el resultado en el rectángulo de vista previa; arrastre el rectángulo adonde quiera.</translation>
     </message>
 </context>
 <context>

@@ -484,6 +484,10 @@
         <source>Zoom Tool</source>
         <translation>Outil Zoom</translation>
     </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Correction des tons</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -522,6 +526,63 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>Renforce les détails locaux de l'image par une pyramide laplacienne.</translation>
+    </message>
+    <message>
+        <source>Shadow_HINT</source>
+        <translation>Corrige les ombres et les hautes lumières séparément pour les couleurs choisies.</translation>
+    </message>
+</context>
+<context>
+    <name>Shadow</name>
+    <message>
+        <source>DozeView_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Indicateur de couleur&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Déplacez le curseur sur l'image : la barre montre les composantes de couleur du point situé dessous, pour vous aider à choisir le groupe de couleurs de cette zone.</translation>
+    </message>
+    <message>
+        <source>ColorBasket_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Groupes de couleurs&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Le premier groupe contient les sept couleurs, les deux groupes en dessous ont trois cases chacun. Faites glisser les couleurs d'un groupe à l'autre pour obtenir un à trois groupes. Un clic gauche choisit un groupe ; le groupe choisi est surligné en gris.</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Rayon</translation>
+    </message>
+    <message>
+        <source>Radius_QuickCorrection_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Rayon&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Taille de la zone analysée autour de chaque point.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Ombres</translation>
+    </message>
+    <message>
+        <source>AmountShadow_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ombres&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;À la valeur par défaut 0, les zones sombres restent inchangées ; des valeurs plus grandes les éclaircissent.</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Hautes lumières</translation>
+    </message>
+    <message>
+        <source>AmountLight_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Hautes lumières&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;À la valeur par défaut 0, les zones claires restent inchangées ; des valeurs plus grandes les assombrissent.</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Taille de la fenêtre d'aperçu (pixels)</translation>
+    </message>
+</context>
+<context>
+    <name>ShadowTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Aperçu</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aperçu&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Montre le résultat dans le rectangle d'aperçu ; faites glisser le rectangle à l'endroit voulu.</translation>
     </message>
 </context>
 <context>

@@ -484,6 +484,10 @@
         <source>Zoom Tool</source>
         <translation>Strumento Zoom</translation>
     </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Correzione dei toni</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -522,6 +526,63 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>Esalta i dettagli locali dell'immagine con una piramide laplaciana.</translation>
+    </message>
+    <message>
+        <source>Shadow_HINT</source>
+        <translation>Corregge ombre e luci separatamente per i colori scelti.</translation>
+    </message>
+</context>
+<context>
+    <name>Shadow</name>
+    <message>
+        <source>DozeView_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Indicatore del colore&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Muovete il cursore sull'immagine: la barra mostra le componenti di colore del punto sottostante, per aiutarvi a scegliere il gruppo di colori per quella zona.</translation>
+    </message>
+    <message>
+        <source>ColorBasket_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Gruppi di colori&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Il primo gruppo contiene i sette colori, i due gruppi sotto hanno tre caselle ciascuno. Trascinate i colori da un gruppo all'altro per avere da uno a tre gruppi. Un clic sinistro sceglie un gruppo; il gruppo scelto è evidenziato in grigio.</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Raggio</translation>
+    </message>
+    <message>
+        <source>Radius_QuickCorrection_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Raggio&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Dimensione della zona analizzata attorno a ogni punto.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>AmountShadow_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ombre&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con il valore predefinito 0 le zone scure restano invariate; valori maggiori le schiariscono.</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Luci</translation>
+    </message>
+    <message>
+        <source>AmountLight_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Luci&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Con il valore predefinito 0 le zone chiare restano invariate; valori maggiori le scuriscono.</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Dimensione della finestra di anteprima (pixel)</translation>
+    </message>
+</context>
+<context>
+    <name>ShadowTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Anteprima</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anteprima&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mostra il risultato nel rettangolo di anteprima; trascinate il rettangolo dove volete.</translation>
     </message>
 </context>
 <context>

@@ -484,6 +484,10 @@
         <source>Zoom Tool</source>
         <translation>ズームツール</translation>
     </message>
+    <message>
+        <source>Shadow</source>
+        <translation>トーン補正</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -522,6 +526,63 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>ラプラシアンピラミッドで画像の局所的なディテールを強調します。</translation>
+    </message>
+    <message>
+        <source>Shadow_HINT</source>
+        <translation>選んだ色ごとにシャドウとハイライトを別々に補正します。</translation>
+    </message>
+</context>
+<context>
+    <name>Shadow</name>
+    <message>
+        <source>DozeView_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;カラーインジケーター&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;画像の上でカーソルを動かすと、その下の点の色成分がバーに表示されます。その領域のカラーセットを選ぶ手助けになります。</translation>
+    </message>
+    <message>
+        <source>ColorBasket_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;カラーセット&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;最初のセットには7色が入っています。その下の2つのセットにはそれぞれ3つの枠があります。色をセットからセットへドラッグして、1～3個のセットを作ります。左クリックでセットを選択し、選択したセットは灰色で強調表示されます。</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Radius_QuickCorrection_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;半径&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;各点の周囲で解析する範囲の大きさ。</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>シャドウ</translation>
+    </message>
+    <message>
+        <source>AmountShadow_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;シャドウ&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;既定値の0では暗い部分は変わりません。値を大きくすると明るくなります。</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>ハイライト</translation>
+    </message>
+    <message>
+        <source>AmountLight_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ハイライト&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;既定値の0では明るい部分は変わりません。値を大きくすると暗くなります。</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>プレビューウィンドウのサイズ（ピクセル）</translation>
+    </message>
+</context>
+<context>
+    <name>ShadowTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プレビュー&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プレビュー枠の中に結果を表示します。枠を好きな位置へドラッグしてください。</translation>
     </message>
 </context>
 <context>

@@ -484,6 +484,10 @@
         <source>Zoom Tool</source>
         <translation>Ferramenta Zoom</translation>
     </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Correção de tons</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -522,6 +526,63 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>Realça o detalhe local da imagem com uma pirâmide laplaciana.</translation>
+    </message>
+    <message>
+        <source>Shadow_HINT</source>
+        <translation>Corrige sombras e realces separadamente para as cores escolhidas.</translation>
+    </message>
+</context>
+<context>
+    <name>Shadow</name>
+    <message>
+        <source>DozeView_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Indicador de cor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mova o cursor sobre a imagem: a barra mostra os componentes de cor do ponto sob ele, para ajudar a escolher o grupo de cores dessa área.</translation>
+    </message>
+    <message>
+        <source>ColorBasket_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Grupos de cores&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;O primeiro grupo contém as sete cores; os dois grupos abaixo têm três casas cada. Arraste as cores de um grupo para outro para formar de um a três grupos. Um clique esquerdo escolhe um grupo; o grupo escolhido fica destacado em cinza.</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Raio</translation>
+    </message>
+    <message>
+        <source>Radius_QuickCorrection_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Raio&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Tamanho da área analisada em torno de cada ponto.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>AmountShadow_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Sombras&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Com o valor padrão 0 as áreas escuras ficam inalteradas; valores maiores as clareiam.</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Realces</translation>
+    </message>
+    <message>
+        <source>AmountLight_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Realces&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Com o valor padrão 0 as áreas claras ficam inalteradas; valores maiores as escurecem.</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Tamanho da janela de pré-visualização (pixels)</translation>
+    </message>
+</context>
+<context>
+    <name>ShadowTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Pré-visualização</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-visualização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mostra o resultado no retângulo de pré-visualização; arraste o retângulo para onde quiser.</translation>
     </message>
 </context>
 <context>

@@ -484,6 +484,10 @@
         <source>Zoom Tool</source>
         <translation>Масштаб</translation>
     </message>
+    <message>
+        <source>Shadow</source>
+        <translation>Коррекция тонов</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
@@ -522,6 +526,63 @@
     <message>
         <source>VexlorFL_HINT</source>
         <translation>Усиливает локальные детали изображения с помощью пирамиды Лапласа.</translation>
+    </message>
+    <message>
+        <source>Shadow_HINT</source>
+        <translation>Корректирует тени и света отдельно для выбранных цветов.</translation>
+    </message>
+</context>
+<context>
+    <name>Shadow</name>
+    <message>
+        <source>DozeView_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Индикатор цвета&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Перемещайте курсор по изображению: полоса показывает цветовые составляющие точки под ним, чтобы помочь выбрать группу цветов для этой области.</translation>
+    </message>
+    <message>
+        <source>ColorBasket_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Группы цветов&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Первая группа содержит семь цветов, у двух групп под ней по три ячейки. Перетаскивайте цвета из группы в группу, чтобы получилось от одной до трёх групп. Группа выбирается щелчком левой кнопки; выбранная группа выделена серым.</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <comment>QuickCorrection</comment>
+        <translation>Радиус</translation>
+    </message>
+    <message>
+        <source>Radius_QuickCorrection_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Радиус&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Размер области, анализируемой вокруг каждой точки.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>Correction</comment>
+        <translation>Тени</translation>
+    </message>
+    <message>
+        <source>AmountShadow_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Тени&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;При значении по умолчанию 0 тёмные области не меняются; большие значения осветляют их.</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>Correction</comment>
+        <translation>Света</translation>
+    </message>
+    <message>
+        <source>AmountLight_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Света&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;При значении по умолчанию 0 светлые области не меняются; большие значения затемняют их.</translation>
+    </message>
+    <message>
+        <source>Preview window size (pixels)</source>
+        <translation>Размер окна предпросмотра (пиксели)</translation>
+    </message>
+</context>
+<context>
+    <name>ShadowTools</name>
+    <message>
+        <source>Preview</source>
+        <translation>Предпросмотр</translation>
+    </message>
+    <message>
+        <source>btnPreview_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Предпросмотр&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Показывает результат в прямоугольнике предпросмотра; перетащите прямоугольник в нужное место.</translation>
     </message>
 </context>
 <context>

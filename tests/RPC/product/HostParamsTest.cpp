@@ -5,7 +5,7 @@
 #include "app/ParamTree.h"
 #include "filters/records/OptionValues.h"
 #include "filters/records/RecordNormalise.h"
-#include "filters/records/Shadow.h"
+#include "filters/records/ShadowCodec.h"
 
 #include <QStringList>
 

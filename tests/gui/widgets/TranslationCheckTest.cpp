@@ -49,6 +49,8 @@ const char* const kCheckedContexts[] = {
     "PresetsPanelUIClass",
     "QApplication",
     "QuitDialog",
+    "Shadow",
+    "ShadowTools",
     "SplitPanel",
     "StyleName",
     "UndoRedo",

@@ -3,7 +3,9 @@
 // record, kept in settings, in presets under "sHOp" and in the host's
 // scripting parameters:
 //     <radius>;<shadow>/<light>/<basket>;... seven times, basket order
-// for example "30;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0".
+// for example "30;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0". The tone filter
+// has it as a public base, so the filter's optionsString, parseOptionsString
+// and optionsFromPreset are these; code below the filter uses this name.
 
 #include "filters/records/ModeRecords.h"
 
@@ -17,7 +19,7 @@ class OptionSet;
 namespace Document {
 namespace Filters {
 
-class Shadow {
+class ShadowCodec {
 public:
     static QString optionsString(const ShadowOptions& o);
 
