@@ -3,7 +3,6 @@
 #include "ui_PluginUI.h"
 
 #include "gui/EntryPoint.h"
-#include "gui/StandInModePanel.h"
 #include "gui/mainwindow/ActionSet.h"
 #include "gui/mainwindow/GpuStartup.h"
 #include "gui/mainwindow/NewsFeed.h"
@@ -28,9 +27,9 @@
 #include "application/ZelvoApplication.h"
 #include "document/CreateDocument.h"
 #include "document/Layer.h"
-#include "filters/CalcThread.h"
 #include "filters/ui/CalcPresetThread.h"
 #include "filters/ui/FastVexlor.h"
+#include "filters/ui/Shadow.h"
 #include "filters/ui/VexlorFastLaplace.h"
 #include "filters/ui/VexlorPresetsDialog.h"
 #include "pixel/ColorTransfer.h"
@@ -62,8 +61,8 @@
 #include <utility>
 
 using namespace Zelvo;
-using Zelvo::Document::Filters::CalcThread;
 using Zelvo::Document::Filters::FastVexlor;
+using Zelvo::Document::Filters::Shadow;
 using Zelvo::Document::Filters::VexlorFastLaplace;
 
 namespace {
@@ -209,11 +208,11 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     m_form->modeCombo->setCurrentIndex(m_form->modeCombo->findData(m_mode));
     connect(m_form->modeCombo, QOverload<int>::of(&QComboBox::activated), this, &PluginUI::my_modeCombo_activated);
 
-    // The filters of modes 1 and 2 read their settings now; mode 3 keeps
-    // its stand-in panel, hidden until its mode is shown.
+    // The three filters, in the order mode 1, 3, 2, read their settings now.
     m_vexlor = CountedPtr<VexlorFastLaplace>(new VexlorFastLaplace);
+    m_shadowFilter = CountedPtr<Shadow>(new Shadow);
     m_fastVexlor = CountedPtr<FastVexlor>(new FastVexlor);
-    for (const int mode : {FilterModeDetail, FilterModePrepress})
+    for (const int mode : {FilterModeDetail, FilterModeToneCorrection, FilterModePrepress})
         withFilter(mode, [&](auto& filter) {
             using Filter = std::decay_t<decltype(filter)>;
             filter.setActive(2);
@@ -222,14 +221,12 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
             connect(&filter, &Filter::presetHighlighted, this, &PluginUI::presetHighlighted);
             connect(&filter, &Filter::presetEditFinished, this, &PluginUI::presetEditFinished);
         });
-    m_panels[2] = new StandInModePanel(StandInModePanel::correctionRows(m_shadow), m_form->tab_Param);
-    m_panels[2]->hide();
 
     m_form->tabWidget->removeTab(m_form->tabWidget->indexOf(m_form->tab_Post));
     qWarning("PU.5");
     // The filters' panels and palettes belong to the window from now on,
     // shown or not, so that they go with its widgets.
-    for (const int mode : {FilterModeDetail, FilterModePrepress})
+    for (const int mode : {FilterModeDetail, FilterModeToneCorrection, FilterModePrepress})
         withFilter(mode, [this](auto& filter) {
             if (QWidget* panel = filter.GetOptionsWidget()) {
                 panel->setParent(m_form->tab_Param);
@@ -354,6 +351,7 @@ PluginUI::~PluginUI() {
     // The filter's panel and palette sit in the window's layouts; they go
     // with the filter, before the window's widgets.
     m_fastVexlor = CountedPtr<FastVexlor>();
+    m_shadowFilter = CountedPtr<Shadow>();
     m_vexlor = CountedPtr<VexlorFastLaplace>();
 }
 
@@ -400,8 +398,6 @@ void PluginUI::retranslate() {
     // Without pictures for the top bar, its two main buttons show their names.
     m_form->btnOK->setText(tr("Apply"));
     m_form->btnRun->setText(tr("Run"));
-    for (StandInModePanel* panel : m_panels)
-        if (panel) panel->retranslate();
 }
 
 void PluginUI::OnStyleChanged() {
@@ -472,6 +468,10 @@ bool PluginUI::withFilter(int mode, F&& f) const {
         f(*m_fastVexlor);
         return true;
     }
+    if (mode == FilterModeToneCorrection && m_shadowFilter) {
+        f(*m_shadowFilter);
+        return true;
+    }
     return false;
 }
 
@@ -538,13 +538,7 @@ QString PluginUI::switchFilter(int mode, bool cancelFirst) {
     const Document::WorkSpaceFilter* current = m_workSpace.filter().get();
     if (filter && current == filter.get()) return reason;
     if (cancelFirst) checkAndWaitTransaction(true);
-    if (!filter) {
-        // A stand-in mode: its panel, no filter and no palette.
-        if (current) m_workSpace.SetFilter(Document::WorkSpaceFilter::ptr_t());
-        placeParameterPanel(panelOf(mode));
-        placeToolPalette(nullptr);
-        return reason;
-    }
+    if (!filter) return reason;
     withFilter(mode, [&](auto& hosted) {
         QWidget* panel = hosted.GetOptionsWidget();
         placeParameterPanel(panel);
@@ -673,9 +667,12 @@ void PluginUI::setFastVexlorHostParams(Document::Filters::FastVxlParams* fastOpt
 }
 
 void PluginUI::setShadowHostParams(Document::Filters::ShadowOptions* shadowOptions) {
+    const QVariantList values{Shadow::optionsString(*shadowOptions)};
+    m_shadowFilter->setParam(kParamOptionString, values);
+    m_hookParamId = kParamOptionString;
+    m_hookMode = FilterModeToneCorrection;
+    m_hookValues = values;
     setMode(FilterModeToneCorrection);
-    m_shadow = *shadowOptions;
-    panelOf(FilterModeToneCorrection)->showRecord();
 }
 
 void PluginUI::getVexlorFLHostParams(HostParams* block) const {
@@ -703,7 +700,14 @@ void PluginUI::getFastVexlorHostParams(Document::Filters::FastVxlParams* fastOpt
 }
 
 void PluginUI::getShadowHostParams(Document::Filters::ShadowOptions* shadowOptions) const {
-    *shadowOptions = m_shadow;
+    if (!m_shadowFilter->getParam(kParamResultReady).toBool()) {
+        m_shadowFilter->controlsToOptions(*shadowOptions);
+        return;
+    }
+    const QVariantList values = m_shadowFilter->getParam(kParamOptionString).toList();
+    QString error;
+    if (values.isEmpty() || !Shadow::parseOptionsString(*shadowOptions, values.first().toString(), &error))
+        qWarning("PluginUI: mode 3 handed back no options string (%s)", qPrintable(error));
 }
 
 void PluginUI::showCritical(const QString& text) const {
@@ -715,7 +719,6 @@ void PluginUI::showCritical(const QString& text) const {
 
 void PluginUI::run() {
     qWarning("PUI.R+");
-    // Mode 3 computes its full-size result on Apply for now.
     withFilter(m_mode, [this](auto& filter) {
         m_actions->runAction()->setChecked(true);
         filter.OnCalcResult();
@@ -743,18 +746,22 @@ void PluginUI::checkAndWaitTransaction(bool cancel) {
 }
 
 bool PluginUI::ensureResult() {
-    if (m_mode == FilterModePrepress && m_fastVexlor) {
-        if (m_fastVexlor->getParam(kParamResultReady).toBool()) {
+    if (m_mode == FilterModePrepress || m_mode == FilterModeToneCorrection) {
+        bool ready = false;
+        withFilter(m_mode, [this, &ready](auto& filter) {
+            if (filter.getParam(kParamResultReady).toBool()) {
+                checkAndWaitTransaction(false);
+                ready = true;
+                return;
+            }
+            run();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             checkAndWaitTransaction(false);
-            return true;
-        }
-        run();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        checkAndWaitTransaction(false);
-        return m_fastVexlor->getParam(kParamResultReady).toBool();
+            ready = filter.getParam(kParamResultReady).toBool();
+        });
+        return ready;
     }
-    if (m_mode != FilterModeDetail) return m_mode == FilterModeToneCorrection;
-    if (!m_vexlor) return false;
+    if (m_mode != FilterModeDetail || !m_vexlor) return false;
     if (m_vexlor->getParam(kParamLevel).toInt() != 0) m_vexlor->setParam(kParamLevel, 0);
     // A start queued by the attach or the level change is taken up here.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -774,29 +781,13 @@ bool PluginUI::detailResult(DataStorage::PixelPlane& out) {
     return true;
 }
 
-bool PluginUI::prepressResult(DataStorage::PixelPlane& out) {
-    const DataStorage::PixelPlane& result = m_fastVexlor->resultPlane();
+bool PluginUI::planeResult(const DataStorage::PixelPlane& result, DataStorage::PixelPlane& out) {
     if (result.size() != out.size()) {
         qWarning("PluginUI: no full-size result of %dx%d to apply", out.width(), out.height());
         return false;
     }
     if (!DataStorage::convertData(out, result, result.rect(), IPoint(0, 0)))
         qWarning("PluginUI: the result's colours could not be converted to the host's profile");
-    return true;
-}
-
-bool PluginUI::standInResult(DataStorage::PixelPlane& out) {
-    // The chosen mode over the whole image, on a copy so that the window
-    // keeps the host's pixels.
-    DataStorage::PixelPlane result(m_image);
-    Document::Filters::ShadowOptions shadow = m_shadow;
-    CalcThread thread;
-    thread.setShadow(result, &shadow);
-    thread.start();
-    while (!thread.wait(10))
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (!thread.succeeded()) return false;
-    out = result;
     return true;
 }
 
@@ -811,9 +802,13 @@ void PluginUI::saveChanges() {
     qWarning("PUI.K1");
     const IRect whole = hostImageRect();
     DataStorage::PixelPlane output(hostPixelFormat(false), QSize(whole.width(), whole.height()), hostColorProfile());
-    const bool converted = m_mode == FilterModeDetail    ? detailResult(output)
-                           : m_mode == FilterModePrepress ? prepressResult(output)
-                                                          : standInResult(output);
+    bool converted = false;
+    if (m_mode == FilterModeDetail)
+        converted = detailResult(output);
+    else if (m_mode == FilterModePrepress)
+        converted = planeResult(m_fastVexlor->resultPlane(), output);
+    else if (m_mode == FilterModeToneCorrection)
+        converted = planeResult(m_shadowFilter->resultPlane(), output);
     if (!converted) {
         m_applying = false;
         return;

@@ -18,13 +18,11 @@
 // the modes' OpenCL routes when a device is ready; the destructor releases
 // the device context and writes the window's settings.
 //
-// Modes 1 and 2 are the workspace filters VexlorFastLaplace and FastVexlor:
-// the window creates both at once, attaches the current mode's on the first
-// show and on each mode switch, keeping the view's zoom and position across
-// mode 1's reduced preview level. Apply waits for the filter's full-size
-// result and converts that to the host's format. Mode 3 still edits its
-// record in a stand-in panel and runs through the calculation thread on
-// Apply.
+// The three modes are the workspace filters VexlorFastLaplace, FastVexlor
+// and Shadow: the window creates all three at once, attaches the current
+// mode's on the first show and on each mode switch, keeping the view's zoom
+// and position across mode 1's reduced preview level. Apply waits for the
+// filter's full-size result and converts that to the host's format.
 
 #include "RPC/HostInterface.h"
 #include "RPC/product/HostParams.h"
@@ -45,7 +43,6 @@
 class CalcPresetThread;
 class QComboBox;
 class QLabel;
-class StandInModePanel;
 class TVexlorActionSet;
 
 namespace Ui {
@@ -62,6 +59,7 @@ class SplitPanel;
 namespace Document {
 namespace Filters {
 class FastVexlor;
+class Shadow;
 class VexlorFastLaplace;
 }
 } // namespace Document
@@ -103,6 +101,8 @@ public:
     Zelvo::Document::Filters::VexlorFastLaplace* detailFilter() const { return m_vexlor.get(); }
     // The mode 2 filter (held from construction to destruction).
     Zelvo::Document::Filters::FastVexlor* prepressFilter() const { return m_fastVexlor.get(); }
+    // The mode 3 filter (held from construction to destruction).
+    Zelvo::Document::Filters::Shadow* toneFilter() const { return m_shadowFilter.get(); }
     // Whether the active filter has neither a job running nor one waiting.
     bool isIdle() const;
     // Processes events without user input until isIdle() or the time is up;
@@ -174,7 +174,6 @@ protected:
 private:
     void setMode(int mode);
     void updateModeControls();
-    StandInModePanel* panelOf(int mode) const { return m_panels[mode - 1]; }
     // The workspace filter of a mode; empty for the stand-in modes.
     Zelvo::Document::WorkSpaceFilter::ptr_t filterOf(int mode) const;
     // Calls f with the hosted filter of the mode; false for a stand-in mode.
@@ -197,8 +196,8 @@ private:
     void deferredViewUpdate();
     // The full-size result of the chosen mode in the host's format.
     bool detailResult(Zelvo::DataStorage::PixelPlane& out);
-    bool prepressResult(Zelvo::DataStorage::PixelPlane& out);
-    bool standInResult(Zelvo::DataStorage::PixelPlane& out);
+    // Modes 2 and 3: the filter's full-size result plane.
+    bool planeResult(const Zelvo::DataStorage::PixelPlane& result, Zelvo::DataStorage::PixelPlane& out);
     void retranslate();
     void showCritical(const QString& text) const;
 
@@ -221,14 +220,12 @@ private:
     TVexlorActionSet* m_actions = nullptr;
     Zelvo::DataStorage::PixelPlane m_image;
     QString m_documentName;
-    Zelvo::Document::Filters::ShadowOptions m_shadow;
     bool m_shownOnce = false;
     // The last busy bit seen (bit 8 of the workspace's busy state).
     bool m_lastBusy = false;
-    // The stand-in panels of modes 2 and 3 (index mode - 1; none for mode 1).
-    StandInModePanel* m_panels[3] = {nullptr, nullptr, nullptr};
     Zelvo::CountedPtr<Zelvo::Document::Filters::VexlorFastLaplace> m_vexlor;
     Zelvo::CountedPtr<Zelvo::Document::Filters::FastVexlor> m_fastVexlor;
+    Zelvo::CountedPtr<Zelvo::Document::Filters::Shadow> m_shadowFilter;
     QPointer<QWidget> m_toolPalette;
     CalcPresetThread* m_presetThread = nullptr;
     QWidget* m_previewPopup = nullptr;

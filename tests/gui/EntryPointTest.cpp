@@ -22,6 +22,7 @@
 #include "gui/widgets/ZelvoParam.h"
 #include "gui/widgets/ZelvoComboBox.h"
 #include "filters/ui/FastVexlor.h"
+#include "filters/ui/Shadow.h"
 #include "filters/ui/VexlorFastLaplace.h"
 #include "view/ImageWindow.h"
 #include "app/ZoomSteps.h"
@@ -789,8 +790,10 @@ TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel)
 
         ASSERT_TRUE(ui.waitForIdle());
         ui.my_modeCombo_activated(combo->findData(3));
-        EXPECT_EQ(ui.workSpace().filter().get(), nullptr) << "mode 3 has no filter yet";
+        EXPECT_EQ(ui.workSpace().filter().get(), ui.toneFilter()) << "mode 3 attaches its own filter";
         EXPECT_FALSE(ui.prepressFilter()->GetOptionsWidget()->isVisible());
+        EXPECT_TRUE(ui.toneFilter()->GetOptionsWidget()->isVisible());
+        ASSERT_TRUE(ui.waitForIdle());
         EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.125) << "2 and 3 show the same level";
         EXPECT_EQ(view->GetImagePivot(), QPointF(40, 24));
 

@@ -468,7 +468,8 @@ TEST_F(HostWindow, TheModeAndARowTypedInTheWindowAreAppliedAsTheirHeadlessReplay
     const DrivenCase cases[] = {
         {"1", "optDetailFine=30", "v 30\n    n 0x73464466"},  // sFDf
         {"2", "ap_FV_Radius=20", "v 20\n    n 0x73467652"},   // sFvR
-        {"3", "ap_AmountShadow=40", "v \"30;40/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0\"\n    n 0x73484F70"},  // sHOp
+        // The tone filter's row sets the amount of every colour of its set.
+        {"3", "ap_AmountShadow=40", "v \"30;40/0/0;40/0/0;40/0/0;40/0/0;40/0/0;40/0/0;40/0/0\"\n    n 0x73484F70"},  // sHOp
     };
     for (const DrivenCase& c : cases) {
         SCOPED_TRACE(c.mode);
