@@ -441,6 +441,16 @@ void PluginUI::showOption() {
     }
     // The GPU is used only with a device ready, whatever the flag says.
     GPGPU::OpenCLlayout::instance().SetAlgorithm(QStringLiteral("Vexlor/Option/UseGPU"));
+    // The preview sizes of modes 3 and 2.
+    const SettingsGroupRW settings = application->settingsGroup(QString());
+    const std::pair<int, const char*> sizes[] = {{FilterModeToneCorrection, "Shadow/Option/PreviewSize"},
+                                                 {FilterModePrepress, "FastVxl/Option/PreviewSize"}};
+    for (const auto& entry : sizes) {
+        const int size = settings.value(QLatin1String(entry.second), 300).toInt();
+        withFilter(entry.first, [size](auto& filter) {
+            if (filter.getParam(1).toInt() != size) filter.setParam(1, size);
+        });
+    }
 }
 
 void PluginUI::setMode(int mode) {

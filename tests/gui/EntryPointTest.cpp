@@ -1088,5 +1088,36 @@ TEST_F(MainWindowForm, HintsShowTheTipsTitleInWhite) {
     });
 }
 
+// Preferences accepted with hints on the left, the top bar unlocked and
+// another preview size: the window follows at once.
+TEST_F(MainWindowForm, PreferencesAcceptedReapplyHintsTopBarAndPreviewSizes) {
+    showWith({}, [](PluginUI& ui) {
+        bool answered = false;
+        QTimer::singleShot(50, &ui, [&answered] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* hints = dialog->findChild<QComboBox*>(QStringLiteral("hintsCombo"));
+            auto* lock = dialog->findChild<QAbstractButton*>(QStringLiteral("chkLockTopPanel"));
+            auto* size = dialog->findChild<ZelvoParam*>(QStringLiteral("previewSize"));
+            auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("btnOk"));
+            ASSERT_TRUE(hints && lock && size && ok);
+            hints->setCurrentIndex(hints->findData(QStringLiteral("left")));
+            lock->setChecked(false);
+            size->setIntValue(400);
+            answered = true;
+            ok->click();
+        });
+        ui.showOption();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(ui.hintsPlacement(), PluginUI::kHintsLeft);
+        EXPECT_TRUE(named<QWidget>(ui, "PLtextInfo_2")->isVisible());
+        EXPECT_FALSE(named<QWidget>(ui, "PLtextInfo")->isVisible());
+        EXPECT_TRUE(named<Zelvo::GUI::RollupBar>(ui, "topRollup")->isCollapsible());
+        EXPECT_EQ(ui.prepressFilter()->getParam(1).toInt(), 400);
+        EXPECT_EQ(ui.toneFilter()->getParam(1).toInt(), 400);
+        ASSERT_TRUE(ui.waitForIdle());
+    });
+}
+
 } // namespace
 
