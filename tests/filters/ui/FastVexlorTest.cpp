@@ -15,6 +15,7 @@
 #include "view/FastViewport.h"
 
 #include "gui/widgets/SettingsContextKit.h"
+#include "support/TranslationFiles.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -509,6 +510,56 @@ TEST(FastVexlorPresets, BuiltInPresetsAndTheirSwitch) {
     calls = p.f().recorded();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].rect, IRect(0, 0, kSide, kSide));
+}
+
+// ---------------------------------------------------------------- texts
+
+TEST(FastVexlorTexts, FormRowsAndToolsExistInNineLanguages) {
+    using Text = TestSupport::FormText;  // context, source
+    QString error;
+    std::vector<Text> texts =
+        TestSupport::readFormTexts(QStringLiteral(ZELVO_FILTER_FORMS_DIR "/FastVxl.ui"), &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_GE(texts.size(), 6u);
+    for (const FastVexlor::Row& row : FastVexlor::kRows)
+        texts.emplace_back(QStringLiteral("FastVxl"), QLatin1String(row.label));
+    texts.emplace_back(QStringLiteral("FastVxl"), QStringLiteral("Preview window size (pixels)"));
+    texts.emplace_back(QStringLiteral("FastVxlTools"), QStringLiteral("Preview"));
+    texts.emplace_back(QStringLiteral("FastVxlTools"), QStringLiteral("btnPreview_HINT"));
+    texts.emplace_back(QStringLiteral("UndoRedo"), QStringLiteral("FastVxl"));
+    texts.emplace_back(QStringLiteral("DocumentFilters"), QStringLiteral("FastVxl_HINT"));
+    for (const char* language : TestSupport::kTranslationLanguages) {
+        const TestSupport::TranslationContexts found = TestSupport::readTranslationFile(
+            TestSupport::translationFile(QStringLiteral(ZELVO_TRANSLATIONS_DIR), QStringLiteral("vexlor"),
+                                         QLatin1String(language)),
+            &error);
+        ASSERT_TRUE(error.isEmpty()) << language << ": " << error.toStdString();
+        for (const Text& t : texts) {
+            const std::string where = std::string(language) + ": " + (t.first + QLatin1Char('|') + t.second).toStdString();
+            ASSERT_TRUE(found.value(t.first).contains(t.second)) << where;
+            EXPECT_FALSE(found.value(t.first).value(t.second).unfinished) << where;
+        }
+    }
+    // The English texts the window shows.
+    const TestSupport::TranslationContexts english = TestSupport::readTranslationFile(
+        TestSupport::translationFile(QStringLiteral(ZELVO_TRANSLATIONS_DIR), QStringLiteral("vexlor"),
+                                     QStringLiteral("en")),
+        &error);
+    struct Shown {
+        const char* context;
+        const char* source;
+        const char* english;
+    };
+    const Shown shown[] = {
+        {"FastVxl", "FastVxls", "Strength"},
+        {"FastVxl", "Parameters 1", "Sharpness"},
+        {"FastVxl", "Parameters 2", "Contrast"},
+        {"FastVxlTools", "Preview", "Quick Preview"},
+    };
+    for (const Shown& t : shown)
+        EXPECT_EQ(english.value(QLatin1String(t.context)).value(QLatin1String(t.source)).translation,
+                  QLatin1String(t.english))
+            << t.source;
 }
 
 // ---------------------------------------------------------------- concurrency
