@@ -11,7 +11,21 @@
 #include "RPC/HostServices.h"
 #include "gui/EntryPoint.h"
 #include "gui/PluginUI.h"
+#include "application/ZelvoApplication.h"
+#include "gui/mainwindow/ActionSet.h"
+#include "gui/mainwindow/NewsFeed.h"
+#include "gui/mainwindow/NewsWidgets.h"
+#include "gui/style/UIScale.h"
+#include "gui/widgets/PopupDialog.h"
+#include "gui/presets/PresetsPanelUI.h"
 #include "gui/widgets/RollupBar.h"
+#include "gui/widgets/ZelvoParam.h"
+#include "gui/widgets/ZelvoComboBox.h"
+#include "filters/ui/FastVexlor.h"
+#include "filters/ui/Shadow.h"
+#include "filters/ui/VexlorFastLaplace.h"
+#include "view/ImageWindow.h"
+#include "app/ZoomSteps.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
 
 #include "app/Product.h"
@@ -24,7 +38,11 @@
 #include <QSettings>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QHBoxLayout>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QCoreApplication>
 #include <QDir>
@@ -140,6 +158,8 @@ protected:
         ::setenv("XDG_DATA_HOME", (root + "/data").toUtf8().constData(), 1);
         ::setenv("XDG_CACHE_HOME", (root + "/cache").toUtf8().constData(), 1);
         ::setenv("ZELVO_LOG_RULES", "lib.adobeplugin=debug;default=debug", 1);
+        // The window's news fetch goes to a closed loopback port, never out.
+        ::setenv("ZELVO_NEWS_FEED", "https://127.0.0.1:9", 1);
         Logger::setLogFilePath((root + "/worker.log").toUtf8().constData());
         Logger::init();
         qInstallMessageHandler(captureMessage);
@@ -620,7 +640,8 @@ protected:
 
     // Shows the window over the 70 x 50 document with the settings and
     // hands it to the look before Cancel.
-    void showWith(const std::vector<std::pair<QString, QVariant>>& settings, const std::function<void(PluginUI&)>& look) {
+    void showWith(const std::vector<std::pair<QString, QVariant>>& settings, const std::function<void(PluginUI&)>& look,
+                  std::int16_t expected = FilterResultUserCanceled) {
         {
             QSettings file(QSettings::UserScope, makerName(), productName());
             file.clear();
@@ -637,7 +658,7 @@ protected:
         PackedFilterRecord start = p;
         EXPECT_EQ(call(FilterSelectorParameters, p), FilterResultDone);
         start.parameters = parametersHandle();
-        EXPECT_EQ(call(FilterSelectorStart, start), FilterResultUserCanceled);
+        EXPECT_EQ(call(FilterSelectorStart, start), expected);
         EXPECT_TRUE(looked) << "the window was shown";
     }
 };
@@ -738,4 +759,365 @@ TEST_F(MainWindowForm, AnOldStyleNameGivesModernGrayAndTheDestructorKeepsTheWind
     EXPECT_TRUE(file.contains(QStringLiteral("geometry")));
 }
 
+// ---- the hosted filter, Apply, the close question and the busy state -------------------
+
+// The stand-in image window keeps zoom and pivot as it is told; mode 1 of a
+// 70 x 50 document starts at level 0.
+TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel) {
+    showWith({}, [](PluginUI& ui) {
+        auto* view = named<Zelvo::DataView::ImageWindow>(ui, "mainView");
+        auto* combo = named<QComboBox>(ui, "modeCombo");
+        Document::Filters::VexlorFastLaplace* filter = ui.detailFilter();
+        ASSERT_NE(filter, nullptr);
+        EXPECT_EQ(ui.workSpace().filter().get(), filter) << "the first show attaches mode 1";
+        EXPECT_EQ(filter->GetOptionsWidget()->parentWidget(), named<QWidget>(ui, "tab_Param"));
+        EXPECT_TRUE(filter->GetOptionsWidget()->isVisible());
+        EXPECT_TRUE(filter->GetToolsWidget()->isVisible());
+        EXPECT_TRUE(filter->setParam(2, 2));
+        ASSERT_TRUE(ui.waitForIdle());
+        ASSERT_EQ(filter->level(), 2);
+        view->SetImagePivotZoom(QPointF(10, 6), 0.5, true);
+
+        ui.my_modeCombo_activated(combo->findData(2));
+        EXPECT_EQ(ui.currentMode(), 2);
+        EXPECT_EQ(ui.workSpace().filter().get(), ui.prepressFilter()) << "mode 2 attaches its own filter";
+        EXPECT_FALSE(filter->GetOptionsWidget()->isVisible());
+        EXPECT_FALSE(filter->GetToolsWidget()->isVisible());
+        EXPECT_TRUE(ui.prepressFilter()->GetOptionsWidget()->isVisible());
+        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.125);
+        EXPECT_EQ(view->GetImagePivot(), QPointF(40, 24));
+        EXPECT_TRUE(named<QWidget>(ui, "btnRun")->isVisible());
+
+        ASSERT_TRUE(ui.waitForIdle());
+        ui.my_modeCombo_activated(combo->findData(3));
+        EXPECT_EQ(ui.workSpace().filter().get(), ui.toneFilter()) << "mode 3 attaches its own filter";
+        EXPECT_FALSE(ui.prepressFilter()->GetOptionsWidget()->isVisible());
+        EXPECT_TRUE(ui.toneFilter()->GetOptionsWidget()->isVisible());
+        ASSERT_TRUE(ui.waitForIdle());
+        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.125) << "2 and 3 show the same level";
+        EXPECT_EQ(view->GetImagePivot(), QPointF(40, 24));
+
+        // Back in mode 1 on a view whose base image is a quarter wide: level 2.
+        view->SetBaseImageSize(QSize(70 / 4, 50 / 4));
+        ui.my_modeCombo_activated(combo->findData(1));
+        EXPECT_EQ(ui.workSpace().filter().get(), filter);
+        EXPECT_TRUE(filter->GetOptionsWidget()->isVisible());
+        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.5);
+        EXPECT_EQ(view->GetImagePivot(), QPointF(10, 6));
+        EXPECT_FALSE(named<QWidget>(ui, "btnRun")->isVisible());
+        EXPECT_TRUE(ui.actionSet()->applyAction()->isEnabled());
+        ASSERT_TRUE(ui.waitForIdle());
+    });
+}
+
+// Apply at a preview level runs the full-size job, waits and writes it; an
+// Apply from the wait's event processing returns at once.
+TEST_F(MainWindowForm, ApplyAtAPreviewLevelWaitsForTheFullSizeResultAndASecondApplyIsIgnored) {
+    showWith(
+        {},
+        [this](PluginUI& ui) {
+            Document::Filters::VexlorFastLaplace* filter = ui.detailFilter();
+            EXPECT_TRUE(filter->setParam(2, 1));
+            ASSERT_TRUE(ui.waitForIdle());
+            // A value changed at level 1: no full-size result for it yet.
+            ZelvoParam* fine = filter->row(6);
+            fine->setIntValue(fine->value() + 7);
+            fine->calculateNowSignal();
+            ASSERT_TRUE(ui.waitForIdle());
+            ASSERT_FALSE(filter->getParam(3).toBool()) << "no full-size result at level 1";
+            bool secondRan = false;
+            QTimer::singleShot(0, &ui, [&] {
+                secondRan = true;
+                ui.apply();
+            });
+            ui.apply();
+            EXPECT_TRUE(secondRan);
+            EXPECT_EQ(filter->level(), 0);
+            EXPECT_TRUE(filter->getParam(3).toBool());
+            EXPECT_TRUE(filter->getParam(4).toBool()) << "applied";
+            EXPECT_EQ(linesEqual("PUI.K0"), 2u);
+            EXPECT_EQ(linesEqual("PUI.K1"), 1u);
+            EXPECT_EQ(linesEqual("PUI.K3"), 1u);
+            EXPECT_TRUE(outputIsEnhanced());
+        },
+        FilterResultDone);
+}
+
+// Closing with a full-size result that was not applied asks; Cancel keeps
+// the window, "Don't apply" closes it with -128. After Apply nothing asks.
+TEST_F(MainWindowForm, ClosingAnUnappliedResultAsksFirst) {
+    struct Asked {
+        int count = 0;
+        QString answer;
+    };
+    // Answers the question with the button of that text once it shows.
+    const auto answerWith = [](PluginUI& ui, Asked& asked) {
+        auto* timer = new QTimer(&ui);
+        QObject::connect(timer, &QTimer::timeout, timer, [&asked, timer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+                if (button->text() == asked.answer) {
+                    ++asked.count;
+                    timer->stop();
+                    button->click();
+                    return;
+                }
+        });
+        timer->start(10);
+        return timer;
+    };
+    showWith({}, [&](PluginUI& ui) {
+        ASSERT_TRUE(ui.detailFilter()->getParam(3).toBool());
+        Asked asked;
+        asked.answer = QCoreApplication::translate("QuitDialog", "Cancel");
+        answerWith(ui, asked);
+        ui.close();
+        EXPECT_EQ(asked.count, 1);
+        EXPECT_TRUE(ui.isVisible()) << "Cancel keeps the window";
+        asked.answer = QCoreApplication::translate("QuitDialog", "&Don't apply");
+        answerWith(ui, asked);
+        ui.close();
+        EXPECT_EQ(asked.count, 2);
+        EXPECT_FALSE(ui.isVisible());
+    });
+    EXPECT_TRUE(outputUntouched());
+
+    showWith(
+        {},
+        [&](PluginUI& ui) {
+            Asked asked;
+            asked.answer = QCoreApplication::translate("QuitDialog", "Cancel");
+            QTimer* timer = answerWith(ui, asked);
+            ui.apply();
+            EXPECT_FALSE(ui.isVisible());
+            ui.close();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(asked.count, 0) << "nothing is asked after Apply";
+            timer->stop();
+        },
+        FilterResultDone);
+}
+
+TEST_F(MainWindowForm, BusyBitEightTurnsThePanelsOffAndBitFourAloneKeepsRunChecked) {
+    showWith({{"currentUserMode", 2}}, [](PluginUI& ui) {
+        Document::WorkSpace& ws = ui.workSpace();
+        const char* panels[] = {"serviceTopPanel", "toolsPanel", "stackedParams"};
+        ws.PushBusyState(true, 8);
+        for (const char* name : panels) EXPECT_FALSE(named<QWidget>(ui, name)->isEnabled()) << name;
+        EXPECT_FALSE(named<Zelvo::DataView::ImageWindow>(ui, "mainView")->cursorEnabled());
+        ws.PushBusyState(false, 8);
+        for (const char* name : panels) EXPECT_TRUE(named<QWidget>(ui, name)->isEnabled()) << name;
+        EXPECT_TRUE(named<Zelvo::DataView::ImageWindow>(ui, "mainView")->cursorEnabled());
+
+        QAction* run = ui.actionSet()->runAction();
+        run->setChecked(true);
+        ws.PushBusyState(true, 4);
+        ws.PushBusyState(true, 12);
+        ws.PushBusyState(false, 12);
+        EXPECT_TRUE(run->isChecked()) << "bit 4 alone keeps Run checked";
+        for (const char* name : panels) EXPECT_TRUE(named<QWidget>(ui, name)->isEnabled()) << name;
+        ws.PushBusyState(false, 4);
+        EXPECT_FALSE(run->isChecked()) << "idle unchecks Run";
+    });
+}
+
+TEST_F(MainWindowForm, PresetPreviewsHaveTheirSizeAndEachPresetGetsItsThumbnail) {
+    const std::pair<QSize, QSize> sizes[] = {{QSize(3000, 2000), QSize(450, 300)},
+                                             {QSize(1001, 1), QSize(450, 1)},
+                                             {QSize(1, 1001), QSize(1, 450)},
+                                             {QSize(200, 100), QSize(200, 100)}};
+    for (const auto& size : sizes) EXPECT_EQ(PluginUI::previewSizeFor(size.first), size.second) << size.first.width();
+    showWith({}, [](PluginUI& ui) {
+        EXPECT_EQ(ui.presetPreviewSize(), QSize(70, 50));
+        QComboBox* combo = ui.detailFilter()->presetsPanel()->comboBox();
+        ASSERT_NE(combo, nullptr);
+        const auto allShown = [combo] {
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->itemData(i, PresetsPanelUI::kIdRole).toInt() > 0 &&
+                    combo->itemData(i, Qt::UserRole + 1).value<QImage>().size() != QSize(70, 50))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(allShown, 60000));
+        EXPECT_GT(combo->count(), 1);
+    });
+}
+
+TEST_F(MainWindowForm, ZoomCommandsStepTheLadderAndDoubleClicksOnTheToolsFitOrReset) {
+    showWith({}, [](PluginUI& ui) {
+        auto* view = named<Zelvo::DataView::ImageWindow>(ui, "mainView");
+        view->SetImagePivotZoom(QPointF(1, 1), 1.0, true);
+        ui.zoomIn();
+        EXPECT_DOUBLE_EQ(view->GetImageZoom(), ZoomLadder::stepUp(1.0));
+        EXPECT_GT(view->GetImageZoom(), 1.0);
+        view->SetImagePivotZoom(QPointF(1, 1), 0.01, true);
+        ui.zoomOut();
+        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.01);
+
+        view->SetBaseImageSize(QSize(20000, 20000));
+        const auto toolButton = [&ui](int id) -> QToolButton* {
+            for (QToolButton* b : ui.detailFilter()->GetToolsWidget()->findChildren<QToolButton*>())
+                if (!b->actions().isEmpty() && b->actions().first()->data().toInt() == id) return b;
+            return nullptr;
+        };
+        QToolButton* hand = toolButton(1);
+        QToolButton* zoom = toolButton(2);
+        ASSERT_NE(hand, nullptr);
+        ASSERT_NE(zoom, nullptr);
+        const int fits = view->fitCalls();
+        QTest::mouseDClick(hand, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->fitCalls(), fits + 1) << "hand: fit";
+        const int resets = view->resetCalls();
+        QTest::mouseDClick(zoom, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->resetCalls(), resets + 1) << "zoom tool: 100 %";
+        EXPECT_EQ(view->fitCalls(), fits + 1);
+    });
+}
+
+// Each window attaches its own filter, also the second one of a process.
+TEST_F(MainWindowForm, TwoWindowsInTurnEachAttachTheirFilter) {
+    for (int window = 0; window < 2; ++window) {
+        SCOPED_TRACE(window);
+        showWith({}, [](PluginUI& ui) {
+            EXPECT_EQ(ui.workSpace().filter().get(), ui.detailFilter());
+            EXPECT_TRUE(ui.detailFilter()->getParam(3).toBool()) << "its first result is there";
+        });
+    }
+}
+
+// The news button sits at the end of the top bar's right buttons and follows
+// the fetcher's state; pressing it opens the list at the right edge below the
+// top bar, min(contents width, 300 x scale) wide.
+TEST_F(MainWindowForm, TheNewsButtonFollowsTheFeedAndOpensItsListAtTheRightEdge) {
+    showWith({}, [](PluginUI& ui) {
+        GUI::NewsButton* button = ui.newsButton();
+        ASSERT_NE(button, nullptr);
+        auto* frame = named<QWidget>(ui, "rightTopPanelFrame");
+        EXPECT_TRUE(frame->isAncestorOf(button));
+        auto* layout = named<QHBoxLayout>(ui, "rightButtonsLayout");
+        ASSERT_NE(layout, nullptr);
+        EXPECT_EQ(layout->itemAt(layout->count() - 1)->widget(), button);
+        EXPECT_EQ(button->toolTip(), QCoreApplication::translate("NewsButton", "Notifications"));
+
+        emit ui.notifications()->stateChanged(GUI::NewsContainer::HasUnread);
+        EXPECT_EQ(button->pulse().state(), QAbstractAnimation::Running);
+        emit ui.notifications()->stateChanged(GUI::NewsContainer::NoUnread);
+        EXPECT_NE(button->pulse().state(), QAbstractAnimation::Running);
+
+        for (const int width : {900, 760}) {
+            SCOPED_TRACE(width);
+            ui.resize(width, 600);
+            QCoreApplication::processEvents();
+            GUI::PopupDialog* popup = ui.newsPopup();
+            popup->hide();
+            QTest::qWait(GUI::PopupDialog::kDeferredDeactivationMs * 3);
+            QTest::mousePress(button, Qt::LeftButton);
+            QTest::mouseRelease(button, Qt::LeftButton);
+            ASSERT_TRUE(popup->isVisible());
+            const QRect contents = ui.contentsRect();
+            const int expected = std::min(contents.width(), int(Style::uiScale() * 300));
+            EXPECT_EQ(popup->width(), expected);
+            auto* top = named<QWidget>(ui, "serviceTopPanel");
+            const QPoint below = top->mapToGlobal(QPoint(0, top->height()));
+            EXPECT_EQ(popup->geometry().top(), below.y());
+            EXPECT_EQ(popup->geometry().left(), ui.mapToGlobal(QPoint(contents.width() - expected, 0)).x());
+            popup->hide();
+        }
+    });
+}
+
+// In each language the window and its mode 1 panel show no text, tool tip
+// or hint that is empty where it names something, or that is still a key
+// ("BTN_RUN_HINT", "startTEXT").
+TEST_F(MainWindowForm, EveryLanguageTranslatesTheWindowAndItsPanel) {
+    showWith({}, [](PluginUI& ui) {
+        ZelvoApplication* application = ZelvoApplication::instance();
+        ASSERT_NE(application, nullptr);
+        const QRegularExpression key(QStringLiteral("^([A-Z][A-Z0-9]*_)+[A-Z0-9]+$|TEXT$|_HINT$"));
+        const auto isKey = [&key](const QString& text) { return key.match(text.trimmed()).hasMatch(); };
+        QString englishStart;
+        for (const char* language : {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"}) {
+            SCOPED_TRACE(language);
+            application->switchLanguage(QLatin1String(language));
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(ui.windowTitle().isEmpty());
+            const QString start = named<QTextEdit>(ui, "PLtextInfo")->toPlainText();
+            EXPECT_FALSE(start.trimmed().isEmpty()) << "the start text";
+            EXPECT_FALSE(isKey(start)) << start.toStdString();
+            if (QLatin1String(language) == QLatin1String("en"))
+                englishStart = start;
+            else
+                EXPECT_NE(start, englishStart) << "the start text is translated";
+            auto* combo = named<QComboBox>(ui, "modeCombo");
+            for (int i = 0; i < combo->count(); ++i) {
+                EXPECT_FALSE(combo->itemText(i).isEmpty()) << i;
+                EXPECT_FALSE(isKey(combo->itemText(i))) << combo->itemText(i).toStdString();
+            }
+            for (QAbstractButton* button : named<QWidget>(ui, "serviceTopPanel")->findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(&ui) && button->icon().isNull() == false && button->text().isEmpty())
+                    EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+            for (QWidget* widget : ui.findChildren<QWidget*>()) {
+                if (!widget->isVisibleTo(&ui)) continue;
+                const std::string name = widget->objectName().toStdString();
+                EXPECT_FALSE(isKey(widget->toolTip())) << name << ": " << widget->toolTip().toStdString();
+                EXPECT_FALSE(isKey(widget->statusTip())) << name << ": " << widget->statusTip().toStdString();
+                if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                    EXPECT_FALSE(isKey(button->text())) << name << ": " << button->text().toStdString();
+                if (auto* label = qobject_cast<QLabel*>(widget))
+                    EXPECT_FALSE(isKey(label->text())) << name << ": " << label->text().toStdString();
+            }
+        }
+        application->switchLanguage(QStringLiteral("en"));
+    });
+}
+
+// A status tip's dark title colour shows white in both hint panels.
+TEST_F(MainWindowForm, HintsShowTheTipsTitleInWhite) {
+    showWith({{"showHints", "left"}}, [](PluginUI& ui) {
+        QStatusTipEvent tip(QStringLiteral("<b><FONT COLOR=\"#18115A\">Title</FONT></b><br><br>Text"));
+        QCoreApplication::sendEvent(&ui, &tip);
+        for (const char* name : {"PLtextInfo", "PLtextInfo_2"}) {
+            const QString html = named<QTextEdit>(ui, name)->toHtml();
+            EXPECT_TRUE(html.contains(QLatin1String("#ffffff"), Qt::CaseInsensitive)) << name;
+            EXPECT_FALSE(html.contains(QLatin1String("#18115a"), Qt::CaseInsensitive)) << name;
+            EXPECT_TRUE(named<QTextEdit>(ui, name)->toPlainText().startsWith(QLatin1String("Title"))) << name;
+        }
+    });
+}
+
+// Preferences accepted with hints on the left, the top bar unlocked and
+// another preview size: the window follows at once.
+TEST_F(MainWindowForm, PreferencesAcceptedReapplyHintsTopBarAndPreviewSizes) {
+    showWith({}, [](PluginUI& ui) {
+        bool answered = false;
+        QTimer::singleShot(50, &ui, [&answered] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* hints = dialog->findChild<QComboBox*>(QStringLiteral("hintsCombo"));
+            auto* lock = dialog->findChild<QAbstractButton*>(QStringLiteral("chkLockTopPanel"));
+            auto* size = dialog->findChild<ZelvoParam*>(QStringLiteral("previewSize"));
+            auto* ok = dialog->findChild<QAbstractButton*>(QStringLiteral("btnOk"));
+            ASSERT_TRUE(hints && lock && size && ok);
+            hints->setCurrentIndex(hints->findData(QStringLiteral("left")));
+            lock->setChecked(false);
+            size->setIntValue(400);
+            answered = true;
+            ok->click();
+        });
+        ui.showOption();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(ui.hintsPlacement(), PluginUI::kHintsLeft);
+        EXPECT_TRUE(named<QWidget>(ui, "PLtextInfo_2")->isVisible());
+        EXPECT_FALSE(named<QWidget>(ui, "PLtextInfo")->isVisible());
+        EXPECT_TRUE(named<Zelvo::GUI::RollupBar>(ui, "topRollup")->isCollapsible());
+        EXPECT_EQ(ui.prepressFilter()->getParam(1).toInt(), 400);
+        EXPECT_EQ(ui.toneFilter()->getParam(1).toInt(), 400);
+        ASSERT_TRUE(ui.waitForIdle());
+    });
+}
+
 } // namespace
+

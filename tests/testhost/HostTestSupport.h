@@ -97,6 +97,8 @@ inline void onRealDisplay(ProcessSetup& setup) {
     setup.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/session-bus";
     setup.env["LP_NUM_THREADS"] = "0";
     setup.env["MESA_SHADER_CACHE_DISABLE"] = "true";
+    // The window's news fetch goes to a closed loopback port, never out.
+    setup.env["ZELVO_NEWS_FEED"] = "https://127.0.0.1:9";
 }
 
 inline ProcessResult runProcess(const ProcessSetup& setup) {

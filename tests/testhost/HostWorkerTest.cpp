@@ -479,7 +479,8 @@ TEST_F(HostWindow, TheModeAndARowTypedInTheWindowAreAppliedAsTheirHeadlessReplay
     const DrivenCase cases[] = {
         {"1", "optDetailFine=30", "v 30\n    n 0x73464466"},  // sFDf
         {"2", "ap_FV_Radius=20", "v 20\n    n 0x73467652"},   // sFvR
-        {"3", "ap_AmountShadow=40", "v \"30;40/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0;0/0/0\"\n    n 0x73484F70"},  // sHOp
+        // The tone filter's row sets the amount of every colour of its set.
+        {"3", "ap_AmountShadow=40", "v \"30;40/0/0;40/0/0;40/0/0;40/0/0;40/0/0;40/0/0;40/0/0\"\n    n 0x73484F70"},  // sHOp
     };
     for (const DrivenCase& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -503,6 +504,41 @@ TEST_F(HostWindow, TheModeAndARowTypedInTheWindowAreAppliedAsTheirHeadlessReplay
         const ProcessResult replayed = runProcess(replay);
         ASSERT_EQ(replayed.exitCode(), 0) << failureText(replayed);
         EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
+    }
+}
+
+// Mode 2 in the window on a 16-bit image and on the demo photograph: the
+// typed radius is recorded and Apply writes what the headless replay writes.
+TEST_F(HostWindow, ThePrepressRowTypedOnSixteenBitsAndOnThePhotographIsAppliedAsItsReplay) {
+    std::vector<std::pair<std::string, QImage>> images;
+    images.emplace_back("rgb16", patternImage(700, 500, QImage::Format_RGBX64, 11));
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (!photo.isNull()) images.emplace_back("photo", photo.copy(photo.width() / 3, photo.height() / 3, 600, 400));
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.first);
+        const std::string in = m_folder.file(image.first + ".png");
+        ASSERT_TRUE(image.second.save(QString::fromStdString(in)));
+        const std::string record = m_folder.file(image.first + ".info");
+        const std::string shownOut = m_folder.file(image.first + "-shown.png");
+        const std::string replayOut = m_folder.file(image.first + "-replayed.png");
+        ProcessSetup shown;
+        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--record", record, in,
+                      shownOut};
+        shown.env["VEXLOR_TEST_MODE"] = "2";
+        shown.env["VEXLOR_TEST_ROW"] = "ap_FV_Radius=20";
+        shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+        onRealDisplay(shown);
+        const ProcessResult applied = runProcess(shown);
+        ASSERT_EQ(applied.exitCode(), 0) << applied.err;
+        const std::string text = readFile(record);
+        EXPECT_NE(text.find("v 20\n    n 0x73467652"), std::string::npos) << text;  // sFvR
+
+        ProcessSetup replay;
+        replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in, replayOut};
+        const ProcessResult replayed = runProcess(replay);
+        ASSERT_EQ(replayed.exitCode(), 0) << replayed.err;
+        EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
+        EXPECT_NE(readFile(shownOut), readFile(in));
     }
 }
 

@@ -134,8 +134,9 @@ NewsWidgetsContainer::NewsWidgetsContainer(std::shared_ptr<NewsContainer> contai
 }
 
 NewsWidgetsContainer::~NewsWidgetsContainer() {
-    if (QWidget* inner = m_scroll->takeWidget())
-        inner->deleteLater();
+    // At once: a window closed after the application's last event loop
+    // never runs a deferred delete.
+    delete m_scroll->takeWidget();
 }
 
 void NewsWidgetsContainer::showEvent(QShowEvent* event) {

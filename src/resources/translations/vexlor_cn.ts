@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>压暗高光</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;选择一种模式，调整其参数，然后按“应用”将结果写回图像。</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -473,6 +477,14 @@
         <translation>增强细节</translation>
     </message>
     <message>
+        <source>Hand Tool</source>
+        <translation>抓手工具</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>缩放工具</translation>
+    </message>
+    <message>
         <source>Shadow</source>
         <translation>色调校正</translation>
     </message>
@@ -571,6 +583,28 @@
     <message>
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;预览&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;在预览框中显示结果；把预览框拖到需要的位置。</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>导航器</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;导航器&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;整幅图像及预览中显示的部分。拖动框可移动视图。</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;抓手工具&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;在视图中移动图像。双击该工具可使图像适合窗口。</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;缩放工具&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;更改视图的缩放。双击该工具可按 100 % 显示图像。</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>Lichter abdunkeln</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Wählen Sie einen Modus, stellen Sie seine Parameter ein und klicken Sie auf Anwenden, um das Ergebnis in das Bild zurückzuschreiben.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -473,6 +477,14 @@
         <translation>Details verbessern</translation>
     </message>
     <message>
+        <source>Hand Tool</source>
+        <translation>Hand-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom-Werkzeug</translation>
+    </message>
+    <message>
         <source>Shadow</source>
         <translation>Tonwertkorrektur</translation>
     </message>
@@ -571,6 +583,28 @@
     <message>
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorschau&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Zeigt das Ergebnis im Vorschaurechteck; ziehen Sie das Rechteck an die gewünschte Stelle.</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigator&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Das ganze Bild mit dem Ausschnitt, den die Vorschau zeigt. Ziehen Sie den Rahmen, um die Ansicht zu verschieben.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Hand-Werkzeug&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Verschiebt das Bild in der Ansicht. Ein Doppelklick auf das Werkzeug passt das Bild in das Fenster ein.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Zoom-Werkzeug&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ändert den Zoom der Ansicht. Ein Doppelklick auf das Werkzeug zeigt das Bild in 100 %.</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>Darken highlights</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Choose a mode, adjust its parameters and press Apply to write the result back into the image.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -473,6 +477,14 @@
         <translation>Improve Detail</translation>
     </message>
     <message>
+        <source>Hand Tool</source>
+        <translation>Hand Tool</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom Tool</translation>
+    </message>
+    <message>
         <source>Shadow</source>
         <translation>Tone Correction</translation>
     </message>
@@ -571,6 +583,28 @@
     <message>
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preview&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Shows the result inside the preview rectangle; drag the rectangle where you want it.</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigator&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;The whole image with the part the preview shows. Drag the frame to move the view.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Hand Tool&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Moves the image in the view. Double-click the tool to fit the image into the window.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Zoom Tool&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Changes the zoom of the view. Double-click the tool to show the image at 100 %.</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>Oscurecer luces</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Elija un modo, ajuste sus parámetros y pulse Aplicar para escribir el resultado en la imagen.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -473,6 +477,14 @@
         <translation>Mejorar el detalle</translation>
     </message>
     <message>
+        <source>Hand Tool</source>
+        <translation>Herramienta Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Herramienta Zoom</translation>
+    </message>
+    <message>
         <source>Shadow</source>
         <translation>Corrección de tonos</translation>
     </message>
@@ -571,6 +583,28 @@
     <message>
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vista previa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Muestra el resultado en el rectángulo de vista previa; arrastre el rectángulo adonde quiera.</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navegador</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;La imagen completa con la parte que muestra la vista previa. Arrastre el marco para mover la vista.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Herramienta Mano&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mueve la imagen en la vista. Haga doble clic en la herramienta para ajustar la imagen a la ventana.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Herramienta Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Cambia el zoom de la vista. Haga doble clic en la herramienta para mostrar la imagen al 100 %.</translation>
     </message>
 </context>
 </TS>

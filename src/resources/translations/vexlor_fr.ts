@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>Assombrir les hautes lumières</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Choisissez un mode, réglez ses paramètres et cliquez sur Appliquer pour réécrire le résultat dans l'image.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -473,6 +477,14 @@
         <translation>Améliorer les détails</translation>
     </message>
     <message>
+        <source>Hand Tool</source>
+        <translation>Outil Main</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Outil Zoom</translation>
+    </message>
+    <message>
         <source>Shadow</source>
         <translation>Correction des tons</translation>
     </message>
@@ -571,6 +583,28 @@
     <message>
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aperçu&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Montre le résultat dans le rectangle d'aperçu ; faites glisser le rectangle à l'endroit voulu.</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigateur</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigateur&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L'image entière avec la partie affichée dans l'aperçu. Faites glisser le cadre pour déplacer la vue.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Outil Main&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Déplace l'image dans la vue. Double-cliquez sur l'outil pour ajuster l'image à la fenêtre.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Outil Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Modifie le zoom de la vue. Double-cliquez sur l'outil pour afficher l'image à 100 %.</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>Scurisci luci</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Scegliete una modalità, regolatene i parametri e premete Applica per riscrivere il risultato nell'immagine.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -473,6 +477,14 @@
         <translation>Migliora i dettagli</translation>
     </message>
     <message>
+        <source>Hand Tool</source>
+        <translation>Strumento Mano</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Strumento Zoom</translation>
+    </message>
+    <message>
         <source>Shadow</source>
         <translation>Correzione dei toni</translation>
     </message>
@@ -571,6 +583,28 @@
     <message>
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anteprima&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mostra il risultato nel rettangolo di anteprima; trascinate il rettangolo dove volete.</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigatore</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigatore&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L'intera immagine con la parte mostrata nell'anteprima. Trascinate il riquadro per spostare la vista.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Strumento Mano&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Sposta l'immagine nella vista. Fate doppio clic sullo strumento per adattare l'immagine alla finestra.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Strumento Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Cambia lo zoom della vista. Fate doppio clic sullo strumento per mostrare l'immagine al 100 %.</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>ハイライトを暗く</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;モードを選び、パラメーターを調整して［適用］を押すと、結果が画像に書き戻されます。</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -473,6 +477,14 @@
         <translation>ディテールを改善</translation>
     </message>
     <message>
+        <source>Hand Tool</source>
+        <translation>手のひらツール</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>ズームツール</translation>
+    </message>
+    <message>
         <source>Shadow</source>
         <translation>トーン補正</translation>
     </message>
@@ -571,6 +583,28 @@
     <message>
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プレビュー&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プレビュー枠の中に結果を表示します。枠を好きな位置へドラッグしてください。</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>ナビゲーター</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ナビゲーター&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;画像全体と、プレビューに表示されている部分です。枠をドラッグして表示位置を移動します。</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;手のひらツール&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;表示内で画像を移動します。ツールをダブルクリックすると画像がウィンドウに合わせて表示されます。</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ズームツール&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;表示の倍率を変更します。ツールをダブルクリックすると画像が 100 % で表示されます。</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>Escurecer realces</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Escolha um modo, ajuste os seus parâmetros e clique em Aplicar para gravar o resultado na imagem.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -473,6 +477,14 @@
         <translation>Melhorar detalhes</translation>
     </message>
     <message>
+        <source>Hand Tool</source>
+        <translation>Ferramenta Mão</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Ferramenta Zoom</translation>
+    </message>
+    <message>
         <source>Shadow</source>
         <translation>Correção de tons</translation>
     </message>
@@ -571,6 +583,28 @@
     <message>
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-visualização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Mostra o resultado no retângulo de pré-visualização; arraste o retângulo para onde quiser.</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Navegador</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;A imagem inteira com a parte que a pré-visualização mostra. Arraste o quadro para mover a vista.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ferramenta Mão&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Move a imagem na vista. Clique duas vezes na ferramenta para ajustar a imagem à janela.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ferramenta Zoom&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Altera o zoom da vista. Clique duas vezes na ferramenta para mostrar a imagem a 100 %.</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Darken highlights</source>
         <translation>Затемнить света</translation>
     </message>
+    <message>
+        <source>startTEXT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vexlor&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Выберите режим, настройте его параметры и нажмите «Применить», чтобы записать результат обратно в изображение.</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -473,6 +477,14 @@
         <translation>Улучшить детали</translation>
     </message>
     <message>
+        <source>Hand Tool</source>
+        <translation>Рука</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
         <source>Shadow</source>
         <translation>Коррекция тонов</translation>
     </message>
@@ -571,6 +583,28 @@
     <message>
         <source>btnPreview_HINT</source>
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Предпросмотр&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Показывает результат в прямоугольнике предпросмотра; перетащите прямоугольник в нужное место.</translation>
+    </message>
+</context>
+<context>
+    <name>Zelvo::DataView::Navigator</name>
+    <message>
+        <source>Navigator</source>
+        <translation>Навигатор</translation>
+    </message>
+    <message>
+        <source>NAVIGATOR_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Навигатор&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Всё изображение с частью, показанной в предпросмотре. Перетащите рамку, чтобы сдвинуть вид.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentTools</name>
+    <message>
+        <source>HandTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Рука&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Перемещает изображение в окне просмотра. Двойной щелчок по инструменту вписывает изображение в окно.</translation>
+    </message>
+    <message>
+        <source>ZoomTool_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Масштаб&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Изменяет масштаб просмотра. Двойной щелчок по инструменту показывает изображение в 100 %.</translation>
     </message>
 </context>
 </TS>

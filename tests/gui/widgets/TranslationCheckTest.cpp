@@ -33,6 +33,7 @@ const char* const kCheckedContexts[] = {
     "CommonText",
     "compileprogressuiClass",
     "DocumentFilters",
+    "DocumentTools",
     "FastVxl",
     "FastVxlTools",
     "GPUWidget",
@@ -57,6 +58,7 @@ const char* const kCheckedContexts[] = {
     "VexlorBase",
     "VexlorFLParams",
     "WarningDlgClass",
+    "Zelvo::DataView::Navigator",
     "ZelvoAngleParamClass",
 };
 // clang-format on

@@ -27,9 +27,11 @@
 // mode combo with the keyboard, then VEXLOR_TEST_ROW ("objectName=value")
 // is typed into that row's spin box and confirmed with Return; a mode or a
 // row the window does not have ends the worker with a line on stderr and
-// exit code 3. With VEXLOR_TEST_GRAB naming a file, it then brings the
-// image view up to date with the document, waits for a frame after which no
-// image has tiles left to upload, and writes there the window as the X
+// exit code 3. Each step waits until the window's filter is idle. A cancel
+// that the window answers with its question about the unapplied result is
+// answered "Don't apply". With VEXLOR_TEST_GRAB naming a file, it then brings
+// the image view up to date with the document, waits for a frame after which
+// no image has tiles left to upload, and writes there the window as the X
 // display shows it (PNG); a view that does not settle within 30 s ends the
 // worker like a missing mode. Lets the tests drive vexlor-host --show as a
 // program.
@@ -69,6 +71,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -243,6 +246,7 @@ void chooseMode(PluginUI& ui, const std::string& wanted) {
         if (combo->currentIndex() == before) failDriving("the mode combo does not move");
     }
     if (ui.currentMode() != mode) failDriving("the window did not switch to mode " + QByteArray::number(mode));
+    if (!ui.waitForIdle()) failDriving("the window stays busy in mode " + QByteArray::number(mode));
 }
 
 // Types the value into the visible spin box of that name and confirms it.
@@ -253,11 +257,37 @@ void typeRow(PluginUI& ui, const std::string& row) {
     QAbstractSpinBox* box = nullptr;
     for (QAbstractSpinBox* candidate : ui.findChildren<QAbstractSpinBox*>(name))
         if (candidate->isVisible()) box = candidate;
+    // A filter's parameter row: the spin box inside the row of that name.
+    for (QWidget* row : ui.findChildren<QWidget*>(name)) {
+        if (box || !row->isVisible()) continue;
+        for (QAbstractSpinBox* candidate : row->findChildren<QAbstractSpinBox*>())
+            if (candidate->isVisible()) box = candidate;
+    }
     if (!box) failDriving("no visible row " + name.toUtf8());
     box->selectAll();
     QTest::keyClicks(box, QString::fromStdString(row.substr(eq + 1)));
     QTest::keyClick(box, Qt::Key_Return);
     QCoreApplication::processEvents();
+    if (!ui.waitForIdle()) failDriving("the window stays busy after the row " + name.toUtf8());
+}
+
+// Closes the window; its question about an unapplied result is answered
+// "Don't apply" once it shows.
+void cancelWithoutApplying(PluginUI& ui) {
+    auto* answer = new QTimer(&ui);
+    QObject::connect(answer, &QTimer::timeout, answer, [answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        const QString discard = QCoreApplication::translate("QuitDialog", "&Don't apply");
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+            if (button->text() == discard) {
+                answer->stop();
+                button->click();
+                return;
+            }
+    });
+    answer->start(20);
+    ui.close();
 }
 
 // Whether every image item of the viewport had all its tiles uploaded in
@@ -337,7 +367,7 @@ int main(int argc, char** argv) {
         if (which == "apply")
             ui.apply();
         else if (which == "cancel")
-            ui.cancel();
+            cancelWithoutApplying(ui);
     });
     return Zelvo::workerMain(argc, argv);
 }
