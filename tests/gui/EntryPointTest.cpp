@@ -761,11 +761,18 @@ TEST_F(MainWindowForm, AnOldStyleNameGivesModernGrayAndTheDestructorKeepsTheWind
 
 // ---- the hosted filter, Apply, the close question and the busy state -------------------
 
-// The stand-in image window keeps zoom and pivot as it is told; mode 1 of a
-// 70 x 50 document starts at level 0.
+// Mode 1 of a 70 x 50 document starts at level 0. The zooms are large
+// enough for the image to overflow the view in every mode, so that the view
+// keeps the pivot it is given, to within half a screen pixel (the view
+// pans by whole pixels).
 TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel) {
     showWith({}, [](PluginUI& ui) {
         auto* view = named<Zelvo::DataView::ImageWindow>(ui, "mainView");
+        auto pivotNear = [view](const QPointF& expected) {
+            const double half = 0.5 / view->GetImageZoom();
+            const QPointF at = view->GetImagePivot();
+            return std::abs(at.x() - expected.x()) <= half && std::abs(at.y() - expected.y()) <= half;
+        };
         auto* combo = named<QComboBox>(ui, "modeCombo");
         Document::Filters::VexlorFastLaplace* filter = ui.detailFilter();
         ASSERT_NE(filter, nullptr);
@@ -776,7 +783,7 @@ TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel)
         EXPECT_TRUE(filter->setParam(2, 2));
         ASSERT_TRUE(ui.waitForIdle());
         ASSERT_EQ(filter->level(), 2);
-        view->SetImagePivotZoom(QPointF(10, 6), 0.5, true);
+        view->SetImagePivotZoom(QPointF(10, 6), 64, true);
 
         ui.my_modeCombo_activated(combo->findData(2));
         EXPECT_EQ(ui.currentMode(), 2);
@@ -784,8 +791,8 @@ TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel)
         EXPECT_FALSE(filter->GetOptionsWidget()->isVisible());
         EXPECT_FALSE(filter->GetToolsWidget()->isVisible());
         EXPECT_TRUE(ui.prepressFilter()->GetOptionsWidget()->isVisible());
-        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.125);
-        EXPECT_EQ(view->GetImagePivot(), QPointF(40, 24));
+        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 16);
+        EXPECT_TRUE(pivotNear(QPointF(40, 24))) << view->GetImagePivot().x() << " " << view->GetImagePivot().y();
         EXPECT_TRUE(named<QWidget>(ui, "btnRun")->isVisible());
 
         ASSERT_TRUE(ui.waitForIdle());
@@ -794,16 +801,16 @@ TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel)
         EXPECT_FALSE(ui.prepressFilter()->GetOptionsWidget()->isVisible());
         EXPECT_TRUE(ui.toneFilter()->GetOptionsWidget()->isVisible());
         ASSERT_TRUE(ui.waitForIdle());
-        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.125) << "2 and 3 show the same level";
-        EXPECT_EQ(view->GetImagePivot(), QPointF(40, 24));
+        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 16) << "2 and 3 show the same level";
+        EXPECT_TRUE(pivotNear(QPointF(40, 24))) << view->GetImagePivot().x() << " " << view->GetImagePivot().y();
 
         // Back in mode 1 on a view whose base image is a quarter wide: level 2.
         view->SetBaseImageSize(QSize(70 / 4, 50 / 4));
         ui.my_modeCombo_activated(combo->findData(1));
         EXPECT_EQ(ui.workSpace().filter().get(), filter);
         EXPECT_TRUE(filter->GetOptionsWidget()->isVisible());
-        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.5);
-        EXPECT_EQ(view->GetImagePivot(), QPointF(10, 6));
+        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 64);
+        EXPECT_TRUE(pivotNear(QPointF(10, 6))) << view->GetImagePivot().x() << " " << view->GetImagePivot().y();
         EXPECT_FALSE(named<QWidget>(ui, "btnRun")->isVisible());
         EXPECT_TRUE(ui.actionSet()->applyAction()->isEnabled());
         ASSERT_TRUE(ui.waitForIdle());

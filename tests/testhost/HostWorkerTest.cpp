@@ -584,22 +584,23 @@ QPoint findIn(const QImage& grabbed, const QImage& picture) {
     return QPoint(-1, -1);
 }
 
-// The window's image view on a 300 x 200 crop of the demo photograph: the
-// window, grabbed once the view has uploaded its tiles, shows the crop's
-// pixels unchanged (zoom 1, no colour change on the sRGB screen) inside the
-// view's black frame on its background; Apply writes what the headless run
-// writes.
-TEST_F(HostWindow, TheImageViewShowsThePhotographAsItIs) {
+// The product's view on a 300 x 200 crop of the demo photograph in mode 1:
+// the hosted filter shows its result, which is what Apply writes and the
+// headless run writes, pixel for pixel in the window, framed in black on the
+// view's background.
+TEST_F(HostWindow, TheImageViewShowsTheResultApplyWrites) {
     shownReportThenHeadless(1.0 / 4, 1.0 / 4, "VEXLOR_TEST_GRAB", QSize(300, 200));
     ZELVO_SKIP_WITHOUT_PHOTO();
     const QImage grabbed(QString::fromStdString(reportPath()), "PNG");
     ASSERT_FALSE(grabbed.isNull()) << "no grab";
-    const QImage input(QString::fromStdString(cropPath()));
-    ASSERT_EQ(input.size(), QSize(300, 200));
-    const QPoint at = findIn(grabbed, input);
-    ASSERT_NE(at, QPoint(-1, -1)) << "the photograph is not in the window as it is";
+    const QImage result(QString::fromStdString(m_folder.file("headless.png")));
+    ASSERT_EQ(result.size(), QSize(300, 200));
+    ASSERT_NE(result.convertToFormat(QImage::Format_RGB888), QImage(QString::fromStdString(cropPath())))
+        << "the mode changes the photograph";
+    const QPoint at = findIn(grabbed, result);
+    ASSERT_NE(at, QPoint(-1, -1)) << "the result is not in the window as it is";
     EXPECT_EQ(grabbed.pixelColor(at.x() - 1, at.y() + 10), QColor(0, 0, 0));
-    EXPECT_EQ(grabbed.pixelColor(at.x() + input.width(), at.y() + 10), QColor(0, 0, 0));
+    EXPECT_EQ(grabbed.pixelColor(at.x() + result.width(), at.y() + 10), QColor(0, 0, 0));
     EXPECT_EQ(grabbed.pixelColor(at.x() - 4, at.y() + 10), QColor(136, 136, 136)) << "the view's background";
 }
 

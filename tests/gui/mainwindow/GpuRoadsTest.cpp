@@ -137,34 +137,55 @@ INSTANTIATE_TEST_SUITE_P(BothRoads, GpuRoads, ::testing::ValuesIn(kRoads),
 
 namespace {
 
-class GpuWindowRoad : public MainWindowTest {};
+struct WindowRoadCase {
+    const char* name;
+    const char* mode;
+    const char* row;     // typed into the window's panel
+    const char* record;  // how the record holds the typed value
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowRoadCase& c) { return out << c.name; }
+
+const WindowRoadCase kWindowRoads[] = {
+    {"Prepress", "2", "ap_FV_Radius=20", "v 20\n    n 0x73467652"},  // sFvR
+    {"Tone", "3", "ap_AmountShadow=40", "30;40/0/0"},
+};
+
+class GpuWindowRoad : public MainWindowTest, public ::testing::WithParamInterface<WindowRoadCase> {};
 
 } // namespace
 
 // The window road in the product: vexlor-host --show with the test worker
-// pressing Apply, the CPU switch on. The window's GPU start-up builds the
-// programs into the home's cache, and Apply writes what the road without
-// the window writes.
-TEST_F(GpuWindowRoad, ApplyInTheShownWindowWritesTheHeadlessGpuResult) {
+// typing a row of the mode's panel and pressing Apply, the CPU switch on.
+// The window's GPU start-up builds the programs into the home's cache, and
+// Apply writes what the road without the window writes when it replays the
+// recorded parameters.
+TEST_P(GpuWindowRoad, ApplyInTheShownWindowWritesTheHeadlessGpuResult) {
+    const WindowRoadCase& c = GetParam();
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         GTEST_SKIP() << "no X display";
     const QString in = m_root + QStringLiteral("/photo.png");
     ASSERT_TRUE(toImage(photo()).save(in));
+    const std::string record = (m_root + QStringLiteral("/params.info")).toStdString();
     namespace T = Zelvo::VexlorHost::Test;
 
     T::ProcessSetup shown;
-    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "2",
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--record", record,
                   in.toStdString(), (m_root + QStringLiteral("/shown.png")).toStdString()};
+    shown.env["VEXLOR_TEST_MODE"] = c.mode;
+    shown.env["VEXLOR_TEST_ROW"] = c.row;
     shown.env["VEXLOR_TEST_BUTTON"] = "apply";
     shown.timeout = std::chrono::milliseconds(240000);
     T::onRealDisplay(shown);
     const T::ProcessResult applied = T::runProcess(shown);
     ASSERT_EQ(applied.exitCode(), 0) << T::failureText(applied);
     EXPECT_FALSE(programCacheFiles().isEmpty()) << "the window started the GPU";
+    const std::string text = T::readFile(record);
+    EXPECT_NE(text.find(c.record), std::string::npos) << text;
 
     T::ProcessSetup headless;
-    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", in.toStdString(),
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in.toStdString(),
                      (m_root + QStringLiteral("/headless.png")).toStdString()};
     headless.timeout = std::chrono::milliseconds(240000);
     const T::ProcessResult ran = T::runProcess(headless);
@@ -176,3 +197,8 @@ TEST_F(GpuWindowRoad, ApplyInTheShownWindowWritesTheHeadlessGpuResult) {
     EXPECT_EQ(a, b) << "Apply in the window writes the headless result";
     EXPECT_NE(a.convertToFormat(QImage::Format_RGB888), toImage(photo()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, GpuWindowRoad, ::testing::ValuesIn(kWindowRoads),
+                         [](const ::testing::TestParamInfo<WindowRoadCase>& info) {
+                             return std::string(info.param.name);
+                         });

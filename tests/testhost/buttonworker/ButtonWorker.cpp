@@ -307,7 +307,9 @@ void grabWhenDrawn(PluginUI& ui, const char* path) {
     if (!window || !window->GetGPUWidget()) failDriving("no image window in the window");
     Zelvo::GPU::GPUWidget* widget = window->GetGPUWidget();
     Zelvo::GPU::FastViewport& viewport = *window->GetMasterViewport();
-    // What the scene graph still owes the view reaches it now.
+    // The filter's result first, then what the scene graph still owes the
+    // view.
+    if (!ui.waitForIdle()) failDriving("the window stays busy before the grab");
     ui.workSpace().sceneGraph().Validate(Zelvo::Document::Detail::kSGFullNow);
     int frames = 0;
     const QMetaObject::Connection counting =
