@@ -7,11 +7,15 @@
 #include "document/DocumentData.h"
 #include "document/UndoRedo.h"
 #include "gui/presets/PresetsPanelUI.h"
+#include "view/ImageWindow.h"
+#include "workspace/ToolPanelDefinesHolder.h"
 #include "workspace/WorkSpace.h"
 #include "workspace/WorkSpaceFilter.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QMetaClassInfo>
+#include <QSignalBlocker>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,6 +53,26 @@ void dropUnparentedPanel(QWidget* panel) {
     if (panel && !panel->parent()) {
         panel->hide();
         panel->deleteLater();
+    }
+}
+
+// ---------------------------------------------------------------- tool palette
+
+void takeTool(const ToolPanelDefinesHolder& holder, DataView::ImageWindow* window, QAction* action) {
+    if (!action)
+        return;
+    if (!action->isChecked()) {
+        if (window && window->GetTool())
+            window->SetTool(nullptr);
+        return;
+    }
+    if (window)
+        window->SetTool(qobject_cast<DataView::AbstractTool*>(holder.FindToolOwner(action)));
+    for (const ToolPanelDefinesHolder::ToolRecord& record : holder.tools()) {
+        if (!record.action || record.action == action || !record.action->isChecked())
+            continue;
+        const QSignalBlocker blocker(record.action);
+        record.action->setChecked(false);
     }
 }
 

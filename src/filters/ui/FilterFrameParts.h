@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+class QAction;
 class QObject;
 class QWidget;
 class PresetsPanelUI;
@@ -23,11 +24,17 @@ namespace XmlTools {
 class VexlorPresetsDialog;
 }
 
+namespace DataView {
+class ImageWindow;
+}
+
 namespace Document {
 class WorkSpace;
 class WorkSpaceFilter;
 
 namespace Filters {
+class ToolPanelDefinesHolder;
+
 namespace FrameParts {
 
 // --- construction and destruction
@@ -37,6 +44,13 @@ namespace FrameParts {
 void followLanguage(QObject* receiver);
 // A panel no window took over is hidden and deleted later.
 void dropUnparentedPanel(QWidget* panel);
+
+// --- the tool palette
+
+// A checked palette action makes its tool the window's and unchecks the
+// other tools' actions (without their signals); an unchecked one takes the
+// window's tool away. The caller waits for the job to be idle first.
+void takeTool(const ToolPanelDefinesHolder& holder, DataView::ImageWindow* window, QAction* action);
 
 // --- the target layer
 

@@ -374,20 +374,7 @@ void PreviewAreaFilter::handleToolTriggered(QAction* action) {
     if (!action || !action->isCheckable())
         return;
     WaitIdle(QEventLoop::ExcludeUserInputEvents);
-    DataView::ImageWindow* window = GetImageWindow();
-    if (!action->isChecked()) {
-        if (window && window->GetTool())
-            window->SetTool(nullptr);
-        return;
-    }
-    if (window)
-        window->SetTool(qobject_cast<DataView::AbstractTool*>(FindToolOwner(action)));
-    for (const ToolRecord& record : tools()) {
-        if (!record.action || record.action == action || !record.action->isChecked())
-            continue;
-        const QSignalBlocker blocker(record.action);
-        record.action->setChecked(false);
-    }
+    FrameParts::takeTool(*this, GetImageWindow(), action);
 }
 
 void PreviewAreaFilter::OnToolPaletteTriggered(QAction* action) { handleToolTriggered(action); }

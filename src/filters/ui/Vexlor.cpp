@@ -691,21 +691,7 @@ void Vexlor::OnToolPaletteTriggered(QAction* action) {
     if (!action || !action->isCheckable())
         return;
     WaitIdle(QEventLoop::ExcludeUserInputEvents);
-    DataView::ImageWindow* window = GetImageWindow();
-    if (!action->isChecked()) {
-        if (window && window->GetTool())
-            window->SetTool(nullptr);
-        return;
-    }
-    if (window)
-        window->SetTool(qobject_cast<DataView::AbstractTool*>(FindToolOwner(action)));
-    for (const ToolRecord& record : tools()) {
-        if (!record.action || record.action == action || !record.action->isChecked())
-            continue;
-        const bool wasBlocked = record.action->blockSignals(true);
-        record.action->setChecked(false);
-        record.action->blockSignals(wasBlocked);
-    }
+    FrameParts::takeTool(*this, GetImageWindow(), action);
 }
 
 // ---------------------------------------------------------------- translation
