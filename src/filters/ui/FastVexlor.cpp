@@ -4,6 +4,7 @@
 
 #include "filters/records/OptionValues.h"
 #include "filters/ui/CalcItemFn.h"
+#include "filters/ui/FilterFrameParts.h"
 
 #include "app/Settings.h"
 #include "gui/presets/PresetsPanelUI.h"
@@ -54,21 +55,12 @@ FastVexlor::FastVexlor() : PreviewAreaFilterT(kDefaultPreviewSize, "FastVxlTools
     m_options = FastVxlParams();
     m_wholeRecord = FastVxlParams();
     m_resultOptions = zeroRecord();
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
-        connect(app, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
+    FrameParts::followLanguage(this);
     Retranslate();
 }
 
 FastVexlor::~FastVexlor() {
-    // The job reads this object's records and state: it ends first.
-    if (IsBusy())
-        CancelEval();
-    Stop();
-    if (m_optionsWidget && !m_optionsWidget->parent()) {
-        m_optionsWidget->hide();
-        m_optionsWidget->deleteLater();
-    }
+    endJobAndPanel();
     qWarning("~FastVxl() exec");
 }
 

@@ -1,5 +1,7 @@
 #include "filters/ui/PreviewAreaFilter.h"
 
+#include "filters/ui/FilterFrameParts.h"
+
 #include "app/ApplicationContext.h"
 #include "app/Settings.h"
 #include "app/WebLinks.h"
@@ -36,16 +38,6 @@ namespace Document {
 namespace Filters {
 
 namespace {
-
-// Working channels that let the filter work on a layer of another kind: one
-// of alpha, mask, selection and the extra channel, alone.
-constexpr std::uint32_t kSingleExtraChannels = 0x1E000;
-
-bool exactlyOneOf(std::uint32_t channels, std::uint32_t allowed) {
-    return channels != 0 && (channels & (channels - 1)) == 0 && (channels & allowed) == channels;
-}
-
-const char* const kPresetsGroup = "Presets";
 
 // Half away from zero, then cut.
 int roundEdge(double v) { return int(v < 0.0 ? v - 0.5 : v + 0.5); }
@@ -112,26 +104,14 @@ QString PreviewAreaFilter::GetUnavailableReason(WorkSpace* workSpace) const {
         return ThreadFilterUI::GetUnavailableReason(nullptr);
     if (!workSpace->HasDocument())
         return QString();
-    QString answer = WorkSpaceFilter::GetUnavailableReason(workSpace);
-    const std::vector<std::uint32_t>& ids = workSpace->selection().ids;
-    std::uint32_t id = 0;
-    if (ids.empty())
-        answer = QCoreApplication::translate("DocumentFilters", "No layer selected");
-    else if (ids.size() > 1 || ids[0] == 0)
-        answer = QCoreApplication::translate("DocumentFilters", "More than one layer selected");
-    else
-        id = ids[0];
-    if (id == 0)
-        return answer;
-    const DocumentData::ptr_t& document = workSpace->document();
-    const Layer::ptr_t& layer = document->FindLayer(id);
-    if (layer && layer->GetKind() != 1 && !exactlyOneOf(workSpace->GetWorkingChannels(), kSingleExtraChannels))
-        answer = QCoreApplication::translate("DocumentFilters", "Layer data has non-raster type");
-    if (!document->GetTotalVisible(id))
-        answer = QCoreApplication::translate("DocumentFilters", "Layer inaccessible");
-    if (document->GetTotalLocks(id) & Layer::kLockAllData)
-        answer = QCoreApplication::translate("DocumentFilters", "All layer data locked");
-    return answer;
+    return FrameParts::targetLayerReason(*workSpace, WorkSpaceFilter::GetUnavailableReason(workSpace));
+}
+
+void PreviewAreaFilter::endJobAndPanel() {
+    if (IsBusy())
+        CancelEval();
+    Stop();
+    FrameParts::dropUnparentedPanel(m_optionsWidget);
 }
 
 bool PreviewAreaFilter::hasDocument() const {
@@ -139,13 +119,7 @@ bool PreviewAreaFilter::hasDocument() const {
     return ws && ws->HasDocument();
 }
 
-std::uint32_t PreviewAreaFilter::targetLayerId() const {
-    const WorkSpace* ws = GetWorkSpace();
-    if (!ws)
-        return 0;
-    const std::vector<std::uint32_t>& ids = ws->selection().ids;
-    return ids.size() == 1 ? ids[0] : 0;
-}
+std::uint32_t PreviewAreaFilter::targetLayerId() const { return FrameParts::singleSelectedLayer(GetWorkSpace()); }
 
 bool PreviewAreaFilter::compositeHasLevel() const { return m_composite && m_composite->levels() > 0; }
 
@@ -175,13 +149,7 @@ void PreviewAreaFilter::OnConnectWorkSpace() {
     WorkSpace* ws = GetWorkSpace();
     if (!ws || !ws->HasDocument())
         return;
-    m_groupId = std::uint32_t(
-        ws->CreateIsolationGroup(isolationGroupName(), GetFilterIcon(), metaObject()->className(), 1));
-    qWarning("OnConnectWorkSpace(): CreateIsolationGroup( %d )\n", int(m_groupId));
-    const int nameIndex = metaObject()->indexOfClassInfo("FilterName");
-    const QString filterName =
-        nameIndex >= 0 ? QString::fromUtf8(metaObject()->classInfo(nameIndex).value()) : GetName();
-    ws->BeginTransaction(filterName, GetFilterIcon(), kTransactionFlags);
+    m_groupId = FrameParts::openSession(*ws, *this, isolationGroupName(), kTransactionFlags);
 
     m_composite = &ws->GetCompositePyramid(2);
     m_sourcePyramid = *m_composite;
@@ -219,13 +187,7 @@ void PreviewAreaFilter::OnConnectWorkSpace() {
 
 void PreviewAreaFilter::OnDisconnectWorkSpace() {
     stopIfBusy();
-    if (m_groupId != 0) {
-        if (WorkSpace* ws = GetWorkSpace()) {
-            if (const UndoRedo* node = ws->undoTree().FindNode(m_groupId))
-                ws->EndIsolationGroup(int(m_groupId), node->current >= 0);
-        }
-        m_groupId = 0;
-    }
+    FrameParts::closeSession(GetWorkSpace(), m_groupId);
     m_postFilter.reset();
     m_sourcePyramid = DataStorage::DataPyramid();
     m_resultPlane = DataStorage::PixelPlane();
@@ -412,20 +374,7 @@ void PreviewAreaFilter::handleToolTriggered(QAction* action) {
     if (!action || !action->isCheckable())
         return;
     WaitIdle(QEventLoop::ExcludeUserInputEvents);
-    DataView::ImageWindow* window = GetImageWindow();
-    if (!action->isChecked()) {
-        if (window && window->GetTool())
-            window->SetTool(nullptr);
-        return;
-    }
-    if (window)
-        window->SetTool(qobject_cast<DataView::AbstractTool*>(FindToolOwner(action)));
-    for (const ToolRecord& record : tools()) {
-        if (!record.action || record.action == action || !record.action->isChecked())
-            continue;
-        const QSignalBlocker blocker(record.action);
-        record.action->setChecked(false);
-    }
+    FrameParts::takeTool(*this, GetImageWindow(), action);
 }
 
 void PreviewAreaFilter::OnToolPaletteTriggered(QAction* action) { handleToolTriggered(action); }
@@ -904,49 +853,29 @@ void PreviewAreaFilter::OnCalcResultAndExit() {
     if (m_optionsWidget)
         m_optionsWidget->setEnabled(false);
     WaitIdle(QEventLoop::AllEvents);
-    if (m_groupId != 0) {
-        if (WorkSpace* ws = GetWorkSpace())
-            ws->EndIsolationGroup(int(m_groupId), true);
-        m_groupId = 0;
-    }
+    FrameParts::keepSession(GetWorkSpace(), m_groupId);
 }
 
 void PreviewAreaFilter::OnExitAccepted() {
     if (m_optionsWidget)
         m_optionsWidget->setEnabled(false);
     WaitIdle(QEventLoop::AllEvents);
-    if (m_groupId != 0) {
-        if (WorkSpace* ws = GetWorkSpace())
-            ws->EndIsolationGroup(int(m_groupId), true);
-        m_groupId = 0;
-    }
+    FrameParts::keepSession(GetWorkSpace(), m_groupId);
 }
 
 void PreviewAreaFilter::OnExitCanceled() {
     if (m_optionsWidget)
         m_optionsWidget->setEnabled(false);
     stopIfBusy();
-    if (m_groupId == 0)
-        return;
-    const std::uint32_t group = m_groupId;
-    m_groupId = 0;
-    WorkSpace* ws = GetWorkSpace();
-    if (!ws)
-        return;
-    UndoRedoTree& tree = ws->undoTree();
-    const UndoRedo* current = tree.FindCurrentNode(tree.currentRecord());
-    if (current && current->id == group)
-        ws->EndIsolationGroup(int(group), false);
+    FrameParts::dropSession(GetWorkSpace(), m_groupId);
 }
 
 // ---------------------------------------------------------------- presets
 
 XmlTools::OptionSet PreviewAreaFilter::screenOptionSet() {
-    XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
+    XmlTools::OptionSet set = FrameParts::defaultOptionSet();
     controlsToOptionSet(set);
-    PresetsPanelUI* panel = presetsPanel();
-    if (panel && panel->isModified() && !panel->presetName().isEmpty())
-        set.name = panel->presetName();
+    FrameParts::nameAfterEditedPreset(set, presetsPanel());
     return set;
 }
 
@@ -959,85 +888,31 @@ void PreviewAreaFilter::savePresets() {
     qWarning("sPr.0\n");
     GetOptionsWidget();
     PresetsPanelUI* panel = presetsPanel();
-    ApplicationContext* context = ApplicationContext::current();
-    if (!context) {
-        qWarning("%s: no application settings, the presets are not saved", metaObject()->className());
-        return;
-    }
-    const QList<XmlTools::OptionSet>& list = panel->presets();
-    SettingsGroupRW group = context->settingsGroup(presetsGroupName());
-    SettingsGroupRW settings(group, QLatin1String(kPresetsGroup));
-    settings.remove(QString());
-    const int first = std::max(0, panel->firstUserPreset());
-    const int count = std::max(0, int(list.size()) - first);
-    settings.setValue(QStringLiteral("UserPresetCount"), count);
-    for (int i = 0; i < count; ++i) {
-        QString text;
-        list[first + i].toParamString(text);
-        settings.setValue(QStringLiteral("UserPreset%1").arg(i + 1), text);
-    }
-    settings.setValue(QStringLiteral("UserCurrentPreset"), panel->currentPreset());
-    settings.setValue(QStringLiteral("UserLastdefPreset"), panel->lastDefaultPreset());
-    settings.setValue(QStringLiteral("UserChangedPreset"), panel->isModified());
-    QString screen;
-    screenOptionSet().toParamString(screen);
-    settings.setValue(QStringLiteral("userScreenPreset"), screen);
-    qWarning("sPr.2\n");
+    if (panel && FrameParts::saveUserPresets(*panel, presetsGroupName(), screenOptionSet(), metaObject()->className()))
+        qWarning("sPr.2\n");
 }
 
 void PreviewAreaFilter::loadPresets() {
     qWarning("lPr.0\n");
     GetOptionsWidget();
     PresetsPanelUI* panel = presetsPanel();
-    XmlTools::VexlorPresetsDialog dialog(presetsMode(), QString(), m_optionsWidget);
-    if (!dialog.loadFile(builtinPresetsFile()))
+    FrameParts::StoredPresets stored;
+    if (!panel || !FrameParts::readPresets(*panel, presetsMode(), builtinPresetsFile(), m_optionsWidget,
+                                           presetsGroupName(), metaObject()->className(), stored))
         return;
-    QList<XmlTools::OptionSet> list;
-    for (XmlTools::OptionSet preset : dialog.presets()) {
-        preset.id = panel->nextPresetId();
-        list.append(preset);
-    }
-    list.append(XmlTools::OptionSet(QString(), QLatin1String(XmlTools::optionSetVersion)));
-    m_builtinCount = list.size();
-
-    int current = 0;
-    int lastDefault = 0;
-    bool changed = false;
-    XmlTools::OptionSet screen(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
-    if (ApplicationContext* context = ApplicationContext::current()) {
-        SettingsGroupRW group = context->settingsGroup(presetsGroupName());
-        const SettingsGroupRO settings(group, QLatin1String(kPresetsGroup));
-        const int count = settings.value(QStringLiteral("UserPresetCount"), 0).toInt();
-        for (int i = 1; i <= count && i <= 100000; ++i) {
-            const QString text = settings.value(QStringLiteral("UserPreset%1").arg(i), QString()).toString();
-            XmlTools::OptionSet preset(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
-            if (!preset.fromParamString(text)) {
-                qWarning("%s: user preset %d is unreadable and skipped", metaObject()->className(), i);
-                continue;
-            }
-            preset.id = panel->nextPresetId();
-            list.append(preset);
-        }
-        current = settings.value(QStringLiteral("UserCurrentPreset"), 0).toInt();
-        lastDefault = settings.value(QStringLiteral("UserLastdefPreset"), 0).toInt();
-        changed = settings.value(QStringLiteral("UserChangedPreset"), false).toBool();
-        screen.fromParamString(settings.value(QStringLiteral("userScreenPreset"), QString()).toString());
-    }
-    int index = current;
+    m_builtinCount = stored.builtinCount;
+    // Unlike the mode-1 frame, a negative stored index falls back to the
+    // first preset instead of the stored screen set.
+    int index = stored.current;
     if (index == m_builtinCount - 1)
         ++index;
-    if (index < 0 || index >= list.size())
+    if (index < 0 || index >= stored.list.size())
         index = 0;
-    panel->setCurrentPresetIndex(index);
-    panel->setLastDefaultPreset(lastDefault);
-    panel->setModifiedFlag(changed);
-    panel->setPresets(list, m_builtinCount);
-    panel->fillPresets();
-    panel->setComboIndex(index);
-    if (changed) {
-        optionSetToControls(screen);
+    FrameParts::fillPanel(*panel, stored, index);
+    if (stored.changed) {
+        optionSetToControls(stored.screen);
         panel->setModified();
-        panel->setPresetName(screen.name);
+        panel->setPresetName(stored.screen.name);
     } else {
         selectPreset(index);
     }
@@ -1068,7 +943,7 @@ void PreviewAreaFilter::OnComboPresetsChanged(int index) {
 }
 
 void PreviewAreaFilter::OnSavePresetClicked() {
-    XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
+    XmlTools::OptionSet set = FrameParts::defaultOptionSet();
     controlsToOptionSet(set);
     PresetsPanelUI* panel = presetsPanel();
     if (panel && panel->savePreset(set))
@@ -1080,19 +955,13 @@ void PreviewAreaFilter::OnLoadPresetsClicked(const XmlTools::VexlorPresetsDialog
     PresetsPanelUI* panel = presetsPanel();
     if (!panel)
         return;
-    panel->importPresets(loadDlg.presets(), loadDlg.deleteAllBeforeImport(), loadDlg.renameOnConflict());
-    panel->refreshPresets();
+    FrameParts::importPresets(*panel, loadDlg);
     OnComboPresetsChanged(panel->presets().size() - 1);
     panel->startRender();
 }
 
 void PreviewAreaFilter::OnSavePresetsClicked() {
-    XmlTools::VexlorPresetsDialog dialog(presetsMode(), GetFilterName(), m_optionsWidget);
-    const QList<XmlTools::OptionSet> list = presets();
-    QList<XmlTools::OptionSet> user;
-    for (int i = m_builtinCount; i < list.size(); ++i)
-        user.append(list[i]);
-    dialog.exportPresets(user);
+    FrameParts::exportUserPresets(presetsMode(), GetFilterName(), m_optionsWidget, presets(), m_builtinCount);
 }
 
 } // namespace Filters

@@ -263,6 +263,10 @@ protected:
     void report(int code);
     bool hasDocument() const;
     std::uint32_t targetLayerId() const;
+    // For the mode's destructor: the job reads the mode's records and state,
+    // so it ends while they still exist; then a panel no window took over
+    // goes.
+    void endJobAndPanel();
     // Calls the slot (a SLOT() text) from the event loop shortly after.
     // Through a timer, not a posted call: a slot that stops a busy job
     // waits in a nested event loop for the job's end report, itself a

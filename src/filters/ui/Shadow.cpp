@@ -5,6 +5,7 @@
 #include "filters/records/OptionValues.h"
 #include "filters/shadowVexlor/ShadowImage.h"
 #include "filters/ui/CalcItemFn.h"
+#include "filters/ui/FilterFrameParts.h"
 #include "filters/ui/TriWeight.h"
 
 #include "app/Settings.h"
@@ -71,21 +72,12 @@ int shownSet(std::uint8_t byte) { return byte < Shadow::kSets ? int(byte) : 0; }
 Shadow::Shadow() : PreviewAreaFilterT(kPreviewSizeDefault, "ShadowTools"), m_form(new Ui::Shadow) {
     m_options = ShadowOptions();
     m_resultOptions = zeroRecord();
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
-        connect(app, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
+    FrameParts::followLanguage(this);
     Retranslate();
 }
 
 Shadow::~Shadow() {
-    // The job reads this object's records and state: it ends first.
-    if (IsBusy())
-        CancelEval();
-    Stop();
-    if (m_optionsWidget && !m_optionsWidget->parent()) {
-        m_optionsWidget->hide();
-        m_optionsWidget->deleteLater();
-    }
+    endJobAndPanel();
     qWarning("~Shadow() exec\n");
 }
 

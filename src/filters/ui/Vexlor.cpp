@@ -1,5 +1,7 @@
 #include "filters/ui/Vexlor.h"
 
+#include "filters/ui/FilterFrameParts.h"
+
 #include "ui_VexlorBase.h"
 
 #include "app/ApplicationContext.h"
@@ -39,17 +41,8 @@ namespace Filters {
 
 namespace {
 
-// Working channels that let the filter work on a layer of another kind: one
-// of alpha, mask, selection and the extra channel, alone.
-constexpr std::uint32_t kSingleExtraChannels = 0x1E000;
 // Channels a level is built from: the ids 1 to 16.
 constexpr std::uint32_t kLevelChannels = 0x1FFFE;
-
-bool exactlyOneOf(std::uint32_t channels, std::uint32_t allowed) {
-    return channels != 0 && (channels & (channels - 1)) == 0 && (channels & allowed) == channels;
-}
-
-const char* const kPresetsGroup = "Presets";
 
 GPU::DRect levelRect(const DataStorage::DataPyramid& pyramid) {
     const QSize s = pyramid.size();
@@ -102,9 +95,7 @@ Vexlor::Vexlor() : ThreadFilterUI(1), m_ui(new Ui::VexlorBase) {
 
     AddHandZoomTools(kHandToolId, kZoomToolId, "VexlorBase", this);
 
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
-        connect(app, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
+    FrameParts::followLanguage(this);
     // The mode's own parts exist only once the derived constructor has run;
     // it retranslates itself there.
 }
@@ -121,35 +112,10 @@ QString Vexlor::GetUnavailableReason(WorkSpace* workSpace) const {
         return ThreadFilterUI::GetUnavailableReason(nullptr);
     if (!workSpace->HasDocument())
         return QString();
-    QString answer = WorkSpaceFilter::GetUnavailableReason(workSpace);
-    const std::vector<std::uint32_t>& ids = workSpace->selection().ids;
-    std::uint32_t id = 0;
-    if (ids.empty())
-        answer = QCoreApplication::translate("DocumentFilters", "No layer selected");
-    else if (ids.size() > 1 || ids[0] == 0)
-        answer = QCoreApplication::translate("DocumentFilters", "More than one layer selected");
-    else
-        id = ids[0];
-    const DocumentData::ptr_t& document = workSpace->document();
-    if (id == 0)
-        return answer;
-    const Layer::ptr_t& layer = document->FindLayer(id);
-    if (layer && layer->GetKind() != 1 && !exactlyOneOf(workSpace->GetWorkingChannels(), kSingleExtraChannels))
-        answer = QCoreApplication::translate("DocumentFilters", "Layer data has non-raster type");
-    if (!document->GetTotalVisible(id))
-        answer = QCoreApplication::translate("DocumentFilters", "Layer inaccessible");
-    if (document->GetTotalLocks(id) & Layer::kLockAllData)
-        answer = QCoreApplication::translate("DocumentFilters", "All layer data locked");
-    return answer;
+    return FrameParts::targetLayerReason(*workSpace, WorkSpaceFilter::GetUnavailableReason(workSpace));
 }
 
-std::uint32_t Vexlor::targetLayerId() const {
-    const WorkSpace* ws = GetWorkSpace();
-    if (!ws)
-        return 0;
-    const std::vector<std::uint32_t>& ids = ws->selection().ids;
-    return ids.size() == 1 ? ids[0] : 0;
-}
+std::uint32_t Vexlor::targetLayerId() const { return FrameParts::singleSelectedLayer(GetWorkSpace()); }
 
 bool Vexlor::hasDocument() const {
     const WorkSpace* ws = GetWorkSpace();
@@ -179,13 +145,7 @@ void Vexlor::OnConnectWorkSpace() {
     WorkSpace* ws = GetWorkSpace();
     if (!ws || !ws->HasDocument())
         return;
-    isolationGroup_ = std::uint32_t(
-        ws->CreateIsolationGroup(isolationGroupName(), GetFilterIcon(), metaObject()->className(), 1));
-    qWarning("OnConnectWorkSpace(): CreateIsolationGroup( %d )\n", int(isolationGroup_));
-    const int nameIndex = metaObject()->indexOfClassInfo("FilterName");
-    const QString filterName =
-        nameIndex >= 0 ? QString::fromUtf8(metaObject()->classInfo(nameIndex).value()) : GetName();
-    ws->BeginTransaction(filterName, GetFilterIcon(), kTransactionFlags);
+    isolationGroup_ = FrameParts::openSession(*ws, *this, isolationGroupName(), kTransactionFlags);
 
     resetRendered();
 
@@ -227,14 +187,7 @@ void Vexlor::OnConnectWorkSpace() {
 
 void Vexlor::OnDisconnectWorkSpace() {
     CancelEval();
-    if (isolationGroup_ != 0) {
-        WorkSpace* ws = GetWorkSpace();
-        if (ws) {
-            if (const UndoRedo* node = ws->undoTree().FindNode(isolationGroup_))
-                ws->EndIsolationGroup(int(isolationGroup_), node->current >= 0);
-        }
-        isolationGroup_ = 0;
-    }
+    FrameParts::closeSession(GetWorkSpace(), isolationGroup_);
     postFilter_->reset();
     curSource_ = nullptr;
     curPlane_ = nullptr;
@@ -717,28 +670,14 @@ void Vexlor::OnExitAccepted() {
     if (m_optionsWidget)
         m_optionsWidget->setEnabled(false);
     WaitIdle(QEventLoop::ExcludeUserInputEvents);
-    if (isolationGroup_ != 0) {
-        if (WorkSpace* ws = GetWorkSpace())
-            ws->EndIsolationGroup(int(isolationGroup_), true);
-        isolationGroup_ = 0;
-    }
+    FrameParts::keepSession(GetWorkSpace(), isolationGroup_);
 }
 
 void Vexlor::OnExitCanceled() {
     if (m_optionsWidget)
         m_optionsWidget->setEnabled(false);
     CancelEval();
-    if (isolationGroup_ == 0)
-        return;
-    const std::uint32_t group = isolationGroup_;
-    isolationGroup_ = 0;
-    WorkSpace* ws = GetWorkSpace();
-    if (!ws)
-        return;
-    UndoRedoTree& tree = ws->undoTree();
-    const UndoRedo* current = tree.FindCurrentNode(tree.currentRecord());
-    if (current && current->id == group)
-        ws->EndIsolationGroup(int(group), false);
+    FrameParts::dropSession(GetWorkSpace(), isolationGroup_);
 }
 
 void Vexlor::ExitCancel() { OnExitCanceled(); }
@@ -752,21 +691,7 @@ void Vexlor::OnToolPaletteTriggered(QAction* action) {
     if (!action || !action->isCheckable())
         return;
     WaitIdle(QEventLoop::ExcludeUserInputEvents);
-    DataView::ImageWindow* window = GetImageWindow();
-    if (!action->isChecked()) {
-        if (window && window->GetTool())
-            window->SetTool(nullptr);
-        return;
-    }
-    if (window)
-        window->SetTool(qobject_cast<DataView::AbstractTool*>(FindToolOwner(action)));
-    for (const ToolRecord& record : tools()) {
-        if (!record.action || record.action == action || !record.action->isChecked())
-            continue;
-        const bool wasBlocked = record.action->blockSignals(true);
-        record.action->setChecked(false);
-        record.action->blockSignals(wasBlocked);
-    }
+    FrameParts::takeTool(*this, GetImageWindow(), action);
 }
 
 // ---------------------------------------------------------------- translation
@@ -785,11 +710,9 @@ void Vexlor::retranslate() {
 // ---------------------------------------------------------------- presets
 
 XmlTools::OptionSet Vexlor::screenOptionSet() {
-    XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
+    XmlTools::OptionSet set = FrameParts::defaultOptionSet();
     controlsToOptions(set);
-    PresetsPanelUI* panel = m_ui->presetsPanel;
-    if (panel->isModified() && !panel->presetName().isEmpty())
-        set.name = panel->presetName();
+    FrameParts::nameAfterEditedPreset(set, m_ui->presetsPanel);
     return set;
 }
 
@@ -797,88 +720,29 @@ QList<XmlTools::OptionSet> Vexlor::presets() const { return m_ui->presetsPanel->
 
 void Vexlor::savePresets() {
     qWarning("sPr.0\n");
-    PresetsPanelUI* panel = m_ui->presetsPanel;
-    const QList<XmlTools::OptionSet>& list = panel->presets();
-    ApplicationContext* context = ApplicationContext::current();
-    if (!context) {
-        qWarning("Vexlor: no application settings, the presets are not saved");
-        return;
-    }
-    SettingsGroupRW group = context->settingsGroup(presetsGroupName());
-    SettingsGroupRW settings(group, QLatin1String(kPresetsGroup));
-    settings.remove(QString());
-    const int first = std::max(0, panel->firstUserPreset());
-    const int count = std::max(0, int(list.size()) - first);
-    settings.setValue(QStringLiteral("UserPresetCount"), count);
-    for (int i = 0; i < count; ++i) {
-        QString text;
-        list[first + i].toParamString(text);
-        settings.setValue(QStringLiteral("UserPreset%1").arg(i + 1), text);
-    }
-    settings.setValue(QStringLiteral("UserCurrentPreset"), panel->currentPreset());
-    settings.setValue(QStringLiteral("UserLastdefPreset"), panel->lastDefaultPreset());
-    settings.setValue(QStringLiteral("UserChangedPreset"), panel->isModified());
-    QString screen;
-    screenOptionSet().toParamString(screen);
-    settings.setValue(QStringLiteral("userScreenPreset"), screen);
-    qWarning("sPr.2\n");
+    if (FrameParts::saveUserPresets(*m_ui->presetsPanel, presetsGroupName(), screenOptionSet(),
+                                    metaObject()->className()))
+        qWarning("sPr.2\n");
 }
 
 void Vexlor::loadPresets() {
     qWarning("lPr.0\n");
-    ApplicationContext* context = ApplicationContext::current();
     PresetsPanelUI* panel = m_ui->presetsPanel;
-    XmlTools::VexlorPresetsDialog dialog(presetsMode(), QString(), m_optionsWidget);
-    if (!dialog.loadFile(builtinPresetsFile()))
+    FrameParts::StoredPresets stored;
+    if (!FrameParts::readPresets(*panel, presetsMode(), builtinPresetsFile(), m_optionsWidget, presetsGroupName(),
+                                 metaObject()->className(), stored))
         return;
-    QList<XmlTools::OptionSet> list;
-    for (XmlTools::OptionSet preset : dialog.presets()) {
-        preset.id = panel->nextPresetId();
-        list.append(preset);
-    }
-    list.append(XmlTools::OptionSet(QString(), QLatin1String(XmlTools::optionSetVersion)));
-    builtinCount_ = list.size();
-
-    int current = 0;
-    int lastDefault = 0;
-    bool changed = false;
-    XmlTools::OptionSet screen(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
-    if (context) {
-        SettingsGroupRW group = context->settingsGroup(presetsGroupName());
-        const SettingsGroupRO settings(group, QLatin1String(kPresetsGroup));
-        const int count = settings.value(QStringLiteral("UserPresetCount"), 0).toInt();
-        for (int i = 1; i <= count && i <= 100000; ++i) {
-            const QString text = settings.value(QStringLiteral("UserPreset%1").arg(i), QString()).toString();
-            XmlTools::OptionSet preset(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
-            if (!preset.fromParamString(text)) {
-                // One unreadable entry costs only itself.
-                qWarning("Vexlor: user preset %d of %s is unreadable and skipped", i, qPrintable(presetsGroupName()));
-                continue;
-            }
-            preset.id = panel->nextPresetId();
-            list.append(preset);
-        }
-        current = settings.value(QStringLiteral("UserCurrentPreset"), 0).toInt();
-        lastDefault = settings.value(QStringLiteral("UserLastdefPreset"), 0).toInt();
-        changed = settings.value(QStringLiteral("UserChangedPreset"), false).toBool();
-        screen.fromParamString(settings.value(QStringLiteral("userScreenPreset"), QString()).toString());
-    }
-    int index = current;
+    builtinCount_ = stored.builtinCount;
+    int index = stored.current;
     if (index == builtinCount_ - 1)
         ++index;
-    if (index >= list.size())
+    if (index >= stored.list.size())
         index = 0;
-
-    panel->setCurrentPresetIndex(index);
-    panel->setLastDefaultPreset(lastDefault);
-    panel->setModifiedFlag(changed);
-    panel->setPresets(list, builtinCount_);
-    panel->fillPresets();
-    panel->setComboIndex(index);
-    if (changed || index < 0) {
-        applyOptionSet(screen);
+    FrameParts::fillPanel(*panel, stored, index);
+    if (stored.changed || index < 0) {
+        applyOptionSet(stored.screen);
         panel->setModified();
-        panel->setPresetName(screen.name);
+        panel->setPresetName(stored.screen.name);
     } else {
         selectPreset(index);
     }
@@ -907,7 +771,7 @@ void Vexlor::OnComboPresetsChanged(int index) {
 }
 
 void Vexlor::OnSavePresetClicked() {
-    XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
+    XmlTools::OptionSet set = FrameParts::defaultOptionSet();
     controlsToOptions(set);
     if (m_ui->presetsPanel->savePreset(set))
         savePresets();
@@ -915,8 +779,7 @@ void Vexlor::OnSavePresetClicked() {
 
 void Vexlor::OnLoadPresetsClicked(const XmlTools::VexlorPresetsDialog& loadDlg) {
     PresetsPanelUI* panel = m_ui->presetsPanel;
-    panel->importPresets(loadDlg.presets(), loadDlg.deleteAllBeforeImport(), loadDlg.renameOnConflict());
-    panel->refreshPresets();
+    FrameParts::importPresets(*panel, loadDlg);
     selectPreset(panel->presets().size() - 1);
     panel->startRender();
     if (hasDocument())
@@ -924,12 +787,8 @@ void Vexlor::OnLoadPresetsClicked(const XmlTools::VexlorPresetsDialog& loadDlg) 
 }
 
 void Vexlor::OnSavePresetsClicked() {
-    XmlTools::VexlorPresetsDialog dialog(presetsMode(), GetFilterName(), m_optionsWidget);
-    const QList<XmlTools::OptionSet>& list = m_ui->presetsPanel->presets();
-    QList<XmlTools::OptionSet> user;
-    for (int i = builtinCount_; i < list.size(); ++i)
-        user.append(list[i]);
-    dialog.exportPresets(user);
+    FrameParts::exportUserPresets(presetsMode(), GetFilterName(), m_optionsWidget, m_ui->presetsPanel->presets(),
+                                  builtinCount_);
 }
 
 } // namespace Filters
