@@ -12,13 +12,8 @@ namespace Filters {
 
 namespace {
 
-// Working channels that let a filter work on a layer of another kind: one
-// of alpha, mask, selection and the extra channel, alone.
+// Alpha, mask, selection and the extra channel.
 constexpr std::uint32_t kSingleExtraChannels = 0x1E000;
-
-bool exactlyOneOf(std::uint32_t channels, std::uint32_t allowed) {
-    return channels != 0 && (channels & (channels - 1)) == 0 && (channels & allowed) == channels;
-}
 
 void dropParentless(QWidget* widget) {
     if (widget && !widget->parent()) {
@@ -47,6 +42,10 @@ ThreadFilterUI::~ThreadFilterUI() {
         dropParentless(widget);
 }
 
+bool ThreadFilterUI::WorksOnSingleExtraChannel(std::uint32_t channels) {
+    return channels != 0 && (channels & (channels - 1)) == 0 && (channels & kSingleExtraChannels) == channels;
+}
+
 QString ThreadFilterUI::GetUnavailableReason(WorkSpace* workSpace) const {
     const QString base = WorkSpaceFilter::GetUnavailableReason(workSpace);
     if (!base.isEmpty())
@@ -61,7 +60,7 @@ QString ThreadFilterUI::GetUnavailableReason(WorkSpace* workSpace) const {
     if (!layer)
         return QCoreApplication::translate("DocumentFilters", "Layer inaccessible");
     if (m_requiredKind != kAnyKind && std::uint32_t(layer->GetKind()) != m_requiredKind &&
-        !exactlyOneOf(workSpace->GetWorkingChannels(), kSingleExtraChannels))
+        !WorksOnSingleExtraChannel(workSpace->GetWorkingChannels()))
         return QCoreApplication::translate("DocumentFilters", "Layer data has non-raster type");
     if (!document->GetTotalVisible(id))
         return QCoreApplication::translate("DocumentFilters", "Layer inaccessible");

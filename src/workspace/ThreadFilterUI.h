@@ -30,6 +30,10 @@ public:
     // Stops the work thread first, then lets go of the parentless widgets.
     ~ThreadFilterUI() override;
 
+    // Whether the working channels let a filter work on a layer of another
+    // kind: one of alpha, mask, selection and the extra channel, alone.
+    static bool WorksOnSingleExtraChannel(std::uint32_t workingChannels);
+
     QString GetUnavailableReason(WorkSpace* workSpace) const override;
     void OnConnectWorkSpace() override;
     void OnDisconnectWorkSpace() override;

@@ -8,6 +8,7 @@
 #include "document/UndoRedo.h"
 #include "gui/presets/PresetsPanelUI.h"
 #include "view/ImageWindow.h"
+#include "workspace/ThreadFilterUI.h"
 #include "workspace/ToolPanelDefinesHolder.h"
 #include "workspace/WorkSpace.h"
 #include "workspace/WorkSpaceFilter.h"
@@ -26,14 +27,6 @@ namespace Filters {
 namespace FrameParts {
 
 namespace {
-
-// Working channels that let the filter work on a layer of another kind: one
-// of alpha, mask, selection and the extra channel, alone.
-constexpr std::uint32_t kSingleExtraChannels = 0x1E000;
-
-bool exactlyOneOf(std::uint32_t channels, std::uint32_t allowed) {
-    return channels != 0 && (channels & (channels - 1)) == 0 && (channels & allowed) == channels;
-}
 
 const char* const kPresetsGroup = "Presets";
 // Stored user presets read at the most; a larger count is a broken file.
@@ -91,7 +84,7 @@ QString targetLayerReason(WorkSpace& workSpace, QString answer) {
         return answer;
     const DocumentData::ptr_t& document = workSpace.document();
     const Layer::ptr_t& layer = document->FindLayer(id);
-    if (layer && layer->GetKind() != 1 && !exactlyOneOf(workSpace.GetWorkingChannels(), kSingleExtraChannels))
+    if (layer && layer->GetKind() != 1 && !ThreadFilterUI::WorksOnSingleExtraChannel(workSpace.GetWorkingChannels()))
         answer = QCoreApplication::translate("DocumentFilters", "Layer data has non-raster type");
     if (!document->GetTotalVisible(id))
         answer = QCoreApplication::translate("DocumentFilters", "Layer inaccessible");

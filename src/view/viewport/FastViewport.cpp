@@ -458,35 +458,33 @@ bool FastViewport::IsConnected(Decoration* decoration) {
 
 // --- source and decoration slots
 
-void FastViewport::SourceUpdated(int generation) {
+DrawItemWO* FastViewport::SenderItem(const char* noSender, const QLoggingCategory& (*notConnected)()) {
     QObject* from = sender();
     if (!from) {
-        qCWarning(lcDataView, "Can't determine updated source sender\n");
-        return;
+        qCWarning(lcDataView, "%s\n", noSender);
+        return nullptr;
     }
     const int i = IndexOf(from);
     if (i < 0) {
-        qCWarning(lcDataView, "Data source not connected to this viewport\n");
-        return;
+        qCWarning(notConnected, "Data source not connected to this viewport\n");
+        return nullptr;
     }
-    DrawItemWO* item = m_items[std::size_t(i)];
+    return m_items[std::size_t(i)];
+}
+
+void FastViewport::SourceUpdated(int generation) {
+    DrawItemWO* item = SenderItem("Can't determine updated source sender", lcDataView);
+    if (!item)
+        return;
     item->Update(generation);
     if (item->IsVisible())
         Repaint(objectName() == QLatin1String(kNavigatorName) ? kNavigatorDelay : kRepaintDelay);
 }
 
 void FastViewport::SourceRecreated(int generation) {
-    QObject* from = sender();
-    if (!from) {
-        qCWarning(lcDataView, "Can't determine recreated source sender\n");
+    DrawItemWO* item = SenderItem("Can't determine recreated source sender", lcDataView);
+    if (!item)
         return;
-    }
-    const int i = IndexOf(from);
-    if (i < 0) {
-        qCWarning(lcDataView, "Data source not connected to this viewport\n");
-        return;
-    }
-    DrawItemWO* item = m_items[std::size_t(i)];
     item->Invalidate(generation);
     if (item->IsVisible()) {
         MarkFullRedraw();
@@ -497,17 +495,9 @@ void FastViewport::SourceRecreated(int generation) {
 }
 
 void FastViewport::SourceFullRepaint(int generation) {
-    QObject* from = sender();
-    if (!from) {
-        qCWarning(lcDataView, "Can't determine recreated source sender\n");
+    DrawItemWO* item = SenderItem("Can't determine recreated source sender", lcStorage);
+    if (!item)
         return;
-    }
-    const int i = IndexOf(from);
-    if (i < 0) {
-        qCWarning(lcStorage, "Data source not connected to this viewport\n");
-        return;
-    }
-    DrawItemWO* item = m_items[std::size_t(i)];
     item->Invalidate(generation);
     if (item->IsVisible()) {
         MarkFullRedraw();

@@ -23,6 +23,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QLoggingCategory>
 #include <QFont>
 #include <QString>
 #include <QElapsedTimer>
@@ -244,6 +245,9 @@ private:
     };
 
     int IndexOf(const QObject* source) const;
+    // The item of the source whose signal runs the slot; nullptr, with a
+    // warning, when there is no sender or it is not connected here.
+    DrawItemWO* SenderItem(const char* noSender, const QLoggingCategory& (*notConnected)());
     DrawItemWO* VisibleBase() const;
     DPoint OffsetOf(DataStorage::DataPyramid* source) const;
     std::size_t PositionByGroup(int kind, bool after) const;

@@ -175,17 +175,13 @@ bool ConvolveGaussian8(int width, int height, const unsigned char* source, int s
 bool GaussianBlur8(int width, int height, const unsigned char* source, int sourceStride, unsigned char* destination,
                    int destinationStride, float sigma, sBlurOptions options, float* scratch,
                    DataStorage::ProgressData* progress) {
-    if (!usable(width, height, source, sourceStride, destination, destinationStride))
-        return false;
-    if (width <= 0 || height <= 0)
-        return true;
-    if (!(sigma > 0.0f)) {
-        copyRows(width, height, source, sourceStride, destination, destinationStride);
-        return true;
-    }
-    if (width < 4 || height < 4 || sigma < 0.5f)
+    // Small images, small sigmas and the plain copies take the direct form,
+    // which also checks the buffers.
+    if (!(width >= 4 && height >= 4 && sigma >= 0.5f))
         return ConvolveGaussian8(width, height, source, sourceStride, destination, destinationStride, sigma, options,
                                  scratch, progress);
+    if (!usable(width, height, source, sourceStride, destination, destinationStride))
+        return false;
     BlurProgress steps(progress, width + height);
     if (!options.blur) {
         copyRows(width, height, source, sourceStride, destination, destinationStride);
