@@ -634,7 +634,11 @@ void MultiViewport::OnEffectSchemeChanged(int code) {
 void MultiViewport::OnResizeGPU(int, int) {}
 
 void MultiViewport::OnDestroyedGPU() {
-    AttachAll(nullptr);
+    // The widget is past its own destructor: the viewports must not call it.
+    for (FastViewport* viewport : m_viewports)
+        if (viewport)
+            viewport->ForgetGPUWidget();
+    m_lineViewport->ForgetGPUWidget();
     m_widget = nullptr;
 }
 
