@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -680,4 +681,128 @@ TEST_F(MultiViewportShown, GPUWidgetDestroyedFirstDetachesEverything) {
     m_multi->SetMouseTracking(true);
     EXPECT_EQ(m_multi->ViewportAt(QPoint(60, 60), true), nullptr);
     m_gpu = nullptr;
+}
+
+// --- the joined picture on the screen
+
+namespace {
+
+// Pixel (x, y) of the image carries its position: red x mod 256, green
+// y mod 256, blue 16 ⌊x / 256⌋ + ⌊y / 256⌋.
+std::unique_ptr<DS::DataPyramid> codedImage(const ISize& size) {
+    using namespace ViewportTest;
+    return pyramidOf(planeOf(formatOf({2, 3, 4}, -1), size,
+                             [](int x, int y, unsigned char* p) {
+                                 p[0] = std::uint8_t(x & 0xFF);
+                                 p[1] = std::uint8_t(y & 0xFF);
+                                 p[2] = std::uint8_t(16 * (x >> 8) + (y >> 8));
+                             }),
+                     "");
+}
+
+QPoint decoded(QRgb pixel) {
+    return QPoint(256 * (qBlue(pixel) >> 4) + qRed(pixel), 256 * (qBlue(pixel) & 15) + qGreen(pixel));
+}
+
+class MultiViewportPicture : public MultiViewportShown {
+protected:
+    void SetUp() override {
+        MultiViewportShown::SetUp();
+        if (HasFatalFailure())
+            return;
+        QObject::connect(m_gpu, &GPUWidget::TestPaintGPU, [this](bool, int*, int*) { ++m_frames; });
+    }
+    void coded(FastViewport* viewport, const ISize& size) {
+        for (auto& entry : m_images)
+            if (entry.viewport == viewport) {
+                viewport->DisconnectDataSource(entry.image.get());
+                entry.viewport = nullptr;
+            }
+        m_images.push_back({codedImage(size), viewport});
+        viewport->ConnectDataSource(m_images.back().image.get(), DPoint(), 0, FastViewport::kAfter, nullptr, 1.0f);
+    }
+    // Frames until no viewport has anything left to upload or paint.
+    bool settle() {
+        for (int i = 0; i < 60; ++i) {
+            const int before = m_frames;
+            m_gpu->RequestUpdate();
+            if (!QTest::qWaitFor([&] { return m_frames > before; }, 3000))
+                return false;
+            QTest::qWait(20);
+            bool idle = i > 1;
+            for (FastViewport* v : {m_master, m_slave})
+                idle = idle && !v->TimerRunning() && v->FrameRegion().isEmpty();
+            if (idle)
+                return true;
+        }
+        return true;
+    }
+    // The frame the widget last drew, read back from its buffer.
+    QImage grabbed() {
+        QCoreApplication::processEvents();
+        QImage image(m_gpu->width(), m_gpu->height(), QImage::Format_RGB32);
+        if (!m_gpu->MakeCurrent())
+            return QImage();
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
+        glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+        m_gpu->DoneCurrent();
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(image.scanLine(image.height() - 1 - y),
+                        rows.data() + std::size_t(y) * std::size_t(image.width()), std::size_t(image.width()) * 4);
+        return image;
+    }
+    int m_frames = 0;
+};
+
+} // namespace
+
+TEST_F(MultiViewportPicture, JoinedPictureRunsOnUnderTheSplitLine) {
+    addSlave();
+    coded(m_master, ISize(1000, 800));
+    coded(m_slave, ISize(1000, 800));
+    for (int direction : {0, 1}) {
+        for (bool swapped : {false, true}) {
+            for (double zoom : {1.0, 2.0}) {
+                SCOPED_TRACE("direction " + std::to_string(direction) + (swapped ? " swapped" : "") + ", zoom " +
+                             std::to_string(zoom));
+                placeJoined(direction, swapped);
+                m_multi->SetImagePivotZoom(DPoint(500, 400), zoom);
+                ASSERT_TRUE(settle());
+                const QImage frame = grabbed();
+                ASSERT_EQ(frame.size(), QSize(kWidth, kHeight));
+                FastViewport* first = swapped ? m_master : m_slave;
+                FastViewport* second = swapped ? m_slave : m_master;
+                const IRect a = first->GetViewportRect(), b = second->GetViewportRect();
+                // The last row or column of the first viewport and the first
+                // of the second, 4 screen pixels apart (1 + the line).
+                const int axis = direction;
+                const QPoint across = direction == 0 ? QPoint(0, 120) : QPoint(200, 0);
+                const QPoint lastOfFirst = direction == 0 ? QPoint(a.right - 1, 0) + across : QPoint(0, a.bottom - 1) + across;
+                const QPoint firstOfSecond = direction == 0 ? QPoint(b.left, 0) + across : QPoint(0, b.top) + across;
+                const QPoint p = decoded(frame.pixel(lastOfFirst));
+                const QPoint q = decoded(frame.pixel(firstOfSecond));
+                const int pAlong = axis == 0 ? p.x() : p.y(), qAlong = axis == 0 ? q.x() : q.y();
+                const int pAcross = axis == 0 ? p.y() : p.x(), qAcross = axis == 0 ? q.y() : q.x();
+                EXPECT_NEAR(qAlong, pAlong + 4 / zoom, 1.0);
+                EXPECT_NEAR(qAcross, pAcross, 1.0);
+                // What each viewport shows is what the model maps its own
+                // points to.
+                for (FastViewport* side : {first, second}) {
+                    m_multi->SetActiveViewportIndex(m_multi->GetViewportIndex(side));
+                    const IRect r = side->GetViewportRect();
+                    for (const QPoint local : {QPoint(3, 4), QPoint(r.width() / 2, r.height() / 2),
+                                               QPoint(r.width() - 2, r.height() - 3)}) {
+                        const QPoint shown = decoded(frame.pixel(QPoint(r.left, r.top) + local));
+                        const DPoint mapped = m_multi->MapPointToImage(DPoint(local.x() + 0.5, local.y() + 0.5), true);
+                        EXPECT_NEAR(shown.x(), mapped.x(), 1.0) << text(DPoint(local));
+                        EXPECT_NEAR(shown.y(), mapped.y(), 1.0) << text(DPoint(local));
+                    }
+                }
+                m_multi->SetActiveViewportIndex(0);
+            }
+        }
+    }
 }
