@@ -683,6 +683,26 @@ TEST_F(MultiViewportShown, GPUWidgetDestroyedFirstDetachesEverything) {
     m_gpu = nullptr;
 }
 
+TEST_F(MultiViewportShown, AnotherGPUWidgetTakesAllThreeViewports) {
+    addSlave();
+    auto* other = new GPUWidget(m_top.get());
+    other->setGeometry(0, 0, 100, 100);
+    m_multi->SetGPUWidget(other);
+    for (FastViewport* v : {m_master, m_slave, m_multi->GetSplitLineViewport()})
+        EXPECT_EQ(v->Widget(), other);
+    // The old widget is no longer followed: its end detaches nothing.
+    delete m_gpu;
+    m_gpu = other;
+    EXPECT_EQ(m_multi->GetGPUWidget(), other);
+    for (FastViewport* v : {m_master, m_slave, m_multi->GetSplitLineViewport()})
+        EXPECT_EQ(v->Widget(), other);
+    // A viewport set later joins the current widget.
+    auto* next = new FastViewport;
+    m_multi->SetViewport(1, next);
+    m_slave = next;
+    EXPECT_EQ(next->Widget(), other);
+}
+
 // --- the joined picture on the screen
 
 namespace {
