@@ -212,7 +212,7 @@ protected:
     // area with the 3-pixel line, each viewport's view from the combined
     // pivot before it gets its rectangle, then the pending views applied,
     // all with the notifications blocked.
-    void placeJoined(int direction, bool swapped, double position = 0.5, int width = kWidth,
+    void placeJoined(int direction, bool swapped, double position = 0.5, int from = 0, int width = kWidth,
                      int height = kHeight) {
         m_multi->BlockSync();
         m_multi->SetSplitMode(MultiViewport::kJoined);
@@ -221,7 +221,7 @@ protected:
         m_multi->SetSplitPosition(position);
         for (FastViewport* v : {m_master, m_slave})
             v->SetAlignMode(direction == 0 ? 1 : -1);
-        m_multi->SetCombinedPivotFrom(0);
+        m_multi->SetCombinedPivotFrom(from);
         const double p = swapped ? position : 1 - position;
         IRect first, line, second;
         ISize combined;
@@ -681,6 +681,48 @@ TEST_F(MultiViewportShown, GPUWidgetDestroyedFirstDetachesEverything) {
     m_multi->SetMouseTracking(true);
     EXPECT_EQ(m_multi->ViewportAt(QPoint(60, 60), true), nullptr);
     m_gpu = nullptr;
+}
+
+TEST_F(MultiViewportShown, EnteringAndLeavingJoinedSplitKeepsThePicture) {
+    addSlave(IRect(0, 0, kWidth, kHeight));
+    image(m_master, ISize(1000, 800));
+    image(m_slave, ISize(500, 400));
+    // The Before tab shows the slave at zoom 4 around its (150, 100) (within
+    // the half pixel of the 503-pixel viewport's pan).
+    m_multi->SetSplitMode(MultiViewport::kTabbed);
+    m_multi->SetActiveViewportIndex(1);
+    m_multi->SetImagePivotZoom(DPoint(150, 100), 4.0);
+    m_multi->SetActiveViewportIndex(0);
+    // Entering joined split from the slave: the master's picture is the
+    // same part at the master's scale.
+    m_multi->BlockSync();
+    m_multi->SetSplitMode(MultiViewport::kJoined);
+    m_multi->SetCombinedPivotFrom(1);
+    EXPECT_NEAR(m_multi->GetImagePivot().x(), 300, 0.5);
+    EXPECT_NEAR(m_multi->GetImagePivot().y(), 200, 0.5);
+    EXPECT_EQ(m_master->Geometry().PendingScale(), DPoint(2, 2));
+    m_multi->UnblockSync();
+    placeJoined(0, false, 0.5, 1);
+    EXPECT_EQ(m_multi->GetImageZoom(), 2.0);
+    EXPECT_NEAR(m_multi->MapPointToImage(DPoint(250, 150), false).x(), 300, 0.5);
+    EXPECT_NEAR(m_multi->MapPointToImage(DPoint(250, 150), false).y(), 200, 0.5);
+
+    // Back to single view: the master takes the whole area around the
+    // combined pivot, the slave the same part of its own image.
+    m_multi->SetImagePivot(DPoint(420, 330));
+    m_multi->BlockSync();
+    m_multi->SetSplitMode(MultiViewport::kSingle);
+    m_multi->LeaveJoinedSplit();
+    EXPECT_EQ(m_master->Geometry().AlignMode(), 0);
+    EXPECT_EQ(m_slave->Geometry().AlignMode(), 0);
+    EXPECT_EQ(m_slave->Geometry().PendingPivot(), DPoint(210, 165));
+    EXPECT_EQ(m_slave->Geometry().PendingScale(), DPoint(4, 4));
+    m_master->SetViewportRect(IRect(0, 0, kWidth, kHeight));
+    m_multi->ApplyPendingViews();
+    m_multi->UnblockSync();
+    EXPECT_NEAR(m_multi->GetImagePivot().x(), 420, 0.5);
+    EXPECT_NEAR(m_multi->GetImagePivot().y(), 330, 0.5);
+    EXPECT_EQ(m_multi->GetImageZoom(), 2.0);
 }
 
 TEST_F(MultiViewportShown, AnotherGPUWidgetTakesAllThreeViewports) {
