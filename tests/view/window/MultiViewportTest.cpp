@@ -306,6 +306,22 @@ TEST_F(MultiViewportShown, JoinedMasterZoomReachesTheSlaveWithOneImageZoomed) {
     }
 }
 
+TEST_F(MultiViewportShown, JoinedZoomBeyondTheRangeKeepsThePictureWhole) {
+    addSlave();
+    image(m_master, ISize(1000, 800));
+    image(m_slave, ISize(1000, 800));
+    placeJoined(0, false);
+    for (const double asked : {200.0, 0.0001, 1.23456}) {
+        SCOPED_TRACE(std::to_string(asked));
+        m_multi->SetImagePivotZoom(DPoint(500, 400), asked);
+        const double zoom = m_multi->GetImageZoom();
+        EXPECT_EQ(zoom, std::min(64.0, std::max(0.01, std::round(asked * 1000) / 1000)));
+        EXPECT_NEAR(shownAt(m_master, DPoint(0, 150)).x(), shownAt(m_slave, DPoint(249, 150)).x() + 4 / zoom,
+                    1 / zoom);
+        EXPECT_NEAR(m_multi->MapPointToImage(DPoint(250, 150), false).x(), 500, 1 / zoom);
+    }
+}
+
 TEST_F(MultiViewportShown, JoinedSplitAreaIsBothViewportsWithoutTheLine) {
     addSlave();
     image(m_master, ISize(1000, 800));
