@@ -320,6 +320,12 @@ TEST_F(MultiViewportShown, JoinedZoomBeyondTheRangeKeepsThePictureWhole) {
                     1 / zoom);
         EXPECT_NEAR(m_multi->MapPointToImage(DPoint(250, 150), false).x(), 500, 1 / zoom);
     }
+    // Without the limit a scale of 0 is kept as the smallest one, the view
+    // stays finite.
+    m_multi->SetImagePivotScale(DPoint(500, 400), DPoint(0, 0), false);
+    EXPECT_TRUE(finite(m_master->Geometry().Pivot()));
+    EXPECT_TRUE(finite(m_slave->Geometry().Pivot()));
+    EXPECT_TRUE(finite(m_multi->GetImagePivot()));
 }
 
 TEST_F(MultiViewportShown, JoinedSplitAreaIsBothViewportsWithoutTheLine) {
