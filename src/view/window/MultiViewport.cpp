@@ -2,9 +2,9 @@
 
 #include "app/ZoomSteps.h"
 #include "view/opengl/GPUWidget.h"
+#include "view/window/ImageWindow.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <QWidget>
 
 #include <algorithm>
@@ -487,10 +487,8 @@ void MultiViewport::Reset() {
 }
 
 void MultiViewport::EmitDefferedUpdate(bool slow) {
-    QWidget* window = m_widget ? m_widget->parentWidget() : nullptr;
-    if (!window || !window->inherits("Zelvo::DataView::ImageWindow"))
-        return;
-    QMetaObject::invokeMethod(window, "StartDefferedUpdate", Qt::DirectConnection, Q_ARG(bool, slow));
+    if (auto* window = qobject_cast<ImageWindow*>(m_widget ? m_widget->parentWidget() : nullptr))
+        window->StartDefferedUpdate(slow);
 }
 
 void MultiViewport::Repaint(int delay) {

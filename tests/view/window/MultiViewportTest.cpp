@@ -12,6 +12,7 @@
 
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
+#include "view/window/ImageWindow.h"
 #include "view/window/MultiViewport.h"
 
 #include <gtest/gtest.h>
@@ -765,6 +766,22 @@ TEST_F(MultiViewportShown, AnotherGPUWidgetTakesAllThreeViewports) {
     m_multi->SetViewport(1, next);
     m_slave = next;
     EXPECT_EQ(next->Widget(), other);
+}
+
+TEST_F(MultiViewportShown, DeferredUpdateGoesToTheImageWindowOnly) {
+    // The GPU widget of this fixture sits in a plain widget: nothing.
+    m_multi->EmitDefferedUpdate(false);
+
+    ImageWindow window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.IsDeferredPending(); }, 3000));
+    for (bool slow : {false, true}) {
+        window.GetMultiViewport()->EmitDefferedUpdate(slow);
+        EXPECT_TRUE(window.IsDeferredPending());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.IsDeferredPending(); }, 3000));
+    }
 }
 
 // --- the joined picture on the screen
