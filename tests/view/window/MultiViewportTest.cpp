@@ -664,7 +664,12 @@ TEST_F(MultiViewportShown, ViewportAtFindsTheShownViewportUnderThePoint) {
     image(m_master, ISize(1000, 800));
     image(m_slave, ISize(1000, 800));
     placeJoined(0, false);
-    QTest::qWait(50);
+    // Away from the corner where other programs' windows open, and on top.
+    m_top->move(1000, 700);
+    m_top->raise();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::widgetAt(m_gpu->mapToGlobal(QPoint(kWidth / 2, kHeight / 2))) == m_gpu; }, 3000))
+        << "another window covers the GPU widget";
     const auto at = [&](int x, bool line) { return m_multi->ViewportAt(m_gpu->mapToGlobal(QPoint(x, 100)), line); };
     EXPECT_EQ(at(10, false), m_slave);
     EXPECT_EQ(at(249, false), m_slave);
