@@ -123,14 +123,16 @@ ViewMap checkBefore(const QImage& grab, const Box& box, bool captions, const cha
     ViewMap map;
     EXPECT_TRUE(CodedImage::fitAxis(xs, map.x) && CodedImage::fitAxis(ys, map.y))
         << step << ": the Before side shows no coded picture (" << xs.size() << " pixels decode)";
+    // A reduced view mixes neighbours over about two of its pixels.
+    const double margin = 1.5 + 2 * std::max(map.x.scale, map.y.scale);
     int checked = 0, wrong = 0;
     std::string first;
     for (int gy = box.t + 1; gy < box.b - 1; gy += kStep)
         for (int gx = box.l + 1; gx < box.r - 1; gx += kStep) {
             const double u = map.x.at(gx + 0.5), v = map.y.at(gy + 0.5);
-            if (inCaption(box, gx, gy, captions) || u < 1 || v < 1 || u > kShown.width() - 1 ||
-                v > kShown.height() - 1 || CodedImage::nearBlockEdge(u, kFactor, 1.5) ||
-                CodedImage::nearBlockEdge(v, kFactor, 1.5))
+            if (inCaption(box, gx, gy, captions) || u < margin || v < margin || u > kShown.width() - margin ||
+                v > kShown.height() - margin || CodedImage::nearBlockEdge(u, kFactor, margin) ||
+                CodedImage::nearBlockEdge(v, kFactor, margin))
                 continue;
             ++checked;
             QPoint at;

@@ -9,7 +9,6 @@
 #include "view/window/ImageWindowLayout.h"
 #include "view/window/MultiViewport.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,9 +49,7 @@ bool viewportSettled(FastViewport& viewport, bool showsImage) {
 }
 
 bool windowSettled(ImageWindow& window) {
-    // The deferred update is the window's one timer of its own.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        if (!dispatcher->registeredTimers(&window).isEmpty()) return false;
+    if (window.IsDeferredPending()) return false;
     for (int i = 0; i < 2; ++i) {
         FastViewport* viewport = window.GetViewport(i);
         if (viewport && viewport->IsVisible() && !viewportSettled(*viewport, true)) return false;
@@ -88,8 +85,8 @@ void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* gr
     case Kind::Swap: window.SetSplitSwapped(c.first != 0); break;
     case Kind::Tab: window.SetSplitTabbedIndex(c.first, true); break;
     case Kind::Divider: {
-        auto* layout = qobject_cast<Zelvo::DataView::ImageWindowLayout*>(window.layout());
-        if (!layout) fail("the image window has no layout of its own");
+        Zelvo::DataView::ImageWindowLayout* layout = window.GetLayout();
+        if (!layout) fail("the image window has no layout");
         layout->SetDividerPosition(c.x);
         break;
     }
