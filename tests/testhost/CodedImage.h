@@ -64,16 +64,17 @@ struct AxisSample {
 };
 
 // The map that fits the samples best, robust against a few strays
-// (Theil-Sen: the median slope of far-apart pairs, the median offset); false
-// with fewer than two distinct places.
-inline bool fitAxis(const std::vector<AxisSample>& samples, AxisMap& map) {
+// (Theil-Sen: the median slope of pairs half the samples apart along the
+// axis, then the median offset); false without pairs 16 pixels apart.
+inline bool fitAxis(std::vector<AxisSample> samples, AxisMap& map) {
+    std::sort(samples.begin(), samples.end(), [](const AxisSample& a, const AxisSample& b) { return a.g < b.g; });
     std::vector<double> slopes;
-    const std::size_t n = samples.size();
-    const std::size_t stride = std::max<std::size_t>(1, n / 64);
-    for (std::size_t i = 0; i < n; i += stride)
-        for (std::size_t j = i + 1; j < n; j += stride)
-            if (std::abs(samples[j].g - samples[i].g) >= 16)
-                slopes.push_back(double(samples[j].u - samples[i].u) / double(samples[j].g - samples[i].g));
+    const std::size_t n = samples.size(), half = n / 2;
+    for (std::size_t i = 0; i + half < n; ++i) {
+        const AxisSample& a = samples[i];
+        const AxisSample& b = samples[i + half];
+        if (b.g - a.g >= 16) slopes.push_back(double(b.u - a.u) / double(b.g - a.g));
+    }
     if (slopes.empty()) return false;
     std::nth_element(slopes.begin(), slopes.begin() + std::ptrdiff_t(slopes.size() / 2), slopes.end());
     map.scale = slopes[slopes.size() / 2];

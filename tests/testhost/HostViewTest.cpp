@@ -109,7 +109,7 @@ bool inCaption(const Box& box, int gx, int gy, bool captions) {
 // Samples of the Before side: the map fitted to what its pixels decode to,
 // and every sampled pixel that the map puts on the picture (away from the
 // places where two codes may mix) decoded within 1 image pixel of where the
-// map puts it.
+// map puts it (within one grab pixel where that is more).
 ViewMap checkBefore(const QImage& grab, const Box& box, bool captions, const char* step) {
     std::vector<CodedImage::AxisSample> xs, ys;
     for (int gy = box.t + 1; gy < box.b - 1; gy += kStep)
@@ -123,8 +123,10 @@ ViewMap checkBefore(const QImage& grab, const Box& box, bool captions, const cha
     ViewMap map;
     EXPECT_TRUE(CodedImage::fitAxis(xs, map.x) && CodedImage::fitAxis(ys, map.y))
         << step << ": the Before side shows no coded picture (" << xs.size() << " pixels decode)";
-    // A reduced view mixes neighbours over about two of its pixels.
+    // A reduced view mixes neighbours over about two of its pixels, and one
+    // grab pixel stands for more than one image pixel.
     const double margin = 1.5 + 2 * std::max(map.x.scale, map.y.scale);
+    const double tolerance = std::max(1.0, std::max(map.x.scale, map.y.scale));
     int checked = 0, wrong = 0;
     std::string first;
     for (int gy = box.t + 1; gy < box.b - 1; gy += kStep)
@@ -137,7 +139,8 @@ ViewMap checkBefore(const QImage& grab, const Box& box, bool captions, const cha
             ++checked;
             QPoint at;
             const bool decoded = CodedImage::decode(grab.pixel(gx, gy), QSize(kWidth, kHeight), at);
-            if (decoded && std::abs(at.x() / kFactor + 0.5 - u) <= 1.0 && std::abs(at.y() / kFactor + 0.5 - v) <= 1.0)
+            if (decoded && std::abs(at.x() / kFactor + 0.5 - u) <= tolerance &&
+                std::abs(at.y() / kFactor + 0.5 - v) <= tolerance)
                 continue;
             if (wrong++ == 0)
                 first = "(" + std::to_string(gx) + ", " + std::to_string(gy) + ") shows " +
@@ -288,6 +291,9 @@ TEST_F(HostWindowView, TheScriptedSplitViewsShowThePictureWhereTheGeometrySays) 
     const Box slave = before.at("slave");
     const ViewMap beforeMap = checkBefore(grabOf("before"), slave, false, "before");
     EXPECT_NEAR(beforeMap.x.scale, beforeMap.y.scale, 0.01 * beforeMap.x.scale) << "square pixels";
+    const Box tab = tabbed.begin()->second;
+    EXPECT_TRUE(tab.l == slave.l && tab.t == slave.t && tab.r == slave.r && tab.b == slave.b)
+        << "both tabs show in one place";
     if (tabbed.count("slave")) {
         const ViewMap tabbedMap = checkBefore(grabOf("tabbed"), tabbed.at("slave"), false, "tabbed");
         EXPECT_NEAR(tabbedMap.x.at(slave.cx()), beforeMap.x.at(slave.cx()), 1.0) << "the tab keeps the view";
@@ -302,10 +308,11 @@ TEST_F(HostWindowView, TheScriptedSplitViewsShowThePictureWhereTheGeometrySays) 
     const ViewMap pivotMap = checkBefore(grabOf("pivot"), pivoted, false, "pivot");
     const double s = beforeMap.x.scale;
     EXPECT_NEAR(pivotMap.x.scale, s, 0.01 * s);
-    const double cx = centreOf(1000, kShown.width(), pivoted.width(), s);
-    const double cy = centreOf(750, kShown.height(), pivoted.height(), s);
-    EXPECT_NEAR(pivotMap.x.at(pivoted.cx()), cx, 1.0);
-    EXPECT_NEAR(pivotMap.y.at(pivoted.cy()), cy, 1.0);
+    // The view pans by whole grab pixels.
+    const double near = std::max(1.0, s);
+    EXPECT_NEAR(pivotMap.x.at(pivoted.cx()), centreOf(1000, kShown.width(), pivoted.width(), s), near);
+    EXPECT_NEAR(pivotMap.y.at(pivoted.cy()), centreOf(750, kShown.height(), pivoted.height(), s), near);
+    const double cx = pivotMap.x.at(pivoted.cx()), cy = pivotMap.y.at(pivoted.cy());
 
     // Zoom 2 about the point at the centre: two grab pixels per image pixel
     // of the half-size level.
