@@ -225,60 +225,76 @@ protected:
         return runProcess(p);
     }
 
+    // The coded picture, its half-size level as mode 1 previews it and the
+    // mode's result of that level (the After side's picture).
+    bool prepare() {
+        const QImage picture = CodedImage::make(kWidth, kHeight);
+        m_in = m_folder.file("coded.png");
+        EXPECT_TRUE(picture.save(QString::fromStdString(m_in)));
+        const QImage half = reduced(picture);
+        EXPECT_EQ(half.size(), kShown);
+        const std::string halfIn = m_folder.file("coded-half.png");
+        EXPECT_TRUE(half.save(QString::fromStdString(halfIn)));
+        const ProcessResult previewed = headless(halfIn, m_folder.file("half-result.png"));
+        EXPECT_EQ(previewed.exitCode(), 0) << failureText(previewed);
+        m_result =
+            QImage(QString::fromStdString(m_folder.file("half-result.png"))).convertToFormat(QImage::Format_RGB32);
+        m_input = half.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(m_result.size(), kShown);
+        EXPECT_NE(m_result, m_input) << "the mode changes the picture";
+        return !::testing::Test::HasFailure();
+    }
+
+    // vexlor-host --show --mode 1 on the coded picture with the test worker
+    // playing the script, then Apply.
+    bool runScript(const std::string& text) {
+        const std::string script = m_folder.file("view.txt");
+        writeFile(script, text);
+        ProcessSetup shown;
+        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", m_in,
+                      m_folder.file("shown.png")};
+        shown.env["VEXLOR_TEST_VIEW"] = script;
+        shown.env["VEXLOR_TEST_GRAB"] = m_folder.file("grab.png");
+        shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+        onRealDisplay(shown);
+        const ProcessResult applied = runProcess(shown);
+        EXPECT_EQ(applied.exitCode(), 0) << failureText(applied);
+        return applied.exitCode() == 0;
+    }
+
+    QImage grabOf(const char* name) const {
+        return QImage(QString::fromStdString(m_folder.file(std::string("grab.") + name + ".png")))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    std::map<std::string, Box> boxesOf(const char* name) const {
+        return readBoxes(m_folder.file(std::string(name) + ".txt"));
+    }
+
     TempFolder m_folder;
+    std::string m_in;
+    QImage m_result, m_input;
     bool m_hadConfig = false;
     std::string m_savedConfig;
 };
 
 TEST_F(HostWindowView, TheScriptedSplitViewsShowThePictureWhereTheGeometrySays) {
-    const QImage picture = CodedImage::make(kWidth, kHeight);
-    const std::string in = m_folder.file("coded.png");
-    ASSERT_TRUE(picture.save(QString::fromStdString(in)));
-    const QImage half = reduced(picture);
-    ASSERT_EQ(half.size(), kShown);
-    const std::string halfIn = m_folder.file("coded-half.png");
-    ASSERT_TRUE(half.save(QString::fromStdString(halfIn)));
-
-    const std::string script = m_folder.file("view.txt");
-    writeFile(script,
-              "split 1 0\ngrab tabbed\n"
-              "tab 1\ngrab before\n"
-              "pivot 1000 750\ngrab pivot\n"
-              "zoom 2\ngrab zoom\n"
-              "split 2 0\ngrab joined\n"
-              "split 3 0\ngrab sidebyside\n");
-    ProcessSetup shown;
-    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
-                  m_folder.file("shown.png")};
-    shown.env["VEXLOR_TEST_VIEW"] = script;
-    shown.env["VEXLOR_TEST_GRAB"] = m_folder.file("grab.png");
-    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
-    onRealDisplay(shown);
-    const ProcessResult applied = runProcess(shown);
-    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+    ASSERT_TRUE(prepare());
+    ASSERT_TRUE(runScript("split 1 0\ngrab tabbed\n"
+                          "tab 1\ngrab before\n"
+                          "pivot 1000 750\ngrab pivot\n"
+                          "zoom 2\ngrab zoom\n"
+                          "split 2 0\ngrab joined\n"
+                          "split 3 0\ngrab sidebyside\n"));
 
     // Apply writes the headless result.
-    const ProcessResult ran = headless(in, m_folder.file("headless.png"));
+    const ProcessResult ran = headless(m_in, m_folder.file("headless.png"));
     ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
     const QImage written(QString::fromStdString(m_folder.file("shown.png")));
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written, QImage(QString::fromStdString(m_folder.file("headless.png"))))
         << "Apply in the window writes the headless result";
-
-    // The After side's picture: the mode's result of the preview level.
-    const ProcessResult previewed = headless(halfIn, m_folder.file("half-result.png"));
-    ASSERT_EQ(previewed.exitCode(), 0) << failureText(previewed);
-    const QImage result =
-        QImage(QString::fromStdString(m_folder.file("half-result.png"))).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(result.size(), kShown);
-    const QImage input = half.convertToFormat(QImage::Format_RGB32);
-    ASSERT_NE(result, input) << "the mode changes the picture";
-
-    auto grabOf = [this](const char* name) {
-        return QImage(QString::fromStdString(m_folder.file(std::string("grab.") + name + ".png")))
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    auto boxesOf = [this](const char* name) { return readBoxes(m_folder.file(std::string(name) + ".txt")); };
+    const QImage& result = m_result;
+    const QImage& input = m_input;
 
     // Tabbed: one viewport, no split line.
     const auto tabbed = boxesOf("tabbed");
@@ -351,6 +367,26 @@ TEST_F(HostWindowView, TheScriptedSplitViewsShowThePictureWhereTheGeometrySays) 
         const ViewMap afterMap = joined ? map : map.movedBy(right.cx() - left.cx(), right.cy() - left.cy());
         checkAfter(grab, right, afterMap, result, input, name);
     }
+}
+
+
+// Joined and swapped, with the split line moved: After on the left up to
+// the line at 30 % of the area, Before on the right; the picture still runs
+// on from one side into the other.
+TEST_F(HostWindowView, TheSwappedJoinedViewKeepsThePictureAtTheMovedDivider) {
+    ASSERT_TRUE(prepare());
+    ASSERT_TRUE(runScript("split 2 0\nzoom 2\nswap 1\ndivider 0.3\ngrab moved\n"));
+    const auto boxes = boxesOf("moved");
+    ASSERT_EQ(namesOf(boxes), "line master slave");
+    const Box left = boxes.at("master"), line = boxes.at("line"), right = boxes.at("slave");
+    EXPECT_EQ(line.l, left.r);
+    EXPECT_EQ(line.width(), 3);
+    EXPECT_EQ(right.l, line.r);
+    EXPECT_EQ(left.width(), std::lround(0.3 * (left.width() + right.width()))) << "the line at 30 %";
+    const QImage grab = grabOf("moved");
+    const ViewMap map = checkBefore(grab, right, true, "moved");
+    EXPECT_NEAR(map.x.scale, 0.5, 0.005);
+    checkAfter(grab, left, map, m_result, m_input, "moved");
 }
 
 } // namespace
