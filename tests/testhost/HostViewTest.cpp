@@ -389,6 +389,35 @@ TEST_F(HostWindowView, TheSwappedJoinedViewKeepsThePictureAtTheMovedDivider) {
     checkAfter(grab, left, map, m_result, m_input, "moved");
 }
 
+// A bad line of the script ends the run before anything is written, with
+// the worker's message naming the file and the line.
+TEST_F(HostWindowView, ABadScriptLineEndsTheRunNamingIt) {
+    m_in = m_folder.file("small.png");
+    ASSERT_TRUE(CodedImage::make(40, 30).save(QString::fromStdString(m_in)));
+    const std::string script = m_folder.file("view.txt");
+    writeFile(script, "split 2 0\nzoom fast\n");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", m_in,
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_VIEW"] = script;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    onRealDisplay(shown);
+    const ProcessResult failed = runProcess(shown);
+    EXPECT_NE(failed.exitCode(), 0);
+    const std::string text = failureText(failed);
+    EXPECT_NE(text.find("vexlor-button-worker: VEXLOR_TEST_VIEW " + script +
+                        " line 2: zoom needs a number above 0: 'zoom fast'"),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(nameExistsIn(m_folder, "shown.png"));
+    // The logs the host kept for the failure.
+    const std::size_t at = failed.err.rfind("logs kept in ");
+    if (at != std::string::npos) {
+        std::error_code error;
+        fs::remove_all(failed.err.substr(at + 13, failed.err.find('\n', at) - at - 13), error);
+    }
+}
+
 } // namespace
 
 #endif
