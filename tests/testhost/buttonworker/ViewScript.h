@@ -36,7 +36,7 @@ struct Command {
     std::string name;       // grab: the name
 };
 
-// Commands longer than this many bytes in all are refused as a whole.
+// A script longer than this many bytes is refused as a whole.
 constexpr std::size_t kMaxScriptBytes = 64 * 1024;
 
 // The commands of a script text; false with error set at the first bad line
