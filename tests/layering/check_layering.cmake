@@ -62,7 +62,7 @@ set(BELOW_document "compositing")
 set(BELOW_scenegraph "document")
 set(BELOW_view/opengl "app")
 set(BELOW_view/viewport "view/opengl;processing;cmm/screen;gui/style")
-set(BELOW_view "scenegraph;view/viewport")
+set(BELOW_view "scenegraph;view/viewport;gui/widgets")
 set(BELOW_gui/viewpanels "view;gui/widgets")
 set(BELOW_workspace "view;gui/widgets")
 # The filter modes share their option records and nothing else.
