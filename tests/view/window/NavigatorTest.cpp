@@ -3,6 +3,7 @@
 // the zoom list, the controls' enabled state, and the thumbnail's frame and
 // shade, read back from the navigator's own pixels, while the pointer drags
 // the frame.
+#include "GPUWidgetPixels.h"
 #include "OverlayTestKit.h"
 
 #include "view/window/MultiViewport.h"
@@ -114,38 +115,8 @@ protected:
                      int(std::lround(b.bottom)));
     }
 
-    // Frames of the navigator's GPU widget until nothing is left to draw,
-    // then its back buffer.
     QImage thumbnailPixels() {
-        GPUWidget* gpu = m_navigator->GetGPUWidget();
-        int frames = 0;
-        const QMetaObject::Connection counter =
-            QObject::connect(gpu, &GPUWidget::TestPaintGPU, [&](bool, int*, int*) { ++frames; });
-        for (int i = 0; i < 40; ++i) {
-            const int before = frames;
-            gpu->RequestUpdate();
-            if (!QTest::qWaitFor([&] { return frames > before; }, 3000))
-                break;
-            QTest::qWait(20);
-            FastViewport* viewport = m_navigator->GetViewport();
-            if (i > 1 && !viewport->TimerRunning() && viewport->FrameRegion().isEmpty())
-                break;
-        }
-        QObject::disconnect(counter);
-        QCoreApplication::processEvents();
-        QImage image(gpu->width(), gpu->height(), QImage::Format_RGB32);
-        if (!gpu->MakeCurrent())
-            return QImage();
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
-        glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-        gpu->DoneCurrent();
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(image.scanLine(image.height() - 1 - y),
-                        rows.data() + std::size_t(y) * std::size_t(image.width()), std::size_t(image.width()) * 4);
-        return image;
+        return WindowTest::settledPixels(m_navigator->GetGPUWidget(), {m_navigator->GetViewport()});
     }
 
     QWidget m_top;
