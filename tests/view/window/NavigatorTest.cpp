@@ -3,8 +3,8 @@
 // the zoom list, the controls' enabled state, and the thumbnail's frame and
 // shade, read back from the navigator's own pixels, while the pointer drags
 // the frame.
-#include "GPUWidgetPixels.h"
-#include "OverlayTestKit.h"
+#include "view/window/GPUWidgetPixels.h"
+#include "view/viewport/OverlayTestKit.h"
 
 #include "view/window/MultiViewport.h"
 #include "view/window/Navigator.h"
