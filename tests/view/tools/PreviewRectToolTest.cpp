@@ -162,8 +162,12 @@ TEST_F(PreviewToolRig, DragReportsTheNewPlaceOnceAndDropsThePreview) {
     EXPECT_EQ(m_spy->count(), 0);
     EXPECT_TRUE(previewShown());
     EXPECT_TRUE(m_tool->HasPreview());
-    // Moved for good.
+    // Moved for good, with the move cursor while held.
+    const QCursor& moving = m_tool->MoveCursor();
+    EXPECT_EQ(moving.shape(), Qt::BitmapCursor) << "move_select_16x16.png loads";
+    EXPECT_EQ(moving.hotSpot(), QPoint(1, 1));
     ASSERT_TRUE(press(start));
+    EXPECT_EQ(m_window->GetGPUWidget()->cursor().shape(), Qt::BitmapCursor);
     EXPECT_TRUE(move(start + QPoint(30, 20)));
     EXPECT_TRUE(release(start + QPoint(40, 25)));
     ASSERT_EQ(m_spy->count(), 1);
@@ -172,6 +176,7 @@ TEST_F(PreviewToolRig, DragReportsTheNewPlaceOnceAndDropsThePreview) {
     EXPECT_FALSE(m_tool->HasPreview());
     EXPECT_FALSE(previewShown());
     EXPECT_EQ(m_tool->GetDragState(), PreviewRectTool::kIdle);
+    EXPECT_EQ(m_window->GetGPUWidget()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(PreviewToolRig, DragStopsAtTheImageEdge) {
