@@ -21,14 +21,6 @@
 #include <string>
 #include <vector>
 
-class PluginUI;
-
-namespace Zelvo {
-namespace DataView {
-class ImageWindow;
-}
-}
-
 namespace InputScript {
 
 enum class Kind { Tool, Press, Move, Release, Wheel, Key };
@@ -50,16 +42,5 @@ bool isInputCommand(const std::string& word);
 // The command of a line split into blank-separated tokens, the command's word
 // first; false with error set ("press needs X Y B [MODS]") otherwise.
 bool parse(const std::vector<std::string>& tokens, Command& command, std::string& error);
-
-// Plays commands in order, keeping the buttons a press left held.
-class Player {
-public:
-    // False with error set when the window cannot take the command.
-    bool play(PluginUI& ui, Zelvo::DataView::ImageWindow& window, const Command& command, std::string& error);
-
-private:
-    Qt::MouseButtons m_held;
-    Qt::KeyboardModifiers m_modifiers;
-};
 
 } // namespace InputScript
