@@ -22,7 +22,7 @@ void expectNear(const DPoint& a, const DPoint& b, double tolerance) {
 } // namespace
 
 TEST(MoveTool, APressWithoutAnImageIsRefused) {
-    ToolWindow w(QSize());
+    ToolWindow w{QSize()};
     MoveTool tool;
     w.window->SetTool(&tool);
     const DPoint pivot = w.window->GetImagePivot();

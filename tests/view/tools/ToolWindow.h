@@ -100,7 +100,7 @@ public:
 
     // Until no deferred update is pending and the events are handled.
     void settle() {
-        QTest::qWaitFor([this] { return !window->IsDeferredPending(); }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->IsDeferredPending(); }, 2000));
         QTest::qWait(20);
     }
 
@@ -131,7 +131,7 @@ public:
         for (int i = 0; i < 10; ++i) {
             const int before = frames;
             gpu()->RequestUpdate();
-            QTest::qWaitFor([&] { return frames > before; }, 2000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 2000));
             QTest::qWait(20);
         }
         QObject::disconnect(counting);

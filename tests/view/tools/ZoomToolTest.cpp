@@ -24,7 +24,7 @@ void expectNear(const DPoint& a, const DPoint& b, double tolerance) {
     EXPECT_NEAR(a.y(), b.y(), tolerance);
 }
 
-Zelvo::DRect bandBounds(ZoomTool& tool) { return tool.Band().GetBounds(); }
+Zelvo::Detail::RectT<double> bandBounds(ZoomTool& tool) { return tool.Band().GetBounds(); }
 
 // The zoom FitRect2Viewport gives an image rectangle in the window's view:
 // the smaller of the two ratios, at most 64, rounded to thousandths.
@@ -66,7 +66,7 @@ TEST(ZoomTool, A25By3DragShowsThatBandAndItsReleaseFitsThatPart) {
     w.move(QPoint(125, 103));
     ASSERT_TRUE(tool.IsBandShown());
     EXPECT_EQ(tool.BandViewport(), w.window->GetActiveViewport());
-    EXPECT_EQ(bandBounds(tool), Zelvo::DRect(100, 100, 125, 103));
+    EXPECT_EQ(bandBounds(tool), Zelvo::Detail::RectT<double>(100, 100, 125, 103));
 
     // The stripe outline on the band's edge pixels, nothing around it.
     const QImage shown = w.grabbed();
