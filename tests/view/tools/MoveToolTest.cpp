@@ -23,8 +23,7 @@ void expectNear(const DPoint& a, const DPoint& b, double tolerance) {
 
 TEST(MoveTool, APressWithoutAnImageIsRefused) {
     ToolWindow w{QSize()};
-    MoveTool tool;
-    w.window->SetTool(&tool);
+    MoveTool& tool = w.install<MoveTool>();
     const DPoint pivot = w.window->GetImagePivot();
     w.press(QPoint(200, 150));
     EXPECT_FALSE(tool.IsPressed());
@@ -35,10 +34,8 @@ TEST(MoveTool, APressWithoutAnImageIsRefused) {
 
 TEST(MoveTool, ADragPansAndReportsTheSettledViewOnceAtTheReleaseOnlyWhenItMoved) {
     ToolWindow w;
-    MoveTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(2.0);
-    w.settle();
+    MoveTool& tool = w.install<MoveTool>();
+    w.view(2.0);
     w.deferred->clear();
 
     // Out and back: the view is where it was, nothing to report.
@@ -69,10 +66,8 @@ TEST(MoveTool, ADragPansAndReportsTheSettledViewOnceAtTheReleaseOnlyWhenItMoved)
 
 TEST(MoveTool, ControlClickAtTheMaximumChangesNothingAndShowsZoomNone) {
     ToolWindow w;
-    MoveTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(64.0);
-    w.settle();
+    MoveTool& tool = w.install<MoveTool>();
+    w.view(64.0);
     const DPoint pivot = w.window->GetImagePivot();
     w.keyPress(Qt::Key_Control);
     EXPECT_EQ(tool.ZoomMode(), 1);
@@ -94,10 +89,8 @@ TEST(MoveTool, ControlClickAtTheMaximumChangesNothingAndShowsZoomNone) {
 
 TEST(MoveTool, AltClickAt100PercentZoomsOutToTheNextStepKeepingTheClickedPoint) {
     ToolWindow w;
-    MoveTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(1.0);
-    w.settle();
+    MoveTool& tool = w.install<MoveTool>();
+    w.view(1.0);
     const QPoint click(143, 97);
     const DPoint under = w.imageAt(click);
     w.keyPress(Qt::Key_Alt);
@@ -112,10 +105,8 @@ TEST(MoveTool, AltClickAt100PercentZoomsOutToTheNextStepKeepingTheClickedPoint) 
 
 TEST(MoveTool, EscapeDuringAZoomClickCancelsIt) {
     ToolWindow w;
-    MoveTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(1.0);
-    w.settle();
+    MoveTool& tool = w.install<MoveTool>();
+    w.view(1.0);
     w.keyPress(Qt::Key_Control);
     w.press(QPoint(100, 100), Qt::LeftButton, Qt::ControlModifier);
     w.keyPress(Qt::Key_Escape, Qt::ControlModifier);
@@ -127,10 +118,8 @@ TEST(MoveTool, EscapeDuringAZoomClickCancelsIt) {
 
 TEST(MoveTool, ControlDuringADragKeepsPanning) {
     ToolWindow w;
-    MoveTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(1.0);
-    w.settle();
+    MoveTool& tool = w.install<MoveTool>();
+    w.view(1.0);
     const DPoint start = w.window->GetImagePivot();
     w.press(QPoint(200, 150));
     w.keyPress(Qt::Key_Control);
@@ -143,10 +132,8 @@ TEST(MoveTool, ControlDuringADragKeepsPanning) {
 
 TEST(MoveTool, ADoubleClickRestartsTheDragFromItsOwnPosition) {
     ToolWindow w;
-    MoveTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(2.0);
-    w.settle();
+    MoveTool& tool = w.install<MoveTool>();
+    w.view(2.0);
     w.press(QPoint(100, 100));
     w.move(QPoint(140, 100));
     const DPoint before = w.window->GetImagePivot();

@@ -29,11 +29,7 @@
 #include <memory>
 #include <vector>
 
-namespace ToolTest {
-
-using Zelvo::DPoint;
-using Zelvo::IRect;
-
+// The embedded cursors (outside any namespace, as the resource macros need).
 inline void toolTestResources() {
     static const bool done = [] {
         Q_INIT_RESOURCE(zelvolib);
@@ -41,6 +37,11 @@ inline void toolTestResources() {
     }();
     (void)done;
 }
+
+namespace ToolTest {
+
+using Zelvo::DPoint;
+using Zelvo::IRect;
 
 // An RGB image of one colour.
 inline std::unique_ptr<Zelvo::DataStorage::DataPyramid> flatImage(int width, int height, QRgb colour) {
@@ -70,7 +71,7 @@ inline bool sameCursor(const QCursor& a, const QCursor& b) {
 class ToolWindow {
 public:
     // The window without an image when the size is empty.
-    explicit ToolWindow(QSize image = QSize(1000, 500), QSize size = QSize(620, 420)) {
+    explicit ToolWindow(QSize image = QSize(3000, 2000), QSize size = QSize(620, 420)) {
         toolTestResources();
         window = std::make_unique<Zelvo::DataView::ImageWindow>();
         window->resize(size);
@@ -87,6 +88,7 @@ public:
     }
     ~ToolWindow() {
         window->SetTool(nullptr);
+        m_tool.reset();
         if (m_image)
             window->GetMasterViewport()->DisconnectDataSource(m_image.get());
         deferred.reset();
@@ -95,8 +97,26 @@ public:
 
     static constexpr QRgb kImageColour = 0xFF204060u;
 
+    // A tool of the fixture's, installed; it goes after the window let it go.
+    template <class Tool>
+    Tool& install() {
+        auto tool = std::make_unique<Tool>();
+        Tool& ref = *tool;
+        m_tool = std::move(tool);
+        window->SetTool(&ref);
+        return ref;
+    }
+
     Zelvo::GPU::GPUWidget* gpu() const { return window->GetGPUWidget(); }
     QWindow* handle() const { return gpu()->windowHandle(); }
+
+    // The zoom, the image's centre in the middle of the view, settled.
+    void view(double zoom) {
+        window->SetImageZoom(zoom);
+        const Zelvo::ISize size = window->GetBaseImageSize();
+        window->SetImagePivot(DPoint(size.width() / 2.0, size.height() / 2.0));
+        settle();
+    }
 
     // Until no deferred update is pending and the events are handled.
     void settle() {
@@ -155,6 +175,7 @@ public:
 
 private:
     std::unique_ptr<Zelvo::DataStorage::DataPyramid> m_image;
+    std::unique_ptr<Zelvo::DataView::AbstractTool> m_tool;
 };
 
 } // namespace ToolTest

@@ -38,10 +38,8 @@ double fittedZoom(const Zelvo::DataView::ImageWindow& window, const IRect& image
 
 TEST(ZoomTool, ATenPixelDragIsAClickThatStepsTheZoomAtTheRelease) {
     ToolWindow w;
-    ZoomTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(1.0);
-    w.settle();
+    ZoomTool& tool = w.install<ZoomTool>();
+    w.view(1.0);
     EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ZoomTool::kZoomIn)));
     const QPoint end(210, 150);
     const DPoint under = w.imageAt(end);
@@ -57,10 +55,8 @@ TEST(ZoomTool, ATenPixelDragIsAClickThatStepsTheZoomAtTheRelease) {
 
 TEST(ZoomTool, A25By3DragShowsThatBandAndItsReleaseFitsThatPart) {
     ToolWindow w;
-    ZoomTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(1.0);
-    w.settle();
+    ZoomTool& tool = w.install<ZoomTool>();
+    w.view(1.0);
     const QImage before = w.grabbed();
     w.press(QPoint(100, 100));
     w.move(QPoint(125, 103));
@@ -89,10 +85,8 @@ TEST(ZoomTool, A25By3DragShowsThatBandAndItsReleaseFitsThatPart) {
 
 TEST(ZoomTool, TheFitOfATinyBandStopsAt6400Percent) {
     ToolWindow w;
-    ZoomTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(8.0);
-    w.settle();
+    ZoomTool& tool = w.install<ZoomTool>();
+    w.view(8.0);
     w.press(QPoint(100, 100));
     w.move(QPoint(125, 103));
     ASSERT_TRUE(tool.IsBandShown());
@@ -102,11 +96,9 @@ TEST(ZoomTool, TheFitOfATinyBandStopsAt6400Percent) {
 
 TEST(ZoomTool, ABandHalfOutsideTheImageIsCutToItOneWhollyOutsideFitsNothing) {
     ToolWindow w;
-    ZoomTool tool;
-    w.window->SetTool(&tool);
-    // 1000 x 500 at a quarter: 250 x 125 in the middle of the view.
-    w.window->SetImageZoom(0.25);
-    w.settle();
+    ZoomTool& tool = w.install<ZoomTool>();
+    // 3000 x 2000 at a tenth: 300 x 200 in the middle of the view.
+    w.view(0.1);
     const IRect image = w.window->MapRectFromImage(w.window->GetBaseImageRect());
     ASSERT_GT(image.left, 40);
     ASSERT_GT(image.top, 40);
@@ -128,17 +120,20 @@ TEST(ZoomTool, ABandHalfOutsideTheImageIsCutToItOneWhollyOutsideFitsNothing) {
     w.press(a);
     w.move(b);
     w.release(b);
+    // The uncut band would fit a part twice as wide, at a smaller zoom.
     EXPECT_DOUBLE_EQ(w.window->GetImageZoom(), fittedZoom(*w.window, inside));
-    const DPoint centre((inside.left + inside.right) / 2.0, (inside.top + inside.bottom) / 2.0);
-    expectNear(w.window->GetImagePivot(), centre, 1.0);
+    // At the image's edge the view stops there; the part is in view.
+    const Zelvo::Detail::RectT<double> shown = w.window->GetVisibleImageRect(true);
+    EXPECT_LE(shown.left, inside.left + 1.0);
+    EXPECT_LE(shown.top, inside.top + 1.0);
+    EXPECT_GE(shown.right, inside.right - 1.0);
+    EXPECT_GE(shown.bottom, inside.bottom - 1.0);
 }
 
 TEST(ZoomTool, AltDrawsNoBandAndZoomsOutAtTheRelease) {
     ToolWindow w;
-    ZoomTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(1.0);
-    w.settle();
+    ZoomTool& tool = w.install<ZoomTool>();
+    w.view(1.0);
     w.keyPress(Qt::Key_Alt);
     EXPECT_TRUE(tool.IsZoomOut());
     EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ZoomTool::kZoomOut)));
@@ -154,10 +149,8 @@ TEST(ZoomTool, AltDrawsNoBandAndZoomsOutAtTheRelease) {
 
 TEST(ZoomTool, AltClickAtTheMinimumChangesNothingAndShowsZoomNone) {
     ToolWindow w;
-    ZoomTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(0.01);
-    w.settle();
+    ZoomTool& tool = w.install<ZoomTool>();
+    w.view(0.01);
     w.keyPress(Qt::Key_Alt);
     EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ZoomTool::kZoomNone)));
     w.press(QPoint(200, 150), Qt::LeftButton, Qt::AltModifier);
@@ -168,10 +161,8 @@ TEST(ZoomTool, AltClickAtTheMinimumChangesNothingAndShowsZoomNone) {
 
 TEST(ZoomTool, ControlBeforeThePressPansUntilTheButtonComesUp) {
     ToolWindow w;
-    ZoomTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(2.0);
-    w.settle();
+    ZoomTool& tool = w.install<ZoomTool>();
+    w.view(2.0);
     w.deferred->clear();
     const DPoint start = w.window->GetImagePivot();
     w.keyPress(Qt::Key_Control);
@@ -201,10 +192,8 @@ TEST(ZoomTool, ControlBeforeThePressPansUntilTheButtonComesUp) {
 
 TEST(ZoomTool, EscapeHidesTheBandAndTheReleaseDoesNothing) {
     ToolWindow w;
-    ZoomTool tool;
-    w.window->SetTool(&tool);
-    w.window->SetImageZoom(1.0);
-    w.settle();
+    ZoomTool& tool = w.install<ZoomTool>();
+    w.view(1.0);
     const DPoint pivot = w.window->GetImagePivot();
     w.press(QPoint(100, 100));
     w.move(QPoint(180, 150));
@@ -219,8 +208,7 @@ TEST(ZoomTool, EscapeHidesTheBandAndTheReleaseDoesNothing) {
 
 TEST(ZoomTool, ADetachedToolTakesItsBandOffTheViewport) {
     ToolWindow w;
-    ZoomTool tool;
-    w.window->SetTool(&tool);
+    ZoomTool& tool = w.install<ZoomTool>();
     w.press(QPoint(100, 100));
     w.move(QPoint(180, 150));
     ASSERT_TRUE(w.window->GetActiveViewport()->IsConnected(&tool.Band()));
