@@ -1,5 +1,7 @@
 #include "ViewPlayer.h"
 
+#include "InputPlayer.h"
+
 #include "gui/PluginUI.h"
 #include "scenegraph/SceneGraph.h"
 #include "view/opengl/GPUWidget.h"
@@ -93,6 +95,14 @@ void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* gr
     }
     case Kind::Zoom: window.SetImageZoom(c.x); break;
     case Kind::Pivot: window.SetImagePivot(Zelvo::DPoint(c.x, c.y)); break;
+    case Kind::Input: {
+        // One player for the run: it keeps the buttons a press left held.
+        static InputScript::Player player;
+        std::string error;
+        if (!player.play(ui, window, c.input, error))
+            fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));
+        break;
+    }
     case Kind::Nav: {
         std::string error;
         if (!NavScript::play(ui, c.nav, error)) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));

@@ -75,6 +75,10 @@ std::string commandOf(const std::vector<std::string>& t, const std::string& line
         c.kind = Kind::Grab;
         if (args != 1 || !nameOf(t[1])) return "grab needs one name of letters, digits, '_' or '-'";
         c.name = t[1];
+    } else if (InputScript::isInputCommand(verb)) {
+        c.kind = Kind::Input;
+        std::string why;
+        if (!InputScript::parse(t, c.input, why)) return why;
     } else if (NavScript::isNavCommand(verb)) {
         c.kind = Kind::Nav;
         std::string why;

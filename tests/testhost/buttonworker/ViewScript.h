@@ -17,10 +17,12 @@
 //                 "line L T R B" in grab pixels, right and bottom exclusive
 //                 (and "navigator L T R B", NavScript.h)
 //   navclick, navdrag, navedit   the navigator's commands (NavScript.h)
+//   tool, press, move, release, wheel, key   input (InputScript.h)
 //
 // Blank lines are skipped; tokens are separated by blanks. Anything else is
 // a bad line: parsing stops with a message naming the line.
 
+#include "InputScript.h"
 #include "NavScript.h"
 
 #include <string>
@@ -28,7 +30,7 @@
 
 namespace ViewScript {
 
-enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Nav };
+enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Nav, Input };
 
 struct Command {
     Kind kind = Kind::Split;
@@ -39,6 +41,7 @@ struct Command {
     double y = 0.0;         // pivot: y
     std::string name;       // grab: the name
     NavScript::Command nav; // nav: the navigator command
+    InputScript::Command input; // input: the input command
 };
 
 // Commands longer than this many bytes in all are refused as a whole.

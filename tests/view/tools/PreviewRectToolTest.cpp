@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,23 @@ TEST_F(PreviewToolRig, DragReportsTheNewPlaceOnceAndDropsThePreview) {
     EXPECT_FALSE(previewShown());
     EXPECT_EQ(m_tool->GetDragState(), PreviewRectTool::kIdle);
     EXPECT_EQ(m_window->GetGPUWidget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(PreviewToolRig, APointerDragThroughTheWindowMovesTheRectangle) {
+    // The window's own input routing hands the pointer to the tool.
+    m_tool->SetEffectRect(IRect(350, 250, 450, 350), true);
+    QWindow* handle = m_window->GetGPUWidget()->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPoint offset(master()->GetViewportRect().left, master()->GetViewportRect().top);
+    const QPoint start = at(400, 300) + offset;
+    QTest::mouseMove(handle, start);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(handle, start + QPoint(10 * i, 5 * i));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, start + QPoint(40, 20));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_spy->count(), 1);
+    EXPECT_EQ(lastReport(), QRect(390, 270, 100, 100));
 }
 
 TEST_F(PreviewToolRig, DragStopsAtTheImageEdge) {
