@@ -227,7 +227,16 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent) {
     connect(m_gpu, &QObject::destroyed, this, &Navigator::OnDestroyedGPU);
     connect(m_viewport, &GPU::FastViewport::SetBaseImage, this, &Navigator::OnFitImage);
     connect(m_viewport, &GPU::FastViewport::ViewportSized, this, &Navigator::OnFitImage);
-    connect(m_zoomEdit->lineEdit(), &QLineEdit::editingFinished, this, &Navigator::OnZoomEdit);
+    // Only an edit the user typed counts: a focus change alone also finishes
+    // the line edit, and its text may be one the window has left behind
+    // (a zoom change while it had no image leaves the text as it was).
+    connect(m_zoomEdit->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        QLineEdit* line = m_zoomEdit->lineEdit();
+        if (!line->isModified())
+            return;
+        line->setModified(false);
+        OnZoomEdit();
+    });
     connect(m_zoomEdit, QOverload<int>::of(&QComboBox::activated), this, &Navigator::OnZoomEdit,
             Qt::QueuedConnection);
     connect(m_zoomSlider, &QSlider::valueChanged, this, &Navigator::OnZoomSlider);
