@@ -1,5 +1,7 @@
 #include "ViewPlayer.h"
 
+#include "InputPlayer.h"
+
 #include "gui/PluginUI.h"
 #include "scenegraph/SceneGraph.h"
 #include "view/opengl/GPUWidget.h"
@@ -77,6 +79,7 @@ void writeGeometry(PluginUI& ui, ImageWindow& window, const std::string& path, F
     }
     FastViewport* line = splitLineOf(window);
     if (line && line->IsVisible()) file.write(rectLine("line", line->GetViewportRect(), offset));
+    file.write(NavScript::geometryLine(ui));
 }
 
 void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* grabPath, Fail fail) {
@@ -92,6 +95,19 @@ void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* gr
     }
     case Kind::Zoom: window.SetImageZoom(c.x); break;
     case Kind::Pivot: window.SetImagePivot(Zelvo::DPoint(c.x, c.y)); break;
+    case Kind::Input: {
+        // One player for the run: it keeps the buttons a press left held.
+        static InputScript::Player player;
+        std::string error;
+        if (!player.play(ui, window, c.input, error))
+            fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));
+        break;
+    }
+    case Kind::Nav: {
+        std::string error;
+        if (!NavScript::play(ui, c.nav, error)) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));
+        break;
+    }
     case Kind::Grab: {
         if (!grabPath || !*grabPath) fail("a view script grab without VEXLOR_TEST_GRAB");
         grabWindow(ui, grabFile(grabPath, c.name), fail);

@@ -15,16 +15,22 @@
 //                 and NAME.txt beside it: one line per visible viewport and
 //                 split line, "master L T R B", "slave L T R B" and
 //                 "line L T R B" in grab pixels, right and bottom exclusive
+//                 (and "navigator L T R B", NavScript.h)
+//   navclick, navdrag, navedit   the navigator's commands (NavScript.h)
+//   tool, press, move, release, wheel, key   input (InputScript.h)
 //
 // Blank lines are skipped; tokens are separated by blanks. Anything else is
 // a bad line: parsing stops with a message naming the line.
+
+#include "InputScript.h"
+#include "NavScript.h"
 
 #include <string>
 #include <vector>
 
 namespace ViewScript {
 
-enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab };
+enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Nav, Input };
 
 struct Command {
     Kind kind = Kind::Split;
@@ -34,6 +40,8 @@ struct Command {
     double x = 0.0;         // divider: position; zoom: zoom; pivot: x
     double y = 0.0;         // pivot: y
     std::string name;       // grab: the name
+    NavScript::Command nav; // nav: the navigator command
+    InputScript::Command input; // input: the input command
 };
 
 // A script longer than this many bytes is refused as a whole.
