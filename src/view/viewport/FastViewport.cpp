@@ -896,6 +896,7 @@ void FastViewport::OnTestPaintGPU(bool force, int* paintCount, int* flushCount) 
             CollectPaintEntry(m_itemEntries, item, m_imageRect);
     for (Decoration* decoration : m_decorations)
         CollectPaintEntry(m_decorationEntries, decoration, m_localRect);
+    m_animatedParts = m_requests;
     m_fullRedraw = false;
     if (m_frameRegion.isEmpty()) {
         RearmRepaintTimer();

@@ -203,6 +203,10 @@ public:
 
     // --- frame state (read by tests and benchmarks)
     int Requests() const { return m_requests; }
+    // Whether all the viewport still owes is the next step of its animated
+    // parts (moving stripes): no redraw asked for since the last frame
+    // beyond what that frame's items counted as animated.
+    bool OwesOnlyAnimation() const { return !m_fullRedraw && m_animatedParts > 0 && m_requests == m_animatedParts; }
     int TimerDelay() const { return m_timerDelay; }
     bool TimerRunning() const { return m_timerId != 0; }
     const Detail::RectRegion& FrameRegion() const { return m_frameRegion; }
@@ -276,6 +280,7 @@ private:
     cViewGeometry m_geometry;
 
     int m_requests = 0;
+    int m_animatedParts = 0;  // animated parts the last frame's items counted
     int m_timerDelay = 32;
     int m_timerId = 0;
     QElapsedTimer m_clock;

@@ -37,17 +37,28 @@ FastViewport* splitLineOf(ImageWindow& window) {
     return multi ? multi->GetSplitLineViewport() : nullptr;
 }
 
-// Whether the viewport owes nothing: no redraw or repaint timer pending and,
-// for an image viewport, a base image shown with every tile uploaded in the
-// last frame.
+// Whether the viewport owes nothing but the next step of its moving
+// stripes: no redraw or other repaint pending and, for an image viewport, a
+// base image shown with every tile uploaded in the last frame.
 bool viewportSettled(FastViewport& viewport, bool showsImage) {
-    if (viewport.FullRedrawPending() || viewport.TimerRunning()) return false;
+    if (viewport.FullRedrawPending()) return false;
+    if (viewport.TimerRunning() && !viewport.OwesOnlyAnimation()) return false;
     if (!showsImage) return true;
     if (viewport.GetBaseImageSize().isEmpty()) return false;
     for (Zelvo::GPU::DrawItemWO* item : viewport.Items())
         if (auto* image = dynamic_cast<Zelvo::GPU::VirtualImage*>(item))
             if (image->IsVisible() && image->PendingUploads() != 0) return false;
     return true;
+}
+
+// Whether a shown viewport of the window draws moving stripes (a preview
+// frame, a zoom band), which keep frames coming however still the view is.
+bool windowAnimates(ImageWindow& window) {
+    for (int i = 0; i < 2; ++i) {
+        FastViewport* viewport = window.GetViewport(i);
+        if (viewport && viewport->IsVisible() && viewport->OwesOnlyAnimation()) return true;
+    }
+    return false;
 }
 
 bool windowSettled(ImageWindow& window) {
@@ -131,8 +142,10 @@ void settle(PluginUI& ui, Fail fail) {
         QObject::connect(widget, &Zelvo::GPU::GPUWidget::TestPaintGPU, [&frames](bool, int*, int*) { ++frames; });
     widget->RequestUpdate();
     // Settled after a frame, and still so after the next round of events
-    // without another frame.
+    // without another frame; while stripes move, still so after the next
+    // frame (which then drew nothing but their step).
     int settledAt = -1;
+    bool settled = false;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 30000) {
@@ -141,11 +154,14 @@ void settle(PluginUI& ui, Fail fail) {
             settledAt = -1;
             continue;
         }
-        if (settledAt == frames) break;
+        if (settledAt == frames || (settledAt >= 0 && settledAt < frames && windowAnimates(window))) {
+            settled = true;
+            break;
+        }
         settledAt = frames;
     }
     QObject::disconnect(counting);
-    if (settledAt != frames || frames == 0) fail("the image view did not settle");
+    if (!settled) fail("the image view did not settle");
 }
 
 void grabWindow(PluginUI& ui, const std::string& path, Fail fail) {
