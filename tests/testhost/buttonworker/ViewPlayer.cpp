@@ -1,5 +1,7 @@
 #include "ViewPlayer.h"
 
+#include "InputPlayer.h"
+
 #include "gui/PluginUI.h"
 #include "scenegraph/SceneGraph.h"
 #include "view/opengl/GPUWidget.h"
@@ -96,6 +98,13 @@ void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* gr
         if (!grabPath || !*grabPath) fail("a view script grab without VEXLOR_TEST_GRAB");
         grabWindow(ui, grabFile(grabPath, c.name), fail);
         writeGeometry(ui, window, geometryFile(grabPath, c.name), fail);
+        InputScript::writeWidgetRect(ui, window, geometryFile(grabPath, c.name + "-gpu"));
+        break;
+    }
+    case Kind::Input: {
+        std::string error;
+        if (!InputScript::player().play(ui, window, c.input, error))
+            fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));
         break;
     }
     }
@@ -141,7 +150,9 @@ void grabWindow(PluginUI& ui, const std::string& path, Fail fail) {
 void play(PluginUI& ui, const std::vector<Command>& commands, const char* grabPath, Fail fail) {
     ImageWindow& window = imageWindowOf(ui, fail);
     for (const Command& c : commands) {
-        settle(ui, fail);
+        // During a drag the view may animate (the zoom tool's band): the
+        // next input line follows at once.
+        if (c.kind != Kind::Input || !InputScript::player().HoldsButtons()) settle(ui, fail);
         playOne(ui, window, c, grabPath, fail);
     }
 }

@@ -75,6 +75,10 @@ std::string commandOf(const std::vector<std::string>& t, Command& c) {
         c.kind = Kind::Grab;
         if (args != 1 || !nameOf(t[1])) return "grab needs one name of letters, digits, '_' or '-'";
         c.name = t[1];
+    } else if (InputScript::isInputCommand(verb)) {
+        c.kind = Kind::Input;
+        std::string why;
+        if (!InputScript::parse(t, c.input, why)) return why;
     } else {
         return "unknown command '" + verb + "'";
     }
