@@ -196,6 +196,8 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
 
     m_form->boxNavigator->setWidget(m_form->mainNavigator, false);
     m_form->mainNavigator->setContentsMargins(0, 6, 0, 3);
+    // The box above the navigator carries its title.
+    m_form->mainNavigator->SetCaptionVisible(false);
     m_form->boxNavigator->doExpand(
         haveSettings ? settings.value(QStringLiteral("boxNavgExpanded"), true).toBool() : true, false);
 

@@ -79,7 +79,9 @@ std::map<std::string, Box> readBoxes(const std::string& path) {
     std::istringstream in(readFile(path));
     std::string name;
     Box box;
-    while (in >> name >> box.l >> box.t >> box.r >> box.b) boxes[name] = box;
+    // The navigator's box is the navigator cases' (HostNavigatorTest.cpp).
+    while (in >> name >> box.l >> box.t >> box.r >> box.b)
+        if (name != "navigator") boxes[name] = box;
     return boxes;
 }
 

@@ -1,8 +1,7 @@
-// The stand-ins the filters and the workspace already use: the preview
-// rectangle tool's announcements and the guideline text form.
+// The stand-ins the filters and the workspace already use: the guideline
+// text form.
 
 #include "view/rulers/RulersAndGuides.h"
-#include "view/tools/PreviewRectTool.h"
 
 #include "pixel/PixelPlane.h"
 
@@ -13,42 +12,6 @@
 #include <vector>
 
 using namespace Zelvo::DataView;
-
-TEST(PreviewRectTool, OnlyTheUsersMoveIsAnnounced) {
-    TestSupport::widgetApplication();
-    PreviewRectTool tool(1);
-    EXPECT_EQ(tool.flags(), 1);
-    EXPECT_TRUE(tool.IsEnabled());
-    std::vector<QRect> announced;
-    QObject::connect(&tool, &PreviewRectTool::effectRectChanged, [&](const QRect& r) { announced.push_back(r); });
-
-    // Set by the filter: shown, never echoed.
-    tool.SetEffectRect(Zelvo::IRect(0, 0, 50, 40), true);
-    EXPECT_TRUE(announced.empty());
-    EXPECT_EQ(tool.GetEffectRect(), Zelvo::IRect(0, 0, 50, 40));
-    EXPECT_EQ(tool.frameBuilds(), 1);
-
-    // Moved by the user: announced inclusive, kept exclusive.
-    tool.UserMovedRect(QRect(10, 10, 100, 100));
-    ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0], QRect(10, 10, 100, 100));
-    EXPECT_EQ(tool.GetEffectRect(), Zelvo::IRect(10, 10, 110, 110));
-
-    Zelvo::DataStorage::PixelPlane preview(Zelvo::DataStorage::ChannelSet(0x1C), Zelvo::DataStorage::kTypeU8,
-                                           QSize(100, 100));
-    tool.SetPreviewImage(preview);
-    EXPECT_EQ(tool.GetPreviewImage().size(), QSize(100, 100));
-    // Disabling alone keeps both; with reset they are cleared.
-    tool.SetEnabled(false, false);
-    EXPECT_FALSE(tool.IsEnabled());
-    EXPECT_EQ(tool.GetEffectRect(), Zelvo::IRect(10, 10, 110, 110));
-    tool.SetEnabled(false, true);
-    EXPECT_TRUE(tool.GetEffectRect().isEmpty());
-    EXPECT_EQ(tool.GetPreviewImage().size(), QSize(0, 0));
-    tool.SetEnabled(true, false);
-    EXPECT_TRUE(tool.IsEnabled());
-    EXPECT_EQ(announced.size(), 1u);
-}
 
 TEST(Guideline, TextFormRoundTripsAndRejectsMalformedParts) {
     Guideline g(10.5, -3, 45);

@@ -593,7 +593,23 @@
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;A imagem inteira com a parte que a pré-visualização mostra. Arraste o quadro para mover a vista.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;A imagem inteira com a parte que a pré-visualização mostra. Arraste o quadro para mover a vista. Clique fora do quadro para centrar a vista aí. A lista de zoom, o controlo deslizante e os botões menos e mais alteram o zoom.</translation>
+    </message>
+    <message>
+        <source>Fit image</source>
+        <translation>Ajustar imagem</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Reduzir escala</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Aumentar escala</translation>
     </message>
 </context>
 <context>

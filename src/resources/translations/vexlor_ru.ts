@@ -593,7 +593,23 @@
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Навигатор&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Всё изображение с частью, показанной в предпросмотре. Перетащите рамку, чтобы сдвинуть вид.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Навигатор&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Всё изображение с частью, показанной в предпросмотре. Перетащите рамку, чтобы сдвинуть вид. Щёлкните вне рамки, чтобы поместить туда центр вида. Список масштабов, ползунок и кнопки «минус» и «плюс» меняют масштаб.</translation>
+    </message>
+    <message>
+        <source>Fit image</source>
+        <translation>Вписать изображение</translation>
+    </message>
+    <message>
+        <source>Scaling</source>
+        <translation>Масштаб</translation>
+    </message>
+    <message>
+        <source>Reduce Scale</source>
+        <translation>Уменьшить масштаб</translation>
+    </message>
+    <message>
+        <source>Increase Scale</source>
+        <translation>Увеличить масштаб</translation>
     </message>
 </context>
 <context>

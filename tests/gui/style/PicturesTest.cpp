@@ -56,6 +56,9 @@ const char* const kPanelIcons[] = {"components/add", "components/delete", "compo
 const char* const kTitleBarIcons[] = {"skin/top-icon-closew", "skin/top-icon-maxw", "skin/top-icon-restoresize",
                                       "skin/top-icon-minw"};
 
+// The navigator's zoom-out and zoom-in buttons.
+const char* const kNavigatorIcons[] = {"skin/palette-button-minus", "skin/palette-button-plus"};
+
 const char* const kComponents[] = {"components/arrow_down-normal.svg", "components/arrow_down-checked.svg",
                                    "components/arrow_down-disabled.svg"};
 
@@ -125,6 +128,33 @@ TEST_F(Pictures, TitleBarIconsShowOnTheDialogPanelOfEveryStyle) {
                 }
             EXPECT_GE(contrast, 90) << style.toStdString() << " " << name;
         }
+    }
+}
+
+TEST_F(Pictures, NavigatorZoomButtonsShowInEveryStyle) {
+    // Each style finds both glyphs (its own or a fallback's), the minus and
+    // the plus differ, a hovered picture of its own exists, and the glyph
+    // stands out of the window colour the navigator sits on.
+    for (const QString& style : styleNames()) {
+        setUIScale(createStyle(style), 1.0);
+        const QColor panel = QApplication::palette().color(QPalette::Window);
+        QImage glyphs[2];
+        int n = 0;
+        for (const char* name : kNavigatorIcons) {
+            const QIcon icon = iconByPrefix(QString::fromLatin1(name), QSize(16, 16));
+            ASSERT_FALSE(icon.isNull()) << style.toStdString() << " " << name;
+            const QImage normal = icon.pixmap(16, 16, QIcon::Normal).toImage();
+            EXPECT_NE(normal, icon.pixmap(16, 16, QIcon::Active).toImage()) << style.toStdString() << " " << name;
+            int contrast = 0;
+            for (int y = 0; y < normal.height(); ++y)
+                for (int x = 0; x < normal.width(); ++x) {
+                    const QRgb p = normal.pixel(x, y);
+                    if (qAlpha(p) == 255) contrast = std::max(contrast, std::abs(qGray(p) - qGray(panel.rgb())));
+                }
+            EXPECT_GE(contrast, 60) << style.toStdString() << " " << name;
+            glyphs[n++] = normal;
+        }
+        EXPECT_NE(glyphs[0], glyphs[1]) << style.toStdString();
     }
 }
 

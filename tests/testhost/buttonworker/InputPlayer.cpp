@@ -39,8 +39,8 @@ private:
 };
 
 bool chooseTool(PluginUI& ui, Zelvo::DataView::ImageWindow& window, const std::string& name, std::string& error) {
-    // The ids of the filters' hand and zoom actions.
-    const int id = name == "hand" ? 1 : 2;
+    // The ids of the filters' hand, zoom and preview actions.
+    const int id = name == "hand" ? 1 : name == "zoom" ? 2 : 3;
     for (Zelvo::GUI::ToolPalette* palette : ui.findChildren<Zelvo::GUI::ToolPalette*>()) {
         if (!palette->isVisible())
             continue;
@@ -56,6 +56,10 @@ bool chooseTool(PluginUI& ui, Zelvo::DataView::ImageWindow& window, const std::s
             }
             return true;
         }
+    }
+    if (id == 3) {
+        error = "no shown palette offers the preview tool";
+        return false;
     }
     std::unique_ptr<Zelvo::DataView::AbstractTool> tool;
     if (id == 1)

@@ -61,8 +61,8 @@ bool parse(const std::vector<std::string>& t, Command& c, std::string& error) {
     int x = 0, y = 0;
     if (word == "tool") {
         c.kind = Kind::Tool;
-        if (t.size() != 2 || (t[1] != "hand" && t[1] != "zoom")) {
-            error = "tool needs hand or zoom";
+        if (t.size() != 2 || (t[1] != "hand" && t[1] != "zoom" && t[1] != "preview")) {
+            error = "tool needs hand, zoom or preview";
             return false;
         }
         c.tool = t[1];

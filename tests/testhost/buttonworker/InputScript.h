@@ -6,6 +6,8 @@
 //   tool hand|zoom          the filter palette's hand or zoom tool (its
 //                           action, else the window's SetTool with a tool of
 //                           the worker's own)
+//   tool preview            the filter palette's preview tool (its action;
+//                           none without one)
 //   press X Y B [MODS]      a press of button B (left or right)
 //   move X Y                a move with the buttons still held
 //   release X Y B [MODS]    the release of button B
@@ -33,7 +35,7 @@ struct Command {
     int delta = 0;
     int key = 0;
     bool press = true;      // key: press or release
-    std::string tool;       // "hand" or "zoom"
+    std::string tool;       // "hand", "zoom" or "preview"
 };
 
 // Whether the word starts one of these commands.

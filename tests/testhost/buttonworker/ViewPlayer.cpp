@@ -79,6 +79,7 @@ void writeGeometry(PluginUI& ui, ImageWindow& window, const std::string& path, F
     }
     FastViewport* line = splitLineOf(window);
     if (line && line->IsVisible()) file.write(rectLine("line", line->GetViewportRect(), offset));
+    file.write(NavScript::geometryLine(ui));
 }
 
 void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* grabPath, Fail fail) {
@@ -94,6 +95,11 @@ void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* gr
     }
     case Kind::Zoom: window.SetImageZoom(c.x); break;
     case Kind::Pivot: window.SetImagePivot(Zelvo::DPoint(c.x, c.y)); break;
+    case Kind::Nav: {
+        std::string error;
+        if (!NavScript::play(ui, c.nav, error)) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));
+        break;
+    }
     case Kind::Grab: {
         if (!grabPath || !*grabPath) fail("a view script grab without VEXLOR_TEST_GRAB");
         grabWindow(ui, grabFile(grabPath, c.name), fail);

@@ -49,7 +49,7 @@ bool nameOf(const std::string& token) {
 }
 
 // The command of one line's tokens, or the reason it is none.
-std::string commandOf(const std::vector<std::string>& t, Command& c) {
+std::string commandOf(const std::vector<std::string>& t, const std::string& line, Command& c) {
     const std::string& verb = t[0];
     const std::size_t args = t.size() - 1;
     if (verb == "split") {
@@ -79,6 +79,10 @@ std::string commandOf(const std::vector<std::string>& t, Command& c) {
         c.kind = Kind::Input;
         std::string why;
         if (!InputScript::parse(t, c.input, why)) return why;
+    } else if (NavScript::isNavCommand(verb)) {
+        c.kind = Kind::Nav;
+        std::string why;
+        if (!NavScript::parse(t, line, c.nav, why)) return why;
     } else {
         return "unknown command '" + verb + "'";
     }
@@ -103,7 +107,7 @@ bool parse(const std::string& text, std::vector<Command>& commands, std::string&
         if (tokens.empty()) continue;
         Command c;
         c.line = number;
-        const std::string why = commandOf(tokens, c);
+        const std::string why = commandOf(tokens, line, c);
         if (!why.empty()) {
             commands.clear();
             error = "line " + std::to_string(number) + ": " + why + ": '" + line + "'";

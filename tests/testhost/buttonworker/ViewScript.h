@@ -14,22 +14,24 @@
 //                 VEXLOR_TEST_GRAB file with ".NAME" before its extension,
 //                 and NAME.txt beside it: one line per visible viewport and
 //                 split line, "master L T R B", "slave L T R B" and
-//                 "line L T R B" in grab pixels, right and bottom exclusive;
-//                 NAME-gpu.txt the GPU widget's "gpu L T R B" alike
-//   tool, press, move, release, wheel, key
-//                 input on the GPU widget, in its pixels (InputScript.h)
+//                 "line L T R B" in grab pixels, right and bottom exclusive
+//                 (and "navigator L T R B", NavScript.h); NAME-gpu.txt the
+//                 GPU widget's "gpu L T R B" alike
+//   navclick, navdrag, navedit   the navigator's commands (NavScript.h)
+//   tool, press, move, release, wheel, key   input (InputScript.h)
 //
 // Blank lines are skipped; tokens are separated by blanks. Anything else is
 // a bad line: parsing stops with a message naming the line.
 
 #include "InputScript.h"
+#include "NavScript.h"
 
 #include <string>
 #include <vector>
 
 namespace ViewScript {
 
-enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Input };
+enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Nav, Input };
 
 struct Command {
     Kind kind = Kind::Split;
@@ -39,7 +41,8 @@ struct Command {
     double x = 0.0;         // divider: position; zoom: zoom; pivot: x
     double y = 0.0;         // pivot: y
     std::string name;       // grab: the name
-    InputScript::Command input;  // tool, press, move, release, wheel, key (InputScript.h)
+    NavScript::Command nav; // nav: the navigator command
+    InputScript::Command input; // input: the input command
 };
 
 // A script longer than this many bytes is refused as a whole.

@@ -1,0 +1,177 @@
+// vexlor-host --show with the test worker's navigator commands: a click on
+// the navigator's thumbnail centres the image window on the image point
+// under it, and a zoom typed into the navigator's edit zooms the window, on
+// a coded picture whose grabbed pixels tell where they came from. Apply
+// writes the headless result.
+//
+// Mode 1 previews a picture of this size on its half-size level: the view
+// shows the coded picture reduced 2:1, the navigator the whole picture.
+
+#include "CodedImage.h"
+#include "HostTestSupport.h"
+
+#include <QImage>
+#include <QString>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if defined(VEXLOR_WORKER_PATH) && defined(VEXLOR_BUTTON_WORKER_PATH)
+
+using namespace Zelvo::VexlorHost::Test;
+
+namespace {
+
+constexpr int kWidth = 2000;
+constexpr int kHeight = 1500;
+constexpr int kFactor = 2;
+const QSize kShown(kWidth / kFactor, kHeight / kFactor);
+constexpr int kStep = 6;
+// The thumbnail point the script clicks.
+constexpr int kClickX = 40;
+constexpr int kClickY = 40;
+
+struct Box {
+    int l = 0, t = 0, r = 0, b = 0;
+    int width() const { return r - l; }
+    int height() const { return b - t; }
+    double cx() const { return 0.5 * (l + r); }
+    double cy() const { return 0.5 * (t + b); }
+};
+
+std::map<std::string, Box> readBoxes(const std::string& path) {
+    std::map<std::string, Box> boxes;
+    std::istringstream in(readFile(path));
+    std::string name;
+    Box box;
+    while (in >> name >> box.l >> box.t >> box.r >> box.b) boxes[name] = box;
+    return boxes;
+}
+
+struct ViewMap {
+    CodedImage::AxisMap x, y;
+};
+
+// The map of the Before side from what its pixels decode to (in pixels of
+// the half-size level the view shows).
+bool beforeMap(const QImage& grab, const Box& box, ViewMap& map) {
+    std::vector<CodedImage::AxisSample> xs, ys;
+    for (int gy = box.t + 1; gy < box.b - 1; gy += kStep)
+        for (int gx = box.l + 1; gx < box.r - 1; gx += kStep) {
+            QPoint at;
+            if (!CodedImage::decode(grab.pixel(gx, gy), QSize(kWidth, kHeight), at))
+                continue;
+            xs.push_back({gx, at.x() / kFactor});
+            ys.push_back({gy, at.y() / kFactor});
+        }
+    return xs.size() > 200 && CodedImage::fitAxis(xs, map.x) && CodedImage::fitAxis(ys, map.y);
+}
+
+// The image point at the centre of a view of n grab pixels at scale s asked
+// to centre on p, on an axis of an image of size i.
+double centreOf(double p, double i, double n, double s) {
+    if (i / s <= n)
+        return i / 2;
+    return std::min(std::max(p, n * s / 2), i - n * s / 2);
+}
+
+class HostWindowNavigator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no X display";
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        m_hadConfig = config != nullptr;
+        if (config)
+            m_savedConfig = config;
+        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_hadConfig)
+            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+    QImage grabOf(const char* name) const {
+        return QImage(QString::fromStdString(m_folder.file(std::string("grab.") + name + ".png")))
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    std::map<std::string, Box> boxesOf(const char* name) const {
+        return readBoxes(m_folder.file(std::string(name) + ".txt"));
+    }
+
+    TempFolder m_folder;
+    bool m_hadConfig = false;
+    std::string m_savedConfig;
+};
+
+TEST_F(HostWindowNavigator, ThumbnailClickCentresTheViewAndTheZoomEditZooms) {
+    const QImage picture = CodedImage::make(kWidth, kHeight);
+    const std::string in = m_folder.file("coded.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(in)));
+    const std::string script = m_folder.file("view.txt");
+    writeFile(script, "split 1 0\ntab 1\nzoom 3\ngrab start\nnavclick " + std::to_string(kClickX) + " " +
+                          std::to_string(kClickY) + "\ngrab clicked\nnavedit 200\ngrab zoomed\n");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_VIEW"] = script;
+    shown.env["VEXLOR_TEST_GRAB"] = m_folder.file("grab.png");
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+
+    ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
+    const ProcessResult ran = runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
+    EXPECT_EQ(QImage(QString::fromStdString(m_folder.file("shown.png"))),
+              QImage(QString::fromStdString(m_folder.file("headless.png"))))
+        << "Apply in the window writes the headless result";
+
+    // Before the click: three grab pixels a pixel of the level shown.
+    const auto start = boxesOf("start");
+    ASSERT_EQ(start.count("slave"), 1u);
+    ASSERT_EQ(start.count("navigator"), 1u);
+    const Box thumb = start.at("navigator");
+    ASSERT_GT(thumb.width(), 2 * kClickX);
+    ASSERT_GT(thumb.height(), 2 * kClickY);
+    ViewMap before;
+    ASSERT_TRUE(beforeMap(grabOf("start"), start.at("slave"), before)) << "the Before side shows the picture";
+    EXPECT_NEAR(before.x.scale, 1.0 / 3.0, 0.005);
+
+    // The thumbnail shows the whole picture fitted and centred: the clicked
+    // point of it, in pixels of the level the view shows.
+    const double z = std::min(double(thumb.width()) / kWidth, double(thumb.height()) / kHeight);
+    const double px = ((kClickX - thumb.width() / 2.0) / z + kWidth / 2.0) / kFactor;
+    const double py = ((kClickY - thumb.height() / 2.0) / z + kHeight / 2.0) / kFactor;
+    const double slack = 2.0 / z / kFactor + 1.0;
+
+    const auto clicked = boxesOf("clicked");
+    ASSERT_EQ(clicked.count("slave"), 1u);
+    const Box view = clicked.at("slave");
+    ViewMap map;
+    ASSERT_TRUE(beforeMap(grabOf("clicked"), view, map));
+    const double s = map.x.scale;
+    EXPECT_NEAR(map.x.at(view.cx()), centreOf(px, kShown.width(), view.width(), s), slack);
+    EXPECT_NEAR(map.y.at(view.cy()), centreOf(py, kShown.height(), view.height(), s), slack);
+    EXPECT_NEAR(s, before.x.scale, 0.01 * s) << "a click keeps the zoom";
+
+    // 200 %: the decoded x steps every second grab pixel.
+    const auto zoomed = boxesOf("zoomed");
+    ASSERT_EQ(zoomed.count("slave"), 1u);
+    ViewMap zoom;
+    ASSERT_TRUE(beforeMap(grabOf("zoomed"), zoomed.at("slave"), zoom));
+    EXPECT_NEAR(zoom.x.scale, 0.5, 0.005);
+    EXPECT_NEAR(zoom.y.scale, 0.5, 0.005);
+}
+
+} // namespace
+
+#endif
