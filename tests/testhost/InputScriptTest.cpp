@@ -49,7 +49,7 @@ TEST(InputScript, BadLinesAreRefusedNamingTheCommand) {
         const char* message;
     };
     const Case cases[] = {
-        {"tool pen", "tool needs hand or zoom"},
+        {"tool pen", "tool needs hand, zoom or preview"},
         {"press 1 2", "press needs X Y left|right [MODS]"},
         {"press 1 2 middle", "press needs X Y left|right [MODS]"},
         {"release 1 x left", "release needs X Y left|right [MODS]"},
