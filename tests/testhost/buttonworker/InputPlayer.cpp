@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
@@ -114,6 +115,22 @@ bool Player::play(PluginUI& ui, Zelvo::DataView::ImageWindow& window, const Comm
         break;
     }
     return true;
+}
+
+Player& player() {
+    static Player one;
+    return one;
+}
+
+void writeWidgetRect(PluginUI& ui, Zelvo::DataView::ImageWindow& window, const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    Zelvo::GPU::GPUWidget* widget = window.GetGPUWidget();
+    if (!widget || !file.open(QIODevice::WriteOnly))
+        return;
+    const QPoint at = widget->mapTo(&ui, QPoint(0, 0));
+    file.write("gpu " + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + ' ' +
+               QByteArray::number(at.x() + widget->width()) + ' ' + QByteArray::number(at.y() + widget->height()) +
+               '\n');
 }
 
 } // namespace InputScript

@@ -25,9 +25,19 @@ public:
     // False with error set when the window cannot take the command.
     bool play(PluginUI& ui, Zelvo::DataView::ImageWindow& window, const Command& command, std::string& error);
 
+    // Whether a press left a button held.
+    bool HoldsButtons() const { return m_held != Qt::NoButton; }
+
 private:
     Qt::MouseButtons m_held;
     Qt::KeyboardModifiers m_modifiers;
 };
+
+// The worker's one player: buttons pressed by one line stay held for the next.
+Player& player();
+
+// Writes "gpu L T R B": the GPU widget in pixels of the window's grab, where
+// the input commands' pixels lie.
+void writeWidgetRect(PluginUI& ui, Zelvo::DataView::ImageWindow& window, const std::string& path);
 
 } // namespace InputScript

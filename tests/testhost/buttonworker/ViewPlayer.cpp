@@ -106,14 +106,6 @@ void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* gr
     }
     case Kind::Zoom: window.SetImageZoom(c.x); break;
     case Kind::Pivot: window.SetImagePivot(Zelvo::DPoint(c.x, c.y)); break;
-    case Kind::Input: {
-        // One player for the run: it keeps the buttons a press left held.
-        static InputScript::Player player;
-        std::string error;
-        if (!player.play(ui, window, c.input, error))
-            fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));
-        break;
-    }
     case Kind::Nav: {
         std::string error;
         if (!NavScript::play(ui, c.nav, error)) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));
@@ -123,6 +115,13 @@ void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* gr
         if (!grabPath || !*grabPath) fail("a view script grab without VEXLOR_TEST_GRAB");
         grabWindow(ui, grabFile(grabPath, c.name), fail);
         writeGeometry(ui, window, geometryFile(grabPath, c.name), fail);
+        InputScript::writeWidgetRect(ui, window, geometryFile(grabPath, c.name + "-gpu"));
+        break;
+    }
+    case Kind::Input: {
+        std::string error;
+        if (!InputScript::player().play(ui, window, c.input, error))
+            fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));
         break;
     }
     }
@@ -173,7 +172,9 @@ void grabWindow(PluginUI& ui, const std::string& path, Fail fail) {
 void play(PluginUI& ui, const std::vector<Command>& commands, const char* grabPath, Fail fail) {
     ImageWindow& window = imageWindowOf(ui, fail);
     for (const Command& c : commands) {
-        settle(ui, fail);
+        // During a drag the view may animate (the zoom tool's band): the
+        // next input line follows at once.
+        if (c.kind != Kind::Input || !InputScript::player().HoldsButtons()) settle(ui, fail);
         playOne(ui, window, c, grabPath, fail);
     }
 }

@@ -15,7 +15,8 @@
 //                 and NAME.txt beside it: one line per visible viewport and
 //                 split line, "master L T R B", "slave L T R B" and
 //                 "line L T R B" in grab pixels, right and bottom exclusive
-//                 (and "navigator L T R B", NavScript.h)
+//                 (and "navigator L T R B", NavScript.h); NAME-gpu.txt the
+//                 GPU widget's "gpu L T R B" alike
 //   navclick, navdrag, navedit   the navigator's commands (NavScript.h)
 //   tool, press, move, release, wheel, key   input (InputScript.h)
 //

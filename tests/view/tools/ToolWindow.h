@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
@@ -75,9 +76,16 @@ public:
         toolTestResources();
         window = std::make_unique<Zelvo::DataView::ImageWindow>();
         window->resize(size);
+        // Away from the corner where other programs' windows open, and on
+        // top: the viewport under the pointer is the one the display shows.
+        window->move(900, 600);
         window->show();
+        window->raise();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         EXPECT_TRUE(gpu()->windowHandle() && QTest::qWaitForWindowExposed(gpu()->windowHandle()));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::widgetAt(gpu()->mapToGlobal(gpu()->rect().center())) == gpu(); }, 3000))
+            << "another window covers the GPU widget";
         if (!image.isEmpty()) {
             m_image = flatImage(image.width(), image.height(), kImageColour);
             window->GetMasterViewport()->ConnectDataSource(m_image.get(), DPoint(), 0,

@@ -67,10 +67,17 @@ protected:
         TabletTracker::SetClock([this] { return m_now; });
         window = std::make_unique<ImageWindow>();
         window->resize(620, 420);
+        // Away from the corner where other programs' windows open, and on
+        // top: the viewport under the pointer is the one the display shows.
+        window->move(900, 600);
         window->show();
+        window->raise();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(gpu()->windowHandle());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(gpu()->windowHandle()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::widgetAt(gpu()->mapToGlobal(gpu()->rect().center())) == gpu(); }, 3000))
+            << "another window covers the GPU widget";
         QCoreApplication::processEvents();
     }
     void TearDown() override {
