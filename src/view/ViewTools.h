@@ -9,6 +9,7 @@
 
 #include "pixel/PixelPlane.h"
 #include "pixel/base/Rect.h"
+#include "view/rulers/Guideline.h"
 
 #include <QObject>
 #include <QPointF>
@@ -20,23 +21,6 @@
 namespace Zelvo {
 namespace DataView {
 
-using DRect = Detail::RectT<double>;
-
-struct Guideline {
-    double x = 0.0;
-    double y = 0.0;
-    double angle = 0.0;  // degrees, -180 to 180
-
-    Guideline() = default;
-    Guideline(double x_, double y_, double angle_) : x(x_), y(y_), angle(angle_) {}
-    bool operator==(const Guideline& o) const { return x == o.x && y == o.y && angle == o.angle; }
-
-    // "x:y:angle".
-    QString toString() const;
-    // Exactly three numeric parts split at ':'; the angle is brought into
-    // -180..180. False (and no change) otherwise.
-    bool fromString(const QString& text);
-};
 
 class AbstractTool : public QObject {
     Q_OBJECT
