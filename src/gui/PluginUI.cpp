@@ -926,11 +926,7 @@ void PluginUI::zoomOut() {
 
 void PluginUI::zoomFitToView() {
     DataView::ImageWindow* view = m_form->mainView;
-    const QSize base = view->GetBaseImageSize();
-    const QWidget* viewport = view->GetViewportWidget();
-    const bool exceeds = view->HasImage() && viewport &&
-                         (base.width() > viewport->width() || base.height() > viewport->height());
-    if (exceeds)
+    if (view->HasImage() && view->ImageExceedsViewport())
         view->Fit2Viewport(false);
     else
         view->Reset();

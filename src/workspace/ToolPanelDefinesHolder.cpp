@@ -1,7 +1,7 @@
 #include "workspace/ToolPanelDefinesHolder.h"
 
 #include "gui/widgets/ToolPalette.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -66,7 +66,7 @@ void ToolPanelDefinesHolder::AddHandZoomTools(std::uint32_t handId, std::uint32_
         m_tools.push_back(separator);
     }
     struct BuiltIn {
-        QObject* owner;
+        DataView::AbstractTool* owner;
         const char* icon;
         const char* text;
         const char* hint;
@@ -100,7 +100,7 @@ QAction* ToolPanelDefinesHolder::FindToolAction(std::uint32_t id) const {
     return nullptr;
 }
 
-QObject* ToolPanelDefinesHolder::FindToolOwner(const QAction* action) const {
+DataView::AbstractTool* ToolPanelDefinesHolder::FindToolOwner(const QAction* action) const {
     for (auto it = m_tools.rbegin(); it != m_tools.rend(); ++it)
         if (it->action == action)
             return it->owner;
@@ -126,7 +126,7 @@ GUI::ToolPalette* ToolPanelDefinesHolder::CreateToolPalette(const char* objectNa
     QToolButton* zoom = nullptr;
     const QList<QToolButton*> buttons = palette->findChildren<QToolButton*>();
     for (QToolButton* button : buttons) {
-        QObject* owner = FindToolOwner(button->defaultAction());
+        DataView::AbstractTool* owner = FindToolOwner(button->defaultAction());
         if (owner == &m_moveTool)
             hand = button;
         else if (owner == &m_zoomTool)

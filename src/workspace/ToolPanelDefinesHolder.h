@@ -3,8 +3,9 @@
 // the filter's own tools, in palette order, with the palette built from them
 // and the double-click handler on its hand and zoom buttons.
 
-#include "view/ImageWindow.h"
-#include "view/ViewTools.h"
+#include "view/tools/MoveTool.h"
+#include "view/tools/ZoomTool.h"
+#include "view/window/ImageWindow.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -51,7 +52,7 @@ private:
 class ToolPanelDefinesHolder {
 public:
     struct ToolRecord {
-        QObject* owner = nullptr;  // handles the tool; none for a separator
+        DataView::AbstractTool* owner = nullptr;  // handles the tool; none for a separator
         QAction* action = nullptr;
         const char* text = "";
         const char* hint = "";
@@ -69,7 +70,7 @@ public:
     // The action of the last record with that id; null when none has it.
     QAction* FindToolAction(std::uint32_t id) const;
     // The owner of the last record holding the action; null when none does.
-    QObject* FindToolOwner(const QAction* action) const;
+    DataView::AbstractTool* FindToolOwner(const QAction* action) const;
     // Checks the action of that id and unchecks the others, signals blocked.
     void CheckToolAction(int id);
     // A new palette (owned by the caller) with every action in order.

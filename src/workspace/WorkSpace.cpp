@@ -5,6 +5,7 @@
 #include "document/DocLogging.h"
 #include "document/DocumentVisitors.h"
 #include "pixel/base/ChannelTypes.h"
+#include "view/window/Navigator.h"
 
 #include <QCoreApplication>
 #include <QMetaType>
@@ -52,6 +53,13 @@ DataStorage::PixelPlane::ptr_t& nullPlaneSlot() {
     static DataStorage::PixelPlane::ptr_t slot;
     slot.reset();
     return slot;
+}
+
+// The viewport a navigator widget shows the composite in.
+GPU::FastViewport* navigatorViewport(QWidget* widget) {
+    if (auto* navigator = qobject_cast<DataView::Navigator*>(widget))
+        return navigator->GetViewport();
+    return widget ? widget->findChild<GPU::FastViewport*>() : nullptr;
 }
 
 } // namespace
@@ -767,7 +775,7 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window) {
             RefreshSelectionOverlay();
         }
     }
-    m_window->SetNavigator(m_navigator);
+    m_window->SetNavigator(qobject_cast<DataView::Navigator*>(m_navigator.data()));
     if (m_filter)
         m_window->SetFilter(m_filter->proxy());
     DataView::RulersAndGuides* rulers = m_window->GetRulersAndGuides();
@@ -782,7 +790,7 @@ void WorkSpace::SetViewportWidget(QWidget* widget) {
     if (widget == m_navigator)
         return;
     if (m_navigator) {
-        if (GPU::FastViewport* viewport = m_navigator->findChild<GPU::FastViewport*>()) {
+        if (GPU::FastViewport* viewport = navigatorViewport(m_navigator)) {
             for (DataStorage::DataPyramid* source : {&m_overlay, &m_sceneGraph->composite()})
                 if (viewport->IsConnected(source))
                     viewport->DisconnectDataSource(source);
@@ -795,7 +803,7 @@ void WorkSpace::SetViewportWidget(QWidget* widget) {
     m_navigator = widget;
     if (!m_navigator)
         return;
-    if (GPU::FastViewport* viewport = m_navigator->findChild<GPU::FastViewport*>()) {
+    if (GPU::FastViewport* viewport = navigatorViewport(m_navigator)) {
         m_sceneGraph->Validate(Detail::kSGFullNow);
         DataStorage::DataPyramid& composite = m_sceneGraph->composite();
         const QSize size = composite.size();
@@ -807,7 +815,7 @@ void WorkSpace::SetViewportWidget(QWidget* widget) {
         }
     }
     if (m_window)
-        m_window->SetNavigator(m_navigator);
+        m_window->SetNavigator(qobject_cast<DataView::Navigator*>(m_navigator.data()));
 }
 
 } // namespace Document

@@ -20,9 +20,10 @@
 #include "pixel/DataPyramid.h"
 #include "pixel/base/RefCounted.h"
 #include "pixel/base/Tagged.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 #include "view/ViewportSceneQuery.h"
-#include "view/ViewTools.h"
+#include "view/rulers/RulersAndGuides.h"
+#include "view/tools/GuideTool.h"
 
 #include <QObject>
 #include <QPointer>

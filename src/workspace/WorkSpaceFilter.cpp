@@ -24,9 +24,9 @@ void ProxyWorkSpaceFilter::Detach() {
     AbstractFilter::Detach();
 }
 
-void ProxyWorkSpaceFilter::SetViewport(QWidget* viewport) {
-    AbstractFilter::SetViewport(viewport);
-    m_owner->OnSetViewport(viewport);
+void ProxyWorkSpaceFilter::SetViewport(DataView::Navigator* navigator) {
+    AbstractFilter::SetViewport(navigator);
+    m_owner->OnSetViewport(navigator);
 }
 
 void ProxyWorkSpaceFilter::ClearViewport() {
@@ -34,21 +34,23 @@ void ProxyWorkSpaceFilter::ClearViewport() {
     AbstractFilter::ClearViewport();
 }
 
-int ProxyWorkSpaceFilter::UpdateCursor(int mode) { return m_owner->UpdateCursor(mode); }
+void ProxyWorkSpaceFilter::UpdateCursor(int mode) { m_owner->UpdateCursor(mode); }
 void ProxyWorkSpaceFilter::OnSplitModeChanged(int mode) { m_owner->OnSplitModeChanged(mode); }
-void ProxyWorkSpaceFilter::OnSplitTabbedIndexChanged(int index) { m_owner->OnSplitTabbedIndexChanged(index); }
-void ProxyWorkSpaceFilter::OnDeferredUpdate() { m_owner->OnDeferredUpdate(); }
+void ProxyWorkSpaceFilter::OnActiveViewportChanged(int index) { m_owner->OnSplitTabbedIndexChanged(index); }
+void ProxyWorkSpaceFilter::OnDefferedUpdate() { m_owner->OnDeferredUpdate(); }
 void ProxyWorkSpaceFilter::OnImageZoomed(double zoom) { m_owner->OnImageZoomed(zoom); }
-void ProxyWorkSpaceFilter::OnViewportMoved(const DPoint& position) { m_owner->OnViewportMoved(position); }
-void ProxyWorkSpaceFilter::OnViewportSized(const ISize& size) { m_owner->OnViewportSized(size); }
-void ProxyWorkSpaceFilter::OnNavigatorSized(const ISize& size) { m_owner->OnNavigatorSized(size); }
+void ProxyWorkSpaceFilter::OnViewportMoved(DPoint pivot) { m_owner->OnViewportMoved(pivot); }
+void ProxyWorkSpaceFilter::OnViewportSized(ISize size) { m_owner->OnViewportSized(size); }
+void ProxyWorkSpaceFilter::OnNavigatorSized(ISize size) { m_owner->OnNavigatorSized(size); }
 
-void ProxyWorkSpaceFilter::OnKeyPress(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* handled) {
-    m_owner->OnKeyPress(key, modifiers, autoRepeat, handled);
+void ProxyWorkSpaceFilter::OnKeyPress(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* accepted,
+                                      qint64) {
+    m_owner->OnKeyPress(key, modifiers, autoRepeat, accepted);
 }
 
-void ProxyWorkSpaceFilter::OnKeyRelease(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* handled) {
-    m_owner->OnKeyRelease(key, modifiers, autoRepeat, handled);
+void ProxyWorkSpaceFilter::OnKeyRelease(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* accepted,
+                                        qint64) {
+    m_owner->OnKeyRelease(key, modifiers, autoRepeat, accepted);
 }
 
 } // namespace Detail

@@ -10,7 +10,8 @@
 // (WorkSpace::SetFilter).
 
 #include "pixel/base/RefCounted.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/Navigator.h"
 
 #include <QObject>
 #include <QString>
@@ -34,7 +35,10 @@ class WorkSpaceFilter;
 
 namespace Detail {
 
-// The image window's filter interface, forwarded to the owning filter.
+// The image window's filter interface, forwarded to the owning filter under
+// the workspace's names: the active viewport reaches OnSplitTabbedIndexChanged,
+// the deferred update OnDeferredUpdate, and the viewport given is the linked
+// navigator.
 class ProxyWorkSpaceFilter : public DataView::AbstractFilter {
 public:
     explicit ProxyWorkSpaceFilter(WorkSpaceFilter* owner) : m_owner(owner) {}
@@ -42,18 +46,23 @@ public:
 
     void Attach(DataView::ImageWindow* window) override;
     void Detach() override;
-    void SetViewport(QWidget* viewport) override;
+    void SetViewport(DataView::Navigator* navigator) override;
     void ClearViewport() override;
-    int UpdateCursor(int mode) override;
+    void UpdateCursor(int mode) override;
     void OnSplitModeChanged(int mode) override;
-    void OnSplitTabbedIndexChanged(int index) override;
-    void OnDeferredUpdate() override;
+    void OnActiveViewportChanged(int index) override;
+    void OnDefferedUpdate() override;
     void OnImageZoomed(double zoom) override;
-    void OnViewportMoved(const DPoint& position) override;
-    void OnViewportSized(const ISize& size) override;
-    void OnNavigatorSized(const ISize& size) override;
-    void OnKeyPress(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* handled) override;
-    void OnKeyRelease(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* handled) override;
+    void OnViewportMoved(DPoint pivot) override;
+    void OnViewportSized(ISize size) override;
+    void OnNavigatorSized(ISize size) override;
+    void OnKeyPress(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* accepted, qint64 time) override;
+    void OnKeyRelease(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* accepted,
+                      qint64 time) override;
+
+    DataView::ImageWindow* imageWindow() const { return GetImageWindow(); }
+    // The navigator's fast viewport; null without a navigator.
+    GPU::FastViewport* GetFastViewport() const { return GetNavigatorViewport(); }
 
     WorkSpace* workSpace() const { return m_workSpace; }
     void SetWorkSpace(WorkSpace* workSpace) { m_workSpace = workSpace; }

@@ -24,7 +24,8 @@
 #include "filters/ui/FastVexlor.h"
 #include "filters/ui/Shadow.h"
 #include "filters/ui/VexlorFastLaplace.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
+#include "support/WindowImage.h"
 #include "app/ZoomSteps.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
 
@@ -805,7 +806,7 @@ TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel)
         EXPECT_TRUE(pivotNear(QPointF(40, 24))) << view->GetImagePivot().x() << " " << view->GetImagePivot().y();
 
         // Back in mode 1 on a view whose base image is a quarter wide: level 2.
-        view->SetBaseImageSize(QSize(70 / 4, 50 / 4));
+        TestSupport::WindowImage quarter(view->GetTabbedViewport(), QSize(70 / 4, 50 / 4), true);
         ui.my_modeCombo_activated(combo->findData(1));
         EXPECT_EQ(ui.workSpace().filter().get(), filter);
         EXPECT_TRUE(filter->GetOptionsWidget()->isVisible());
@@ -912,10 +913,10 @@ TEST_F(MainWindowForm, BusyBitEightTurnsThePanelsOffAndBitFourAloneKeepsRunCheck
         const char* panels[] = {"serviceTopPanel", "toolsPanel", "stackedParams"};
         ws.PushBusyState(true, 8);
         for (const char* name : panels) EXPECT_FALSE(named<QWidget>(ui, name)->isEnabled()) << name;
-        EXPECT_FALSE(named<Zelvo::DataView::ImageWindow>(ui, "mainView")->cursorEnabled());
+        EXPECT_FALSE(named<Zelvo::DataView::ImageWindow>(ui, "mainView")->IsCursorEnabled());
         ws.PushBusyState(false, 8);
         for (const char* name : panels) EXPECT_TRUE(named<QWidget>(ui, name)->isEnabled()) << name;
-        EXPECT_TRUE(named<Zelvo::DataView::ImageWindow>(ui, "mainView")->cursorEnabled());
+        EXPECT_TRUE(named<Zelvo::DataView::ImageWindow>(ui, "mainView")->IsCursorEnabled());
 
         QAction* run = ui.actionSet()->runAction();
         run->setChecked(true);
@@ -962,7 +963,8 @@ TEST_F(MainWindowForm, ZoomCommandsStepTheLadderAndDoubleClicksOnTheToolsFitOrRe
         ui.zoomOut();
         EXPECT_DOUBLE_EQ(view->GetImageZoom(), 0.01);
 
-        view->SetBaseImageSize(QSize(20000, 20000));
+        ASSERT_TRUE(view->HasImage());
+        view->SetImageZoom(3.0);
         const auto toolButton = [&ui](int id) -> QToolButton* {
             for (QToolButton* b : ui.detailFilter()->GetToolsWidget()->findChildren<QToolButton*>())
                 if (!b->actions().isEmpty() && b->actions().first()->data().toInt() == id) return b;
@@ -972,15 +974,17 @@ TEST_F(MainWindowForm, ZoomCommandsStepTheLadderAndDoubleClicksOnTheToolsFitOrRe
         QToolButton* zoom = toolButton(2);
         ASSERT_NE(hand, nullptr);
         ASSERT_NE(zoom, nullptr);
-        const int fits = view->fitCalls();
         QTest::mouseDClick(hand, Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(view->fitCalls(), fits + 1) << "hand: fit";
-        const int resets = view->resetCalls();
+        const double fitted = view->GetImageZoom();
+        EXPECT_NE(fitted, 3.0) << "hand: fit";
         QTest::mouseDClick(zoom, Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(view->resetCalls(), resets + 1) << "zoom tool: 100 %";
-        EXPECT_EQ(view->fitCalls(), fits + 1);
+        EXPECT_EQ(view->GetImageZoom(), 1.0) << "zoom tool: 100 %";
+        view->SetImageZoom(3.0);
+        QTest::mouseDClick(hand, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->GetImageZoom(), fitted) << "the same fit again";
     });
 }
 

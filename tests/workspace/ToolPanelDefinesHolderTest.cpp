@@ -5,8 +5,10 @@
 #include "workspace/ToolPanelDefinesHolder.h"
 
 #include "gui/widgets/ToolPalette.h"
+#include "support/ViewSpies.h"
 #include "support/WidgetApplication.h"
-#include "view/ImageWindow.h"
+#include "support/WindowImage.h"
+#include "view/window/ImageWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +24,12 @@ namespace {
 
 class Holder : public ToolPanelDefinesHolder {
 public:
-    QObject* moveTool() { return &m_moveTool; }
-    QObject* zoomTool() { return &m_zoomTool; }
+    Zelvo::DataView::AbstractTool* moveTool() { return &m_moveTool; }
+    Zelvo::DataView::AbstractTool* zoomTool() { return &m_zoomTool; }
     std::int32_t handIndex() const { return m_handIndex; }
     std::int32_t zoomIndex() const { return m_zoomIndex; }
     // A filter's own tool, as the filters add their "Preview" record.
-    void addOwn(QObject* owner, std::uint32_t id, QObject* parent) {
+    void addOwn(Zelvo::DataView::AbstractTool* owner, std::uint32_t id, QObject* parent) {
         ToolRecord record;
         record.owner = owner;
         record.action = new QAction(parent);
@@ -52,7 +54,7 @@ TEST(ToolPanelDefinesHolder, SeparatorOnlyAfterExistingTools) {
     EXPECT_EQ(empty.zoomIndex(), 1);
 
     Holder withOwn;
-    QObject filter;
+    TestSupport::SpyTool filter;
     withOwn.addOwn(&filter, 7, &parent);
     withOwn.AddHandZoomTools(1, 2, "Shadow", &parent);
     ASSERT_EQ(withOwn.tools().size(), 4u);
@@ -77,7 +79,7 @@ TEST(ToolPanelDefinesHolder, SeparatorOnlyAfterExistingTools) {
 TEST(ToolPanelDefinesHolder, LookupsAndTheCheckedTool) {
     TestSupport::widgetApplication();
     QObject parent;
-    QObject filter;
+    TestSupport::SpyTool filter;
     Holder holder;
     holder.addOwn(&filter, 7, &parent);
     holder.AddHandZoomTools(1, 2, "Shadow", &parent);
@@ -105,7 +107,7 @@ TEST(ToolPanelDefinesHolder, LookupsAndTheCheckedTool) {
 TEST(ToolPanelDefinesHolder, PaletteHandAndZoomButtonsGetTheDoubleClickHandler) {
     TestSupport::widgetApplication();
     QObject parent;
-    QObject filter;
+    TestSupport::SpyTool filter;
     Holder holder;
     holder.addOwn(&filter, 7, &parent);
     holder.AddHandZoomTools(1, 2, "Shadow", &parent);
@@ -125,15 +127,24 @@ TEST(ToolPanelDefinesHolder, PaletteHandAndZoomButtonsGetTheDoubleClickHandler) 
     QMouseEvent dbl(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     EXPECT_FALSE(holder.dblClickHandler().eventFilter(hand, &dbl));
     Zelvo::DataView::ImageWindow window;
+    window.resize(300, 250);
+    window.show();
     holder.dblClickHandler().SetImageWindow(&window);
     EXPECT_FALSE(holder.dblClickHandler().eventFilter(hand, &dbl));
-    window.SetBaseImageSize(QSize(50, 40));
+    // An image larger than the view: the hand fits it, the zoom button
+    // brings back 100 %.
+    TestSupport::WindowImage image(window.GetMasterViewport(), QSize(1000, 800));
+    ASSERT_TRUE(window.HasImage());
+    window.SetImageZoom(2.0);
     EXPECT_TRUE(holder.dblClickHandler().eventFilter(hand, &dbl));
+    EXPECT_LT(window.GetImageZoom(), 0.5);
+    const double fitted = window.GetImageZoom();
     EXPECT_TRUE(holder.dblClickHandler().eventFilter(zoom, &dbl));
+    EXPECT_EQ(window.GetImageZoom(), 1.0);
     QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     EXPECT_FALSE(holder.dblClickHandler().eventFilter(hand, &press));
-    EXPECT_EQ(window.fitCalls(), 1);
-    EXPECT_EQ(window.resetCalls(), 1);
+    EXPECT_EQ(window.GetImageZoom(), 1.0);
+    EXPECT_GT(fitted, 0.0);
 
     // A second palette moves the handler to its buttons.
     std::unique_ptr<Zelvo::GUI::ToolPalette> second(holder.CreateToolPalette("ShadowTools2"));

@@ -7,6 +7,7 @@
 #include "workspace/ThreadFilterUI.h"
 #include "workspace/WorkSpace.h"
 #include "workspace/WorkSpaceFilter.h"
+#include "view/window/Navigator.h"
 
 #include "workspace/WorkSpaceTestSupport.h"
 #include "support/EventLoopWait.h"
@@ -182,9 +183,15 @@ TEST(WorkSpaceFilter, IdentityComesFromTheClassInfos) {
 TEST(WorkSpaceFilter, SetFilterRunsTheHooksInOrderAndOnlyOnChange) {
     TestSupport::widgetApplication();
     ImageWindow window;
+    window.resize(200, 160);
+    window.show();
+    // The filter's viewport is the navigator's, offered while it is shown.
+    Zelvo::DataView::Navigator navigator;
+    navigator.show();
     WorkSpace first(QThread::NormalPriority, true);
     WorkSpace second(QThread::NormalPriority, true);
     first.SetImageWindow(&window);
+    first.SetViewportWidget(&navigator);
     WorkSpaceFilter::ptr_t filter(new TestFilters::Recording);
     auto& calls = static_cast<TestFilters::Recording*>(filter.get())->calls;
 
@@ -193,15 +200,16 @@ TEST(WorkSpaceFilter, SetFilterRunsTheHooksInOrderAndOnlyOnChange) {
     EXPECT_EQ(filter->GetWorkSpace(), &first);
     EXPECT_EQ(filter->GetImageWindow(), &window);
     EXPECT_EQ(filter->GetMasterViewport(), window.GetMasterViewport());
-    EXPECT_EQ(filter->GetViewport(), window.GetMasterViewport());
+    EXPECT_EQ(filter->GetViewport(), navigator.GetViewport());
 
     // The window's calls reach the filter through its adapter.
     calls.clear();
     window.GetFilter()->OnImageZoomed(2.0);
-    window.GetFilter()->OnDeferredUpdate();
+    window.GetFilter()->OnDefferedUpdate();
     // A new base image reaches the filter through the workspace.
-    window.SetBaseImageSize(QSize(30, 20));
-    EXPECT_EQ(calls, (std::vector<std::string>{"Zoomed", "Deferred", "Sized 30x20"}));
+    first.SetDocument(documentOf({makeRaster(1, 0x1C, kTypeU16, 32, 16)}, {1}), QString());
+    first.sceneGraph().Validate(Zelvo::Document::Detail::kSGFullNow);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Zoomed", "Deferred", "Sized 32x16"}));
 
     calls.clear();
     first.SetFilter(filter);
@@ -215,6 +223,7 @@ TEST(WorkSpaceFilter, SetFilterRunsTheHooksInOrderAndOnlyOnChange) {
     EXPECT_EQ(filter->GetWorkSpace(), &second);
 
     calls.clear();
+    second.SetViewportWidget(&navigator);
     second.SetImageWindow(&window);
     second.SetFilter(WorkSpaceFilter::ptr_t());
     EXPECT_EQ(calls, (std::vector<std::string>{"Attach", "SetViewport", "ClearViewport", "Detach", "Disconnect"}));
@@ -346,7 +355,6 @@ TEST(ThreadFilterUI, CancelOnTheBarReturnsWithTheJobIdle) {
     // Detaching from the window takes the bar away.
     ws.SetFilter(WorkSpaceFilter::ptr_t());
     EXPECT_EQ(window.GetProgressWidget(), nullptr);
-    EXPECT_EQ(window.progressDelay(), 1000);
     EXPECT_EQ(filter->progressBar(), nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "workspace/WorkSpace.h"
 
 #include "cmm/Managers.h"
+#include "view/opengl/GPUWidget.h"
 #include "workspace/WorkSpaceTestSupport.h"
 #include "support/WidgetApplication.h"
 
@@ -25,8 +26,8 @@ class CountingWindow : public ImageWindow {
 public:
     int connections() const {
         return receivers(SIGNAL(EffectSchemeChanged(int))) + receivers(SIGNAL(SetBaseImage())) +
-               receivers(SIGNAL(ImageZoomed(double))) + receivers(SIGNAL(ViewportMoved(DPoint))) +
-               receivers(SIGNAL(ViewportSized(ISize)));
+               receivers(SIGNAL(ImageZoomed(double))) + receivers(SIGNAL(ViewportMoved(Zelvo::DPoint))) +
+               receivers(SIGNAL(ViewportSized(Zelvo::ISize)));
     }
 };
 
@@ -212,16 +213,21 @@ TEST(WorkSpaceView, ColourPickerReadsTheCompositeUnderThePoint) {
     ws.SetDocument(documentFromPlane(plane), QString());
     ws.sceneGraph().Validate(Zelvo::Document::Detail::kSGFullNow);
     ASSERT_EQ(viewport.GetBaseImageSize(), Zelvo::ISize(50, 40));
-    ASSERT_EQ(viewport.GetSize(), Zelvo::ISize(200, 200));
-    ASSERT_EQ(viewport.MapFromGlobal(QPoint(100, 100)), QPoint(0, 0));
+    // The viewport fills the window but for its frame and scroll bars.
+    const Zelvo::ISize size = viewport.GetSize();
+    ASSERT_GT(size.width(), 150);
+    ASSERT_GT(size.height(), 150);
+    const QPoint origin = window.GetGPUWidget()->mapToGlobal(QPoint(0, 0));
+    ASSERT_EQ(viewport.MapFromGlobal(origin), QPoint(0, 0));
     viewport.SetImagePivotScale(Zelvo::DPoint(25, 20), Zelvo::DPoint(2, 2), false);
     Zelvo::Document::WorkSpaceColorPiker picker(&ws);
 
-    // At zoom 2 the 100 x 80 image sits in the middle of the 200 x 200
-    // viewport, from (50, 60): image pixel (10, 5) is at viewport (70, 70),
-    // global (170, 170).
-    EXPECT_TRUE(picker.CanPickAt(QPoint(171, 171)));
-    const Zelvo::DataStorage::ColorExchange colour = picker.PickColor(QPoint(171, 171));
+    // At zoom 2 the 100 x 80 image sits in the middle of the viewport; the
+    // middle of image pixel (10, 5) is where the viewport maps it.
+    const Zelvo::DPoint local = viewport.MapPointFromImage(Zelvo::DPoint(10.5, 5.5));
+    const QPoint inside = origin + QPoint(int(local.x()), int(local.y()));
+    EXPECT_TRUE(picker.CanPickAt(inside));
+    const Zelvo::DataStorage::ColorExchange colour = picker.PickColor(inside);
     EXPECT_EQ(colour.model(), Zelvo::DataStorage::ColorExchange::ModelRGB);
     EXPECT_FLOAT_EQ(colour.component(0), sample16(*plane->channel(kChannelRed), 10, 5) / 65535.0f);
     EXPECT_FLOAT_EQ(colour.component(1), sample16(*plane->channel(kChannelGreen), 10, 5) / 65535.0f);
@@ -230,7 +236,8 @@ TEST(WorkSpaceView, ColourPickerReadsTheCompositeUnderThePoint) {
 
     // In the viewport around the image, and outside the viewport.
     const Zelvo::DataStorage::ColorExchange empty;
-    for (const QPoint at : {QPoint(120, 120), QPoint(260, 200), QPoint(200, 110), QPoint(50, 50)}) {
+    for (const QPoint at : {origin + QPoint(5, 5), origin + QPoint(size.width() + 40, 20),
+                            origin + QPoint(size.width() / 2, 3), QPoint(50, 50)}) {
         SCOPED_TRACE(at.x());
         EXPECT_FALSE(picker.CanPickAt(at));
         const auto outside = picker.PickColor(at);
@@ -240,7 +247,7 @@ TEST(WorkSpaceView, ColourPickerReadsTheCompositeUnderThePoint) {
     }
 
     picker.BeginPick();
-    EXPECT_FALSE(window.cursorEnabled());
+    EXPECT_FALSE(window.IsCursorEnabled());
     picker.EndPick();
-    EXPECT_TRUE(window.cursorEnabled());
+    EXPECT_TRUE(window.IsCursorEnabled());
 }

@@ -7,7 +7,7 @@
 #include "document/DocumentData.h"
 #include "document/UndoRedo.h"
 #include "gui/presets/PresetsPanelUI.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 #include "workspace/ThreadFilterUI.h"
 #include "workspace/ToolPanelDefinesHolder.h"
 #include "workspace/WorkSpace.h"
@@ -60,7 +60,7 @@ void takeTool(const ToolPanelDefinesHolder& holder, DataView::ImageWindow* windo
         return;
     }
     if (window)
-        window->SetTool(qobject_cast<DataView::AbstractTool*>(holder.FindToolOwner(action)));
+        window->SetTool(holder.FindToolOwner(action));
     for (const ToolPanelDefinesHolder::ToolRecord& record : holder.tools()) {
         if (!record.action || record.action == action || !record.action->isChecked())
             continue;

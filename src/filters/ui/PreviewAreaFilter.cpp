@@ -12,7 +12,7 @@
 #include "gui/widgets/ToolPalette.h"
 #include "gui/widgets/ZelvoParam.h"
 #include "view/viewport/FastViewport.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 
 #include <QAbstractButton>

@@ -15,8 +15,9 @@
 #include "gui/widgets/ColorBasket.h"
 #include "gui/widgets/ZelvoParam.h"
 #include "pixel/PyramidTransfer.h"
+#include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 
 #include <QAbstractButton>
@@ -154,7 +155,7 @@ void Shadow::OnAttachImageWindow() {
     DataView::ImageWindow* window = GetImageWindow();
     if (!window || !compositeHasLevel())
         return;
-    m_pickWidget = window->GetViewportWidget();
+    m_pickWidget = window->GetGPUWidget();
     if (!m_pickWidget)
         return;
     // Moves without a pressed button reach a widget only while it tracks
@@ -379,9 +380,8 @@ bool Shadow::eventFilter(QObject* watched, QEvent* event) {
     if (!window)
         return false;
     const QPoint global = static_cast<QMouseEvent*>(event)->screenPos().toPoint();
-    if (!window->ViewportAt(global))
-        return false;
-    GPU::FastViewport* viewport = window->GetMasterViewport();
+    // The viewport under the pointer: both show the image at the same place.
+    GPU::FastViewport* viewport = window->ViewportAt(global);
     if (!viewport)
         return false;
     const QPointF at = viewport->MapPointToImage(QPointF(viewport->MapFromGlobal(global)));

@@ -17,7 +17,7 @@
 #include "gui/widgets/ToolPalette.h"
 #include "pixel/Rescale.h"
 #include "view/viewport/FastViewport.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "app/ApplicationContext.h"
 #include "app/Settings.h"
 #include "gui/style/WidgetMarks.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -7,6 +7,8 @@
 #include "filters/ui/TriWeight.h"
 
 #include "gui/presets/PresetsPanelUI.h"
+#include "view/opengl/GPUWidget.h"
+#include <cmath>
 #include "view/viewport/FastViewport.h"
 
 #include "support/TranslationFiles.h"
@@ -309,16 +311,23 @@ TEST(ShadowPicking, TheIndicatorShowsTheColoursUnderTheMouse) {
     h.filter->GetOptionsWidget();
     h.attach();
     ASSERT_TRUE(h.settleTimers());
-    QWidget* gpu = h.window.GetViewportWidget();
-    h.window.resize(200, 120);
-    gpu->setGeometry(0, 0, 200, 120);
+    QWidget* gpu = h.window.GetGPUWidget();
+    h.window.resize(300, 180);
     h.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window));
-    // The viewport covers the GPU widget; one image pixel is two screen
-    // pixels, and the 80 x 40 image sits in the middle, from (60, 40).
-    Zelvo::GPU::FastViewport* viewport = h.window.GetMasterViewport();
-    ASSERT_EQ(viewport->GetSize(), Zelvo::ISize(200, 120));
+    // The viewport of the tab shown fills the GPU widget; one image pixel is
+    // two screen pixels, and the 80 x 40 image sits in its middle.
+    Zelvo::GPU::FastViewport* viewport = h.window.GetActiveViewport();
+    ASSERT_NE(viewport, nullptr);
+    const Zelvo::ISize size = viewport->GetSize();
+    ASSERT_GE(size.width(), 200);
+    ASSERT_GE(size.height(), 100);
     viewport->SetImagePivotScale(Zelvo::DPoint(20, 10), Zelvo::DPoint(2, 2), false);
+    // Where an image point is in the GPU widget (the viewport starts at its corner).
+    auto screenOf = [&](double x, double y) {
+        const Zelvo::DPoint local = viewport->MapPointFromImage(Zelvo::DPoint(x, y));
+        return QPoint(int(std::floor(local.x())), int(std::floor(local.y())));
+    };
     F::TriWeight* indicator = h.filter->form()->dozeView;
     auto moveTo = [&](const QPoint& p) {
         // The GPU widget is a native window of its own.
@@ -326,32 +335,33 @@ TEST(ShadowPicking, TheIndicatorShowsTheColoursUnderTheMouse) {
         QApplication::processEvents();
     };
 
-    moveTo(QPoint(70, 50));  // image (5, 5): red
+    moveTo(screenOf(5.25, 5.25));  // red
     EXPECT_EQ(indicator->color(0), QColor(Qt::red));
     EXPECT_EQ(indicator->weight(0), 1.0f);
     EXPECT_EQ(indicator->weight(1), 0.0f);
     EXPECT_EQ(indicator->weight(2), 0.0f);
     EXPECT_EQ(indicator->color(2), QColor(0x80, 0x80, 0x80));
 
-    moveTo(QPoint(130, 50));  // image (35, 5): grey
+    moveTo(screenOf(35.25, 5.25));  // grey
     EXPECT_EQ(indicator->weight(0), 0.0f);
     EXPECT_EQ(indicator->weight(1), 0.0f);
     EXPECT_EQ(indicator->weight(2), 1.0f);
 
     // Outside the image (x 45 > 40) and outside the viewport: unchanged.
-    moveTo(QPoint(70, 50));
-    moveTo(QPoint(150, 50));
+    moveTo(screenOf(5.25, 5.25));
+    moveTo(screenOf(45.25, 5.25));
     EXPECT_EQ(indicator->weight(2), 0.0f) << "the red pixel";
-    viewport->SetViewportRect(Zelvo::IRect(0, 0, 150, 120));
-    moveTo(QPoint(190, 50));
+    const QPoint beyond(size.width() - 10, screenOf(5.25, 5.25).y());
+    viewport->SetViewportRect(Zelvo::IRect(0, 0, size.width() - 50, size.height()));
+    moveTo(beyond);
     EXPECT_EQ(indicator->weight(0), 1.0f) << "no viewport under the point";
-    viewport->SetViewportRect(Zelvo::IRect(0, 0, 200, 120));
-    moveTo(QPoint(95, 100));  // image (17.5, 30)
+    viewport->SetViewportRect(Zelvo::IRect(0, 0, size.width(), size.height()));
+    moveTo(screenOf(17.5, 30));
     EXPECT_EQ(indicator->weight(0), 1.0f) << "outside the image";
 
     // Detached, the widget's moves reach the filter no more.
     h.ws.SetFilter(WorkSpaceFilter::ptr_t());
-    moveTo(QPoint(130, 50));  // grey, were it still picked
+    moveTo(screenOf(35.25, 5.25));  // grey, were it still picked
     EXPECT_EQ(indicator->weight(0), 1.0f);
     h.window.hide();
 }

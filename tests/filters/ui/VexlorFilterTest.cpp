@@ -6,6 +6,7 @@
 // control changes against running jobs.
 
 #include "filters/ui/VexlorTestKit.h"
+#include "view/window/Navigator.h"
 
 #include "ui_VexlorBase.h"
 
@@ -18,7 +19,7 @@
 #include "gui/widgets/ZelvoParam.h"
 #include "pixel/Rescale.h"
 #include "view/viewport/FastViewport.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 
 #include "gui/widgets/SettingsContextKit.h"
@@ -391,22 +392,30 @@ TEST(VexlorFrame, CancelDropsTheGroupOnlyWhileItIsTheCurrentStep) {
 
 TEST(VexlorFrame, AttachingSetsUpBeforeAndAfterAndDetachingRestores) {
     Harness h(photo(16, 16));
+    // The filter's own viewport is the navigator's, offered while it is shown.
+    Zelvo::DataView::Navigator navigator;
+    navigator.show();
+    h.ws.SetViewportWidget(&navigator);
     h.window.SetTabSwitchOnPress(false);
+    h.window.SetImageZoom(3.0);
+    ASSERT_EQ(h.window.GetImageZoom(), 3.0);
     h.attach();
     EXPECT_EQ(h.window.GetSplitMode(), 1);
     EXPECT_EQ(h.window.GetSplitTabbedIndex(), 1);
     EXPECT_TRUE(h.window.IsTabSwitchOnPress());
     EXPECT_EQ(h.window.GetTool(), nullptr);
-    EXPECT_EQ(h.window.resetCalls(), 1);
+    // The view was reset to 100 %.
+    EXPECT_EQ(h.window.GetImageZoom(), 1.0);
     Zelvo::GPU::DrawItemWO* source = h.window.GetSlaveViewport()->FindItem(&h.filter->sourcePyramid(0));
     ASSERT_NE(source, nullptr);
     EXPECT_TRUE(source->IsVisible());
-    Zelvo::GPU::DrawItemWO* result = h.window.GetMasterViewport()->FindItem(&h.filter->resultPyramid(0));
+    ASSERT_NE(h.window.GetMasterViewport()->FindItem(&h.filter->resultPyramid(0)), nullptr);
+    Zelvo::GPU::DrawItemWO* result = navigator.GetViewport()->FindItem(&h.filter->resultPyramid(0));
     ASSERT_NE(result, nullptr);
     // Tab 1 shows the source in the filter's viewport, tab 0 the result.
     EXPECT_FALSE(result->IsVisible());
     h.window.SetSplitTabbedIndex(0, true);
-    EXPECT_TRUE(h.window.GetMasterViewport()->FindItem(&h.filter->resultPyramid(0))->IsVisible());
+    EXPECT_TRUE(navigator.GetViewport()->FindItem(&h.filter->resultPyramid(0))->IsVisible());
     ASSERT_TRUE(h.settle());
 
     // The filter's own tool does not stay in the window it leaves.

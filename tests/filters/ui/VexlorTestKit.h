@@ -9,7 +9,7 @@
 
 #include "GPGPU/OCLlayout.h"
 #include "pixel/Rescale.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 #include "view/viewport/FastViewport.h"
 #include "workspace/WorkSpace.h"
 

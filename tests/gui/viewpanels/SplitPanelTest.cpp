@@ -11,7 +11,7 @@
 #include "support/TranslationFiles.h"
 #include "support/WidgetApplication.h"
 #include "support/WidgetWait.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +73,11 @@ protected:
     // A window in the given mode and a shown host with the panel set up.
     SplitPanel* build(int mode = 0, int direction = 0) {
         m_window.reset(new ImageWindow);
+        m_splitCalls = 0;
+        // Every SetSplitMode call emits one of the two: a new mode, or the
+        // direction (also an unchanged one).
+        QObject::connect(m_window.get(), &ImageWindow::SplitModeChanged, [this] { ++m_splitCalls; });
+        QObject::connect(m_window.get(), &ImageWindow::SplitDirectionChanged, [this] { ++m_splitCalls; });
         m_window->SetSplitMode(mode, direction);
         m_host.reset(new QWidget);
         new QHBoxLayout(m_host.get());
@@ -101,6 +106,8 @@ protected:
                           b->mapTo(m_host.get(), b->rect().center()));
     }
     QColor background() const { return m_window->GetMasterViewport()->GetBackgroundColor(); }
+    // The split modes applied to the window since it was built.
+    int splitCalls() const { return m_splitCalls; }
 
     // Answers the next colour dialog: a valid colour chooses it, an invalid
     // one cancels.
@@ -126,6 +133,7 @@ protected:
     std::unique_ptr<WidgetTest::FileSettingsContext> m_context;
     std::unique_ptr<ImageWindow> m_window;
     std::unique_ptr<QWidget> m_host;
+    int m_splitCalls = 0;
 };
 
 TEST_F(Split, SetupShowsTheWindowsModeAndBuildsThreeButtons) {
@@ -141,7 +149,7 @@ TEST_F(Split, SetupShowsTheWindowsModeAndBuildsThreeButtons) {
         EXPECT_EQ(picture(panel->button(SplitPanel::kModeMenuButton)->icon()),
                   picture(panel->button(c.checked)->icon()));
         EXPECT_TRUE(panel->button(SplitPanel::kGray)->isChecked());
-        EXPECT_EQ(m_window->splitCalls(), 1); // only the test's own call
+        EXPECT_EQ(splitCalls(), 1); // only the test's own call
     }
     // The English texts shown are those of the English translation.
     initTranslations();
@@ -200,7 +208,7 @@ TEST_F(Split, SwapTogglesOnlyInASplitMode) {
     SplitPanel* panel = build(0, 0);
     click(panel->button(SplitPanel::kSwap));
     EXPECT_FALSE(m_window->IsSplitSwapped());
-    EXPECT_EQ(m_window->splitCalls(), 1);
+    EXPECT_EQ(splitCalls(), 1);
     m_window->SetSplitMode(2, 0);
     click(panel->button(SplitPanel::kSwap));
     EXPECT_TRUE(m_window->IsSplitSwapped());
@@ -264,12 +272,12 @@ TEST_F(Split, ACancelledCustomColourRechecksTheShownBackground) {
         }
         const QColor shown = background();
         const QImage icon = picture(panel->button(SplitPanel::kBackgroundMenuButton)->icon());
-        const int calls = m_window->splitCalls();
+        const int calls = splitCalls();
         answerColorDialog(QColor());
         choose(panel, SplitPanel::kCustom);
         EXPECT_TRUE(panel->button(c.after)->isChecked()) << c.what;
         EXPECT_EQ(background(), shown) << c.what;
-        EXPECT_EQ(m_window->splitCalls(), calls) << c.what;
+        EXPECT_EQ(splitCalls(), calls) << c.what;
         EXPECT_EQ(picture(panel->button(SplitPanel::kBackgroundMenuButton)->icon()), icon) << c.what;
         if (c.before != SplitPanel::kCustom) {
             EXPECT_EQ(panel->customColor(), custom) << c.what;
@@ -306,7 +314,7 @@ TEST_F(Split, TheWindowsOwnModeChangesMoveTheCheckAndTheIconOnly) {
               picture(panel->button(SplitPanel::kVert2)->icon()));
     m_window->SetSplitMode(0, 0);
     EXPECT_TRUE(panel->button(SplitPanel::kTabs)->isChecked());
-    EXPECT_EQ(m_window->splitCalls(), 4); // the test's four calls, nothing re-applied
+    EXPECT_EQ(splitCalls(), 4); // the test's four calls, nothing re-applied
     EXPECT_EQ(m_window->GetSplitMode(), 0);
 }
 

@@ -48,7 +48,7 @@
 #include "gui/style/Style.h"
 #include "gui/style/ZelvoStyle.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
-#include "view/ImageWindow.h"
+#include "view/window/ImageWindow.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/VirtualImage.h"

@@ -1,32 +1,9 @@
-#include "view/ViewTools.h"
-
-#include <QStringList>
-
-#include <cmath>
+#include "view/tools/PreviewRectTool.h"
 
 namespace Zelvo {
 namespace DataView {
 
-AbstractTool::~AbstractTool() = default;
-
-GuideTool::GuideTool(int flags) : m_flags(flags) {}
-GuideTool::~GuideTool() = default;
-void GuideTool::OnGuidelinesChanged(const QString&) {}
-
-MoveTool::MoveTool() = default;
-MoveTool::~MoveTool() = default;
-ZoomTool::ZoomTool() = default;
-ZoomTool::~ZoomTool() = default;
-
-RulersAndGuides::RulersAndGuides(QObject* parent) : QObject(parent) {}
-RulersAndGuides::~RulersAndGuides() = default;
-
-void RulersAndGuides::SetLayerBounds(const std::vector<DRect>& rects) {
-    m_layerBounds = rects;
-    ++m_layerBoundsUpdates;
-}
-
-PreviewRectTool::PreviewRectTool(int flags, QObject* parent) : AbstractTool(parent), m_flags(flags) {}
+PreviewRectTool::PreviewRectTool(int flags, QObject* parent) : QObject(parent), m_flags(flags) {}
 PreviewRectTool::~PreviewRectTool() = default;
 
 void PreviewRectTool::SetEffectRect(const IRect& rect, bool) {
@@ -50,6 +27,8 @@ void PreviewRectTool::UserMovedRect(const QRect& inclusive) {
     ++m_frameBuilds;
     emit effectRectChanged(inclusive);
 }
+
+void PreviewRectTool::UpdateCursor(int) {}
 
 } // namespace DataView
 } // namespace Zelvo
