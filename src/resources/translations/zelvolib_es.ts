@@ -238,6 +238,17 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
     </message>
 </context>
 <context>
+    <name>ImageWindow</name>
+    <message>
+        <source>After</source>
+        <translation>Después</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Antes</translation>
+    </message>
+</context>
+<context>
     <name>ZelvoAngleParamClass</name>
     <message>
         <source>Angle</source>

@@ -238,6 +238,17 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
     </message>
 </context>
 <context>
+    <name>ImageWindow</name>
+    <message>
+        <source>After</source>
+        <translation>処理後</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>処理前</translation>
+    </message>
+</context>
+<context>
     <name>ZelvoAngleParamClass</name>
     <message>
         <source>Angle</source>

@@ -632,6 +632,11 @@ void FastViewport::SetCursor(const QCursor& cursor) {
         m_widget->SetWidgetCursor(cursor);
 }
 
+void FastViewport::ForgetGPUWidget() {
+    m_widget = nullptr;
+    m_monitorProfile = CMM::cProfile::ptr_t();
+}
+
 void FastViewport::AttachGPUWidget(GPUWidget* widget) {
     if (widget == m_widget)
         return;

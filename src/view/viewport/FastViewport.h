@@ -168,6 +168,9 @@ public:
 
     // --- painting
     void AttachGPUWidget(GPUWidget* widget);
+    // The widget is being destroyed (its destructor already released the
+    // GL resources): forgets it without calling it.
+    void ForgetGPUWidget();
     GPUWidget* Widget() const { return m_widget; }
     bool IsVisible() const;
     bool IsHidden() const { return !m_visible; }

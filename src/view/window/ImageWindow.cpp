@@ -659,7 +659,7 @@ void ImageWindow::OnImageZoomed(double zoom) {
     if (m_filter)
         m_filter->OnImageZoomed(zoom);
     emit ImageZoomed(zoom);
-    RestartDeferred(kDeferredSlow);
+    RestartDeferredAfterChange();
 }
 
 void ImageWindow::OnViewportMoved(const DPoint& pivot) {
@@ -671,7 +671,7 @@ void ImageWindow::OnViewportMoved(const DPoint& pivot) {
     if (m_filter)
         m_filter->OnViewportMoved(pivot);
     emit ViewportMoved(pivot);
-    RestartDeferred(kDeferredSlow);
+    RestartDeferredAfterChange();
 }
 
 void ImageWindow::OnViewportSized(const ISize& size) {
@@ -683,7 +683,7 @@ void ImageWindow::OnViewportSized(const ISize& size) {
     if (m_filter)
         m_filter->OnViewportSized(size);
     emit ViewportSized(size);
-    RestartDeferred(kDeferredSlow);
+    RestartDeferredAfterChange();
 }
 
 void ImageWindow::OnNavigatorSized(const ISize& size) {
@@ -704,6 +704,12 @@ void ImageWindow::OnResizeGPU() {
 }
 
 // --- deferred update
+
+void ImageWindow::RestartDeferredAfterChange() {
+    // While a scroll-bar slider is held the view settles only on its release.
+    if (!m_draggingScrollBars)
+        RestartDeferred(kDeferredSlow);
+}
 
 void ImageWindow::RestartDeferred(int delayMs) {
     if (m_deferredTimer)

@@ -220,6 +220,7 @@ private:
     // The pointer in the active viewport (the window without one).
     QPoint PointerInActiveViewport() const;
     void RestartDeferred(int delayMs);
+    void RestartDeferredAfterChange();
     void DropTool();
     void TabChanged(int index, bool notify);
     // The event filter's routes after its general checks.

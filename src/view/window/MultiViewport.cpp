@@ -384,11 +384,15 @@ void MultiViewport::SetImagePivotScale(const DPoint& pivot, const DPoint& scale,
     const int index = CurrentIndex();
     m_syncSource = index;
     if (m_splitMode == kJoined) {
+        // The pivot of the master's own follows from the scale it will take:
+        // a zoom the range limits must not shift the two halves apart.
+        const double z = limit ? fittedZoom(scale.x(), true) : scale.x();
+        const DPoint k(z, z);
         const ISize size = current->GetSize();
         const DRect combined = GetCombinedRect(index, size, GetViewportSize());
-        const DPoint q = ViewportPivotFrom(size, combined, pivot, scale);
-        m_combinedPivot = ClampedPivot(size, combined, pivot, scale);
-        current->SetImagePivotScale(q, scale, limit);
+        const DPoint q = ViewportPivotFrom(size, combined, pivot, k);
+        m_combinedPivot = ClampedPivot(size, combined, pivot, k);
+        current->SetImagePivotScale(q, k, limit);
     } else {
         current->SetImagePivotScale(pivot, scale, limit);
         m_combinedPivot = current->Geometry().Pivot();
@@ -634,7 +638,11 @@ void MultiViewport::OnEffectSchemeChanged(int code) {
 void MultiViewport::OnResizeGPU(int, int) {}
 
 void MultiViewport::OnDestroyedGPU() {
-    AttachAll(nullptr);
+    // The widget is past its own destructor: the viewports must not call it.
+    for (FastViewport* viewport : m_viewports)
+        if (viewport)
+            viewport->ForgetGPUWidget();
+    m_lineViewport->ForgetGPUWidget();
     m_widget = nullptr;
 }
 
