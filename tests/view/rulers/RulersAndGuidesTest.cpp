@@ -8,6 +8,7 @@
 #include "support/RecordingPaintDevice.h"
 #include "support/ViewSpies.h"
 #include "view/opengl/GPUCaps.h"
+#include "app/Units.h"
 #include "view/rulers/Ruler.h"
 #include "view/rulers/RulersAndGuides.h"
 #include "view/viewport/FastViewport.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -405,4 +409,98 @@ TEST_F(Holder, GuidesAreDrawnInCyanOnTheMasterOnly) {
     EXPECT_EQ(cyanColumns(frame, m), 1) << "one guide line in the master";
     EXPECT_EQ(cyanColumns(frame, s), 0) << "none in the slave";
     slave->DisconnectDataSource(m_image.get());
+}
+
+// --- the rulers' pictures
+
+namespace {
+
+// Columns (horizontal ruler) that are fully in the marks colour: the major
+// ticks.
+std::vector<int> majorTicks(const QImage& ruler, const QColor& marks) {
+    std::vector<int> out;
+    for (int x = 0; x < ruler.width(); ++x) {
+        bool full = true;
+        for (int y = 0; y < ruler.height() - 1 && full; ++y)
+            full = (ruler.pixel(x, y) & 0xFFFFFFu) == (marks.rgb() & 0xFFFFFFu);
+        if (full)
+            out.push_back(x);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Holder, SideBySideTheRulerCarriesBothScalesPastTheSplitLine) {
+    showImage(2000, 1500, 1.0, DPoint(1000, 750));
+    access().SetRulersShown(true);
+    m_window->resize(m_window->width() + 10, m_window->height());
+    m_window->SetSplitMode(3, 0);
+    QCoreApplication::processEvents();
+    FastViewport* slave = m_window->GetSlaveViewport();
+    ASSERT_NE(slave, nullptr);
+    slave->ConnectDataSource(m_image.get(), DPoint(), 0, FastViewport::kAfter, nullptr, 1.0f);
+    m_window->SetImagePivotZoom(DPoint(1000, 750), 1.0, false);
+    QCoreApplication::processEvents();
+    Ruler* ruler = holder().GetHorizontalRuler();
+    ruler->Invalidate();
+    RulerColors colors;
+    holder().GetColors(colors);
+    const QImage picture = ruler->grab().toImage();
+    // The first viewport under the ruler is the slave (Before on the left).
+    const int first = slave->GetSize().width();
+    const std::vector<int> ticks = majorTicks(picture, colors.marks);
+    std::vector<int> left, right;
+    for (int x : ticks)
+        (x < first ? left : right).push_back(x - (x < first ? 0 : first + 3));
+    ASSERT_GE(left.size(), 3u);
+    ASSERT_GE(right.size(), 3u);
+    // Both viewports show the same part of the image: the same ticks, the
+    // second scale shifted by the first viewport's width and the split line.
+    EXPECT_EQ(std::vector<int>(right.begin(), right.begin() + 3), std::vector<int>(left.begin(), left.begin() + 3));
+    slave->DisconnectDataSource(m_image.get());
+}
+
+TEST_F(Holder, TheContextMenuOffersTheSevenUnitsWithTheCurrentChecked) {
+    access().SetRulersShown(true);
+    m_window->resize(m_window->width() + 10, m_window->height());
+    QCoreApplication::processEvents();
+    Ruler* ruler = holder().GetVerticalRuler();
+    ruler->UnitActions()[3]->trigger();
+    int shown = -1, checked = -1;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        shown = menu->actions().size();
+        for (int i = 0; i < menu->actions().size(); ++i)
+            if (menu->actions()[i]->isChecked())
+                checked = i;
+        menu->actions()[5]->trigger();
+        menu->close();
+    });
+    ruler->showContextMenu(QPoint(4, 20));
+    EXPECT_EQ(shown, 7);
+    EXPECT_EQ(checked, 3);
+    RulerColors colors;
+    holder().GetColors(colors);
+    EXPECT_EQ(colors.unit, 5) << "picked in the menu";
+    EXPECT_EQ(holder().GetHorizontalRuler()->UnitActions()[0]->text(), Zelvo::MeasureUnit::name(0));
+}
+
+TEST_F(Holder, ACornerPressStartsTheSetOriginToolAsAssistant) {
+    showImage(300, 200, 1.0, DPoint(150, 100));
+    access().SetRulersShown(true);
+    m_window->resize(m_window->width() + 10, m_window->height());
+    QCoreApplication::processEvents();
+    CornerWidget* corner = holder().GetCornerWidget();
+    TestSupport::SpyTool other(1);
+    m_window->StartAssistant(&other);
+    QTest::mousePress(corner, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_TRUE(corner->IsDragging());
+    EXPECT_EQ(m_window->GetAssistant(), &corner->GetSetOriginTool()) << "the running assistant was ended first";
+    EXPECT_EQ(other.log.back(), "Detach");
+    QTest::mouseRelease(corner, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_FALSE(corner->IsDragging());
+    m_window->StartAssistant(nullptr);
 }
