@@ -154,3 +154,23 @@ TEST_F(GridLines, EachPixelBoundaryOnceEvenlySpread) {
         }
     }
 }
+
+TEST_F(GridLines, AWhollyShownImageGetsOneLinePerPixelButNoneOnItsFarEdges) {
+    for (double zoom : {6.5, 7.3}) {
+        if (m_image)
+            m_viewport->DisconnectDataSource(m_image.get());
+        showImage(50, 38, zoom);
+        const Zelvo::IRect I = imageRect();
+        ASSERT_GE(I.left, 0);
+        ASSERT_LE(I.right, kWidth);
+        ASSERT_TRUE(buildPixelGridLines(*m_viewport, 6.0, major));
+        std::vector<double> v = verticalLines(major), h = horizontalLines(major);
+        std::sort(v.begin(), v.end());
+        std::sort(h.begin(), h.end());
+        EXPECT_EQ(v.size(), 50u) << zoom;
+        EXPECT_EQ(h.size(), 38u) << zoom;
+        EXPECT_NEAR(v.front(), I.left, 1.0) << zoom << ": the left edge is drawn";
+        EXPECT_LT(v.back(), I.right - 1.0) << zoom << ": the right edge is not";
+        EXPECT_LT(h.back(), I.bottom - 1.0) << zoom;
+    }
+}
