@@ -25,7 +25,6 @@
 #include "filters/ui/Shadow.h"
 #include "filters/ui/VexlorFastLaplace.h"
 #include "view/window/ImageWindow.h"
-#include "support/WindowImage.h"
 #include "app/ZoomSteps.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
 
@@ -805,8 +804,7 @@ TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel)
         EXPECT_DOUBLE_EQ(view->GetImageZoom(), 16) << "2 and 3 show the same level";
         EXPECT_TRUE(pivotNear(QPointF(40, 24))) << view->GetImagePivot().x() << " " << view->GetImagePivot().y();
 
-        // Back in mode 1 on a view whose base image is a quarter wide: level 2.
-        TestSupport::WindowImage quarter(view->GetTabbedViewport(), QSize(70 / 4, 50 / 4), true);
+        // Back in mode 1, whose filter works at level 2: a view a quarter wide.
         ui.my_modeCombo_activated(combo->findData(1));
         EXPECT_EQ(ui.workSpace().filter().get(), filter);
         EXPECT_TRUE(filter->GetOptionsWidget()->isVisible());

@@ -238,7 +238,11 @@ void ImageWindowLayout::setGeometry(const QRect& r) {
 }
 
 void ImageWindowLayout::Relayout() {
-    const QRect r = geometry();
+    // An invalidated layout has forgotten its rectangle until Qt activates
+    // it again: the window's own contents rectangle stands in.
+    QRect r = geometry();
+    if (r.left() > r.right() || r.top() > r.bottom())
+        r = Window()->contentsRect();
     if (r.left() <= r.right() && r.top() <= r.bottom())
         setGeometry(r);
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -125,8 +126,9 @@ TEST_F(Window, TheCurrentSplitModeOnlyChangesTheDirectionAndNothingHappensDuring
     ASSERT_EQ(modes.count(), 1);
     EXPECT_EQ(modes[0][0].toInt(), 2);
     EXPECT_EQ(m_window->GetSplitMode(), 2);
-    EXPECT_EQ(tool.log, (Log{"OnSplitModeChanged 2"}));
-    EXPECT_EQ(filter.log, (Log{"OnSplitModeChanged 2"}));
+    // The layout re-announces the view (no image: pivot (0, 0)), then the mode.
+    EXPECT_EQ(tool.log, (Log{"OnViewportMoved (0,0)", "OnSplitModeChanged 2"}));
+    EXPECT_EQ(filter.log, (Log{"OnViewportMoved (0,0)", "OnSplitModeChanged 2"}));
     // No such mode or direction: refused, nothing changes.
     m_window->SetSplitMode(7, 0);
     m_window->SetSplitMode(1, 5);
