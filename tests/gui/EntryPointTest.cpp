@@ -804,12 +804,15 @@ TEST_F(MainWindowForm, ModeSwitchCarriesZoomAndPivotAcrossTheDetailPreviewLevel)
         EXPECT_DOUBLE_EQ(view->GetImageZoom(), 16) << "2 and 3 show the same level";
         EXPECT_TRUE(pivotNear(QPointF(40, 24))) << view->GetImagePivot().x() << " " << view->GetImagePivot().y();
 
-        // Back in mode 1, whose filter works at level 2: a view a quarter wide.
+        // Back in mode 1: the detail filter starts again at its start level
+        // (0 for this small image), so the view stays where it was.
         ui.my_modeCombo_activated(combo->findData(1));
         EXPECT_EQ(ui.workSpace().filter().get(), filter);
         EXPECT_TRUE(filter->GetOptionsWidget()->isVisible());
-        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 64);
-        EXPECT_TRUE(pivotNear(QPointF(10, 6))) << view->GetImagePivot().x() << " " << view->GetImagePivot().y();
+        EXPECT_EQ(filter->level(), 0);
+        EXPECT_EQ(view->GetBaseImageSize(), QSize(70, 50));
+        EXPECT_DOUBLE_EQ(view->GetImageZoom(), 16);
+        EXPECT_TRUE(pivotNear(QPointF(40, 24))) << view->GetImagePivot().x() << " " << view->GetImagePivot().y();
         EXPECT_FALSE(named<QWidget>(ui, "btnRun")->isVisible());
         EXPECT_TRUE(ui.actionSet()->applyAction()->isEnabled());
         ASSERT_TRUE(ui.waitForIdle());

@@ -1,25 +1,69 @@
 #pragma once
-// The hand tool: drags the view. For now it only takes part in the tool
-// protocol (attach, detach, cursor calls) and pans nothing; the image window
-// runs it as its Space-bar assistant all the same.
+// The hand tool: a left drag pans the view of either viewport; with Control
+// held a click zooms in one step of the zoom ladder around the clicked point,
+// with Alt held one step out. The cursor shows what a click will do. The
+// image window embeds one as its Space-bar hand, and the filters' tool
+// palettes install one as their hand tool.
 
 #include "view/window/ToolInterfaces.h"
 
-#include <QObject>
+#include <QCursor>
+#include <QPoint>
 
 namespace Zelvo {
 namespace DataView {
 
-class MoveTool : public QObject, public AbstractTool {
-    Q_OBJECT
+class ImageWindow;
 
+// Zooms the window one ladder step (up or down) around a point of its active
+// viewport, keeping the image point under it in place, and starts the
+// window's deferred update. False (and nothing changed) at the ladder's end.
+bool ZoomWindowAtPoint(ImageWindow& window, const QPoint& pos, bool zoomIn, bool slow);
+
+class MoveTool : public AbstractTool {
 public:
-    explicit MoveTool(QObject* parent = nullptr);
+    MoveTool();
     ~MoveTool() override;
 
-    unsigned ViewportMask() override { return 3; }
-    bool AllowsAssistantDuringPress() override { return true; }
+    void Attach(ImageWindow* window) override;
+    void Detach() override;
+    unsigned ViewportMask() override;
     void UpdateCursor(int mode) override;
+    void OnImageZoomed(double zoom) override;
+    void OnMousePress(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                      Qt::MouseButton button, bool* accepted, qint64 time, const TabletInfo* tablet) override;
+    void OnMouseRelease(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                        Qt::MouseButton button, bool* accepted, qint64 time, const TabletInfo* tablet) override;
+    void OnMouseDblClick(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                         Qt::MouseButton button, bool* accepted, qint64 time, const TabletInfo* tablet) override;
+    void OnMouseMove(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, bool* accepted,
+                     qint64 time, const TabletInfo* tablet) override;
+    void OnMouseWheel(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, int delta,
+                      Qt::Orientation orientation, bool* accepted, qint64 time) override;
+    void OnKeyPress(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* accepted,
+                    qint64 time) override;
+    void OnKeyRelease(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool* accepted,
+                      qint64 time) override;
+
+    // 0 pan, +1 zoom in (Control held), -1 zoom out (Alt held).
+    int ZoomMode() const { return m_zoomMode; }
+    bool IsPressed() const { return m_pressed; }
+
+    // The tool's cursors in the order of their slots.
+    enum CursorSlot { kHandOpen, kHandClose, kZoomNone, kZoomIn, kZoomOut, kCursorCount };
+    const QCursor& Cursor(CursorSlot slot) const { return m_cursors[slot]; }
+
+private:
+    ImageWindow* Window() const;
+    void MoveTo(const QPoint& pos);
+
+    int m_zoomMode = 0;
+    bool m_pressed = false;
+    QPoint m_lastPos;
+    QPoint m_startPos;
+    DPoint m_startPivot;
+    IRect m_startRect;
+    QCursor m_cursors[kCursorCount];
 };
 
 } // namespace DataView

@@ -19,13 +19,18 @@
 #include "view/tools/MoveTool.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/ViewGeometry.h"
+#include "view/window/TabletTracker.h"
 #include "view/window/ToolInterfaces.h"
 
 #include <QFrame>
 #include <QPoint>
 
+#include <memory>
+
 class QAction;
+class QKeyEvent;
 class QMouseEvent;
+class QWheelEvent;
 
 namespace Zelvo {
 namespace GPU {
@@ -144,6 +149,11 @@ public:
     GPU::FastViewport* GetHoveredViewport() const { return m_hoveredViewport; }
     int GetPopupCount() const { return m_popupCount; }
     const TabletInfo& GetProximityTabletInfo() const { return m_proximityInfo; }
+    // The pen record of a mouse event: the tracked tablet event it came
+    // from, else the proximity record while a pen is near; null otherwise.
+    // With updatePointerType the proximity record takes its pointer type.
+    const TabletInfo* GetTabletInfo(QMouseEvent* event, qint64 time, bool updatePointerType);
+    TabletTracker& GetTabletTracker() { return *m_tabletTracker; }
 
 signals:
     void DefferedUpdate();
@@ -226,6 +236,26 @@ private:
     // The event filter's routes after its general checks.
     bool FilterOtherObjectEvent(QObject* object, QEvent* event, qint64 time);
     bool FilterGPUWidgetEvent(QEvent* event, qint64 time);
+    bool FilterMousePress(QMouseEvent* event, qint64 time);
+    bool FilterMouseRelease(QMouseEvent* event, qint64 time);
+    bool FilterMouseDblClick(QMouseEvent* event, qint64 time);
+    bool FilterMouseMove(QMouseEvent* event, qint64 time);
+    bool FilterWheel(QWheelEvent* event, qint64 time);
+    bool FilterKeyPress(QKeyEvent* event, qint64 time);
+    bool FilterKeyRelease(QKeyEvent* event, qint64 time);
+    // Buttons and modifiers as the current receiver sees them: an installed
+    // tool's with what it still believes held and without what it never saw
+    // pressed, an assistant's as they are.
+    Qt::MouseButtons MaskedButtons(Qt::MouseButtons buttons) const;
+    Qt::KeyboardModifiers MaskedModifiers(Qt::KeyboardModifiers modifiers) const;
+    // A global point in the active viewport's pixels ((0, 0) without one).
+    QPoint LocalOfGlobal(const QPoint& global) const;
+    bool IsSplitLineHovered() const;
+    // The split-position menu, run modally at the global point.
+    void RunSplitMenu(const QPoint& global);
+
+    // Screen pixels the plain wheel scrolls a notch.
+    static constexpr double kWheelStep = 20.0;
 
     MultiViewport* m_multiViewport = nullptr;
     ImageWindowLayout* m_layout = nullptr;
@@ -246,7 +276,10 @@ private:
     Qt::KeyboardModifiers m_suppressedModifiers;
     QPoint m_startPosition;
     int m_assistantEnterBalance = 0;
-    TabletInfo m_proximityInfo;
+    std::unique_ptr<TabletTracker> m_tabletTracker = std::make_unique<TabletTracker>();
+    // Pen record while a pen is near: its device and pointer type, the rest a
+    // pen standing upright at full pressure.
+    TabletInfo m_proximityInfo{0, 1.0f, 0.0f, 60, 0, 360.0f, 0, 0};
     int m_deferredTimer = 0;
     bool m_draggingScrollBars = false;
     DPoint m_lastDeferredScale{0.0, 0.0};

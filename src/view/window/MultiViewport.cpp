@@ -2,9 +2,9 @@
 
 #include "app/ZoomSteps.h"
 #include "view/opengl/GPUWidget.h"
+#include "view/window/ImageWindow.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +19,8 @@ using GPU::FastViewport;
 namespace {
 
 constexpr double kEqual = GPU::cViewGeometry::kEqual;
+// The smallest scale a viewport keeps.
+constexpr double kSmallestScale = 1e-6;
 
 bool nearZero(double v) { return std::fabs(v) <= kEqual; }
 bool differs(const DPoint& a, const DPoint& b) {
@@ -386,13 +388,13 @@ void MultiViewport::SetImagePivotScale(const DPoint& pivot, const DPoint& scale,
     if (m_splitMode == kJoined) {
         // The pivot of the master's own follows from the scale it will take:
         // a zoom the range limits must not shift the two halves apart.
-        const double z = limit ? fittedZoom(scale.x(), true) : scale.x();
+        const double z = limit ? fittedZoom(scale.x(), true) : std::max(fittedZoom(scale.x(), false), kSmallestScale);
         const DPoint k(z, z);
         const ISize size = current->GetSize();
         const DRect combined = GetCombinedRect(index, size, GetViewportSize());
         const DPoint q = ViewportPivotFrom(size, combined, pivot, k);
         m_combinedPivot = ClampedPivot(size, combined, pivot, k);
-        current->SetImagePivotScale(q, k, limit);
+        current->SetImagePivotScale(q, scale, limit);
     } else {
         current->SetImagePivotScale(pivot, scale, limit);
         m_combinedPivot = current->Geometry().Pivot();
@@ -485,10 +487,8 @@ void MultiViewport::Reset() {
 }
 
 void MultiViewport::EmitDefferedUpdate(bool slow) {
-    QWidget* window = m_widget ? m_widget->parentWidget() : nullptr;
-    if (!window || !window->inherits("Zelvo::DataView::ImageWindow"))
-        return;
-    QMetaObject::invokeMethod(window, "StartDefferedUpdate", Qt::DirectConnection, Q_ARG(bool, slow));
+    if (auto* window = qobject_cast<ImageWindow*>(m_widget ? m_widget->parentWidget() : nullptr))
+        window->StartDefferedUpdate(slow);
 }
 
 void MultiViewport::Repaint(int delay) {

@@ -33,7 +33,12 @@
 // the image view up to date with the document, waits for a frame after which
 // no image has tiles left to upload, and writes there the window as the X
 // display shows it (PNG); a view that does not settle within 30 s ends the
-// worker like a missing mode. Lets the tests drive vexlor-host --show as a
+// worker like a missing mode. With VEXLOR_TEST_VIEW naming a file, the view
+// script there (format in ViewScript.h: split, swap, tab, divider, zoom,
+// pivot and named grabs beside the VEXLOR_TEST_GRAB file) is played on the
+// image window before that grab, each line once the view has settled; a
+// file that cannot be read or a bad line ends the worker like a missing
+// mode, naming the line. Lets the tests drive vexlor-host --show as a
 // program.
 //
 // Mesa's driver stays loaded until the leak check at exit, so that the
@@ -48,10 +53,9 @@
 #include "gui/style/Style.h"
 #include "gui/style/ZelvoStyle.h"
 #include "gui/widgets/ZelvoProgressWindow.h"
-#include "view/window/ImageWindow.h"
-#include "view/opengl/GPUWidget.h"
-#include "view/viewport/FastViewport.h"
-#include "view/viewport/VirtualImage.h"
+
+#include "ViewPlayer.h"
+#include "ViewScript.h"
 
 #include "support/GLDriverPin.h"
 
@@ -290,51 +294,6 @@ void cancelWithoutApplying(PluginUI& ui) {
     ui.close();
 }
 
-// Whether every image item of the viewport had all its tiles uploaded in
-// the last frame, with a base image shown and no full redraw owed.
-bool viewportSettled(Zelvo::GPU::FastViewport& viewport) {
-    if (viewport.GetBaseImageSize().isEmpty() || viewport.FullRedrawPending() || viewport.TimerRunning())
-        return false;
-    for (Zelvo::GPU::DrawItemWO* item : viewport.Items())
-        if (auto* image = dynamic_cast<Zelvo::GPU::VirtualImage*>(item))
-            if (image->IsVisible() && image->PendingUploads() != 0)
-                return false;
-    return true;
-}
-
-void grabWhenDrawn(PluginUI& ui, const char* path) {
-    auto* window = ui.findChild<Zelvo::DataView::ImageWindow*>(QStringLiteral("mainView"));
-    if (!window || !window->GetGPUWidget()) failDriving("no image window in the window");
-    Zelvo::GPU::GPUWidget* widget = window->GetGPUWidget();
-    Zelvo::GPU::FastViewport& viewport = *window->GetMasterViewport();
-    // The filter's result first, then what the scene graph still owes the
-    // view.
-    if (!ui.waitForIdle()) failDriving("the window stays busy before the grab");
-    ui.workSpace().sceneGraph().Validate(Zelvo::Document::Detail::kSGFullNow);
-    int frames = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(widget, &Zelvo::GPU::GPUWidget::TestPaintGPU, [&frames](bool, int*, int*) { ++frames; });
-    widget->RequestUpdate();
-    // Settled after a frame, and still so after the next round of events
-    // without another frame.
-    int settledAt = -1;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (frames == 0 || !widget->HasContext() || !viewportSettled(viewport)) {
-            settledAt = -1;
-            continue;
-        }
-        if (settledAt == frames) break;
-        settledAt = frames;
-    }
-    QObject::disconnect(counting);
-    if (settledAt != frames || frames == 0) failDriving("the image view did not settle");
-    const QPixmap shot = ui.windowHandle()->screen()->grabWindow(ui.winId());
-    if (!shot.save(QString::fromLocal8Bit(path), "PNG")) failDriving("cannot write the grab");
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -358,14 +317,23 @@ int main(int argc, char** argv) {
     const std::string mode = modeVariable ? modeVariable : "";
     const std::string row = rowVariable ? rowVariable : "";
     const char* grab = std::getenv("VEXLOR_TEST_GRAB");
-    PluginUI::setTestHook([which, report, skin, panel, combo, mode, row, grab](PluginUI& ui) {
+    // The view script is read at once; a bad one ends the run in the hook,
+    // as the other variables do.
+    const char* viewVariable = std::getenv("VEXLOR_TEST_VIEW");
+    std::vector<ViewScript::Command> view;
+    std::string viewError;
+    if (viewVariable && *viewVariable && !ViewScript::load(viewVariable, view, viewError))
+        viewError = "VEXLOR_TEST_VIEW " + viewError;
+    PluginUI::setTestHook([which, report, skin, panel, combo, mode, row, grab, view, viewError](PluginUI& ui) {
+        if (!viewError.empty()) failDriving(QByteArray::fromStdString(viewError));
         if (!mode.empty()) chooseMode(ui, mode);
         if (!row.empty()) typeRow(ui, row);
         if (combo && *combo) reportCombo(ui, combo);
         if (panel && *panel) reportPanel(ui, panel);
         if (report && *report) reportStyles(ui, report);
         if (skin && *skin) reportSkin(ui, skin);
-        if (grab && *grab) grabWhenDrawn(ui, grab);
+        if (!view.empty()) ViewScript::play(ui, view, grab, failDriving);
+        if (grab && *grab) ViewScript::grabWindow(ui, grab, failDriving);
         if (which == "apply")
             ui.apply();
         else if (which == "cancel")

@@ -17,12 +17,15 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <memory>
 
 using namespace Zelvo::DataView;
 using Zelvo::IRect;
+
+static void initTranslations() { Q_INIT_RESOURCE(zelvolib_translations); }
 
 namespace {
 
@@ -224,4 +227,33 @@ TEST_F(Layout, AProgressWidgetInAnotherWidgetsLayoutIsRefused) {
     ASSERT_EQ(capture.count(), 1);
     EXPECT_EQ(capture.messages()[0], QStringLiteral("ProgressWidget has parent layout\n"));
     EXPECT_FALSE(placed->isWindow());
+}
+
+TEST_F(Layout, TabsAndCaptionsSpeakTheInterfaceLanguage) {
+    initTranslations();
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/translate/Translations/zelvolib_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    m_window->Retranslate();
+    EXPECT_EQ(layout()->GetTabButton(0)->text(), QStringLiteral("Nachher"));
+    EXPECT_EQ(layout()->GetTabButton(1)->text(), QStringLiteral("Vorher"));
+    // Captions only in the two split modes.
+    m_window->SetSplitMode(1, 0);
+    EXPECT_TRUE(m_window->GetSlaveViewport()->GetLabelText().isEmpty());
+    m_window->SetSplitMode(3, 0);
+    EXPECT_EQ(m_window->GetMasterViewport()->GetLabelText(), QStringLiteral("Nachher"));
+    EXPECT_EQ(m_window->GetSlaveViewport()->GetLabelText(), QStringLiteral("Vorher"));
+    // Outer corners: After bottom right, Before bottom left; swapped they trade.
+    EXPECT_EQ(m_window->GetMasterViewport()->GetLabelStyle().align, int(Qt::AlignBottom | Qt::AlignRight));
+    EXPECT_EQ(m_window->GetSlaveViewport()->GetLabelStyle().align, int(Qt::AlignBottom | Qt::AlignLeft));
+    m_window->SetSplitSwapped(true);
+    EXPECT_EQ(m_window->GetMasterViewport()->GetLabelStyle().align, int(Qt::AlignBottom | Qt::AlignLeft));
+    m_window->SetSplitMode(2, 1);
+    EXPECT_EQ(m_window->GetMasterViewport()->GetLabelStyle().align, int(Qt::AlignTop | Qt::AlignLeft));
+    EXPECT_EQ(m_window->GetSlaveViewport()->GetLabelStyle().align, int(Qt::AlignBottom | Qt::AlignLeft));
+    QCoreApplication::removeTranslator(&german);
+    m_window->Retranslate();
+    EXPECT_EQ(m_window->GetMasterViewport()->GetLabelText(), QStringLiteral("After"));
+    m_window->SetSplitMode(0, 0);
+    EXPECT_TRUE(m_window->GetMasterViewport()->GetLabelText().isEmpty());
 }

@@ -12,6 +12,7 @@
 
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
+#include "view/window/ImageWindow.h"
 #include "view/window/MultiViewport.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +321,12 @@ TEST_F(MultiViewportShown, JoinedZoomBeyondTheRangeKeepsThePictureWhole) {
                     1 / zoom);
         EXPECT_NEAR(m_multi->MapPointToImage(DPoint(250, 150), false).x(), 500, 1 / zoom);
     }
+    // Without the limit a scale of 0 is kept as the smallest one, the view
+    // stays finite.
+    m_multi->SetImagePivotScale(DPoint(500, 400), DPoint(0, 0), false);
+    EXPECT_TRUE(finite(m_master->Geometry().Pivot()));
+    EXPECT_TRUE(finite(m_slave->Geometry().Pivot()));
+    EXPECT_TRUE(finite(m_multi->GetImagePivot()));
 }
 
 TEST_F(MultiViewportShown, JoinedSplitAreaIsBothViewportsWithoutTheLine) {
@@ -759,6 +766,22 @@ TEST_F(MultiViewportShown, AnotherGPUWidgetTakesAllThreeViewports) {
     m_multi->SetViewport(1, next);
     m_slave = next;
     EXPECT_EQ(next->Widget(), other);
+}
+
+TEST_F(MultiViewportShown, DeferredUpdateGoesToTheImageWindowOnly) {
+    // The GPU widget of this fixture sits in a plain widget: nothing.
+    m_multi->EmitDefferedUpdate(false);
+
+    ImageWindow window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.IsDeferredPending(); }, 3000));
+    for (bool slow : {false, true}) {
+        window.GetMultiViewport()->EmitDefferedUpdate(slow);
+        EXPECT_TRUE(window.IsDeferredPending());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.IsDeferredPending(); }, 3000));
+    }
 }
 
 // --- the joined picture on the screen

@@ -1,0 +1,160 @@
+#include "ViewPlayer.h"
+
+#include "InputPlayer.h"
+
+#include "gui/PluginUI.h"
+#include "scenegraph/SceneGraph.h"
+#include "view/opengl/GPUWidget.h"
+#include "view/viewport/FastViewport.h"
+#include "view/viewport/VirtualImage.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/ImageWindowLayout.h"
+#include "view/window/MultiViewport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+namespace ViewScript {
+
+namespace {
+
+using Zelvo::DataView::ImageWindow;
+using Zelvo::GPU::FastViewport;
+
+ImageWindow& imageWindowOf(PluginUI& ui, Fail fail) {
+    auto* window = ui.findChild<ImageWindow*>(QStringLiteral("mainView"));
+    if (!window || !window->GetGPUWidget()) fail("no image window in the window");
+    return *window;
+}
+
+// The viewport that draws the split line; null when the window has none.
+FastViewport* splitLineOf(ImageWindow& window) {
+    Zelvo::DataView::MultiViewport* multi = window.GetMultiViewport();
+    return multi ? multi->GetSplitLineViewport() : nullptr;
+}
+
+// Whether the viewport owes nothing: no redraw or repaint timer pending and,
+// for an image viewport, a base image shown with every tile uploaded in the
+// last frame.
+bool viewportSettled(FastViewport& viewport, bool showsImage) {
+    if (viewport.FullRedrawPending() || viewport.TimerRunning()) return false;
+    if (!showsImage) return true;
+    if (viewport.GetBaseImageSize().isEmpty()) return false;
+    for (Zelvo::GPU::DrawItemWO* item : viewport.Items())
+        if (auto* image = dynamic_cast<Zelvo::GPU::VirtualImage*>(item))
+            if (image->IsVisible() && image->PendingUploads() != 0) return false;
+    return true;
+}
+
+bool windowSettled(ImageWindow& window) {
+    if (window.IsDeferredPending()) return false;
+    for (int i = 0; i < 2; ++i) {
+        FastViewport* viewport = window.GetViewport(i);
+        if (viewport && viewport->IsVisible() && !viewportSettled(*viewport, true)) return false;
+    }
+    FastViewport* line = splitLineOf(window);
+    return !line || !line->IsVisible() || viewportSettled(*line, false);
+}
+
+QByteArray rectLine(const char* what, const Zelvo::Detail::RectT<int>& r, const QPoint& offset) {
+    return QByteArray(what) + ' ' + QByteArray::number(r.left + offset.x()) + ' ' +
+           QByteArray::number(r.top + offset.y()) + ' ' + QByteArray::number(r.right + offset.x()) + ' ' +
+           QByteArray::number(r.bottom + offset.y()) + '\n';
+}
+
+void writeGeometry(PluginUI& ui, ImageWindow& window, const std::string& path, Fail fail) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) fail("cannot write " + QByteArray::fromStdString(path));
+    // Viewport rectangles are in GPU widget pixels; the grab shows the
+    // window's client area.
+    const QPoint offset = window.GetGPUWidget()->mapTo(&ui, QPoint(0, 0));
+    const char* names[2] = {"master", "slave"};
+    for (int i = 0; i < 2; ++i) {
+        FastViewport* viewport = window.GetViewport(i);
+        if (viewport && viewport->IsVisible()) file.write(rectLine(names[i], viewport->GetViewportRect(), offset));
+    }
+    FastViewport* line = splitLineOf(window);
+    if (line && line->IsVisible()) file.write(rectLine("line", line->GetViewportRect(), offset));
+}
+
+void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* grabPath, Fail fail) {
+    switch (c.kind) {
+    case Kind::Split: window.SetSplitMode(c.first, c.second); break;
+    case Kind::Swap: window.SetSplitSwapped(c.first != 0); break;
+    case Kind::Tab: window.SetSplitTabbedIndex(c.first, true); break;
+    case Kind::Divider: {
+        Zelvo::DataView::ImageWindowLayout* layout = window.GetLayout();
+        if (!layout) fail("the image window has no layout");
+        layout->SetDividerPosition(c.x);
+        break;
+    }
+    case Kind::Zoom: window.SetImageZoom(c.x); break;
+    case Kind::Pivot: window.SetImagePivot(Zelvo::DPoint(c.x, c.y)); break;
+    case Kind::Grab: {
+        if (!grabPath || !*grabPath) fail("a view script grab without VEXLOR_TEST_GRAB");
+        grabWindow(ui, grabFile(grabPath, c.name), fail);
+        writeGeometry(ui, window, geometryFile(grabPath, c.name), fail);
+        InputScript::writeWidgetRect(ui, window, geometryFile(grabPath, c.name + "-gpu"));
+        break;
+    }
+    case Kind::Input: {
+        std::string error;
+        if (!InputScript::player().play(ui, window, c.input, error))
+            fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void settle(PluginUI& ui, Fail fail) {
+    ImageWindow& window = imageWindowOf(ui, fail);
+    Zelvo::GPU::GPUWidget* widget = window.GetGPUWidget();
+    // The filter's result first, then what the scene graph still owes the
+    // view.
+    if (!ui.waitForIdle()) fail("the window stays busy before the view settles");
+    ui.workSpace().sceneGraph().Validate(Zelvo::Document::Detail::kSGFullNow);
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(widget, &Zelvo::GPU::GPUWidget::TestPaintGPU, [&frames](bool, int*, int*) { ++frames; });
+    widget->RequestUpdate();
+    // Settled after a frame, and still so after the next round of events
+    // without another frame.
+    int settledAt = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (frames == 0 || !widget->HasContext() || !ui.isIdle() || !windowSettled(window)) {
+            settledAt = -1;
+            continue;
+        }
+        if (settledAt == frames) break;
+        settledAt = frames;
+    }
+    QObject::disconnect(counting);
+    if (settledAt != frames || frames == 0) fail("the image view did not settle");
+}
+
+void grabWindow(PluginUI& ui, const std::string& path, Fail fail) {
+    settle(ui, fail);
+    const QPixmap shot = ui.windowHandle()->screen()->grabWindow(ui.winId());
+    if (!shot.save(QString::fromStdString(path), "PNG")) fail("cannot write the grab " + QByteArray::fromStdString(path));
+}
+
+void play(PluginUI& ui, const std::vector<Command>& commands, const char* grabPath, Fail fail) {
+    ImageWindow& window = imageWindowOf(ui, fail);
+    for (const Command& c : commands) {
+        // During a drag the view may animate (the zoom tool's band): the
+        // next input line follows at once.
+        if (c.kind != Kind::Input || !InputScript::player().HoldsButtons()) settle(ui, fail);
+        playOne(ui, window, c, grabPath, fail);
+    }
+}
+
+} // namespace ViewScript

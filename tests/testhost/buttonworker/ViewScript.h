@@ -1,0 +1,62 @@
+#pragma once
+// The test worker's view script (VEXLOR_TEST_VIEW=FILE): one command a
+// line, each played on the image window once its view has settled.
+//
+//   split M D     the split mode (0 single, 1 tabbed, 2 joined, 3 side by
+//                 side) and direction (0 left and right, 1 top and bottom)
+//   swap B        the two sides swapped (1) or not (0)
+//   tab I         the tab shown in tabbed mode (0 After, 1 Before), with
+//                 notification
+//   divider P     the split position, 0 to 1
+//   zoom Z        the zoom, above 0
+//   pivot X Y     the image point at the centre of the view
+//   grab NAME     the window as the display shows it, written to the
+//                 VEXLOR_TEST_GRAB file with ".NAME" before its extension,
+//                 and NAME.txt beside it: one line per visible viewport and
+//                 split line, "master L T R B", "slave L T R B" and
+//                 "line L T R B" in grab pixels, right and bottom exclusive;
+//                 NAME-gpu.txt the GPU widget's "gpu L T R B" alike
+//   tool, press, move, release, wheel, key
+//                 input on the GPU widget, in its pixels (InputScript.h)
+//
+// Blank lines are skipped; tokens are separated by blanks. Anything else is
+// a bad line: parsing stops with a message naming the line.
+
+#include "InputScript.h"
+
+#include <string>
+#include <vector>
+
+namespace ViewScript {
+
+enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Input };
+
+struct Command {
+    Kind kind = Kind::Split;
+    int line = 0;           // 1-based line of the script
+    int first = 0;          // split: mode; swap: 0 or 1; tab: index
+    int second = 0;         // split: direction
+    double x = 0.0;         // divider: position; zoom: zoom; pivot: x
+    double y = 0.0;         // pivot: y
+    std::string name;       // grab: the name
+    InputScript::Command input;  // tool, press, move, release, wheel, key (InputScript.h)
+};
+
+// Commands longer than this many bytes in all are refused as a whole.
+constexpr std::size_t kMaxScriptBytes = 64 * 1024;
+
+// The commands of a script text; false with error set at the first bad line
+// ("line 3: zoom needs a number above 0: 'zoom -1'").
+bool parse(const std::string& text, std::vector<Command>& commands, std::string& error);
+
+// Reads and parses the file; false with error set when it cannot be read,
+// is too large or has a bad line.
+bool load(const std::string& path, std::vector<Command>& commands, std::string& error);
+
+// The grab file of a named grab: grabPath with ".NAME" inserted before its
+// extension ("/t/grab.png", "a" -> "/t/grab.a.png"; no extension: appended).
+std::string grabFile(const std::string& grabPath, const std::string& name);
+// The geometry file of a named grab: NAME.txt in the folder of grabPath.
+std::string geometryFile(const std::string& grabPath, const std::string& name);
+
+} // namespace ViewScript

@@ -1,0 +1,181 @@
+#pragma once
+// A shown image window with an image for the view tool tests: input played
+// through QTest on the GPU widget's native window (mouse) and on the widget
+// (keys), the way the window system delivers it, the deferred update's
+// signal counted, the GPU widget's cursor compared by picture and the drawn
+// frame read back.
+
+#include "pixel/DataPyramid.h"
+#include "pixel/InterleavedTransfer.h"
+#include "pixel/PixelPlane.h"
+#include "pixel/base/PixelFormat.h"
+#include "view/opengl/GPUWidget.h"
+#include "view/viewport/FastViewport.h"
+#include "view/window/ImageWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+// The embedded cursors (outside any namespace, as the resource macros need).
+inline void toolTestResources() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(zelvolib);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace ToolTest {
+
+using Zelvo::DPoint;
+using Zelvo::IRect;
+
+// An RGB image of one colour.
+inline std::unique_ptr<Zelvo::DataStorage::DataPyramid> flatImage(int width, int height, QRgb colour) {
+    using namespace Zelvo::DataStorage;
+    const ChannelId ids[] = {2, 3, 4};
+    const PixelFormat format(ids, 3, ChannelType(-1));
+    PixelPlane plane(format, QSize(width, height));
+    std::vector<unsigned char> pixels(std::size_t(width) * std::size_t(height) * 3);
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = static_cast<unsigned char>(qRed(colour));
+        pixels[i + 1] = static_cast<unsigned char>(qGreen(colour));
+        pixels[i + 2] = static_cast<unsigned char>(qBlue(colour));
+    }
+    tSetData(plane, plane.rect(), pixels.data(), 0, format);
+    return std::make_unique<DataPyramid>(plane);
+}
+
+// Whether two cursors show the same picture (or are the same shape).
+inline bool sameCursor(const QCursor& a, const QCursor& b) {
+    if (a.shape() != b.shape())
+        return false;
+    if (a.shape() != Qt::BitmapCursor)
+        return true;
+    return a.pixmap().toImage() == b.pixmap().toImage() && a.hotSpot() == b.hotSpot();
+}
+
+class ToolWindow {
+public:
+    // The window without an image when the size is empty.
+    explicit ToolWindow(QSize image = QSize(3000, 2000), QSize size = QSize(620, 420)) {
+        toolTestResources();
+        window = std::make_unique<Zelvo::DataView::ImageWindow>();
+        window->resize(size);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(gpu()->windowHandle() && QTest::qWaitForWindowExposed(gpu()->windowHandle()));
+        if (!image.isEmpty()) {
+            m_image = flatImage(image.width(), image.height(), kImageColour);
+            window->GetMasterViewport()->ConnectDataSource(m_image.get(), DPoint(), 0,
+                                                           Zelvo::GPU::FastViewport::kAfter, nullptr, 1.0f);
+        }
+        settle();
+        deferred = std::make_unique<QSignalSpy>(window.get(), &Zelvo::DataView::ImageWindow::DefferedUpdate);
+    }
+    ~ToolWindow() {
+        window->SetTool(nullptr);
+        m_tool.reset();
+        if (m_image)
+            window->GetMasterViewport()->DisconnectDataSource(m_image.get());
+        deferred.reset();
+        window.reset();
+    }
+
+    static constexpr QRgb kImageColour = 0xFF204060u;
+
+    // A tool of the fixture's, installed; it goes after the window let it go.
+    template <class Tool>
+    Tool& install() {
+        auto tool = std::make_unique<Tool>();
+        Tool& ref = *tool;
+        m_tool = std::move(tool);
+        window->SetTool(&ref);
+        return ref;
+    }
+
+    Zelvo::GPU::GPUWidget* gpu() const { return window->GetGPUWidget(); }
+    QWindow* handle() const { return gpu()->windowHandle(); }
+
+    // The zoom, the image's centre in the middle of the view, settled.
+    void view(double zoom) {
+        window->SetImageZoom(zoom);
+        const Zelvo::ISize size = window->GetBaseImageSize();
+        window->SetImagePivot(DPoint(size.width() / 2.0, size.height() / 2.0));
+        settle();
+    }
+
+    // Until no deferred update is pending and the events are handled.
+    void settle() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->IsDeferredPending(); }, 2000));
+        QTest::qWait(20);
+    }
+
+    void press(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+        QTest::mousePress(handle(), b, m, p);
+    }
+    void release(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
+        QTest::mouseRelease(handle(), b, m, p);
+    }
+    void move(QPoint p) { QTest::mouseMove(handle(), p); }
+    // A double click event on its own, as Qt sends it after the second press.
+    void doubleClick(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(p), QPointF(gpu()->mapToGlobal(p)), b, b,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(gpu(), &event);
+    }
+    void keyPress(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyPress(gpu(), k, m); }
+    void keyRelease(Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyRelease(gpu(), k, m); }
+
+    // The image point under a point of the active viewport.
+    DPoint imageAt(QPoint p) const { return window->MapPointToImage(DPoint(p)); }
+
+    // The frame the GPU widget drew last, read back from its buffer.
+    QImage grabbed() {
+        int frames = 0;
+        const auto counting = QObject::connect(gpu(), &Zelvo::GPU::GPUWidget::TestPaintGPU,
+                                               [&frames](bool, int*, int*) { ++frames; });
+        for (int i = 0; i < 10; ++i) {
+            const int before = frames;
+            gpu()->RequestUpdate();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 2000));
+            QTest::qWait(20);
+        }
+        QObject::disconnect(counting);
+        QImage image(gpu()->width(), gpu()->height(), QImage::Format_RGB32);
+        if (!gpu()->MakeCurrent())
+            return QImage();
+        glFinish();
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
+        glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+        gpu()->DoneCurrent();
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(image.scanLine(image.height() - 1 - y),
+                        rows.data() + std::size_t(y) * std::size_t(image.width()), std::size_t(image.width()) * 4);
+        return image;
+    }
+
+    std::unique_ptr<Zelvo::DataView::ImageWindow> window;
+    std::unique_ptr<QSignalSpy> deferred;
+
+private:
+    std::unique_ptr<Zelvo::DataStorage::DataPyramid> m_image;
+    std::unique_ptr<Zelvo::DataView::AbstractTool> m_tool;
+};
+
+} // namespace ToolTest
