@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -315,6 +316,9 @@ TEST_F(Holder, ARulerPressStartsTheGuideToolAsAssistantAndForwardsThePress) {
     EXPECT_EQ(m_window->GetAssistant(), &guideTool);
     ASSERT_FALSE(guideTool.log.empty());
     EXPECT_EQ(guideTool.log.front(), "Attach");
+    const bool pressed = std::any_of(guideTool.log.begin(), guideTool.log.end(),
+                                     [](const std::string& l) { return l.rfind("OnMousePress", 0) == 0; });
+    EXPECT_TRUE(pressed) << "the press reached the tool through the GPU widget";
     QTest::mouseRelease(ruler, Qt::LeftButton, Qt::NoModifier, QPoint(5, 50));
     EXPECT_FALSE(ruler->IsDragging());
     m_window->StartAssistant(nullptr);
