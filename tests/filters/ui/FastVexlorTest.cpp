@@ -188,7 +188,11 @@ TEST(FastVexlorTiles, ControlsChangedAndBackComputeNothingNew) {
     Prepress p(500, 400);
     HookedFastVexlor& f = p.f();
     showImageRect(p.h.window, DRect(0, 0, 300, 300));
-    p.h.window.SetSplitMode(2, 0);
+    // Side by side: the window lays its viewports out again and the
+    // filter asks for the area shown; the view goes back to the rectangle
+    // before that job runs.
+    p.h.window.SetSplitMode(3, 0);
+    showImageRect(p.h.window, DRect(0, 0, 300, 300));
     ASSERT_TRUE(p.h.settleTimers());
     const int first = f.calls.load();
     EXPECT_EQ(first, 4);
@@ -254,7 +258,11 @@ TEST(FastVexlorTiles, AFailedTileEndsTheJobAndKeepsTheFinishedOnes) {
 TEST(FastVexlorViews, SideBySideAndDeferredUpdatesAskForTheVisibleArea) {
     Prepress p(500, 400);
     showImageRect(p.h.window, DRect(0, 0, 100, 100));
-    p.h.window.SetSplitMode(2, 0);
+    // Side by side: the window lays its viewports out again and the
+    // filter asks for the area shown; the view goes back to the rectangle
+    // before that job runs.
+    p.h.window.SetSplitMode(3, 0);
+    showImageRect(p.h.window, DRect(0, 0, 100, 100));
     ASSERT_TRUE(p.h.settleTimers());
     EXPECT_EQ(p.f().calls.load(), 1);
     EXPECT_EQ(p.f().viewRect(), IRect(0, 0, 100, 100));
@@ -503,7 +511,11 @@ TEST(FastVexlorPresets, BuiltInPresetsAndTheirSwitch) {
     EXPECT_EQ(p.f().getParam(6).toInt(), 1);
     // Side by side: the visible area.
     showImageRect(p.h.window, DRect(0, 0, 100, 100));
-    p.h.window.SetSplitMode(2, 0);
+    // Side by side: the window lays its viewports out again and the
+    // filter asks for the area shown; the view goes back to the rectangle
+    // before that job runs.
+    p.h.window.SetSplitMode(3, 0);
+    showImageRect(p.h.window, DRect(0, 0, 100, 100));
     ASSERT_TRUE(p.h.settleTimers());
     p.f().forget();
     p.f().OnComboPresetsChanged(2);
@@ -568,7 +580,7 @@ TEST(FastVexlorTexts, FormRowsAndToolsExistInNineLanguages) {
 TEST(FastVexlorConcurrency, ControlsMovedWhileVisibleAreaJobsRun) {
     Prepress p(420, 300, false);
     HookedFastVexlor& f = p.f();
-    p.h.window.SetSplitMode(2, 0);
+    p.h.window.SetSplitMode(3, 0);  // side by side
     ASSERT_TRUE(p.h.settleTimers());
     const PixelPlane input(f.sourcePyramid().level(0));
     f.holdMs = 2;

@@ -157,13 +157,18 @@ using Harness = FilterHarness<HookedLaplace>;
 
 // Puts the image rectangle in view: the window is shown (a hidden viewport
 // has no image geometry), the master viewport takes the rectangle's size
-// at the zoom (rounded) and shows it around its centre.
+// at the zoom (rounded) and shows it around its centre. The window lays its
+// viewports out again on a split-mode change: set the rectangle after it.
 inline void showImageRect(ImageWindow& window, const Zelvo::GPU::DRect& rect, double zoom = 1) {
     if (!window.isVisible()) {
         window.show();
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
+    // A layout request still waiting (a split-mode change shows or hides the
+    // tab buttons) would place the viewports again over the rectangle set
+    // here: it is handled first, and nothing else is.
+    QCoreApplication::sendPostedEvents(&window, QEvent::LayoutRequest);
     Zelvo::GPU::FastViewport& viewport = *window.GetMasterViewport();
     viewport.SetViewportRect(
         Zelvo::IRect(0, 0, int(std::lround(rect.width() * zoom)), int(std::lround(rect.height() * zoom))));

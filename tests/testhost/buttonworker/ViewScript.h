@@ -42,7 +42,7 @@ struct Command {
     InputScript::Command input;  // tool, press, move, release, wheel, key (InputScript.h)
 };
 
-// Commands longer than this many bytes in all are refused as a whole.
+// A script longer than this many bytes is refused as a whole.
 constexpr std::size_t kMaxScriptBytes = 64 * 1024;
 
 // The commands of a script text; false with error set at the first bad line

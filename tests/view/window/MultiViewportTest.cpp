@@ -550,6 +550,23 @@ TEST_F(MultiViewportShown, SideBySideShowsTheSamePartOfImagesOfDifferentSizes) {
     EXPECT_EQ(spies.total(), 1);
 }
 
+TEST_F(MultiViewportShown, ASplitViewReportsAResizeOnceWithTheResizedSide) {
+    addSlave(IRect(0, 0, 250, kHeight));
+    m_master->SetViewportRect(IRect(253, 0, 503, kHeight));
+    image(m_master, ISize(1000, 800));
+    image(m_slave, ISize(500, 400));
+    m_multi->SetSplitMode(MultiViewport::kSideBySide);
+    m_multi->SetImagePivotZoom(DPoint(600, 300), 2.0);
+    Spies spies(m_multi.get());
+    m_slave->SetViewportRect(IRect(0, 0, 250, 200));
+    ASSERT_EQ(spies.sized.count(), 1);
+    EXPECT_EQ(spies.sized.at(0).at(0).value<ISize>(), ISize(250, 200));
+    EXPECT_EQ(spies.total(), 1);
+    // The master follows the slave's view, both show the same part.
+    EXPECT_EQ(m_master->GetImageScale(), DPoint(2, 2));
+    EXPECT_EQ(m_master->Geometry().Pivot(), m_slave->Geometry().Pivot() * 2);
+}
+
 TEST_F(MultiViewportShown, TabbedModeCopiesNothingAndCountsOnlyTheShownTab) {
     addSlave(IRect(0, 0, kWidth, kHeight));
     image(m_slave, ISize(640, 480));
@@ -664,7 +681,12 @@ TEST_F(MultiViewportShown, ViewportAtFindsTheShownViewportUnderThePoint) {
     image(m_master, ISize(1000, 800));
     image(m_slave, ISize(1000, 800));
     placeJoined(0, false);
-    QTest::qWait(50);
+    // Away from the corner where other programs' windows open, and on top.
+    m_top->move(1000, 700);
+    m_top->raise();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::widgetAt(m_gpu->mapToGlobal(QPoint(kWidth / 2, kHeight / 2))) == m_gpu; }, 3000))
+        << "another window covers the GPU widget";
     const auto at = [&](int x, bool line) { return m_multi->ViewportAt(m_gpu->mapToGlobal(QPoint(x, 100)), line); };
     EXPECT_EQ(at(10, false), m_slave);
     EXPECT_EQ(at(249, false), m_slave);
