@@ -167,6 +167,8 @@ public:
     void UpdateVertices() override;
     void Paint(FastViewport* viewport, const Detail::RectRegion& frameRegion) override;
     void SetPoints(const DPoint* points, int count);
+    // Pairs of segment ends, decoration coordinates.
+    const std::vector<DPoint>& Points() const { return m_points; }
 
 private:
     std::vector<DPoint> m_points;

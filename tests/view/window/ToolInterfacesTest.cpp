@@ -126,9 +126,11 @@ TEST(ToolInterfaces, ADetachedToolSnapsNothingAndShowsNoCursor) {
     EXPECT_FALSE(tool.IsCursorShown());
     EXPECT_EQ(tool.GetMasterViewport(), window.GetMasterViewport());
     // No snap target in the window: nothing to snap to, and a snap that finds
-    // nothing drops the offsets of both axes.
+    // nothing drops the offsets of both axes. (The empty image's edges at 0
+    // are still offered, as empty rectangles are: the point keeps away from
+    // them.)
     EXPECT_FALSE(tool.CanSnap());
-    EXPECT_EQ(tool.Snap(Zelvo::DPoint(10.4, 3.6)), Zelvo::DPoint(0, 0));
+    EXPECT_EQ(tool.Snap(Zelvo::DPoint(10.4, 13.6)), Zelvo::DPoint(0, 0));
     EXPECT_EQ(tool.OffsetX(), 0.0);
     EXPECT_EQ(tool.SnappedX(), 0);
     tool.Detach();
