@@ -172,6 +172,76 @@ TEST_F(HostWindowNavigator, ThumbnailClickCentresTheViewAndTheZoomEditZooms) {
     EXPECT_NEAR(zoom.y.scale, 0.5, 0.005);
 }
 
+// The bounding box of the pure white pixels inside the box: the preview
+// rectangle's dashed outline in the navigator (nothing else there is white:
+// the coded picture's blue never reaches 255).
+bool whiteBox(const QImage& grab, const Box& box, Box& out) {
+    bool found = false;
+    for (int y = box.t; y < box.b; ++y)
+        for (int x = box.l; x < box.r; ++x) {
+            if ((grab.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                continue;
+            if (!found)
+                out = Box{x, y, x + 1, y + 1};
+            out.l = std::min(out.l, x);
+            out.t = std::min(out.t, y);
+            out.r = std::max(out.r, x + 1);
+            out.b = std::max(out.b, y + 1);
+            found = true;
+        }
+    return found;
+}
+
+TEST_F(HostWindowNavigator, APreviewDragMovesTheNavigatorsOutline) {
+    const QImage picture = CodedImage::make(kWidth, kHeight);
+    const std::string in = m_folder.file("coded.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(in)));
+    auto run = [&](const std::string& text, const char* button) {
+        const std::string script = m_folder.file("view.txt");
+        writeFile(script, text);
+        ProcessSetup shown;
+        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "2", in,
+                      m_folder.file("shown.png")};
+        shown.env["VEXLOR_TEST_VIEW"] = script;
+        shown.env["VEXLOR_TEST_GRAB"] = m_folder.file("grab.png");
+        shown.env["VEXLOR_TEST_BUTTON"] = button;
+        onRealDisplay(shown);
+        return runProcess(shown);
+    };
+    // Where the Before side lies: the preview rectangle starts in the middle
+    // of the picture, which a view at zoom 1 shows in its middle.
+    const std::string setUp = "split 1 0\ntab 1\ntool preview\nzoom 1\npivot 1000 750\n";
+    const ProcessResult probed = run(setUp + "grab probe\n", "cancel");
+    ASSERT_EQ(probed.exitCode(), 7) << "closed without Apply: " << failureText(probed);
+    const auto probe = boxesOf("probe");
+    ASSERT_EQ(probe.count("slave"), 1u);
+    ASSERT_EQ(probe.count("navigator"), 1u);
+    // In the tabbed view the Before side is the GPU widget's top-left part.
+    const int x = probe.at("slave").width() / 2, y = probe.at("slave").height() / 2;
+    auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+    const ProcessResult applied = run(setUp + "grab before\npress " + at(x, y) + " left\nmove " + at(x + 50, y + 25) +
+                                          "\nmove " + at(x + 100, y + 50) + "\nrelease " + at(x + 100, y + 50) +
+                                          " left\ngrab after\n",
+                                      "apply");
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+
+    const Box thumb = boxesOf("before").at("navigator");
+    Box outline, moved;
+    ASSERT_TRUE(whiteBox(grabOf("before"), thumb, outline)) << "the navigator shows the preview's outline";
+    ASSERT_TRUE(whiteBox(grabOf("after"), boxesOf("after").at("navigator"), moved));
+    const double z = std::min(double(thumb.width()) / kWidth, double(thumb.height()) / kHeight);
+    EXPECT_NEAR(moved.l - outline.l, 100 * z, 1.0);
+    EXPECT_NEAR(moved.t - outline.t, 50 * z, 1.0);
+
+    ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", in, m_folder.file("headless.png")};
+    const ProcessResult ran = runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
+    EXPECT_EQ(QImage(QString::fromStdString(m_folder.file("shown.png"))),
+              QImage(QString::fromStdString(m_folder.file("headless.png"))))
+        << "Apply in the window writes the headless result";
+}
+
 } // namespace
 
 #endif

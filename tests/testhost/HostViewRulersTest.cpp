@@ -4,10 +4,8 @@
 // release fits a view that starts at image column 0, not 3. Apply still
 // writes the headless result.
 //
-// The magenta mark along the edge during the drag is checked on grabbed
-// pixels by the rulers' own window tests: the worker's grab waits for a
-// settled view, and the band's moving outline never settles while the
-// button is held.
+// During the drag, before the release, the grab shows the snap mark: a
+// magenta line along that edge.
 //
 // Mode 1 previews this picture on its half-size level: the view shows a
 // 1000 x 750 image, the coded picture reduced 2:1 on the Before tab.
@@ -127,9 +125,24 @@ TEST_F(HostWindowRulers, TheZoomBandSnapsToTheImageEdgeAndTheFitStartsThere) {
     // master viewport the search works in).
     auto inGpu = [&](int vx, int vy) { return point(view.l - gpu.l + vx, view.t - gpu.t + vy); };
     std::string script = start + "tab 0\ntool zoom\npress " + inGpu(403, 200) + " left\nmove " + inGpu(200, 250) +
-                         "\nmove " + inGpu(3, 300) + "\nrelease " + inGpu(3, 300) +
+                         "\nmove " + inGpu(3, 300) + "\ngrab band\nrelease " + inGpu(3, 300) +
                          " left\ntab 1\ngrab fitted\n";
     ASSERT_TRUE(runScript(script, m_folder.file("shown.png")));
+
+    // The mark in the held band's grab: magenta pixels down the master's
+    // column of image x 0, which the view starts with.
+    const auto band = boxesOf("band");
+    ASSERT_TRUE(band.count("master"));
+    const Box master = band.at("master");
+    const QImage held = grabOf("band");
+    int marked = 0;
+    for (int gy = master.t; gy < master.b; ++gy)
+        for (int gx = std::max(0, master.l - 1); gx <= master.l + 1; ++gx)
+            if ((held.pixel(gx, gy) & 0xFFFFFF) == 0xFF00FF) {
+                ++marked;
+                break;
+            }
+    EXPECT_GE(marked, 50) << "the magenta snap mark runs along the image's left edge";
 
     const Box fitted = boxesOf("fitted").at("slave");
     CodedImage::AxisMap fittedX;
