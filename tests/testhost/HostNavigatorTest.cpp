@@ -7,50 +7,26 @@
 // Mode 1 previews a picture of this size on its half-size level: the view
 // shows the coded picture reduced 2:1, the navigator the whole picture.
 
-#include "CodedImage.h"
-#include "HostTestSupport.h"
+#include "HostViewKit.h"
 
 #include <QImage>
 #include <QString>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #if defined(VEXLOR_WORKER_PATH) && defined(VEXLOR_BUTTON_WORKER_PATH)
 
 using namespace Zelvo::VexlorHost::Test;
+using namespace Zelvo::VexlorHost::Test::ViewKit;
 
 namespace {
 
-constexpr int kWidth = 2000;
-constexpr int kHeight = 1500;
-constexpr int kFactor = 2;
-const QSize kShown(kWidth / kFactor, kHeight / kFactor);
-constexpr int kStep = 6;
 // The thumbnail point the script clicks.
 constexpr int kClickX = 40;
 constexpr int kClickY = 40;
-
-struct Box {
-    int l = 0, t = 0, r = 0, b = 0;
-    int width() const { return r - l; }
-    int height() const { return b - t; }
-    double cx() const { return 0.5 * (l + r); }
-    double cy() const { return 0.5 * (t + b); }
-};
-
-std::map<std::string, Box> readBoxes(const std::string& path) {
-    std::map<std::string, Box> boxes;
-    std::istringstream in(readFile(path));
-    std::string name;
-    Box box;
-    while (in >> name >> box.l >> box.t >> box.r >> box.b) boxes[name] = box;
-    return boxes;
-}
 
 struct ViewMap {
     CodedImage::AxisMap x, y;
@@ -60,76 +36,22 @@ struct ViewMap {
 // the half-size level the view shows).
 bool beforeMap(const QImage& grab, const Box& box, ViewMap& map) {
     std::vector<CodedImage::AxisSample> xs, ys;
-    for (int gy = box.t + 1; gy < box.b - 1; gy += kStep)
-        for (int gx = box.l + 1; gx < box.r - 1; gx += kStep) {
-            QPoint at;
-            if (!CodedImage::decode(grab.pixel(gx, gy), QSize(kWidth, kHeight), at))
-                continue;
-            xs.push_back({gx, at.x() / kFactor});
-            ys.push_back({gy, at.y() / kFactor});
-        }
+    decodedSamples(grab, box, xs, ys);
     return xs.size() > 200 && CodedImage::fitAxis(xs, map.x) && CodedImage::fitAxis(ys, map.y);
 }
 
-// The image point at the centre of a view of n grab pixels at scale s asked
-// to centre on p, on an axis of an image of size i.
-double centreOf(double p, double i, double n, double s) {
-    if (i / s <= n)
-        return i / 2;
-    return std::min(std::max(p, n * s / 2), i - n * s / 2);
-}
-
-class HostWindowNavigator : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no X display";
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        m_hadConfig = config != nullptr;
-        if (config)
-            m_savedConfig = config;
-        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_hadConfig)
-            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-    QImage grabOf(const char* name) const {
-        return QImage(QString::fromStdString(m_folder.file(std::string("grab.") + name + ".png")))
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    std::map<std::string, Box> boxesOf(const char* name) const {
-        return readBoxes(m_folder.file(std::string(name) + ".txt"));
-    }
-
-    TempFolder m_folder;
-    bool m_hadConfig = false;
-    std::string m_savedConfig;
-};
+class HostWindowNavigator : public HostViewCase {};
 
 TEST_F(HostWindowNavigator, ThumbnailClickCentresTheViewAndTheZoomEditZooms) {
-    const QImage picture = CodedImage::make(kWidth, kHeight);
-    const std::string in = m_folder.file("coded.png");
-    ASSERT_TRUE(picture.save(QString::fromStdString(in)));
-    const std::string script = m_folder.file("view.txt");
-    writeFile(script, "split 1 0\ntab 1\nzoom 3\ngrab start\nnavclick " + std::to_string(kClickX) + " " +
-                          std::to_string(kClickY) + "\ngrab clicked\nnavedit 200\ngrab zoomed\n");
-    ProcessSetup shown;
-    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
-                  m_folder.file("shown.png")};
-    shown.env["VEXLOR_TEST_VIEW"] = script;
-    shown.env["VEXLOR_TEST_GRAB"] = m_folder.file("grab.png");
-    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
-    onRealDisplay(shown);
-    const ProcessResult applied = runProcess(shown);
+    ASSERT_TRUE(saveCoded());
+    const ProcessResult applied =
+        show("view.txt",
+             "split 1 0\ntab 1\nzoom 3\ngrab start\nnavclick " + std::to_string(kClickX) + " " +
+                 std::to_string(kClickY) + "\ngrab clicked\nnavedit 200\ngrab zoomed\n",
+             "1", m_folder.file("shown.png"));
     ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
 
-    ProcessSetup headless;
-    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
-    const ProcessResult ran = runProcess(headless);
+    const ProcessResult ran = headless("1", m_in, m_folder.file("headless.png"));
     ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
     EXPECT_EQ(QImage(QString::fromStdString(m_folder.file("shown.png"))),
               QImage(QString::fromStdString(m_folder.file("headless.png"))))
@@ -193,20 +115,9 @@ bool whiteBox(const QImage& grab, const Box& box, Box& out) {
 }
 
 TEST_F(HostWindowNavigator, APreviewDragMovesTheNavigatorsOutline) {
-    const QImage picture = CodedImage::make(kWidth, kHeight);
-    const std::string in = m_folder.file("coded.png");
-    ASSERT_TRUE(picture.save(QString::fromStdString(in)));
+    ASSERT_TRUE(saveCoded());
     auto run = [&](const std::string& text, const char* button) {
-        const std::string script = m_folder.file("view.txt");
-        writeFile(script, text);
-        ProcessSetup shown;
-        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "2", in,
-                      m_folder.file("shown.png")};
-        shown.env["VEXLOR_TEST_VIEW"] = script;
-        shown.env["VEXLOR_TEST_GRAB"] = m_folder.file("grab.png");
-        shown.env["VEXLOR_TEST_BUTTON"] = button;
-        onRealDisplay(shown);
-        return runProcess(shown);
+        return show("view.txt", text, "2", m_folder.file("shown.png"), button);
     };
     // Where the Before side lies: the preview rectangle starts in the middle
     // of the picture, which a view at zoom 1 shows in its middle.
@@ -233,9 +144,7 @@ TEST_F(HostWindowNavigator, APreviewDragMovesTheNavigatorsOutline) {
     EXPECT_NEAR(moved.l - outline.l, 100 * z, 1.0);
     EXPECT_NEAR(moved.t - outline.t, 50 * z, 1.0);
 
-    ProcessSetup headless;
-    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", in, m_folder.file("headless.png")};
-    const ProcessResult ran = runProcess(headless);
+    const ProcessResult ran = headless("2", m_in, m_folder.file("headless.png"));
     ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
     EXPECT_EQ(QImage(QString::fromStdString(m_folder.file("shown.png"))),
               QImage(QString::fromStdString(m_folder.file("headless.png"))))

@@ -8,44 +8,22 @@
 // Mode 1 previews this picture on its half-size level: the view shows a
 // 1000 x 750 image, the coded picture reduced 2:1.
 
-#include "CodedImage.h"
-#include "HostTestSupport.h"
+#include "HostViewKit.h"
 
 #include <QImage>
 #include <QString>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #if defined(VEXLOR_WORKER_PATH) && defined(VEXLOR_BUTTON_WORKER_PATH)
 
 using namespace Zelvo::VexlorHost::Test;
+using namespace Zelvo::VexlorHost::Test::ViewKit;
 
 namespace {
-
-constexpr int kWidth = 2000;
-constexpr int kHeight = 1500;
-constexpr int kFactor = 2;
-constexpr int kStep = 6;
-
-struct Box {
-    int l = 0, t = 0, r = 0, b = 0;
-    double cx() const { return 0.5 * (l + r); }
-    double cy() const { return 0.5 * (t + b); }
-};
-
-std::map<std::string, Box> readBoxes(const std::string& path) {
-    std::map<std::string, Box> boxes;
-    std::istringstream in(readFile(path));
-    std::string name;
-    Box box;
-    while (in >> name >> box.l >> box.t >> box.r >> box.b) boxes[name] = box;
-    return boxes;
-}
 
 // Grab pixel to image pixel of the shown (half-size) picture, per axis.
 struct ViewMap {
@@ -60,14 +38,7 @@ struct ViewMap {
 // The map the box's pixels decode to.
 ViewMap mapOf(const QImage& grab, const Box& box, const char* step) {
     std::vector<CodedImage::AxisSample> xs, ys;
-    for (int gy = box.t + 1; gy < box.b - 1; gy += kStep)
-        for (int gx = box.l + 1; gx < box.r - 1; gx += kStep) {
-            QPoint at;
-            if (!CodedImage::decode(grab.pixel(gx, gy), QSize(kWidth, kHeight), at))
-                continue;
-            xs.push_back({gx, at.x() / kFactor});
-            ys.push_back({gy, at.y() / kFactor});
-        }
+    decodedSamples(grab, box, xs, ys);
     ViewMap map;
     EXPECT_TRUE(CodedImage::fitAxis(xs, map.x) && CodedImage::fitAxis(ys, map.y))
         << step << ": no coded picture (" << xs.size() << " pixels decode)";
@@ -84,53 +55,18 @@ bool decodedAt(const QImage& grab, int gx, int gy, double& u, double& v) {
     return true;
 }
 
-class HostWindowInput : public ::testing::Test {
+class HostWindowInput : public HostViewCase {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display";
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        m_hadConfig = config != nullptr;
-        if (config) m_savedConfig = config;
-        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
-        m_in = m_folder.file("coded.png");
-        ASSERT_TRUE(CodedImage::make(kWidth, kHeight).save(QString::fromStdString(m_in)));
-    }
-    void TearDown() override {
-        if (m_hadConfig)
-            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
+        HostViewCase::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(saveCoded());
     }
 
     bool runScript(const std::string& text, const std::string& out) {
-        const std::string script = m_folder.file("input.txt");
-        writeFile(script, text);
-        ProcessSetup shown;
-        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", m_in, out};
-        shown.env["VEXLOR_TEST_VIEW"] = script;
-        shown.env["VEXLOR_TEST_GRAB"] = m_folder.file("grab.png");
-        shown.env["VEXLOR_TEST_BUTTON"] = "apply";
-        onRealDisplay(shown);
-        const ProcessResult applied = runProcess(shown);
-        EXPECT_EQ(applied.exitCode(), 0) << failureText(applied);
-        return applied.exitCode() == 0;
+        return HostViewCase::runScript("input.txt", text, out);
     }
-    QImage grabOf(const std::string& name) const {
-        return QImage(QString::fromStdString(m_folder.file("grab." + name + ".png")))
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    std::map<std::string, Box> boxesOf(const std::string& name) const {
-        return readBoxes(m_folder.file(name + ".txt"));
-    }
-
-    TempFolder m_folder;
-    std::string m_in;
-    bool m_hadConfig = false;
-    std::string m_savedConfig;
 };
-
-std::string point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
 TEST_F(HostWindowInput, TheWheelTheHandAndTheZoomBandMoveTheBeforeTabWhereTheyShould) {
     // A first run finds where the Before tab and the GPU widget are.
@@ -196,9 +132,7 @@ TEST_F(HostWindowInput, TheWheelTheHandAndTheZoomBandMoveTheBeforeTabWhereTheySh
     }
 
     // Apply writes the headless result, whatever the view did.
-    ProcessSetup p;
-    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", m_in, m_folder.file("headless.png")};
-    const ProcessResult ran = runProcess(p);
+    const ProcessResult ran = ViewKit::headless("1", m_in, m_folder.file("headless.png"));
     ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
     const QImage headless(QString::fromStdString(m_folder.file("headless.png")));
     EXPECT_EQ(QImage(QString::fromStdString(m_folder.file("shown.png"))), headless);

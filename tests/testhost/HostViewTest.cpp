@@ -9,8 +9,7 @@
 // the filter reduces it, the After side the mode's result of that reduced
 // picture.
 
-#include "CodedImage.h"
-#include "HostTestSupport.h"
+#include "HostViewKit.h"
 
 #include "pixel/DataChannel.h"
 #include "pixel/Rescale.h"
@@ -23,23 +22,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #if defined(VEXLOR_WORKER_PATH) && defined(VEXLOR_BUTTON_WORKER_PATH)
 
 using namespace Zelvo::VexlorHost::Test;
+using namespace Zelvo::VexlorHost::Test::ViewKit;
 
 namespace {
-
-constexpr int kWidth = 2000;
-constexpr int kHeight = 1500;
-// The preview level's reduction of mode 1 for a picture of this size.
-constexpr int kFactor = 2;
-const QSize kShown(kWidth / kFactor, kHeight / kFactor);
-// Grab pixels between two samples.
-constexpr int kStep = 6;
 
 // The picture reduced 2:1 channel by channel, as mode 1 reduces its preview
 // levels (one sample of each 2 x 2 block).
@@ -62,27 +53,6 @@ QImage reduced(const QImage& picture) {
             for (int x = 0; x < rw; ++x) out.scanLine(y)[3 * x + c] = half[std::size_t(y) * std::size_t(rw) + std::size_t(x)];
     }
     return out;
-}
-
-// A viewport or the split line in grab pixels, right and bottom exclusive.
-struct Box {
-    int l = 0, t = 0, r = 0, b = 0;
-    int width() const { return r - l; }
-    int height() const { return b - t; }
-    double cx() const { return 0.5 * (l + r); }
-    double cy() const { return 0.5 * (t + b); }
-};
-
-// The worker's geometry file of a grab: name -> box.
-std::map<std::string, Box> readBoxes(const std::string& path) {
-    std::map<std::string, Box> boxes;
-    std::istringstream in(readFile(path));
-    std::string name;
-    Box box;
-    // The navigator's box is the navigator cases' (HostNavigatorTest.cpp).
-    while (in >> name >> box.l >> box.t >> box.r >> box.b)
-        if (name != "navigator") boxes[name] = box;
-    return boxes;
 }
 
 std::string namesOf(const std::map<std::string, Box>& boxes) {
@@ -114,14 +84,7 @@ bool inCaption(const Box& box, int gx, int gy, bool captions) {
 // map puts it (within one grab pixel where that is more).
 ViewMap checkBefore(const QImage& grab, const Box& box, bool captions, const char* step) {
     std::vector<CodedImage::AxisSample> xs, ys;
-    for (int gy = box.t + 1; gy < box.b - 1; gy += kStep)
-        for (int gx = box.l + 1; gx < box.r - 1; gx += kStep) {
-            QPoint at;
-            if (inCaption(box, gx, gy, captions) || !CodedImage::decode(grab.pixel(gx, gy), QSize(kWidth, kHeight), at))
-                continue;
-            xs.push_back({gx, at.x() / kFactor});
-            ys.push_back({gy, at.y() / kFactor});
-        }
+    decodedSamples(grab, box, xs, ys, [&](int gx, int gy) { return inCaption(box, gx, gy, captions); });
     ViewMap map;
     EXPECT_TRUE(CodedImage::fitAxis(xs, map.x) && CodedImage::fitAxis(ys, map.y))
         << step << ": the Before side shows no coded picture (" << xs.size() << " pixels decode)";
@@ -193,38 +156,10 @@ void checkAfter(const QImage& grab, const Box& box, const ViewMap& map, const QI
     EXPECT_GT(unlikeInput, 0) << step << ": the After side shows the unprocessed picture";
 }
 
-// The image point at the centre of a view of n grab pixels at scale s
-// (image pixels per grab pixel) asked to centre on p, on an axis of an image
-// of size i: the picture is centred when it fits and never shows beyond its
-// edges otherwise.
-double centreOf(double p, double i, double n, double s) {
-    if (i / s <= n) return i / 2;
-    return std::min(std::max(p, n * s / 2), i - n * s / 2);
-}
-
-class HostWindowView : public ::testing::Test {
+class HostWindowView : public HostViewCase {
 protected:
-    // The window keeps its state in the user settings: the case starts from
-    // settings of its own.
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display";
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        m_hadConfig = config != nullptr;
-        if (config) m_savedConfig = config;
-        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_hadConfig)
-            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
-
     ProcessResult headless(const std::string& in, const std::string& out) const {
-        ProcessSetup p;
-        p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, out};
-        return runProcess(p);
+        return ViewKit::headless("1", in, out);
     }
 
     // The coded picture, its half-size level as mode 1 previews it and the
@@ -250,33 +185,17 @@ protected:
     // vexlor-host --show --mode 1 on the coded picture with the test worker
     // playing the script, then Apply.
     bool runScript(const std::string& text) {
-        const std::string script = m_folder.file("view.txt");
-        writeFile(script, text);
-        ProcessSetup shown;
-        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", m_in,
-                      m_folder.file("shown.png")};
-        shown.env["VEXLOR_TEST_VIEW"] = script;
-        shown.env["VEXLOR_TEST_GRAB"] = m_folder.file("grab.png");
-        shown.env["VEXLOR_TEST_BUTTON"] = "apply";
-        onRealDisplay(shown);
-        const ProcessResult applied = runProcess(shown);
-        EXPECT_EQ(applied.exitCode(), 0) << failureText(applied);
-        return applied.exitCode() == 0;
+        return HostViewCase::runScript("view.txt", text, m_folder.file("shown.png"));
     }
 
-    QImage grabOf(const char* name) const {
-        return QImage(QString::fromStdString(m_folder.file(std::string("grab.") + name + ".png")))
-            .convertToFormat(QImage::Format_RGB32);
-    }
-    std::map<std::string, Box> boxesOf(const char* name) const {
-        return readBoxes(m_folder.file(std::string(name) + ".txt"));
+    // The navigator's box is the navigator cases' (HostNavigatorTest.cpp).
+    std::map<std::string, Box> boxesOf(const std::string& name) const {
+        auto boxes = HostViewCase::boxesOf(name);
+        boxes.erase("navigator");
+        return boxes;
     }
 
-    TempFolder m_folder;
-    std::string m_in;
     QImage m_result, m_input;
-    bool m_hadConfig = false;
-    std::string m_savedConfig;
 };
 
 TEST_F(HostWindowView, TheScriptedSplitViewsShowThePictureWhereTheGeometrySays) {
