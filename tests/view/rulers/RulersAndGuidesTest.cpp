@@ -12,6 +12,7 @@
 #include "view/rulers/Ruler.h"
 #include "view/rulers/RulersAndGuides.h"
 #include "view/viewport/FastViewport.h"
+#include "view/window/GPUWidgetPixels.h"
 #include "view/window/ImageWindow.h"
 
 #include <gtest/gtest.h>
@@ -355,30 +356,8 @@ namespace {
 // The frame the window's GPU widget draws once nothing is left to do, read
 // back from its buffer.
 QImage settledFrame(Zelvo::GPU::GPUWidget* gpu) {
-    int frames = 0;
-    const QMetaObject::Connection c =
-        QObject::connect(gpu, &Zelvo::GPU::GPUWidget::TestPaintGPU, [&frames](bool, int*, int*) { ++frames; });
-    for (int i = 0; i < 12; ++i) {
-        const int before = frames;
-        gpu->RequestUpdate();
-        if (!QTest::qWaitFor([&] { return frames > before; }, 3000))
-            break;
-        QTest::qWait(20);
-    }
-    QObject::disconnect(c);
-    QImage image(gpu->width(), gpu->height(), QImage::Format_RGB32);
-    if (!gpu->MakeCurrent())
-        return QImage();
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
-    glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-    gpu->DoneCurrent();
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(image.height() - 1 - y), rows.data() + std::size_t(y) * std::size_t(image.width()),
-                    std::size_t(image.width()) * 4);
-    return image;
+    WindowTest::settleFrames(gpu, {}, 12);
+    return WindowTest::backBuffer(gpu);
 }
 
 int cyanColumns(const QImage& image, const IRect& r) {

@@ -11,6 +11,7 @@
 #include "pixel/base/PixelFormat.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
+#include "view/window/GPUWidgetPixels.h"
 #include "view/window/ImageWindow.h"
 
 #include <gtest/gtest.h>
@@ -153,29 +154,8 @@ public:
 
     // The frame the GPU widget drew last, read back from its buffer.
     QImage grabbed() {
-        int frames = 0;
-        const auto counting = QObject::connect(gpu(), &Zelvo::GPU::GPUWidget::TestPaintGPU,
-                                               [&frames](bool, int*, int*) { ++frames; });
-        for (int i = 0; i < 10; ++i) {
-            const int before = frames;
-            gpu()->RequestUpdate();
-            EXPECT_TRUE(QTest::qWaitFor([&] { return frames > before; }, 2000));
-            QTest::qWait(20);
-        }
-        QObject::disconnect(counting);
-        QImage image(gpu()->width(), gpu()->height(), QImage::Format_RGB32);
-        if (!gpu()->MakeCurrent())
-            return QImage();
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
-        glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-        gpu()->DoneCurrent();
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(image.scanLine(image.height() - 1 - y),
-                        rows.data() + std::size_t(y) * std::size_t(image.width()), std::size_t(image.width()) * 4);
-        return image;
+        EXPECT_TRUE(WindowTest::settleFrames(gpu(), {}, 10, 2000)) << "a frame asked for never came";
+        return WindowTest::backBuffer(gpu());
     }
 
     std::unique_ptr<Zelvo::DataView::ImageWindow> window;

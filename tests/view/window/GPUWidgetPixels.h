@@ -16,16 +16,26 @@
 
 namespace WindowTest {
 
-inline QImage settledPixels(Zelvo::GPU::GPUWidget* gpu, std::initializer_list<Zelvo::GPU::FastViewport*> viewports) {
+// Frames asked for one at a time, each waited for up to waitMs, at most
+// `rounds` of them; with viewports named, they stop once (after the first
+// two) those have nothing left to upload or paint, with none all rounds run.
+// False when an asked-for frame never came.
+inline bool settleFrames(Zelvo::GPU::GPUWidget* gpu, std::initializer_list<Zelvo::GPU::FastViewport*> viewports,
+                         int rounds, int waitMs = 3000) {
     int frames = 0;
     const QMetaObject::Connection counter =
         QObject::connect(gpu, &Zelvo::GPU::GPUWidget::TestPaintGPU, [&](bool, int*, int*) { ++frames; });
-    for (int i = 0; i < 40; ++i) {
+    bool came = true;
+    for (int i = 0; i < rounds; ++i) {
         const int before = frames;
         gpu->RequestUpdate();
-        if (!QTest::qWaitFor([&] { return frames > before; }, 3000))
+        if (!QTest::qWaitFor([&] { return frames > before; }, waitMs)) {
+            came = false;
             break;
+        }
         QTest::qWait(20);
+        if (viewports.size() == 0)
+            continue;
         bool idle = true;
         for (Zelvo::GPU::FastViewport* viewport : viewports)
             idle = idle && !viewport->TimerRunning() && viewport->FrameRegion().isEmpty();
@@ -33,6 +43,12 @@ inline QImage settledPixels(Zelvo::GPU::GPUWidget* gpu, std::initializer_list<Ze
             break;
     }
     QObject::disconnect(counter);
+    return came;
+}
+
+// The frame the widget drew last, read back from its back buffer (null
+// without a GL context).
+inline QImage backBuffer(Zelvo::GPU::GPUWidget* gpu) {
     QCoreApplication::processEvents();
     QImage image(gpu->width(), gpu->height(), QImage::Format_RGB32);
     if (!gpu->MakeCurrent())
@@ -47,6 +63,11 @@ inline QImage settledPixels(Zelvo::GPU::GPUWidget* gpu, std::initializer_list<Ze
         std::memcpy(image.scanLine(image.height() - 1 - y), rows.data() + std::size_t(y) * std::size_t(image.width()),
                     std::size_t(image.width()) * 4);
     return image;
+}
+
+inline QImage settledPixels(Zelvo::GPU::GPUWidget* gpu, std::initializer_list<Zelvo::GPU::FastViewport*> viewports) {
+    settleFrames(gpu, viewports, 40);
+    return backBuffer(gpu);
 }
 
 } // namespace WindowTest

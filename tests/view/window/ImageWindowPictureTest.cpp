@@ -9,6 +9,7 @@
 
 #include "view/opengl/GPUWidget.h"
 #include "view/window/ImageWindow.h"
+#include "view/window/GPUWidgetPixels.h"
 #include "view/window/ImageWindowLayout.h"
 #include "view/window/MultiViewport.h"
 
@@ -70,7 +71,6 @@ protected:
         // A GL context or nothing: these cases must not pass without one.
         ASSERT_TRUE(gpu->windowHandle() && QTest::qWaitForWindowExposed(gpu->windowHandle()));
         ASSERT_TRUE(gpu->HasContext()) << "no GL context on this display";
-        QObject::connect(gpu, &GPUWidget::TestPaintGPU, [this](bool, int*, int*) { ++m_frames; });
         // The slave comes with the first split mode.
         m_window->SetSplitMode(1, 0);
         m_window->SetSplitMode(0, 0);
@@ -94,38 +94,10 @@ protected:
 
     // Frames until no viewport has anything left to upload or paint.
     bool settle() {
-        GPUWidget* gpu = m_window->GetGPUWidget();
-        for (int i = 0; i < 60; ++i) {
-            const int before = m_frames;
-            gpu->RequestUpdate();
-            if (!QTest::qWaitFor([&] { return m_frames > before; }, 3000))
-                return false;
-            QTest::qWait(20);
-            bool idle = i > 1;
-            for (FastViewport* v : {m_window->GetMasterViewport(), m_window->GetSlaveViewport()})
-                idle = idle && !v->TimerRunning() && v->FrameRegion().isEmpty();
-            if (idle)
-                return true;
-        }
-        return true;
+        return WindowTest::settleFrames(m_window->GetGPUWidget(),
+                                        {m_window->GetMasterViewport(), m_window->GetSlaveViewport()}, 60);
     }
-    QImage grabbed() {
-        QCoreApplication::processEvents();
-        GPUWidget* gpu = m_window->GetGPUWidget();
-        QImage image(gpu->width(), gpu->height(), QImage::Format_RGB32);
-        if (!gpu->MakeCurrent())
-            return QImage();
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
-        glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-        gpu->DoneCurrent();
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(image.scanLine(image.height() - 1 - y),
-                        rows.data() + std::size_t(y) * std::size_t(image.width()), std::size_t(image.width()) * 4);
-        return image;
-    }
+    QImage grabbed() { return WindowTest::backBuffer(m_window->GetGPUWidget()); }
     // Pixels of the box (in the GPU widget) that do not show the image pixel
     // the viewport maps them to (captions, lines).
     int foreign(const QImage& frame, FastViewport* viewport, const IRect& box) {
@@ -144,7 +116,6 @@ protected:
     std::unique_ptr<ImageWindow> m_window;
     std::unique_ptr<DS::DataPyramid> m_master;
     std::unique_ptr<DS::DataPyramid> m_slave;
-    int m_frames = 0;
 };
 
 } // namespace

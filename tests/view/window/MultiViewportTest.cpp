@@ -12,6 +12,7 @@
 
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
+#include "view/window/GPUWidgetPixels.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/MultiViewport.h"
 
@@ -829,12 +830,6 @@ QPoint decoded(QRgb pixel) {
 
 class MultiViewportPicture : public MultiViewportShown {
 protected:
-    void SetUp() override {
-        MultiViewportShown::SetUp();
-        if (HasFatalFailure())
-            return;
-        QObject::connect(m_gpu, &GPUWidget::TestPaintGPU, [this](bool, int*, int*) { ++m_frames; });
-    }
     void coded(FastViewport* viewport, const ISize& size) {
         for (auto& entry : m_images)
             if (entry.viewport == viewport) {
@@ -845,39 +840,9 @@ protected:
         viewport->ConnectDataSource(m_images.back().image.get(), DPoint(), 0, FastViewport::kAfter, nullptr, 1.0f);
     }
     // Frames until no viewport has anything left to upload or paint.
-    bool settle() {
-        for (int i = 0; i < 60; ++i) {
-            const int before = m_frames;
-            m_gpu->RequestUpdate();
-            if (!QTest::qWaitFor([&] { return m_frames > before; }, 3000))
-                return false;
-            QTest::qWait(20);
-            bool idle = i > 1;
-            for (FastViewport* v : {m_master, m_slave})
-                idle = idle && !v->TimerRunning() && v->FrameRegion().isEmpty();
-            if (idle)
-                return true;
-        }
-        return true;
-    }
+    bool settle() { return WindowTest::settleFrames(m_gpu, {m_master, m_slave}, 60); }
     // The frame the widget last drew, read back from its buffer.
-    QImage grabbed() {
-        QCoreApplication::processEvents();
-        QImage image(m_gpu->width(), m_gpu->height(), QImage::Format_RGB32);
-        if (!m_gpu->MakeCurrent())
-            return QImage();
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
-        glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-        m_gpu->DoneCurrent();
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(image.scanLine(image.height() - 1 - y),
-                        rows.data() + std::size_t(y) * std::size_t(image.width()), std::size_t(image.width()) * 4);
-        return image;
-    }
-    int m_frames = 0;
+    QImage grabbed() { return WindowTest::backBuffer(m_gpu); }
 };
 
 } // namespace
