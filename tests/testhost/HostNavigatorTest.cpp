@@ -40,10 +40,9 @@ bool beforeMap(const QImage& grab, const Box& box, ViewMap& map) {
     return xs.size() > 200 && CodedImage::fitAxis(xs, map.x) && CodedImage::fitAxis(ys, map.y);
 }
 
-class HostWindowNavigator : public HostViewCase {};
+class HostWindowNavigator : public HostCodedViewCase {};
 
 TEST_F(HostWindowNavigator, ThumbnailClickCentresTheViewAndTheZoomEditZooms) {
-    ASSERT_TRUE(saveCoded());
     const ProcessResult applied =
         show("view.txt",
              "split 1 0\ntab 1\nzoom 3\ngrab start\nnavclick " + std::to_string(kClickX) + " " +
@@ -115,7 +114,6 @@ bool whiteBox(const QImage& grab, const Box& box, Box& out) {
 }
 
 TEST_F(HostWindowNavigator, APreviewDragMovesTheNavigatorsOutline) {
-    ASSERT_TRUE(saveCoded());
     auto run = [&](const std::string& text, const char* button) {
         return show("view.txt", text, "2", m_folder.file("shown.png"), button);
     };

@@ -55,17 +55,9 @@ bool decodedAt(const QImage& grab, int gx, int gy, double& u, double& v) {
     return true;
 }
 
-class HostWindowInput : public HostViewCase {
+class HostWindowInput : public HostCodedViewCase {
 protected:
-    void SetUp() override {
-        HostViewCase::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(saveCoded());
-    }
-
-    bool runScript(const std::string& text, const std::string& out) {
-        return HostViewCase::runScript("input.txt", text, out);
-    }
+    HostWindowInput() { m_script = "input.txt"; }
 };
 
 TEST_F(HostWindowInput, TheWheelTheHandAndTheZoomBandMoveTheBeforeTabWhereTheyShould) {

@@ -137,9 +137,10 @@ protected:
         onRealDisplay(shown);
         return runProcess(shown);
     }
-    // The same in mode 1, expected to end with Apply.
-    bool runScript(const std::string& scriptName, const std::string& text, const std::string& out) const {
-        const ProcessResult applied = show(scriptName, text, "1", out);
+    // The same in mode 1 with the script in m_script, expected to end with
+    // Apply.
+    bool runScript(const std::string& text, const std::string& out) const {
+        const ProcessResult applied = show(m_script, text, "1", out);
         EXPECT_EQ(applied.exitCode(), 0) << failureText(applied);
         return applied.exitCode() == 0;
     }
@@ -154,8 +155,19 @@ protected:
 
     TempFolder m_folder;
     std::string m_in;
+    std::string m_script = "view.txt";
     bool m_hadConfig = false;
     std::string m_savedConfig;
+};
+
+// The same with the coded picture as its input.
+class HostCodedViewCase : public HostViewCase {
+protected:
+    void SetUp() override {
+        HostViewCase::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(saveCoded());
+    }
 };
 
 } // namespace ViewKit

@@ -34,18 +34,7 @@ bool columnMap(const QImage& grab, const Box& box, CodedImage::AxisMap& x) {
     return CodedImage::fitAxis(xs, x);
 }
 
-class HostWindowRulers : public HostViewCase {
-protected:
-    void SetUp() override {
-        HostViewCase::SetUp();
-        if (IsSkipped()) return;
-        ASSERT_TRUE(saveCoded());
-    }
-
-    bool runScript(const std::string& text, const std::string& out) {
-        return HostViewCase::runScript("view.txt", text, out);
-    }
-};
+class HostWindowRulers : public HostCodedViewCase {};
 
 TEST_F(HostWindowRulers, TheZoomBandSnapsToTheImageEdgeAndTheFitStartsThere) {
     // Zoom 1, scrolled to the image's left edge (the pivot clamps there);

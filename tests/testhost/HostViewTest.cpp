@@ -185,7 +185,7 @@ protected:
     // vexlor-host --show --mode 1 on the coded picture with the test worker
     // playing the script, then Apply.
     bool runScript(const std::string& text) {
-        return HostViewCase::runScript("view.txt", text, m_folder.file("shown.png"));
+        return HostViewCase::runScript(text, m_folder.file("shown.png"));
     }
 
     // The navigator's box is the navigator cases' (HostNavigatorTest.cpp).
