@@ -12,6 +12,7 @@
 
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
+#include "view/window/CodedPicture.h"
 #include "view/window/GPUWidgetPixels.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/MultiViewport.h"
@@ -811,22 +812,8 @@ TEST_F(MultiViewportShown, DeferredUpdateGoesToTheImageWindowOnly) {
 
 namespace {
 
-// Pixel (x, y) of the image carries its position: red x mod 256, green
-// y mod 256, blue 16 ⌊x / 256⌋ + ⌊y / 256⌋.
-std::unique_ptr<DS::DataPyramid> codedImage(const ISize& size) {
-    using namespace ViewportTest;
-    return pyramidOf(planeOf(formatOf({2, 3, 4}, -1), size,
-                             [](int x, int y, unsigned char* p) {
-                                 p[0] = std::uint8_t(x & 0xFF);
-                                 p[1] = std::uint8_t(y & 0xFF);
-                                 p[2] = std::uint8_t(16 * (x >> 8) + (y >> 8));
-                             }),
-                     "");
-}
-
-QPoint decoded(QRgb pixel) {
-    return QPoint(256 * (qBlue(pixel) >> 4) + qRed(pixel), 256 * (qBlue(pixel) & 15) + qGreen(pixel));
-}
+using WindowTest::codedImage;
+using WindowTest::decoded;
 
 class MultiViewportPicture : public MultiViewportShown {
 protected:
