@@ -22,8 +22,8 @@
 #include "pixel/base/Tagged.h"
 #include "view/window/ImageWindow.h"
 #include "view/ViewportSceneQuery.h"
-#include "view/rulers/RulersAndGuides.h"
-#include "view/tools/GuideTool.h"
+#include "view/window/RulersAndGuides.h"
+#include "view/window/GuideTool.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // The stand-ins the filters and the workspace already use: the guideline
 // text form.
 
-#include "view/rulers/RulersAndGuides.h"
+#include "view/window/RulersAndGuides.h"
 
 #include "pixel/PixelPlane.h"
 

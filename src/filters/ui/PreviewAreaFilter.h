@@ -36,7 +36,7 @@
 #include "pixel/ProgressData.h"
 #include "pixel/base/Rect.h"
 #include "pixel/base/RectRegion.h"
-#include "view/tools/PreviewRectTool.h"
+#include "view/window/PreviewRectTool.h"
 #include "workspace/ThreadFilterUI.h"
 #include "workspace/ToolPanelDefinesHolder.h"
 

@@ -2,7 +2,7 @@
 
 #include "view/opengl/GLLogging.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/rulers/RulersAndGuides.h"
+#include "view/window/RulersAndGuides.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindowLayout.h"
 #include "view/window/InputQuery.h"

@@ -16,7 +16,7 @@
 // window. Interface thread only.
 
 #include "pixel/base/Rect.h"
-#include "view/tools/MoveTool.h"
+#include "view/window/MoveTool.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/ViewGeometry.h"
 #include "view/window/TabletTracker.h"

@@ -7,7 +7,7 @@
 
 #include "app/ZoomSteps.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/rulers/RulersAndGuides.h"
+#include "view/window/RulersAndGuides.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/ImageWindowLayout.h"

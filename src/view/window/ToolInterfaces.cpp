@@ -1,7 +1,7 @@
 #include "view/window/ToolInterfaces.h"
 
 #include "view/opengl/GPUWidget.h"
-#include "view/rulers/RulersAndGuides.h"
+#include "view/window/RulersAndGuides.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
 

@@ -3,8 +3,8 @@
 #include "gui/PluginUI.h"
 #include "gui/widgets/ToolPalette.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/tools/MoveTool.h"
-#include "view/tools/ZoomTool.h"
+#include "view/window/MoveTool.h"
+#include "view/window/ZoomTool.h"
 #include "view/window/ImageWindow.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "view/rulers/RulersAndGuides.h"
+#include "view/window/RulersAndGuides.h"
 
-#include "view/rulers/Ruler.h"
-#include "view/rulers/RulerScale.h"
+#include "view/window/Ruler.h"
+#include "view/window/RulerScale.h"
 
 #include "gui/style/Palette.h"
 #include "gui/style/UIScale.h"

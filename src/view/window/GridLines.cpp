@@ -1,6 +1,6 @@
-#include "view/rulers/GridLines.h"
+#include "view/window/GridLines.h"
 
-#include "view/rulers/RulerScale.h"
+#include "view/window/RulerScale.h"
 #include "view/viewport/FastViewport.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "view/tools/SetOriginTool.h"
+#include "view/window/SetOriginTool.h"
 
 namespace Zelvo {
 namespace DataView {

@@ -4,8 +4,8 @@
 // guideline within 5 viewport pixels, and the lines of the mark that shows
 // what it snapped to. The rulers-and-guides holder feeds it its targets.
 
-#include "view/rulers/GridLines.h"
-#include "view/rulers/Guideline.h"
+#include "view/window/GridLines.h"
+#include "view/window/Guideline.h"
 
 #include "pixel/base/Rect.h"
 

@@ -1,4 +1,4 @@
-#include "view/rulers/RulerScale.h"
+#include "view/window/RulerScale.h"
 
 #include "app/Units.h"
 

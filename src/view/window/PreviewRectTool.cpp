@@ -1,4 +1,4 @@
-#include "view/tools/PreviewRectTool.h"
+#include "view/window/PreviewRectTool.h"
 
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"

@@ -8,7 +8,7 @@
 // makes the tool the window's assistant and forwards its mouse and key
 // events to the window's GPU widget, so the drag runs as one on the image.
 
-#include "view/tools/SetOriginTool.h"
+#include "view/window/SetOriginTool.h"
 
 #include <QCursor>
 #include <QPixmap>

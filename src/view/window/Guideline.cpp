@@ -1,4 +1,4 @@
-#include "view/rulers/Guideline.h"
+#include "view/window/Guideline.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "view/tools/MoveTool.h"
+#include "view/window/MoveTool.h"
 
 #include "app/ZoomSteps.h"
 #include "pixel/ImageBridge.h"

@@ -1,4 +1,4 @@
-#include "view/rulers/SnapSearch.h"
+#include "view/window/SnapSearch.h"
 
 #include "app/Units.h"
 

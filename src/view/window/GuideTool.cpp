@@ -1,4 +1,4 @@
-#include "view/tools/GuideTool.h"
+#include "view/window/GuideTool.h"
 
 namespace Zelvo {
 namespace DataView {

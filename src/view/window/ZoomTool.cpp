@@ -1,10 +1,10 @@
-#include "view/tools/ZoomTool.h"
+#include "view/window/ZoomTool.h"
 
 #include "app/ZoomSteps.h"
 #include "pixel/ImageBridge.h"
 #include "view/opengl/GLLogging.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/tools/MoveTool.h"
+#include "view/window/MoveTool.h"
 #include "view/viewport/DecoShapes.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"

@@ -10,9 +10,9 @@
 // stay hidden and a ruler starts no guide drag; only the guides are shown
 // once the guide tool asks for them.
 
-#include "view/rulers/GridLines.h"
-#include "view/rulers/Guideline.h"
-#include "view/rulers/SnapSearch.h"
+#include "view/window/GridLines.h"
+#include "view/window/Guideline.h"
+#include "view/window/SnapSearch.h"
 
 #include "pixel/base/Rect.h"
 #include "view/viewport/Decoration.h"
