@@ -1,5 +1,6 @@
 #include "view/window/RulersAndGuides.h"
 
+#include "view/window/MouseInfoPanel.h"
 #include "view/window/Ruler.h"
 #include "view/window/RulerScale.h"
 
@@ -350,6 +351,12 @@ void RulersAndGuides::OnSplitModeChanged() {
 void RulersAndGuides::Retranslate() {
     m_verticalRuler->Retranslate();
     m_horizontalRuler->Retranslate();
+}
+
+MouseInfoPanel* RulersAndGuides::GetMouseInfoPanel(bool create) {
+    if (!m_infoPanel && create)
+        m_infoPanel = new MouseInfoPanel(this, m_window);
+    return m_infoPanel;
 }
 
 bool RulersAndGuides::ResetOrigin() {

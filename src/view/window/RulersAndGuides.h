@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 
 #include <vector>
 
@@ -33,6 +34,7 @@ namespace DataView {
 class AbstractTool;
 class CornerWidget;
 class ImageWindow;
+class MouseInfoPanel;
 class Ruler;
 class RulersAndGuidesTestAccess;
 
@@ -101,6 +103,10 @@ public:
     void RebuildGuides();
     int GetDragRuler() const { return m_dragRuler; }
     void GetGuideLineStyle(GuideLineStyle& style) const { style = m_guideStyle; }
+
+    // The panel the drag tools show their position in; made on the first
+    // request with create (the window owns it).
+    MouseInfoPanel* GetMouseInfoPanel(bool create);
 
     // --- snapping
     // Rectangles (image pixels) the tools snap to; no redraw.
@@ -171,6 +177,7 @@ private:
     Ruler* m_verticalRuler = nullptr;
     Ruler* m_horizontalRuler = nullptr;
     CornerWidget* m_corner = nullptr;
+    QPointer<MouseInfoPanel> m_infoPanel;
     QPoint m_mousePosition;
     GPU::Decoration m_gridDecoration[kViewports];
     GPU::Decoration m_pixelGridDecoration[kViewports];

@@ -1,0 +1,149 @@
+#include "view/window/MouseInfoPanel.h"
+
+#include "gui/style/Style.h"
+#include "gui/style/StyleOptions.h"
+#include "view/opengl/GPUWidget.h"
+#include "view/window/ImageWindow.h"
+#include "view/window/RulersAndGuides.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleOptionFrame>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Zelvo {
+namespace DataView {
+
+namespace {
+
+// The screen's available area keeps this far from the panel (inclusive corners).
+constexpr int kInsideTopLeft = 2;
+constexpr int kInsideBottomRight = 1;
+// A panel above the pointer ends this far below it.
+constexpr int kBelowPointer = 5;
+
+} // namespace
+
+MouseInfoPanel::MouseInfoPanel(RulersAndGuides* holder, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_holder(holder) {
+    if (Style::isModern()) {
+        setAttribute(Qt::WA_TranslucentBackground, true);
+        setAutoFillBackground(false);
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(3, 3, 7, 7);
+    layout->setSpacing(2);
+    setFocusProxy(parent);
+}
+
+MouseInfoPanel::~MouseInfoPanel() = default;
+
+void MouseInfoPanel::SetContent(QWidget* widget) {
+    QLayout* box = layout();
+    if (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (!widget) {
+        hide();
+        return;
+    }
+    widget->setFocusProxy(parentWidget());
+    box->addWidget(widget);
+}
+
+QWidget* MouseInfoPanel::GetContent() const {
+    QLayoutItem* item = layout()->itemAt(0);
+    return item ? item->widget() : nullptr;
+}
+
+QLabel* MouseInfoPanel::GetLabel() {
+    if (auto* label = qobject_cast<QLabel*>(GetContent()))
+        return label;
+    auto* label = new QLabel;
+    label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    label->setScaledContents(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetContent(label);
+    return label;
+}
+
+void MouseInfoPanel::MoveNear(QPoint pos, int offset) {
+    move(PositionFor(pos, offset));
+    if (!isVisible()) {
+        show();
+        raise();
+    }
+}
+
+QPoint MouseInfoPanel::PositionFor(QPoint pos, int offset) const {
+    auto* window = qobject_cast<ImageWindow*>(parentWidget());
+    QWidget* gpu = window ? static_cast<QWidget*>(window->GetGPUWidget()) : nullptr;
+    const QPoint g = gpu ? gpu->mapToGlobal(pos) : (parentWidget() ? parentWidget()->mapToGlobal(pos) : pos);
+
+    QScreen* screen = QGuiApplication::screenAt(g);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect a = screen ? screen->availableGeometry() : QRect(g, QSize(1, 1));
+    const int left = a.left() + kInsideTopLeft;
+    const int top = a.top() + kInsideTopLeft;
+    const int right = a.right() - kInsideBottomRight;
+    const int bottom = a.bottom() - kInsideBottomRight;
+
+    const QWidget* content = GetContent();
+    QSize hint = content ? content->sizeHint() : sizeHint();
+    hint = hint.expandedTo(minimumSize()).boundedTo(maximumSize());
+    const int w = hint.width();
+    const int h = hint.height();
+
+    const int x = g.x() + std::abs(offset);
+    const int y = offset >= 0 ? g.y() + offset : g.y() + kBelowPointer - h;
+    int dx = 0;
+    if (x < left)
+        dx = left - x;
+    else if (x + w > right)
+        dx = right - (x + w);
+    int dy = 0;
+    if (y < top)
+        dy = top - y;
+    else if (y + h > bottom)
+        dy = bottom - (y + h);
+    // A panel pushed left would cover the pointer: below it, when there is room.
+    const int extra = offset < 0 && dx < 0 && y + 2 * h <= bottom ? h : 0;
+    return QPoint(x + dx, y + dy + extra);
+}
+
+void MouseInfoPanel::HideIfVisible() {
+    if (isVisible())
+        hide();
+}
+
+int MouseInfoPanel::GetUnits() const {
+    RulerColors colors;
+    m_holder->GetColors(colors);
+    return colors.unit;
+}
+
+DPoint MouseInfoPanel::GetResolution() const { return m_holder->GetResolution(); }
+
+void MouseInfoPanel::paintEvent(QPaintEvent* event) {
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    QPainter painter(this);
+    style()->drawControl(static_cast<QStyle::ControlElement>(Style::CE_PopupPanel), &option, &painter, this);
+    painter.end();
+    QWidget::paintEvent(event);
+}
+
+} // namespace DataView
+} // namespace Zelvo
