@@ -31,8 +31,13 @@ endfunction()
 # and read back their focus or pixels. They take the display's lock like the
 # xcb programs, so a window activated by another test cannot steal focus
 # from them; the program's other cases run unlocked.
+#
+# TWO_SCREENS: a GoogleTest filter naming the cases of an xcb program that
+# need a display of two screens, the second one 800 x 600 at 16 bits. They
+# run in one test entry of their own on a display of their own, and the
+# program's other cases without them.
 function(zelvo_test_dir name)
-  cmake_parse_arguments(ZT "OPENCL" "PLATFORM;ON_DISPLAY" "LIBS" ${ARGN})
+  cmake_parse_arguments(ZT "OPENCL" "PLATFORM;ON_DISPLAY;TWO_SCREENS" "LIBS" ${ARGN})
   if(NOT ZT_PLATFORM)
     set(ZT_PLATFORM minimal)
   endif()
@@ -73,6 +78,15 @@ function(zelvo_test_dir name)
       PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
                  ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:${ZT_PLATFORM}"
                  RESOURCE_LOCK x-display-pointer ${fixture})
+  elseif(ZT_TWO_SCREENS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${ZT_TWO_SCREENS}"
+      PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
+                 ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:${ZT_PLATFORM}"
+                 ${fixture})
+    add_test(NAME ${name}.TwoScreens
+             COMMAND xvfb-run -a -s "-screen 0 1600x1200x24 -screen 1 800x600x16"
+                     $<TARGET_FILE:${name}> --gtest_filter=${ZT_TWO_SCREENS})
+    set_tests_properties(${name}.TwoScreens PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1")
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"

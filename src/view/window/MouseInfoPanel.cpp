@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +28,22 @@ constexpr int kInsideTopLeft = 2;
 constexpr int kInsideBottomRight = 1;
 // A panel above the pointer ends this far below it.
 constexpr int kBelowPointer = 5;
+
+// The screen that shows g, among the screens of the desktop the widget is on
+// (separate X screens all start at (0, 0)); the widget's own screen, else
+// the primary one, when none does.
+QScreen* screenFor(const QWidget* widget, const QPoint& g) {
+    const QWindow* handle = widget ? widget->window()->windowHandle() : nullptr;
+    QScreen* own = handle ? handle->screen() : nullptr;
+    if (own) {
+        if (QScreen* sibling = own->virtualSiblingAt(g))
+            return sibling;
+        return own;
+    }
+    if (QScreen* at = QGuiApplication::screenAt(g))
+        return at;
+    return QGuiApplication::primaryScreen();
+}
 
 } // namespace
 
@@ -91,9 +108,7 @@ QPoint MouseInfoPanel::PositionFor(QPoint pos, int offset) const {
     QWidget* gpu = window ? static_cast<QWidget*>(window->GetGPUWidget()) : nullptr;
     const QPoint g = gpu ? gpu->mapToGlobal(pos) : (parentWidget() ? parentWidget()->mapToGlobal(pos) : pos);
 
-    QScreen* screen = QGuiApplication::screenAt(g);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    QScreen* screen = screenFor(gpu ? gpu : parentWidget(), g);
     const QRect a = screen ? screen->availableGeometry() : QRect(g, QSize(1, 1));
     const int left = a.left() + kInsideTopLeft;
     const int top = a.top() + kInsideTopLeft;
@@ -140,7 +155,7 @@ void MouseInfoPanel::paintEvent(QPaintEvent* event) {
     QStyleOptionFrame option;
     option.initFrom(this);
     QPainter painter(this);
-    style()->drawControl(static_cast<QStyle::ControlElement>(Style::CE_PopupPanel), &option, &painter, this);
+    style()->drawControl(Style::toQt(Style::CE_PopupPanel), &option, &painter, this);
     painter.end();
     QWidget::paintEvent(event);
 }
