@@ -245,7 +245,7 @@ TEST(WorkSpace, GuideToolRecordsOneStepUnderBusyState5) {
     QObject::connect(&f.ws, &WorkSpace::WorkSpaceBusyChanged, [&] { busy.push_back(f.ws.GetBusyState()); });
     const std::size_t stepsBefore = f.ws.undoTree().currentRecord().root->steps.size();
     window.GetRulersAndGuides()->SetGuidelines({Guideline(3, 0, 90)});
-    f.ws.guideTool().OnGuidelinesChanged(QStringLiteral("Move Guide"));
+    f.ws.guideTool().CommitGuidelines(QStringLiteral("Move Guide"));
     const auto& steps = f.ws.undoTree().currentRecord().root->steps;
     ASSERT_EQ(steps.size(), stepsBefore + 1);
     EXPECT_EQ(steps.back().name, QStringLiteral("Move Guide"));
