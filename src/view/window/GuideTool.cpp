@@ -43,6 +43,17 @@ bool samePlace(const Guideline& a, const Guideline& b) {
     return near(a.x, b.x) && near(a.y, b.y) && near(double(a.angle), double(b.angle));
 }
 
+// Whether two guides draw the same line: vertical ones by their x alone,
+// horizontal ones by their y alone (the other coordinate of a guide loaded
+// from the document may be anything), angled ones by point and angle.
+bool sameLine(const Guideline& a, const Guideline& b) {
+    if (a.IsVertical() || b.IsVertical())
+        return a.IsVertical() && b.IsVertical() && near(a.x, b.x);
+    if (a.IsHorizontal() || b.IsHorizontal())
+        return a.IsHorizontal() && b.IsHorizontal() && near(a.y, b.y);
+    return samePlace(a, b);
+}
+
 DPoint cutToGrid(const DPoint& m) {
     return DPoint(std::trunc(m.x() / kControlGrid) * kControlGrid, std::trunc(m.y() / kControlGrid) * kControlGrid);
 }
@@ -205,8 +216,18 @@ void GuideTool::OnMouseMove(QPoint pos, Qt::MouseButtons buttons, Qt::KeyboardMo
 }
 
 void GuideTool::DragGuide(const QPoint& pos, Qt::KeyboardModifiers modifiers) {
-    if (pos == m_pressPosition || !m_viewport)
+    if (!m_viewport)
         return;
+    const ISize size = m_viewport->GetSize();
+    const DRect visible = m_viewport->MapRectToImage(DRect(0, 0, size.width(), size.height()));
+    if (pos == m_pressPosition) {
+        // Back where the drag started: the guide goes back to where it was
+        // pressed (on the ruler), so that a release here adds nothing.
+        m_dragGuide = m_pressGuide;
+        m_dragGuide.ComputeSegment(visible);
+        m_dragLine.SetVisible(false);
+        return;
+    }
     DPoint p(pos);
     const bool alt = modifiers & Qt::AltModifier;
     const bool shift = modifiers & Qt::ShiftModifier;
@@ -226,8 +247,6 @@ void GuideTool::DragGuide(const QPoint& pos, Qt::KeyboardModifiers modifiers) {
 
     const DPoint start = m_viewport->MapPointToImage(DPoint(m_pressPosition));
     const DPoint current = m_viewport->MapPointToImage(p);
-    const ISize size = m_viewport->GetSize();
-    const DRect visible = m_viewport->MapRectToImage(DRect(0, 0, size.width(), size.height()));
 
     m_dragGuide = m_pressGuide;
     const DPoint d = current - start;
@@ -246,7 +265,9 @@ void GuideTool::DragGuide(const QPoint& pos, Qt::KeyboardModifiers modifiers) {
     m_dragLine.BeginUpdate();
     m_dragLine.SetLine(kLineShape, ends.left, ends.top, ends.right, ends.bottom);
     m_dragLine.EndUpdate();
-    m_dragLine.SetVisible(true);
+    // A guide outside the area the viewport shows has no segment: no line
+    // (not a dot at the image's origin).
+    m_dragLine.SetVisible(!(m_dragGuide.first == DPoint(0.0, 0.0) && m_dragGuide.second == DPoint(0.0, 0.0)));
 
     ShowLabel(current, QPoint(int(roundHalfAway(p.x())), int(roundHalfAway(p.y()))));
 }
@@ -322,7 +343,7 @@ void GuideTool::OnMouseRelease(QPoint pos, Qt::MouseButtons, Qt::KeyboardModifie
         !(near(m_dragGuide.first.x(), m_dragGuide.second.x()) && near(m_dragGuide.first.y(), m_dragGuide.second.y()));
     bool duplicate = false;
     for (const Guideline& g : guidelines)
-        duplicate = duplicate || samePlace(g, m_dragGuide);
+        duplicate = duplicate || sameLine(g, m_dragGuide);
     if (moved && inView && !duplicate) {
         guidelines.push_back(m_dragGuide);
         if (!holder->AreGuidesVisible()) {
