@@ -66,11 +66,11 @@ GPU::FastViewport* navigatorViewport(QWidget* widget) {
 
 GuideToolWS::~GuideToolWS() = default;
 
-void GuideToolWS::OnGuidelinesChanged(const QString& stepName) {
+void GuideToolWS::CommitGuidelines(const QString& undoText) {
     DataView::ImageWindow* window = m_workSpace->imageWindow();
     if (!window || !m_workSpace->HasDocument())
         return;
-    m_workSpace->BeginTransaction(stepName, QString(), 5);
+    m_workSpace->BeginTransaction(undoText, QString(), 5);
     m_workSpace->StoreGuidelines(window->GetRulersAndGuides()->GetGuidelines());
     m_workSpace->CommitTransaction();
 }

@@ -40,8 +40,8 @@ namespace Document {
 
 class WorkSpace;
 
-// The image window's guide tool of a workspace: a change of the guides
-// becomes one undo step.
+// The image window's guide tool of a workspace: each change of the guides
+// becomes one undo step holding the rulers' list.
 class GuideToolWS : public DataView::GuideTool {
     Q_OBJECT
 
@@ -49,7 +49,7 @@ public:
     explicit GuideToolWS(WorkSpace* workSpace) : DataView::GuideTool(1), m_workSpace(workSpace) {}
     ~GuideToolWS() override;
 
-    void OnGuidelinesChanged(const QString& stepName) override;
+    void CommitGuidelines(const QString& undoText) override;
 
 private:
     WorkSpace* m_workSpace;

@@ -8,8 +8,15 @@
 #include "cmm/Managers.h"
 #include "workspace/WorkSpaceTestSupport.h"
 #include "support/WidgetApplication.h"
+#include "view/opengl/GPUWidget.h"
+#include "view/rulers/RulersTestAccess.h"
+#include "view/window/Ruler.h"
 
 #include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <cmath>
 
 using namespace WorkSpaceTest;
 using Zelvo::DataView::Guideline;
@@ -245,7 +252,7 @@ TEST(WorkSpace, GuideToolRecordsOneStepUnderBusyState5) {
     QObject::connect(&f.ws, &WorkSpace::WorkSpaceBusyChanged, [&] { busy.push_back(f.ws.GetBusyState()); });
     const std::size_t stepsBefore = f.ws.undoTree().currentRecord().root->steps.size();
     window.GetRulersAndGuides()->SetGuidelines({Guideline(3, 0, 90)});
-    f.ws.guideTool().OnGuidelinesChanged(QStringLiteral("Move Guide"));
+    f.ws.guideTool().CommitGuidelines(QStringLiteral("Move Guide"));
     const auto& steps = f.ws.undoTree().currentRecord().root->steps;
     ASSERT_EQ(steps.size(), stepsBefore + 1);
     EXPECT_EQ(steps.back().name, QStringLiteral("Move Guide"));
@@ -253,6 +260,108 @@ TEST(WorkSpace, GuideToolRecordsOneStepUnderBusyState5) {
     std::vector<Guideline> loaded;
     f.ws.LoadGuidelines(loaded);
     EXPECT_EQ(loaded, (std::vector<Guideline>{Guideline(3, 0, 90)}));
+}
+
+namespace {
+
+// A shown image window bound to the fixture's workspace, its rulers and
+// their guide drags switched on, zoomed so that a screen pixel is a quarter
+// of an image pixel. Drags are played on the window's native window: a
+// press on the horizontal ruler makes the workspace's guide tool the
+// window's assistant.
+struct BoundWindow {
+    Fixture f;
+    ImageWindow window;
+    BoundWindow() {
+        window.resize(420, 320);
+        window.show();
+        QCoreApplication::processEvents();
+        f.ws.SetImageWindow(&window);
+        Zelvo::DataView::RulersAndGuidesTestAccess rulers(holder());
+        rulers.SetRulersShown(true);
+        rulers.SetRulersStartGuideDrags(true);
+        window.resize(430, 320);
+        window.SetImagePivotZoom(Zelvo::DPoint(16, 8), 4.0);
+        QCoreApplication::processEvents();
+    }
+    ~BoundWindow() { f.ws.SetImageWindow(nullptr); }
+
+    Zelvo::DataView::RulersAndGuides& holder() { return *window.GetRulersAndGuides(); }
+    QPoint onTop(const QPoint& gpuPoint) {
+        return window.mapFromGlobal(window.GetGPUWidget()->mapToGlobal(gpuPoint));
+    }
+    // The GPU widget pixel of an image point.
+    QPoint at(double x, double y) {
+        const Zelvo::DPoint p = window.MapPointFromImage(Zelvo::DPoint(x, y));
+        return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+    }
+    void pressOnRuler() {
+        Zelvo::DataView::Ruler* ruler = holder().GetHorizontalRuler();
+        const QPoint p = window.mapFromGlobal(ruler->mapToGlobal(QPoint(ruler->width() / 2, ruler->height() / 2)));
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, p);
+    }
+    void moveTo(const QPoint& gpuPoint) {
+        QTest::mouseEvent(QTest::MouseMove, window.windowHandle(), Qt::NoButton, Qt::NoModifier, onTop(gpuPoint));
+    }
+    void releaseAt(const QPoint& gpuPoint) {
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onTop(gpuPoint));
+    }
+    QVariant storedGuidelines() const {
+        const Zelvo::Document::MetaDataSection* section = f.ws.document()->GetMetaSection("/ZELVO").get();
+        return section ? section->GetValue("Guidelines") : QVariant();
+    }
+};
+
+} // namespace
+
+TEST(WorkSpace, AGuideDraggedOutOfARulerIsOneUndoStepInTheDocument) {
+    BoundWindow b;
+    ASSERT_TRUE(b.window.GetMasterViewport()->IsVisible());
+    std::vector<std::uint32_t> busy;
+    QObject::connect(&b.f.ws, &WorkSpace::WorkSpaceBusyChanged, [&] { busy.push_back(b.f.ws.GetBusyState()); });
+    // A group whose steps can be dropped again: the way back to the state before.
+    const std::size_t stepsBefore = b.f.ws.undoTree().currentRecord().root->steps.size();
+    const int group = b.f.ws.CreateIsolationGroup(QStringLiteral("Guides"), QString(), "Test", 1);
+    const auto& groupSteps = [&]() -> const std::vector<Zelvo::Document::UndoRedoStep>& {
+        return b.f.ws.undoTree().FindCurrentNode(b.f.ws.undoTree().currentRecord())->steps;
+    };
+    const std::size_t groupBefore = groupSteps().size();
+
+    // Row 6: clear of the snap targets (the layer's centre line at 4 and its
+    // edge at 8 lie 2 image pixels away, the tolerance is 1.25).
+    b.pressOnRuler();
+    b.moveTo(b.at(20, 4));
+    b.moveTo(b.at(20, 6));
+    b.releaseAt(b.at(20, 6));
+    EXPECT_FALSE(b.window.IsAssistantActive());
+    ASSERT_EQ(b.holder().GetGuidelines().size(), 1u);
+    EXPECT_EQ(b.storedGuidelines().toString(), QStringLiteral("16:6:0;"));
+    ASSERT_EQ(groupSteps().size(), groupBefore + 1);
+    EXPECT_EQ(groupSteps().back().name, QStringLiteral("New Guidelines"));
+    EXPECT_EQ(busy, (std::vector<std::uint32_t>{5, 0}));
+
+    // Undone: the document and the rulers lose it.
+    b.f.ws.EndIsolationGroup(group, false);
+    EXPECT_EQ(b.f.ws.undoTree().currentRecord().root->steps.size(), stepsBefore);
+    EXPECT_FALSE(b.storedGuidelines().isValid());
+    EXPECT_TRUE(b.holder().GetGuidelines().empty());
+}
+
+TEST(WorkSpace, AnotherWindowMidDragCancelsTheGuide) {
+    BoundWindow b;
+    ImageWindow other;
+    const std::size_t stepsBefore = b.f.ws.undoTree().currentRecord().root->steps.size();
+    b.pressOnRuler();
+    b.moveTo(b.at(20, 4));
+    b.moveTo(b.at(20, 6));
+    ASSERT_EQ(b.window.GetAssistant(), &b.f.ws.guideTool());
+    b.f.ws.SetImageWindow(&other);
+    EXPECT_FALSE(b.window.IsAssistantActive());
+    b.releaseAt(b.at(20, 6));
+    EXPECT_TRUE(b.holder().GetGuidelines().empty());
+    EXPECT_TRUE(other.GetRulersAndGuides()->GetGuidelines().empty());
+    EXPECT_FALSE(b.storedGuidelines().isValid());
+    EXPECT_EQ(b.f.ws.undoTree().currentRecord().root->steps.size(), stepsBefore);
 }
 
 TEST(WorkSpace, RulersGetTheVisibleLayerRectangles) {
