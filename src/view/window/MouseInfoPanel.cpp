@@ -115,6 +115,11 @@ QPoint MouseInfoPanel::PositionFor(QPoint pos, int offset) const {
     const int right = a.right() - kInsideBottomRight;
     const int bottom = a.bottom() - kInsideBottomRight;
 
+    // The layout gives the panel its minimum size (the content and the
+    // margins); before the panel was first shown, or after the label's text
+    // changed, that is not done yet.
+    if (QLayout* box = layout())
+        box->activate();
     const QWidget* content = GetContent();
     QSize hint = content ? content->sizeHint() : sizeHint();
     hint = hint.expandedTo(minimumSize()).boundedTo(maximumSize());

@@ -69,12 +69,20 @@ TEST_F(PanelWindow, TheHolderMakesOnePanelOnRequestOnly) {
 }
 
 // Above the pointer with offset -10: 10 px to its right, the bottom 5 px
-// below it, pushed inside the available area near an edge.
+// below it, pushed inside the available area near an edge. The shown
+// window's own rectangle is checked: the content and the margins 3, 3, 7, 7.
 TEST_F(PanelWindow, ThePanelStaysBesideThePointerAndInsideTheAvailableArea) {
-    const QSize size = labelled("X: 120px");
-    const int w = size.width(), h = size.height();
+    MouseInfoPanel* p = panel();
+    const QSize hint = labelled("X: 120px");
     const QRect a = available();
     const QPoint middle = a.center();
+    // The first placement, before the panel was ever laid out, already
+    // counts the margins.
+    p->MoveNear(local(middle), -10);
+    ASSERT_TRUE(p->isVisible());
+    const QSize size = hint + QSize(10, 10);
+    EXPECT_EQ(p->geometry(), QRect(QPoint(middle.x() + 10, middle.y() + 5 - size.height()), size));
+    const int w = size.width(), h = size.height();
     struct Case {
         const char* name;
         QPoint global;
@@ -86,7 +94,7 @@ TEST_F(PanelWindow, ThePanelStaysBesideThePointerAndInsideTheAvailableArea) {
         {"middle, below", middle, 8, QPoint(middle.x() + 8, middle.y() + 8)},
         // Pushed left to end 1 px inside the area, then below the pointer.
         {"right edge", QPoint(a.right() - 4, middle.y()), -10, QPoint(a.right() - 1 - w, middle.y() + 5)},
-        // No room below in the bottom right corner: only pushed left.
+        // No room below in the bottom right corner: only pushed left and up.
         {"bottom right corner", QPoint(a.right() - 4, a.bottom() - 3), -10,
          QPoint(a.right() - 1 - w, a.bottom() - 1 - h)},
         {"top edge", QPoint(middle.x(), a.top() + 3), -10, QPoint(middle.x() + 10, a.top() + 2)},
@@ -95,24 +103,25 @@ TEST_F(PanelWindow, ThePanelStaysBesideThePointerAndInsideTheAvailableArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(panel()->PositionFor(local(c.global), c.offset), c.expected);
+        EXPECT_EQ(p->PositionFor(local(c.global), c.offset), c.expected);
+        p->MoveNear(local(c.global), c.offset);
+        EXPECT_EQ(p->geometry(), QRect(c.expected, size));
     }
-    // MoveNear goes there and shows the panel.
-    panel()->MoveNear(local(middle), -10);
-    EXPECT_TRUE(panel()->isVisible());
-    EXPECT_EQ(panel()->pos(), cases[0].expected);
+    // A longer text is measured at once, before the panel is laid out again.
+    const QSize longer = labelled("X: 120.000in, far longer") + QSize(10, 10);
+    ASSERT_GT(longer.width(), w);
+    EXPECT_EQ(p->PositionFor(local(QPoint(a.right() - 4, middle.y())), -10).x(), a.right() - 1 - longer.width());
 }
 
-TEST_F(PanelWindow, TheSizeIsTheContentsHintWithinTheLimits) {
-    const QSize size = labelled("X: 120px");
-    const QPoint middle = available().center();
-    panel()->setMaximumSize(size.width() - 6, 10000);
-    panel()->setMinimumSize(0, size.height() + 20);
-    const int h = size.height() + 20;
-    EXPECT_EQ(panel()->PositionFor(local(middle), -10), QPoint(middle.x() + 10, middle.y() + 5 - h));
+TEST_F(PanelWindow, TheSizeIsTheContentsWithinThePanelsLimits) {
+    MouseInfoPanel* p = panel();
+    labelled("X: 120px, a long text");
+    p->setMaximumSize(40, 10000);
+    p->setMinimumSize(0, 80);
     const QRect a = available();
-    EXPECT_EQ(panel()->PositionFor(local(QPoint(a.right() - 4, middle.y())), -10).x(),
-              a.right() - 1 - (size.width() - 6));
+    const QPoint middle = a.center();
+    EXPECT_EQ(p->PositionFor(local(middle), -10), QPoint(middle.x() + 10, middle.y() + 5 - 80));
+    EXPECT_EQ(p->PositionFor(local(QPoint(a.right() - 4, middle.y())), -10).x(), a.right() - 1 - 40);
 }
 
 TEST_F(PanelWindow, ALabelReplacesContentOfAnotherKindWhichIsDeletedLater) {
@@ -209,7 +218,7 @@ TEST(MouseInfoPanelTwoScreens, ThePanelKeepsToTheScreenOfTheWindow) {
         ASSERT_EQ(window.windowHandle()->screen(), second);
         MouseInfoPanel* p = window.GetRulersAndGuides()->GetMouseInfoPanel(true);
         p->GetLabel()->setText("X: 120px");
-        const QSize size = p->GetContent()->sizeHint();
+        const QSize size = p->GetContent()->sizeHint() + QSize(10, 10);
         const QRect a = second->availableGeometry();
         QWidget* gpu = window.GetGPUWidget();
         const QPoint g(a.right() - 4, a.center().y());
