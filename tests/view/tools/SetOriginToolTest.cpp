@@ -20,10 +20,16 @@
 #include <QLabel>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Points read as points in the failure messages.
+inline void PrintTo(const QPointF& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
 
 using namespace ToolTest;
 using namespace Zelvo::DataView;
@@ -342,6 +348,47 @@ TEST_F(SetOrigin, TheCrosshairInvertsTheRowAndColumnAtTheSnappedPoint) {
         << "off the lines the image is as it was";
     release(q, Qt::ControlModifier);
     EXPECT_EQ(holder().GetOrigin(), IPoint(1430, 1020));
+}
+
+TEST_F(SetOrigin, InASplitViewTheCrosshairAndThePanelGoWithTheViewportPressedIn) {
+    open();
+    w->window->SetSplitMode(3, 0);
+    w->settle();
+    FastViewport* slave = w->window->GetSlaveViewport();
+    ASSERT_NE(slave, nullptr);
+    const auto image = flatImage(3000, 2000, ToolWindow::kImageColour);
+    slave->ConnectDataSource(image.get(), DPoint(), 0, FastViewport::kAfter, nullptr, 1.0f);
+    look(DPoint(1500, 1000), 1.0);
+    FastViewport* viewports[] = {w->window->GetMasterViewport(), slave};
+    // The right-hand viewport first, then the left-hand one.
+    std::sort(std::begin(viewports), std::end(viewports), [](FastViewport* a, FastViewport* b) {
+        return a->GetViewportRect().left > b->GetViewportRect().left;
+    });
+    ASSERT_GT(viewports[0]->GetViewportRect().left, 100) << "side by side";
+    for (FastViewport* v : viewports) {
+        const int index = v == slave ? 1 : 0;
+        SCOPED_TRACE(index);
+        const Zelvo::IRect& r = v->GetViewportRect();
+        const QPoint local(60, 50);
+        const QPoint at = QPoint(r.left, r.top) + local;
+        begin();
+        w->press(at + QPoint(5, 5));
+        ASSERT_EQ(w->window->GetActiveViewportIndex(), index) << "the press picks the viewport";
+        w->move(at);
+        EXPECT_EQ(tool().CrosshairViewport(), index);
+        EXPECT_TRUE(v->IsConnected(&tool().Crosshair()));
+        FastViewport* other = v == slave ? w->window->GetMasterViewport() : slave;
+        EXPECT_FALSE(other->IsConnected(&tool().Crosshair()));
+        // The panel stands beside the pointer, wherever the viewport lies in the GPU widget.
+        MouseInfoPanel* panel = holder().GetMouseInfoPanel(false);
+        ASSERT_TRUE(panel && panel->isVisible());
+        EXPECT_EQ(panel->geometry().left(), w->gpu()->mapToGlobal(at).x() - SetOriginTool::kPanelOffset);
+        w->release(at);
+        const DPoint p = v->MapPointToImage(DPoint(local));
+        EXPECT_EQ(holder().GetOrigin(), IPoint(int(std::lround(p.x())), int(std::lround(p.y()))));
+        EXPECT_FALSE(v->IsConnected(&tool().Crosshair()));
+    }
+    slave->DisconnectDataSource(image.get());
 }
 
 TEST_F(SetOrigin, ACornerDragSetsTheOriginAndBothRulersRedrawTheirLabelsFromIt) {
