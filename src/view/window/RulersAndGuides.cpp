@@ -359,10 +359,12 @@ MouseInfoPanel* RulersAndGuides::GetMouseInfoPanel(bool create) {
     return m_infoPanel;
 }
 
-bool RulersAndGuides::ResetOrigin() {
-    if (m_origin == IPoint(0, 0))
+bool RulersAndGuides::ResetOrigin() { return MoveOrigin(IPoint(0, 0)); }
+
+bool RulersAndGuides::MoveOrigin(const IPoint& origin) {
+    if (m_origin == origin)
         return false;
-    m_origin = IPoint(0, 0);
+    m_origin = origin;
     InvalidateRulers();
     RebuildGrid(kMaster);
     RebuildGrid(kSlave);

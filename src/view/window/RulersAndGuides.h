@@ -137,6 +137,7 @@ public:
 private:
     friend class Ruler;
     friend class CornerWidget;
+    friend class SetOriginTool;
     friend class RulersAndGuidesTestAccess;
 
     void InitGridDecorations(int index);
@@ -145,6 +146,9 @@ private:
     sSnapTargets Targets(GPU::FastViewport* viewport, unsigned mask);
     // Origin back to (0, 0); false when it was there.
     bool ResetOrigin();
+    // A new origin: the rulers and the corner widget redraw, the grids of
+    // both viewports are rebuilt; false (and nothing redrawn) when it was there.
+    bool MoveOrigin(const IPoint& origin);
 
     IPoint m_origin;
     DPoint m_resolution{72.0, 72.0};
