@@ -277,26 +277,14 @@ void GuideTool::ShowLabel(const DPoint& image, const QPoint& at) {
     MouseInfoPanel* panel = window ? window->GetRulersAndGuides()->GetMouseInfoPanel(true) : nullptr;
     if (!panel)
         return;
-    QLabel* label = panel->GetLabel();
-    const int index = panel->GetUnits();
-    const MeasureUnit* unit = MeasureUnit::unit(index);
-    if (!unit)
-        unit = MeasureUnit::unit(MeasureUnit::Pixels);
-    const MeasureUnit* pixels = MeasureUnit::unit(MeasureUnit::Pixels);
-    const ISize size = m_viewport->GetBaseImageSize();
-    const DPoint resolution = panel->GetResolution();
-    double x = image.x();
-    double y = image.y();
-    if (unit != pixels) {
-        x = MeasureUnit::convert(pixels, unit, size.width(), x, resolution.x());
-        y = MeasureUnit::convert(pixels, unit, size.height(), y, resolution.y());
-    }
+    const MeasureUnit& unit = panel->Unit();
+    const DPoint position = panel->InUnits(image, m_viewport->GetBaseImageSize());
     const bool vertical = m_dragGuide.IsVertical();
-    label->setText(QStringLiteral("%1: %2%3")
-                       .arg(vertical ? QStringLiteral("X") : QStringLiteral("Y"))
-                       .arg(vertical ? x : y, 0, 'f', unit->decimals)
-                       .arg(MeasureUnit::label(unit->code)));
-    panel->MoveNear(at, kPanelOffset);
+    panel->GetLabel()->setText(QStringLiteral("%1: %2%3")
+                                   .arg(vertical ? QStringLiteral("X") : QStringLiteral("Y"))
+                                   .arg(vertical ? position.x() : position.y(), 0, 'f', unit.decimals)
+                                   .arg(MeasureUnit::label(unit.code)));
+    panel->MoveNear(*m_viewport, at, kPanelOffset);
 }
 
 void GuideTool::timerEvent(QTimerEvent* event) {

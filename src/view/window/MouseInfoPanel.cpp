@@ -1,8 +1,10 @@
 #include "view/window/MouseInfoPanel.h"
 
+#include "app/Units.h"
 #include "gui/style/Style.h"
 #include "gui/style/StyleOptions.h"
 #include "view/opengl/GPUWidget.h"
+#include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/RulersAndGuides.h"
 
@@ -103,6 +105,11 @@ void MouseInfoPanel::MoveNear(QPoint pos, int offset) {
     }
 }
 
+void MouseInfoPanel::MoveNear(const GPU::FastViewport& viewport, QPoint pos, int offset) {
+    const IRect& r = viewport.GetViewportRect();
+    MoveNear(pos + QPoint(r.left, r.top), offset);
+}
+
 QPoint MouseInfoPanel::PositionFor(QPoint pos, int offset) const {
     auto* window = qobject_cast<ImageWindow*>(parentWidget());
     QWidget* gpu = window ? static_cast<QWidget*>(window->GetGPUWidget()) : nullptr;
@@ -155,6 +162,21 @@ int MouseInfoPanel::GetUnits() const {
 }
 
 DPoint MouseInfoPanel::GetResolution() const { return m_holder->GetResolution(); }
+
+const MeasureUnit& MouseInfoPanel::Unit() const {
+    const MeasureUnit* unit = MeasureUnit::unit(GetUnits());
+    return unit ? *unit : *MeasureUnit::unit(MeasureUnit::Pixels);
+}
+
+DPoint MouseInfoPanel::InUnits(const DPoint& image, const ISize& imageSize) const {
+    const MeasureUnit* pixels = MeasureUnit::unit(MeasureUnit::Pixels);
+    const MeasureUnit* unit = &Unit();
+    if (unit == pixels)
+        return image;
+    const DPoint resolution = GetResolution();
+    return DPoint(MeasureUnit::convert(pixels, unit, imageSize.width(), image.x(), resolution.x()),
+                  MeasureUnit::convert(pixels, unit, imageSize.height(), image.y(), resolution.y()));
+}
 
 void MouseInfoPanel::paintEvent(QPaintEvent* event) {
     QStyleOptionFrame option;

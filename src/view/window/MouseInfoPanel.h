@@ -13,6 +13,12 @@
 class QLabel;
 
 namespace Zelvo {
+struct MeasureUnit;
+
+namespace GPU {
+class FastViewport;
+}
+
 namespace DataView {
 
 class RulersAndGuides;
@@ -33,6 +39,9 @@ public:
     // Moves the panel next to pos (pixels of the window's GPU widget) and
     // shows it.
     void MoveNear(QPoint pos, int offset);
+    // The same for a point in pixels of one of the window's viewports,
+    // which may sit anywhere in the GPU widget (a half of a split view).
+    void MoveNear(const GPU::FastViewport& viewport, QPoint pos, int offset);
     // The global position MoveNear moves to: offset px to the right of the
     // pointer and offset px below it, or with a negative offset above it
     // with the bottom 5 px below; kept inside the screen's available area.
@@ -40,6 +49,11 @@ public:
     void HideIfVisible();
     int GetUnits() const;
     DPoint GetResolution() const;
+    // The ruler unit; pixels when the holder's unit names none.
+    const MeasureUnit& Unit() const;
+    // An image point (pixels) in the ruler unit, each axis converted with
+    // the image's side and the resolution along it.
+    DPoint InUnits(const DPoint& image, const ISize& imageSize) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

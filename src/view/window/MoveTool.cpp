@@ -1,7 +1,6 @@
 #include "view/window/MoveTool.h"
 
 #include "app/ZoomSteps.h"
-#include "pixel/ImageBridge.h"
 #include "view/opengl/GLLogging.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/window/ImageWindow.h"
@@ -15,14 +14,13 @@ constexpr int kPan = 0;
 constexpr int kZoomInMode = 1;
 constexpr int kZoomOutMode = -1;
 
-// The window's visible image rectangle, clipped, each side truncated.
-IRect truncatedVisibleRect(const ImageWindow& window) {
+} // namespace
+
+IRect TruncatedVisibleRect(const ImageWindow& window) {
     const DRect r = window.GetVisibleImageRect(true);
     return IRect(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
                  static_cast<int>(r.bottom));
 }
-
-} // namespace
 
 bool ZoomWindowAtPoint(ImageWindow& window, const QPoint& pos, bool zoomIn, bool slow) {
     const double z = window.GetImageZoom();
@@ -36,13 +34,7 @@ bool ZoomWindowAtPoint(ImageWindow& window, const QPoint& pos, bool zoomIn, bool
     return true;
 }
 
-MoveTool::MoveTool() {
-    DataStorage::loadCursor(m_cursors[kHandOpen], "HandOpen.png", -1, -1);
-    DataStorage::loadCursor(m_cursors[kHandClose], "HandClose.png", -1, -1);
-    DataStorage::loadCursor(m_cursors[kZoomNone], "ZoomNone.png", 6, 6);
-    DataStorage::loadCursor(m_cursors[kZoomIn], "ZoomIn.png", 6, 6);
-    DataStorage::loadCursor(m_cursors[kZoomOut], "ZoomOut.png", 6, 6);
-}
+MoveTool::MoveTool() = default;
 
 MoveTool::~MoveTool() = default;
 
@@ -62,21 +54,12 @@ void MoveTool::Detach() {
 unsigned MoveTool::ViewportMask() { return 3; }
 
 void MoveTool::UpdateCursor(int mode) {
-    if (mode == 0 && !IsCursorShown())
-        return;
-    ImageWindow* window = Window();
-    GPU::GPUWidget* widget = window ? window->GetGPUWidget() : nullptr;
+    GPU::GPUWidget* widget = ToolCursors::Target(*this, mode);
     if (!widget)
         return;
-    if (mode == 2) {
-        widget->ApplyCursor();
-        return;
-    }
-    CursorSlot slot = m_pressed ? kHandClose : kHandOpen;
-    if (m_zoomMode == kZoomOutMode)
-        slot = window->GetImageZoom() <= ZoomLadder::minimum() ? kZoomNone : kZoomOut;
-    else if (m_zoomMode == kZoomInMode)
-        slot = window->GetImageZoom() >= ZoomLadder::maximum() ? kZoomNone : kZoomIn;
+    ToolCursors::Slot slot = m_pressed ? ToolCursors::kHandClose : ToolCursors::kHandOpen;
+    if (m_zoomMode != kPan)
+        slot = ToolCursors::ZoomSlot(m_zoomMode == kZoomInMode, Window()->GetImageZoom());
     widget->SetWidgetCursor(m_cursors[slot]);
 }
 
@@ -98,7 +81,7 @@ void MoveTool::OnMousePress(QPoint pos, Qt::MouseButtons, Qt::KeyboardModifiers,
     m_startPos = pos;
     m_lastPos = pos;
     m_startPivot = window->GetImagePivot();
-    m_startRect = truncatedVisibleRect(*window);
+    m_startRect = TruncatedVisibleRect(*window);
     UpdateCursor(0);
 }
 
@@ -142,7 +125,7 @@ void MoveTool::OnMouseRelease(QPoint pos, Qt::MouseButtons, Qt::KeyboardModifier
             UpdateCursor(0);
         return;
     }
-    if (truncatedVisibleRect(*window) != m_startRect)
+    if (TruncatedVisibleRect(*window) != m_startRect)
         window->StartDefferedUpdate(false);
     m_startRect = IRect();
     UpdateCursor(0);

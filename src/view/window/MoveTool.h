@@ -5,9 +5,9 @@
 // image window embeds one as its Space-bar hand, and the filters' tool
 // palettes install one as their hand tool.
 
+#include "view/window/ToolCursors.h"
 #include "view/window/ToolInterfaces.h"
 
-#include <QCursor>
 #include <QPoint>
 
 namespace Zelvo {
@@ -19,6 +19,9 @@ class ImageWindow;
 // viewport, keeping the image point under it in place, and starts the
 // window's deferred update. False (and nothing changed) at the ladder's end.
 bool ZoomWindowAtPoint(ImageWindow& window, const QPoint& pos, bool zoomIn, bool slow);
+// The window's visible image rectangle, clipped to the image, each side
+// truncated: the tools' test of whether a pan moved the view.
+IRect TruncatedVisibleRect(const ImageWindow& window);
 
 class MoveTool : public AbstractTool {
 public:
@@ -49,9 +52,7 @@ public:
     int ZoomMode() const { return m_zoomMode; }
     bool IsPressed() const { return m_pressed; }
 
-    // The tool's cursors in the order of their slots.
-    enum CursorSlot { kHandOpen, kHandClose, kZoomNone, kZoomIn, kZoomOut, kCursorCount };
-    const QCursor& Cursor(CursorSlot slot) const { return m_cursors[slot]; }
+    const QCursor& Cursor(ToolCursors::Slot slot) const { return m_cursors[slot]; }
 
 private:
     ImageWindow* Window() const;
@@ -63,7 +64,7 @@ private:
     QPoint m_startPos;
     DPoint m_startPivot;
     IRect m_startRect;
-    QCursor m_cursors[kCursorCount];
+    ToolCursors m_cursors;
 };
 
 } // namespace DataView

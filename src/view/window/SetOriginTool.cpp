@@ -124,33 +124,20 @@ DPoint SetOriginTool::Snapped(GPU::FastViewport& v, const DPoint& q, Qt::Keyboar
     return q;
 }
 
-QString SetOriginTool::PositionText(const DPoint& image, int unit, const ISize& imageSize,
-                                    const DPoint& resolution) {
-    const MeasureUnit* to = MeasureUnit::unit(unit);
-    if (!to)
-        to = MeasureUnit::unit(MeasureUnit::Pixels);
-    double x = image.x(), y = image.y();
-    if (to != MeasureUnit::unit(MeasureUnit::Pixels)) {
-        const MeasureUnit* pixels = MeasureUnit::unit(MeasureUnit::Pixels);
-        x = MeasureUnit::convert(pixels, to, imageSize.width(), x, resolution.x());
-        y = MeasureUnit::convert(pixels, to, imageSize.height(), y, resolution.y());
-    }
-    const QString label = MeasureUnit::label(to->code);
+QString SetOriginTool::PositionText(const DPoint& inUnits, const MeasureUnit& unit) {
+    const QString label = MeasureUnit::label(unit.code);
     return QStringLiteral("<html><body><table><tr><td align=right>X: </td><td align=right>%1%2</td></tr>"
                           "<tr><td align=right>Y: </td><td align=right>%3%4</td></tr></table></body></html>")
-        .arg(QString::number(x, 'f', to->decimals), label, QString::number(y, 'f', to->decimals), label);
+        .arg(QString::number(inUnits.x(), 'f', unit.decimals), label,
+             QString::number(inUnits.y(), 'f', unit.decimals), label);
 }
 
 void SetOriginTool::ShowPosition(GPU::FastViewport& v, const QPoint& pos, const DPoint& image) {
     MouseInfoPanel* panel = m_holder ? m_holder->GetMouseInfoPanel(true) : nullptr;
     if (!panel)
         return;
-    panel->GetLabel()->setText(
-        PositionText(image, panel->GetUnits(), v.GetBaseImageSize(), panel->GetResolution()));
-    // The panel places itself by pixels of the GPU widget; the viewport may
-    // sit anywhere in it (the right or lower half of a split view).
-    const IRect& r = v.GetViewportRect();
-    panel->MoveNear(pos + QPoint(r.left, r.top), kPanelOffset);
+    panel->GetLabel()->setText(PositionText(panel->InUnits(image, v.GetBaseImageSize()), panel->Unit()));
+    panel->MoveNear(v, pos, kPanelOffset);
 }
 
 void SetOriginTool::OnMousePress(QPoint, Qt::MouseButtons, Qt::KeyboardModifiers, Qt::MouseButton button,

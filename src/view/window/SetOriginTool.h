@@ -18,6 +18,8 @@
 #include <QString>
 
 namespace Zelvo {
+struct MeasureUnit;
+
 namespace GPU {
 class FastViewport;
 }
@@ -63,9 +65,8 @@ public:
     QPoint LastPosition() const { return m_lastPosition; }
     bool IsDragging() const { return m_dragging; }
 
-    // The panel's text for a position (image pixels) in a ruler unit,
-    // converted with the image's size and the resolution (pixels per inch).
-    static QString PositionText(const DPoint& image, int unit, const ISize& imageSize, const DPoint& resolution);
+    // The panel's text for a position already in the ruler unit.
+    static QString PositionText(const DPoint& inUnits, const MeasureUnit& unit);
 
 private:
     // The crosshair goes to the window's active viewport.

@@ -1,7 +1,5 @@
 #include "view/window/ZoomTool.h"
 
-#include "app/ZoomSteps.h"
-#include "pixel/ImageBridge.h"
 #include "view/opengl/GLLogging.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/window/MoveTool.h"
@@ -16,12 +14,6 @@ namespace DataView {
 
 namespace {
 
-IRect truncatedVisibleRect(const ImageWindow& window) {
-    const DRect r = window.GetVisibleImageRect(true);
-    return IRect(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
-                 static_cast<int>(r.bottom));
-}
-
 int roundHalfAway(double v) { return static_cast<int>(std::lround(v)); }
 
 } // namespace
@@ -30,11 +22,6 @@ ZoomTool::ZoomTool() {
     m_band.Init(GPU::kDrawStripes, false, 4, 1.0f);
     m_band.SetColor(Qt::white);
     m_band.AddArea(false, true, kBandShape, 0, 0, -1, -1);
-    DataStorage::loadCursor(m_cursors[kZoomNone], "ZoomNone.png", 6, 6);
-    DataStorage::loadCursor(m_cursors[kZoomIn], "ZoomIn.png", 6, 6);
-    DataStorage::loadCursor(m_cursors[kZoomOut], "ZoomOut.png", 6, 6);
-    DataStorage::loadCursor(m_cursors[kHandOpen], "HandOpen.png", -1, -1);
-    DataStorage::loadCursor(m_cursors[kHandClose], "HandClose.png", -1, -1);
 }
 
 // A band still connected would end the process when it goes: the viewport
@@ -68,24 +55,14 @@ void ZoomTool::Detach() {
 unsigned ZoomTool::ViewportMask() { return 3; }
 
 void ZoomTool::UpdateCursor(int mode) {
-    if (mode == 0 && !IsCursorShown())
-        return;
-    ImageWindow* window = Window();
-    GPU::GPUWidget* widget = window ? window->GetGPUWidget() : nullptr;
+    GPU::GPUWidget* widget = ToolCursors::Target(*this, mode);
     if (!widget)
         return;
-    if (mode == 2) {
-        widget->ApplyCursor();
-        return;
-    }
-    CursorSlot slot;
-    const double zoom = window->GetImageZoom();
+    ToolCursors::Slot slot;
     if (m_handDrag || m_panKey)
-        slot = m_pressed ? kHandClose : kHandOpen;
-    else if (m_zoomOut)
-        slot = zoom > ZoomLadder::minimum() ? kZoomOut : kZoomNone;
+        slot = m_pressed ? ToolCursors::kHandClose : ToolCursors::kHandOpen;
     else
-        slot = zoom < ZoomLadder::maximum() ? kZoomIn : kZoomNone;
+        slot = ToolCursors::ZoomSlot(!m_zoomOut, Window()->GetImageZoom());
     widget->SetWidgetCursor(m_cursors[slot]);
 }
 
@@ -124,7 +101,7 @@ void ZoomTool::OnMousePress(QPoint pos, Qt::MouseButtons, Qt::KeyboardModifiers,
     m_handDrag = m_handDrag || m_panKey;
     if (m_handDrag) {
         m_lastPos = pos;
-        m_startRect = truncatedVisibleRect(*window);
+        m_startRect = TruncatedVisibleRect(*window);
     } else {
         ResetSnap();
         const DPoint p = SnappedPosition(pos);
@@ -187,7 +164,7 @@ void ZoomTool::OnMouseRelease(QPoint pos, Qt::MouseButtons, Qt::KeyboardModifier
     *accepted = true;
     if (m_handDrag) {
         m_handDrag = false;
-        if (truncatedVisibleRect(*window) != m_startRect)
+        if (TruncatedVisibleRect(*window) != m_startRect)
             window->StartDefferedUpdate(false);
         m_startRect = IRect();
         UpdateCursor(0);

@@ -6,9 +6,9 @@
 // snapping base while a snap target exists.
 
 #include "view/viewport/Decoration.h"
+#include "view/window/ToolCursors.h"
 #include "view/window/ToolInterfaces.h"
 
-#include <QCursor>
 #include <QPoint>
 #include <QPointer>
 
@@ -56,9 +56,7 @@ public:
     bool IsBandShown() const { return m_band.IsVisible(); }
     GPU::FastViewport* BandViewport() const { return m_bandViewport; }
 
-    // The tool's cursors in the order of their slots.
-    enum CursorSlot { kZoomNone, kZoomIn, kZoomOut, kHandOpen, kHandClose, kCursorCount };
-    const QCursor& Cursor(CursorSlot slot) const { return m_cursors[slot]; }
+    const QCursor& Cursor(ToolCursors::Slot slot) const { return m_cursors[slot]; }
 
     // The shape id of the band's rectangle.
     static constexpr int kBandShape = 1;
@@ -80,7 +78,7 @@ private:
     DPoint m_bandStart;
     GPU::Decoration m_band;
     QPointer<GPU::FastViewport> m_bandViewport;
-    QCursor m_cursors[kCursorCount];
+    ToolCursors m_cursors;
 };
 
 } // namespace DataView

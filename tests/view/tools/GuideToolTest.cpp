@@ -280,6 +280,27 @@ TEST_F(GuideDrag, ThePanelShowsThePositionInTheRulerUnitBesideThePointer) {
     }
 }
 
+// Side by side, the master viewport (where guides are dragged) is the right
+// half: the panel still stands beside the pointer.
+TEST_F(GuideDrag, InASplitViewThePanelStaysBesideThePointer) {
+    open(QSize(200, 150));
+    window().SetSplitMode(3, 0);
+    m_w->settle();
+    const Zelvo::IRect r = window().GetMasterViewport()->GetViewportRect();
+    ASSERT_GT(r.left, 0) << "the master is the right half";
+    const QPoint p(r.left + (r.right - r.left) / 3, r.top + (r.bottom - r.top) / 3);
+    const Qt::KeyboardModifiers exact = Qt::AltModifier | Qt::ShiftModifier;
+    press(From::kVerticalRuler);
+    moveTo(p + QPoint(7, 7), exact);
+    moveTo(p, exact);
+    MouseInfoPanel* panel = holder().GetMouseInfoPanel(false);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->pos().x(), gpu()->mapToGlobal(p).x() + 10) << "10 px right of the pointer";
+    releaseAt(p, exact);
+    EXPECT_FALSE(panel->isVisible());
+}
+
 TEST_F(GuideDrag, EscapeDropsTheGuideAndKeepsTheKey) {
     open(QSize(200, 150));
     view(1.0, DPoint(100, 75));

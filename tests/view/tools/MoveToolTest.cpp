@@ -11,6 +11,7 @@
 
 using namespace ToolTest;
 using Zelvo::DataView::MoveTool;
+using Zelvo::DataView::ToolCursors;
 
 namespace {
 
@@ -42,12 +43,12 @@ TEST(MoveTool, ADragPansAndReportsTheSettledViewOnceAtTheReleaseOnlyWhenItMoved)
     const DPoint start = w.window->GetImagePivot();
     w.press(QPoint(200, 150));
     EXPECT_TRUE(tool.IsPressed());
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(MoveTool::kHandClose)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kHandClose)));
     w.move(QPoint(260, 120));
     expectNear(w.window->GetImagePivot(), start + DPoint(-30.0, 15.0), 1e-9);
     w.move(QPoint(200, 150));
     w.release(QPoint(200, 150));
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(MoveTool::kHandOpen)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kHandOpen)));
     w.settle();
     EXPECT_EQ(w.deferred->count(), 0);
     EXPECT_EQ(w.window->GetImagePivot(), start);
@@ -71,20 +72,20 @@ TEST(MoveTool, ControlClickAtTheMaximumChangesNothingAndShowsZoomNone) {
     const DPoint pivot = w.window->GetImagePivot();
     w.keyPress(Qt::Key_Control);
     EXPECT_EQ(tool.ZoomMode(), 1);
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(MoveTool::kZoomNone)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kZoomNone)));
     w.press(QPoint(100, 100), Qt::LeftButton, Qt::ControlModifier);
     w.release(QPoint(100, 100), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(w.window->GetImageZoom(), 64.0);
     EXPECT_EQ(w.window->GetImagePivot(), pivot);
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(MoveTool::kZoomNone)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kZoomNone)));
     // Below the maximum the same key shows the zoom-in magnifier.
     w.keyRelease(Qt::Key_Control, Qt::ControlModifier);
     w.window->SetImageZoom(2.0);
     w.keyPress(Qt::Key_Control);
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(MoveTool::kZoomIn)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kZoomIn)));
     w.keyRelease(Qt::Key_Control, Qt::ControlModifier);
     EXPECT_EQ(tool.ZoomMode(), 0);
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(MoveTool::kHandOpen)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kHandOpen)));
 }
 
 TEST(MoveTool, AltClickAt100PercentZoomsOutToTheNextStepKeepingTheClickedPoint) {
@@ -94,7 +95,7 @@ TEST(MoveTool, AltClickAt100PercentZoomsOutToTheNextStepKeepingTheClickedPoint) 
     const QPoint click(143, 97);
     const DPoint under = w.imageAt(click);
     w.keyPress(Qt::Key_Alt);
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(MoveTool::kZoomOut)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kZoomOut)));
     w.press(click, Qt::LeftButton, Qt::AltModifier);
     // The zoom happens at the release.
     EXPECT_DOUBLE_EQ(w.window->GetImageZoom(), 1.0);

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 using namespace ToolTest;
+using Zelvo::DataView::ToolCursors;
 using Zelvo::DataView::ZoomTool;
 
 namespace {
@@ -40,7 +41,7 @@ TEST(ZoomTool, ATenPixelDragIsAClickThatStepsTheZoomAtTheRelease) {
     ToolWindow w;
     ZoomTool& tool = w.install<ZoomTool>();
     w.view(1.0);
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ZoomTool::kZoomIn)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kZoomIn)));
     const QPoint end(210, 150);
     const DPoint under = w.imageAt(end);
     w.press(QPoint(200, 150));
@@ -136,7 +137,7 @@ TEST(ZoomTool, AltDrawsNoBandAndZoomsOutAtTheRelease) {
     w.view(1.0);
     w.keyPress(Qt::Key_Alt);
     EXPECT_TRUE(tool.IsZoomOut());
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ZoomTool::kZoomOut)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kZoomOut)));
     w.press(QPoint(200, 150), Qt::LeftButton, Qt::AltModifier);
     w.move(QPoint(260, 200));
     EXPECT_FALSE(tool.IsBandShown());
@@ -144,7 +145,7 @@ TEST(ZoomTool, AltDrawsNoBandAndZoomsOutAtTheRelease) {
     EXPECT_DOUBLE_EQ(w.window->GetImageZoom(), 0.66);
     w.keyRelease(Qt::Key_Alt, Qt::AltModifier);
     EXPECT_FALSE(tool.IsZoomOut());
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ZoomTool::kZoomIn)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kZoomIn)));
 }
 
 TEST(ZoomTool, AltClickAtTheMinimumChangesNothingAndShowsZoomNone) {
@@ -152,7 +153,7 @@ TEST(ZoomTool, AltClickAtTheMinimumChangesNothingAndShowsZoomNone) {
     ZoomTool& tool = w.install<ZoomTool>();
     w.view(0.01);
     w.keyPress(Qt::Key_Alt);
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ZoomTool::kZoomNone)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kZoomNone)));
     w.press(QPoint(200, 150), Qt::LeftButton, Qt::AltModifier);
     w.release(QPoint(200, 150), Qt::LeftButton, Qt::AltModifier);
     EXPECT_DOUBLE_EQ(w.window->GetImageZoom(), 0.01);
@@ -166,9 +167,9 @@ TEST(ZoomTool, ControlBeforeThePressPansUntilTheButtonComesUp) {
     w.deferred->clear();
     const DPoint start = w.window->GetImagePivot();
     w.keyPress(Qt::Key_Control);
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ZoomTool::kHandOpen)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kHandOpen)));
     w.press(QPoint(200, 150), Qt::LeftButton, Qt::ControlModifier);
-    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ZoomTool::kHandClose)));
+    EXPECT_TRUE(sameCursor(w.gpu()->cursor(), tool.Cursor(ToolCursors::kHandClose)));
     w.move(QPoint(240, 150));
     expectNear(w.window->GetImagePivot(), start + DPoint(-20.0, 0.0), 1e-9);
     // Control up during the drag: still a pan.
@@ -230,7 +231,7 @@ TEST(ZoomTool, AMissingCursorPictureGivesTheArrowAndOneCriticalLine) {
         messages = log.messages();
     }
     Q_INIT_RESOURCE(zelvolib);
-    EXPECT_EQ(tool->Cursor(ZoomTool::kZoomIn).shape(), Qt::ArrowCursor);
+    EXPECT_EQ(tool->Cursor(ToolCursors::kZoomIn).shape(), Qt::ArrowCursor);
     EXPECT_TRUE(messages.contains(
         QStringLiteral("Resource 'ZoomIn.png' not found (searched: :/cursors and :/cursors/Resources)\n")))
         << messages.join(QLatin1Char('|')).toStdString();
