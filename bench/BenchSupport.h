@@ -6,7 +6,7 @@
 // operation time / baseline time, medians), and the program prints a
 // summary of all ratios at the end, one "summary " line per benchmark.
 
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,7 @@
 #include "processing/ApplyProcessing.h"
 #include "processing/Ipol5Processing.h"
 
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 
 #include "BenchSupport.h"
 

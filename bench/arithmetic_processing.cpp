@@ -12,7 +12,7 @@
 #include "processing/ArithmeticProcessing.h"
 #include "processing/ArithmeticRowsImpl.h"
 
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 
 #include "BenchSupport.h"
 

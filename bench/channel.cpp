@@ -13,7 +13,7 @@
 // parallelFor, getData/setData of the whole channel (up to 3 threads).
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 
 #include "BenchSupport.h"
 

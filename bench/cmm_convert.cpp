@@ -9,8 +9,8 @@
 
 #include "cmm/CMMInterface.h"
 #include "cmm/RowConverters.h"
-#include "pixel/base/JobsPool.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/JobsPool.h"
+#include "base/PixelFormat.h"
 
 #include "BenchSupport.h"
 

@@ -5,7 +5,7 @@
 
 #include "cmm/Interpolation.h"
 #include "cmm/InterpolationCore.h"
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 
 #include "BenchSupport.h"
 

@@ -10,7 +10,7 @@
 #include "cmm/Processing.h"
 #include "cmm/Profile.h"
 #include "cmm/XForm.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 
 #include "BenchSupport.h"
 

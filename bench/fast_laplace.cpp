@@ -16,8 +16,8 @@
 #include "filters/fastLaplace/FastLaplacePyramid.h"
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/JobsPool.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/JobsPool.h"
+#include "base/PixelFormat.h"
 
 #include "../tests/filters/LaplaceReference.h"
 #include "BenchSupport.h"

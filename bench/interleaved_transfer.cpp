@@ -12,8 +12,8 @@
 // of them. u8 -> u16 and u16 -> f32 buffers are already the larger side.
 
 #include "pixel/InterleavedTransfer.h"
-#include "pixel/base/JobsPool.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/JobsPool.h"
+#include "base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
 
 #include "BenchSupport.h"

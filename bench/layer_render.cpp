@@ -11,8 +11,8 @@
 #include "pixel/DataChannel.h"
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/JobsPool.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/JobsPool.h"
+#include "base/PixelFormat.h"
 
 #include "BenchSupport.h"
 

@@ -21,7 +21,7 @@
 // row kernels (_*) and the rows with the kernels capped off (_rows); the
 // three-input interpolation likewise in its modes 0-2 (ipol3_*).
 
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/BlendNormalProcessing.h"
 

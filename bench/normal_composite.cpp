@@ -19,7 +19,7 @@
 // backdrop.
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/BlendNormalProcessing.h"

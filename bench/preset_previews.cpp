@@ -7,14 +7,14 @@
 // in both.
 
 #include "filters/ui/CalcItemFn.h"
-#include "gui/presets/PresetsPanelUI.h"
+#include "ui/presets/PresetsPanelUI.h"
 
 #include "filters/fastLaplace/FastLaplaceCore.h"
 #include "filters/records/OptionValues.h"
 #include "filters/records/RecordNormalise.h"
-#include "gui/widgets/ZelvoComboBox.h"
+#include "ui/widgets/ZelvoComboBox.h"
 #include "pixel/ImageBridge.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 
 #include "BenchSupport.h"
 

@@ -7,7 +7,7 @@
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/PyramidTransfer.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -13,8 +13,8 @@
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/Rescale.h"
-#include "pixel/base/JobsPool.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/JobsPool.h"
+#include "base/PixelFormat.h"
 
 #include "BenchSupport.h"
 

@@ -3,7 +3,7 @@
 // pair) measured in the same iterations. The counter "x_memcpy" and the
 // summary printed at the end give conversion time / memcpy time.
 
-#include "pixel/base/SampleConversion.h"
+#include "base/SampleConversion.h"
 
 #include "BenchSupport.h"
 

@@ -6,8 +6,8 @@
 
 #include "BenchSupport.h"
 
-#include "gui/widgets/ShadowBlur.h"
-#include "gui/widgets/ShadowBlurReference.h"
+#include "ui/widgets/ShadowBlur.h"
+#include "ui/widgets/ShadowBlurReference.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // skinned style's (the button grown by R on every side) and the modern
 // style's (the button's own size, the text raised by (R + 1) / 2).
 
-#include "gui/style/StyleGlow.h"
+#include "ui/style/StyleGlow.h"
 
 #include <benchmark/benchmark.h>
 

@@ -25,7 +25,7 @@
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/PyramidTransfer.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 
 #include <QApplication>
 #include <QTest>

@@ -14,7 +14,7 @@
 #include "document/DocumentData.h"
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "workspace/WorkSpace.h"
 
 #include "BenchSupport.h"

@@ -4,7 +4,7 @@
 // rule prints what broke and aborts, which the fuzzer reports as a finding.
 
 #include "RPC/GlueAPI.h"
-#include "RPC/product/HostParams.h"
+#include "plugin/params/HostParams.h"
 #include "app/ParamTree.h"
 #include "filters/fastVexlor/FastVxlCurve.h"
 #include "filters/records/OptionValues.h"

@@ -23,7 +23,7 @@
 //     });
 
 #include "pixel/ProgressData.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <stdexcept>
 #include <vector>

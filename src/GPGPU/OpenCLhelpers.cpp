@@ -3,7 +3,7 @@
 #include "GPGPU/OCLlayout.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/TileGrid.h"
+#include "base/TileGrid.h"
 
 #include <QtGlobal>
 

@@ -18,7 +18,7 @@
 // internally, logs it and reports false.
 
 #include "GPGPU/OpenCLEntryPoints.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <cstddef>
 #include <cstdint>

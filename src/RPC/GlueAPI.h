@@ -24,7 +24,7 @@
 #include "RPC/GlueRecords.h"
 #include "RPC/HostInterface.h"
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <boost/property_tree/ptree_fwd.hpp>
 

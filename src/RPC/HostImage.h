@@ -4,7 +4,7 @@
 // write their result back through them.
 
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 namespace Zelvo {
 

@@ -2,7 +2,7 @@
 // The host image modes the product supports; not for use outside src/RPC.
 
 #include "cmm/CMMInterface.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include <cstdint>
 

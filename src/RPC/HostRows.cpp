@@ -9,10 +9,10 @@
 
 #include "RPC/HostServices.h"
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/CpuFeatures.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/SampleGroup.h"
+#include "base/ChannelTraits.h"
+#include "base/CpuFeatures.h"
+#include "base/Rounding.h"
+#include "base/SampleGroup.h"
 
 #include <algorithm>
 #include <cstring>

@@ -24,9 +24,9 @@
 #include "RPC/HostInterface.h"
 
 #include "cmm/Profile.h"
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/PixelFormat.h"
-#include "pixel/base/Rect.h"
+#include "base/ChannelTypes.h"
+#include "base/PixelFormat.h"
+#include "base/Rect.h"
 
 #include <QLoggingCategory>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "RPC/HostServices.h"
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/TileGrid.h"
 
 #include <QDebug>
 

@@ -5,7 +5,7 @@
 // two further words that the operations here leave at 0 and carry along.
 
 #include "app/Utils.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 namespace Zelvo {
 

@@ -2,7 +2,7 @@
 // Channel sets kept in settings: the text form of a set under a group's "Set" key.
 
 #include "app/Settings.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 namespace Zelvo {
 namespace DataStorage {

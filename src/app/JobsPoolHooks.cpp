@@ -1,6 +1,6 @@
 #include "app/JobsPoolHooks.h"
 
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 
 namespace Zelvo {
 namespace JobsPool {

@@ -1,7 +1,7 @@
 #include "app/SettingsXML.h"
 
 #include "app/SettingsCodec.h"
-#include "pixel/base/Logging.h"
+#include "base/Logging.h"
 
 #include <QDir>
 #include <QFile>

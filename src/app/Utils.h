@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the document model and the preset panels.
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <QList>
 #include <QObject>

@@ -2,7 +2,7 @@
 
 #include "app/Logger.h"
 #include "app/Product.h"
-#include "pixel/base/Logging.h"
+#include "base/Logging.h"
 
 #include <QComboBox>
 #include <QDirIterator>

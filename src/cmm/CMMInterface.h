@@ -17,8 +17,8 @@
 
 #include "cmm/Processing.h"
 #include "cmm/Profile.h"
-#include "pixel/base/ColorModel.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/ColorModel.h"
+#include "base/PixelFormat.h"
 
 #include <QString>
 

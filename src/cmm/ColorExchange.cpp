@@ -3,8 +3,8 @@
 #include "cmm/CMMInterface.h"
 #include "cmm/CMMLogging.h"
 #include "cmm/Managers.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/SampleConversion.h"
+#include "base/Rounding.h"
+#include "base/SampleConversion.h"
 
 #include <cstring>
 #include <utility>

@@ -14,7 +14,7 @@
 
 #include "cmm/Colorimetry.h"
 #include "cmm/Profile.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 
 #include <QColor>
 #include <QMetaType>

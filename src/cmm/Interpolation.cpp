@@ -3,7 +3,7 @@
 #include "cmm/CMMLogging.h"
 #include "cmm/InterpolationCore.h"
 #include "cmm/Rounding.h"
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 
 #include <QtGlobal>
 

@@ -5,7 +5,7 @@
 
 #include "cmm/Formatters.h"
 #include "cmm/XForm.h"
-#include "pixel/base/RefCounted.h"
+#include "base/RefCounted.h"
 
 #include <cstdint>
 

@@ -15,7 +15,7 @@
 #include "cmm/Colorimetry.h"
 #include "cmm/LUT.h"
 #include "cmm/ToneCurve.h"
-#include "pixel/base/RefCounted.h"
+#include "base/RefCounted.h"
 
 #include <QByteArray>
 #include <QDateTime>

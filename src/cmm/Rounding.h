@@ -4,7 +4,7 @@
 // range; not-a-number gives 0). Nothing here converts a value the target type
 // cannot hold.
 
-#include "pixel/base/Rounding.h"
+#include "base/Rounding.h"
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@
 #include "cmm/Colorimetry.h"
 #include "cmm/LUT.h"
 #include "cmm/ShaperMatrix.h"
-#include "pixel/base/RefCounted.h"
+#include "base/RefCounted.h"
 
 #include <QMetaType>
 

@@ -2,7 +2,7 @@
 // The whole changed area of a scene-graph node, whatever channels changed.
 
 #include "pixel/ChannelRegion.h"
-#include "pixel/base/RectRegion.h"
+#include "base/RectRegion.h"
 
 namespace Zelvo {
 namespace Document {

@@ -32,9 +32,9 @@
 #include "pixel/BufferMgr.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/ChannelTypes.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 #include "processing/ApplyProcessing.h"
 
 namespace Zelvo {

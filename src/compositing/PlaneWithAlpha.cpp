@@ -2,7 +2,7 @@
 
 #include "compositing/CombinerModes.h"
 #include "compositing/CompositingLogging.h"
-#include "pixel/base/TileGrid.h"
+#include "base/TileGrid.h"
 #include "processing/AlphaDissolveProcessing.h"
 
 #include <algorithm>

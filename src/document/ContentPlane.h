@@ -3,7 +3,7 @@
 // the holder their copies share and with the plane they draw into.
 
 #include "pixel/PixelPlane.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 namespace Zelvo {
 namespace Document {

@@ -4,7 +4,7 @@
 #include "app/UserInfo.h"
 #include "app/ApplicationContext.h"
 #include "document/ContentLayers.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

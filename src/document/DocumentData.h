@@ -15,7 +15,7 @@
 #include "document/MetaData.h"
 #include "document/Scriptable.h"
 #include "document/Thumbnails.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include <QImage>
 #include <QMetaType>

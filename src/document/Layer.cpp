@@ -1,7 +1,7 @@
 #include "document/Layer.h"
 
 #include "document/ContentLayers.h"
-#include "pixel/base/ColorModel.h"
+#include "base/ColorModel.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "pixel/ChannelRegion.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/RectRegion.h"
+#include "base/RectRegion.h"
 
 #include <QObject>
 

@@ -10,7 +10,7 @@
 
 #include "app/AffineTransform.h"
 #include "app/Utils.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <QPointF>
 #include <QSize>

@@ -9,8 +9,8 @@
 #include "document/LayerResampling.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/TileGrid.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 

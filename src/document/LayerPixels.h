@@ -9,8 +9,8 @@
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/Rect.h"
+#include "base/ChannelTypes.h"
+#include "base/Rect.h"
 
 namespace Zelvo {
 namespace Document {

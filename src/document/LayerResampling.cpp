@@ -2,10 +2,10 @@
 
 #include "document/DocLogging.h"
 #include "document/LayerSampling.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/RowCopy.h"
-#include "pixel/base/Schedule.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/RowCopy.h"
+#include "base/Schedule.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <atomic>

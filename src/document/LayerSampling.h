@@ -12,10 +12,10 @@
 // positions are double.
 
 #include "document/LayerMapping.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/Rect.h"
+#include "base/Rounding.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,8 +9,8 @@
 // detach costs one object and untouched subtrees stay shared. Only the owner
 // of a pointer slot detaches it, on the thread that owns the slot.
 
-#include "pixel/base/RefCounted.h"
-#include "pixel/base/Tagged.h"
+#include "base/RefCounted.h"
+#include "base/Tagged.h"
 
 #include <QObject>
 

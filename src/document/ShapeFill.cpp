@@ -4,8 +4,8 @@
 #include "compositing/PlaneWithAlpha.h"
 #include "document/DocLogging.h"
 #include "pixel/PlaneCopy.h"
-#include "pixel/base/SampleConversion.h"
-#include "pixel/base/TileGrid.h"
+#include "base/SampleConversion.h"
+#include "base/TileGrid.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 

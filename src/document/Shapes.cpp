@@ -1,6 +1,6 @@
 #include "document/Shapes.h"
 
-#include "pixel/base/RectRegion.h"
+#include "base/RectRegion.h"
 
 #include <algorithm>
 #include <cmath>

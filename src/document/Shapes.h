@@ -25,9 +25,9 @@
 #include "document/LayerMapping.h"
 #include "pixel/BufferMgr.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RefCounted.h"
-#include "pixel/base/Tagged.h"
+#include "base/Rect.h"
+#include "base/RefCounted.h"
+#include "base/Tagged.h"
 
 #include <QPainterPath>
 #include <QPolygonF>

@@ -8,9 +8,9 @@
 // extended under the vector's own mutex; the scaling itself runs outside it.
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RefCounted.h"
-#include "pixel/base/Tagged.h"
+#include "base/Rect.h"
+#include "base/RefCounted.h"
+#include "base/Tagged.h"
 
 #include <QImage>
 #include <QString>

@@ -14,7 +14,7 @@
 // Used on the interface thread only.
 
 #include "document/DocumentData.h"
-#include "pixel/base/RefCounted.h"
+#include "base/RefCounted.h"
 
 #include <QString>
 

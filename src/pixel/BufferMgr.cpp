@@ -1,6 +1,6 @@
 #include "pixel/BufferMgr.h"
 
-#include "pixel/base/Logging.h"
+#include "base/Logging.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,8 +9,8 @@
 // needs one of its own takes its own context. Reference counts are atomic.
 
 #include "pixel/PixelPlane.h"
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/RefCounted.h"
+#include "base/ChannelTypes.h"
+#include "base/RefCounted.h"
 
 #include <QSize>
 #include <QString>

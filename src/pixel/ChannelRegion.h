@@ -6,9 +6,9 @@
 // The mask and the lists are kept separately; they are brought in line only
 // where an operation says so.
 
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/ChannelTypes.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 
 #include <cstdint>
 

@@ -3,13 +3,13 @@
 #include "cmm/CMMInterface.h"
 #include "cmm/ColorFormat.h"
 #include "pixel/DataChannel.h"
-#include "pixel/base/MemFill.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/MemFill.h"
+#include "base/PixelFormat.h"
 #include "pixel/PlaneCopy.h"
 #include "pixel/ScratchBuffer.h"
 #include "pixel/Tile.h"
-#include "pixel/base/Logging.h"
-#include "pixel/base/TileGrid.h"
+#include "base/Logging.h"
+#include "base/TileGrid.h"
 
 #include <cstddef>
 #include <vector>

@@ -20,8 +20,8 @@
 
 #include "cmm/Processing.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 
 namespace Zelvo {
 namespace DataStorage {

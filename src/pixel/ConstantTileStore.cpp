@@ -1,7 +1,7 @@
 #include "pixel/ConstantTileStore.h"
 
-#include "pixel/base/MemFill.h"
-#include "pixel/base/ProcessServices.h"
+#include "base/MemFill.h"
+#include "base/ProcessServices.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 
 #include "pixel/DataChannel.h"
 
-#include "pixel/base/ChannelTraits.h"
+#include "base/ChannelTraits.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "pixel/DataChannel.h"
 #include "pixel/ConstantTileStore.h"
 
-#include "pixel/base/Schedule.h"
-#include "pixel/base/MemFill.h"
-#include "pixel/base/PairLock.h"
-#include "pixel/base/RowCopy.h"
-#include "pixel/base/SampleConversion.h"
+#include "base/Schedule.h"
+#include "base/MemFill.h"
+#include "base/PairLock.h"
+#include "base/RowCopy.h"
+#include "base/SampleConversion.h"
 
 #include <algorithm>
 #include <xmmintrin.h>

@@ -8,14 +8,14 @@
 // slot (y / 64) * tilesPerRow + x / 64, at element index (y % 64) * 64 + x % 64
 // of that tile; tile rows are 64 elements apart.
 
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
-#include "pixel/base/RefCounted.h"
-#include "pixel/base/SpinLock.h"
-#include "pixel/base/Tagged.h"
+#include "base/ChannelTypes.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
+#include "base/RefCounted.h"
+#include "base/SpinLock.h"
+#include "base/Tagged.h"
 #include "pixel/Tile.h"
-#include "pixel/base/TileGrid.h"
+#include "base/TileGrid.h"
 
 #include <QSize>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The colour table that gives meaning to an Indexed channel (id 12).
 
-#include "pixel/base/RefCounted.h"
+#include "base/RefCounted.h"
 
 #include <QVector>
 

@@ -2,7 +2,7 @@
 
 #include "pixel/PixelPlane.h"
 #include "pixel/Rescale.h"
-#include "pixel/base/TileGrid.h"
+#include "base/TileGrid.h"
 
 #include <QtGlobal>
 

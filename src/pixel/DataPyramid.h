@@ -18,10 +18,10 @@
 #include "cmm/Profile.h"
 #include "pixel/DataChannel.h"
 #include "pixel/DataPalette.h"
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/PixelFormat.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/ChannelTypes.h"
+#include "base/PixelFormat.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 
 #include <QObject>
 #include <QSize>

@@ -1,6 +1,6 @@
 #include "pixel/Gradient.h"
 
-#include "pixel/base/Logging.h"
+#include "base/Logging.h"
 
 #include <QColor>
 

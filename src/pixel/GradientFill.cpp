@@ -1,10 +1,10 @@
 #include "pixel/GradientFill.h"
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Logging.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/Schedule.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/Logging.h"
+#include "base/Rounding.h"
+#include "base/Schedule.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <cmath>

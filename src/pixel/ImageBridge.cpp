@@ -5,8 +5,8 @@
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "pixel/Rescale.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Logging.h"
+#include "base/ChannelTraits.h"
+#include "base/Logging.h"
 
 #include <QPixmap>
 #include <QString>

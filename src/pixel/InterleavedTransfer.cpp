@@ -1,16 +1,16 @@
 #include "pixel/InterleavedTransfer.h"
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/Schedule.h"
-#include "pixel/base/MemFill.h"
-#include "pixel/base/SampleConversion.h"
+#include "base/Schedule.h"
+#include "base/MemFill.h"
+#include "base/SampleConversion.h"
 #include "pixel/Tile.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/CpuFeatures.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/RowCopy.h"
-#include "pixel/base/SampleGroup.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/CpuFeatures.h"
+#include "base/Rounding.h"
+#include "base/RowCopy.h"
+#include "base/SampleGroup.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <cstddef>

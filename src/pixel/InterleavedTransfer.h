@@ -14,9 +14,9 @@
 // tile grid). Channels that the plane lacks are skipped, except that tGetData
 // reads a missing Alpha channel as fully opaque.
 
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "pixel/LevelStack.h"
 
 #include "pixel/DataPyramid.h"
-#include "pixel/base/TileGrid.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 

@@ -15,10 +15,10 @@
 #include "cmm/Profile.h"
 #include "pixel/ChannelRegion.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/PixelFormat.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/ChannelTypes.h"
+#include "base/PixelFormat.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 
 #include <QSize>
 

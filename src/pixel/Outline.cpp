@@ -1,7 +1,7 @@
 #include "pixel/Outline.h"
 
-#include "pixel/base/Logging.h"
-#include "pixel/base/TileGrid.h"
+#include "base/Logging.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "pixel/PixelPlane.h"
 
-#include "pixel/base/PairLock.h"
+#include "base/PairLock.h"
 
 #include <utility>
 

@@ -14,15 +14,15 @@
 // false or 0; operations that would change such a slot do nothing.
 
 #include "cmm/Profile.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 #include "pixel/DataChannel.h"
 #include "pixel/DataPyramid.h"
 #include "pixel/DataPalette.h"
-#include "pixel/base/PixelFormat.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RefCounted.h"
-#include "pixel/base/SpinLock.h"
-#include "pixel/base/Tagged.h"
+#include "base/PixelFormat.h"
+#include "base/Rect.h"
+#include "base/RefCounted.h"
+#include "base/SpinLock.h"
+#include "base/Tagged.h"
 
 #include <QSize>
 

@@ -1,8 +1,8 @@
 #include "pixel/PlainLevelCache.h"
 
 #include "pixel/Rescale.h"
-#include "pixel/base/Logging.h"
-#include "pixel/base/TileGrid.h"
+#include "base/Logging.h"
+#include "base/TileGrid.h"
 
 namespace Zelvo {
 namespace DataStorage {

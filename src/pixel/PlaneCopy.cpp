@@ -1,7 +1,7 @@
 #include "pixel/PlaneCopy.h"
 
-#include "pixel/base/SampleConversion.h"
-#include "pixel/base/TileGrid.h"
+#include "base/SampleConversion.h"
+#include "base/TileGrid.h"
 
 #include <cstdint>
 #include <cstring>

@@ -15,12 +15,12 @@
 // instead of copying.
 
 #include "pixel/ChannelRegion.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 #include "pixel/DataChannel.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 
 namespace Zelvo {
 namespace DataStorage {

@@ -5,9 +5,9 @@
 #include "pixel/ColorTransfer.h"
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PlaneCopy.h"
-#include "pixel/base/MemFill.h"
-#include "pixel/base/SampleConversion.h"
-#include "pixel/base/TileGrid.h"
+#include "base/MemFill.h"
+#include "base/SampleConversion.h"
+#include "base/TileGrid.h"
 
 #include <cstring>
 

@@ -13,8 +13,8 @@
 #include "pixel/DataPalette.h"
 #include "pixel/DataPyramid.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/PixelFormat.h"
-#include "pixel/base/Rect.h"
+#include "base/PixelFormat.h"
+#include "base/Rect.h"
 
 #include <vector>
 

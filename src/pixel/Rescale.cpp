@@ -1,8 +1,8 @@
 #include "pixel/Rescale.h"
 
 #include "pixel/RescaleSupport.h"
-#include "pixel/base/Logging.h"
-#include "pixel/base/SampleGroup.h"
+#include "base/Logging.h"
+#include "base/SampleGroup.h"
 
 #include <emmintrin.h>
 

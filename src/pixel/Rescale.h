@@ -21,7 +21,7 @@
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "pixel/Rescale.h"
 
 #include "pixel/RescaleSupport.h"
-#include "pixel/base/Logging.h"
+#include "base/Logging.h"
 
 #include <type_traits>
 #include <vector>

@@ -6,9 +6,9 @@
 
 #include "pixel/RescaleSupport.h"
 #include "pixel/Tile.h"
-#include "pixel/base/CpuFeatures.h"
-#include "pixel/base/Lanes.h"
-#include "pixel/base/Logging.h"
+#include "base/CpuFeatures.h"
+#include "base/Lanes.h"
+#include "base/Logging.h"
 
 #include <emmintrin.h>
 

@@ -9,9 +9,9 @@
 #include "pixel/Rescale.h"
 
 #include "pixel/RescaleSupport.h"
-#include "pixel/base/Logging.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/Schedule.h"
+#include "base/Logging.h"
+#include "base/Rounding.h"
+#include "base/Schedule.h"
 
 #include <memory>
 #include <type_traits>

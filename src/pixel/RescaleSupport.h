@@ -6,11 +6,11 @@
 
 #include "pixel/DataChannel.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Schedule.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/Schedule.h"
+#include "base/Rect.h"
+#include "base/Rounding.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "pixel/ScratchBuffer.h"
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Logging.h"
+#include "base/ChannelTraits.h"
+#include "base/Logging.h"
 
 #include <atomic>
 #include <cstring>

@@ -12,7 +12,7 @@
 // thread that ask for the same buffer overwrite each other.
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "pixel/Tile.h"
 
-#include "pixel/base/MemFill.h"
-#include "pixel/base/TileGrid.h"
+#include "base/MemFill.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <cstring>

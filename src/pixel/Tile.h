@@ -13,8 +13,8 @@
 // with one atomic operation each; the hold count never carries into it, as it
 // is never more than the three counts together.
 
-#include "pixel/base/Rect.h"
-#include "pixel/base/RefCounted.h"
+#include "base/Rect.h"
+#include "base/RefCounted.h"
 
 #include <atomic>
 #include <cstddef>

@@ -4,8 +4,8 @@
 #include "pixel/DataChannel.h"
 #include "pixel/ConstantTileStore.h"
 
-#include "pixel/base/Logging.h"
-#include "pixel/base/RowCopy.h"
+#include "base/Logging.h"
+#include "base/RowCopy.h"
 
 #include <algorithm>
 #include <cstring>

@@ -20,9 +20,9 @@
 // the two paths differ by up to one step of A2's scale (about 257 units of a
 // 16-bit destination with an 8-bit A2).
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/Rounding.h"
+#include "base/TileGrid.h"
 #include "processing/AlphaBlendRows.h"
 #include "processing/AlphaBlendTerm.h"
 #include "processing/BaseDataProcessing.h"

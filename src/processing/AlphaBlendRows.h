@@ -19,8 +19,8 @@
 // in AlphaBlendRowsImpl.h; the instances are compiled in AlphaBlendRows.cpp
 // and AlphaBlendRowsOpacity.cpp.
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Rounding.h"
+#include "base/ChannelTraits.h"
+#include "base/Rounding.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The alpha blend's formula, written once over the values of a lane level
-// (pixel/base/Lanes.h), and the groups that the scalar loops
+// (base/Lanes.h), and the groups that the scalar loops
 // (processing/AlphaBlendProcessing.h) and the row kernels
 // (processing/AlphaBlendRowsImpl.h) run it in:
 //
@@ -12,7 +12,7 @@
 // saturating, NaN 0), and the opacity on an integer scale follows the same
 // rule of its path.
 
-#include "pixel/base/Lanes.h"
+#include "base/Lanes.h"
 
 namespace Zelvo {
 namespace DataStorage {

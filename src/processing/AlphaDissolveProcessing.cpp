@@ -1,8 +1,8 @@
 #include "processing/AlphaDissolveProcessing.h"
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/Rounding.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <array>

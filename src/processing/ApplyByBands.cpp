@@ -1,6 +1,6 @@
 #include "processing/ApplyByBands.h"
 
-#include "pixel/base/Schedule.h"
+#include "base/Schedule.h"
 
 #include <QtGlobal>
 

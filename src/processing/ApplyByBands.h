@@ -7,7 +7,7 @@
 
 #include "pixel/DataChannel.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/BaseDataProcessing.h"
 

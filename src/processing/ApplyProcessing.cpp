@@ -2,9 +2,9 @@
 
 #include "processing/ApplyProcessing.h"
 
-#include "pixel/base/MemFill.h"
-#include "pixel/base/SampleConversion.h"
-#include "pixel/base/TileGrid.h"
+#include "base/MemFill.h"
+#include "base/SampleConversion.h"
+#include "base/TileGrid.h"
 
 #include <QtGlobal>
 

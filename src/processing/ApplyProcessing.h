@@ -23,8 +23,8 @@
 
 #include "pixel/DataChannel.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 #include "processing/BaseDataProcessing.h"
 
 #include <cstdint>

@@ -20,8 +20,8 @@
 //
 // The factories give opacity 0; these operators never read it.
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/TileGrid.h"
 #include "processing/ArithmeticRows.h"
 #include "processing/BaseDataProcessing.h"
 

@@ -19,7 +19,7 @@
 // operators are the same terms at the scalar level (loopRows). The
 // instances are compiled in MulRows.cpp, AddRows.cpp and SubRows.cpp.
 
-#include "pixel/base/ChannelTraits.h"
+#include "base/ChannelTraits.h"
 #include "processing/RowKernelBlocks.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ namespace DataStorage {
 namespace Simd {
 
 // The three operations, written once over the values of a level
-// (pixel/base/Lanes.h): one sample of the working type W for the scalar
+// (base/Lanes.h): one sample of the working type W for the scalar
 // loops, a group of 16 for the kernels.
 struct MulTerm {
     template <class V>

@@ -27,8 +27,8 @@
 // prepareN for the processN of the same piece. Its counted pointer may be
 // copied and dropped on any thread.
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/RefCounted.h"
+#include "base/ChannelTraits.h"
+#include "base/RefCounted.h"
 
 #include <array>
 #include <cstddef>

@@ -29,7 +29,7 @@
 // The last three are the interpolation's MaskOpacity, Mask and ConstWeight
 // with x = x1, y = x2, m = a2, through the same rows.
 
-#include "pixel/base/ChannelTraits.h"
+#include "base/ChannelTraits.h"
 #include "processing/BaseDataProcessing.h"
 #include "processing/NormalBlendRows.h"
 

@@ -17,9 +17,9 @@
 // The destination may be colour A's buffer: each pixel reads all its inputs
 // before it writes.
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/Rounding.h"
+#include "base/TileGrid.h"
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the normal blend and of the three-input interpolation: one
 // term per row family, written over the values of a lane level
-// (pixel/base/Lanes.h), and the row entries that the operators
+// (base/Lanes.h), and the row entries that the operators
 // (processing/BlendNormalProcessing.h) call for a piece.
 //
 // Compositing (normal blend), on the unit scale in single precision, with b
@@ -39,10 +39,10 @@
 // kernels round floats into integers to nearest with ties to even, so the two
 // differ only at exact halves.
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Lanes.h"
-#include "pixel/base/MemFill.h"
-#include "pixel/base/Rounding.h"
+#include "base/ChannelTraits.h"
+#include "base/Lanes.h"
+#include "base/MemFill.h"
+#include "base/Rounding.h"
 #include "processing/RowKernelBlocks.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // tile piece.
 //
 // A row kernel is this frame plus one term: the term reads a group of
-// elements of every input through the level's IO (pixel/base/Lanes.h: one
+// elements of every input through the level's IO (base/Lanes.h: one
 // element for the scalar loops, 16 for the SSE2 and AVX2 kernels), computes
 // on the level's values and writes as many destination elements; the frame
 // chooses once per call between aligned and unaligned access and calls the
@@ -15,7 +15,7 @@
 // 16. Every group is read completely before it is written, so the
 // destination may be the very buffer of an input of the same type.
 //
-// Conversions are the kit's group conversions (pixel/base/SampleGroup.h):
+// Conversions are the kit's group conversions (base/SampleGroup.h):
 // floats become integers rounded to nearest with ties to even, saturating,
 // NaN giving 0. The scalar loops beside the kernels use the same working
 // types and integer arithmetic but round floats half up (loopSample), so the
@@ -23,14 +23,14 @@
 //
 // The SSE2 kernels need the baseline only, the AVX2 ones run where a
 // KernelChoice finds kAvx2 active; rowKernelsAllowed() tells whether the
-// active features (pixel/base/CpuFeatures.h) let the kernels run at all.
+// active features (base/CpuFeatures.h) let the kernels run at all.
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/CpuFeatures.h"
-#include "pixel/base/Lanes.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/SampleGroup.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/CpuFeatures.h"
+#include "base/Lanes.h"
+#include "base/Rounding.h"
+#include "base/SampleGroup.h"
+#include "base/TileGrid.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -93,7 +93,7 @@ inline D kernelSample(S v) {
     return Kit::convertSample<D, Kit::RoundTiesToEven, S>(v);
 }
 
-// The lane operations of the kit (pixel/base/Lanes.h): products on the unit
+// The lane operations of the kit (base/Lanes.h): products on the unit
 // scale (integers rounded to nearest, no exact half can occur; floats a * b),
 // sums and differences (integers modulo 256 and 65536, floats unclamped).
 using Kit::addWrap;

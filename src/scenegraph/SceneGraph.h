@@ -35,8 +35,8 @@
 #include "pixel/ChannelRegion.h"
 #include "pixel/DataPyramid.h"
 #include "pixel/LevelCache.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 
 #include <QObject>
 #include <QPointer>

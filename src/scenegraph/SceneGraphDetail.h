@@ -1,8 +1,8 @@
 #pragma once
 // Small helpers shared by the scene graph's own source files.
 
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/Rect.h"
+#include "base/ChannelTypes.h"
+#include "base/Rect.h"
 
 #include <QSize>
 

@@ -4,7 +4,7 @@
 #include "document/DocumentData.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
-#include "pixel/base/ChannelTraits.h"
+#include "base/ChannelTraits.h"
 #include "processing/AlphaDissolveProcessing.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/ArithmeticProcessing.h"

@@ -20,9 +20,9 @@
 #include "pixel/LevelCache.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/PlainLevelCache.h"
-#include "pixel/base/PixelFormat.h"
-#include "pixel/base/RectRegion.h"
-#include "pixel/base/RefCounted.h"
+#include "base/PixelFormat.h"
+#include "base/RectRegion.h"
+#include "base/RefCounted.h"
 
 #include <QPointer>
 #include <QSize>

@@ -22,7 +22,7 @@
 // (Apply, HasWork); no transition takes any other lock.
 
 #include "pixel/ChannelRegion.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "pixel/ImageBridge.h"
 #include "pixel/PlaneCopy.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include <QColor>
 #include <QThread>

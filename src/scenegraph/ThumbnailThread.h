@@ -16,7 +16,7 @@
 
 #include "processing/WorkThread.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <QImage>
 #include <QObject>

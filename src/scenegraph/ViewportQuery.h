@@ -5,7 +5,7 @@
 // thread, while the interface thread changes the view, so an implementation
 // answers both values from one state taken under its own lock.
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 namespace Zelvo {
 namespace Document {

@@ -1,6 +1,6 @@
 #include "workspace/ToolPanelDefinesHolder.h"
 
-#include "gui/widgets/ToolPalette.h"
+#include "ui/widgets/ToolPalette.h"
 #include "view/window/ImageWindow.h"
 
 #include <QAction>

@@ -4,7 +4,7 @@
 #include "document/ContentLayers.h"
 #include "document/DocLogging.h"
 #include "document/DocumentVisitors.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 #include "view/window/Navigator.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 // workspace the filter is attached to. A workspace holds one current filter
 // (WorkSpace::SetFilter).
 
-#include "pixel/base/RefCounted.h"
+#include "base/RefCounted.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/Navigator.h"
 

@@ -1,7 +1,7 @@
 #include "workspace/WorkSpace.h"
 
-#include "pixel/base/ChannelTypes.h"
-#include "pixel/base/ColorModel.h"
+#include "base/ChannelTypes.h"
+#include "base/ColorModel.h"
 
 namespace Zelvo {
 namespace Document {

@@ -5,7 +5,7 @@
 
 #include "RPC/HostServices.h"
 
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 
 #include <QStringList>
 

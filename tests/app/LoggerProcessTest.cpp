@@ -3,7 +3,7 @@
 // with its own environment, log folders and log file in a temporary folder,
 // and then reads what the child wrote.
 #include "app/Logger.h"
-#include "pixel/base/Logging.h"
+#include "base/Logging.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "app/NSZelvoApplication.h"
 #include "app/Product.h"
 #include "application/ZelvoApplication.h"
-#include "pixel/base/Logging.h"
+#include "base/Logging.h"
 
 #include "app/AppTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "cmm/CMMInterface.h"
 #include "cmm/Processing.h"
 #include "cmm/XForm.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "cmm/InterpolationCore.h"
 
 #include "cmm/CmmTestSupport.h"
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 
 #include <QString>
 

@@ -4,8 +4,8 @@
 
 #include "CompositingTestSupport.h"
 
-#include "pixel/base/JobsPool.h"
-#include "pixel/base/Schedule.h"
+#include "base/JobsPool.h"
+#include "base/Schedule.h"
 
 #include <memory>
 

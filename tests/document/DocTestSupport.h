@@ -5,7 +5,7 @@
 #include "document/Layer.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include <QSize>
 

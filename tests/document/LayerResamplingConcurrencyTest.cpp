@@ -6,7 +6,7 @@
 
 #include "document/LayerResampling.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 
 #include <gtest/gtest.h>
 

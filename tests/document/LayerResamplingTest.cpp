@@ -9,7 +9,7 @@
 #include "document/LayerResampling.h"
 #include "document/LayerSampling.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>

@@ -6,7 +6,7 @@
 #include "filters/fastVexlor/BoxBlur.h"
 #include "filters/BoxReference.h"
 
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 #include "support/PixelTestKit.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "cmm/FakeConverter.h"
 
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 #include "support/MessageCapture.h"
 #include "support/PhotoPlanes.h"
 

@@ -9,7 +9,7 @@
 #include "filters/CalcThread.h"
 #include "filters/LaplaceReference.h"
 
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 #include "support/PhotoPlanes.h"
 #include "support/PixelTestKit.h"
 #include "support/ProgressRecorder.h"

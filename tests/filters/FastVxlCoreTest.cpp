@@ -11,7 +11,7 @@
 #include "filters/BoxReference.h"
 
 #include "pixel/PlaneCopy.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 #include "cmm/FakeConverter.h"
 #include "support/MessageCapture.h"
 #include "support/PhotoPlanes.h"

@@ -9,7 +9,7 @@
 #include "filters/ToneSupport.h"
 #include "cmm/FakeConverter.h"
 #include "support/MessageCapture.h"
-#include "pixel/base/ChannelTraits.h"
+#include "base/ChannelTraits.h"
 #include "support/PixelTestKit.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "filters/records/ModeRecords.h"
 #include "filters/ToneSupport.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Rect.h"
+#include "base/ChannelTraits.h"
+#include "base/Rect.h"
 
 #include <algorithm>
 #include <cmath>

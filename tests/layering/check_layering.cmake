@@ -11,75 +11,87 @@
 
 cmake_minimum_required(VERSION 3.18)
 
-# layer folder (relative to src/)  ->  the folders directly below it. Every
-# row names only folders that the layer's files (or its tests) include, and
-# none that another entry of the row reaches already.
+# layer folder (relative to src/), one per library, bottom first ->  the
+# folders directly below it. Every row names only folders that the layer's
+# files (or its tests) include, and none that another entry of the row
+# reaches already; an entry no include uses fails the check, and so does an
+# entry that stands after its row. src/CMakeLists.txt adds the folders in
+# exactly this order.
 set(LAYERS
-  "pixel/base"
+  "resources"
+  "base"
   "cmm"
   "cmm/screen"
   "pixel"
   "app"
   "application"
-  "RPC"
   "processing"
   "compositing"
-  "GPGPU"
-  "gui/style"
-  "gui/widgets"
-  "gui/presets"
   "document"
   "scenegraph"
-  "view/opengl"
-  "view/viewport"
-  "view"
-  "gui/viewpanels"
-  "workspace"
+  "GPGPU"
   "filters/records"
   "filters/fastLaplace"
   "filters/fastVexlor"
   "filters/shadowVexlor"
   "filters"
-  "RPC/product"
-  "gui/mainwindow"
-  "gui"
-  "resources"
+  "RPC"
+  "ui/style"
+  "ui/widgets"
+  "ui/presets"
+  "view/opengl"
+  "view/viewport"
+  "view"
+  "ui/panels"
+  "workspace"
+  "filters/ui"
+  "plugin/params"
+  "plugin/mainwindow"
+  "plugin"
 )
-set(BELOW_pixel/base "")
-set(BELOW_cmm "pixel/base")
+set(BELOW_resources "")
+set(BELOW_base "")
+set(BELOW_cmm "base")
 set(BELOW_cmm/screen "cmm")
 set(BELOW_pixel "cmm")
 set(BELOW_app "cmm")
 set(BELOW_application "app")
-set(BELOW_RPC "application;pixel")
 set(BELOW_processing "pixel")
-set(BELOW_GPGPU "app;pixel")
-set(BELOW_gui/style "application")
-set(BELOW_gui/widgets "gui/style;cmm/screen;pixel")
-set(BELOW_gui/presets "gui/widgets;pixel")
-set(BELOW_compositing "app;processing")
-set(BELOW_document "compositing")
+set(BELOW_compositing "processing")
+set(BELOW_document "app;compositing")
 set(BELOW_scenegraph "document")
-set(BELOW_view/opengl "app")
-set(BELOW_view/viewport "view/opengl;processing;cmm/screen;gui/style")
-set(BELOW_view "scenegraph;view/viewport;gui/widgets")
-set(BELOW_gui/viewpanels "view")
+set(BELOW_GPGPU "pixel;app")
+# The filter modes share their option records and nothing else; the
+# headless calculation thread over them reaches no widget, view or workspace.
+set(BELOW_filters/records "pixel;app")
+set(BELOW_filters/fastLaplace "processing;filters/records")
+set(BELOW_filters/fastVexlor "processing;GPGPU;filters/records")
+set(BELOW_filters/shadowVexlor "GPGPU;filters/records")
+set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
+set(BELOW_RPC "pixel;application")
+# The widget kit: styles, widgets, preset files and panels, and the view
+# panels; nothing of it reaches the product's top, the host bridge, the
+# filters or the workspace.
+set(BELOW_ui/style "application")
+set(BELOW_ui/widgets "cmm/screen;pixel;ui/style")
+set(BELOW_ui/presets "ui/widgets")
+set(BELOW_view/opengl "base")
+set(BELOW_view/viewport "cmm/screen;processing;ui/style;view/opengl")
+set(BELOW_view "scenegraph;ui/widgets;view/viewport")
+set(BELOW_ui/panels "view")
 set(BELOW_workspace "view")
-# The filter modes share their option records and nothing else.
-set(BELOW_filters/records "app;pixel")
-set(BELOW_filters/fastLaplace "filters/records;processing")
-set(BELOW_filters/fastVexlor "filters/records;GPGPU;processing")
-set(BELOW_filters/shadowVexlor "filters/records;GPGPU")
-set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor;gui/presets;workspace")
-set(BELOW_RPC/product "RPC;filters/records")
-set(BELOW_gui/mainwindow "GPGPU;gui/widgets")
-set(BELOW_gui "RPC/product;filters;gui/mainwindow;gui/viewpanels")
-set(BELOW_resources "")
+set(BELOW_filters/ui "filters;ui/presets;workspace")
+# The product's top stands above everything else.
+set(BELOW_plugin/params "filters/records;RPC")
+set(BELOW_plugin/mainwindow "GPGPU;ui/widgets")
+set(BELOW_plugin "ui/panels;filters/ui;plugin/params;plugin/mainwindow")
 
-# Folders that are parts of one library: a test in a part's test folder is a
-# test of the library and may include what the library reaches.
-set(PARTS_OF_filters "filters/records;filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
-set(PARTS_OF_gui "gui/mainwindow")
+# Test folders whose program tests a library above the folder's own: the GPU
+# routes of two modes run through the calculation thread, and the GPU start-up
+# of the main window through the whole product. Such a test may include what
+# that library reaches.
+set(TESTS_OF_filters "filters/fastVexlor;filters/shadowVexlor")
+set(TESTS_OF_plugin "plugin/mainwindow")
 
 # What every test program may include besides its layer's reach: the
 # application object it may have to start.
@@ -88,6 +100,17 @@ set(TEST_EXTRA "application")
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<tree> -P check_layering.cmake")
 endif()
+
+# Every row stands after the folders it names.
+set(seen_layers "")
+foreach(layer ${LAYERS})
+  foreach(below ${BELOW_${layer}})
+    if(NOT below IN_LIST seen_layers)
+      message(FATAL_ERROR "layer table: ${layer} names ${below}, which does not stand before it")
+    endif()
+  endforeach()
+  list(APPEND seen_layers ${layer})
+endforeach()
 
 # Everything each layer reaches, itself included; a layer that reaches itself
 # through another one is a circle in the table.
@@ -136,7 +159,7 @@ foreach(top src tests)
     layer_of("${rel}" from)
     if(top STREQUAL "tests")
       foreach(library ${LAYERS})
-        if(from IN_LIST PARTS_OF_${library})
+        if(from IN_LIST TESTS_OF_${library})
           set(from ${library})
         endif()
       endforeach()
@@ -164,12 +187,44 @@ foreach(top src tests)
       if(NOT to IN_LIST REACH_${from})
         message(NOTICE "layering: ${top}/${rel}: includes \"${inc}\" (${from} may not include ${to})")
         math(EXPR violations "${violations} + 1")
+      elseif(NOT to STREQUAL from)
+        # An edge of the table that this include uses.
+        string(REPLACE "/" "|" key "${from}")
+        list(APPEND USED_${key} ${to})
       endif()
     endforeach()
   endforeach()
 endforeach()
 
+# Every entry of the table is an include of the code: a layer names a folder
+# only where one of its files, or one of its tests, includes a header of it.
+foreach(layer ${LAYERS})
+  string(REPLACE "/" "|" key "${layer}")
+  foreach(below ${BELOW_${layer}})
+    if(NOT below IN_LIST USED_${key})
+      message(NOTICE "layering: ${layer} names ${below}, but none of its files includes a header of it")
+      math(EXPR violations "${violations} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+# The build adds the folders in the table's order, each once.
+if(EXISTS "${ROOT}/src/CMakeLists.txt")
+  file(STRINGS "${ROOT}/src/CMakeLists.txt" added REGEX "^[ \t]*add_subdirectory\\(")
+  set(build_order "")
+  foreach(line ${added})
+    string(REGEX REPLACE "^[ \t]*add_subdirectory\\([ \t]*([^ \t)]*).*$" "\\1" dir "${line}")
+    list(APPEND build_order ${dir})
+  endforeach()
+  if(NOT build_order STREQUAL LAYERS)
+    list(JOIN build_order ", " got)
+    list(JOIN LAYERS ", " want)
+    message(NOTICE "layering: src/CMakeLists.txt adds ${got}; the table's order is ${want}")
+    math(EXPR violations "${violations} + 1")
+  endif()
+endif()
+
 if(violations GREATER 0)
-  message(FATAL_ERROR "${violations} include(s) against the layer order")
+  message(FATAL_ERROR "${violations} place(s) against the layer order")
 endif()
 message(STATUS "layering: every include follows the layer order")

@@ -8,7 +8,7 @@
 #include "cmm/Profile.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "cmm/FakeConverter.h"
 #include "cmm/Profile.h"
 #include "pixel/DataChannel.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/Tile.h"
 

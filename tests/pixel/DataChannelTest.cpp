@@ -1,8 +1,8 @@
 #include "pixel/DataChannel.h"
 #include "pixel/ConstantTileStore.h"
 
-#include "pixel/base/JobsPool.h"
-#include "pixel/base/SampleConversion.h"
+#include "base/JobsPool.h"
+#include "base/SampleConversion.h"
 
 #include "support/MessageCapture.h"
 

@@ -4,7 +4,7 @@
 // shared channels, progress and cancel, dither and the degenerate line.
 
 #include "pixel/GradientFill.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 #include "support/MessageCapture.h"
 #include "support/PixelTestKit.h"
 #include "support/ProgressRecorder.h"

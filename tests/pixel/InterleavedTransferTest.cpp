@@ -2,9 +2,9 @@
 #include "pixel/ConstantTileStore.h"
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/SampleConversion.h"
+#include "base/SampleConversion.h"
 
 #include "support/PixelTestKit.h"
 

@@ -1,4 +1,4 @@
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 
 #include "pixel/DataChannel.h"
 

@@ -1,5 +1,5 @@
 #include "pixel/DataPalette.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "cmm/Profile.h"
 #include "pixel/DataChannel.h"
 #include "pixel/DataPalette.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 
 #include <gtest/gtest.h>
 

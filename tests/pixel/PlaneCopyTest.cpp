@@ -4,7 +4,7 @@
 #include "pixel/ChannelRegion.h"
 #include "pixel/DataChannel.h"
 #include "pixel/DataPalette.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
 
 #include <gtest/gtest.h>

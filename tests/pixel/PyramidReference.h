@@ -5,7 +5,7 @@
 
 #include "pixel/DataPyramid.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/ChannelTraits.h"
+#include "base/ChannelTraits.h"
 #include "RescaleSupport.h"
 
 #include <cstdint>

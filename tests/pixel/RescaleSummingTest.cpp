@@ -4,7 +4,7 @@
 #include "support/MessageCapture.h"
 #include "support/PixelTestKit.h"
 
-#include "pixel/base/Rounding.h"
+#include "base/Rounding.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "pixel/DataChannel.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/ChannelTraits.h"
+#include "base/ChannelTraits.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "pixel/ScratchBuffer.h"
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>

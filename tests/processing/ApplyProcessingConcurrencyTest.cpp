@@ -6,7 +6,7 @@
 #include "processing/ApplyProcessing.h"
 
 #include "ProcessingTestSupport.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 #include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "pixel/ConstantTileStore.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/TileGrid.h"
+#include "base/TileGrid.h"
 
 #include "ProcessingTestSupport.h"
 #include "support/PixelTestKit.h"

@@ -11,8 +11,8 @@
 #include "support/MessageCapture.h"
 #include "support/PixelTestKit.h"
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/CpuFeatures.h"
+#include "base/ChannelTraits.h"
+#include "base/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 

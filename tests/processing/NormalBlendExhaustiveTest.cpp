@@ -6,8 +6,8 @@
 
 #include "processing/BlendNormalProcessing.h"
 
-#include "pixel/base/CpuFeatures.h"
-#include "pixel/base/Schedule.h"
+#include "base/CpuFeatures.h"
+#include "base/Schedule.h"
 #include "processing/NormalBlendRows.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "processing/BlendNormalProcessing.h"
 
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 #include "processing/ApplyProcessing.h"
 #include "support/MessageCapture.h"
 #include "support/PixelTestKit.h"

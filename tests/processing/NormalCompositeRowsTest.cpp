@@ -8,7 +8,7 @@
 #include "processing/NormalBlendRows.h"
 #include "processing/NormalBlendRowsImpl.h"
 
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 #include "processing/ApplyProcessing.h"
 #include "support/PixelTestKit.h"
 

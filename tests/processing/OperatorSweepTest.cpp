@@ -12,7 +12,7 @@
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 
 #include "ArithmeticReference.h"
 

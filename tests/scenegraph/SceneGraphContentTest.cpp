@@ -9,7 +9,7 @@
 #include "scenegraph/SceneGraphContent.h"
 #include "scenegraph/SceneGraphGroupNodes.h"
 #include "pixel/PlaneCopy.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "document/DocumentData.h"
 #include "scenegraph/SceneGraph.h"
-#include "pixel/base/JobsPool.h"
+#include "base/JobsPool.h"
 #include "support/EventLoopWait.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "document/Layer.h"
 #include "scenegraph/ThumbnailThread.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include "support/EventLoopWait.h"
 

@@ -4,7 +4,7 @@
 // tables of cases, and a differential runner that compares a kernel with its
 // scalar model at every SIMD level this machine can run.
 
-#include "pixel/base/CpuFeatures.h"
+#include "base/CpuFeatures.h"
 #include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "pixel/DataPyramid.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "view/viewport/DrawItem.h"
 #include "view/viewport/FastViewport.h"
 

@@ -7,8 +7,8 @@
 // core does, mode 3 corrects the image. The round trip of every image kind
 // runs mode 2 with its null set, which gives the input back.
 
-#include "gui/EntryPoint.h"
-#include "gui/PluginUI.h"
+#include "plugin/EntryPoint.h"
+#include "plugin/PluginUI.h"
 #include "host/HostMain.h"
 #include "host/HostOptions.h"
 #include "host/HostSession.h"

@@ -4,7 +4,7 @@
 
 #include "workspace/ToolPanelDefinesHolder.h"
 
-#include "gui/widgets/ToolPalette.h"
+#include "ui/widgets/ToolPalette.h"
 #include "support/ViewSpies.h"
 #include "support/WidgetApplication.h"
 #include "support/WindowImage.h"

@@ -3,7 +3,7 @@
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/ProcessEntry.h"
-#include "gui/EntryPoint.h"
+#include "plugin/EntryPoint.h"
 
 int main(int argc, char** argv) {
     Zelvo::Glue::setEntryPoint(0, Zelvo::slave_ENTRYPOINT);

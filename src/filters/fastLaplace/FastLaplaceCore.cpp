@@ -4,9 +4,9 @@
 #include "filters/fastLaplace/LaplaceParallel.h"
 #include "filters/records/ColorSpaceCode.h"
 #include "filters/records/RecordNormalise.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/JobsPool.h"
+#include "base/ChannelTraits.h"
+#include "base/Rounding.h"
+#include "base/JobsPool.h"
 
 #include <QtGlobal>
 

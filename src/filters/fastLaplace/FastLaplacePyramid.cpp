@@ -2,7 +2,7 @@
 
 #include "filters/fastLaplace/LaplaceParallel.h"
 #include "filters/fastLaplace/LaplacePasses.h"
-#include "pixel/base/Schedule.h"
+#include "base/Schedule.h"
 
 #include <QtGlobal>
 

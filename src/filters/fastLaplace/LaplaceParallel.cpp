@@ -1,6 +1,6 @@
 #include "filters/fastLaplace/LaplaceParallel.h"
 
-#include "pixel/base/Schedule.h"
+#include "base/Schedule.h"
 #include "processing/ApplyByBands.h"
 
 namespace Zelvo {

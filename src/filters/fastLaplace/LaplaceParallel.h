@@ -7,7 +7,7 @@
 
 #include "pixel/DataChannel.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/TileGrid.h"
+#include "base/TileGrid.h"
 #include "processing/BaseDataProcessing.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "filters/fastLaplace/LaplacePasses.h"
 
-#include "pixel/base/CpuFeatures.h"
-#include "pixel/base/Lanes.h"
+#include "base/CpuFeatures.h"
+#include "base/Lanes.h"
 
 #include <cmath>
 

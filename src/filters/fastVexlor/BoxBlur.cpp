@@ -1,8 +1,8 @@
 #include "filters/fastVexlor/BoxBlur.h"
 
 #include "filters/fastVexlor/BoxBlurKernels.h"
-#include "pixel/base/CpuFeatures.h"
-#include "pixel/base/Schedule.h"
+#include "base/CpuFeatures.h"
+#include "base/Schedule.h"
 
 #include <algorithm>
 #include <atomic>

@@ -14,7 +14,7 @@
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/TileGrid.h"
+#include "base/TileGrid.h"
 
 #include <cstdint>
 #include <vector>

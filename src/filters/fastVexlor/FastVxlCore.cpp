@@ -8,7 +8,7 @@
 #include "filters/records/RecordNormalise.h"
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
-#include "pixel/base/ColorModel.h"
+#include "base/ColorModel.h"
 #include "processing/ApplyByBands.h"
 #include "processing/ApplyProcessing.h"
 

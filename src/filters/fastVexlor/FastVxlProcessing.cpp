@@ -1,6 +1,6 @@
 #include "filters/fastVexlor/FastVxlProcessing.h"
 
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include <cstdint>
 

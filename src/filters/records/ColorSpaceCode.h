@@ -3,7 +3,7 @@
 // (ids 1 to 12) an image holds, compared as a whole.
 
 #include "pixel/PixelPlane.h"
-#include "pixel/base/ColorModel.h"
+#include "base/ColorModel.h"
 
 namespace Zelvo {
 namespace Document {

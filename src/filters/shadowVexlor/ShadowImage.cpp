@@ -10,8 +10,8 @@
 #include "filters/records/ColorModelCopy.h"
 #include "filters/records/RecordNormalise.h"
 #include "pixel/ColorTransfer.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/ColorModel.h"
+#include "base/ChannelTraits.h"
+#include "base/ColorModel.h"
 #include "pixel/PlaneCopy.h"
 
 #include <QtGlobal>

@@ -4,8 +4,8 @@
 #include "filters/shadowVexlor/ShadowVexlor.h"
 #include "filters/shadowVexlor/TonePixel.h"
 
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <cmath>

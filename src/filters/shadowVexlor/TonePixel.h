@@ -4,10 +4,10 @@
 // the results are compared bit for bit between thread counts.
 
 #include "pixel/ProgressData.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/Rect.h"
+#include "base/Rounding.h"
+#include "base/TileGrid.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,10 +7,10 @@
 #include "filters/records/RecordNormalise.h"
 
 #include "pixel/Rescale.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/ColorModel.h"
-#include "pixel/base/Schedule.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/ColorModel.h"
+#include "base/Schedule.h"
+#include "base/TileGrid.h"
 
 #include <QtGlobal>
 

@@ -6,7 +6,7 @@
 
 #include "pixel/DataPyramid.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <vector>
 

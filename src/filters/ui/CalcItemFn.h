@@ -10,7 +10,7 @@
 // the panel's progress record asks to cancel, when the core fails, or when it
 // throws (one warning line): a failed preview is simply not shown.
 
-#include "gui/presets/CalcItem.h"
+#include "ui/presets/CalcItem.h"
 
 #include "filters/WorkingStates.h"
 

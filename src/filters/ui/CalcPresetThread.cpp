@@ -4,7 +4,7 @@
 
 #include "pixel/ImageBridge.h"
 #include "pixel/Rescale.h"
-#include "pixel/base/ChannelTraits.h"
+#include "base/ChannelTraits.h"
 
 #include <QtGlobal>
 

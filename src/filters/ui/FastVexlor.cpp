@@ -7,10 +7,10 @@
 #include "filters/ui/FilterFrameParts.h"
 
 #include "app/Settings.h"
-#include "gui/presets/PresetsPanelUI.h"
-#include "gui/style/Style.h"
-#include "gui/style/WidgetMarks.h"
-#include "gui/widgets/ZelvoParam.h"
+#include "ui/presets/PresetsPanelUI.h"
+#include "ui/style/Style.h"
+#include "ui/style/WidgetMarks.h"
+#include "ui/widgets/ZelvoParam.h"
 
 #include <QCoreApplication>
 #include <QSignalBlocker>

@@ -6,7 +6,7 @@
 #include "app/Settings.h"
 #include "document/DocumentData.h"
 #include "document/UndoRedo.h"
-#include "gui/presets/PresetsPanelUI.h"
+#include "ui/presets/PresetsPanelUI.h"
 #include "view/window/ImageWindow.h"
 #include "workspace/ThreadFilterUI.h"
 #include "workspace/ToolPanelDefinesHolder.h"

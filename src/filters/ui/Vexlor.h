@@ -31,7 +31,7 @@
 #include "pixel/DataPyramid.h"
 #include "pixel/PixelPlane.h"
 #include "pixel/ProgressData.h"
-#include "pixel/base/RectRegion.h"
+#include "base/RectRegion.h"
 #include "workspace/ThreadFilterUI.h"
 #include "workspace/ToolPanelDefinesHolder.h"
 

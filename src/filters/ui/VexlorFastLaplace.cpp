@@ -9,8 +9,8 @@
 #include "filters/ui/CalcItemFn.h"
 
 #include "app/Settings.h"
-#include "gui/presets/PresetsPanelUI.h"
-#include "gui/widgets/ZelvoParam.h"
+#include "ui/presets/PresetsPanelUI.h"
+#include "ui/widgets/ZelvoParam.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

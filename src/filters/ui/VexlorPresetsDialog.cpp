@@ -1,6 +1,6 @@
 #include "filters/ui/VexlorPresetsDialog.h"
 
-#include "gui/presets/PresetsDialogUI.h"
+#include "ui/presets/PresetsDialogUI.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 // enhancement modes (".vexlor"), the product's option library, and the names
 // of the modes on the list dialog's mode line.
 
-#include "gui/presets/PresetsDialog.h"
+#include "ui/presets/PresetsDialog.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 // passes the fixed list of requirements (CheckRequiredCaps); otherwise the
 // record keeps the text the GPU widget shows in place of the image.
 
-#include "pixel/base/RefCounted.h"
+#include "base/RefCounted.h"
 
 #include <QString>
 

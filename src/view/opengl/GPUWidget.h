@@ -10,7 +10,7 @@
 // DoneCurrent, on the widget's own thread.
 
 #include "view/opengl/OGLContext.h"
-#include "pixel/base/RectRegion.h"
+#include "base/RectRegion.h"
 
 #include <QColor>
 #include <QCursor>

@@ -8,7 +8,7 @@
 
 #include "cmm/Managers.h"
 #include "pixel/PyramidTransfer.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include <algorithm>
 #include <atomic>

@@ -19,8 +19,8 @@
 
 #include "pixel/DataPyramid.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 
 #include <QColor>
 

@@ -9,8 +9,8 @@
 // Everything runs on the interface thread with the viewport's context
 // current during both phases and resource release.
 
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 
 #include <QObject>
 #include <QPointF>

@@ -8,10 +8,10 @@
 
 #include "cmm/Managers.h"
 #include "cmm/screen/ScreenProfile.h"
-#include "gui/style/Palette.h"
+#include "ui/style/Palette.h"
 #include "pixel/DataPyramid.h"
 #include "pixel/ImageBridge.h"
-#include "pixel/base/RectRegion.h"
+#include "base/RectRegion.h"
 #include "processing/ApplyProcessing.h"
 
 #include <QApplication>

@@ -17,8 +17,8 @@
 #include "view/viewport/ViewGeometry.h"
 
 #include "cmm/Profile.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 #include "view/opengl/Texture.h"
 
 #include <QColor>

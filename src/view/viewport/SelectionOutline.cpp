@@ -2,7 +2,7 @@
 #include "view/viewport/ViewPointMaths.h"
 
 #include "pixel/DataChannel.h"
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,8 +15,8 @@
 #include "pixel/DataPyramid.h"
 #include "pixel/Outline.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
 
 #include <cstdint>
 #include <vector>

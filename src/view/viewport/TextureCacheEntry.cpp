@@ -11,9 +11,9 @@
 #include "pixel/PyramidTransfer.h"
 #include "pixel/ScratchBuffer.h"
 #include "pixel/InterleavedTransfer.h"
-#include "pixel/base/ChannelTraits.h"
-#include "pixel/base/Rounding.h"
-#include "pixel/base/TileGrid.h"
+#include "base/ChannelTraits.h"
+#include "base/Rounding.h"
+#include "base/TileGrid.h"
 #include "view/opengl/GLLogging.h"
 
 #include <algorithm>

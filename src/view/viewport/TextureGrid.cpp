@@ -4,7 +4,7 @@
 #include "view/viewport/TextureGrid.h"
 #include "view/viewport/ViewPointMaths.h"
 
-#include "pixel/base/ChannelTypes.h"
+#include "base/ChannelTypes.h"
 #include "view/opengl/GLLogging.h"
 
 #include <algorithm>

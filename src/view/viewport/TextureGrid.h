@@ -31,10 +31,10 @@
 #include "pixel/DataPalette.h"
 #include "pixel/DataPyramid.h"
 #include "pixel/LevelCache.h"
-#include "pixel/base/PixelFormat.h"
-#include "pixel/base/Rect.h"
-#include "pixel/base/RectRegion.h"
-#include "pixel/base/RefCounted.h"
+#include "base/PixelFormat.h"
+#include "base/Rect.h"
+#include "base/RectRegion.h"
+#include "base/RefCounted.h"
 #include "view/opengl/Texture.h"
 
 #include <cstdint>

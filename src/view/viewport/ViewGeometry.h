@@ -20,7 +20,7 @@
 // mutex at each change, and Snapshot() may be called from any thread.
 
 #include "app/AffineTransform.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <QObject>
 #include <QPoint>

@@ -2,7 +2,7 @@
 // The lines of the measuring grid and of the pixel grid over one viewport,
 // as pairs of segment ends in viewport pixels, ready for a Lines shape.
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <QPointF>
 

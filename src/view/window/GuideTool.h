@@ -10,7 +10,7 @@
 // subclass to record the change (CommitGuidelines); Escape drops it. Each
 // drag ends by handing the window back (CancelDrag), which detaches the tool.
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 #include "view/viewport/Decoration.h"
 #include "view/window/Guideline.h"
 #include "view/window/ToolInterfaces.h"

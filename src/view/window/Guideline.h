@@ -4,7 +4,7 @@
 // rectangle the guides were last laid out for. The document keeps the list
 // of guidelines in their text form "x:y:angle".
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <QPointF>
 #include <QString>

@@ -15,7 +15,7 @@
 // when the window goes is detached first, so that none keeps the freed
 // window. Interface thread only.
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 #include "view/window/MoveTool.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/ViewGeometry.h"

@@ -1,8 +1,8 @@
 #include "view/window/ImageWindowLayout.h"
 
-#include "gui/style/Palette.h"
-#include "gui/style/Style.h"
-#include "gui/widgets/ZelvoStyledPushBTab.h"
+#include "ui/style/Palette.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ZelvoStyledPushBTab.h"
 #include "view/opengl/GLLogging.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/window/RulersAndGuides.h"

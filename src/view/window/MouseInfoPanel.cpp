@@ -1,8 +1,8 @@
 #include "view/window/MouseInfoPanel.h"
 
 #include "app/Units.h"
-#include "gui/style/Style.h"
-#include "gui/style/StyleOptions.h"
+#include "ui/style/Style.h"
+#include "ui/style/StyleOptions.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"

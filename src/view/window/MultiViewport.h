@@ -26,7 +26,7 @@
 //
 // Interface thread only.
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 #include "view/viewport/Decoration.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/ViewGeometry.h"

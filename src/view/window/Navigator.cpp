@@ -6,12 +6,12 @@
 #include "view/viewport/FastViewport.h"
 
 #include "app/ZoomSteps.h"
-#include "gui/style/Palette.h"
-#include "gui/style/Style.h"
-#include "gui/style/StyleOptions.h"
-#include "gui/style/UIScale.h"
-#include "gui/style/WidgetMarks.h"
-#include "gui/widgets/SkinnedSlider.h"
+#include "ui/style/Palette.h"
+#include "ui/style/Style.h"
+#include "ui/style/StyleOptions.h"
+#include "ui/style/UIScale.h"
+#include "ui/style/WidgetMarks.h"
+#include "ui/widgets/SkinnedSlider.h"
 #include "processing/ApplyProcessing.h"
 
 #include <QAbstractItemView>

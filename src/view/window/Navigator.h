@@ -15,7 +15,7 @@
 #include "view/viewport/Decoration.h"
 #include "view/viewport/ViewGeometry.h"
 
-#include "gui/widgets/ZelvoToolButtonStyle.h"
+#include "ui/widgets/ZelvoToolButtonStyle.h"
 
 #include <QColor>
 #include <QFrame>

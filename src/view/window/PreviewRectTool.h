@@ -18,7 +18,7 @@
 #include "view/viewport/ViewGeometry.h"
 
 #include "pixel/PixelPlane.h"
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <QCursor>
 #include <QObject>

@@ -5,9 +5,9 @@
 
 #include "app/Units.h"
 #include "application/ZelvoApplication.h"
-#include "gui/style/Style.h"
-#include "gui/style/StyleIcons.h"
-#include "gui/style/UIScale.h"
+#include "ui/style/Style.h"
+#include "ui/style/StyleIcons.h"
+#include "ui/style/UIScale.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"

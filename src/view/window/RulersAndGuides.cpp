@@ -4,8 +4,8 @@
 #include "view/window/Ruler.h"
 #include "view/window/RulerScale.h"
 
-#include "gui/style/Palette.h"
-#include "gui/style/UIScale.h"
+#include "ui/style/Palette.h"
+#include "ui/style/UIScale.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"
 

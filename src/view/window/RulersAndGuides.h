@@ -14,7 +14,7 @@
 #include "view/window/Guideline.h"
 #include "view/window/SnapSearch.h"
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 #include "view/viewport/Decoration.h"
 
 #include <QColor>

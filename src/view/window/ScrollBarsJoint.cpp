@@ -1,7 +1,7 @@
 #include "view/window/ScrollBarsJoint.h"
 
-#include "gui/style/Palette.h"
-#include "gui/style/Style.h"
+#include "ui/style/Palette.h"
+#include "ui/style/Style.h"
 
 #include <QPainter>
 

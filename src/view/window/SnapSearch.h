@@ -7,7 +7,7 @@
 #include "view/window/GridLines.h"
 #include "view/window/Guideline.h"
 
-#include "pixel/base/Rect.h"
+#include "base/Rect.h"
 
 #include <QPointF>
 #include <QSize>

@@ -10,11 +10,11 @@
 
 #include "filters/records/OptionValues.h"
 
-#include "gui/presets/PresetsPanelUI.h"
-#include "gui/widgets/ZelvoParam.h"
+#include "ui/presets/PresetsPanelUI.h"
+#include "ui/widgets/ZelvoParam.h"
 #include "view/viewport/FastViewport.h"
 
-#include "gui/widgets/SettingsContextKit.h"
+#include "ui/widgets/SettingsContextKit.h"
 #include "support/TranslationFiles.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "filters/records/RecordNormalise.h"
 #include "filters/shadowVexlor/ShadowImage.h"
-#include "gui/widgets/ScreenProfileKit.h"
+#include "ui/widgets/ScreenProfileKit.h"
 
 #include "cmm/BuiltinProfiles.h"
 #include "pixel/ImageBridge.h"

@@ -6,7 +6,7 @@
 
 #include "filters/ui/ShadowTestKit.h"
 
-#include "gui/presets/PresetsPanelUI.h"
+#include "ui/presets/PresetsPanelUI.h"
 #include "view/viewport/FastViewport.h"
 
 #include <QTest>

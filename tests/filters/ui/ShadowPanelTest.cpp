@@ -6,7 +6,7 @@
 
 #include "filters/ui/TriWeight.h"
 
-#include "gui/presets/PresetsPanelUI.h"
+#include "ui/presets/PresetsPanelUI.h"
 #include "view/opengl/GPUWidget.h"
 #include <cmath>
 #include "view/viewport/FastViewport.h"

@@ -15,8 +15,8 @@
 #include "filters/records/ShadowCodec.h"
 #include "filters/shadowVexlor/ShadowImage.h"
 
-#include "gui/widgets/ColorBasket.h"
-#include "gui/widgets/ZelvoParam.h"
+#include "ui/widgets/ColorBasket.h"
+#include "ui/widgets/ZelvoParam.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

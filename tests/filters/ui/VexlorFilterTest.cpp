@@ -15,14 +15,14 @@
 #include "filters/records/RecordNormalise.h"
 
 #include "GPGPU/OCLlayout.h"
-#include "gui/presets/PresetsPanelUI.h"
-#include "gui/widgets/ZelvoParam.h"
+#include "ui/presets/PresetsPanelUI.h"
+#include "ui/widgets/ZelvoParam.h"
 #include "pixel/Rescale.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "workspace/WorkSpace.h"
 
-#include "gui/widgets/SettingsContextKit.h"
+#include "ui/widgets/SettingsContextKit.h"
 #include "support/EventLoopWait.h"
 #include "support/MessageCapture.h"
 #include "support/PhotoPlanes.h"

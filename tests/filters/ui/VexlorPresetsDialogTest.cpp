@@ -3,7 +3,7 @@
 
 #include "filters/ui/VexlorPresetsDialog.h"
 
-#include "gui/presets/PresetsDialogUI.h"
+#include "ui/presets/PresetsDialogUI.h"
 
 #include "support/WidgetApplication.h"
 

@@ -10,8 +10,8 @@
 
 #include "filters/records/OptionValues.h"
 
-#include "gui/presets/PresetsPanelUI.h"
-#include "gui/widgets/ZelvoParam.h"
+#include "ui/presets/PresetsPanelUI.h"
+#include "ui/widgets/ZelvoParam.h"
 #include "support/MessageCapture.h"
 #include "support/TranslationFiles.h"
 

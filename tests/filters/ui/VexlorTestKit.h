@@ -13,7 +13,7 @@
 #include "view/viewport/FastViewport.h"
 #include "workspace/WorkSpace.h"
 
-#include "gui/widgets/SettingsContextKit.h"
+#include "ui/widgets/SettingsContextKit.h"
 #include "support/EventLoopWait.h"
 #include "support/PhotoPlanes.h"
 #include "support/WidgetApplication.h"

@@ -1,7 +1,7 @@
 #include "InputPlayer.h"
 
-#include "gui/PluginUI.h"
-#include "gui/widgets/ToolPalette.h"
+#include "plugin/PluginUI.h"
+#include "ui/widgets/ToolPalette.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/window/MoveTool.h"
 #include "view/window/ZoomTool.h"

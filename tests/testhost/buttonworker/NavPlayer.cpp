@@ -1,6 +1,6 @@
 #include "NavScript.h"
 
-#include "gui/PluginUI.h"
+#include "plugin/PluginUI.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/window/Navigator.h"
 

@@ -2,7 +2,7 @@
 
 #include "InputPlayer.h"
 
-#include "gui/PluginUI.h"
+#include "plugin/PluginUI.h"
 #include "scenegraph/SceneGraph.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"

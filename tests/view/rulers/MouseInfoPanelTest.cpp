@@ -2,8 +2,8 @@
 // screen, what it shows and what draws it.
 
 #include "support/RecordingProxyStyle.h"
-#include "gui/style/Style.h"
-#include "gui/style/StyleOptions.h"
+#include "ui/style/Style.h"
+#include "ui/style/StyleOptions.h"
 #include "view/opengl/GPUCaps.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/window/ImageWindow.h"

@@ -8,7 +8,7 @@
 #include "pixel/DataPyramid.h"
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PixelPlane.h"
-#include "pixel/base/PixelFormat.h"
+#include "base/PixelFormat.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/GPUWidgetPixels.h"

@@ -9,8 +9,8 @@
 #include "view/window/MultiViewport.h"
 #include "view/window/Navigator.h"
 
-#include "gui/style/Style.h"
-#include "gui/widgets/SkinnedSlider.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/SkinnedSlider.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

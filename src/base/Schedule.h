@@ -1,0 +1,283 @@
+#pragma once
+// The kernel kit, part 7: the one parallel schedule of work over the tiles,
+// bands of tile rows or strips of a channel, on the process pool.
+//
+// A schedule cuts its work into units (a tile, a band of tile rows, a strip
+// or the pieces of one band) and hands them to the pool's threads. Every unit
+// is computed exactly as it would be alone, so the result does not depend on
+// the number of threads nor on which thread ran which unit. A thread takes the
+// units of its run one after the other; it makes the run's state once
+// (makeRun(), before the first unit), so scratch buffers and accessors are
+// shared by the units of a run but never carry a result from one unit to
+// the next.
+//
+// Progress and cancel: after each unit the schedule counts the steps the
+// unit's body answered on the record and tests the record's cancel flag (the
+// plan says which comes first); walks that count a unit as it begins name
+// those steps in the plan instead. A set flag stops every run at its next
+// unit; units already started finish. The record is any type with step(int)
+// and isCancelled() (the progress records of pixel storage); null means none.
+//
+// Bodies answer the unit's steps as an int, 0 or more. A body that wants to
+// know how many units of its run are left (itself included, 1 for units
+// handed out one by one) takes that count as a second argument.
+
+#include "base/Rect.h"
+#include "base/TileGrid.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Kit {
+
+// Where the cancel test stands beside the count of a unit's steps.
+enum class CancelPoint : std::uint8_t {
+    kAfterSteps,   // count, then test: the unit that sees the flag is counted
+    kBeforeSteps,  // test, then count: the unit that sees the flag is not
+};
+
+// How units reach the threads.
+enum class Handout : std::uint8_t {
+    kRuns,      // consecutive runs, one per thread (neighbours stay together)
+    kNextFree,  // each thread takes the next unit nobody has taken yet, so a
+                // thread the system holds up delays only its own units
+};
+
+struct SchedulePlan {
+    std::uint32_t maxThreads = 0;  // 0: the worker count; 1: the calling thread alone
+    CancelPoint cancelPoint = CancelPoint::kAfterSteps;
+    Handout handout = Handout::kRuns;
+    int stepsBefore = 0;  // counted on the record before each unit runs
+};
+
+// The record of a schedule without progress.
+struct NoRecord {
+    void step(int) {}
+    bool isCancelled() const { return false; }
+};
+constexpr NoRecord* noRecord() { return nullptr; }
+
+// The units of one thread, one at a time.
+class UnitClaim {
+public:
+    // Units first to last of a run.
+    UnitClaim(std::uint32_t first, std::uint32_t last) : m_next(first), m_end(last) {}
+    // Units taken from a shared counter, up to end.
+    UnitClaim(std::atomic<std::uint32_t>* shared, std::uint32_t end) : m_shared(shared), m_end(end) {}
+
+    // The next unit and how many of the run are left with it; false at the end.
+    bool next(std::uint32_t& unit, std::uint32_t& left) {
+        if (m_shared) {
+            unit = m_shared->fetch_add(1, std::memory_order_relaxed);
+            left = 1;
+            return unit < m_end;
+        }
+        if (m_next >= m_end)
+            return false;
+        unit = m_next++;
+        left = m_end - unit;
+        return true;
+    }
+
+private:
+    std::atomic<std::uint32_t>* m_shared = nullptr;
+    std::uint32_t m_next = 0;
+    std::uint32_t m_end = 0;
+};
+
+// Calls worker(claim) on the threads the plan allows, each claim handing out
+// some of the units [0, units), every unit exactly once; returns when all
+// have ended and rethrows the first exception of a worker. One unit, or a
+// plan of one thread, runs on the calling thread alone.
+void spreadUnits(std::uint32_t units, const SchedulePlan& plan, const std::function<void(UnitClaim&)>& worker);
+
+namespace ScheduleDetail {
+
+// The shared stop flag and the record of one schedule.
+template <class Record>
+class Tally {
+public:
+    Tally(Record* record, const SchedulePlan& plan)
+        : m_record(record), m_point(plan.cancelPoint), m_stepsBefore(plan.stepsBefore) {}
+
+    bool stopped() const { return m_stopped.load(std::memory_order_relaxed); }
+
+    // Counts the steps of a unit about to run.
+    void begin() {
+        if (m_record && m_stepsBefore != 0)
+            m_record->step(m_stepsBefore);
+    }
+
+    // Counts a finished unit's steps and tests the cancel flag; false (and
+    // every run stops) once it is set.
+    bool finish(int steps) {
+        if (!m_record)
+            return true;
+        if (m_point == CancelPoint::kBeforeSteps && m_record->isCancelled())
+            return stop();
+        if (steps != 0)
+            m_record->step(steps);
+        if (m_point == CancelPoint::kAfterSteps && m_record->isCancelled())
+            return stop();
+        return true;
+    }
+
+private:
+    bool stop() {
+        m_stopped.store(true, std::memory_order_relaxed);
+        return false;
+    }
+
+    Record* m_record;
+    CancelPoint m_point;
+    int m_stepsBefore;
+    std::atomic<bool> m_stopped{false};
+};
+
+// Counts the unit's steps that come first, then runs it.
+template <class Record, class Run, class Unit>
+int callUnit(Tally<Record>& tally, Run& run, const Unit& unit, std::uint32_t left) {
+    tally.begin();
+    if constexpr (std::is_invocable_v<Run&, const Unit&, std::uint32_t>)
+        return run(unit, left);
+    else
+        return run(unit);
+}
+
+// The common loop: unitAt(tally, index, run, left) runs one unit through
+// callUnit and answers its steps, or -1 when the index holds no unit
+// (nothing is counted or tested).
+template <class Record, class MakeRun, class UnitAt>
+bool schedule(std::uint32_t units, const SchedulePlan& plan, Record* record, MakeRun& makeRun, const UnitAt& unitAt) {
+    Tally<Record> tally(record, plan);
+    spreadUnits(units, plan, [&](UnitClaim& claim) {
+        std::uint32_t index = 0, left = 0;
+        if (tally.stopped() || !claim.next(index, left))
+            return;
+        auto run = makeRun();
+        do {
+            const int steps = unitAt(tally, index, run, left);
+            if (steps >= 0 && !tally.finish(steps))
+                return;
+        } while (!tally.stopped() && claim.next(index, left));
+    });
+    return !tally.stopped();
+}
+
+} // namespace ScheduleDetail
+
+// The answer of every schedule: true when every unit ran, false when a
+// cancel stopped it (units not yet started stay undone).
+
+// Strips 0 to count - 1; body(strip) answers the strip's steps.
+template <class Record, class MakeRun>
+bool forEachStrip(std::uint32_t count, const SchedulePlan& plan, Record* record, MakeRun&& makeRun) {
+    return ScheduleDetail::schedule(count, plan, record, makeRun,
+                                    [](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
+                                        return ScheduleDetail::callUnit(tally, run, i, left);
+                                    });
+}
+
+// The tiles of rect clipped to the grid, in row order as units;
+// body(const TilePiece&) answers the piece's steps.
+template <class Record, class MakeRun>
+bool forEachTile(const TileGrid& grid, const IRect& rect, const SchedulePlan& plan, Record* record,
+                 MakeRun&& makeRun) {
+    const IRect clipped = rect.intersected(grid.bounds());
+    const TileSpan span = tileSpanOf(clipped);
+    return ScheduleDetail::schedule(span.count(), plan, record, makeRun,
+                                    [&](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
+                                        const IPoint t = span.at(i);
+                                        const TilePiece piece = grid.pieceOf(clipped, t.x, t.y);
+                                        if (piece.rect.isEmpty())
+                                            return -1;
+                                        return ScheduleDetail::callUnit(tally, run, piece, left);
+                                    });
+}
+
+// A band of tile rows: its tiles and the part of the walked rectangle in them.
+struct TileBand {
+    TileSpan span;  // the band's tiles of the walked span
+    IRect rect;     // the walked rectangle (clipped to the grid) inside the band
+};
+
+// The bands of the span of a rectangle: groups of rowsPerBand tile rows
+// starting at grid tile rows that are multiples of rowsPerBand (so a band of
+// source row pairs is the only writer of its halved destination row).
+struct BandPlan {
+    TileSpan span;
+    IRect clipped;
+    int rowsPerBand = 1;
+    int firstGroup = 0;
+    std::uint32_t count = 0;
+
+    BandPlan(const TileGrid& grid, const IRect& rect, int rows)
+        : clipped(rect.intersected(grid.bounds())), rowsPerBand(std::max(rows, 1)) {
+        span = tileSpanOf(clipped);
+        if (span.isEmpty())
+            return;
+        firstGroup = span.ty0 / rowsPerBand;
+        count = std::uint32_t((span.ty1 - 1) / rowsPerBand + 1 - firstGroup);
+    }
+    TileBand band(std::uint32_t i) const {
+        const int g = firstGroup + int(i);
+        TileBand b;
+        b.span = TileSpan{span.tx0, std::max(span.ty0, g * rowsPerBand), span.tx1,
+                          std::min(span.ty1, (g + 1) * rowsPerBand)};
+        const std::int64_t top = std::int64_t(b.span.ty0) * kTileSide, bottom = std::int64_t(b.span.ty1) * kTileSide;
+        b.rect = IRect(clipped.left, clampToInt(std::max<std::int64_t>(top, clipped.top)), clipped.right,
+                       clampToInt(std::min<std::int64_t>(bottom, clipped.bottom)));
+        return b;
+    }
+};
+
+// The bands of rect clipped to the grid as units; body(const TileBand&)
+// answers the band's steps.
+template <class Record, class MakeRun>
+bool forEachBand(const TileGrid& grid, const IRect& rect, int rowsPerBand, const SchedulePlan& plan, Record* record,
+                 MakeRun&& makeRun) {
+    const BandPlan bands(grid, rect, rowsPerBand);
+    return ScheduleDetail::schedule(bands.count, plan, record, makeRun,
+                                    [&](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
+                                        return ScheduleDetail::callUnit(tally, run, bands.band(i), left);
+                                    });
+}
+
+// The bands of rect spread over the threads, but the pieces of each band,
+// row by row and left to right, counted and tested one by one:
+// body(const TilePiece&) answers the piece's steps.
+template <class Record, class MakeRun>
+bool forEachPieceByBands(const TileGrid& grid, const IRect& rect, int rowsPerBand, const SchedulePlan& plan,
+                         Record* record, MakeRun&& makeRun) {
+    const BandPlan bands(grid, rect, rowsPerBand);
+    ScheduleDetail::Tally<Record> tally(record, plan);
+    spreadUnits(bands.count, plan, [&](UnitClaim& claim) {
+        std::uint32_t index = 0, left = 0;
+        if (tally.stopped() || !claim.next(index, left))
+            return;
+        auto run = makeRun();
+        do {
+            const TileBand band = bands.band(index);
+            for (int ty = band.span.ty0; ty < band.span.ty1; ++ty)
+                for (int tx = band.span.tx0; tx < band.span.tx1; ++tx) {
+                    const TilePiece piece = grid.pieceOf(bands.clipped, tx, ty);
+                    if (piece.rect.isEmpty())
+                        continue;
+                    tally.begin();
+                    if (!tally.finish(run(piece)))
+                        return;
+                }
+        } while (!tally.stopped() && claim.next(index, left));
+    });
+    return !tally.stopped();
+}
+
+} // namespace Kit
+} // namespace DataStorage
+} // namespace Zelvo

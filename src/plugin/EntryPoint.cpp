@@ -1,0 +1,424 @@
+#include "plugin/EntryPoint.h"
+
+#include "plugin/CompileProgressDialog.h"
+#include "plugin/PluginUI.h"
+#include "plugin/mainwindow/GpuStartup.h"
+#include "ui/style/Style.h"
+#include "ui/widgets/ZelvoProgressWindow.h"
+
+#include "GPGPU/OCLlayout.h"
+#include "RPC/GlueAPI.h"
+#include "RPC/GlueEntryPoint2.h"
+#include "RPC/HostImage.h"
+#include "RPC/HostServices.h"
+
+#include "application/ZelvoApplication.h"
+#include "filters/CalcThread.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStyle>
+#include <QThread>
+
+#include <boost/property_tree/ptree.hpp>
+
+#include <cmath>
+#include <cstring>
+
+namespace Zelvo {
+
+namespace {
+
+using Document::Filters::CalcThread;
+using Glue::FilterResultBadParameters;
+using Glue::FilterResultDone;
+using Glue::FilterResultUserCanceled;
+
+constexpr std::int32_t kPrepareMaxSpace = 20971520;
+constexpr int kProgressSteps = 10000;
+constexpr unsigned long kPollMs = 25;
+
+// The glue's record is the one the host callbacks reach while the entry
+// runs; between calls there is none.
+class CurrentRecord {
+public:
+    explicit CurrentRecord(PI::FilterRecord* record) { Glue::setCurrentFilterRecord(record); }
+    ~CurrentRecord() { Glue::setCurrentFilterRecord(nullptr); }
+    CurrentRecord(const CurrentRecord&) = delete;
+    CurrentRecord& operator=(const CurrentRecord&) = delete;
+};
+
+// The block in the host's parameters handle, copied out while the handle is
+// locked and copied back before it is unlocked. A handle that cannot be
+// locked or holds less than a block is never read or written.
+class LockedBlock {
+public:
+    explicit LockedBlock(PI::FilterRecord* record) : m_record(record) {}
+    ~LockedBlock() { unlock(); }
+    LockedBlock(const LockedBlock&) = delete;
+    LockedBlock& operator=(const LockedBlock&) = delete;
+
+    // False when the handle is missing, cannot be locked or is too small.
+    bool lock() {
+        if (!m_record || !m_record->parameters || !Glue::parametersHandleHolds())
+            return false;
+        m_bytes = hostLockHandle(m_record->parameters, false);
+        if (!m_bytes)
+            return false;
+        if (!Glue::parametersHandleHolds()) {
+            hostUnlockHandle(m_record->parameters);
+            m_bytes = nullptr;
+            return false;
+        }
+        std::memcpy(static_cast<void*>(&block), m_bytes, sizeof block);
+        return true;
+    }
+    bool locked() const { return m_bytes != nullptr; }
+
+    // Writes the block back and unlocks.
+    void unlock() {
+        if (!m_bytes)
+            return;
+        std::memcpy(m_bytes, &block, sizeof block);
+        m_bytes = nullptr;
+        hostUnlockHandle(m_record->parameters);
+    }
+
+    HostParams block;
+
+private:
+    PI::FilterRecord* m_record;
+    PI::Ptr m_bytes = nullptr;
+};
+
+void clearRects(PI::FilterRecord* fr) {
+    fr->inRect = PI::Rect16{0, 0, 0, 0};
+    fr->outRect = PI::Rect16{0, 0, 0, 0};
+    fr->maskRect = PI::Rect16{0, 0, 0, 0};
+    if (PI::BigDocumentStruct* big = fr->bigDocumentData) {
+        big->inRect32 = PI::VRect{0, 0, 0, 0};
+        big->outRect32 = PI::VRect{0, 0, 0, 0};
+        big->maskRect32 = PI::VRect{0, 0, 0, 0};
+    }
+}
+
+// A new handle holding the default block; failures are logged and the
+// selector goes on without one.
+void createParametersHandle(PI::FilterRecord* fr) {
+    const PI::Handle handle = hostNewHandle(sizeof(HostParams));
+    if (!handle) {
+        qCCritical(lcAdobePlugin(), "PUI: myNewPIHandle() failed\n");
+        return;
+    }
+    fr->parameters = handle;
+    LockedBlock locked(fr);
+    if (!locked.lock()) {
+        qCCritical(lcAdobePlugin(), "PUI: myLockPIHandle() failed\n");
+        return;
+    }
+    locked.block = HostParams();
+}
+
+void showCritical(const QString& title, const QString& text) {
+    if (ZelvoApplication* application = ZelvoApplication::instance())
+        application->show_dialog(title, text, QMessageBox::Ok, QMessageBox::Critical);
+}
+
+QString modeText(std::int32_t mode) {
+    switch (mode) {
+    case FilterModeToneCorrection:
+        return QCoreApplication::translate("Vexlor", "Correction image...");
+    case FilterModePrepress:
+        return QCoreApplication::translate("Vexlor", "Fast enhance image...");
+    default:
+        return QCoreApplication::translate("Vexlor", "Enhance image...");
+    }
+}
+
+// The style the user chose, when it is not the one installed.
+void applySavedStyle() {
+    ZelvoApplication* application = ZelvoApplication::instance();
+    if (!application)
+        return;
+    const QString name = application->settingsGroup(QString()).value(QStringLiteral("Style")).toString();
+    if (!name.isEmpty() && name != QApplication::style()->objectName())
+        Style::applySavedUIScale(Style::createStyle(name));
+}
+
+void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& title) {
+    DataStorage::PixelPlane image;
+    if (!loadImageFromHost(image, hostImageRect(), false)) {
+        qCCritical(lcAdobePlugin(), "Error loading image data from host application");
+        showCritical(title, QCoreApplication::translate("QObject", "Error loading image data from host application"));
+        *result = FilterResultUserCanceled;
+        throw InterfaceError("getFromHost");
+    }
+    applySavedStyle();
+
+    if (block.mode < FilterModeDetail || block.mode > FilterModeToneCorrection)
+        block.mode = FilterModeDetail;
+
+    ZelvoProgressWindow progressWindow(modeText(block.mode), title, 0, kProgressSteps, nullptr);
+    progressWindow.show();
+    progressWindow.setValue(0);
+
+    initOpenCL();
+
+    bool written = false;
+    {
+        CalcThread thread;
+        DataStorage::ProgressData& progress = thread.progress();
+        progress.setDisplay(0, kProgressSteps);
+        QObject::connect(&progressWindow, &QDialog::finished, &thread, &CalcThread::setCancel);
+        switch (block.mode) {
+        case FilterModePrepress:
+            thread.setFastVexlor(image, &block.fastOptions);
+            break;
+        case FilterModeToneCorrection:
+            thread.setShadow(image, &block.shadowOptions);
+            break;
+        default:
+            thread.setVexlorFL(image, &block.laplace);
+            break;
+        }
+
+        bool retry = false;
+        int starts = 0;
+        do {
+            if (!progress.isFlat())
+                progress.reset();
+            thread.start(QThread::InheritPriority);
+            ++starts;
+            qCWarning(lcAdobePlugin(), "Launch thread\n");
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            while (thread.isRunning()) {
+                progressWindow.setValue(static_cast<int>(std::lround(kProgressSteps * progress.value())) +
+                                        progress.displayOffset());
+                QCoreApplication::processEvents();
+                QThread::msleep(kPollMs);
+            }
+            thread.wait();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            retry = GPGPU::OpenCLlayout::instance().TakeRetryFlag();
+        } while (retry && starts < kMaxCalculationStarts);
+
+        // A run that still asked for the CPU after the last start failed.
+        if (!retry && thread.succeeded() && !progress.isCancelled()) {
+            // The finished run shows a full bar before the result goes back.
+            progressWindow.setValue(kProgressSteps);
+            written = saveImageToHost(image, hostImageRect());
+            if (!written) {
+                qCCritical(lcAdobePlugin(), "Error saving image data back to host application");
+                showCritical(title,
+                             QCoreApplication::translate("QObject", "Error saving image data back to host application"));
+            }
+        }
+        GPGPU::OpenCLlayout::instance().ReleaseContext();
+        *result = written ? FilterResultDone : FilterResultUserCanceled;
+        progressWindow.hide();
+    }
+}
+
+void runWithWindow(HostParams& block, PI::FilterRecord* fr, std::int16_t* result) {
+    PluginUI window(nullptr, fr, result);
+    if (block.setUIFromBlock) {
+        switch (block.mode) {
+        case FilterModeDetail:
+            window.setVexlorFLHostParams(&block);
+            break;
+        case FilterModePrepress:
+            window.setFastVexlorHostParams(&block.fastOptions);
+            break;
+        case FilterModeToneCorrection:
+            window.setShadowHostParams(&block.shadowOptions);
+            break;
+        default:
+            break;
+        }
+    }
+    window.show();
+    QApplication::exec();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (*result == FilterResultDone) {
+        block.mode = window.currentMode();
+        switch (block.mode) {
+        case FilterModePrepress:
+            window.getFastVexlorHostParams(&block.fastOptions);
+            break;
+        case FilterModeToneCorrection:
+            window.getShadowHostParams(&block.shadowOptions);
+            break;
+        default:
+            window.getVexlorFLHostParams(&block);
+            break;
+        }
+        Glue::storeParametersToHost(block);
+    }
+}
+
+void start(PI::FilterRecord* fr, std::int16_t* result) {
+    qCWarning(lcAdobePlugin(), "Start: %dx%d\n", fr->imageSize.h, fr->imageSize.v);
+    QString title;
+    try {
+        createApplication();
+        Style::applySavedUIScale(Style::createStyle(Style::defaultStyleName()));
+        qCWarning(lcAdobePlugin(), "UI1\n");
+        title = runWindowTitle();
+        qCWarning(lcAdobePlugin(), "UI2\n");
+        *result = FilterResultUserCanceled;
+    } catch (const std::exception& e) {
+        qCCritical(lcAdobePlugin(), "Exception: %s\n", e.what());
+        *result = FilterResultBadParameters;
+        destroyApplication();
+        clearRects(fr);
+        return;
+    } catch (...) {
+        qCCritical(lcAdobePlugin(), "Exception: Unknown\n");
+        *result = FilterResultBadParameters;
+        destroyApplication();
+        clearRects(fr);
+        return;
+    }
+
+    {
+        LockedBlock locked(fr);
+        try {
+            qCWarning(lcAdobePlugin(), "UI8\n");
+            if (!locked.lock()) {
+                qCCritical(lcAdobePlugin(), "PUI: no parameter block in the parameters handle\n");
+                *result = FilterResultBadParameters;
+            } else {
+                Glue::loadParametersFromHost(locked.block);
+                if (locked.block.showUI == 0)
+                    runWithoutWindow(locked.block, result, title);
+                else
+                    runWithWindow(locked.block, fr, result);
+                locked.block.showUI = 0;
+                locked.unlock();
+                qCWarning(lcAdobePlugin(), "UI9\n");
+                qCWarning(lcAdobePlugin(), "UI10\n");
+            }
+        } catch (const std::exception& e) {
+            qCCritical(lcAdobePlugin(), "Exception: %s\n", e.what());
+            *result = FilterResultUserCanceled;
+        } catch (...) {
+            qCWarning(lcAdobePlugin(), "UI12, Exception: Unknown\n");
+            *result = FilterResultUserCanceled;
+        }
+        // After an exception the block goes back with the window closed.
+        if (locked.locked()) {
+            locked.block.showUI = 0;
+            locked.unlock();
+        }
+    }
+
+    destroyApplication();
+    clearRects(fr);
+}
+
+void dispatch(std::int32_t selector, PI::FilterRecord* fr, std::int16_t* result) {
+    switch (selector) {
+    case Glue::FilterSelectorAbout:
+        try {
+            createApplication();
+            destroyApplication();
+            *result = FilterResultDone;
+        } catch (const std::exception& e) {
+            qCCritical(lcAdobePlugin(), "Exception: %s\n", e.what());
+            *result = FilterResultBadParameters;
+        } catch (...) {
+            qCCritical(lcAdobePlugin(), "Exception: Unknown\n");
+            *result = FilterResultBadParameters;
+        }
+        break;
+    case Glue::FilterSelectorParameters: {
+        qCWarning(lcAdobePlugin(), "Prepare: %dx%d\n", fr->imageSize.h, fr->imageSize.v);
+        LockedBlock locked(fr);
+        if (!locked.lock()) {
+            qCCritical(lcAdobePlugin(), "PUI: no parameter block in the parameters handle\n");
+            *result = FilterResultBadParameters;
+            break;
+        }
+        locked.block.showUI = 1;
+        locked.unlock();
+        *result = FilterResultDone;
+        break;
+    }
+    case Glue::FilterSelectorPrepare:
+        fr->maxSpace = kPrepareMaxSpace;
+        fr->bufferSpace = 0;
+        *result = FilterResultDone;
+        break;
+    case Glue::FilterSelectorStart:
+        start(fr, result);
+        break;
+    case Glue::FilterSelectorContinue:
+        qCWarning(lcAdobePlugin(), "EP C\n");
+        clearRects(fr);
+        break;
+    case Glue::FilterSelectorFinish:
+        qCWarning(lcAdobePlugin(), "EP F\n");
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void slave_ENTRYPOINT(std::int32_t selector, void* record, std::uint64_t* data, std::int16_t* result) {
+    (void)data;
+    qCWarning(lcAdobePlugin(), "selector = %d\n", selector);
+    // The OpenCL layer shows its compilation behind this layer's dialog.
+    GPGPU::InstallCompileProgressDialog();
+    const bool about = (static_cast<std::uint32_t>(selector) & 0xFFFFu) == 0;
+    // The about call passes the about record, which is no filter record.
+    PI::FilterRecord* fr = about ? nullptr : static_cast<PI::FilterRecord*>(record);
+    CurrentRecord current(fr);
+
+    if (fr && !fr->parameters)
+        createParametersHandle(fr);
+
+    if (static_cast<std::uint32_t>(selector) > static_cast<std::uint32_t>(Glue::FilterSelectorFinish)) {
+        qCCritical(lcAdobePlugin(), "EP: selector = %d\n", selector);
+        *result = FilterResultBadParameters;
+        return;
+    }
+    dispatch(selector, fr, result);
+}
+
+namespace Glue {
+
+void loadParametersFromHost(HostParams& block) {
+    qCWarning(lcAdobePlugin(), "RSP.1\n");
+    boost::property_tree::ptree tree;
+    if (!read_parameters_from_host(tree) || tree.empty())
+        return;
+    qCWarning(lcAdobePlugin(), "RSP.2\n");
+    blockFromTree(block, tree);
+    qCWarning(lcAdobePlugin(), "RSP.3\n");
+    const PI::FilterRecord* fr = currentFilterRecord();
+    if (fr && fr->descriptorParameters) {
+        block.showUI = fr->descriptorParameters->playInfo == 1 ? 1 : 0;
+        block.setUIFromBlock = block.showUI;
+    }
+}
+
+void storeParametersToHost(const HostParams& block) {
+    qCWarning(lcAdobePlugin(), "WSP.1\n");
+    boost::property_tree::ptree tree;
+    qCWarning(lcAdobePlugin(), "WSP.2\n");
+    blockToTree(block, tree);
+    qCWarning(lcAdobePlugin(), "WSP.3\n");
+    try {
+        write_parameters_to_host(tree);
+    } catch (const boost::property_tree::ptree_error& e) {
+        qCCritical(lcAdobePlugin(), "ptree_error caught in write_parameters_to_host, %s\n", e.what());
+    } catch (const std::exception& e) {
+        qCCritical(lcAdobePlugin(), "std::exception caught in write_parameters_to_host, %s\n", e.what());
+    }
+    qCWarning(lcAdobePlugin(), "WSP.+\n");
+}
+
+} // namespace Glue
+} // namespace Zelvo

@@ -1,0 +1,187 @@
+#pragma once
+// The preset chooser of each enhancement filter's form: a bold label, a
+// combo box of the filter's presets and the buttons Save, Delete and Reset.
+//
+// The panel owns the preset list: the built-in presets, one separator entry
+// (empty name, id 0) and the user presets from firstUserPreset() on. Combo
+// items mirror the list index for index, with the preset id at kIdRole and
+// the rendered preview at kPreviewRole. Every preset that enters the list
+// gets a new id from a counter that only grows (nextPresetId), so a changed
+// preset is recognised by its id.
+//
+// The filter builds the list, applies the preset the panel announces with
+// PresetChanged, reports parameter changes with setModified and answers
+// SavePresetClicked with savePreset of its current options.
+//
+// Previews: with a render function set, the previews of the presets are
+// rendered in batches on Qt's global thread pool (one batch at a time, jobs
+// arriving meanwhile wait) and shown in a popup beside the image view's
+// corner "ScrollBarsJoint" while the list is open. Results are matched to
+// presets by id; a preset deleted or changed meanwhile drops its result.
+
+#include "ui/presets/CalcItem.h"
+
+#include "app/OptionSet.h"
+#include "pixel/PixelPlane.h"
+#include "pixel/ProgressData.h"
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QList>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <list>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class ZelvoComboBox;
+
+namespace Ui {
+class PresetsPanelUIClass;
+}
+
+class PresetsPanelUI : public QWidget {
+    Q_OBJECT
+
+public:
+    using RenderFunction = std::function<CalcItem(const CalcItem&)>;
+
+    static constexpr int kPreviewRole = Qt::UserRole + 1;
+    static constexpr int kIdRole = Qt::UserRole + 2;
+    // The margin of the preview popup around its picture, and its distance
+    // from the view's corner.
+    static constexpr int kPopupMargin = 5;
+    static constexpr int kPopupDistance = 10;
+
+    explicit PresetsPanelUI(QWidget* parent = nullptr);
+    ~PresetsPanelUI() override;
+
+    // --- the list ------------------------------------------------------------
+    void setPresets(const QList<Zelvo::XmlTools::OptionSet>& list, int firstUserPreset);
+    const QList<Zelvo::XmlTools::OptionSet>& presets() const { return m_presets; }
+    int firstUserPreset() const { return m_firstUserPreset; }
+    // The next preset id (the counter is raised first).
+    int nextPresetId() { return ++m_presetIdCounter; }
+    int presetIdCounter() const { return m_presetIdCounter; }
+
+    // The combo box rebuilt from the list.
+    void fillPresets();
+    // The combo box brought in line with the list after a merge: items whose
+    // id did not change stay, others are renamed or appended, surplus ones
+    // removed.
+    void refreshPresets();
+    void setComboIndex(int index);
+    void setComboStatusTip(const QString& tip);
+
+    // --- selection and editing ----------------------------------------------
+    // Marks a preset as the source of the parameters (not editable, Save and
+    // Reset off, Delete on for a user preset).
+    void setCurrentPreset(int index);
+    // Marks the parameters as modified: the combo box becomes editable, for
+    // a built-in preset with a unique variant of its name and no item
+    // selected.
+    void setModified();
+    QString presetName() const;
+    void setPresetName(const QString& name);
+    // Stores the options under the edited name: a new user preset, or after
+    // "Overwrite this preset?" the user preset of that name. False when
+    // nothing is edited or the overwrite is refused.
+    bool savePreset(const Zelvo::XmlTools::OptionSet& options);
+    // Merges imported presets (appended with new ids): all user presets
+    // removed first on request; a name already taken by a built-in preset,
+    // or by any preset when renaming, is made unique, otherwise the old entry
+    // is replaced. The number imported.
+    int importPresets(const QList<Zelvo::XmlTools::OptionSet>& imported, bool deleteAllUserPresets,
+                      bool renameOnConflict);
+
+    // Fields the filter keeps in its settings.
+    int currentPreset() const { return m_currentPreset; }
+    void setCurrentPresetIndex(int index) { m_currentPreset = index; }
+    int lastDefaultPreset() const { return m_lastDefaultPreset; }
+    void setLastDefaultPreset(int index) { m_lastDefaultPreset = index; }
+    bool isModified() const { return m_modified; }
+    void setModifiedFlag(bool modified) { m_modified = modified; }
+
+    // --- previews -----------------------------------------------------------
+    void setRenderFunction(RenderFunction function);
+    bool hasRenderFunction() const { return bool(m_renderFunction); }
+    // Queues every preset without a preview and starts a batch.
+    void startRender();
+    // Drops all previews and renders everything again for a new source.
+    void restartRender(const QSize& thumbnailSize);
+    // Stops the running batch and waits for it; its results and signals are
+    // handled before this returns.
+    void cancelRender();
+    // Renders one preset again (it waits while a batch runs).
+    void renderPreset(int index);
+    // Starts a batch of the waiting jobs when none runs.
+    void startPendingRender();
+    bool isRendering() const { return m_renderFuture.isRunning(); }
+
+    // The image window whose corner places the popup.
+    void setPreviewView(QWidget* view) { m_previewView = view; }
+    QWidget* previewView() const { return m_previewView; }
+    Zelvo::DataStorage::ProgressData* renderProgress() { return &m_renderProgress; }
+    QSize thumbnailSize() const { return m_thumbnailSize; }
+    int highlightedPreset() const { return m_highlightedPreset; }
+    QWidget* previewPopup() const { return m_previewPopup.get(); }
+    QLabel* previewLabel() const { return m_previewLabel; }
+
+    ZelvoComboBox* comboBox() const;
+    QPushButton* saveButton() const;
+    QPushButton* deleteButton() const;
+    QPushButton* resetButton() const;
+
+signals:
+    void PresetChanged(int index);
+    void SavePresetClicked();
+
+public slots:
+    void Retranslate();
+    void OnDeletePresetClicked();
+    void OnResetParamClicked();
+    void OnComboPresetsPopupHided();
+    void OnComboPresetsHighlighted(int index);
+    void presetRendered(int resultIndex);
+    void presetRenderFinished();
+    void presetRenderCanceled();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setButtons(bool save, bool remove, bool reset);
+    void setEditable(bool editable);
+    void queueJob(int index);
+    void clearPreview(int index);
+    void hidePreview();
+
+    std::unique_ptr<Ui::PresetsPanelUIClass> m_ui;
+    QList<Zelvo::XmlTools::OptionSet> m_presets;
+    int m_firstUserPreset = 0;
+    int m_currentPreset = -1;
+    int m_lastDefaultPreset = 0;
+    bool m_modified = false;
+    int m_presetIdCounter = 0;
+
+    RenderFunction m_renderFunction;
+    std::list<CalcItem> m_pendingItems;
+    std::list<CalcItem> m_runningItems;
+    QFuture<CalcItem> m_renderFuture;
+    QFutureWatcher<CalcItem> m_renderWatcher;
+    Zelvo::DataStorage::ProgressData m_renderProgress;
+    QSize m_thumbnailSize{-1, -1};
+    int m_highlightedPreset = -1;
+    std::unique_ptr<QWidget> m_previewPopup;
+    QLabel* m_previewLabel = nullptr;
+    QPointer<QWidget> m_previewView;
+};
+
+// The source thumbnail of the preview render functions: the plane scaled so
+// that its longer side is at most maxSide, as 32-bit ARGB; the null image
+// when the plane cannot be rendered.
+QImage toArgb32Image(const Zelvo::DataStorage::PixelPlane& plane, int maxSide);

@@ -1,0 +1,68 @@
+#pragma once
+// The application's widget styles as the rest of the program reaches them:
+// the style names, creating a style by name and installing it with the
+// interface scale, the style list of the preferences, what the program's
+// windows share (dialog window flags), and the palettes, interface scale,
+// style icons and widget marks of the headers below.
+//
+// Six classes: ZelvoStyle, DarkStyle and MidStyle (the skinned family),
+// ModernStyle and ModernGray (the modern family; ModernGray is the default)
+// and ZelvoOldStyle (a proxy style, never offered). A style's object name is
+// its identity: the settings store it and icon lookups test it.
+
+#include "ui/style/Palette.h"
+#include "ui/style/StyleIcons.h"
+#include "ui/style/UIScale.h"
+#include "ui/style/WidgetMarks.h"
+
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+class QComboBox;
+class QStyle;
+
+namespace Zelvo {
+namespace Style {
+
+// The window flags of the program's dialogs: a title bar without a close
+// button (0x2001003).
+Qt::WindowFlags dialogWindowFlags();
+
+// "ModernGray".
+QString defaultStyleName();
+// The selectable styles: ZelvoStyle, MidStyle, DarkStyle, ModernStyle,
+// ModernGray.
+QStringList styleNames();
+// True: the saved choice is kept to the modern styles unless the old ones
+// are shown.
+bool modernStylesOnly();
+// The setting "Preferences/ShowOldStyle" (false without one).
+bool showOldStyles();
+
+// A new style object without parent for the name (compared exactly); any
+// other name, the empty one included, gives a ZelvoStyle. Never null.
+QStyle* createStyle(const QString& name);
+
+// Installs the style on the application, which takes it over and deletes the
+// one before, with the interface scale (not finite or not above 0:
+// automatic; at most the screen's limit), the style's standard palette, and
+// the application object told of the scale and the style. Without a
+// QApplication the style is deleted.
+void setUIScale(QStyle* style, double scale);
+// The same with the saved "UIScale" (automatic without one).
+void applySavedUIScale(QStyle* style);
+
+// The offered styles by their translated names (the object name as item
+// data), the saved or installed one selected.
+void fillStyleComboBox(QComboBox* combo);
+
+// Whether the installed style is of the modern family.
+bool isModern();
+
+// Makes a combo box editable or not; the second flag only means something
+// to a customised Qt and is ignored here.
+void setComboEditable(QComboBox* combo, bool editable, bool flag);
+
+} // namespace Style
+} // namespace Zelvo

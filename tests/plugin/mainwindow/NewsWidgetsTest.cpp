@@ -1,0 +1,235 @@
+// The news button and list: the pulse seen through the style option the
+// button paints with, the list that marks its items read when shown, the
+// items' date, title and links, and the links a news item may open.
+
+#include "MainWindowTestKit.h"
+
+#include "plugin/mainwindow/NewsFeed.h"
+#include "plugin/mainwindow/NewsWidgets.h"
+#include "ui/style/StyleOptions.h"
+#include "support/RecordingProxyStyle.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <time.h>
+
+using Zelvo::GUI::NewsButton;
+using Zelvo::GUI::NewsContainer;
+using Zelvo::GUI::NewsItem;
+using Zelvo::GUI::Notifications;
+
+namespace {
+
+// Keeps the highlight flag of every news button option it is asked to draw.
+class NewsButtonStyle : public TestSupport::RecordingProxyStyle {
+public:
+    NewsButtonStyle() : RecordingProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    mutable std::vector<bool> highlighted;
+    mutable int optionType = 0;
+
+    void drawComplexControl(ComplexControl c, const QStyleOptionComplex* o, QPainter* p,
+                            const QWidget* w) const override {
+        if (c == static_cast<ComplexControl>(Zelvo::Style::CC_NewsButton)) {
+            optionType = o->type;
+            if (const auto* news = qstyleoption_cast<const Zelvo::Style::NewsButtonOption*>(o))
+                highlighted.push_back(news->highlighted);
+        }
+        RecordingProxyStyle::drawComplexControl(c, o, p, w);
+    }
+};
+
+class NewsWidgets : public ZelvoTest::MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        m_env.set("TZ", "UTC");
+        tzset();
+        startApp();
+    }
+    void TearDown() override {
+        m_window.reset();
+        MainWindowTest::TearDown();
+        tzset();
+    }
+    // Paints the button once; whether the style was told to highlight it.
+    static bool paintedLit(NewsButton& button, NewsButtonStyle& style) {
+        style.highlighted.clear();
+        button.grab();
+        EXPECT_EQ(style.highlighted.size(), 1u);
+        return !style.highlighted.empty() && style.highlighted.back();
+    }
+    static QByteArray rss(const QByteArray& items) { return "<rss><channel>" + items + "</channel></rss>"; }
+
+    std::unique_ptr<QWidget> m_window;
+};
+
+TEST_F(NewsWidgets, TheButtonPulsesWhileNewsIsUnread) {
+    NewsButton button(nullptr, QSize());
+    NewsButtonStyle style;
+    button.setStyle(&style);
+    button.resize(32, 32);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Notifications"));
+    EXPECT_FALSE(paintedLit(button, style));
+    EXPECT_EQ(style.optionType, 0xF000001);
+
+    button.setState(NewsContainer::HasUnread);
+    Zelvo::GUI::IntAnimation& pulse = button.pulse();
+    EXPECT_EQ(pulse.state(), QAbstractAnimation::Running);
+    EXPECT_EQ(pulse.duration(), 2000);
+    EXPECT_EQ(pulse.loopCount(), -1);
+    struct Case {
+        int ms;
+        bool lit;
+    };
+    // The phase rises to 100 in the first quarter and falls in the last;
+    // the highlight shows from phase 51.
+    const Case cases[] = {{0, false},   {200, false},  {250, false}, {255, true},  {260, true},  {1000, true},
+                          {1745, true}, {1750, false}, {1900, false}, {1999, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        pulse.setCurrentTime(c.ms);
+        EXPECT_EQ(paintedLit(button, style), c.lit) << "phase " << button.phase();
+    }
+
+    // Disabled, the running pulse never lights the button.
+    pulse.setCurrentTime(1000);
+    button.setEnabled(false);
+    for (int ms : {300, 1000, 1500}) {
+        pulse.setCurrentTime(ms);
+        EXPECT_FALSE(paintedLit(button, style)) << ms;
+    }
+    button.setEnabled(true);
+    pulse.setCurrentTime(1000);
+    EXPECT_TRUE(paintedLit(button, style));
+
+    button.setState(NewsContainer::NoUnread);
+    EXPECT_EQ(pulse.state(), QAbstractAnimation::Stopped);
+    EXPECT_FALSE(paintedLit(button, style));
+    button.setStyle(nullptr);
+}
+
+TEST_F(NewsWidgets, TheButtonRunsThePulseInRealTime) {
+    NewsButton button(nullptr, QSize(24, 24));
+    NewsButtonStyle style;
+    button.setStyle(&style);
+    button.resize(32, 32);
+    button.setState(NewsContainer::HasUnread);
+    bool seenLit = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!seenLit && clock.elapsed() < 5000) {
+        QTest::qWait(20);
+        seenLit = paintedLit(button, style);
+    }
+    EXPECT_TRUE(seenLit);
+    button.setStyle(nullptr);
+}
+
+TEST_F(NewsWidgets, ShowingTheListMarksAllReadAndListsOldestFirst) {
+    Notifications n;
+    QSignalSpy state(&n, &Notifications::stateChanged);
+    n.container()->raw() = rss(
+        "<item><title>later</title><pubDate>Wed, 04 Jan 2006 10:00:00 GMT</pubDate>"
+        "<link>https://news.example/?a=1&amp;b=\"2\"</link><description>the &lt;b&gt;text&lt;/b&gt;</description></item>"
+        "<item><title>earlier</title><pubDate>Mon, 02 Jan 2006 10:00:00 GMT</pubDate></item>");
+    n.container()->merge();
+    ASSERT_EQ(state.count(), 1);
+
+    m_window.reset(new QWidget);
+    auto* layout = new QVBoxLayout(m_window.get());
+    QWidget* list = n.newsWidget(m_window.get());
+    EXPECT_EQ(n.newsWidget(nullptr), list) << "made once";
+    layout->addWidget(list);
+    m_window->resize(300, 400);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+
+    ASSERT_EQ(state.count(), 2);
+    EXPECT_EQ(state.at(1).at(0).value<NewsContainer::eState>(), NewsContainer::NoUnread);
+    for (const auto& entry : n.container()->items())
+        EXPECT_TRUE(entry.second->read);
+
+    auto* container = qobject_cast<Zelvo::GUI::NewsWidgetsContainer*>(list);
+    ASSERT_TRUE(container);
+    QList<NewsItem*> items;
+    for (QObject* child : container->inner()->children())
+        if (auto* item = qobject_cast<NewsItem*>(child))
+            items << item;
+    ASSERT_EQ(items.size(), 2);
+    // Children in the order of the layout.
+    QVBoxLayout* inner = qobject_cast<QVBoxLayout*>(container->inner()->layout());
+    ASSERT_TRUE(inner);
+    ASSERT_EQ(inner->count(), 2);
+    auto* first = qobject_cast<NewsItem*>(inner->itemAt(0)->widget());
+    auto* second = qobject_cast<NewsItem*>(inner->itemAt(1)->widget());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->titleLabel()->text(), QStringLiteral("earlier")) << "no link: the plain title";
+    EXPECT_EQ(second->titleLabel()->text(),
+              QStringLiteral("<a href=\"https://news.example/?a=1&amp;b=&quot;2&quot;\">later</a>"));
+    EXPECT_EQ(second->descriptionLabel()->text(), QStringLiteral("the <b>text</b>"));
+    EXPECT_EQ(first->dateLabel()->text(), Zelvo::GUI::formatNewsDate(QDateTime(QDate(2006, 1, 2), QTime(10, 0))));
+    EXPECT_FALSE(first->dateLabel()->isHidden());
+    EXPECT_EQ(second->titleLabel()->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(second->titleLabel()->font().pixelSize(), 15);
+    EXPECT_EQ(second->descriptionLabel()->font().pixelSize(), 13);
+
+    // An empty map leaves the list as it was.
+    n.container()->items().clear();
+    emit n.container()->newsChanged();
+    EXPECT_EQ(inner->count(), 2);
+}
+
+TEST_F(NewsWidgets, AnItemWithoutADateShowsNoDateAndPaintsItsBackground) {
+    auto notification = std::make_shared<Zelvo::GUI::Notification>();
+    notification->title = QStringLiteral("undated");
+    NewsItem item(notification, nullptr);
+    EXPECT_TRUE(item.dateLabel()->isHidden());
+    TestSupport::RecordingProxyStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
+    item.setStyle(&style);
+    item.resize(200, 100);
+    item.grab();
+    EXPECT_EQ(style.count(TestSupport::StyleCall::Primitive, Zelvo::Style::PE_NewsItemBackground), 1);
+    item.setStyle(nullptr);
+}
+
+TEST_F(NewsWidgets, OnlyWebLinksAreOpened) {
+    ZelvoTest::UrlRecorder recorder;
+    auto notification = std::make_shared<Zelvo::GUI::Notification>();
+    notification->title = QStringLiteral("title");
+    notification->link = QStringLiteral("file:///etc/passwd");
+    NewsItem item(notification, nullptr);
+    for (QLabel* label : {item.titleLabel(), item.descriptionLabel()}) {
+        for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "https://news.example/a",
+                                 "http://news.example/b"})
+            emit label->linkActivated(QLatin1String(link));
+    }
+    EXPECT_EQ(recorder.take(), QStringList({"https://news.example/a", "http://news.example/b",
+                                            "https://news.example/a", "http://news.example/b"}));
+    EXPECT_FALSE(item.titleLabel()->openExternalLinks()) << "the label itself opens nothing";
+}
+
+TEST_F(NewsWidgets, DatesFollowTheInterfaceLanguage) {
+    const QDateTime date(QDate(2006, 1, 2), QTime(10, 0));
+    struct Case {
+        const char* language;
+        QLocale locale;
+    };
+    const Case cases[] = {
+        {"en", QLocale(QLocale::English)}, {"de", QLocale(QLocale::German)}, {"ru", QLocale(QLocale::Russian)},
+        {"jp", QLocale(QLocale::Japanese)}, {"cn", QLocale(QLocale::Chinese)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        m_app->switchLanguage(QLatin1String(c.language));
+        EXPECT_EQ(Zelvo::GUI::formatNewsDate(date), c.locale.toString(date.date(), QLocale::ShortFormat));
+    }
+    m_app->switchLanguage(QStringLiteral("de"));
+    EXPECT_EQ(Zelvo::GUI::formatNewsDate(date), QStringLiteral("02.01.06"));
+}
+
+} // namespace
