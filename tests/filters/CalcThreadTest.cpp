@@ -194,8 +194,9 @@ TEST(CalcThread, FlatPlanesRunInEveryMode) {
             runOnce(thread);
             // Mode 1 has no detail to enhance in a flat image.
             EXPECT_EQ(thread.succeeded(), mode != 1);
-            if (mode == 1)
+            if (mode == 1) {
                 EXPECT_EQ(thread.errorText(), QStringLiteral("Monotone color image"));
+            }
         }
     }
 }

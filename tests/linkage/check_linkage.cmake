@@ -2,11 +2,17 @@
 # shared libraries a program linked against it needs (PROBE, read with
 # READELF) name the widget toolkit or OpenGL.
 #
-#   cmake -DLIBRARY=<name> -DCLOSURE=<a,b,...> -DPROBE=<program or empty> -DREADELF=<readelf> -P check_linkage.cmake
+# FORBIDDEN, when given, replaces what may not be linked (a regular
+# expression over link items and needed libraries).
+#
+#   cmake -DLIBRARY=<name> -DCLOSURE=<a,b,...> -DPROBE=<program or empty> [-DFORBIDDEN=<regex>] -DREADELF=<readelf> -P check_linkage.cmake
 
 cmake_minimum_required(VERSION 3.18)
 
 set(kForbidden "Qt5::Widgets|Qt5::OpenGL|Qt5::OpenGLExtensions|OpenGL::|libQt5Widgets|libQt5OpenGL|libGL\\.|libGLX|libOpenGL|libEGL|libGLES")
+if(FORBIDDEN)
+  set(kForbidden "${FORBIDDEN}")
+endif()
 
 set(found "")
 string(REPLACE "," ";" items "${CLOSURE}")
@@ -34,4 +40,8 @@ if(found)
   list(JOIN found ", " text)
   message(FATAL_ERROR "linkage: ${LIBRARY} links ${text}")
 endif()
-message(STATUS "linkage: ${LIBRARY} links neither widgets nor OpenGL")
+if(FORBIDDEN)
+  message(STATUS "linkage: ${LIBRARY} links nothing of ${FORBIDDEN}")
+else()
+  message(STATUS "linkage: ${LIBRARY} links neither widgets nor OpenGL")
+endif()

@@ -540,9 +540,10 @@ TEST(NormalBlendValues, DocumentedCases) {
                                      input(r.k.x1, r.x1, kX1), input(r.k.x1, r.a1, kA1), input(r.k.x2, r.x2, kX2),
                                      input(r.k.a2, r.a2, kA2));
         EXPECT_EQ(out.at(px, py), r.expected);
-        if (r.uniform == kAll)
+        if (r.uniform == kAll) {
             for (double v : out.v)
                 ASSERT_EQ(v, r.expected);
+        }
     }
     // The interpolation's documented values.
     struct IpolRow {

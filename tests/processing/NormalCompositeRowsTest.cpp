@@ -428,8 +428,9 @@ TEST(NormalCompositeRows, FrameEdges) {
             }
             Simd::blendRows<-1, -1, -1, -1, -1>(size, p[0], p[1], p[2], p[3], p[4]);
             for (std::size_t e = 0; e < span; ++e)
-                if (int(e % kStride) < sz.first)
+                if (int(e % kStride) < sz.first) {
                     ASSERT_EQ(p[0][e], out[e + 16]) << "moved " << moved << " at " << e;
+                }
             // The const-alpha family with a2 moved as well.
             Simd::blendRowsConstAlpha<-1, -1, -1, -1, -1>(size, p[0], p[1], p[2], p[3], p[4], 0.3f);
         }
@@ -483,8 +484,9 @@ TEST(NormalCompositeRows, TheOperatorTakesTheKernelsByWidth) {
             op->process4(out.data(), x.data(), a1.data(), x.data(), a2.data(), size, 0);
             const float want = kernels && c.second ? 1.0f : 1.0000001f;
             for (std::size_t e = 0; e < span; ++e)
-                if (int(e % 64) < size[0])
+                if (int(e % 64) < size[0]) {
                     ASSERT_EQ(out[e], want) << size[0] << "x" << size[1] << " at " << e;
+                }
         }
     });
 }

@@ -8,6 +8,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
 namespace Zelvo {
@@ -19,6 +20,24 @@ using namespace Document::Filters;
 using boost::property_tree::ptree;
 
 constexpr std::uint32_t kModeItem = optionCode("sKPm");
+
+// A number item's value as the tree's own stream translator reads it (the
+// number, white space around it, nothing else); written out here since
+// GCC's inliner reports the library's empty optional as uninitialised.
+struct OptionNumberTranslator {
+    using internal_type = std::string;
+    using external_type = std::int32_t;
+    boost::optional<std::int32_t> get_value(const std::string& text) const {
+        std::istringstream in(text);
+        std::int32_t value = 0;
+        in >> value;
+        if (!in.eof())
+            in >> std::ws;
+        if (in.fail() || in.bad() || in.get() != std::char_traits<char>::eof())
+            return boost::none;
+        return value;
+    }
+};
 
 struct ModeName {
     std::int32_t mode;
@@ -116,7 +135,7 @@ void blockFromTree(HostParams& block, const ptree& tree) {
             } else if (code == OptionCodes::kCorrectionOptions) {
                 ShadowCodec::parseOptionsString(block.shadowOptions, QString::fromStdString(item.get<std::string>("v")));
             } else if (const NumberItem* number = findNumberItem(code)) {
-                const std::int32_t option = clampOption(code, item.get<std::int32_t>("v"));
+                const std::int32_t option = clampOption(code, item.get<std::int32_t>("v", OptionNumberTranslator()));
                 writeFloat(block, number->offset, optionToValue(code, option));
             }
         } catch (const boost::property_tree::ptree_error& e) {

@@ -11,7 +11,6 @@
 #include "ui/style/StyleOptions.h"
 #include "ui/style/ZelvoStyleDrawingSupport.h"
 
-#include <QAbstractItemDelegate>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -401,7 +400,7 @@ void ModernStyle::drawControl(ControlElement element, const QStyleOption* option
         if (enabled && (state & (State_MouseOver | State_Sunken | State_On))) painter->setPen(ext(TabSelectedTextColor));
         const QRect t = e.translated(1, 0);
         const QFontMetrics fm = widget ? QFontMetrics(widget->font()) : combo->fontMetrics;
-        const QString text = QAbstractItemDelegate::elidedText(fm, t.width(), Qt::ElideRight, combo->currentText);
+        const QString text = fm.elidedText(combo->currentText, Qt::ElideRight, t.width());
         proxy()->drawItemText(painter, t, visualAlignment(combo->direction, Qt::AlignCenter), pal, enabled, text,
                               QPalette::NoRole);
         return;

@@ -156,7 +156,7 @@ void ColorSpaceSliders::setColorModel(int model) {
 }
 
 void ColorSpaceSliders::onColorChanged(ColorExchange color) {
-    if (m_model < ColorExchange::ModelGray || m_model > ColorExchange::ModelLab)
+    if (m_model < int(ColorExchange::ModelGray) || m_model > int(ColorExchange::ModelLab))
         return;
     showComponents(inRowModel(color), false);
 }
@@ -167,7 +167,7 @@ void ColorSpaceSliders::setColor(ColorExchange color) {
 }
 
 void ColorSpaceSliders::onSliderAndSpinBoxChanged(int) {
-    if (m_model < ColorExchange::ModelGray || m_model > ColorExchange::ModelLab)
+    if (m_model < int(ColorExchange::ModelGray) || m_model > int(ColorExchange::ModelLab))
         return;
     ColorExchange edited = inRowModel(m_value);
     const RowSet set = rowsOf(m_model);

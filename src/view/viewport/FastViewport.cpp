@@ -1062,7 +1062,12 @@ void FastViewport::RebuildLabel() {
     image.fill(0);
     {
         QPainter painter(&image);
+        // Qt 5.15 deprecates the high-quality hint (the raster engine never
+        // read it); the caption keeps asking for it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
         painter.setRenderHints(QPainter::TextAntialiasing | QPainter::HighQualityAntialiasing);
+#pragma GCC diagnostic pop
         QColor pen = m_labelStyle.color;
         pen.setAlphaF(1.0);
         painter.setPen(pen);

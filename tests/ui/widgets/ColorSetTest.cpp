@@ -80,7 +80,9 @@ TEST_F(SharedColors, CustomSlotsTakeRealChangesOnly) {
         custom.clear();
         set->setCustomColor(c.index, c.color);
         EXPECT_EQ(custom.count(), c.signalled ? 1 : 0) << c.index;
-        if (c.signalled) EXPECT_EQ(custom.at(0).at(0).toInt(), c.index);
+        if (c.signalled) {
+            EXPECT_EQ(custom.at(0).at(0).toInt(), c.index);
+        }
         const int slot = c.index < 0 || c.index > 24 ? 1 : c.index;
         EXPECT_EQ(set->customColor(slot).isFilled(), c.filledAfter) << c.index;
     }

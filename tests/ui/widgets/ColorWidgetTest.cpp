@@ -170,8 +170,9 @@ TEST_F(Swatch, ChangesOfValueAndFillStateAreReportedOnlyWhenTheyHappen) {
         EXPECT_EQ(spies.dropped.count(), c.dropped) << c.name;
         EXPECT_EQ(spies.changed.count(), c.changed) << c.name;
         for (const QList<QVariant>& args : spies.changed) EXPECT_EQ(args.at(0).toInt(), 3) << c.name;
-        if (std::string(c.name) == "alpha only on a filled swatch")
+        if (std::string(c.name) == "alpha only on a filled swatch") {
             EXPECT_FLOAT_EQ(w->color().component(3), 1.0f);
+        }
     }
 }
 

@@ -136,8 +136,9 @@ TEST(CaptionLabel, OnlyAnAlignmentChangeReplacesWithoutRendering) {
         c.change(style);
         viewport.SetLabelStyle(style);
         EXPECT_EQ(captionShape(viewport)->Pyramid() != before, c.renders) << c.name;
-        if (c.name == "alignment")
+        if (c.name == "alignment") {
             EXPECT_NE(placement(viewport), at) << "re-placed";
+        }
     }
     EXPECT_FLOAT_EQ(captionShape(viewport)->Opacity(), 200.0f / 255.0f);
     // Without a text a style change renders nothing.
@@ -169,7 +170,8 @@ TEST(CaptionLabel, TheTextIsOpaqueOverABlackGlowAndTheAlphaIsTheCaptionsOpacity)
     drawn.fill(0);
     {
         QPainter painter(&drawn);
-        painter.setRenderHints(QPainter::TextAntialiasing | QPainter::HighQualityAntialiasing);
+        // The caption's high-quality hint means nothing to the raster engine.
+        painter.setRenderHints(QPainter::TextAntialiasing);
         painter.setPen(QColor(200, 40, 90));
         painter.setFont(style.font);
         painter.drawText(2, metrics.ascent() + 2, text);

@@ -57,7 +57,7 @@ TEST(ClipperItem, ClipRectOfInsideAndOutsideMasks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClipperItem clipper;
-        clipper.SetFlags(clipper.Flags() | (c.inside ? ClipperItem::kInside : 0));
+        clipper.SetFlags(clipper.Flags() | (c.inside ? std::uint32_t(ClipperItem::kInside) : 0u));
         clipper.SetRect(c.rect);
         clipper.SetTransform(c.transform);
         RectT<int> clip = c.clipBefore;

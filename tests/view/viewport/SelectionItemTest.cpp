@@ -198,8 +198,9 @@ TEST_F(ShownSelection, TwoAnimationFramesDifferOnlyOnTheOutline) {
                 ++differing;
                 elsewhere += !outline;
             }
-            if (!outline)
+            if (!outline) {
                 EXPECT_EQ(rgbAt(first, x, y), kBase) << "at " << x << ", " << y;
+            }
             outlineWhite += outline && rgbAt(first, x, y) == 0xFFFFFFu;
         }
     EXPECT_GT(differing, 120) << "the stripes moved";
