@@ -5,6 +5,7 @@
 #include "base/SampleConversion.h"
 
 #include "support/MessageCapture.h"
+#include "support/ChannelSamples.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -28,6 +29,8 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using ZelvoTest::at;
+using ZelvoTest::put;
 
 namespace {
 
@@ -57,18 +60,6 @@ Tile* constantTile(std::uint32_t elementSize, const void* value) {
     TilePtr t;
     getConstantTile(t, elementSize, value);
     return t.get();  // the store keeps it
-}
-
-template <class T>
-T at(const DataChannel& c, int x, int y) {
-    T v;
-    getData(c, IRect(x, y, x + 1, y + 1), &v, sizeof v);
-    return v;
-}
-
-template <class T>
-void put(DataChannel& c, int x, int y, T v) {
-    setData(c, IRect(x, y, x + 1, y + 1), &v, sizeof v);
 }
 
 } // namespace
