@@ -99,6 +99,30 @@ Zelvo::DataStorage::PixelPlane rgbPlaneOf(const QImage& image) {
     return ::testing::AssertionSuccess();
 }
 
+// An 8-bit image of the host with three planes as an RGB image.
+QImage rgbImageOf(const Zelvo::TestHost::HostImage& host) {
+    QImage image(host.width, host.height, QImage::Format_RGB888);
+    if (host.planes != 3 || host.bytesPerSample != 1)
+        return QImage();
+    for (int y = 0; y < host.height; ++y)
+        for (int x = 0; x < host.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                image.scanLine(y)[3 * x + c] = *host.sample(c, x, y);
+    return image;
+}
+
+// Mode 1's core on the planes of an 8-bit RGB image with the default record,
+// the one the host's block keeps unless told otherwise.
+Zelvo::DataStorage::PixelPlane detailCoreOn(const QImage& image) {
+    const Zelvo::DataStorage::PixelPlane source = rgbPlaneOf(image);
+    Zelvo::DataStorage::PixelPlane expected(source);
+    QString error;
+    EXPECT_TRUE(Zelvo::Document::Filters::FastLaplaceCore(source, Zelvo::Document::Filters::LaplaceParams(),
+                                                          expected, nullptr, &error))
+        << error.toStdString();
+    return expected;
+}
+
 class HostWorker : public ::testing::Test {
 protected:
     SessionSetup setup(const HostPicture& picture, std::vector<Command> plan) const {
@@ -163,6 +187,7 @@ TEST_F(HostWorker, GoldenTraces) {
         EXPECT_EQ(r.results, (std::vector<std::int16_t>{0, 0, 0}));
         EXPECT_EQ(r.output.bytes.size(), picture.image.bytes.size());
         EXPECT_NE(r.output.bytes, picture.image.bytes) << "mode 1 enhances the image";
+        EXPECT_TRUE(sameSamples(rgbImageOf(r.output), detailCoreOn(rgbImageOf(picture.image))));
         headless = r.output.bytes;
     }
     {
@@ -188,6 +213,7 @@ TEST_F(HostWorker, GoldenTraces) {
         const SessionResult r = runTraced(s, "channel-4096");
         EXPECT_EQ(r.output.bytes.size(), s.picture.image.bytes.size());
         EXPECT_NE(r.output.bytes, s.picture.image.bytes);
+        EXPECT_TRUE(sameSamples(rgbImageOf(r.output), detailCoreOn(rgbImageOf(s.picture.image))));
     }
 }
 
@@ -775,14 +801,7 @@ TEST_F(HostWorker, ModeOneEnhancesTheImage) {
             changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     EXPECT_GT(changed, a.width() * a.height() / 4) << "most pixels change";
 
-    // The host's block keeps the default record of the mode.
-    const Zelvo::DataStorage::PixelPlane source = rgbPlaneOf(a);
-    Zelvo::DataStorage::PixelPlane expected(source);
-    QString error;
-    ASSERT_TRUE(Zelvo::Document::Filters::FastLaplaceCore(source, Zelvo::Document::Filters::LaplaceParams(),
-                                                          expected, nullptr, &error))
-        << error.toStdString();
-    EXPECT_TRUE(sameSamples(b, expected));
+    EXPECT_TRUE(sameSamples(b, detailCoreOn(a)));
 }
 
 // Mode 3 with a tone option string: the image changes, every sample as the
