@@ -146,11 +146,4 @@ inline DataChannel::ptr_t coordinateChannel(int width, int height) {
     return c;
 }
 
-// Every byte of the channel, row by row.
-inline std::vector<unsigned char> channelBytes(const DataChannel& channel) {
-    std::vector<unsigned char> out(std::size_t(channel.width()) * channel.height() * channel.elementSize());
-    getData(channel, channel.rect(), out.data(), std::uint32_t(channel.width() * channel.elementSize()));
-    return out;
-}
-
 } // namespace ZelvoTest
