@@ -6,6 +6,7 @@
 #include "RPC/HostServices.h"
 
 #include "base/CpuFeatures.h"
+#include "support/CriticalLog.h"
 
 #include <QStringList>
 
@@ -19,6 +20,7 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using ZelvoTest::CriticalLog;
 
 namespace {
 
@@ -153,22 +155,6 @@ public:
     }
     ~KernelSwitch() { Kit::Testing::clearSimdMax(); }
 };
-
-// Collects critical messages while alive.
-class CriticalLog {
-public:
-    CriticalLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&handler); }
-    ~CriticalLog() { qInstallMessageHandler(m_previous); }
-    const QStringList& lines() const { return s_lines; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-        if (type == QtCriticalMsg) s_lines << QString::fromLatin1(ctx.category) + QLatin1Char(':') + msg;
-    }
-    static QStringList s_lines;
-    QtMessageHandler m_previous;
-};
-QStringList CriticalLog::s_lines;
 
 } // namespace
 

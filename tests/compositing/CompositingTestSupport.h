@@ -7,6 +7,7 @@
 #include "compositing/CombinerModes.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
+#include "support/SourceOver.h"
 
 #include <gtest/gtest.h>
 
@@ -158,12 +159,7 @@ inline double layerValue(ChannelId id, int x, int y) {
 
 // W3C source-over with the blend result equal to the source colour, on the
 // unit scale in double: the colour and the alpha of the result.
-inline double sourceOverColour(double cb, double ab, double cs, double as, double opacity) {
-    const double a = as * opacity, ar = ab + a - ab * a;
-    return ar == 0 ? cb : (cs * a + cb * ab * (1 - a)) / ar;
-}
-inline double sourceOverAlpha(double ab, double as, double opacity) {
-    return ab + as * opacity - ab * as * opacity;
-}
+using ZelvoTest::sourceOverAlpha;
+using ZelvoTest::sourceOverColour;
 
 } // namespace CompositingTest

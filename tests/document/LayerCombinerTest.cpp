@@ -10,6 +10,7 @@
 #include "app/SettingsMap.h"
 #include "document/LayerCombiner.h"
 #include "support/MessageCapture.h"
+#include "support/SourceOver.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <functional>
 
 using namespace DocTest;
+using ZelvoTest::sourceOverAlpha;
+using ZelvoTest::sourceOverColour;
 
 namespace {
 
@@ -51,15 +54,6 @@ struct Scene {
     double before(ChannelId id, int x, int y) const { return sampleAt(*before_.channel(id), x, y); }
     PixelPlane before_;
 };
-
-double unite(double a1, double a2, double op) {
-    return a1 + a2 * op - a1 * a2 * op;
-}
-
-double normal(double x1, double a1, double x2, double a2, double op) {
-    const double a = op * a2, ar = a1 + a - a1 * a;
-    return ar == 0 ? x1 : (x1 * a1 * (1 - a) + x2 * a) / ar;
-}
 
 } // namespace
 
@@ -100,8 +94,9 @@ TEST(LayerCombinerCombine, NormalBlendsColourThenUnitesAlphaOverTheRects) {
                     }
                     const double expected =
                         id == kChannelAlpha
-                            ? unite(a1, a2, row.opacity) * 255
-                            : normal(old / 255, a1, sampleAt(*s.src.channel(id), x, y) / 255, a2, row.opacity) * 255;
+                            ? sourceOverAlpha(a1, a2, row.opacity) * 255
+                            : sourceOverColour(old / 255, a1, sampleAt(*s.src.channel(id), x, y) / 255, a2,
+                                               row.opacity) * 255;
                     ASSERT_NEAR(got, expected, 1.0) << id << " at " << x << "," << y;
                     if (row.opacity == 0.0f) {
                         ASSERT_EQ(got, old);
@@ -322,9 +317,9 @@ TEST(LayerCombinerCombine, TheModeSelectsTheFunctionAndTheAlphaFollowsOnRequest)
                 const IPoint ap = follows ? IPoint(x - at.x, y - at.y) : IPoint(x, y);
                 const double a1 = s.before(kChannelAlpha, x, y) / 255,
                              a2 = sampleAt(*s.src.channel(kChannelAlpha), ap.x, ap.y) / 255;
-                ASSERT_NEAR(sampleAt(*s.dst.channel(kChannelAlpha), x, y), unite(a1, a2, 0.9) * 255, 1.0);
+                ASSERT_NEAR(sampleAt(*s.dst.channel(kChannelAlpha), x, y), sourceOverAlpha(a1, a2, 0.9) * 255, 1.0);
                 ASSERT_NEAR(sampleAt(*s.dst.channel(kChannelGreen), x, y),
-                            normal(s.before(kChannelGreen, x, y) / 255, a1,
+                            sourceOverColour(s.before(kChannelGreen, x, y) / 255, a1,
                                    sampleAt(*s.src.channel(kChannelGreen), x - at.x, y - at.y) / 255, a2, 0.9) *
                                 255,
                             1.0);

@@ -11,6 +11,7 @@
 #include "pixel/Tile.h"
 
 #include "support/MessageCapture.h"
+#include "support/ChannelSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using ZelvoTest::channelBytes;
 using Zelvo::CMM::cProcessing;
 using Zelvo::CMM::cProfile;
 using ZelvoTest::FakeConverter;
@@ -72,12 +74,6 @@ void fillRandom(PixelPlane& plane, unsigned seed) {
         const std::uint8_t v = std::uint8_t(id * 40);
         c.fill(IRect(64, 0, 128, 64), &v);
     }
-}
-
-Bytes contents(const DataChannel& c) {
-    Bytes b(std::size_t(c.width()) * c.height() * c.elementSize());
-    getData(c, c.rect(), b.data(), std::uint32_t(c.width()) * c.elementSize());
-    return b;
 }
 
 std::uint8_t at8(const PixelPlane& p, ChannelId id, int x, int y) {
@@ -139,11 +135,11 @@ TEST(ColorTransfer, OtherProfileConvertsColourAndCopiesAlpha) {
     EXPECT_EQ(provider.calls[0].dstProfile, dst.profile());
 
     for (ChannelId id : kRGB) {
-        const Bytes s = contents(*src.channel(id)), d = contents(*dst.channel(id));
+        const Bytes s = channelBytes(*src.channel(id)), d = channelBytes(*dst.channel(id));
         for (std::size_t i = 0; i < s.size(); ++i)
             ASSERT_EQ(d[i], inverted(s[i])) << id << " " << i;
     }
-    EXPECT_EQ(contents(*dst.channel(kChannelAlpha)), contents(*src.channel(kChannelAlpha)));
+    EXPECT_EQ(channelBytes(*dst.channel(kChannelAlpha)), channelBytes(*src.channel(kChannelAlpha)));
 
     // A destination without Alpha simply gets none.
     PixelPlane noAlpha(kRGB, kTypeU8, QSize(150, 100), rgbProfile());
@@ -168,7 +164,7 @@ TEST(ColorTransfer, UnalignedDestinationGivesTheSamePixelsShifted) {
         PixelPlane shifted(kRGBA, kTypeU8, QSize(300, 250), rgbProfile());
         convertData(shifted, src, srcRect, IPoint(5 + shift.x, 3 + shift.y));
         for (ChannelId id : kRGBA) {
-            const Bytes a = contents(*aligned.channel(id)), s = contents(*shifted.channel(id));
+            const Bytes a = channelBytes(*aligned.channel(id)), s = channelBytes(*shifted.channel(id));
             for (int y = 0; y < 250; ++y)
                 for (int x = 0; x < 300; ++x) {
                     const int sx = x - shift.x, sy = y - shift.y;
@@ -300,7 +296,7 @@ TEST(ColorTransfer, SetConvertedDataKeepsTheRestOfTheTile) {
             }
     }
     // The converter's output has no Alpha: the plane's Alpha is untouched.
-    EXPECT_EQ(contents(*plane.channel(kChannelAlpha)), contents(*before.channel(kChannelAlpha)));
+    EXPECT_EQ(channelBytes(*plane.channel(kChannelAlpha)), channelBytes(*before.channel(kChannelAlpha)));
 }
 
 TEST(ColorTransfer, MissingOrMistypedChannelsAreNotTouched) {
@@ -400,7 +396,7 @@ TEST(ColorTransfer, ConverterWiderThanItsFormatIsRefused) {
     const PixelPlane before(plane);
     const auto unchanged = [&] {
         for (ChannelId id : plane.channelMask())
-            if (contents(*plane.channel(id)) != contents(*before.channel(id)))
+            if (channelBytes(*plane.channel(id)) != channelBytes(*before.channel(id)))
                 return false;
         return true;
     };
@@ -469,7 +465,7 @@ TEST(ColorTransfer, TransfersThatCannotRunReturnFalseAndLogOnce) {
         EXPECT_EQ(log.count(), 1);
     }
     EXPECT_EQ(buffer, Bytes(70 * 70 * 3, 0x77));
-    EXPECT_EQ(contents(*rgb8plane.channel(kChannelRed)), contents(*before.channel(kChannelRed)));
+    EXPECT_EQ(channelBytes(*rgb8plane.channel(kChannelRed)), channelBytes(*before.channel(kChannelRed)));
     EXPECT_EQ(static_cast<FakeConverter&>(*p).calls.load(), 0);
 
     // Clipped to nothing is no failure, and a good transfer answers true.
@@ -496,6 +492,6 @@ TEST(ColorTransfer, ExtremeDestinationIsClipped) {
     rects.add(src.rect());
     convertData(dst, src, rects, IPoint(INT_MAX - 10, 0));
     for (ChannelId id : kRGB)
-        EXPECT_EQ(contents(*dst.channel(id)), contents(*before.channel(id)));
+        EXPECT_EQ(channelBytes(*dst.channel(id)), channelBytes(*before.channel(id)));
     EXPECT_EQ(static_cast<FakeConverter&>(*p).calls.load(), 0);
 }

@@ -13,11 +13,6 @@ using namespace ZelvoTest;
 
 namespace {
 
-template <class T>
-void setPixel(DataChannel& c, int x, int y, T v) {
-    setData(c, IRect(x, y, x + 1, y + 1), &v, sizeof(T));
-}
-
 // Every pixel of the clipped rect looked at.
 template <class T>
 IRect bruteForce(const DataChannel& c, const IRect& rect) {
@@ -42,13 +37,13 @@ IRect bruteForce(const DataChannel& c, const IRect& rect) {
 TEST(ContentBounds, Cases) {
     DataChannel empty(200, 150, kTypeU8);
     DataChannel one(200, 150, kTypeU8);
-    setPixel<std::uint8_t>(one, 70, 5, 1);
+    put<std::uint8_t>(one, 70, 5, 1);
     DataChannel uniformTile(200, 200, kTypeU16);
     const std::uint16_t seven = 7;
     uniformTile.fill(IRect(64, 64, 128, 128), &seven);
     DataChannel twoPlaces(200, 150, kTypeU8);
-    setPixel<std::uint8_t>(twoPlaces, 3, 100, 9);
-    setPixel<std::uint8_t>(twoPlaces, 150, 2, 9);
+    put<std::uint8_t>(twoPlaces, 3, 100, 9);
+    put<std::uint8_t>(twoPlaces, 150, 2, 9);
     const DataChannel opaque(100, 100, 5);
 
     struct Row {
@@ -75,10 +70,10 @@ TEST(ContentBounds, FloatsCompareAsNumbers) {
     const float minusZero = -0.0f;
     c.fill(c.rect(), &minusZero);
     EXPECT_EQ(c.contentBounds(c.rect()), IRect(100, 100, 0, 0));
-    setPixel<float>(c, 40, 70, std::numeric_limits<float>::quiet_NaN());
+    put<float>(c, 40, 70, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(c.contentBounds(c.rect()), IRect(40, 70, 41, 71));
     DataChannel d(10, 10, kTypeF64);
-    setPixel<double>(d, 2, 3, 1e-300);
+    put<double>(d, 2, 3, 1e-300);
     EXPECT_EQ(d.contentBounds(d.rect()), IRect(2, 3, 3, 4));
 }
 
@@ -94,7 +89,7 @@ TEST(ContentBounds, EqualsBruteForceOnRandomChannels) {
             DataChannel c(w, h, type);
             const int dots = int(rng() % 6);
             for (int i = 0; i < dots; ++i)
-                setPixel<T>(c, int(rng() % unsigned(w)), int(rng() % unsigned(h)), T(1));
+                put<T>(c, int(rng() % unsigned(w)), int(rng() % unsigned(h)), T(1));
             if (rng() % 3 == 0) {
                 const T v = T(2);
                 const int x = int(rng() % unsigned(w)), y = int(rng() % unsigned(h));

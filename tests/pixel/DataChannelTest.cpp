@@ -5,6 +5,7 @@
 #include "base/SampleConversion.h"
 
 #include "support/MessageCapture.h"
+#include "support/ChannelSamples.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -28,17 +29,13 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using ZelvoTest::channelBytes;
+using ZelvoTest::at;
+using ZelvoTest::put;
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-// The whole channel as a packed buffer.
-Bytes contents(const DataChannel& c) {
-    Bytes b(std::size_t(c.width()) * c.height() * c.elementSize());
-    getData(c, c.rect(), b.data(), std::uint32_t(c.width()) * c.elementSize());
-    return b;
-}
 
 Bytes randomBytes(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
@@ -57,18 +54,6 @@ Tile* constantTile(std::uint32_t elementSize, const void* value) {
     TilePtr t;
     getConstantTile(t, elementSize, value);
     return t.get();  // the store keeps it
-}
-
-template <class T>
-T at(const DataChannel& c, int x, int y) {
-    T v;
-    getData(c, IRect(x, y, x + 1, y + 1), &v, sizeof v);
-    return v;
-}
-
-template <class T>
-void put(DataChannel& c, int x, int y, T v) {
-    setData(c, IRect(x, y, x + 1, y + 1), &v, sizeof v);
 }
 
 } // namespace
@@ -108,7 +93,7 @@ TEST(DataChannel, TypeZeroIsRefused) {
 TEST(DataChannel, WriteToSharedTileCopiesOnWrite) {
     DataChannel a(128, 64, kTypeU8);
     fillRandom(a, 1);
-    const Bytes before = contents(a);
+    const Bytes before = channelBytes(a);
     DataChannel b(a);
     ASSERT_EQ(b.tileAt(0), a.tileAt(0));
     Tile* shared = a.tileAt(0).get();
@@ -121,7 +106,7 @@ TEST(DataChannel, WriteToSharedTileCopiesOnWrite) {
     EXPECT_NE(b.tileAt(0), a.tileAt(0));
     EXPECT_EQ(a.tileAt(0).get(), shared);
     EXPECT_EQ(b.tileAt(1), a.tileAt(1));
-    EXPECT_EQ(contents(a), before);
+    EXPECT_EQ(channelBytes(a), before);
     EXPECT_EQ(at<std::uint8_t>(b, 3, 3), 0xab);
     EXPECT_EQ(at<std::uint8_t>(b, 3, 20), before[20 * 128 + 3]);
 }
@@ -236,7 +221,7 @@ TEST(DataChannel, UnalignedCopiesMatchPerPixelReference) {
     fillRandom(src, 5);
     const std::uint8_t seven = 7;
     src.fill(IRect(64, 64, 128, 128), &seven);  // a constant tile among the source tiles
-    const Bytes s = contents(src);
+    const Bytes s = channelBytes(src);
 
     struct Case {
         IRect srcRect;
@@ -262,9 +247,9 @@ TEST(DataChannel, UnalignedCopiesMatchPerPixelReference) {
         } else {
             fillRandom(dst, 55);
         }
-        const Bytes background = contents(dst);
+        const Bytes background = channelBytes(dst);
         dst.copyFrom(src, k.srcRect, k.dstPos);
-        const Bytes got = contents(dst);
+        const Bytes got = channelBytes(dst);
         const std::size_t ds = dst.elementSize();
         ElementValue expected(ds);
         for (int y = 0; y < 170; ++y) {
@@ -297,7 +282,7 @@ TEST(DataChannel, ShiftedSameTypeCopiesMatchPerElementReference) {
         const Bytes constant = randomBytes(es, 12);
         for (const IPoint t : {IPoint(3, 0), IPoint(16, 0), IPoint(17, 1), IPoint(8, 2)})
             src.fill(IRect(t.x * 64, t.y * 64, t.x * 64 + 64, t.y * 64 + 64), constant.data());
-        const Bytes s = contents(src);
+        const Bytes s = channelBytes(src);
         for (int round = 0; round < 12; ++round) {
             const int left = int(random() % 300) - 20, top = int(random() % 60) - 10;
             const IRect srcRect(left, top, left + 200 + int(random() % 1100), top + 20 + int(random() % 140));
@@ -306,9 +291,9 @@ TEST(DataChannel, ShiftedSameTypeCopiesMatchPerElementReference) {
             DataChannel dst(kW, kH, type);
             fillRandom(dst, 13 + unsigned(round));
             dst.fill(IRect(0, 64, kW, 128), constant.data());  // a row of shared tiles
-            const Bytes background = contents(dst);
+            const Bytes background = channelBytes(dst);
             dst.copyFrom(src, srcRect, dstPos);
-            const Bytes got = contents(dst);
+            const Bytes got = channelBytes(dst);
             for (int y = 0; y < kH; ++y) {
                 for (int x = 0; x < kW; ++x) {
                     const int sx = x - dstPos.x + srcRect.left, sy = y - dstPos.y + srcRect.top;
@@ -346,7 +331,7 @@ TEST(DataChannel, ConvertingConstructorMatchesPerSampleConversion) {
     DataChannel dst(src, kTypeU8);
     EXPECT_EQ(dst.type(), kTypeU8);
     EXPECT_EQ(dst.width(), 130);
-    const Bytes s = contents(src), d = contents(dst);
+    const Bytes s = channelBytes(src), d = channelBytes(dst);
     for (std::size_t i = 0; i < d.size(); ++i) {
         std::uint16_t in;
         std::memcpy(&in, &s[2 * i], 2);
@@ -367,7 +352,7 @@ TEST(DataChannel, ConvertingWithoutAConversionGivesZeros) {
     const unsigned char rgb[3] = {1, 2, 3};
     src.fill(IRect(64, 0, 128, 64), rgb);
     DataChannel dst(src, kTypeU8);
-    EXPECT_EQ(contents(dst), Bytes(128 * 64, 0));
+    EXPECT_EQ(channelBytes(dst), Bytes(128 * 64, 0));
 }
 
 TEST(DataChannel, DiffTilesFindsExactlyTheChangedTile) {
@@ -455,7 +440,7 @@ TEST(DataChannel, BufferTransfersClipToTheChannel) {
         DataChannel c(150, 90, type);
         const std::uint32_t es = c.elementSize();
         fillRandom(c, 10);
-        const Bytes all = contents(c);
+        const Bytes all = channelBytes(c);
 
         // Read a rect that hangs over every edge into a buffer with a wider stride.
         const IRect r(-20, -10, 170, 100);
@@ -474,7 +459,7 @@ TEST(DataChannel, BufferTransfersClipToTheChannel) {
         DataChannel d(150, 90, type);
         const Bytes src = randomBytes(buffer.size(), 11);
         setData(d, r, src.data(), stride);
-        const Bytes back = contents(d);
+        const Bytes back = channelBytes(d);
         for (int y = 0; y < 90; ++y)
             for (int x = 0; x < 150; ++x)
                 for (std::uint32_t k = 0; k < es; ++k)
@@ -589,7 +574,7 @@ TEST(DataChannel, SlotBeyondTheGridIsTracedUnderLibDs) {
 TEST(DataChannel, ReaderKeepsReadingATileTheChannelReplaced) {
     DataChannel c(64, 64, kTypeU8);
     fillRandom(c, 12);
-    const Bytes before = contents(c);
+    const Bytes before = channelBytes(c);
     DataChannel::TileReadOnly r(&c, 0);
     DataChannel::TileReadOnly copy(r);
     const std::uint8_t v = 1;
@@ -605,7 +590,7 @@ TEST(DataChannel, ReaderKeepsReadingATileTheChannelReplaced) {
 TEST(DataChannelConcurrency, CopiesWritersAndReadersOnSharedTiles) {
     DataChannel base(512, 256, kTypeU16);
     fillRandom(base, 13);
-    const Bytes original = contents(base);
+    const Bytes original = channelBytes(base);
     DataChannel other(base);  // shares every tile with base
 
     std::vector<std::thread> threads;
@@ -642,7 +627,7 @@ TEST(DataChannelConcurrency, CopiesWritersAndReadersOnSharedTiles) {
     for (auto& th : threads)
         th.join();
     EXPECT_FALSE(failed.load());
-    EXPECT_EQ(contents(base), original);
+    EXPECT_EQ(channelBytes(base), original);
 }
 
 TEST(DataChannelConcurrency, ParallelBufferTransfersOnOneChannel) {
@@ -718,18 +703,18 @@ TEST(DataChannel, CopiesToExtremePositionsAreClipped) {
     fillRandom(src, 21);
     DataChannel dst(100, 10, kTypeU8);
     fillRandom(dst, 22);
-    const Bytes before = contents(dst);
+    const Bytes before = channelBytes(dst);
     dst.copyFrom(src, src.rect(), IPoint(INT_MAX - 50, 0));
     dst.copyFrom(src, src.rect(), IPoint(INT_MIN + 5, 0));
     dst.copyFrom(src, IRect(INT_MIN, 0, INT_MAX, 10), IPoint(INT_MAX - 5, 0));
     dst.copyRectsFrom(std::vector<IRect>{IRect(0, 0, 100, 10)}, src, IPoint(INT_MIN + 5, 0));
     dst.copyRectsFrom(std::vector<IRect>{IRect(0, 0, 100, 10)}, src, IPoint(INT_MAX - 50, 0));
     dst.copyRectsFrom(std::vector<IRect>{IRect(INT_MAX - 60, 0, INT_MAX, 10)}, src, IPoint(INT_MAX - 50, 0));
-    EXPECT_EQ(contents(dst), before);
+    EXPECT_EQ(channelBytes(dst), before);
 
     // A source rectangle starting near INT_MIN still lands where it should.
     dst.copyFrom(src, IRect(INT_MIN + 1, 0, 30, 10), IPoint(INT_MIN + 1 + 70, 0));
-    const Bytes s = contents(src), d = contents(dst);
+    const Bytes s = channelBytes(src), d = channelBytes(dst);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 100; ++x)
             ASSERT_EQ(d[std::size_t(y) * 100 + std::size_t(x)],
@@ -774,7 +759,7 @@ TEST(DataChannel, TilesNextToIntMaxAreClipped) {
     c.copyFrom(small, small.rect(), IPoint(INT_MAX - 50, 0));
     Bytes copied(40);
     getData(c, IRect(INT_MAX - 50, 0, width, 1), copied.data(), 40);
-    const Bytes s = contents(small);
+    const Bytes s = channelBytes(small);
     EXPECT_TRUE(std::equal(copied.begin(), copied.end(), s.begin()));
 }
 
@@ -828,7 +813,7 @@ TEST(DataChannelConcurrency, ReadersResolveWhileAWriterReplacesTheTile) {
     Bytes expected(Tile::kElements, valueOf(last));
     if (last % 5 != 4 && last % 2)
         expected[2000] = std::uint8_t(valueOf(last) + 1);
-    EXPECT_EQ(contents(c), expected);
+    EXPECT_EQ(channelBytes(c), expected);
     EXPECT_EQ(c.isTileUniform(0), last % 5 == 4 || last % 2 == 0);
     for (int round = 0; round < 90; ++round) {
         const std::uint8_t v = valueOf(round);
@@ -851,7 +836,7 @@ TEST(DataChannelConcurrency, WritersOfOneSharedTileKeepEveryPart) {
     for (int round = 0; round < 60; ++round) {
         DataChannel original(64, 64, kTypeU8);
         fillRandom(original, unsigned(round));
-        const Bytes before = contents(original);
+        const Bytes before = channelBytes(original);
         DataChannel c(original);  // shares the tile
         std::atomic<int> ready{0};
         std::vector<std::thread> threads;
@@ -871,8 +856,8 @@ TEST(DataChannelConcurrency, WritersOfOneSharedTileKeepEveryPart) {
         for (int t = 0; t < kThreads; ++t)
             for (int y = t * 8; y < t * 8 + 8; ++y)
                 expected[std::size_t(y) * 64 + std::size_t(t)] = std::uint8_t(200 + t);
-        ASSERT_EQ(contents(c), expected) << "round " << round;
-        ASSERT_EQ(contents(original), before);
+        ASSERT_EQ(channelBytes(c), expected) << "round " << round;
+        ASSERT_EQ(channelBytes(original), before);
     }
 }
 
@@ -883,14 +868,14 @@ TEST(DataChannelConcurrency, WritersOfOneSharedTileKeepEveryPart) {
 TEST(DataChannel, WholeTileSetReplacesSharedTiles) {
     DataChannel a(130, 70, kTypeU16);
     fillRandom(a, 41);
-    const Bytes before = contents(a);
+    const Bytes before = channelBytes(a);
     DataChannel b(a);
     std::vector<std::uint16_t> values(130 * 70);
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = std::uint16_t(i * 7);
     setData(b, IRect(0, 0, 64, 64), values.data(), 130 * 2);       // whole tile 0
     setData(b, IRect(64, 0, 100, 64), values.data() + 64, 130 * 2);  // part of tile 1
-    EXPECT_EQ(contents(a), before);
+    EXPECT_EQ(channelBytes(a), before);
     std::vector<std::uint16_t> got(130 * 70);
     getData(b, b.rect(), got.data(), 130 * 2);
     std::vector<std::uint16_t> old(130 * 70);
@@ -987,7 +972,7 @@ TEST(DataChannel, RowReaderKeepsTheTilesOfItsSpan) {
 TEST(DataChannel, RunWriterCopiesSharedTilesAndFinishesEveryTile) {
     DataChannel a(256, 130, kTypeU16);  // 4 x 3 tiles
     fillRandom(a, 52);
-    const Bytes before = contents(a);
+    const Bytes before = channelBytes(a);
     DataChannel b(a);  // shares every tile
     const std::uint16_t one = 1;
     put(b, 0, 0, one);  // tiles 0 and 1 private, the rest shared
@@ -1020,7 +1005,7 @@ TEST(DataChannel, RunWriterCopiesSharedTilesAndFinishesEveryTile) {
         EXPECT_NE(b.tileAt(3), a.tileAt(3));
         EXPECT_EQ(run.data(12, 1), nullptr);
     }
-    EXPECT_EQ(contents(a), before);
+    EXPECT_EQ(channelBytes(a), before);
     EXPECT_EQ(b.tileAt(0).get(), constantTile(2, &one));  // found uniform when the run ended
     EXPECT_EQ(b.tileAt(1).get(), private1);
     EXPECT_EQ(private1->writers(), 0u);
@@ -1072,15 +1057,15 @@ TEST(DataChannelConcurrency, BandCopiesEqualOneThread) {
                 const IRect from = band.translated(-k.shift.x, -k.shift.y);
                 dst.copyFrom(src, from, IPoint(band.left, band.top));
             });
-            results.push_back(contents(dst));
+            results.push_back(channelBytes(dst));
         }
         EXPECT_EQ(results[0], results[1]);
         // Against the whole copy on the calling thread, and pixel by pixel.
         DataChannel whole(background);
         whole.copyFrom(src, IRect(0, 0, 600, 500).translated(-k.shift.x, -k.shift.y), IPoint(0, 0));
-        const Bytes got = contents(whole);
+        const Bytes got = channelBytes(whole);
         EXPECT_EQ(got, results[0]);
-        const Bytes s = contents(src), back = contents(background);
+        const Bytes s = channelBytes(src), back = channelBytes(background);
         const std::size_t ss = std::size_t(elementSize(k.srcType)), ds = std::size_t(elementSize(k.dstType));
         ElementValue expected(ds);
         for (int y = 0; y < 500; ++y)

@@ -413,7 +413,7 @@ TEST(DataPyramidPlanes, PlaneHoldsLevelZerosObjects) {
     const std::uint8_t w = 1;
     plane.channelForWrite(kChannelRed)->fill(IRect(0, 0, 10, 10), &w);
     EXPECT_NE(plane.channel(kChannelRed), p.level(0).channelForRead(IRect(0, 0, 1, 1), kChannelRed));
-    EXPECT_EQ(pixel<std::uint8_t>(*p.level(0).channelForRead(IRect(0, 0, 1, 1), kChannelRed), 0, 0), 40);
+    EXPECT_EQ(at<std::uint8_t>(*p.level(0).channelForRead(IRect(0, 0, 1, 1), kChannelRed), 0, 0), 40);
 }
 
 TEST(DataPyramidPlanes, StaleLevelGivesDerivedPixels) {
@@ -443,8 +443,8 @@ TEST(DataPyramidPlanes, CopyFromALevelSkipsIdsItLacks) {
     const std::uint8_t a = 3;
     dst.channelForWrite(kChannelAlpha)->fill(dst.rect(), &a);
     copyData(dst, p.level(1), kRedAlpha, IRect(10, 10, 60, 60), IPoint(0, 0));
-    EXPECT_EQ(pixel<std::uint8_t>(*dst.channel(kChannelRed), 49, 49), 8);
-    EXPECT_EQ(pixel<std::uint8_t>(*dst.channel(kChannelAlpha), 49, 49), 3);
+    EXPECT_EQ(at<std::uint8_t>(*dst.channel(kChannelRed), 49, 49), 8);
+    EXPECT_EQ(at<std::uint8_t>(*dst.channel(kChannelAlpha), 49, 49), 3);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ QImage grayIndexed(int w, int h, int tableSize, const std::vector<u8>& indices) 
     return img;
 }
 
-u8 at8(const PixelPlane& p, ChannelId id, int x, int y) { return pixel<u8>(*p.channel(id), x, y); }
+u8 at8(const PixelPlane& p, ChannelId id, int x, int y) { return at<u8>(*p.channel(id), x, y); }
 
 } // namespace
 

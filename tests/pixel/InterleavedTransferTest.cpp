@@ -7,6 +7,7 @@
 #include "base/SampleConversion.h"
 
 #include "support/PixelTestKit.h"
+#include "support/ChannelSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using ZelvoTest::channelBytes;
 
 namespace {
 
@@ -55,13 +57,6 @@ void fillRandom(PixelPlane& plane, unsigned seed) {
         fillRandom(*plane.channelForWrite(id), seed + id * 101);
 }
 
-// The channel's whole content, packed.
-Bytes contents(const DataChannel& c) {
-    Bytes b(std::size_t(c.width()) * c.height() * c.elementSize());
-    getData(c, c.rect(), b.data(), std::uint32_t(c.width()) * c.elementSize());
-    return b;
-}
-
 // What tGetData should leave in `buffer`, computed pixel by pixel from the
 // channels' own contents and the one-sample conversion.
 Bytes referenceGet(const PixelPlane& plane, const IRect& rect, Bytes buffer, std::size_t stride,
@@ -74,7 +69,7 @@ Bytes referenceGet(const PixelPlane& plane, const IRect& rect, Bytes buffer, std
         const DataChannel* ch = plane.channel(id);
         Bytes all;
         if (ch)
-            all = contents(*ch);
+            all = channelBytes(*ch);
         for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, plane.height()); ++y) {
             for (int x = std::max(rect.left, 0); x < std::min(rect.right, plane.width()); ++x) {
                 unsigned char* dst = &buffer[std::size_t(y - rect.top) * stride + std::size_t(x - rect.left) * ps +
@@ -192,7 +187,7 @@ TEST(InterleavedTransfer, RectanglePartlyOutsideTouchesOnlyTheInsidePixels) {
             }
     }
     // The copy made before still holds its own pixels.
-    EXPECT_NE(contents(*plane.channel(kChannelRed)), contents(*original.channel(kChannelRed)));
+    EXPECT_NE(channelBytes(*plane.channel(kChannelRed)), channelBytes(*original.channel(kChannelRed)));
 
     // Wholly outside or empty: nothing happens.
     Bytes untouched = initial;
@@ -242,7 +237,7 @@ TEST(InterleavedTransfer, SameResultsOnOneAndEightThreadsAsThePerPixelReference)
     tSetDataCapped(a, rect, source.data(), unsigned(stride), f, 1);
     tSetDataCapped(b, rect, source.data(), unsigned(stride), f, 8);
     for (ChannelId id : a.channelMask())
-        EXPECT_EQ(contents(*a.channel(id)), contents(*b.channel(id))) << id;
+        EXPECT_EQ(channelBytes(*a.channel(id)), channelBytes(*b.channel(id))) << id;
     // The written pixels read back as the per-sample conversion of the buffer;
     // the rest of the plane kept its pixels.
     for (int y = 0; y < plane.height(); ++y)
@@ -317,16 +312,16 @@ TEST(InterleavedTransfer, SetIntoSharedTileKeepsOtherPlaneAndOtherRows) {
     PixelPlane a(ChannelSet::of(kChannelGray), kTypeU16, QSize(64, 64));
     fillRandom(a, 5);
     const PixelPlane b(a);
-    const Bytes before = contents(*b.channel(kChannelGray));
+    const Bytes before = channelBytes(*b.channel(kChannelGray));
     const ChannelId ids[] = {kChannelGray};
     std::uint16_t row[64];
     for (int x = 0; x < 64; ++x)
         row[x] = std::uint16_t(1000 + x);
     tSetData(a, IRect(0, 20, 64, 21), row, 0, PixelFormat(ids, 1, kTypeU16));
 
-    EXPECT_EQ(contents(*b.channel(kChannelGray)), before);
+    EXPECT_EQ(channelBytes(*b.channel(kChannelGray)), before);
     EXPECT_NE(a.channel(kChannelGray), b.channel(kChannelGray));
-    const Bytes after = contents(*a.channel(kChannelGray));
+    const Bytes after = channelBytes(*a.channel(kChannelGray));
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             std::uint16_t got, old;
@@ -383,12 +378,12 @@ TEST(InterleavedTransfer, ChannelOfAnotherSizeIsClippedToItself) {
 
     // Writing stays inside each channel (and inside the plane).
     const Bytes source = pattern(initial.size(), 99);
-    const Bytes redBefore = contents(*plane.channel(kChannelRed));
+    const Bytes redBefore = channelBytes(*plane.channel(kChannelRed));
     tSetDataCapped(plane, rect, source.data(), 0, f, 8);
     const DataChannel& alpha = *plane.channel(kChannelAlpha);
     ASSERT_EQ(alpha.width(), 40);
     const DataChannel& red = *plane.channel(kChannelRed);
-    const Bytes redAfter = contents(red);
+    const Bytes redAfter = channelBytes(red);
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x) {
             const std::size_t at = std::size_t(y) * 200 + std::size_t(x);
@@ -471,7 +466,7 @@ TEST(InterleavedTransfer, EverySimdLevelGivesTheScalarBytes) {
                     PixelPlane target(set, planeType, QSize(140, 130));
                     tSetData(target, rect, input.data() + 1, unsigned(stride), format);
                     for (ChannelId id : set) {
-                        const Bytes c = contents(*target.channel(id));
+                        const Bytes c = channelBytes(*target.channel(id));
                         out.set.insert(out.set.end(), c.begin(), c.end());
                     }
                 };
@@ -497,12 +492,12 @@ TEST(InterleavedTransfer, RectangleAcrossTheIntRange) {
     Bytes buffer(40, 0);
     unsigned char* origin = buffer.data() - first;
     tGetData(plane, rect, origin, 0, format);
-    const Bytes red = contents(*plane.channel(kChannelRed));
+    const Bytes red = channelBytes(*plane.channel(kChannelRed));
     for (int x = 0; x < 20; ++x)
         ASSERT_EQ(buffer[std::size_t(x) * 2], red[std::size_t(x)]) << x;
     PixelPlane back(rg, kTypeU8, QSize(20, 1));
     tSetData(back, rect, origin, 0, format);
-    EXPECT_EQ(contents(*back.channel(kChannelRed)), red);
+    EXPECT_EQ(channelBytes(*back.channel(kChannelRed)), red);
 }
 
 } // namespace

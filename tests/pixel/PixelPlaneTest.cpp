@@ -4,6 +4,7 @@
 #include "pixel/DataChannel.h"
 #include "pixel/DataPalette.h"
 #include "base/PixelFormat.h"
+#include "support/ChannelSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +21,12 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using ZelvoTest::at;
+using ZelvoTest::put;
 
 namespace {
 
 constexpr std::uint32_t kRGB = (1u << kChannelRed) | (1u << kChannelGreen) | (1u << kChannelBlue);
-
-template <class T>
-T at(const DataChannel& c, int x, int y) {
-    T v;
-    getData(c, IRect(x, y, x + 1, y + 1), &v, sizeof v);
-    return v;
-}
-
-template <class T>
-void put(DataChannel& c, int x, int y, T v) {
-    setData(c, IRect(x, y, x + 1, y + 1), &v, sizeof v);
-}
 
 // Whether every element of the channel is zero.
 bool allZero(const DataChannel& c) {

@@ -238,15 +238,15 @@ TEST(PlainLevelCache, RefreshRecomputesEveryTileUnderAStaleRectangle) {
 
     // A rectangle without stale marks computes nothing.
     level1.refresh(IRect(0, 0, 60, 60), ChannelSet(kRgba));
-    EXPECT_EQ(pixel<std::uint8_t>(*level1.plane().channel(kChannelRed), 10, 10), sentinel);
+    EXPECT_EQ(at<std::uint8_t>(*level1.plane().channel(kChannelRed), 10, 10), sentinel);
 
     // Tiles (0..2, 0..1) cover the rectangle; only (1, 1) is stale.
     const IRect area(10, 10, 150, 70);
     level1.refresh(area, ChannelSet(kRgba));
     const auto reference = referenceLevels(images[0], 2, false);
     EXPECT_TRUE(matchesReference(level1, kChannelRed, reference[1], IRect(0, 0, 192, 128)));
-    EXPECT_EQ(pixel<std::uint8_t>(*level1.plane().channel(kChannelRed), 200, 10), sentinel);
-    EXPECT_EQ(pixel<std::uint8_t>(*level1.plane().channel(kChannelRed), 10, 130), sentinel);
+    EXPECT_EQ(at<std::uint8_t>(*level1.plane().channel(kChannelRed), 200, 10), sentinel);
+    EXPECT_EQ(at<std::uint8_t>(*level1.plane().channel(kChannelRed), 10, 130), sentinel);
 }
 
 TEST(PlainLevelCache, RefreshIgnoresIdsWithoutAStaleList) {

@@ -6,6 +6,7 @@
 #include "pixel/DataPalette.h"
 #include "base/PixelFormat.h"
 #include "pixel/PixelPlane.h"
+#include "support/ChannelSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using ZelvoTest::at;
 
 namespace {
 
@@ -44,13 +46,6 @@ void fillRandom(DataChannel& c, unsigned seed) {
 void fillRandom(PixelPlane& p, unsigned seed) {
     for (ChannelId id : p.channelMask())
         fillRandom(*p.channelForWrite(id), seed + id);
-}
-
-template <class T>
-T at(const DataChannel& c, int x, int y) {
-    T v;
-    getData(c, IRect(x, y, x + 1, y + 1), &v, sizeof v);
-    return v;
 }
 
 CMM::cProfile::ptr_t rgbProfile() {

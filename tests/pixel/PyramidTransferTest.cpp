@@ -92,7 +92,7 @@ TEST(PyramidTransfer, MatchingPlaneHandsOverItsObjects) {
     copyData(p, wider, kRGBA, wider.rect(), IPoint(0, 0));
     EXPECT_EQ(updated.count(), 1);
     EXPECT_NE(p.level(0).channelForRead(IRect(0, 0, 1, 1), kChannelGreen), wider.channel(kChannelGreen));
-    EXPECT_EQ(pixel<std::uint8_t>(*p.channelForRead(kChannelGreen), 129, 69), 77);
+    EXPECT_EQ(at<std::uint8_t>(*p.channelForRead(kChannelGreen), 129, 69), 77);
     EXPECT_FALSE(p.changedRegion().isEmpty());
     p.emitUpdated();
     p.emitUpdated();
@@ -103,10 +103,10 @@ TEST(PyramidTransfer, FillConvertsTheComponent) {
     DataPyramid p(ChannelSet::of(kChannelGray), kTypeF32, QSize(80, 80), cProfile::ptr_t());
     const std::uint8_t full = 255;
     fillData(p, {IRect(0, 0, 10, 10)}, &full, PixelFormat(ChannelSet::of(kChannelGray), kTypeU8));
-    EXPECT_EQ(pixel<float>(*p.channelForRead(kChannelGray), 5, 5), 1.0f);
+    EXPECT_EQ(at<float>(*p.channelForRead(kChannelGray), 5, 5), 1.0f);
     fillData(p, {IRect(0, 0, 5, 5)}, nullptr, PixelFormat(ChannelSet::of(kChannelGray), kTypeU8));
-    EXPECT_EQ(pixel<float>(*p.channelForRead(kChannelGray), 4, 4), 0.0f);
-    EXPECT_EQ(pixel<float>(*p.channelForRead(kChannelGray), 5, 5), 1.0f);
+    EXPECT_EQ(at<float>(*p.channelForRead(kChannelGray), 4, 4), 0.0f);
+    EXPECT_EQ(at<float>(*p.channelForRead(kChannelGray), 5, 5), 1.0f);
 }
 
 TEST(PyramidTransfer, ExpandPaletteOfUniformTile) {
@@ -142,18 +142,18 @@ TEST(PyramidTransfer, ColourCopies) {
         DataPyramid p(kRGBA, kTypeU8, QSize(100, 100), profile);
         convertData(p, src, IRect(0, 0, 100, 100), IPoint(0, 0));
         EXPECT_TRUE(provider.made.empty());
-        EXPECT_EQ(pixel<std::uint8_t>(*p.channelForRead(kChannelRed), 0, 0), 3);
-        EXPECT_EQ(pixel<std::uint8_t>(*p.channelForRead(kChannelBlue), 50, 50), 40);
+        EXPECT_EQ(at<std::uint8_t>(*p.channelForRead(kChannelRed), 0, 0), 3);
+        EXPECT_EQ(at<std::uint8_t>(*p.channelForRead(kChannelBlue), 50, 50), 40);
     }
     {
         SCOPED_TRACE("other profile: colours converted, Alpha copied");
         DataPyramid p(kRGBA, kTypeU8, QSize(120, 120), rgbProfile());
         convertData(p, src, IRect(0, 0, 100, 100), IPoint(10, 10));
         ASSERT_EQ(provider.made.size(), 1u);
-        EXPECT_EQ(pixel<std::uint8_t>(*p.channelForRead(kChannelRed), 10, 10), 255 - 3);
-        EXPECT_EQ(pixel<std::uint8_t>(*p.channelForRead(kChannelGreen), 109, 109), 255 - 30);
-        EXPECT_EQ(pixel<std::uint8_t>(*p.channelForRead(kChannelAlpha), 50, 50), 130);
-        EXPECT_EQ(pixel<std::uint8_t>(*p.channelForRead(kChannelAlpha), 5, 5), 0);
+        EXPECT_EQ(at<std::uint8_t>(*p.channelForRead(kChannelRed), 10, 10), 255 - 3);
+        EXPECT_EQ(at<std::uint8_t>(*p.channelForRead(kChannelGreen), 109, 109), 255 - 30);
+        EXPECT_EQ(at<std::uint8_t>(*p.channelForRead(kChannelAlpha), 50, 50), 130);
+        EXPECT_EQ(at<std::uint8_t>(*p.channelForRead(kChannelAlpha), 5, 5), 0);
     }
     {
         SCOPED_TRACE("uniform tile: one pixel converted");
@@ -163,7 +163,7 @@ TEST(PyramidTransfer, ColourCopies) {
         auto& fake = static_cast<FakeConverter&>(*provider.made.back());
         EXPECT_EQ(fake.calls.load(), 1);
         EXPECT_EQ(fake.lastCount.load(), 1u);
-        EXPECT_EQ(pixel<std::uint8_t>(*p.channelForRead(kChannelBlue), 63, 63), 255);
+        EXPECT_EQ(at<std::uint8_t>(*p.channelForRead(kChannelBlue), 63, 63), 255);
     }
     {
         SCOPED_TRACE("from a pyramid into a plane");
@@ -171,8 +171,8 @@ TEST(PyramidTransfer, ColourCopies) {
         copyData(p, src, kRGBA, IRect(0, 0, 100, 100), IPoint(1, 0));  // not the sharing shortcut
         PixelPlane dst(kRGBA, kTypeU8, QSize(100, 100), rgbProfile());
         convertData(dst, p, IRect(0, 0, 100, 100), IPoint(0, 0));
-        EXPECT_EQ(pixel<std::uint8_t>(*dst.channel(kChannelRed), 1, 0), 255 - 3);
-        EXPECT_EQ(pixel<std::uint8_t>(*dst.channel(kChannelAlpha), 1, 0), 130);
+        EXPECT_EQ(at<std::uint8_t>(*dst.channel(kChannelRed), 1, 0), 255 - 3);
+        EXPECT_EQ(at<std::uint8_t>(*dst.channel(kChannelAlpha), 1, 0), 130);
     }
 }
 
@@ -184,8 +184,8 @@ TEST(PyramidTransfer, CopyBetweenPyramids) {
     QSignalSpy updated(&b, &DataPyramid::Updated);
     copyData(b, a, kRGB, IRect(0, 0, 50, 50), IPoint(150, 50));
     EXPECT_EQ(updated.count(), 0);
-    EXPECT_EQ(pixel<std::uint8_t>(*b.channelForRead(kChannelRed), 199, 99), 99);
-    EXPECT_EQ(pixel<std::uint8_t>(*b.channelForRead(kChannelAlpha), 199, 99), 0);
+    EXPECT_EQ(at<std::uint8_t>(*b.channelForRead(kChannelRed), 199, 99), 99);
+    EXPECT_EQ(at<std::uint8_t>(*b.channelForRead(kChannelAlpha), 199, 99), 0);
     b.emitUpdated();
     copyData(b, a, kRGBA, IRect(0, 0, 200, 100), IPoint(0, 0));  // whole: shares a's objects
     EXPECT_EQ(updated.count(), 2);

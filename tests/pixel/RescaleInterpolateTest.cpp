@@ -164,7 +164,7 @@ TEST(RescaleInterpolation, BilinearHalvingIsTheRoundedMean) {
     const DataChannel src = channelOf<u8>(2, 2, {10, 11, 11, 11});
     DataChannel dst(1, 1, kTypeU8);
     ASSERT_TRUE(rescaleMethod3(dst, src, dst.rect(), src.rect(), nullptr));
-    EXPECT_EQ(pixel<u8>(dst, 0, 0), 11);  // 10.75 + 0.5 truncated
+    EXPECT_EQ(at<u8>(dst, 0, 0), 11);  // 10.75 + 0.5 truncated
 }
 
 // An impulse of 0.25 on 0.5 in rows that are all alike gives 0.5 + 0.25 w
@@ -187,7 +187,7 @@ TEST(RescaleInterpolation, CubicWeights) {
             const DataChannel src = channelFrom<float>(r.sw, 8, [&](int x, int) { return x == impulse ? 0.75f : 0.5f; });
             DataChannel dst(r.dw, 4, kTypeF32);
             ASSERT_TRUE(rescaleMethod4(dst, src, dst.rect(), src.rect(), nullptr));
-            EXPECT_EQ(pixel<float>(dst, r.column, 1), 0.5f + 0.25f * r.weights[i]) << i;
+            EXPECT_EQ(at<float>(dst, r.column, 1), 0.5f + 0.25f * r.weights[i]) << i;
         }
     });
 }
@@ -219,7 +219,7 @@ TEST(RescaleInterpolation, CubicEdgesAndOvershoot) {
             });
             DataChannel out(4, 4, r.type);
             ASSERT_TRUE(rescaleMethod4(out, src, out.rect(), src.rect(), nullptr));
-            EXPECT_EQ(double(pixel<T>(out, 1, 2)), r.expected);
+            EXPECT_EQ(double(at<T>(out, 1, 2)), r.expected);
         });
     });
 }
@@ -242,12 +242,12 @@ TEST(RescaleInterpolation, PixelsBeyondTheSourceRect) {
     ASSERT_TRUE(rescaleMethod4(out, wide, out.rect(), IRect(4, 0, 8, 1), nullptr));
     // The last position, 3.25 from column 4, has column 9 as its last tap
     // (weight -0.035), beyond the source rect.
-    EXPECT_EQ(pixel<u8>(out, 7, 0), 96);
+    EXPECT_EQ(at<u8>(out, 7, 0), 96);
     ASSERT_TRUE(rescaleMethod4(out, wide, out.rect(), IRect(8, 0, 12, 1), nullptr));
     // Position 0.25 weighs column 9 by 0.26; position 3.25 repeats column 11
     // past the channel's edge.
-    EXPECT_EQ(pixel<u8>(out, 1, 0), 126);
-    EXPECT_EQ(pixel<u8>(out, 7, 0), 100);
+    EXPECT_EQ(at<u8>(out, 1, 0), 126);
+    EXPECT_EQ(at<u8>(out, 7, 0), 100);
 }
 
 // A tile whose footprint holds one value gets exactly that value: no

@@ -52,9 +52,9 @@ TEST(RescaleSumming, ColourIsWeightedByAlpha) {
                                     {kChannelAlpha, channelOf<u8>(2, 1, {255, 0})}});
     PixelPlane dst(src.pixelFormat(), QSize(1, 1));
     rescaleSumming<u8>(src, dst, nullptr, false);
-    EXPECT_EQ(pixel<u8>(*dst.channel(kChannelAlpha), 0, 0), 128);  // 127.5 rounded
-    EXPECT_EQ(pixel<u8>(*dst.channel(kChannelRed), 0, 0), 200);
-    EXPECT_EQ(pixel<u8>(*dst.channel(kChannelGreen), 0, 0), 10);
+    EXPECT_EQ(at<u8>(*dst.channel(kChannelAlpha), 0, 0), 128);  // 127.5 rounded
+    EXPECT_EQ(at<u8>(*dst.channel(kChannelRed), 0, 0), 200);
+    EXPECT_EQ(at<u8>(*dst.channel(kChannelGreen), 0, 0), 10);
 
     // Where every source pixel is transparent the colour is 0.
     const PixelPlane clear = planeOf({{kChannelRed, channelOf<u8>(4, 1, {200, 50, 7, 9})},
@@ -87,7 +87,7 @@ TEST(RescaleSumming, FloatsAboveOneAreLimitedOnlyWhenAsked) {
         const PixelPlane src = planeOf({{kChannelGray, channelOf<float>(2, 1, {1.25f, 1.5f})}});
         PixelPlane dst(src.pixelFormat(), QSize(1, 1));
         rescaleSumming<float>(src, dst, nullptr, clamp);
-        EXPECT_EQ(pixel<float>(*dst.channel(kChannelGray), 0, 0), clamp ? 1.0f : 1.375f);
+        EXPECT_EQ(at<float>(*dst.channel(kChannelGray), 0, 0), clamp ? 1.0f : 1.375f);
     }
 }
 
@@ -114,7 +114,7 @@ TEST(RescaleSumming, OnePixelIsTheMeanOfTheWholeSource) {
     double sum = 0;
     for (float v : contents<float>(c))
         sum += v;
-    EXPECT_NEAR(pixel<float>(*dst.channel(kChannelGray), 0, 0), sum / (150 * 90), 1e-4);
+    EXPECT_NEAR(at<float>(*dst.channel(kChannelGray), 0, 0), sum / (150 * 90), 1e-4);
 }
 
 // A destination without pixels has no tiles: nothing is written, nothing is

@@ -5,6 +5,7 @@
 #include "pixel/DataChannel.h"
 #include "pixel/ProgressData.h"
 #include "base/ChannelTraits.h"
+#include "support/ChannelSamples.h"
 
 #include <cstdint>
 #include <mutex>
@@ -58,13 +59,6 @@ DataChannel randomChannel(int w, int h, unsigned seed) {
         else
             return T(rng() % (Kit::ChannelTraits<T>::kFullScale + 1));
     });
-}
-
-template <class T>
-T pixel(const DataChannel& c, int x, int y) {
-    T v{};
-    getData(c, IRect(x, y, x + 1, y + 1), &v, sizeof(T));
-    return v;
 }
 
 // Logs the stage total seen at each step and the step sizes.

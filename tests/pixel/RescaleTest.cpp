@@ -45,7 +45,7 @@ TEST(RescaleEntry, NothingToDoAnswersTrueAndLeavesTheDestination) {
             dst.fill(dst.rect(), &seven);
             EXPECT_TRUE(run(ScalingMethod(m), dst, src, r.dst, r.src)) << m;
             EXPECT_TRUE(dst.isUniform(nullptr)) << m;
-            EXPECT_EQ(pixel<u8>(dst, 0, 0), 7) << m;
+            EXPECT_EQ(at<u8>(dst, 0, 0), 7) << m;
         }
     });
 }
@@ -71,9 +71,9 @@ TEST(RescaleEntry, OneChannelWithOverlappingRectsIsRefused) {
     EXPECT_EQ(log.count(), 1);
     // Left half onto the right half, and rects that only touch.
     EXPECT_TRUE(run(ScalingMethod::Nearest, c, c, IRect(32, 0, 64, 8), IRect(0, 0, 32, 8)));
-    EXPECT_EQ(pixel<u8>(c, 40, 3), 8);
+    EXPECT_EQ(at<u8>(c, 40, 3), 8);
     EXPECT_TRUE(run(ScalingMethod::Bilinear, c, c, IRect(0, 0, 16, 8), IRect(16, 0, 32, 8)));
-    EXPECT_EQ(pixel<u8>(c, 5, 3), 21);
+    EXPECT_EQ(at<u8>(c, 5, 3), 21);
 }
 
 TEST(RescaleEntry, TypesThatCannotBeResampledAreRefusedWithOneLogLine) {
@@ -195,9 +195,9 @@ TEST(RescaleHalving, UniformTileFillsItsQuarterAndProgressCountsSourceTiles) {
         EXPECT_EQ(progress.steps, std::vector<int>(4, 1));
         EXPECT_EQ(progress.totals, std::vector<int>(4, 4));
         EXPECT_TRUE(dst.isUniform(IRect(32, 32, 64, 64), nullptr));
-        EXPECT_EQ(pixel<u8>(dst, 40, 50), 77);
+        EXPECT_EQ(at<u8>(dst, 40, 50), 77);
         const auto s = contents<u8>(src, IRect(0, 0, 2, 2));
-        EXPECT_EQ(pixel<u8>(dst, 0, 0), m == 0 ? u8((s[0] + s[1] + s[2] + s[3] + 2) / 4) : s[1]);
+        EXPECT_EQ(at<u8>(dst, 0, 0), m == 0 ? u8((s[0] + s[1] + s[2] + s[3] + 2) / 4) : s[1]);
     }
 }
 
@@ -208,7 +208,7 @@ TEST(RescaleHalving, StaysInsideBothChannels) {
     for (int m : {0, 1}) {
         DataChannel dst(40, 30, kTypeU16);
         ASSERT_TRUE(rescale(ScalingMethod(m), dst, src, IRect(0, 0, 150, 150), IRect(0, 0, 300, 300), nullptr));
-        EXPECT_EQ(pixel<u16>(dst, 39, 29), m == 0 ? (1078 + 1079 + 1178 + 1179 + 2) / 4 + 5800 : 1079 + 5800);
+        EXPECT_EQ(at<u16>(dst, 39, 29), m == 0 ? (1078 + 1079 + 1178 + 1179 + 2) / 4 + 5800 : 1079 + 5800);
     }
 }
 
@@ -219,9 +219,9 @@ TEST(RescaleHalving, OddStartMapsPixelsByHalvingTheirPosition) {
     const DataChannel src = channelFrom<u8>(64, 128, [](int x, int y) { return y + (x & 1); });
     DataChannel dst(32, 64, kTypeU8);
     ASSERT_TRUE(rescaleMethod0(dst, src, IRect(0, 0, 32, 32), IRect(0, 1, 64, 64), nullptr));
-    EXPECT_EQ(pixel<u8>(dst, 0, 0), (1 + 2 + 1) / 2);                  // row 1 alone: a horizontal pair
-    EXPECT_EQ(pixel<u8>(dst, 5, 31), (62 + 63 + 63 + 64 + 2) / 4);     // rows 62 and 63
-    EXPECT_EQ(pixel<u8>(dst, 5, 32), 0);                                // outside the destination rect
+    EXPECT_EQ(at<u8>(dst, 0, 0), (1 + 2 + 1) / 2);                  // row 1 alone: a horizontal pair
+    EXPECT_EQ(at<u8>(dst, 5, 31), (62 + 63 + 63 + 64 + 2) / 4);     // rows 62 and 63
+    EXPECT_EQ(at<u8>(dst, 5, 32), 0);                                // outside the destination rect
 }
 
 // 8-bit means against a plain model of every destination pixel: the runs of
@@ -241,11 +241,11 @@ TEST(RescaleHalving, ByteMeansMatchThePlainModelOnEveryRect) {
                 for (int j = 0; j < 2; ++j)
                     for (int i = 0; i < 2; ++i)
                         if (s.contains(2 * x + i, 2 * y + j)) {
-                            sum += pixel<u8>(src, 2 * x + i, 2 * y + j);
+                            sum += at<u8>(src, 2 * x + i, 2 * y + j);
                             ++count;
                         }
                 const std::uint32_t want = count == 4 ? (sum + 2) >> 2 : count == 2 ? (sum + 1) >> 1 : sum;
-                ASSERT_EQ(std::uint32_t(pixel<u8>(dst, x, y)), want) << x << "," << y;
+                ASSERT_EQ(std::uint32_t(at<u8>(dst, x, y)), want) << x << "," << y;
             }
     });
 }
@@ -289,7 +289,7 @@ TEST(RescaleNearest, UniformFootprintGivesTheConstantTile) {
     ASSERT_TRUE(rescaleMethod2(dst, src, dst.rect(), src.rect(), nullptr));
     EXPECT_TRUE(dst.isTileUniform(0));
     EXPECT_EQ(dst.tileAt(0)->storedUniformState(), std::uint32_t(Tile::kUniform));
-    EXPECT_EQ(pixel<u8>(dst, 10, 10), 200);
+    EXPECT_EQ(at<u8>(dst, 10, 10), 200);
     EXPECT_FALSE(dst.isTileUniform(3));
 }
 
@@ -340,8 +340,8 @@ TEST(RescaleBox, RoundedUpFactorRunsPastTheSource) {
             const IRect s = general ? IRect(3, 1, 3 + sw, 3) : whole.rect();
             ASSERT_TRUE(rescaleMethod5(dst, general ? offset : whole, d, s, nullptr));
             const int y = d.top;
-            EXPECT_EQ(pixel<u16>(dst, d.left, y), u16((0 + 100 + 200) * 2 / 6 + 1)) << general;
-            EXPECT_EQ(pixel<u16>(dst, d.left + 3, y), sw == 10 ? u16(901) : keep) << general;
+            EXPECT_EQ(at<u16>(dst, d.left, y), u16((0 + 100 + 200) * 2 / 6 + 1)) << general;
+            EXPECT_EQ(at<u16>(dst, d.left + 3, y), sw == 10 ? u16(901) : keep) << general;
         }
     }
 }
@@ -363,9 +363,9 @@ TEST(RescaleBox, LargeBlocksOfSixteenBitsDoNotWrap) {
     src.fill(IRect(0, 0, 1, 1), &almost);  // no uniform shortcut anywhere
     DataChannel dst(1, 1, kTypeU16);
     ASSERT_TRUE(reduceByFactor<u16>(dst, src, 300, 300, nullptr));
-    EXPECT_EQ(pixel<u16>(dst, 0, 0), 65535);
+    EXPECT_EQ(at<u16>(dst, 0, 0), 65535);
     ASSERT_TRUE(rescaleMethod5(dst, src, IRect(0, 0, 1, 1), IRect(0, 0, 300, 299), nullptr));
-    EXPECT_EQ(pixel<u16>(dst, 0, 0), 65535);
+    EXPECT_EQ(at<u16>(dst, 0, 0), 65535);
 }
 
 TEST(RescaleBox, EqualSizesCopyEveryType) {

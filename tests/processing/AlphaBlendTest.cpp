@@ -601,7 +601,7 @@ TEST(AlphaBlendEngine, OpacityAboveOneActsAsOne) {
         apply(*op, *dst, *a, *b, IRect(0, 0, 128, 64));
     }
     EXPECT_EQ(ZelvoTest::channelBytes(one), ZelvoTest::channelBytes(more));
-    EXPECT_EQ(ZelvoTest::sampleAt<u8>(one, 1, 0),
+    EXPECT_EQ(ZelvoTest::at<u8>(one, 1, 0),
               modelBlend<u8>(u8(3), u8(7), kernelsRun() ? Rule::Kernel : Rule::Loop));
 }
 
@@ -611,7 +611,7 @@ TEST(AlphaBlendEngine, UniformTilesTakeTheShortcuts) {
         BaseDataProcessing::ptr_t op = createDataProcessing_alpha_blend(-1, -1, -1);
         op->setOpacity(0.5f);
         apply(*op, dst, *uniformChannel(-1, first), *uniformChannel(-1, second), dst.rect());
-        return ZelvoTest::sampleAt<u8>(dst, 100, 30);
+        return ZelvoTest::at<u8>(dst, 100, 30);
     };
     EXPECT_EQ(blendUniform(0, 200), 100); // filled with s = 100
     EXPECT_EQ(blendUniform(0, 1), 1);     // a copy of the second input

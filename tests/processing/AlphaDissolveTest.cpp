@@ -61,10 +61,10 @@ DataChannel::ptr_t channel(int code, int w, int h, const std::function<double(in
 
 double sample(const DataChannel& c, int x, int y) {
     if (c.type() == -1)
-        return ZelvoTest::sampleAt<u8>(c, x, y);
+        return ZelvoTest::at<u8>(c, x, y);
     if (c.type() == -2)
-        return ZelvoTest::sampleAt<u16>(c, x, y);
-    return ZelvoTest::sampleAt<float>(c, x, y);
+        return ZelvoTest::at<u16>(c, x, y);
+    return ZelvoTest::at<float>(c, x, y);
 }
 
 DataChannel::ptr_t dissolve(int d, const DataChannel& src, float opacity, unsigned seed, const IRect& region) {
@@ -227,7 +227,7 @@ TEST(AlphaDissolveEngine, SeedsOpacitiesAndRepeatability) {
     std::set<u16> values;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 128; ++x)
-            values.insert(ZelvoTest::sampleAt<u16>(*mask, x, y));
+            values.insert(ZelvoTest::at<u16>(*mask, x, y));
     EXPECT_EQ(values, (std::set<u16>{0, 65535}));
 }
 

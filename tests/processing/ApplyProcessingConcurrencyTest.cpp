@@ -96,10 +96,10 @@ TEST(ApplyProcessingConcurrency, StripsOnEightThreadsEqualOneSerialCall) {
         const std::vector<unsigned char> expected = channelBytes(serial);
         EXPECT_EQ(channelBytes(parallel), expected);
         // The outside fill and the computed part both took part.
-        EXPECT_EQ(sampleAt<std::uint8_t>(serial, 10, 10), 5);
-        EXPECT_EQ(sampleAt<std::uint8_t>(serial, 100, 100),
-                  std::uint8_t(sampleAt<std::uint8_t>(*in1, 84, 84) +
-                               3 * sampleAt<std::uint8_t>(*in2, 100 - second.x, 100 - second.y)));
+        EXPECT_EQ(at<std::uint8_t>(serial, 10, 10), 5);
+        EXPECT_EQ(at<std::uint8_t>(serial, 100, 100),
+                  std::uint8_t(at<std::uint8_t>(*in1, 84, 84) +
+                               3 * at<std::uint8_t>(*in2, 100 - second.x, 100 - second.y)));
     }
 }
 

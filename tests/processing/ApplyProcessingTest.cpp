@@ -351,7 +351,7 @@ TEST(ApplyProcessing, NarrowerFourthInputLeavesItsColumnsToTheFill) {
         const ProcessingSource a{&wide, IPoint()}, b{&narrow, IPoint()};
         applyProcessing(op, target, a, a, a, b, nullptr);
         for (int x : {0, 89, 90, 99})
-            EXPECT_EQ(sampleAt<std::uint8_t>(dst, x, 10), x < 90 ? 7 : (fill ? 200 : 0)) << x;
+            EXPECT_EQ(at<std::uint8_t>(dst, x, 10), x < 90 ? 7 : (fill ? 200 : 0)) << x;
     }
 }
 
@@ -372,7 +372,7 @@ TEST(ApplyProcessing, RegionWhollyOutsideIsNeitherProcessedNorFilled) {
     }
     EXPECT_TRUE(op.calls.empty());
     EXPECT_TRUE(dst.isUniform(nullptr));
-    EXPECT_EQ(sampleAt<std::uint8_t>(dst, 55, 55), 0);
+    EXPECT_EQ(at<std::uint8_t>(dst, 55, 55), 0);
     EXPECT_EQ(progress.total(), 9);
     EXPECT_EQ(progress.done(), 1);
 }
@@ -471,9 +471,9 @@ TEST(ApplyProcessingShortcuts, CopyAnswerSharesConvertsOrLeavesThePiece) {
                  for (int x : {r.region.left, r.region.left + 1}) {
                      const bool hundred = r.uniformInput || x % 2 == 0;
                      if (r.type == kTypeU16)
-                         EXPECT_EQ(sampleAt<std::uint16_t>(out, x, y), hundred ? 25700 : 25957) << x;
+                         EXPECT_EQ(at<std::uint16_t>(out, x, y), hundred ? 25700 : 25957) << x;
                      else
-                         EXPECT_EQ(sampleAt<float>(out, x, y), (hundred ? 100 : 101) * 0.003921569f) << x;
+                         EXPECT_EQ(at<float>(out, x, y), (hundred ? 100 : 101) * 0.003921569f) << x;
                  }
                  if (r.region.left > 0) { // left of the region: untouched zeros
                      std::uint32_t v = 1;
@@ -539,7 +539,7 @@ TEST(ApplyProcessingShortcuts, CopyAnswerTakesTheInputItNamesForEveryInputCount)
             EXPECT_EQ(op.count(OperatorCall::kPrepare), 1);
             EXPECT_EQ(op.count(OperatorCall::kProcess), 0);
             for (int x : {0, 1})
-                EXPECT_EQ(sampleAt<std::uint16_t>(dst, x, 7), value(k, x) * 257) << x;
+                EXPECT_EQ(at<std::uint16_t>(dst, x, 7), value(k, x) * 257) << x;
         }
 }
 
@@ -629,9 +629,9 @@ TEST(ApplyProcessingShortcuts, BaseAnswersFillForAllUniformAndProcessOtherwise) 
     ASSERT_EQ(op.calls.size(), 4u);
     EXPECT_EQ(op.calls[1].size[0], 1);       // tile 0: -1, one pixel
     EXPECT_EQ(op.calls[3].size[0], 64 * 64); // tile 1: processed
-    EXPECT_EQ(sampleAt<std::uint8_t>(dst, 10, 10), 7);
+    EXPECT_EQ(at<std::uint8_t>(dst, 10, 10), 7);
     EXPECT_TRUE(dst.isTileUniform(0));
-    EXPECT_EQ(sampleAt<std::uint8_t>(dst, 70, 10), std::uint8_t(3 + 70 * 7 + 10 * 3 + 1));
+    EXPECT_EQ(at<std::uint8_t>(dst, 70, 10), std::uint8_t(3 + 70 * 7 + 10 * 3 + 1));
 }
 
 // ---------------------------------------------------------------------------
@@ -708,9 +708,9 @@ TEST(ApplyProcessingProgress, CancelStopsBeforeTheCallOrAfterTheCurrentTile) {
     applyProcessing(op, target, ProcessingSource{&in, IPoint()}, &during);
     EXPECT_EQ(during.total(), 4);
     EXPECT_EQ(during.steps, 1);
-    EXPECT_EQ(sampleAt<std::uint8_t>(dst, 0, 0), 9);
-    EXPECT_EQ(sampleAt<std::uint8_t>(dst, 70, 0), 0);    // the next tile is untouched
-    EXPECT_EQ(sampleAt<std::uint8_t>(dst, 150, 150), 0); // and no outside fill
+    EXPECT_EQ(at<std::uint8_t>(dst, 0, 0), 9);
+    EXPECT_EQ(at<std::uint8_t>(dst, 70, 0), 0);    // the next tile is untouched
+    EXPECT_EQ(at<std::uint8_t>(dst, 150, 150), 0); // and no outside fill
 }
 
 // ---------------------------------------------------------------------------

@@ -524,8 +524,8 @@ TEST(ArithmeticEngine, UniformInputsTakeTheShortcuts) {
     {
         DataChannel::ptr_t dst = uniformChannel(-3, 0.5);
         apply(kMul, *dst, *uniformChannel(-3, 0.0), *uniformChannel(-3, kNaN));
-        EXPECT_EQ(ZelvoTest::sampleAt<float>(*dst, 5, 5), 0.0f);
-        EXPECT_EQ(ZelvoTest::sampleAt<float>(*dst, 127, 63), 0.0f);
+        EXPECT_EQ(ZelvoTest::at<float>(*dst, 5, 5), 0.0f);
+        EXPECT_EQ(ZelvoTest::at<float>(*dst, 127, 63), 0.0f);
     }
     // copy_not_zero: a zero mask leaves the destination, a non-zero or NaN
     // mask copies the first input converted (u16 40000 into u8 156).
@@ -533,13 +533,13 @@ TEST(ArithmeticEngine, UniformInputsTakeTheShortcuts) {
         SCOPED_TRACE(mask);
         DataChannel::ptr_t dst = uniformChannel(-1, 9);
         apply(kCopyNotZero, *dst, *uniformChannel(-2, 40000), *uniformChannel(-3, mask));
-        EXPECT_EQ(ZelvoTest::sampleAt<std::uint8_t>(*dst, 70, 3), mask == 0.0 ? 9 : 156);
+        EXPECT_EQ(ZelvoTest::at<std::uint8_t>(*dst, 70, 3), mask == 0.0 ? 9 : 156);
     }
     // sub has no shortcut for a zero first input: 0 - 1 wraps.
     {
         DataChannel::ptr_t dst = uniformChannel(-1, 9);
         apply(kSub, *dst, *uniformChannel(-1, 0), *uniformChannel(-1, 1));
-        EXPECT_EQ(ZelvoTest::sampleAt<std::uint8_t>(*dst, 0, 0), 255);
+        EXPECT_EQ(ZelvoTest::at<std::uint8_t>(*dst, 0, 0), 255);
     }
 }
 
@@ -555,7 +555,7 @@ TEST(ArithmeticEngine, CopyNotZeroCopiesWhereTheMaskIsNotZero) {
     apply(kCopyNotZero, *dst, *a, *mask);
     for (int y = 0; y < 64; y += 7)
         for (int x = 0; x < 128; ++x)
-            EXPECT_EQ(ZelvoTest::sampleAt<std::uint16_t>(*dst, x, y), (x + y) % 3 == 2 ? x * 257 : 7) << x << "," << y;
+            EXPECT_EQ(ZelvoTest::at<std::uint16_t>(*dst, x, y), (x + y) % 3 == 2 ? x * 257 : 7) << x << "," << y;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "processing/ApplyProcessing.h"
 #include "support/MessageCapture.h"
+#include "support/SourceOver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
+using ZelvoTest::sourceOverColour;
 
 namespace {
 
@@ -30,12 +32,6 @@ T fromUnit(double v) {
 template <class T>
 double toUnit(T v) {
     return static_cast<double>(v) * Kit::ChannelTraits<T>::kUnitF64;
-}
-
-// The formula in double precision on the inputs as stored.
-double blendReference(double x1, double a1, double x2, double a2, double op) {
-    const double a = op * a2, ar = a1 + a - a1 * a;
-    return ar == 0 ? x1 : (x1 * a1 * (1 - a) + x2 * a) / ar;
 }
 
 // The tolerance of a destination type: one unit of an integer scale, a
@@ -70,7 +66,7 @@ void checkBlendGrid() {
                         const int one[2] = {1, 1};
                         op->process4(&d, &sx1, &sa1, &sx2, &sa2, one, 0);
                         const double expected =
-                            blendReference(toUnit(sx1), toUnit(sa1), toUnit(sx2), toUnit(sa2), opacity);
+                            sourceOverColour(toUnit(sx1), toUnit(sa1), toUnit(sx2), toUnit(sa2), opacity);
                         ASSERT_NEAR(toUnit(d), expected, tolerance<TD>())
                             << "codes " << D << X1 << X2 << A2 << " op " << opacity << " x1 " << x1 << " a1 " << a1
                             << " x2 " << x2 << " a2 " << a2;
@@ -208,7 +204,7 @@ TEST(BlendNormal, RunsInPlaceThroughTheFourInputEngine) {
                 ASSERT_EQ(out[i], vx1[i]) << x << "," << y;
                 continue;
             }
-            const double e = blendReference(toUnit(vx1[i]), toUnit(va1[i]), toUnit(vx2[i]), double(va2[i]), 0.6f);
+            const double e = sourceOverColour(toUnit(vx1[i]), toUnit(va1[i]), toUnit(vx2[i]), double(va2[i]), 0.6f);
             ASSERT_NEAR(toUnit(out[i]), e, 1.0 / 65535) << x << "," << y;
         }
 }

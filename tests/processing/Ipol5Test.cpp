@@ -186,8 +186,8 @@ TEST(Ipol5Engine, UniformEqualColoursKeepAWherePixelsWouldGiveZero) {
         const BaseDataProcessing::ptr_t op = createDataProcessing_ipol5(-1, -1, -1, -1);
         applyIpol5(*op, *xA, *channel(-1, 1, true), *channel(-1, 7), *channel(-1, 1), *channel(-1, 128));
         // The second tile of every input is uniform in both runs.
-        EXPECT_EQ(ZelvoTest::sampleAt<u8>(*xA, 100, 40), 7);
-        EXPECT_EQ(ZelvoTest::sampleAt<u8>(*xA, 10, 10), variedColour ? 0 : 7);
+        EXPECT_EQ(ZelvoTest::at<u8>(*xA, 100, 40), 7);
+        EXPECT_EQ(ZelvoTest::at<u8>(*xA, 10, 10), variedColour ? 0 : 7);
     }
 }
 
@@ -203,7 +203,7 @@ TEST(Ipol5Engine, InPlaceInterpolationMatchesThePixelRule) {
     applyIpol5(*op, *xA, *channel(-2, 50000), *channel(-1, 30), *channel(-1, 200), *m);
     for (int y = 0; y < 64; y += 9)
         for (int x = 0; x < 128; x += 5)
-            EXPECT_EQ(ZelvoTest::sampleAt<u16>(*xA, x, y),
+            EXPECT_EQ(ZelvoTest::at<u16>(*xA, x, y),
                       (pixel<-2, -2, -1, -1>(0.75f, x * 500 + y * 7, 50000, 30, 200, (x + y * 3) % 256)))
                 << x << "," << y;
 }

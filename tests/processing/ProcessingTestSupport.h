@@ -6,6 +6,7 @@
 #include "pixel/DataChannel.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/BaseDataProcessing.h"
+#include "support/ChannelSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -143,21 +144,6 @@ inline DataChannel::ptr_t coordinateChannel(int width, int height) {
         std::memcpy(s, &v, 4);
     });
     return c;
-}
-
-// Every byte of the channel, row by row.
-inline std::vector<unsigned char> channelBytes(const DataChannel& channel) {
-    std::vector<unsigned char> out(std::size_t(channel.width()) * channel.height() * channel.elementSize());
-    getData(channel, channel.rect(), out.data(), std::uint32_t(channel.width() * channel.elementSize()));
-    return out;
-}
-
-// One sample of the channel, as T.
-template <class T>
-T sampleAt(const DataChannel& channel, int x, int y) {
-    T v{};
-    getData(channel, IRect(x, y, x + 1, y + 1), &v, sizeof(T));
-    return v;
 }
 
 } // namespace ZelvoTest

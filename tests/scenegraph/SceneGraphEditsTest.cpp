@@ -14,6 +14,7 @@
 #include "scenegraph/SceneGraph.h"
 #include "base/JobsPool.h"
 #include "support/EventLoopWait.h"
+#include "support/SourceOver.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,8 @@ const QSize kDocSize(150, 100);
 
 // --- the naive flatten ----------------------------------------------------------
 
-struct Px {
-    double c[3] = {0, 0, 0};
-    double a = 0;
-};
-
-void normalOver(Px& b, const double c[3], double a2, double opacity) {
-    const double a = opacity * a2;
-    const double ar = b.a + a - b.a * a;
-    for (int k = 0; k < 3; ++k)
-        b.c[k] = ar == 0 ? b.c[k] : (b.c[k] * b.a * (1 - a) + c[k] * a) / ar;
-    b.a = ar;
-}
+using Px = ZelvoTest::RgbaValue;
+using ZelvoTest::normalOver;
 
 double opacityOf(const Layer& l) {
     return l.combiner() ? double(l.combiner()->opacity()) : 1.0;

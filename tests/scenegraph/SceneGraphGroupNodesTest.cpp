@@ -7,6 +7,7 @@
 
 #include "document/DocumentData.h"
 #include "scenegraph/SceneGraphGroupNodes.h"
+#include "support/SourceOver.h"
 
 #include <gtest/gtest.h>
 
@@ -110,10 +111,8 @@ LayerPlan masked(LayerPlan s, IPoint pos, int w, int h, int seed, bool zero = fa
     return s;
 }
 
-struct Px {
-    double c[3] = {0, 0, 0};
-    double a = 0;
-};
+using Px = ZelvoTest::RgbaValue;
+using ZelvoTest::normalOver;
 
 double maskAt(const MaskSpec& m, int x, int y) {
     if (!m.on)
@@ -122,14 +121,6 @@ double maskAt(const MaskSpec& m, int x, int y) {
     if (mx < 0 || my < 0 || mx >= m.w || my >= m.h)
         return 0.0;
     return maskValue(m, mx, my);
-}
-
-void normalOver(Px& b, const double c2[3], double a2, double opacity) {
-    const double a = opacity * a2;
-    const double ar = b.a + a - b.a * a;
-    for (int k = 0; k < 3; ++k)
-        b.c[k] = ar == 0 ? b.c[k] : (b.c[k] * b.a * (1 - a) + c2[k] * a) / ar;
-    b.a = ar;
 }
 
 // A layer value as an integer plane of full scale `full` holds it (0: float).

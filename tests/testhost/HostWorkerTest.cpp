@@ -3,9 +3,10 @@
 // parameters into the final parameter block, flag mode and a small channel,
 // and the progress line.
 //
-// Mode 1, the default, enhances the image; mode 2 sharpens as the prepress
-// core does, mode 3 corrects the image. The round trip of every image kind
-// runs mode 2 with its null set, which gives the input back.
+// Mode 1, the default, enhances the image, mode 2 sharpens it and mode 3
+// corrects it, each as the mode's core run in this process does. The round
+// trip of every image kind runs mode 2 with its null set, which gives the
+// input back.
 
 #include "plugin/EntryPoint.h"
 #include "plugin/PluginUI.h"
@@ -17,7 +18,10 @@
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/ProcessEntry.h"
+#include "filters/fastLaplace/FastLaplaceCore.h"
 #include "filters/fastVexlor/FastVxlCore.h"
+#include "filters/records/ShadowCodec.h"
+#include "filters/shadowVexlor/ShadowImage.h"
 #include "support/GLDriverPin.h"
 #include "support/PhotoPlanes.h"
 
@@ -47,6 +51,76 @@ HostPicture rgbPicture(int w, int h, unsigned seed) {
     p.image = Zelvo::TestHost::HostImage(w, h, 3, 1);
     p.image.fillPattern(seed);
     return p;
+}
+
+// The colour planes of an 8-bit RGB image, as the worker receives them.
+Zelvo::DataStorage::PixelPlane rgbPlaneOf(const QImage& image) {
+    namespace DS = Zelvo::DataStorage;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    DS::ChannelSet mask;
+    for (int c = 0; c < 3; ++c)
+        mask.insert(DS::ChannelId(DS::kChannelRed + c));
+    DS::PixelPlane plane(mask, DS::kTypeU8, rgb.size());
+    std::vector<unsigned char> bytes(std::size_t(rgb.width()) * std::size_t(rgb.height()));
+    for (int c = 0; c < 3; ++c) {
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x)
+                bytes[std::size_t(y) * std::size_t(rgb.width()) + std::size_t(x)] = rgb.constScanLine(y)[3 * x + c];
+        setData(*plane.channelForWrite(DS::ChannelId(DS::kChannelRed + c)), plane.rect(), bytes.data(),
+                std::uint32_t(rgb.width()));
+    }
+    return plane;
+}
+
+// Every sample of the image is the plane's, bit for bit; else how many
+// differ and the first of them.
+::testing::AssertionResult sameSamples(const QImage& image, const Zelvo::DataStorage::PixelPlane& plane) {
+    namespace DS = Zelvo::DataStorage;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    if (rgb.size() != QSize(plane.width(), plane.height()))
+        return ::testing::AssertionFailure() << "the sizes differ";
+    long differing = 0;
+    std::ostringstream first;
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<unsigned char> want = ZelvoTest::channelBytes(plane, DS::ChannelId(DS::kChannelRed + c));
+        if (want.size() != std::size_t(rgb.width()) * std::size_t(rgb.height()))
+            return ::testing::AssertionFailure() << "the plane has no 8-bit channel " << c;
+        for (int y = 0; y < rgb.height(); ++y)
+            for (int x = 0; x < rgb.width(); ++x) {
+                const int got = rgb.constScanLine(y)[3 * x + c];
+                const int expected = want[std::size_t(y) * std::size_t(rgb.width()) + std::size_t(x)];
+                if (got != expected && differing++ == 0)
+                    first << "channel " << c << " at (" << x << "," << y << ") is " << got << ", the core's "
+                          << expected;
+            }
+    }
+    if (differing > 0)
+        return ::testing::AssertionFailure() << differing << " samples differ from the core's; " << first.str();
+    return ::testing::AssertionSuccess();
+}
+
+// An 8-bit image of the host with three planes as an RGB image.
+QImage rgbImageOf(const Zelvo::TestHost::HostImage& host) {
+    QImage image(host.width, host.height, QImage::Format_RGB888);
+    if (host.planes != 3 || host.bytesPerSample != 1)
+        return QImage();
+    for (int y = 0; y < host.height; ++y)
+        for (int x = 0; x < host.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                image.scanLine(y)[3 * x + c] = *host.sample(c, x, y);
+    return image;
+}
+
+// Mode 1's core on the planes of an 8-bit RGB image with the default record,
+// the one the host's block keeps unless told otherwise.
+Zelvo::DataStorage::PixelPlane detailCoreOn(const QImage& image) {
+    const Zelvo::DataStorage::PixelPlane source = rgbPlaneOf(image);
+    Zelvo::DataStorage::PixelPlane expected(source);
+    QString error;
+    EXPECT_TRUE(Zelvo::Document::Filters::FastLaplaceCore(source, Zelvo::Document::Filters::LaplaceParams(),
+                                                          expected, nullptr, &error))
+        << error.toStdString();
+    return expected;
 }
 
 class HostWorker : public ::testing::Test {
@@ -113,6 +187,7 @@ TEST_F(HostWorker, GoldenTraces) {
         EXPECT_EQ(r.results, (std::vector<std::int16_t>{0, 0, 0}));
         EXPECT_EQ(r.output.bytes.size(), picture.image.bytes.size());
         EXPECT_NE(r.output.bytes, picture.image.bytes) << "mode 1 enhances the image";
+        EXPECT_TRUE(sameSamples(rgbImageOf(r.output), detailCoreOn(rgbImageOf(picture.image))));
         headless = r.output.bytes;
     }
     {
@@ -138,6 +213,7 @@ TEST_F(HostWorker, GoldenTraces) {
         const SessionResult r = runTraced(s, "channel-4096");
         EXPECT_EQ(r.output.bytes.size(), s.picture.image.bytes.size());
         EXPECT_NE(r.output.bytes, s.picture.image.bytes);
+        EXPECT_TRUE(sameSamples(rgbImageOf(r.output), detailCoreOn(rgbImageOf(s.picture.image))));
     }
 }
 
@@ -705,7 +781,8 @@ TEST_F(HostWindow, TheSkinnedStyleShowsAFlatFramedApplyButton) {
 } // namespace
 
 // Mode 1 on a sample image: the program succeeds and writes an image of the
-// same size whose detail is enhanced.
+// same size whose detail is enhanced, every sample as the detail core run
+// here on the same planes writes it.
 TEST_F(HostWorker, ModeOneEnhancesTheImage) {
     const std::string in = m_folder.file("detail-in.png");
     const std::string out = m_folder.file("detail-out.png");
@@ -723,21 +800,38 @@ TEST_F(HostWorker, ModeOneEnhancesTheImage) {
         for (int x = 0; x < a.width(); ++x)
             changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
     EXPECT_GT(changed, a.width() * a.height() / 4) << "most pixels change";
+
+    EXPECT_TRUE(sameSamples(b, detailCoreOn(a)));
 }
 
+// Mode 3 with a tone option string: the image changes, every sample as the
+// tone core run here with the record of that string writes it.
 TEST_F(HostWorker, ModeThreeWithOptionsCorrectsTheImage) {
     const std::string in = m_folder.file("tone-in.png");
     const std::string out = m_folder.file("tone-out.png");
     ASSERT_TRUE(patternImage(120, 80, QImage::Format_RGB888, 5).save(QString::fromStdString(in)));
+    const char* const options = "30;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0";
     ProcessSetup p;
     p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "3", "--set",
-              "sHOp=30;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0;60/10/0", in, out};
+              std::string("sHOp=") + options, in, out};
     const ProcessResult r = runProcess(p);
     ASSERT_EQ(r.exitCode(), 0) << failureText(r);
     const QImage a = QImage(QString::fromStdString(in)).convertToFormat(QImage::Format_RGB888);
     const QImage b = QImage(QString::fromStdString(out)).convertToFormat(QImage::Format_RGB888);
     ASSERT_EQ(b.size(), a.size());
     EXPECT_NE(a, b);
+
+    // The tone core on the CPU, with the record of the same option string.
+    namespace F = Zelvo::Document::Filters;
+    F::ShadowOptions record;
+    ASSERT_TRUE(F::ShadowCodec::parseOptionsString(record, QString::fromLatin1(options)));
+    const Zelvo::DataStorage::PixelPlane source = rgbPlaneOf(a);
+    Zelvo::DataStorage::PixelPlane expected(source);
+    F::ShadowState state;
+    QString error;
+    ASSERT_TRUE(F::ShadowImage(source.rect(), source, record, expected, state, nullptr, &error, true))
+        << error.toStdString();
+    EXPECT_TRUE(sameSamples(b, expected));
 }
 
 

@@ -1,5 +1,5 @@
 #pragma once
-// The prepress filter under test: FastVexlor with a hook around its core
+// The prepress filter under test: FastVexlor with the hook around its core
 // that counts the calls and their rectangles, can hold a call, fail it
 // (plainly, raising the GPU retry flag, or throwing) and can stand in a
 // fake core that only records; on the harness of the filters in the image
@@ -11,6 +11,8 @@
 
 #include "filters/fastVexlor/FastVxlCore.h"
 
+#include "support/HookedPreviewArea.h"
+
 #include <stdexcept>
 
 namespace VexlorTest {
@@ -20,32 +22,11 @@ using Zelvo::Document::Filters::FastVexlor;
 using Zelvo::Document::Filters::FastVxlParams;
 using Zelvo::Document::Filters::FastVxlState;
 
-class HookedFastVexlor : public FastVexlor {
+class HookedFastVexlor : public ZelvoTest::HookedPreviewArea<FastVexlor, FastVxlParams, FastVxlState> {
 public:
-    struct Call {
-        IRect rect;
-        FastVxlParams options;
-        bool ok;
-    };
-
-    std::atomic<int> calls{0};
-    std::atomic<int> holdMs{0};
-    std::atomic<int> failCalls{0};  // the next calls that fail
-    std::atomic<bool> failRetries{false};
-    std::atomic<bool> failThrows{false};
     // The fake core writes nothing and succeeds.
     std::atomic<bool> fake{false};
-    // While closed, the thread finds no work.
-    std::atomic<bool> gateClosed{false};
 
-    std::vector<Call> recorded() const {
-        std::lock_guard<std::mutex> lock(m_callsMutex);
-        return m_calls;
-    }
-    void forget() {
-        std::lock_guard<std::mutex> lock(m_callsMutex);
-        m_calls.clear();
-    }
     // The jobs' runners on the caller's thread, as the work thread runs
     // them: the job copy of the options first, the changed region cleared.
     bool visible(const IRect& rect) {
@@ -60,7 +41,6 @@ public:
         takeJobOptions();
         return calcFullResult();
     }
-    void setCurrent(const FastVxlParams& r) { setOptions(r); }
     void setWhole(const FastVxlParams& r) {
         std::lock_guard<std::mutex> lock(m_jobMutex);
         m_wholeRecord = r;
@@ -68,32 +48,12 @@ public:
     using FastVexlor::readControls;
 
 protected:
-    bool HasWork() override { return !gateClosed.load() && FastVexlor::HasWork(); }
-    bool runCore(const IRect& rect, const PixelPlane& source, const FastVxlParams& options, PixelPlane& destination,
-                 FastVxlState& state, Zelvo::DataStorage::ProgressData* progress) override {
-        ++calls;
-        for (int waited = 0; waited < holdMs.load() && !progress->isCancelled(); ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        bool ok = !progress->isCancelled();
-        if (!ok) {
-        } else if (failCalls.load() > 0) {
-            --failCalls;
-            if (failRetries.load())
-                Zelvo::GPGPU::OpenCLlayout::instance().RetryOnCpu();
-            if (failThrows.load())
-                throw std::runtime_error("Unexpected Color Space");
-            ok = false;
-        } else if (!fake.load()) {
-            ok = FastVexlor::runCore(rect, source, options, destination, state, progress);
-        }
-        std::lock_guard<std::mutex> lock(m_callsMutex);
-        m_calls.push_back({rect, options, ok});
-        return ok;
+    void throwFailure() override { throw std::runtime_error("Unexpected Color Space"); }
+    bool runHookedCore(const IRect& rect, const PixelPlane& source, const FastVxlParams& options,
+                       PixelPlane& destination, FastVxlState& state,
+                       Zelvo::DataStorage::ProgressData* progress) override {
+        return fake.load() || HookedPreviewArea::runHookedCore(rect, source, options, destination, state, progress);
     }
-
-private:
-    mutable std::mutex m_callsMutex;
-    std::vector<Call> m_calls;
 };
 
 using PrepressHarness = FilterHarness<HookedFastVexlor>;

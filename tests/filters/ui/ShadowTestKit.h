@@ -1,5 +1,5 @@
 #pragma once
-// What the tests of the tone filter share: Shadow with a hook around its
+// What the tests of the tone filter share: Shadow with the hook around its
 // core that records the calls, can hold a call, fail it (plainly, raising
 // the GPU retry flag, or throwing) and raise the stop flag as a call ends;
 // records written as option strings; drops of colours between the panel's
@@ -37,32 +37,11 @@ using Zelvo::Document::Filters::ShadowOptions;
 using Zelvo::Document::Filters::ShadowState;
 using Zelvo::GUI::ColorBasket;
 
-class HookedShadow : public Shadow {
+class HookedShadow : public ZelvoTest::HookedPreviewArea<Shadow, ShadowOptions, ShadowState> {
 public:
-    struct Call {
-        IRect rect;
-        ShadowOptions options;
-        bool ok;
-    };
-
-    std::atomic<int> calls{0};
-    std::atomic<int> holdMs{0};
-    std::atomic<int> failCalls{0};  // the next calls that fail
-    std::atomic<bool> failRetries{false};
-    std::atomic<bool> failThrows{false};
     // The next successful calls end with the stop flag raised.
     std::atomic<int> cancelAfter{0};
-    // While closed, the thread finds no work.
-    std::atomic<bool> gateClosed{false};
 
-    std::vector<Call> recorded() const {
-        std::lock_guard<std::mutex> lock(m_callsMutex);
-        return m_calls;
-    }
-    void forget() {
-        std::lock_guard<std::mutex> lock(m_callsMutex);
-        m_calls.clear();
-    }
     // The runners on the caller's thread as the work thread runs them: the
     // job copy of the options first, the changed region cleared, a fresh
     // progress record.
@@ -80,39 +59,19 @@ public:
         progress.reset();
         return calcFullResult();
     }
-    void setCurrent(const ShadowOptions& o) { setOptions(o); }
 
 protected:
-    bool HasWork() override { return !gateClosed.load() && Shadow::HasWork(); }
-    bool runCore(const IRect& rect, const PixelPlane& source, const ShadowOptions& options, PixelPlane& destination,
-                 ShadowState& state, Zelvo::DataStorage::ProgressData* progress) override {
-        ++calls;
-        for (int waited = 0; waited < holdMs.load() && !progress->isCancelled(); ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        bool ok = !progress->isCancelled();
-        if (!ok) {
-        } else if (failCalls.load() > 0) {
-            --failCalls;
-            if (failRetries.load())
-                Zelvo::GPGPU::OpenCLlayout::instance().RetryOnCpu();
-            if (failThrows.load())
-                throw std::logic_error("Unexpected color space in calc_stat");
-            ok = false;
-        } else {
-            ok = Shadow::runCore(rect, source, options, destination, state, progress);
-            if (ok && cancelAfter.load() > 0) {
-                --cancelAfter;
-                progress->cancel();
-            }
+    void throwFailure() override { throw std::logic_error("Unexpected color space in calc_stat"); }
+    bool runHookedCore(const IRect& rect, const PixelPlane& source, const ShadowOptions& options,
+                       PixelPlane& destination, ShadowState& state,
+                       Zelvo::DataStorage::ProgressData* progress) override {
+        const bool ok = HookedPreviewArea::runHookedCore(rect, source, options, destination, state, progress);
+        if (ok && cancelAfter.load() > 0) {
+            --cancelAfter;
+            progress->cancel();
         }
-        std::lock_guard<std::mutex> lock(m_callsMutex);
-        m_calls.push_back({rect, options, ok});
         return ok;
     }
-
-private:
-    mutable std::mutex m_callsMutex;
-    std::vector<Call> m_calls;
 };
 
 using ShadowHarness = FilterHarness<HookedShadow>;

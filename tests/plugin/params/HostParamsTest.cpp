@@ -6,6 +6,7 @@
 #include "filters/records/OptionValues.h"
 #include "filters/records/RecordNormalise.h"
 #include "filters/records/ShadowCodec.h"
+#include "support/CriticalLog.h"
 
 #include <QStringList>
 
@@ -23,6 +24,7 @@
 using namespace Zelvo;
 using namespace Zelvo::Document::Filters;
 using boost::property_tree::ptree;
+using ZelvoTest::CriticalLog;
 
 namespace {
 
@@ -83,22 +85,6 @@ void putRaw(ptree& tree, const char* code, const std::string& value) {
     v.put("v", value);
     putParam(tree, fourCCFromString(code), 0x6C6F6E67u, v);
 }
-
-// Collects critical messages while alive.
-class CriticalLog {
-public:
-    CriticalLog() { s_lines.clear(); m_previous = qInstallMessageHandler(&handler); }
-    ~CriticalLog() { qInstallMessageHandler(m_previous); }
-    const QStringList& lines() const { return s_lines; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
-        if (type == QtCriticalMsg) s_lines << QString::fromLatin1(ctx.category) + QLatin1Char(':') + msg;
-    }
-    static QStringList s_lines;
-    QtMessageHandler m_previous;
-};
-QStringList CriticalLog::s_lines;
 
 } // namespace
 

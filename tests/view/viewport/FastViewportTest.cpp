@@ -3,6 +3,7 @@
 // by their grabbed pixels, the repaint timer and partial redraw.
 
 #include "ViewportPixels.h"
+#include "support/GPUWidgetReadback.h"
 #include "support/MessageCapture.h"
 #include "view/opengl/GPUCaps.h"
 #include "view/opengl/GPUWidget.h"
@@ -300,22 +301,7 @@ protected:
     }
     // The frame the widget last drew, read back from its buffer (the screen
     // may show other tests' windows over it).
-    QImage grabbed() {
-        QCoreApplication::processEvents();
-        QImage image(m_gpu->width(), m_gpu->height(), QImage::Format_RGB32);
-        if (!m_gpu->MakeCurrent())
-            return QImage();
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
-        glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-        m_gpu->DoneCurrent();
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(image.scanLine(image.height() - 1 - y), rows.data() + std::size_t(y) * std::size_t(image.width()),
-                        std::size_t(image.width()) * 4);
-        return image;
-    }
+    QImage grabbed() { return TestSupport::backBuffer(m_gpu); }
 
     QWidget m_top;
     GPUWidget* m_gpu = nullptr;

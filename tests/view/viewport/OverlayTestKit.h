@@ -7,6 +7,7 @@
 #include "view/opengl/GPUCaps.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
+#include "support/GPUWidgetReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -96,22 +97,7 @@ protected:
         return paint;
     }
     // The frame the widget last drew, read back from its buffer.
-    QImage grabbed() {
-        QCoreApplication::processEvents();
-        QImage image(m_gpu->width(), m_gpu->height(), QImage::Format_RGB32);
-        if (!m_gpu->MakeCurrent())
-            return QImage();
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
-        glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-        m_gpu->DoneCurrent();
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(image.scanLine(image.height() - 1 - y),
-                        rows.data() + std::size_t(y) * std::size_t(image.width()), std::size_t(image.width()) * 4);
-        return image;
-    }
+    QImage grabbed() { return TestSupport::backBuffer(m_gpu); }
 
     QWidget m_top;
     Zelvo::GPU::GPUWidget* m_gpu = nullptr;

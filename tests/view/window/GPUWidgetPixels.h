@@ -4,6 +4,7 @@
 
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
+#include "support/GPUWidgetReadback.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -48,22 +49,7 @@ inline bool settleFrames(Zelvo::GPU::GPUWidget* gpu, std::initializer_list<Zelvo
 
 // The frame the widget drew last, read back from its back buffer (null
 // without a GL context).
-inline QImage backBuffer(Zelvo::GPU::GPUWidget* gpu) {
-    QCoreApplication::processEvents();
-    QImage image(gpu->width(), gpu->height(), QImage::Format_RGB32);
-    if (!gpu->MakeCurrent())
-        return QImage();
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    std::vector<std::uint32_t> rows(std::size_t(image.width()) * std::size_t(image.height()));
-    glReadPixels(0, 0, image.width(), image.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
-    gpu->DoneCurrent();
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(image.scanLine(image.height() - 1 - y), rows.data() + std::size_t(y) * std::size_t(image.width()),
-                    std::size_t(image.width()) * 4);
-    return image;
-}
+using TestSupport::backBuffer;
 
 inline QImage settledPixels(Zelvo::GPU::GPUWidget* gpu, std::initializer_list<Zelvo::GPU::FastViewport*> viewports) {
     settleFrames(gpu, viewports, 40);

@@ -6,9 +6,8 @@
 
 #include "filters/ui/FastVexlorTestKit.h"
 
-#include "GPGPU/GpgpuTestSupport.h"
 #include "GPGPU/OpenCLEntryPoints.h"
-#include "GPGPU/VexlorPrograms.h"
+#include "support/FilterGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,31 +15,7 @@ namespace {
 
 using namespace VexlorTest;
 
-const QString kAlgorithm = QStringLiteral("Vexlor/Option/UseGPU");
-
-class FastVexlorGpu : public ZelvoTest::GpgpuTest {
-protected:
-    void SetUp() override {
-        GpgpuTest::SetUp();
-        m_env.set("ZELVO_NONINTERACTIVE", "1");
-        startApp();
-        layout().Init();
-        ASSERT_TRUE(layout().deviceReady());
-        Zelvo::GPGPU::registerVexlorPrograms();
-        layout().CompileWithProgress(nullptr);
-        ASSERT_TRUE(layout().deviceReady()) << takeTexts().join(QString()).toStdString();
-        allowGpu();
-    }
-    void allowGpu() {
-        Zelvo::GPGPU::Testing::clearFailures();
-        ZelvoApplication::instance()->settingsGroup(QString()).setValue(kAlgorithm, true);
-        layout().SetAlgorithm(kAlgorithm);
-        ASSERT_TRUE(layout().UseGpu());
-        layout().TakeRetryFlag();
-        takeLog();
-    }
-    static int errorLines() { return int(takeTexts().filter(QStringLiteral("Error at")).size()); }
-};
+using FastVexlorGpu = ZelvoTest::FilterGpuTest;
 
 // The filter records whether each core call found the GPU allowed.
 class GpuWatchedFastVexlor : public HookedFastVexlor {

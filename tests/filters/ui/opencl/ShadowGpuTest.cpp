@@ -6,9 +6,8 @@
 
 #include "filters/ui/ShadowTestKit.h"
 
-#include "GPGPU/GpgpuTestSupport.h"
 #include "GPGPU/OpenCLEntryPoints.h"
-#include "GPGPU/VexlorPrograms.h"
+#include "support/FilterGpuTest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +17,10 @@ namespace {
 
 using namespace ShadowTest;
 
-const QString kAlgorithm = QStringLiteral("Vexlor/Option/UseGPU");
 // Each set with one pair, so reading the panel back keeps the record.
 const char* const kRecord = "30;40/20/0;40/20/0;10/60/1;10/60/1;70/5/2;70/5/2;40/20/0";
 
-class ShadowGpu : public ZelvoTest::GpgpuTest {
-protected:
-    void SetUp() override {
-        GpgpuTest::SetUp();
-        m_env.set("ZELVO_NONINTERACTIVE", "1");
-        startApp();
-        layout().Init();
-        ASSERT_TRUE(layout().deviceReady());
-        Zelvo::GPGPU::registerVexlorPrograms();
-        layout().CompileWithProgress(nullptr);
-        ASSERT_TRUE(layout().deviceReady()) << takeTexts().join(QString()).toStdString();
-        Zelvo::GPGPU::Testing::clearFailures();
-        ZelvoApplication::instance()->settingsGroup(QString()).setValue(kAlgorithm, true);
-        layout().SetAlgorithm(kAlgorithm);
-        ASSERT_TRUE(layout().UseGpu());
-        layout().TakeRetryFlag();
-        takeLog();
-    }
-    static int errorLines() { return int(takeTexts().filter(QStringLiteral("Error at")).size()); }
-};
+using ShadowGpu = ZelvoTest::FilterGpuTest;
 
 // The filter records whether each core call found the GPU allowed.
 class GpuWatchedShadow : public HookedShadow {
