@@ -31,30 +31,9 @@ constexpr std::size_t elementIndex(int x, int y) {
     return std::size_t(y & (kTileSide - 1)) * kTileSide + std::size_t(x & (kTileSide - 1));
 }
 
-// The tile column or row of a coordinate (floor division, also for negatives).
-constexpr int tileOf(int v) { return v >> kTileShift; }
-
 // An int limited to the int range.
 constexpr std::int32_t clampToInt(std::int64_t v) {
     return v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : std::int32_t(v));
-}
-
-// The position of a coordinate inside its tile, 0 to 63 (also for negatives).
-constexpr int offsetInTile(int v) { return v & (kTileSide - 1); }
-
-// v rounded down to the start of its tile (floor, also for negatives).
-constexpr std::int64_t tileStartOf(std::int64_t v) { return v & ~std::int64_t(kTileSide - 1); }
-
-// The number of tiles that cover a length (0 for lengths below 1).
-constexpr std::uint32_t tilesFor(std::int64_t length) {
-    return length <= 0 ? 0u : std::uint32_t((length + kTileSide - 1) >> kTileShift);
-}
-
-// r moved by (dx, dy), edges limited to the int range. Parts that leave the
-// range are cut off; no channel reaches them.
-constexpr IRect translatedClamped(const IRect& r, std::int64_t dx, std::int64_t dy) {
-    return IRect(clampToInt(std::int64_t(r.left) + dx), clampToInt(std::int64_t(r.top) + dy),
-                 clampToInt(std::int64_t(r.right) + dx), clampToInt(std::int64_t(r.bottom) + dy));
 }
 
 // A half-open span of tiles [tx0, tx1) x [ty0, ty1), visited row by row.
@@ -71,38 +50,88 @@ struct TileSpan {
     }
 };
 
-// The rectangle that the tiles of a span cover, edges limited to the int range.
-constexpr IRect spanRect(const TileSpan& s) {
-    return IRect(clampToInt(std::int64_t(s.tx0) * kTileSide), clampToInt(std::int64_t(s.ty0) * kTileSide),
-                 clampToInt(std::int64_t(s.tx1) * kTileSide), clampToInt(std::int64_t(s.ty1) * kTileSide));
-}
+// The arithmetic of a grid of Side by Side tiles over the image rectangle
+// {0, 0, width, height}, for every tiled thing of the program: the storage
+// tiles (TileGrid below), the display's textures and the filters' job tiles.
+// Tile (tx, ty) covers {Side tx, Side ty, Side tx + Side, Side ty + Side}; its
+// extent is that rectangle clipped to the image, and its number is
+// ty * tilesPerRow + tx. Tile columns and rows of coordinates round towards
+// minus infinity, so points outside the image lie in tiles outside the grid
+// (containsTile tells). Edges are computed in 64 bits and limited to the int
+// range, as in the rest of the kit.
+//
+// A side that is a power of two divides by shifts and masks, so the storage
+// grid costs what its hand-written shifts cost; other sides divide.
+template <int Side>
+class SquareTileGrid {
+    static_assert(Side > 0, "a tile side is positive");
 
-// The tile span that a rectangle touches (empty for an empty rectangle).
-constexpr TileSpan tileSpanOf(const IRect& r) {
-    if (r.isEmpty())
-        return TileSpan{};
-    return TileSpan{tileOf(r.left), tileOf(r.top), int((std::int64_t(r.right) + kTileSide - 1) >> kTileShift),
-                    int((std::int64_t(r.bottom) + kTileSide - 1) >> kTileShift)};
-}
-
-// One piece of a walk: the part of a rectangle inside one tile.
-struct TilePiece {
-    IPoint tile;          // tile column and row
-    std::uint32_t number; // slot number in the grid
-    IRect rect;           // channel coordinates, inside the tile's extent
-    std::size_t index;    // element index of rect's top-left corner
-    bool wholeTile;       // rect is the tile's whole extent
-};
-
-class TileGrid {
 public:
-    constexpr TileGrid() = default;
-    // The grid of a width x height channel (negative sizes count as 0).
-    constexpr TileGrid(std::int32_t width, std::int32_t height)
+    static constexpr int kSide = Side;
+
+    // v divided by the side, rounded towards minus infinity.
+    static constexpr std::int64_t floorTiles(std::int64_t v) {
+        if constexpr (kPowerOfTwo)
+            return v >> kShift;
+        else
+            return v / Side - (v % Side < 0 ? 1 : 0);
+    }
+    // v divided by the side, rounded towards plus infinity.
+    static constexpr std::int64_t ceilTiles(std::int64_t v) { return floorTiles(v + (Side - 1)); }
+
+    // The tile column or row of a coordinate (floor division, also for negatives).
+    static constexpr int tileOf(int v) {
+        if constexpr (kPowerOfTwo)
+            return v >> kShift;
+        else
+            return int(floorTiles(v));
+    }
+    // The tile of a point, which may lie outside the image.
+    static constexpr IPoint tileAt(int x, int y) { return IPoint(tileOf(x), tileOf(y)); }
+    // The position of a coordinate inside its tile, 0 to Side - 1 (also for negatives).
+    static constexpr int offsetInTile(int v) {
+        if constexpr (kPowerOfTwo)
+            return v & (Side - 1);
+        else
+            return int(std::int64_t(v) - floorTiles(v) * Side);
+    }
+    // v rounded down to the start of its tile (floor, also for negatives).
+    static constexpr std::int64_t tileStartOf(std::int64_t v) {
+        if constexpr (kPowerOfTwo)
+            return v & ~std::int64_t(Side - 1);
+        else
+            return floorTiles(v) * Side;
+    }
+    // The number of tiles that cover a length (0 for lengths below 1).
+    static constexpr std::uint32_t tilesFor(std::int64_t length) {
+        return length <= 0 ? 0u : std::uint32_t(ceilTiles(length));
+    }
+
+    // The tile's rectangle, its edges limited to the int range.
+    static constexpr IRect tileRect(int tx, int ty) {
+        return IRect(clampToInt(std::int64_t(tx) * Side), clampToInt(std::int64_t(ty) * Side),
+                     clampToInt(std::int64_t(tx) * Side + Side), clampToInt(std::int64_t(ty) * Side + Side));
+    }
+    // The rectangle that the tiles of a span cover, edges limited to the int range.
+    static constexpr IRect spanRect(const TileSpan& s) {
+        return IRect(clampToInt(std::int64_t(s.tx0) * Side), clampToInt(std::int64_t(s.ty0) * Side),
+                     clampToInt(std::int64_t(s.tx1) * Side), clampToInt(std::int64_t(s.ty1) * Side));
+    }
+    // The tile span that a rectangle touches, not clipped to any image (empty
+    // for an empty rectangle).
+    static constexpr TileSpan tileSpanOf(const IRect& r) {
+        if (r.isEmpty())
+            return TileSpan{};
+        return TileSpan{tileOf(r.left), tileOf(r.top), int(ceilTiles(r.right)), int(ceilTiles(r.bottom))};
+    }
+
+    constexpr SquareTileGrid() = default;
+    // The grid of a width x height image (negative sizes count as 0).
+    constexpr SquareTileGrid(std::int32_t width, std::int32_t height)
         : m_width(std::max(width, 0)),
           m_height(std::max(height, 0)),
-          m_tilesPerRow(std::uint32_t((std::int64_t(m_width) + kTileSide - 1) >> kTileShift)),
-          m_tileRows(std::uint32_t((std::int64_t(m_height) + kTileSide - 1) >> kTileShift)) {}
+          m_tilesPerRow(std::uint32_t(ceilTiles(m_width))),
+          m_tileRows(std::uint32_t(ceilTiles(m_height))) {}
 
     constexpr std::int32_t width() const { return m_width; }
     constexpr std::int32_t height() const { return m_height; }
@@ -122,20 +151,59 @@ public:
         return m_tilesPerRow == 0 ? IPoint() : IPoint(int(n % m_tilesPerRow), int(n / m_tilesPerRow));
     }
 
-    // The tile's rectangle, its edges limited to the int range.
-    static constexpr IRect tileRect(int tx, int ty) {
-        return IRect(clampToInt(std::int64_t(tx) * kTileSide), clampToInt(std::int64_t(ty) * kTileSide),
-                     clampToInt(std::int64_t(tx) * kTileSide + kTileSide),
-                     clampToInt(std::int64_t(ty) * kTileSide + kTileSide));
-    }
-    // The tile's rectangle clipped to the channel.
+    // The tile's rectangle clipped to the image.
     constexpr IRect tileExtent(int tx, int ty) const { return tileRect(tx, ty).intersected(bounds()); }
     constexpr IRect tileExtent(std::uint32_t n) const {
         return tileExtent(tileOfNumber(n).x, tileOfNumber(n).y);
     }
 
-    // The half-open span of the tiles of r clipped to the channel.
+    // The half-open span of the tiles of r clipped to the image.
     constexpr TileSpan spanOf(const IRect& r) const { return tileSpanOf(r.intersected(bounds())); }
+
+private:
+    static constexpr bool kPowerOfTwo = (Side & (Side - 1)) == 0;
+    static constexpr int shiftOf(int v) { return v <= 1 ? 0 : 1 + shiftOf(v >> 1); }
+    static constexpr int kShift = shiftOf(Side);
+
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::uint32_t m_tilesPerRow = 0;
+    std::uint32_t m_tileRows = 0;
+};
+
+using StorageTileGrid = SquareTileGrid<kTileSide>;
+static_assert(StorageTileGrid::tileRect(1, 0).left == 1 << kTileShift, "the shift and the side agree");
+
+// The storage grid's arithmetic as free functions.
+constexpr int tileOf(int v) { return StorageTileGrid::tileOf(v); }
+constexpr int offsetInTile(int v) { return StorageTileGrid::offsetInTile(v); }
+constexpr std::int64_t tileStartOf(std::int64_t v) { return StorageTileGrid::tileStartOf(v); }
+constexpr std::uint32_t tilesFor(std::int64_t length) { return StorageTileGrid::tilesFor(length); }
+constexpr IRect spanRect(const TileSpan& s) { return StorageTileGrid::spanRect(s); }
+constexpr TileSpan tileSpanOf(const IRect& r) { return StorageTileGrid::tileSpanOf(r); }
+
+// r moved by (dx, dy), edges limited to the int range. Parts that leave the
+// range are cut off; no channel reaches them.
+constexpr IRect translatedClamped(const IRect& r, std::int64_t dx, std::int64_t dy) {
+    return IRect(clampToInt(std::int64_t(r.left) + dx), clampToInt(std::int64_t(r.top) + dy),
+                 clampToInt(std::int64_t(r.right) + dx), clampToInt(std::int64_t(r.bottom) + dy));
+}
+
+// One piece of a walk: the part of a rectangle inside one tile.
+struct TilePiece {
+    IPoint tile;          // tile column and row
+    std::uint32_t number; // slot number in the grid
+    IRect rect;           // channel coordinates, inside the tile's extent
+    std::size_t index;    // element index of rect's top-left corner
+    bool wholeTile;       // rect is the tile's whole extent
+};
+
+// The storage grid of a channel with its walker.
+class TileGrid : public StorageTileGrid {
+public:
+    constexpr TileGrid() = default;
+    // The grid of a width x height channel (negative sizes count as 0).
+    constexpr TileGrid(std::int32_t width, std::int32_t height) : StorageTileGrid(width, height) {}
 
     // The piece of r (already clipped to the channel) in tile (tx, ty); its
     // rect is empty when r misses the tile.
@@ -166,12 +234,6 @@ public:
                     f(piece);
             }
     }
-
-private:
-    std::int32_t m_width = 0;
-    std::int32_t m_height = 0;
-    std::uint32_t m_tilesPerRow = 0;
-    std::uint32_t m_tileRows = 0;
 };
 
 // A copy of a source rectangle to a destination position, clipped to both

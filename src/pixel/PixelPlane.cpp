@@ -1,6 +1,7 @@
 #include "pixel/PixelPlane.h"
 
 #include "base/PairLock.h"
+#include "base/TileGrid.h"
 
 #include <utility>
 
@@ -8,8 +9,6 @@ namespace Zelvo {
 namespace DataStorage {
 
 namespace {
-
-constexpr std::int32_t kTileSide = 64;
 
 bool hasSlot(ChannelId id) { return id < PixelPlane::kSlots; }
 
@@ -99,8 +98,8 @@ void PixelPlane::swapContents(PixelPlane& other) noexcept {
 void PixelPlane::setGeometry(std::int32_t width, std::int32_t height) {
     m_width = width;
     m_height = height;
-    m_tilesPerRow = std::uint32_t((std::int64_t(width) + kTileSide - 1) / kTileSide);
-    m_tileRows = std::uint32_t((std::int64_t(height) + kTileSide - 1) / kTileSide);
+    m_tilesPerRow = Kit::tilesFor(width);
+    m_tileRows = Kit::tilesFor(height);
 }
 
 // ---------------------------------------------------------------------------

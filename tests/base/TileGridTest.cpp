@@ -1,5 +1,5 @@
 // The tile grid and its walker: spans, extents, pieces, two-grid walks, and
-// positions anywhere in the int range.
+// positions anywhere in the int range; the grid arithmetic of other sides.
 
 #include "base/TileGrid.h"
 
@@ -190,6 +190,187 @@ TEST(TileGrid, CopiesToExtremePositionsClipWithoutOverflow) {
         });
     EXPECT_EQ(translatedClamped(IRect(10, 0, 20, 1), INT_MAX, 0), IRect(INT_MAX, 0, INT_MAX, 1));
     EXPECT_EQ(translatedClamped(IRect(10, 0, 20, 1), -std::int64_t(INT_MAX) - 20, 0), IRect(INT_MIN, 0, INT_MIN + 1, 1));
+}
+
+// --- grids of any side
+
+// What a grid of one side answers about an image and a probe point.
+struct GridFacts {
+    std::uint32_t columns, rows, count;
+    IRect lastExtent;  // of the bottom-right tile
+    IPoint probeTile;
+    bool probeInside;
+};
+
+template <int Side>
+GridFacts factsOf(int width, int height, IPoint probe) {
+    const SquareTileGrid<Side> g(width, height);
+    const IPoint t = SquareTileGrid<Side>::tileAt(probe.x, probe.y);
+    return GridFacts{g.tilesPerRow(),
+                     g.tileRows(),
+                     g.tileCount(),
+                     g.tileExtent(int(g.tilesPerRow()) - 1, int(g.tileRows()) - 1),
+                     t,
+                     g.containsTile(t.x, t.y)};
+}
+
+GridFacts factsOf(int side, int width, int height, IPoint probe) {
+    switch (side) {
+    case 64: return factsOf<64>(width, height, probe);
+    case 128: return factsOf<128>(width, height, probe);
+    default: return factsOf<196>(width, height, probe);
+    }
+}
+
+TEST(SquareTileGrid, CountsEdgeTilesAndPointsForEachSide) {
+    struct Row {
+        int side, width, height;
+        std::uint32_t columns, rows;
+        IRect lastExtent;  // empty: the grid has no tiles
+        IPoint probe, probeTile;
+        bool probeInside;
+    };
+    ZelvoTest::runCases(
+        std::vector<Row>{
+            {64, 0, 0, 0, 0, IRect(), IPoint(0, 0), IPoint(0, 0), false},
+            {64, 1, 1, 1, 1, IRect(0, 0, 1, 1), IPoint(-1, -1), IPoint(-1, -1), false},
+            {64, 100, 70, 2, 2, IRect(64, 64, 100, 70), IPoint(99, 69), IPoint(1, 1), true},
+            {128, 1, 1, 1, 1, IRect(0, 0, 1, 1), IPoint(0, 0), IPoint(0, 0), true},
+            {128, 128, 129, 1, 2, IRect(0, 128, 128, 129), IPoint(128, 0), IPoint(1, 0), false},
+            {128, 300, 256, 3, 2, IRect(256, 128, 300, 256), IPoint(-129, 255), IPoint(-2, 1), false},
+            {128, 0, 5, 0, 1, IRect(), IPoint(0, 4), IPoint(0, 0), false},
+            {196, 1, 1, 1, 1, IRect(0, 0, 1, 1), IPoint(1, 0), IPoint(0, 0), true},
+            {196, 196, 196, 1, 1, IRect(0, 0, 196, 196), IPoint(195, 196), IPoint(0, 1), false},
+            {196, 197, 30, 2, 1, IRect(196, 0, 197, 30), IPoint(196, 29), IPoint(1, 0), true},
+            {196, 400, 590, 3, 4, IRect(392, 588, 400, 590), IPoint(-197, -196), IPoint(-2, -1), false},
+            {196, -5, 3, 0, 1, IRect(), IPoint(-1, 0), IPoint(-1, 0), false},
+        },
+        [](const Row& row) {
+            const GridFacts f = factsOf(row.side, row.width, row.height, row.probe);
+            EXPECT_EQ(f.columns, row.columns);
+            EXPECT_EQ(f.rows, row.rows);
+            EXPECT_EQ(f.count, row.columns * row.rows);
+            if (row.lastExtent.isEmpty()) {
+                EXPECT_TRUE(f.lastExtent.isEmpty());
+            } else {
+                EXPECT_EQ(f.lastExtent, row.lastExtent);
+            }
+            EXPECT_EQ(f.probeTile, row.probeTile);
+            EXPECT_EQ(f.probeInside, row.probeInside);
+        });
+}
+
+// Coordinates anywhere in the int range: floor division and the position in
+// the tile, also for sides that are no power of two.
+TEST(SquareTileGrid, CoordinatesFloorTowardsMinusInfinity) {
+    struct Row {
+        int side, v, tile, offset;
+    };
+    ZelvoTest::runCases(std::vector<Row>{{64, -65, -2, 63},
+                                         {64, INT_MIN, INT_MIN / 64, 0},
+                                         {128, -1, -1, 127},
+                                         {128, 255, 1, 127},
+                                         {196, 195, 0, 195},
+                                         {196, 196, 1, 0},
+                                         {196, -1, -1, 195},
+                                         {196, -196, -1, 0},
+                                         {196, -197, -2, 195},
+                                         {196, INT_MAX, 10956549, 43},
+                                         {196, INT_MIN, -10956550, 152}},
+                        [](const Row& row) {
+                            int tile = 0, offset = 0;
+                            std::int64_t start = 0;
+                            const auto take = [&](auto grid) {
+                                using G = decltype(grid);
+                                tile = G::tileOf(row.v);
+                                offset = G::offsetInTile(row.v);
+                                start = G::tileStartOf(row.v);
+                            };
+                            if (row.side == 64)
+                                take(SquareTileGrid<64>());
+                            else if (row.side == 128)
+                                take(SquareTileGrid<128>());
+                            else
+                                take(SquareTileGrid<196>());
+                            EXPECT_EQ(tile, row.tile);
+                            EXPECT_EQ(offset, row.offset);
+                            EXPECT_EQ(start, std::int64_t(row.tile) * row.side);
+                            EXPECT_EQ(start + offset, row.v);
+                        });
+    // The last tile of the int range ends at INT_MAX, the first starts at INT_MIN.
+    EXPECT_EQ(SquareTileGrid<196>::tileRect(10956549, 0).right, INT_MAX);
+    EXPECT_EQ(SquareTileGrid<196>::tileRect(-10956550, 0).left, INT_MIN);
+    EXPECT_EQ(SquareTileGrid<196>::tileSpanOf(IRect(INT_MAX - 1, INT_MIN, INT_MAX, INT_MIN + 1)).tx1, 10956550);
+    EXPECT_EQ(SquareTileGrid<196>::tilesFor(0), 0u);
+    EXPECT_EQ(SquareTileGrid<196>::tilesFor(-1), 0u);
+    EXPECT_EQ(SquareTileGrid<196>::tilesFor(std::int64_t(INT_MAX)), 10956550u);
+    // The storage grid's free functions are its arithmetic.
+    EXPECT_EQ(tileOf(-1), SquareTileGrid<kTileSide>::tileOf(-1));
+    EXPECT_EQ(tilesFor(65), 2u);
+}
+
+// Against a model that looks at every pixel: the tiles partition the image,
+// each pixel lies in the extent of its tile, and the span of a rectangle is
+// exactly the tiles whose extents meet it inside the image.
+template <int Side>
+void checkAgainstPixels(std::mt19937& rng) {
+    using G = SquareTileGrid<Side>;
+    const int sizes[] = {1, Side - 1, Side, Side + 1, 2 * Side + 5};
+    for (const int w : sizes)
+        for (const int h : {1, Side + 1, 2 * Side + 5}) {
+            SCOPED_TRACE(std::to_string(Side) + ": " + std::to_string(w) + " x " + std::to_string(h));
+            const G g(w, h);
+            std::int64_t covered = 0;
+            for (std::uint32_t n = 0; n < g.tileCount(); ++n) {
+                const IPoint t = g.tileOfNumber(n);
+                ASSERT_EQ(g.tileNumber(t.x, t.y), n);
+                const IRect e = g.tileExtent(n);
+                ASSERT_FALSE(e.isEmpty());
+                ASSERT_TRUE(g.bounds().contains(e));
+                covered += std::int64_t(e.width()) * e.height();
+            }
+            EXPECT_EQ(covered, std::int64_t(w) * h) << "the extents overlap or leave gaps";
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const IPoint t = G::tileAt(x, y);
+                    ASSERT_TRUE(g.containsTile(t.x, t.y)) << x << "," << y;
+                    ASSERT_TRUE(g.tileExtent(t.x, t.y).contains(x, y)) << x << "," << y;
+                    ASSERT_EQ(G::offsetInTile(x), x - G::tileRect(t.x, t.y).left);
+                }
+            for (int round = 0; round < 30; ++round) {
+                const int x0 = int(rng() % unsigned(w + 2 * Side)) - Side;
+                const int y0 = int(rng() % unsigned(h + 2 * Side)) - Side;
+                const IRect r(x0, y0, x0 + int(rng() % unsigned(w + Side)), y0 + int(rng() % unsigned(h + Side)));
+                const IRect clipped = r.intersected(g.bounds());
+                TileSpan expected{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+                bool any = false;
+                for (int ty = 0; ty < int(g.tileRows()); ++ty)
+                    for (int tx = 0; tx < int(g.tilesPerRow()); ++tx)
+                        if (!clipped.isEmpty() && !g.tileExtent(tx, ty).intersected(clipped).isEmpty()) {
+                            any = true;
+                            expected.tx0 = std::min(expected.tx0, tx);
+                            expected.ty0 = std::min(expected.ty0, ty);
+                            expected.tx1 = std::max(expected.tx1, tx + 1);
+                            expected.ty1 = std::max(expected.ty1, ty + 1);
+                        }
+                const TileSpan s = g.spanOf(r);
+                if (!any) {
+                    EXPECT_TRUE(s.isEmpty()) << "round " << round;
+                    continue;
+                }
+                EXPECT_EQ(std::make_tuple(s.tx0, s.ty0, s.tx1, s.ty1),
+                          std::make_tuple(expected.tx0, expected.ty0, expected.tx1, expected.ty1))
+                    << "round " << round;
+                EXPECT_TRUE(G::spanRect(s).contains(clipped)) << "round " << round;
+            }
+        }
+}
+
+TEST(SquareTileGrid, TilesAndSpansMatchThePixels) {
+    std::mt19937 rng(13);
+    checkAgainstPixels<64>(rng);
+    checkAgainstPixels<128>(rng);
+    checkAgainstPixels<196>(rng);
 }
 
 } // namespace

@@ -92,10 +92,10 @@ public:
 
     // Takes the tiles of columns x0 .. x1 - 1 and rows y0 .. y1 - 1.
     void take(int x0, int x1, int y0, int y1) {
-        m_tx0 = x0 >> Kit::kTileShift;
-        m_ty0 = y0 >> Kit::kTileShift;
-        const int across = ((x1 - 1) >> Kit::kTileShift) - m_tx0 + 1;
-        const int down = ((y1 - 1) >> Kit::kTileShift) - m_ty0 + 1;
+        m_tx0 = Kit::tileOf(x0);
+        m_ty0 = Kit::tileOf(y0);
+        const int across = Kit::tileOf(x1 - 1) - m_tx0 + 1;
+        const int down = Kit::tileOf(y1 - 1) - m_ty0 + 1;
         const Kit::TileGrid grid = m_source.channel->grid();
         for (int r = 0; r < down; ++r)
             for (int c = 0; c < across; ++c) {
@@ -107,12 +107,12 @@ public:
 
     // Samples x0 .. x1 - 1 of row y into out.
     void row(int y, int x0, int x1, float* out) const {
-        const int r = (y >> Kit::kTileShift) - m_ty0;
+        const int r = Kit::tileOf(y) - m_ty0;
         const std::size_t offset = std::size_t(Kit::offsetInTile(y)) * kSide;
         for (int x = x0; x < x1;) {
             const int end = std::min(x1, int(Kit::tileStartOf(x)) + kSide);
             const std::size_t at = offset + std::size_t(Kit::offsetInTile(x));
-            const void* tile = m_data[r][(x >> Kit::kTileShift) - m_tx0];
+            const void* tile = m_data[r][Kit::tileOf(x) - m_tx0];
             float* to = out + (x - x0);
             if (m_source.table) {
                 const std::uint16_t* from = static_cast<const std::uint16_t*>(tile) + at;

@@ -1,5 +1,7 @@
 #include "filters/fastVexlor/BoxBlurKernels.h"
 
+#include "base/TileGrid.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -11,7 +13,8 @@ namespace Detail {
 
 namespace {
 
-constexpr int kRow = 64;
+// Rows of the strips are one storage tile row apart.
+constexpr int kRow = DataStorage::Kit::kTileSide;
 
 inline int clampRow(int y, int length) { return y < 0 ? 0 : (y >= length ? length - 1 : y); }
 

@@ -54,17 +54,9 @@ std::vector<DataStorage::ChannelId> formatIds(const DataStorage::PixelPlane& pla
 
 } // namespace
 
-void JobTileGrid::spanOf(const IRect& r, int& tx0, int& ty0, int& tx1, int& ty1) const {
-    tx0 = r.left / kSide;
-    ty0 = r.top / kSide;
-    tx1 = (r.right + kSide - 1) / kSide;
-    ty1 = (r.bottom + kSide - 1) / kSide;
-    if (tx1 == tx0)
-        tx1 = tx0 + 1;
-    if (ty1 == ty0)
-        ty1 = ty0 + 1;
-    tx1 = std::min(tx1, columns());
-    ty1 = std::min(ty1, rows());
+DataStorage::Kit::TileSpan JobTileGrid::spanOf(const IRect& r) const {
+    // Without width (height) the rectangle still lies in its column (row).
+    return m_grid.spanOf(IRect(r.left, r.top, std::max(r.right, r.left + 1), std::max(r.bottom, r.top + 1)));
 }
 
 PreviewAreaFilter::PreviewAreaFilter(int previewSize, const char* toolsContext)
@@ -124,12 +116,9 @@ std::uint32_t PreviewAreaFilter::targetLayerId() const { return FrameParts::sing
 bool PreviewAreaFilter::compositeHasLevel() const { return m_composite && m_composite->levels() > 0; }
 
 JobTileGrid PreviewAreaFilter::tileGrid() const {
-    JobTileGrid grid;
-    if (m_sourcePyramid.levels() > 0) {
-        grid.width = m_sourcePyramid.size().width();
-        grid.height = m_sourcePyramid.size().height();
-    }
-    return grid;
+    if (m_sourcePyramid.levels() == 0)
+        return JobTileGrid();
+    return JobTileGrid(m_sourcePyramid.size().width(), m_sourcePyramid.size().height());
 }
 
 Zelvo::Detail::RectRegion PreviewAreaFilter::changedRegion() const {
@@ -656,7 +645,7 @@ bool PreviewAreaFilter::calcVisibleArea(const IRect& requested) {
             return false;
         for (int ty = 0; ty < grid.rows(); ++ty)
             for (int tx = 0; tx < grid.columns(); ++tx) {
-                const int index = ty * grid.columns() + tx;
+                const int index = grid.number(tx, ty);
                 if (!tileStale(index))
                     continue;
                 markTile(index);
@@ -671,23 +660,20 @@ bool PreviewAreaFilter::calcVisibleArea(const IRect& requested) {
         qWarning("%s: the visible rectangle lies outside the image", metaObject()->className());
         return false;
     }
-    int tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
-    grid.spanOf(rect, tx0, ty0, tx1, ty1);
-    const IRect work = IRect(JobTileGrid::kSide * tx0, JobTileGrid::kSide * ty0, JobTileGrid::kSide * tx1,
-                             JobTileGrid::kSide * ty1)
-                           .intersected(grid.bounds());
+    const DataStorage::Kit::TileSpan span = grid.spanOf(rect);
+    const IRect work = grid.spanRect(span);
     std::int64_t total = 0;
-    for (int ty = ty0; ty < ty1; ++ty)
-        for (int tx = tx0; tx < tx1; ++tx)
-            if (tileStale(ty * grid.columns() + tx))
+    for (int ty = span.ty0; ty < span.ty1; ++ty)
+        for (int tx = span.tx0; tx < span.tx1; ++tx)
+            if (tileStale(grid.number(tx, ty)))
                 total += area(grid.tileRect(tx, ty).intersected(work));
 
     progress.pushStage();
     bool failed = false;
-    for (int ty = ty0; ty < ty1 && !failed; ++ty) {
+    for (int ty = span.ty0; ty < span.ty1 && !failed; ++ty) {
         bool leave = false;
-        for (int tx = tx0; tx < tx1; ++tx) {
-            const int index = ty * grid.columns() + tx;
+        for (int tx = span.tx0; tx < span.tx1; ++tx) {
+            const int index = grid.number(tx, ty);
             if (!tileStale(index))
                 continue;
             const IRect tile = grid.tileRect(tx, ty).intersected(work);

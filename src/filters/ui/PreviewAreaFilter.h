@@ -36,6 +36,7 @@
 #include "pixel/ProgressData.h"
 #include "base/Rect.h"
 #include "base/RectRegion.h"
+#include "base/TileGrid.h"
 #include "view/window/PreviewRectTool.h"
 #include "workspace/ThreadFilterUI.h"
 #include "workspace/ToolPanelDefinesHolder.h"
@@ -65,23 +66,32 @@ namespace Filters {
 // The grid of the visible-area job: tiles of kSide by kSide pixels over a
 // W x H image, ceil(W / kSide) columns by ceil(H / kSide) rows, numbered row
 // by row.
-struct JobTileGrid {
-    static constexpr int kSide = 196;
+class JobTileGrid {
+public:
+    using Grid = DataStorage::Kit::SquareTileGrid<196>;
+    static constexpr int kSide = Grid::kSide;
 
-    int width = 0;
-    int height = 0;
+    JobTileGrid() = default;
+    JobTileGrid(int width, int height) : m_grid(width, height) {}
 
-    int columns() const { return width > 0 ? (width + kSide - 1) / kSide : 0; }
-    int rows() const { return height > 0 ? (height + kSide - 1) / kSide : 0; }
-    int count() const { return columns() * rows(); }
-    IRect bounds() const { return IRect(0, 0, width, height); }
+    int columns() const { return int(m_grid.tilesPerRow()); }
+    int rows() const { return int(m_grid.tileRows()); }
+    int count() const { return int(m_grid.tileCount()); }
+    IRect bounds() const { return m_grid.bounds(); }
+    // The number of tile (tx, ty), which must lie in the grid.
+    int number(int tx, int ty) const { return int(m_grid.tileNumber(tx, ty)); }
     // Tile (tx, ty) clipped to the image.
-    IRect tileRect(int tx, int ty) const {
-        return IRect(kSide * tx, kSide * ty, kSide * tx + kSide, kSide * ty + kSide).intersected(bounds());
-    }
+    IRect tileRect(int tx, int ty) const { return m_grid.tileExtent(tx, ty); }
     // The span [tx0, tx1) x [ty0, ty1) a rectangle inside the image touches;
     // a rectangle inside one column (row) still covers that column (row).
-    void spanOf(const IRect& r, int& tx0, int& ty0, int& tx1, int& ty1) const;
+    DataStorage::Kit::TileSpan spanOf(const IRect& r) const;
+    // The tiles of a span together, clipped to the image.
+    IRect spanRect(const DataStorage::Kit::TileSpan& span) const {
+        return Grid::spanRect(span).intersected(bounds());
+    }
+
+private:
+    Grid m_grid;
 };
 
 class PreviewAreaFilter : public ThreadFilterUI, public ToolPanelDefinesHolder {

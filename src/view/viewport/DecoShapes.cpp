@@ -66,13 +66,6 @@ CMM::cProfile::ptr_t defaultProfileOf(const DataStorage::PixelPlane& plane) {
     return name.isEmpty() ? CMM::cProfile::ptr_t() : DataStorage::cManagerCMM_Profile::Instance()->GetProfile(name);
 }
 
-std::int32_t floorDiv(std::int32_t v, std::int32_t d) {
-    return v >= 0 ? v / d : -((-v + d - 1) / d);
-}
-std::int32_t ceilDiv(std::int32_t v, std::int32_t d) {
-    return v >= 0 ? (v + d - 1) / d : -((-v) / d);
-}
-
 } // namespace
 
 // --- the base
@@ -583,11 +576,7 @@ bool cShapeImage::Prepare(FastViewport* viewport, const IRect& paintRect) {
                            .intersected(lv.rect());
     if (hull.isEmpty())
         return false;
-    cTextureGrid::sTileWindow window;
-    window.col0 = floorDiv(hull.left, cTextureGrid::kTileSide);
-    window.row0 = floorDiv(hull.top, cTextureGrid::kTileSide);
-    window.col1 = std::max(ceilDiv(hull.right, cTextureGrid::kTileSide), window.col0 + 1);
-    window.row1 = std::max(ceilDiv(hull.bottom, cTextureGrid::kTileSide), window.row0 + 1);
+    const cTextureGrid::sTileWindow window = cTextureGrid::WindowOf(hull);
     const double scale[2] = {sx * factor, sy * factor};
     const DAffineTransform levelTransform =
         DAffineTransform::fromEntries(factor, 0, 0, 0, factor, 0, 0, 0, 1) * transform;

@@ -136,11 +136,11 @@ bool cTextureGrid::IsProfileIndependent() const {
     return HasSource() && m_entry->InputWord() == 0 && m_entry->OutputWord() == 0;
 }
 
-IRect cTextureGrid::TileRect(std::int32_t c, std::int32_t r) const {
-    const std::int64_t x0 = std::int64_t(c) * kTileSide, y0 = std::int64_t(r) * kTileSide;
-    const IRect tile(DataStorage::Kit::clampToInt(x0), DataStorage::Kit::clampToInt(y0),
-                     DataStorage::Kit::clampToInt(x0 + kTileSide), DataStorage::Kit::clampToInt(y0 + kTileSide));
-    return tile.intersected(m_levelRect);
+IRect cTextureGrid::TileRect(std::int32_t c, std::int32_t r) const { return m_levelGrid.tileExtent(c, r); }
+
+cTextureGrid::sTileWindow cTextureGrid::WindowOf(const IRect& levelRect) {
+    const DataStorage::Kit::TileSpan span = LevelGrid::tileSpanOf(levelRect);
+    return sTileWindow{span.tx0, span.ty0, span.tx1, span.ty1};
 }
 
 std::int32_t cTextureGrid::UpdateTiles(const sTileWindow& window, std::int32_t level, const double scale[2],
@@ -155,7 +155,7 @@ std::int32_t cTextureGrid::UpdateTiles(const sTileWindow& window, std::int32_t l
         return 0;
     }
     const auto& l = pyramid->level(level);
-    SetView(window, IRect(0, 0, l.width(), l.height()), level, scale, transform, minKind, magKind);
+    SetView(window, LevelGrid(l.width(), l.height()), level, scale, transform, minKind, magKind);
     if (m_invalidCount == 0)
         return 0;
     const std::clock_t t0 = m_clock();
@@ -211,9 +211,10 @@ void cTextureGrid::NewLayout(const sTileWindow& window, std::int32_t level) {
     m_nodes.Resize(window.Columns(), window.Rows());
 }
 
-void cTextureGrid::SetView(const sTileWindow& window, const IRect& levelRect, std::int32_t level,
+void cTextureGrid::SetView(const sTileWindow& window, const LevelGrid& levelGrid, std::int32_t level,
                            const double scale[2], const DAffineTransform& transform, unsigned minKind,
                            unsigned magKind) {
+    const IRect levelRect = levelGrid.bounds();
     // The level rectangle's image, truncated, tells a change of the mapping.
     std::int32_t projected[4];
     {
@@ -230,16 +231,17 @@ void cTextureGrid::SetView(const sTileWindow& window, const IRect& levelRect, st
     const bool sameScale = scale[0] == m_scale[0] && scale[1] == m_scale[1];
     if (window == m_window && level == m_level && minKind == m_minKind && magKind == m_magKind &&
         !m_nodes.IsEmpty()) {
-        if (levelRect == m_levelRect && sameScale && std::memcmp(projected, m_projected, sizeof(projected)) == 0)
+        if (levelRect == m_levelGrid.bounds() && sameScale &&
+            std::memcmp(projected, m_projected, sizeof(projected)) == 0)
             return;
-        m_levelRect = levelRect;
+        m_levelGrid = levelGrid;
         m_scale[0] = scale[0];
         m_scale[1] = scale[1];
         std::memcpy(m_projected, projected, sizeof(projected));
         ProjectTiles(transform);
         return;
     }
-    m_levelRect = levelRect;
+    m_levelGrid = levelGrid;
     std::memcpy(m_projected, projected, sizeof(projected));
     m_scale[0] = scale[0];
     m_scale[1] = scale[1];
@@ -489,11 +491,13 @@ void cTextureGrid::InvalidateRects(std::uint32_t generation) {
         const std::int32_t x0 = r.left / s, y0 = r.top / s;
         const std::int32_t x1 = std::int32_t((std::int64_t(r.right) + s - 1) / s);
         const std::int32_t y1 = std::int32_t((std::int64_t(r.bottom) + s - 1) / s);
-        const std::int32_t c0 = x0 >> kTileShift, r0 = y0 >> kTileShift;
-        const std::int32_t c1 = std::max(c0 + 1, std::int32_t((std::int64_t(x1) + kTileSide - 1) >> kTileShift));
-        const std::int32_t r1 = std::max(r0 + 1, std::int32_t((std::int64_t(y1) + kTileSide - 1) >> kTileShift));
-        for (std::int32_t row = std::max(r0, m_window.row0); row < std::min(r1, m_window.row1); ++row)
-            for (std::int32_t col = std::max(c0, m_window.col0); col < std::min(c1, m_window.col1); ++col) {
+        // A rectangle that shrinks to nothing at the level still touches
+        // the tile of its corner.
+        const DataStorage::Kit::TileSpan span =
+            LevelGrid::tileSpanOf(IRect(x0, y0, std::max(x1, x0 + 1), std::max(y1, y0 + 1)));
+        for (std::int32_t row = std::max(span.ty0, m_window.row0); row < std::min(span.ty1, m_window.row1); ++row)
+            for (std::int32_t col = std::max(span.tx0, m_window.col0); col < std::min(span.tx1, m_window.col1);
+                 ++col) {
                 sNodeInfo& node = m_nodes.At(col - m_window.col0, row - m_window.row0);
                 if (node.flags & kValid) {
                     node.flags = 0;

@@ -35,6 +35,7 @@
 #include "base/Rect.h"
 #include "base/RectRegion.h"
 #include "base/RefCounted.h"
+#include "base/TileGrid.h"
 #include "view/opengl/Texture.h"
 
 #include <cstdint>
@@ -54,8 +55,9 @@ CMM::cProcessing::ptr_t createDisplayProcessing(const CMM::cXForm::ptr_t& transf
 
 class cTextureGrid {
 public:
-    static constexpr std::int32_t kTileSide = 128;
-    static constexpr std::int32_t kTileShift = 7;
+    // The tiles of a level.
+    using LevelGrid = DataStorage::Kit::SquareTileGrid<128>;
+    static constexpr std::int32_t kTileSide = LevelGrid::kSide;
     // One frame at the platform's clock rate (one million ticks a second).
     static constexpr std::int64_t kFrameTicks = 33333;
     static constexpr std::int32_t kMinBudget = 5;
@@ -108,6 +110,9 @@ public:
         std::int32_t Columns() const { return col1 > col0 ? col1 - col0 : 0; }
         std::int32_t Rows() const { return row1 > row0 ? row1 - row0 : 0; }
     };
+    // The window of the tiles a rectangle of level texels touches (empty for
+    // an empty rectangle).
+    static sTileWindow WindowOf(const Detail::RectT<int>& levelRect);
 
     // The clock of the upload budget; std::clock by default.
     using Clock = std::function<std::clock_t()>;
@@ -160,7 +165,7 @@ public:
 
 private:
     void Detach();
-    void SetView(const sTileWindow& window, const Detail::RectT<int>& levelRect, std::int32_t level,
+    void SetView(const sTileWindow& window, const LevelGrid& levelGrid, std::int32_t level,
                  const double scale[2], const DAffineTransform& transform, unsigned minKind, unsigned magKind);
     void ProjectTiles(const DAffineTransform& transform);
     void BuildQueue(std::int32_t focusX, std::int32_t focusY);
@@ -170,7 +175,7 @@ private:
     Detail::RectT<int> TileRect(std::int32_t c, std::int32_t r) const;
     void NewLayout(const sTileWindow& window, std::int32_t level);
 
-    Detail::RectT<int> m_levelRect;
+    LevelGrid m_levelGrid;
     sTileWindow m_window;
     std::int32_t m_level = -1;
     double m_scale[2] = {0, 0};

@@ -16,9 +16,6 @@ namespace {
 
 constexpr double kOffsetTolerance = double(1e-6f);
 
-std::int32_t floorDiv(std::int32_t v, std::int32_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
-std::int32_t ceilDiv(std::int32_t v, std::int32_t d) { return v >= 0 ? (v + d - 1) / d : -((-v) / d); }
-
 } // namespace
 
 VirtualImage::VirtualImage(FastViewport*, DataStorage::DataPyramid* source, const DPoint& offset, int kind,
@@ -80,11 +77,7 @@ bool VirtualImage::TestPaint(FastViewport* viewport, Detail::RectRegion& region,
     const DAffineTransform transform =
         DAffineTransform::fromEntries(scale[0], 0, 0, 0, scale[1], 0, origin.x(), origin.y(), 1);
 
-    cTextureGrid::sTileWindow window;
-    window.col0 = floorDiv(hull.left, cTextureGrid::kTileSide);
-    window.row0 = floorDiv(hull.top, cTextureGrid::kTileSide);
-    window.col1 = std::max(ceilDiv(hull.right, cTextureGrid::kTileSide), window.col0 + 1);
-    window.row1 = std::max(ceilDiv(hull.bottom, cTextureGrid::kTileSide), window.row0 + 1);
+    const cTextureGrid::sTileWindow window = cTextureGrid::WindowOf(hull);
 
     unsigned minKind = kFilterNearest;
     if (zoom < 1.0) {
