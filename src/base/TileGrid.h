@@ -1,6 +1,7 @@
 #pragma once
 // The kernel kit, part 4: the 64 by 64 tile grid of a channel and the one
-// walker over it.
+// walker over it, on the square grid of any side (`SquareTileGrid<Side>`),
+// which the texture grid (128) and the preview's job grid (196) use too.
 //
 // A grid covers the channel rectangle {0, 0, width, height}; tile (tx, ty)
 // covers {64 tx, 64 ty, 64 tx + 64, 64 ty + 64}, its extent is that rectangle
