@@ -36,7 +36,7 @@
 #include "pixel/ProgressData.h"
 #include "base/Rect.h"
 #include "base/RectRegion.h"
-#include "view/window/PreviewRectTool.h"
+#include "view/tools/PreviewRectTool.h"
 #include "workspace/ThreadFilterUI.h"
 #include "workspace/ToolPanelDefinesHolder.h"
 

@@ -2,10 +2,10 @@
 
 #include "view/opengl/GLLogging.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/window/RulersAndGuides.h"
+#include "view/rulers/RulersAndGuides.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindowLayout.h"
-#include "view/window/InputQuery.h"
+#include "view/tools/InputQuery.h"
 #include "view/window/MultiViewport.h"
 #include "view/window/Navigator.h"
 
@@ -840,6 +840,21 @@ bool ImageWindow::event(QEvent* event) {
         break;
     }
     return QFrame::event(event);
+}
+
+unsigned ImageWindow::GetSnapTargets() const { return m_rulers ? m_rulers->GetSnapTargets() : 0; }
+
+bool ImageWindow::HasSnapTarget(unsigned mask) {
+    return m_rulers && m_rulers->HasSnapTarget(mask, GetMasterViewport());
+}
+
+DPoint ImageWindow::SnapPoint(const DPoint& point, int* snapped, unsigned mask) {
+    return m_rulers ? m_rulers->SnapPoint(point, snapped, mask) : DPoint(0.0, 0.0);
+}
+
+void ImageWindow::HideSnapMark() {
+    if (m_rulers)
+        m_rulers->HideSnapMark();
 }
 
 } // namespace DataView

@@ -14,13 +14,21 @@
 // Neither the tool nor the filter is owned; a tool or filter still installed
 // when the window goes is detached first, so that none keeps the freed
 // window. Interface thread only.
+//
+// Errors: a split mode or direction the window does not know is answered with
+// one warning line and changes nothing; a progress widget that sits in a
+// layout of its parent is refused with one critical line. A tool or filter
+// still installed at the window's end is detached, never left with a freed
+// window. No qFatal, no throw.
 
 #include "base/Rect.h"
-#include "view/window/MoveTool.h"
+#include "view/rulers/RulersHost.h"
+#include "view/tools/MoveTool.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/ViewGeometry.h"
 #include "view/window/TabletTracker.h"
-#include "view/window/ToolInterfaces.h"
+#include "view/tools/ToolInterfaces.h"
+#include "view/window/AbstractFilter.h"
 
 #include <QFrame>
 #include <QPoint>
@@ -47,7 +55,7 @@ class RulersAndGuides;
 
 using GPU::DRect;
 
-class ImageWindow : public QFrame {
+class ImageWindow : public QFrame, public RulersHost {
     Q_OBJECT
 
 public:
@@ -128,7 +136,15 @@ public:
     // The master or slave viewport under a global point; null elsewhere.
     GPU::FastViewport* ViewportAt(const QPoint& global) const;
     GPU::GPUWidget* GetGPUWidget() const { return m_gpuWidget; }
-    RulersAndGuides* GetRulersAndGuides() const { return m_rulers; }
+    RulersAndGuides* GetRulersAndGuides() const override { return m_rulers; }
+    QWidget* GetHostWidget() override { return this; }
+
+    // --- snapping onto the rulers holder's targets (ToolHost)
+    bool HasSnapHolder() const override { return m_rulers != nullptr; }
+    unsigned GetSnapTargets() const override;
+    bool HasSnapTarget(unsigned mask) override;
+    DPoint SnapPoint(const DPoint& point, int* snapped, unsigned mask) override;
+    void HideSnapMark() override;
     MultiViewport* GetMultiViewport() const { return m_multiViewport; }
     ImageWindowLayout* GetLayout() const { return m_layout; }
     void SetBackgroundColor(const QColor& color);

@@ -7,12 +7,12 @@
 
 #include "app/ZoomSteps.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/window/RulersAndGuides.h"
+#include "view/rulers/RulersAndGuides.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/ImageWindowLayout.h"
 #include "view/window/MultiViewport.h"
-#include "view/window/InputQuery.h"
+#include "view/tools/InputQuery.h"
 #include "view/window/Navigator.h"
 
 #include <QAction>
