@@ -7,7 +7,7 @@
 
 #include "BenchSupport.h"
 
-#include "view/window/RulersAndGuides.h"
+#include "view/rulers/RulersAndGuides.h"
 #include "view/opengl/GPUCaps.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"

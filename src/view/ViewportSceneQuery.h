@@ -6,6 +6,10 @@
 //
 // The viewport lives below the scene graph's layer; this adapter is where the
 // two meet. It refers to the viewport and must not outlive it.
+//
+// Errors: it reads no outside input and has nothing to fail; it answers what
+// the snapshot holds. That it does not outlive the viewport is the caller's
+// contract and not checked. It never throws and never logs.
 
 #include "scenegraph/ViewportQuery.h"
 

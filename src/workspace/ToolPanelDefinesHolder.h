@@ -3,8 +3,8 @@
 // the filter's own tools, in palette order, with the palette built from them
 // and the double-click handler on its hand and zoom buttons.
 
-#include "view/window/MoveTool.h"
-#include "view/window/ZoomTool.h"
+#include "view/tools/MoveTool.h"
+#include "view/tools/ZoomTool.h"
 #include "view/window/ImageWindow.h"
 
 #include <QByteArray>

@@ -22,8 +22,8 @@
 #include "base/Tagged.h"
 #include "view/window/ImageWindow.h"
 #include "view/ViewportSceneQuery.h"
-#include "view/window/RulersAndGuides.h"
-#include "view/window/GuideTool.h"
+#include "view/rulers/RulersAndGuides.h"
+#include "view/rulers/GuideTool.h"
 
 #include <QObject>
 #include <QPointer>

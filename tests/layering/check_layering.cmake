@@ -42,6 +42,9 @@ set(LAYERS
   "view/opengl"
   "view/viewport"
   "view"
+  "view/tools"
+  "view/rulers"
+  "view/window"
   "ui/panels"
   "workspace"
   "filters/ui"
@@ -77,9 +80,15 @@ set(BELOW_ui/widgets "cmm/screen;pixel;ui/style")
 set(BELOW_ui/presets "ui/widgets")
 set(BELOW_view/opengl "base")
 set(BELOW_view/viewport "cmm/screen;processing;ui/style;view/opengl")
-set(BELOW_view "scenegraph;ui/widgets;view/viewport")
-set(BELOW_ui/panels "view")
-set(BELOW_workspace "view")
+set(BELOW_view "scenegraph;view/viewport")
+# The image window over its rulers over its tools: the tools see the window
+# only through the host interface they declare, the rulers and guides only
+# through the same interface and the tools' own.
+set(BELOW_view/tools "view/viewport")
+set(BELOW_view/rulers "view/tools")
+set(BELOW_view/window "ui/widgets;view/rulers")
+set(BELOW_ui/panels "view/window")
+set(BELOW_workspace "view;view/window")
 set(BELOW_filters/ui "filters;ui/presets;workspace")
 # The product's top stands above everything else.
 set(BELOW_plugin/params "filters/records;RPC")
@@ -92,6 +101,8 @@ set(BELOW_plugin "ui/panels;filters/ui;plugin/params;plugin/mainwindow")
 # that library reaches.
 set(TESTS_OF_filters "filters/fastVexlor;filters/shadowVexlor")
 set(TESTS_OF_plugin "plugin/mainwindow")
+# The tools and the rulers run in a shown image window.
+set(TESTS_OF_view/window "view/tools;view/rulers")
 
 # What every test program may include besides its layer's reach: the
 # application object it may have to start.

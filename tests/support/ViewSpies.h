@@ -10,8 +10,9 @@
 // ClearViewport, OnActiveViewportChanged, OnEnter, OnLeave), so their own
 // calls show up in the log too.
 
-#include "view/window/InputQuery.h"
-#include "view/window/ToolInterfaces.h"
+#include "view/tools/InputQuery.h"
+#include "view/tools/ToolInterfaces.h"
+#include "view/window/AbstractFilter.h"
 
 #include <QPoint>
 #include <QString>
@@ -43,8 +44,8 @@ inline std::string pointF(const Zelvo::DPoint& p) {
 
 class SpyTool : public Zelvo::DataView::AbstractTool {
 public:
-    using ImageWindow = Zelvo::DataView::ImageWindow;
-    using Navigator = Zelvo::DataView::Navigator;
+    using ToolHost = Zelvo::DataView::ToolHost;
+    using ToolNavigator = Zelvo::DataView::ToolNavigator;
     using TabletInfo = Zelvo::DataView::TabletInfo;
 
     explicit SpyTool(unsigned mask = 1) : m_mask(mask) {}
@@ -67,7 +68,7 @@ public:
 
     unsigned ViewportMask() override { return m_mask; }
     bool AllowsAssistantDuringPress() override { return allowsAssistantDuringPress; }
-    void Attach(ImageWindow* window) override {
+    void Attach(ToolHost* window) override {
         log.push_back("Attach");
         AbstractTool::Attach(window);
     }
@@ -75,7 +76,7 @@ public:
         log.push_back("Detach");
         AbstractTool::Detach();
     }
-    void SetViewport(Navigator* navigator) override {
+    void SetViewport(ToolNavigator* navigator) override {
         log.push_back("SetViewport");
         AbstractTool::SetViewport(navigator);
     }

@@ -10,7 +10,7 @@
 #include "support/WidgetApplication.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/rulers/RulersTestAccess.h"
-#include "view/window/Ruler.h"
+#include "view/rulers/Ruler.h"
 
 #include <gtest/gtest.h>
 

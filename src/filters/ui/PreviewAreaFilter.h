@@ -37,7 +37,7 @@
 #include "base/Rect.h"
 #include "base/RectRegion.h"
 #include "base/TileGrid.h"
-#include "view/window/PreviewRectTool.h"
+#include "view/tools/PreviewRectTool.h"
 #include "workspace/ThreadFilterUI.h"
 #include "workspace/ToolPanelDefinesHolder.h"
 

@@ -2,13 +2,13 @@
 
 #include "view/opengl/GLLogging.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/window/RulersAndGuides.h"
+#include "view/rulers/RulersAndGuides.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindowLayout.h"
-#include "view/window/InputQuery.h"
 #include "view/window/MultiViewport.h"
 #include "view/window/Navigator.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -18,8 +18,6 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVariant>
-
-#include <sys/time.h>
 
 #include <algorithm>
 #include <climits>
@@ -39,12 +37,6 @@ int roundHalfAway(double v) {
     if (!(r < double(INT_MAX)))
         return INT_MAX;
     return static_cast<int>(r);
-}
-
-qint64 nowMs() {
-    timeval tv{};
-    ::gettimeofday(&tv, nullptr);
-    return qint64(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
 }
 
 // Sets a scroll bar with its signals blocked (the old blocking state comes back).
@@ -125,14 +117,9 @@ ImageWindow::~ImageWindow() {
         m_deferredTimer = 0;
     }
     // Nothing installed keeps this window once it is gone.
-    EndAssistant(false);
-    DropTool();
-    if (m_filter) {
-        if (m_filter->GetNavigator())
-            m_filter->ClearViewport();
-        m_filter->Detach();
-        m_filter = nullptr;
-    }
+    m_input->SetInternalAssistant(0);
+    m_input->DropTool();
+    m_input->DropFilter();
     delete m_rulers;
     m_rulers = nullptr;
     SetNavigator(nullptr);
@@ -144,210 +131,16 @@ ImageWindow::~ImageWindow() {
     delete multiViewport;
 }
 
-// --- tool and filter
-
-void ImageWindow::DropTool() {
-    if (!m_tool)
-        return;
-    AbstractTool* old = m_tool;
-    m_tool = nullptr;
-    if (old->GetNavigator())
-        old->ClearViewport();
-    old->Detach();
-}
-
-void ImageWindow::SetTool(AbstractTool* tool) {
-    SetInternalAssistant(0);
-    if (tool == m_tool)
-        return;
-    DropTool();
-    m_tool = tool;
-    if (!m_tool)
-        return;
-    m_tool->Attach(this);
-    if (m_navigator && m_navigator->isVisible())
-        m_tool->SetViewport(m_navigator);
-}
-
-void ImageWindow::SetFilter(AbstractFilter* filter) {
-    SetInternalAssistant(0);
-    DropTool();
-    if (filter == m_filter)
-        return;
-    if (m_filter) {
-        AbstractFilter* old = m_filter;
-        m_filter = nullptr;
-        if (old->GetNavigator())
-            old->ClearViewport();
-        old->Detach();
-    }
-    m_filter = filter;
-    if (!m_filter)
-        return;
-    m_filter->Attach(this);
-    if (m_navigator && m_navigator->isVisible())
-        m_filter->SetViewport(m_navigator);
-}
-
-// --- cursor
-
-bool ImageWindow::ToolWorksInActive() const {
-    if (!m_tool || !m_multiViewport)
-        return false;
-    const int index = m_multiViewport->GetActiveViewportIndex();
-    return index >= 0 && index < 2 && (m_tool->ViewportMask() & (1u << index)) != 0;
-}
-
-bool ImageWindow::CurrentToolApplies() const {
-    AbstractTool* receiver = CurrentReceiver();
-    if (!receiver || !m_multiViewport)
-        return false;
-    const int index = m_multiViewport->GetActiveViewportIndex();
-    return index >= 0 && index < 2 && (receiver->ViewportMask() & (1u << index)) != 0;
-}
-
-void ImageWindow::CursorToReceivers(int mode) {
-    if (ToolWorksInActive())
-        m_tool->UpdateCursor(mode);
-    else if (m_filter && !m_tool)
-        m_filter->UpdateCursor(mode);
-    else if (m_gpuWidget)
-        m_gpuWidget->ApplyCursor();
-}
-
-void ImageWindow::SetCursorEnabled(bool enable, bool which) {
-    int& counter = which ? m_cursorCounterB : m_cursorCounterA;
-    const int other = which ? m_cursorCounterA : m_cursorCounterB;
-    if (!enable) {
-        --counter;
-        if (counter == 0 && other >= 1)
-            CursorToReceivers(AbstractTool::kCursorRemove);
-    } else {
-        ++counter;
-        if (counter == 1 && other >= 1)
-            CursorToReceivers(which ? AbstractTool::kCursorShow : AbstractTool::kCursorRefresh);
-    }
-}
-
-bool ImageWindow::IsToolCursorShown(const AbstractTool* tool) const {
-    if (!tool)
-        return false;
-    if (tool == m_tool)
-        return m_cursorCounterA > 0 && m_cursorCounterB > 0;
-    if (m_assistantActive && tool == m_assistant)
-        return m_cursorCounterA > 0;
-    return false;
-}
-
-// --- assistants
-
-QPoint ImageWindow::PointerInActiveViewport() const {
-    const QPoint global = InputQuery::Current().CursorPos();
-    if (GPU::FastViewport* active = GetActiveViewport())
-        return active->MapFromGlobal(global);
-    return mapFromGlobal(global);
-}
-
-void ImageWindow::StartAssistant(AbstractTool* tool) {
-    if (!tool)
-        EndAssistant(false);
-    else
-        BeginAssistant(tool);
-}
-
-void ImageWindow::SetInternalAssistant(int how) {
-    if (how > 0)
-        BeginAssistant(&m_handTool);
-    else
-        EndAssistant(how < 0);
-}
-
-void ImageWindow::BeginAssistant(AbstractTool* tool) {
-    if (m_assistantActive || !tool)
-        return;
-    --m_cursorCounterB;
-    if (m_cursorCounterB == 0 && m_cursorCounterA >= 1)
-        CursorToReceivers(AbstractTool::kCursorRemove);
-    m_assistantActive = true;
-    m_assistant = tool;
-    m_assistantEnterBalance = 0;
-    InputQuery& query = InputQuery::Current();
-    m_startPosition = PointerInActiveViewport();
-    m_startModifiers = query.KeyboardModifiers();
-    m_startButtons = query.MouseButtons();
-    tool->Attach(this);
-}
-
-void ImageWindow::EndAssistant(bool reconcile) {
-    if (!m_assistantActive)
-        return;
-    if (!reconcile) {
-        m_assistantEnterBalance = 0;
-        m_hoveredViewport = nullptr;
-        m_startButtons = Qt::MouseButtons();
-        m_startModifiers = Qt::KeyboardModifiers();
-        m_suppressedButtons = Qt::MouseButtons();
-        m_suppressedModifiers = Qt::KeyboardModifiers();
-    }
-    AbstractTool* assistant = m_assistant;
-    m_assistantActive = false;
-    m_assistant = nullptr;
-    assistant->Detach();
-
-    if (!ToolWorksInActive() && !m_filter) {
-        ++m_cursorCounterB;
-        if (m_cursorCounterB == 1 && m_cursorCounterA >= 1 && m_gpuWidget)
-            m_gpuWidget->ApplyCursor();
-        return;
-    }
-    InputQuery& query = InputQuery::Current();
-    const Qt::KeyboardModifiers modifiers = query.KeyboardModifiers();
-    const Qt::MouseButtons buttons = query.MouseButtons();
-    if (reconcile) {
-        const Qt::MouseButtons startButtons = m_startButtons;
-        const Qt::KeyboardModifiers startModifiers = m_startModifiers;
-        m_startButtons = startButtons & ~buttons;
-        m_startModifiers = startModifiers & ~modifiers;
-        m_suppressedButtons = buttons & ~startButtons;
-        m_suppressedModifiers = modifiers & ~startModifiers;
-    }
-    const QPoint pointer = PointerInActiveViewport();
-    GPU::FastViewport* active = GetActiveViewport();
-    if (m_tool && active && active->GetLocalRect().contains(pointer)) {
-        m_hoveredViewport = active;
-        m_tool->OnEnter(pointer);
-    }
-    ++m_cursorCounterB;
-    if (m_cursorCounterB == 1 && m_cursorCounterA >= 1) {
-        if (ToolWorksInActive())
-            m_tool->UpdateCursor(AbstractTool::kCursorShow);
-        else if (m_gpuWidget)
-            m_gpuWidget->ApplyCursor();
-        if (m_filter && !m_tool)
-            m_filter->UpdateCursor(AbstractTool::kCursorShow);
-    }
-    if (m_tool && pointer != m_startPosition) {
-        bool accepted = false;
-        m_tool->OnMouseMove(pointer, (buttons | m_startButtons) & ~m_suppressedButtons,
-                            (modifiers | m_startModifiers) & ~m_suppressedModifiers, &accepted, nowMs(), nullptr);
-    }
-    if (m_assistantEnterBalance < 0) {
-        m_assistantEnterBalance = 0;
-        if (m_tool)
-            m_tool->OnLeave(pointer);
-    }
-}
-
 // --- navigator
 
 void ImageWindow::SetNavigator(Navigator* navigator) {
     if (navigator == m_navigator)
         return;
     if (m_navigator) {
-        if (m_tool && m_tool->GetNavigator())
-            m_tool->ClearViewport();
-        if (m_filter && m_filter->GetNavigator())
-            m_filter->ClearViewport();
+        if (m_input->GetTool() && m_input->GetTool()->GetNavigator())
+            m_input->GetTool()->ClearViewport();
+        if (m_input->GetFilter() && m_input->GetFilter()->GetNavigator())
+            m_input->GetFilter()->ClearViewport();
         if (GPU::FastViewport* viewport = m_navigator->GetViewport())
             disconnect(viewport, nullptr, this, nullptr);
         disconnect(m_navigator, nullptr, this, nullptr);
@@ -361,20 +154,20 @@ void ImageWindow::SetNavigator(Navigator* navigator) {
         connect(viewport, &GPU::FastViewport::ViewportSized, this, &ImageWindow::OnNavigatorSized);
     m_navigator->SetMultiViewport(m_multiViewport);
     if (m_navigator->isVisible()) {
-        if (m_filter && !m_filter->GetNavigator())
-            m_filter->SetViewport(m_navigator);
-        if (m_tool && !m_tool->GetNavigator())
-            m_tool->SetViewport(m_navigator);
+        if (m_input->GetFilter() && !m_input->GetFilter()->GetNavigator())
+            m_input->GetFilter()->SetViewport(m_navigator);
+        if (m_input->GetTool() && !m_input->GetTool()->GetNavigator())
+            m_input->GetTool()->SetViewport(m_navigator);
     }
 }
 
 void ImageWindow::NavigatorDestoryed(QObject* object) {
     if (!object || object != static_cast<QObject*>(m_navigator))
         return;
-    if (m_tool && m_tool->GetNavigator())
-        m_tool->ClearViewport();
-    if (m_filter && m_filter->GetNavigator())
-        m_filter->ClearViewport();
+    if (m_input->GetTool() && m_input->GetTool()->GetNavigator())
+        m_input->GetTool()->ClearViewport();
+    if (m_input->GetFilter() && m_input->GetFilter()->GetNavigator())
+        m_input->GetFilter()->ClearViewport();
     m_navigator = nullptr;
 }
 
@@ -394,7 +187,7 @@ void ImageWindow::SetSplitMode(int mode, int direction) {
                   direction);
         return;
     }
-    if (m_assistantActive)
+    if (m_input->IsAssistantActive())
         return;
     if (mode == m_multiViewport->GetSplitMode()) {
         m_layout->SetSplitDirection(direction);
@@ -402,10 +195,10 @@ void ImageWindow::SetSplitMode(int mode, int direction) {
         return;
     }
     m_layout->ApplySplitMode(mode, direction);
-    if (m_tool)
-        m_tool->OnSplitModeChanged(mode);
-    if (m_filter)
-        m_filter->OnSplitModeChanged(mode);
+    if (m_input->GetTool())
+        m_input->GetTool()->OnSplitModeChanged(mode);
+    if (m_input->GetFilter())
+        m_input->GetFilter()->OnSplitModeChanged(mode);
     emit SplitModeChanged(mode);
 }
 
@@ -418,10 +211,10 @@ void ImageWindow::TabChanged(int index, bool notify) {
     m_layout->SetTabIndex(index);
     if (!notify)
         return;
-    if (m_tool)
-        m_tool->OnActiveViewportChanged(index);
-    if (m_filter)
-        m_filter->OnActiveViewportChanged(index);
+    if (m_input->GetTool())
+        m_input->GetTool()->OnActiveViewportChanged(index);
+    if (m_input->GetFilter())
+        m_input->GetFilter()->OnActiveViewportChanged(index);
     emit SplitTabbedIndexChanged(index);
 }
 
@@ -433,7 +226,7 @@ void ImageWindow::SetSplitTabbedIndex(int index, bool notify) {
     m_layout->SelectTab(index);
     if (GetSplitMode() != MultiViewport::kTabbed || m_layout->GetTabIndex() == index)
         return;
-    if (m_assistantActive) {
+    if (m_input->IsAssistantActive()) {
         m_layout->GetTabButton(m_layout->GetTabIndex())->setChecked(true);
         return;
     }
@@ -445,7 +238,7 @@ void ImageWindow::onTabClicked(int index, bool notify) {
         return;
     if (m_layout->GetTabIndex() == index)
         return;
-    if (m_assistantActive) {
+    if (m_input->IsAssistantActive()) {
         m_layout->GetTabButton(m_layout->GetTabIndex())->setChecked(true);
         return;
     }
@@ -652,49 +445,49 @@ void ImageWindow::OnSetBaseImage() {
 
 void ImageWindow::OnImageZoomed(double zoom) {
     UpdateScrolls();
-    if (m_assistantActive && m_assistant->ViewportMask() != 0)
-        m_assistant->OnImageZoomed(zoom);
-    if (m_tool && m_tool->ViewportMask() != 0)
-        m_tool->OnImageZoomed(zoom);
-    if (m_filter)
-        m_filter->OnImageZoomed(zoom);
+    if (m_input->IsAssistantActive() && m_input->GetAssistant()->ViewportMask() != 0)
+        m_input->GetAssistant()->OnImageZoomed(zoom);
+    if (m_input->GetTool() && m_input->GetTool()->ViewportMask() != 0)
+        m_input->GetTool()->OnImageZoomed(zoom);
+    if (m_input->GetFilter())
+        m_input->GetFilter()->OnImageZoomed(zoom);
     emit ImageZoomed(zoom);
     RestartDeferredAfterChange();
 }
 
 void ImageWindow::OnViewportMoved(const DPoint& pivot) {
     UpdateScrolls();
-    if (m_assistantActive && m_assistant->ViewportMask() != 0)
-        m_assistant->OnViewportMoved(pivot);
-    if (m_tool && m_tool->ViewportMask() != 0)
-        m_tool->OnViewportMoved(pivot);
-    if (m_filter)
-        m_filter->OnViewportMoved(pivot);
+    if (m_input->IsAssistantActive() && m_input->GetAssistant()->ViewportMask() != 0)
+        m_input->GetAssistant()->OnViewportMoved(pivot);
+    if (m_input->GetTool() && m_input->GetTool()->ViewportMask() != 0)
+        m_input->GetTool()->OnViewportMoved(pivot);
+    if (m_input->GetFilter())
+        m_input->GetFilter()->OnViewportMoved(pivot);
     emit ViewportMoved(pivot);
     RestartDeferredAfterChange();
 }
 
 void ImageWindow::OnViewportSized(const ISize& size) {
     UpdateScrolls();
-    if (m_assistantActive && m_assistant->ViewportMask() != 0)
-        m_assistant->OnViewportSized(size);
-    if (m_tool && m_tool->ViewportMask() != 0)
-        m_tool->OnViewportSized(size);
-    if (m_filter)
-        m_filter->OnViewportSized(size);
+    if (m_input->IsAssistantActive() && m_input->GetAssistant()->ViewportMask() != 0)
+        m_input->GetAssistant()->OnViewportSized(size);
+    if (m_input->GetTool() && m_input->GetTool()->ViewportMask() != 0)
+        m_input->GetTool()->OnViewportSized(size);
+    if (m_input->GetFilter())
+        m_input->GetFilter()->OnViewportSized(size);
     emit ViewportSized(size);
     RestartDeferredAfterChange();
 }
 
 void ImageWindow::OnNavigatorSized(const ISize& size) {
-    if (CurrentToolApplies()) {
-        if (m_assistantActive)
-            m_assistant->OnNavigatorSized(size);
-        if (m_tool)
-            m_tool->OnNavigatorSized(size);
+    if (m_input->CurrentToolApplies()) {
+        if (m_input->IsAssistantActive())
+            m_input->GetAssistant()->OnNavigatorSized(size);
+        if (m_input->GetTool())
+            m_input->GetTool()->OnNavigatorSized(size);
     }
-    if (m_filter)
-        m_filter->OnNavigatorSized(size);
+    if (m_input->GetFilter())
+        m_input->GetFilter()->OnNavigatorSized(size);
     emit NavigatorSized(size);
 }
 
@@ -737,12 +530,12 @@ void ImageWindow::timerEvent(QTimerEvent* event) {
     m_lastDeferredScale = scale;
     m_lastDeferredRect = visible;
     const unsigned bit = 1u << m_multiViewport->GetViewportIndex(active);
-    if (m_assistantActive && (m_assistant->ViewportMask() & bit))
-        m_assistant->OnDefferedUpdate();
-    if (m_tool && (m_tool->ViewportMask() & bit))
-        m_tool->OnDefferedUpdate();
-    if (m_filter)
-        m_filter->OnDefferedUpdate();
+    if (m_input->IsAssistantActive() && (m_input->GetAssistant()->ViewportMask() & bit))
+        m_input->GetAssistant()->OnDefferedUpdate();
+    if (m_input->GetTool() && (m_input->GetTool()->ViewportMask() & bit))
+        m_input->GetTool()->OnDefferedUpdate();
+    if (m_input->GetFilter())
+        m_input->GetFilter()->OnDefferedUpdate();
     emit DefferedUpdate();
 }
 
@@ -840,6 +633,27 @@ bool ImageWindow::event(QEvent* event) {
         break;
     }
     return QFrame::event(event);
+}
+
+void ImageWindow::OnMenuSplitDivider(QAction* action) {
+    if (!action || !m_layout || GetSplitMode() != MultiViewport::kJoined)
+        return;
+    m_layout->SetDividerPosition(action->data().toInt() / 100.0);
+}
+
+unsigned ImageWindow::GetSnapTargets() const { return m_rulers ? m_rulers->GetSnapTargets() : 0; }
+
+bool ImageWindow::HasSnapTarget(unsigned mask) {
+    return m_rulers && m_rulers->HasSnapTarget(mask, GetMasterViewport());
+}
+
+DPoint ImageWindow::SnapPoint(const DPoint& point, int* snapped, unsigned mask) {
+    return m_rulers ? m_rulers->SnapPoint(point, snapped, mask) : DPoint(0.0, 0.0);
+}
+
+void ImageWindow::HideSnapMark() {
+    if (m_rulers)
+        m_rulers->HideSnapMark();
 }
 
 } // namespace DataView

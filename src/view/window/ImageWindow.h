@@ -5,22 +5,32 @@
 // result) and the slave viewport (the unprocessed image) in step in four
 // split modes (0 single, 1 tabbed Before/After, 2 joined split, 3 side by
 // side), a layout that places them with the scroll bars, the Before/After
-// tab buttons and a floating progress strip, and the rulers and guides. It
-// feeds the user's input to one installed tool or filter through an event
-// filter on the whole application, links a navigator, keeps the scroll bars
+// tab buttons and a floating progress strip, and the rulers and guides. Its
+// input router (ImageWindowInput) feeds the user's input to one installed
+// tool or filter through an event filter on the whole application; the
+// window is the tools' ToolHost. It links a navigator, keeps the scroll bars
 // and the view in step and, once the view has settled, emits
 // DefferedUpdate().
 //
 // Neither the tool nor the filter is owned; a tool or filter still installed
 // when the window goes is detached first, so that none keeps the freed
 // window. Interface thread only.
+//
+// Errors: a split mode or direction the window does not know is answered with
+// one warning line and changes nothing; a progress widget that sits in a
+// layout of its parent is refused with one critical line. A tool or filter
+// still installed at the window's end is detached, never left with a freed
+// window. No qFatal, no throw.
 
 #include "base/Rect.h"
-#include "view/window/MoveTool.h"
+#include "view/rulers/RulersHost.h"
+#include "view/tools/MoveTool.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/ViewGeometry.h"
 #include "view/window/TabletTracker.h"
-#include "view/window/ToolInterfaces.h"
+#include "view/tools/ToolInterfaces.h"
+#include "view/window/AbstractFilter.h"
+#include "view/window/ImageWindowInput.h"
 
 #include <QFrame>
 #include <QPoint>
@@ -47,7 +57,7 @@ class RulersAndGuides;
 
 using GPU::DRect;
 
-class ImageWindow : public QFrame {
+class ImageWindow : public QFrame, public RulersHost {
     Q_OBJECT
 
 public:
@@ -60,75 +70,83 @@ public:
     ~ImageWindow() override;
 
     // --- installed tool and filter
-    void SetTool(AbstractTool* tool);
-    AbstractTool* GetTool() const { return m_tool; }
-    void SetFilter(AbstractFilter* filter);
-    AbstractFilter* GetFilter() const { return m_filter; }
+    void SetTool(AbstractTool* tool) { m_input->SetTool(tool); }
+    AbstractTool* GetTool() const { return m_input->GetTool(); }
+    void SetFilter(AbstractFilter* filter) { m_input->SetFilter(filter); }
+    AbstractFilter* GetFilter() const { return m_input->GetFilter(); }
 
     // --- assistants: a tool that takes all input for a while
     // Null ends the running one plainly; a tool starts when none runs.
-    void StartAssistant(AbstractTool* tool);
+    void StartAssistant(AbstractTool* tool) override { m_input->StartAssistant(tool); }
     // Positive starts the hand tool, 0 ends the running assistant plainly,
     // negative ends it reconciling buttons and modifiers with the tool's.
-    void SetInternalAssistant(int how);
-    bool IsAssistantActive() const { return m_assistantActive; }
-    AbstractTool* GetAssistant() const { return m_assistant; }
-    MoveTool* GetHandTool() { return &m_handTool; }
-    void EmitInternalAssistantChanged() { emit InternalAssistantChanged(); }
+    void SetInternalAssistant(int how) { m_input->SetInternalAssistant(how); }
+    bool IsAssistantActive() const override { return m_input->IsAssistantActive(); }
+    AbstractTool* GetAssistant() const { return m_input->GetAssistant(); }
+    MoveTool* GetHandTool() { return m_input->GetHandTool(); }
+    void EmitInternalAssistantChanged() override { emit InternalAssistantChanged(); }
 
     // --- cursor: shown while both counters are at least 1; which false
     // counts on the first, true on the second.
-    void SetCursorEnabled(bool enable, bool which);
+    void SetCursorEnabled(bool enable, bool which) { m_input->SetCursorEnabled(enable, which); }
     void SetCursorEnabled(bool enable, int counter) { SetCursorEnabled(enable, counter != 0); }
-    int GetCursorCounter(bool which) const { return which ? m_cursorCounterB : m_cursorCounterA; }
-    bool IsCursorEnabled() const { return m_cursorCounterA >= 1 && m_cursorCounterB >= 1; }
+    int GetCursorCounter(bool which) const { return m_input->GetCursorCounter(which); }
+    bool IsCursorEnabled() const { return m_input->IsCursorEnabled(); }
     // Whether the tool cursor of this tool is shown (installed tool: both
     // counters positive; running assistant: the first).
-    bool IsToolCursorShown(const AbstractTool* tool) const;
+    bool IsToolCursorShown(const AbstractTool* tool) const override { return m_input->IsToolCursorShown(tool); }
 
     // --- navigator
     void SetNavigator(Navigator* navigator);
     Navigator* GetNavigator() const { return m_navigator; }
 
     // --- split view
-    int GetSplitMode() const;
-    int GetSplitDirection() const;
-    bool IsSplitSwapped() const;
+    int GetSplitMode() const override;
+    int GetSplitDirection() const override;
+    bool IsSplitSwapped() const override;
     int GetSplitTabbedIndex() const;
     void SetSplitMode(int mode, int direction);
     void SetSplitSwapped(bool swapped);
     void SetSplitTabbedIndex(int index, bool notify);
-    void SetTabSwitchOnPress(bool on) { m_tabSwitchOnPress = on; }
-    bool IsTabSwitchOnPress() const { return m_tabSwitchOnPress; }
+    void SetTabSwitchOnPress(bool on) { m_input->SetTabSwitchOnPress(on); }
+    bool IsTabSwitchOnPress() const { return m_input->IsTabSwitchOnPress(); }
 
     // --- view queries
-    bool HasImage() const;
+    bool HasImage() const override;
     ISize GetBaseImageSize() const;
-    IRect GetBaseImageRect() const;
-    double GetImageZoom() const;
-    DPoint GetImageScale() const;
-    DPoint GetImagePivot() const;
-    DRect GetVisibleImageRect(bool clip) const;
+    IRect GetBaseImageRect() const override;
+    double GetImageZoom() const override;
+    DPoint GetImageScale() const override;
+    DPoint GetImagePivot() const override;
+    DRect GetVisibleImageRect(bool clip) const override;
     // Points in the active viewport's own pixels.
-    DPoint MapPointToImage(const DPoint& point) const;
-    DPoint MapPointFromImage(const DPoint& point) const;
-    QPoint MapPointFromImage(const QPoint& point) const;
-    IRect MapRectFromImage(const IRect& rect) const;
-    IRect MapRectToImage(const IRect& rect) const;
+    DPoint MapPointToImage(const DPoint& point) const override;
+    DPoint MapPointFromImage(const DPoint& point) const override;
+    QPoint MapPointFromImage(const QPoint& point) const override;
+    IRect MapRectFromImage(const IRect& rect) const override;
+    IRect MapRectToImage(const IRect& rect) const override;
     bool ImageExceedsViewport() const;
-    bool ScaledImageExceedsViewport() const;
+    bool ScaledImageExceedsViewport() const override;
 
     // --- viewports
-    GPU::FastViewport* GetViewport(int index) const;
-    GPU::FastViewport* GetMasterViewport() const { return GetViewport(0); }
-    GPU::FastViewport* GetSlaveViewport() const { return GetViewport(1); }
-    GPU::FastViewport* GetActiveViewport() const;
-    int GetActiveViewportIndex() const;
-    GPU::FastViewport* GetTabbedViewport() const;
+    GPU::FastViewport* GetViewport(int index) const override;
+    GPU::FastViewport* GetMasterViewport() const override { return GetViewport(0); }
+    GPU::FastViewport* GetSlaveViewport() const override { return GetViewport(1); }
+    GPU::FastViewport* GetActiveViewport() const override;
+    int GetActiveViewportIndex() const override;
+    GPU::FastViewport* GetTabbedViewport() const override;
     // The master or slave viewport under a global point; null elsewhere.
     GPU::FastViewport* ViewportAt(const QPoint& global) const;
-    GPU::GPUWidget* GetGPUWidget() const { return m_gpuWidget; }
-    RulersAndGuides* GetRulersAndGuides() const { return m_rulers; }
+    GPU::GPUWidget* GetGPUWidget() const override { return m_gpuWidget; }
+    RulersAndGuides* GetRulersAndGuides() const override { return m_rulers; }
+    QWidget* GetHostWidget() override { return this; }
+
+    // --- snapping onto the rulers holder's targets (ToolHost)
+    bool HasSnapHolder() const override { return m_rulers != nullptr; }
+    unsigned GetSnapTargets() const override;
+    bool HasSnapTarget(unsigned mask) override;
+    DPoint SnapPoint(const DPoint& point, int* snapped, unsigned mask) override;
+    void HideSnapMark() override;
     MultiViewport* GetMultiViewport() const { return m_multiViewport; }
     ImageWindowLayout* GetLayout() const { return m_layout; }
     void SetBackgroundColor(const QColor& color);
@@ -138,22 +156,26 @@ public:
     QWidget* GetProgressWidget() const;
 
     // --- deferred update: 100 ms when slow, else 30 ms
-    Q_INVOKABLE void StartDefferedUpdate(bool slow) { RestartDeferred(slow ? kDeferredSlow : kDeferredFast); }
+    Q_INVOKABLE void StartDefferedUpdate(bool slow) override { RestartDeferred(slow ? kDeferredSlow : kDeferredFast); }
     bool IsDeferredPending() const { return m_deferredTimer != 0; }
 
-    // --- input (the application-wide event filter)
-    bool eventFilter(QObject* object, QEvent* event) override;
-    bool HoverViewport(GPU::FastViewport* viewport, const QPoint& global);
-    void EnterViewport(GPU::FastViewport* viewport, const QPoint& local);
-    void LeaveViewport();
-    GPU::FastViewport* GetHoveredViewport() const { return m_hoveredViewport; }
-    int GetPopupCount() const { return m_popupCount; }
-    const TabletInfo& GetProximityTabletInfo() const { return m_proximityInfo; }
+    // --- input (the application-wide event filter, run by the router)
+    bool eventFilter(QObject* object, QEvent* event) override { return m_input->Filter(object, event); }
+    bool HoverViewport(GPU::FastViewport* viewport, const QPoint& global) {
+        return m_input->HoverViewport(viewport, global);
+    }
+    void EnterViewport(GPU::FastViewport* viewport, const QPoint& local) { m_input->EnterViewport(viewport, local); }
+    void LeaveViewport() { m_input->LeaveViewport(); }
+    GPU::FastViewport* GetHoveredViewport() const { return m_input->GetHoveredViewport(); }
+    int GetPopupCount() const { return m_input->GetPopupCount(); }
+    const TabletInfo& GetProximityTabletInfo() const { return m_input->GetProximityTabletInfo(); }
     // The pen record of a mouse event: the tracked tablet event it came
     // from, else the proximity record while a pen is near; null otherwise.
     // With updatePointerType the proximity record takes its pointer type.
-    const TabletInfo* GetTabletInfo(QMouseEvent* event, qint64 time, bool updatePointerType);
-    TabletTracker& GetTabletTracker() { return *m_tabletTracker; }
+    const TabletInfo* GetTabletInfo(QMouseEvent* event, qint64 time, bool updatePointerType) {
+        return m_input->GetTabletInfo(event, time, updatePointerType);
+    }
+    TabletTracker& GetTabletTracker() { return m_input->GetTabletTracker(); }
 
 signals:
     void DefferedUpdate();
@@ -170,7 +192,7 @@ signals:
 
 public slots:
     void Reset();
-    void FitRect2Viewport(const Zelvo::IRect& rect, bool snap);
+    void FitRect2Viewport(const Zelvo::IRect& rect, bool snap) override;
     void FitRect2Viewport(const Zelvo::IRect& rect) { FitRect2Viewport(rect, true); }
     void Fit2Viewport(bool snap);
     void Fit2Viewport() { Fit2Viewport(false); }
@@ -180,11 +202,11 @@ public slots:
     void FitHeight2Viewport() { FitHeight2Viewport(false); }
     void FitFilled2Viewport(bool snap);
     void FitFilled2Viewport() { FitFilled2Viewport(false); }
-    void SetImagePivot(const Zelvo::DPoint& pivot, bool onlyIfChanged);
+    void SetImagePivot(const Zelvo::DPoint& pivot, bool onlyIfChanged) override;
     void SetImagePivot(const Zelvo::DPoint& pivot) { SetImagePivot(pivot, true); }
     void SetImageZoom(double zoom, bool limit);
     void SetImageZoom(double zoom) { SetImageZoom(zoom, true); }
-    void SetImagePivotZoom(const Zelvo::DPoint& pivot, double zoom, bool limit);
+    void SetImagePivotZoom(const Zelvo::DPoint& pivot, double zoom, bool limit) override;
     void SetImagePivotZoom(const Zelvo::DPoint& pivot, double zoom) { SetImagePivotZoom(pivot, zoom, true); }
     void SetImageScale(const Zelvo::DPoint& scale, bool limit);
     void SetImageScale(const Zelvo::DPoint& scale) { SetImageScale(scale, true); }
@@ -215,78 +237,21 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    // Where the cursor goes when it is removed or shown again: the tool when
-    // it works in the active viewport, else the filter when there is no
-    // tool, else the GPU widget's own.
-    void CursorToReceivers(int mode);
-    // Whether the installed tool works in the active viewport.
-    bool ToolWorksInActive() const;
-    // Whether the current receiver (the assistant while one runs, else the
-    // tool) exists and works in the active viewport.
-    bool CurrentToolApplies() const;
-    AbstractTool* CurrentReceiver() const { return m_assistantActive ? m_assistant : m_tool; }
-    void BeginAssistant(AbstractTool* tool);
-    void EndAssistant(bool reconcile);
-    // The pointer in the active viewport (the window without one).
-    QPoint PointerInActiveViewport() const;
     void RestartDeferred(int delayMs);
     void RestartDeferredAfterChange();
-    void DropTool();
     void TabChanged(int index, bool notify);
-    // The event filter's routes after its general checks.
-    bool FilterOtherObjectEvent(QObject* object, QEvent* event, qint64 time);
-    bool FilterGPUWidgetEvent(QEvent* event, qint64 time);
-    bool FilterMousePress(QMouseEvent* event, qint64 time);
-    bool FilterMouseRelease(QMouseEvent* event, qint64 time);
-    bool FilterMouseDblClick(QMouseEvent* event, qint64 time);
-    bool FilterMouseMove(QMouseEvent* event, qint64 time);
-    bool FilterWheel(QWheelEvent* event, qint64 time);
-    bool FilterKeyPress(QKeyEvent* event, qint64 time);
-    bool FilterKeyRelease(QKeyEvent* event, qint64 time);
-    // Buttons and modifiers as the current receiver sees them: an installed
-    // tool's with what it still believes held and without what it never saw
-    // pressed, an assistant's as they are.
-    Qt::MouseButtons MaskedButtons(Qt::MouseButtons buttons) const;
-    Qt::KeyboardModifiers MaskedModifiers(Qt::KeyboardModifiers modifiers) const;
-    // A global point in the active viewport's pixels ((0, 0) without one).
-    QPoint LocalOfGlobal(const QPoint& global) const;
-    bool IsSplitLineHovered() const;
-    // The split-position menu, run modally at the global point.
-    void RunSplitMenu(const QPoint& global);
-
-    // Screen pixels the plain wheel scrolls a notch.
-    static constexpr double kWheelStep = 20.0;
-
+    // Declared first, so that it goes last; the destructor detaches what it
+    // still holds.
+    std::unique_ptr<ImageWindowInput> m_input = std::make_unique<ImageWindowInput>(*this);
     MultiViewport* m_multiViewport = nullptr;
     ImageWindowLayout* m_layout = nullptr;
     Navigator* m_navigator = nullptr;
-    AbstractTool* m_tool = nullptr;
-    AbstractFilter* m_filter = nullptr;
-    int m_popupCount = 0;
-    GPU::FastViewport* m_hoveredViewport = nullptr;
-    int m_cursorCounterA = 1;
-    int m_cursorCounterB = 1;
-    bool m_assistantActive = false;
-    AbstractTool* m_assistant = nullptr;
-    MoveTool m_handTool;
     RulersAndGuides* m_rulers = nullptr;
-    Qt::MouseButtons m_startButtons;
-    Qt::KeyboardModifiers m_startModifiers;
-    Qt::MouseButtons m_suppressedButtons;
-    Qt::KeyboardModifiers m_suppressedModifiers;
-    QPoint m_startPosition;
-    int m_assistantEnterBalance = 0;
-    std::unique_ptr<TabletTracker> m_tabletTracker = std::make_unique<TabletTracker>();
-    // Pen record while a pen is near: its device and pointer type, the rest a
-    // pen standing upright at full pressure.
-    TabletInfo m_proximityInfo{0, 1.0f, 0.0f, 60, 0, 360.0f, 0, 0};
     int m_deferredTimer = 0;
     bool m_draggingScrollBars = false;
     DPoint m_lastDeferredScale{0.0, 0.0};
     DRect m_lastDeferredRect;
     GPU::FastViewport* m_lastDeferredViewport = nullptr;
-    bool m_tabSwitchOnPress = false;
-    int m_tabSwitchState = 0;
     GPU::GPUWidget* m_gpuWidget = nullptr;
 };
 

@@ -1,18 +1,21 @@
-// The image window's application-wide event filter: every event of the
-// interface thread passes here before it reaches its receiver. The general
+// The image window's input router. Its event filter sees every event of the
+// interface thread before it reaches its receiver. The general
 // checks come first (pen proximity, the floating progress strip, the linked
 // navigator, a hidden window); what is left goes either to the route for the
 // GPU widget's own events or to the one for every other object. An event is
 // consumed (true) only where a route says so.
 
+#include "view/window/ImageWindowInput.h"
+
 #include "app/ZoomSteps.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/window/RulersAndGuides.h"
+#include "view/rulers/RulersAndGuides.h"
 #include "view/viewport/FastViewport.h"
+#include "view/window/AbstractFilter.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/ImageWindowLayout.h"
 #include "view/window/MultiViewport.h"
-#include "view/window/InputQuery.h"
+#include "view/tools/InputQuery.h"
 #include "view/window/Navigator.h"
 
 #include <QAction>
@@ -27,9 +30,10 @@
 #include <QTabletEvent>
 #include <QVariant>
 
+#include <sys/time.h>
+
 #include <cmath>
 #include <cstdlib>
-
 
 namespace Zelvo {
 namespace DataView {
@@ -41,6 +45,12 @@ namespace {
 int g_progressGuard = 0;
 
 const char* const kRefreshGeometry = "RefreshGeomety";
+
+qint64 nowMs() {
+    timeval tv{};
+    ::gettimeofday(&tv, nullptr);
+    return qint64(tv.tv_sec) * 1000 + tv.tv_usec / 1000;
+}
 
 // The arrival time of an event (tests set the clock).
 qint64 eventTime() { return TabletTracker::Now(); }
@@ -60,9 +70,22 @@ void placeProgress(ImageWindowLayout* layout) {
 
 } // namespace
 
-bool ImageWindow::eventFilter(QObject* object, QEvent* event) {
+ImageWindowInput::ImageWindowInput(ImageWindow& window) : m_window(window) {}
+
+ImageWindowInput::~ImageWindowInput() = default;
+
+void ImageWindowInput::DropFilter() {
+    if (!m_filter)
+        return;
+    if (m_filter->GetNavigator())
+        m_filter->ClearViewport();
+    m_filter->Detach();
+    m_filter = nullptr;
+}
+
+bool ImageWindowInput::Filter(QObject* object, QEvent* event) {
     // 1. Nothing to route to during construction and destruction.
-    if (!m_multiViewport || !m_layout)
+    if (!m_window.GetMultiViewport() || !m_window.GetLayout())
         return false;
     const qint64 time = eventTime();
     const QEvent::Type type = event->type();
@@ -79,29 +102,29 @@ bool ImageWindow::eventFilter(QObject* object, QEvent* event) {
 
     // 3. The floating progress strip follows its window and its own size.
     if (g_progressGuard == 0) {
-        if (QWidget* progress = m_layout->GetProgressWidget()) {
+        if (QWidget* progress = m_window.GetLayout()->GetProgressWidget()) {
             if (type == QEvent::Move && object->isWidgetType()) {
                 const auto* widget = static_cast<QWidget*>(object);
                 if (widget->isWindow() && isAncestor(widget, progress))
-                    placeProgress(m_layout);
+                    placeProgress(m_window.GetLayout());
             }
             if (object == progress) {
                 if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::LayoutRequest) &&
                     progress->isVisible() && progress->layout() &&
                     (type == QEvent::LayoutRequest || progress->property(kRefreshGeometry).isValid()))
-                    placeProgress(m_layout);
+                    placeProgress(m_window.GetLayout());
                 return false;
             }
         }
     }
 
     // 4. The linked navigator is offered while it is shown.
-    if (m_navigator && object == m_navigator) {
+    if (m_window.GetNavigator() && object == m_window.GetNavigator()) {
         if (type == QEvent::Show) {
             if (m_filter && !m_filter->GetNavigator())
-                m_filter->SetViewport(m_navigator);
+                m_filter->SetViewport(m_window.GetNavigator());
             if (m_tool && !m_tool->GetNavigator())
-                m_tool->SetViewport(m_navigator);
+                m_tool->SetViewport(m_window.GetNavigator());
         } else if (type == QEvent::Hide) {
             if (m_tool && m_tool->GetNavigator())
                 m_tool->ClearViewport();
@@ -112,10 +135,10 @@ bool ImageWindow::eventFilter(QObject* object, QEvent* event) {
     }
 
     // 5. A hidden window takes no input.
-    if (!isVisible())
+    if (!m_window.isVisible())
         return false;
 
-    if (object != m_gpuWidget)
+    if (object != m_window.GetGPUWidget())
         return FilterOtherObjectEvent(object, event, time);
     return FilterGPUWidgetEvent(event, time);
 }
@@ -166,42 +189,42 @@ constexpr int kSplitMenuSteps[] = {25, 33, 50, 66, 75};
 
 } // namespace
 
-Qt::MouseButtons ImageWindow::MaskedButtons(Qt::MouseButtons buttons) const {
+Qt::MouseButtons ImageWindowInput::MaskedButtons(Qt::MouseButtons buttons) const {
     if (m_assistantActive)
         return buttons;
     return (buttons | m_startButtons) & ~m_suppressedButtons;
 }
 
-Qt::KeyboardModifiers ImageWindow::MaskedModifiers(Qt::KeyboardModifiers modifiers) const {
+Qt::KeyboardModifiers ImageWindowInput::MaskedModifiers(Qt::KeyboardModifiers modifiers) const {
     if (m_assistantActive)
         return modifiers;
     return (modifiers | m_startModifiers) & ~m_suppressedModifiers;
 }
 
-const TabletInfo* ImageWindow::GetTabletInfo(QMouseEvent* event, qint64 time, bool updatePointerType) {
+const TabletInfo* ImageWindowInput::GetTabletInfo(QMouseEvent* event, qint64 time, bool updatePointerType) {
     return m_tabletTracker->Answer(*event, time, updatePointerType, m_proximityInfo);
 }
 
-QPoint ImageWindow::LocalOfGlobal(const QPoint& global) const {
-    GPU::FastViewport* active = GetActiveViewport();
+QPoint ImageWindowInput::LocalOfGlobal(const QPoint& global) const {
+    GPU::FastViewport* active = m_window.GetActiveViewport();
     return active ? active->MapFromGlobal(global) : QPoint();
 }
 
-bool ImageWindow::IsSplitLineHovered() const {
-    return m_hoveredViewport && m_hoveredViewport == m_multiViewport->GetSplitLineViewport();
+bool ImageWindowInput::IsSplitLineHovered() const {
+    return m_hoveredViewport && m_hoveredViewport == m_window.GetMultiViewport()->GetSplitLineViewport();
 }
 
-void ImageWindow::RunSplitMenu(const QPoint& global) {
-    QMenu menu(this);
+void ImageWindowInput::RunSplitMenu(const QPoint& global) {
+    QMenu menu(&m_window);
     for (int step : kSplitMenuSteps) {
         QAction* action = menu.addAction(QStringLiteral("%1%").arg(step));
         action->setData(step);
     }
-    connect(&menu, &QMenu::triggered, this, &ImageWindow::OnMenuSplitDivider);
+    QObject::connect(&menu, &QMenu::triggered, &m_window, &ImageWindow::OnMenuSplitDivider);
     menu.exec(global);
 }
 
-bool ImageWindow::FilterOtherObjectEvent(QObject* object, QEvent* event, qint64 time) {
+bool ImageWindowInput::FilterOtherObjectEvent(QObject* object, QEvent* event, qint64 time) {
     if (!object->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(object);
@@ -231,7 +254,7 @@ bool ImageWindow::FilterOtherObjectEvent(QObject* object, QEvent* event, qint64 
     if (!isPopupOrTool(widget) || m_popupCount <= 0 || (mouse->buttons() & Qt::LeftButton))
         return false;
     const QPoint global = roundedPoint(mouse->screenPos());
-    GPU::FastViewport* viewport = m_multiViewport->ViewportAt(global, true);
+    GPU::FastViewport* viewport = m_window.GetMultiViewport()->ViewportAt(global, true);
     if (!viewport) {
         if (m_hoveredViewport) {
             lastRefreshedWidget() = nullptr;
@@ -258,14 +281,14 @@ bool ImageWindow::FilterOtherObjectEvent(QObject* object, QEvent* event, qint64 
     return false;
 }
 
-bool ImageWindow::FilterMousePress(QMouseEvent* event, qint64 time) {
+bool ImageWindowInput::FilterMousePress(QMouseEvent* event, qint64 time) {
     const QPoint global = roundedPoint(event->screenPos());
     const Qt::MouseButton button = event->button();
     if (button == Qt::LeftButton)
-        HoverViewport(m_multiViewport->ViewportAt(global, true), global);
-    if (GetSplitMode() == 2 && IsSplitLineHovered()) {
+        HoverViewport(m_window.GetMultiViewport()->ViewportAt(global, true), global);
+    if (m_window.GetSplitMode() == 2 && IsSplitLineHovered()) {
         if (button == Qt::LeftButton)
-            m_layout->BeginDividerDrag(event->pos());
+            m_window.GetLayout()->BeginDividerDrag(event->pos());
         else if (event->buttons() == Qt::RightButton)
             RunSplitMenu(global);
         return true;
@@ -288,24 +311,24 @@ bool ImageWindow::FilterMousePress(QMouseEvent* event, qint64 time) {
         if (accepted)
             return true;
     }
-    if (GetSplitMode() == 1 && m_tabSwitchOnPress && event->buttons() == Qt::LeftButton && isEnabled()) {
+    if (m_window.GetSplitMode() == 1 && m_tabSwitchOnPress && event->buttons() == Qt::LeftButton && m_window.isEnabled()) {
         m_tabSwitchState = 1;
-        SetSplitTabbedIndex(1 - GetSplitTabbedIndex(), true);
+        m_window.SetSplitTabbedIndex(1 - m_window.GetSplitTabbedIndex(), true);
         return true;
     }
     return false;
 }
 
-bool ImageWindow::FilterMouseRelease(QMouseEvent* event, qint64 time) {
+bool ImageWindowInput::FilterMouseRelease(QMouseEvent* event, qint64 time) {
     const QPoint global = roundedPoint(event->screenPos());
     const Qt::MouseButton button = event->button();
     if (m_tabSwitchState != 0 && button == Qt::LeftButton) {
         m_tabSwitchState = 2;
-        SetSplitTabbedIndex(1 - GetSplitTabbedIndex(), true);
+        m_window.SetSplitTabbedIndex(1 - m_window.GetSplitTabbedIndex(), true);
         m_tabSwitchState = 0;
     }
-    if (m_layout->IsDraggingDivider())
-        m_layout->EndDividerDrag(event->pos());
+    if (m_window.GetLayout()->IsDraggingDivider())
+        m_window.GetLayout()->EndDividerDrag(event->pos());
     bool accepted = false;
     if (CurrentToolApplies()) {
         const TabletInfo* tablet = GetTabletInfo(event, time, true);
@@ -324,13 +347,13 @@ bool ImageWindow::FilterMouseRelease(QMouseEvent* event, qint64 time) {
         }
     }
     if (button == Qt::LeftButton)
-        HoverViewport(m_multiViewport->ViewportAt(global, true), global);
+        HoverViewport(m_window.GetMultiViewport()->ViewportAt(global, true), global);
     return accepted;
 }
 
-bool ImageWindow::FilterMouseDblClick(QMouseEvent* event, qint64 time) {
-    if (GetSplitMode() == 2 && IsSplitLineHovered()) {
-        m_layout->SetDividerPosition(0.5);
+bool ImageWindowInput::FilterMouseDblClick(QMouseEvent* event, qint64 time) {
+    if (m_window.GetSplitMode() == 2 && IsSplitLineHovered()) {
+        m_window.GetLayout()->SetDividerPosition(0.5);
         return true;
     }
     if (CurrentToolApplies()) {
@@ -341,35 +364,35 @@ bool ImageWindow::FilterMouseDblClick(QMouseEvent* event, qint64 time) {
         if (accepted)
             return true;
     }
-    if (GetSplitMode() == 1 && m_tabSwitchOnPress) {
+    if (m_window.GetSplitMode() == 1 && m_tabSwitchOnPress) {
         if (m_tabSwitchState != 0)
             return false;
-        if (event->buttons() == Qt::LeftButton && isEnabled()) {
+        if (event->buttons() == Qt::LeftButton && m_window.isEnabled()) {
             m_tabSwitchState = 1;
-            SetSplitTabbedIndex(1 - GetSplitTabbedIndex(), true);
+            m_window.SetSplitTabbedIndex(1 - m_window.GetSplitTabbedIndex(), true);
             return true;
         }
     }
     return false;
 }
 
-bool ImageWindow::FilterMouseMove(QMouseEvent* event, qint64 time) {
+bool ImageWindowInput::FilterMouseMove(QMouseEvent* event, qint64 time) {
     const QPoint global = roundedPoint(event->screenPos());
-    if (QApplication::focusWidget() != m_gpuWidget) {
-        const int w = m_gpuWidget->width(), h = m_gpuWidget->height();
+    if (QApplication::focusWidget() != m_window.GetGPUWidget()) {
+        const int w = m_window.GetGPUWidget()->width(), h = m_window.GetGPUWidget()->height();
         const int m = w / 10, n = h / 10;
-        const QPoint p = m_gpuWidget->mapFromGlobal(global);
+        const QPoint p = m_window.GetGPUWidget()->mapFromGlobal(global);
         if (m < w - m && n < h - n && p.x() >= m && p.x() < w - m && p.y() >= n && p.y() < h - n)
-            m_gpuWidget->setFocus(Qt::MouseFocusReason);
+            m_window.GetGPUWidget()->setFocus(Qt::MouseFocusReason);
     }
-    if (m_rulers)
-        m_rulers->SetMousePosition(global);
-    if (m_layout->IsDraggingDivider()) {
-        m_layout->DragDivider(event->pos());
+    if (m_window.GetRulersAndGuides())
+        m_window.GetRulersAndGuides()->SetMousePosition(global);
+    if (m_window.GetLayout()->IsDraggingDivider()) {
+        m_window.GetLayout()->DragDivider(event->pos());
         return true;
     }
     if (!(event->buttons() & Qt::LeftButton))
-        HoverViewport(m_multiViewport->ViewportAt(global, true), global);
+        HoverViewport(m_window.GetMultiViewport()->ViewportAt(global, true), global);
     if (!CurrentToolApplies())
         return false;
     bool accepted = false;
@@ -379,10 +402,10 @@ bool ImageWindow::FilterMouseMove(QMouseEvent* event, qint64 time) {
     return accepted;
 }
 
-bool ImageWindow::FilterWheel(QWheelEvent* event, qint64 time) {
+bool ImageWindowInput::FilterWheel(QWheelEvent* event, qint64 time) {
     if (m_tabSwitchState != 0 || IsSplitLineHovered())
         return true;
-    GPU::FastViewport* active = GetActiveViewport();
+    GPU::FastViewport* active = m_window.GetActiveViewport();
     if (!active)
         return false;
     // Qt's single-axis values: the larger of the two angle deltas.
@@ -401,24 +424,24 @@ bool ImageWindow::FilterWheel(QWheelEvent* event, qint64 time) {
     const ISize base = active->GetBaseImageSize();
     if (base.width() < 1 || base.height() < 1)
         return true;
-    const DPoint pivot = GetImagePivot();
+    const DPoint pivot = m_window.GetImagePivot();
     if (event->modifiers() & Qt::AltModifier) {
-        const double z = GetImageZoom();
+        const double z = m_window.GetImageZoom();
         const double z2 = delta < 0 ? ZoomLadder::stepDown(z) : ZoomLadder::stepUp(z);
         if (z2 == z)
             return false;
-        const DPoint a = m_multiViewport->MapPointToImage(DPoint(local), true);
-        SetImagePivotZoom(a + (pivot - a) * (z / z2), z2, true);
+        const DPoint a = m_window.GetMultiViewport()->MapPointToImage(DPoint(local), true);
+        m_window.SetImagePivotZoom(a + (pivot - a) * (z / z2), z2, true);
         return false;
     }
     const double s = delta >= 0 ? -kWheelStep : kWheelStep;
     const DPoint step = (event->modifiers() & Qt::ControlModifier) ? DPoint(s, 0.0) : DPoint(0.0, s);
-    const DPoint scale = m_multiViewport->GetImageScale();
-    SetImagePivot(DPoint(pivot.x() + step.x() / scale.x(), pivot.y() + step.y() / scale.y()), true);
+    const DPoint scale = m_window.GetMultiViewport()->GetImageScale();
+    m_window.SetImagePivot(DPoint(pivot.x() + step.x() / scale.x(), pivot.y() + step.y() / scale.y()), true);
     return false;
 }
 
-bool ImageWindow::FilterKeyPress(QKeyEvent* event, qint64 time) {
+bool ImageWindowInput::FilterKeyPress(QKeyEvent* event, qint64 time) {
     const int key = event->key();
     const bool autoRepeat = event->isAutoRepeat();
     if (key == Qt::Key_Space) {
@@ -427,7 +450,7 @@ bool ImageWindow::FilterKeyPress(QKeyEvent* event, qint64 time) {
         if (m_tool && !m_tool->AllowsAssistantDuringPress() &&
             (InputQuery::Current().MouseButtons() & Qt::LeftButton))
             return false;
-        if (!GetActiveViewport())
+        if (!m_window.GetActiveViewport())
             return false;
         if (autoRepeat)
             return true;
@@ -462,7 +485,7 @@ bool ImageWindow::FilterKeyPress(QKeyEvent* event, qint64 time) {
     return accepted;
 }
 
-bool ImageWindow::FilterKeyRelease(QKeyEvent* event, qint64 time) {
+bool ImageWindowInput::FilterKeyRelease(QKeyEvent* event, qint64 time) {
     const int key = event->key();
     const bool autoRepeat = event->isAutoRepeat();
     if (key == Qt::Key_Space) {
@@ -495,7 +518,7 @@ bool ImageWindow::FilterKeyRelease(QKeyEvent* event, qint64 time) {
     return accepted;
 }
 
-bool ImageWindow::FilterGPUWidgetEvent(QEvent* event, qint64 time) {
+bool ImageWindowInput::FilterGPUWidgetEvent(QEvent* event, qint64 time) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         return FilterMousePress(static_cast<QMouseEvent*>(event), time);
@@ -514,13 +537,13 @@ bool ImageWindow::FilterGPUWidgetEvent(QEvent* event, qint64 time) {
     case QEvent::Enter: {
         auto* enter = dynamic_cast<QEnterEvent*>(event);
         const QPoint global = enter ? roundedPoint(enter->screenPos()) : InputQuery::Current().CursorPos();
-        GPU::FastViewport* viewport = m_multiViewport->ViewportAt(global, true);
-        HoverViewport(viewport ? viewport : GetActiveViewport(), global);
+        GPU::FastViewport* viewport = m_window.GetMultiViewport()->ViewportAt(global, true);
+        HoverViewport(viewport ? viewport : m_window.GetActiveViewport(), global);
         return false;
     }
     case QEvent::Leave:
-        if (m_rulers)
-            m_rulers->SetMousePosition(QPoint(0, 0));
+        if (m_window.GetRulersAndGuides())
+            m_window.GetRulersAndGuides()->SetMousePosition(QPoint(0, 0));
         LeaveViewport();
         return false;
     case QEvent::TabletMove:
@@ -536,7 +559,7 @@ bool ImageWindow::FilterGPUWidgetEvent(QEvent* event, qint64 time) {
 
 // --- hover tracking
 
-bool ImageWindow::HoverViewport(GPU::FastViewport* viewport, const QPoint& global) {
+bool ImageWindowInput::HoverViewport(GPU::FastViewport* viewport, const QPoint& global) {
     if (!viewport) {
         if (m_hoveredViewport)
             LeaveViewport();
@@ -546,43 +569,231 @@ bool ImageWindow::HoverViewport(GPU::FastViewport* viewport, const QPoint& globa
         return true;
     if (m_hoveredViewport)
         LeaveViewport();
-    if (viewport != m_multiViewport->GetActiveViewport() && viewport != m_multiViewport->GetSplitLineViewport())
-        m_multiViewport->SetActiveViewportIndex(m_multiViewport->GetViewportIndex(viewport));
+    if (viewport != m_window.GetMultiViewport()->GetActiveViewport() && viewport != m_window.GetMultiViewport()->GetSplitLineViewport())
+        m_window.GetMultiViewport()->SetActiveViewportIndex(m_window.GetMultiViewport()->GetViewportIndex(viewport));
     EnterViewport(viewport, viewport->MapFromGlobal(global));
     return true;
 }
 
-void ImageWindow::EnterViewport(GPU::FastViewport* viewport, const QPoint& local) {
-    if (viewport != m_multiViewport->GetSplitLineViewport()) {
+void ImageWindowInput::EnterViewport(GPU::FastViewport* viewport, const QPoint& local) {
+    if (viewport != m_window.GetMultiViewport()->GetSplitLineViewport()) {
         if (m_assistantActive)
             ++m_assistantEnterBalance;
         if (CurrentToolApplies())
             CurrentReceiver()->OnEnter(local);
-    } else if (m_multiViewport->GetSplitMode() == MultiViewport::kJoined && m_gpuWidget) {
-        m_gpuWidget->PushCursor();
-        m_gpuWidget->SetWidgetCursor(QCursor(m_multiViewport->GetSplitDirection() == MultiViewport::kTopBottom
+    } else if (m_window.GetMultiViewport()->GetSplitMode() == MultiViewport::kJoined && m_window.GetGPUWidget()) {
+        m_window.GetGPUWidget()->PushCursor();
+        m_window.GetGPUWidget()->SetWidgetCursor(QCursor(m_window.GetMultiViewport()->GetSplitDirection() == MultiViewport::kTopBottom
                                                  ? Qt::SplitVCursor
                                                  : Qt::SplitHCursor));
     }
     m_hoveredViewport = viewport;
 }
 
-void ImageWindow::LeaveViewport() {
-    if (m_hoveredViewport != m_multiViewport->GetSplitLineViewport()) {
+void ImageWindowInput::LeaveViewport() {
+    if (m_hoveredViewport != m_window.GetMultiViewport()->GetSplitLineViewport()) {
         if (m_assistantActive)
             --m_assistantEnterBalance;
         if (CurrentToolApplies())
             CurrentReceiver()->OnLeave(QPoint(0, 0));
-    } else if (m_multiViewport->GetSplitMode() == MultiViewport::kJoined && m_gpuWidget) {
-        m_gpuWidget->PopCursor();
+    } else if (m_window.GetMultiViewport()->GetSplitMode() == MultiViewport::kJoined && m_window.GetGPUWidget()) {
+        m_window.GetGPUWidget()->PopCursor();
     }
     m_hoveredViewport = nullptr;
 }
 
-void ImageWindow::OnMenuSplitDivider(QAction* action) {
-    if (!action || !m_layout || GetSplitMode() != MultiViewport::kJoined)
+// --- tool and filter
+
+void ImageWindowInput::DropTool() {
+    if (!m_tool)
         return;
-    m_layout->SetDividerPosition(action->data().toInt() / 100.0);
+    AbstractTool* old = m_tool;
+    m_tool = nullptr;
+    if (old->GetNavigator())
+        old->ClearViewport();
+    old->Detach();
+}
+
+void ImageWindowInput::SetTool(AbstractTool* tool) {
+    SetInternalAssistant(0);
+    if (tool == m_tool)
+        return;
+    DropTool();
+    m_tool = tool;
+    if (!m_tool)
+        return;
+    m_tool->Attach(&m_window);
+    if (m_window.GetNavigator() && m_window.GetNavigator()->isVisible())
+        m_tool->SetViewport(m_window.GetNavigator());
+}
+
+void ImageWindowInput::SetFilter(AbstractFilter* filter) {
+    SetInternalAssistant(0);
+    DropTool();
+    if (filter == m_filter)
+        return;
+    if (m_filter) {
+        AbstractFilter* old = m_filter;
+        m_filter = nullptr;
+        if (old->GetNavigator())
+            old->ClearViewport();
+        old->Detach();
+    }
+    m_filter = filter;
+    if (!m_filter)
+        return;
+    m_filter->Attach(&m_window);
+    if (m_window.GetNavigator() && m_window.GetNavigator()->isVisible())
+        m_filter->SetViewport(m_window.GetNavigator());
+}
+
+// --- cursor
+
+bool ImageWindowInput::ToolWorksInActive() const {
+    if (!m_tool || !m_window.GetMultiViewport())
+        return false;
+    const int index = m_window.GetMultiViewport()->GetActiveViewportIndex();
+    return index >= 0 && index < 2 && (m_tool->ViewportMask() & (1u << index)) != 0;
+}
+
+bool ImageWindowInput::CurrentToolApplies() const {
+    AbstractTool* receiver = CurrentReceiver();
+    if (!receiver || !m_window.GetMultiViewport())
+        return false;
+    const int index = m_window.GetMultiViewport()->GetActiveViewportIndex();
+    return index >= 0 && index < 2 && (receiver->ViewportMask() & (1u << index)) != 0;
+}
+
+void ImageWindowInput::CursorToReceivers(int mode) {
+    if (ToolWorksInActive())
+        m_tool->UpdateCursor(mode);
+    else if (m_filter && !m_tool)
+        m_filter->UpdateCursor(mode);
+    else if (m_window.GetGPUWidget())
+        m_window.GetGPUWidget()->ApplyCursor();
+}
+
+void ImageWindowInput::SetCursorEnabled(bool enable, bool which) {
+    int& counter = which ? m_cursorCounterB : m_cursorCounterA;
+    const int other = which ? m_cursorCounterA : m_cursorCounterB;
+    if (!enable) {
+        --counter;
+        if (counter == 0 && other >= 1)
+            CursorToReceivers(AbstractTool::kCursorRemove);
+    } else {
+        ++counter;
+        if (counter == 1 && other >= 1)
+            CursorToReceivers(which ? AbstractTool::kCursorShow : AbstractTool::kCursorRefresh);
+    }
+}
+
+bool ImageWindowInput::IsToolCursorShown(const AbstractTool* tool) const {
+    if (!tool)
+        return false;
+    if (tool == m_tool)
+        return m_cursorCounterA > 0 && m_cursorCounterB > 0;
+    if (m_assistantActive && tool == m_assistant)
+        return m_cursorCounterA > 0;
+    return false;
+}
+
+// --- assistants
+
+QPoint ImageWindowInput::PointerInActiveViewport() const {
+    const QPoint global = InputQuery::Current().CursorPos();
+    if (GPU::FastViewport* active = m_window.GetActiveViewport())
+        return active->MapFromGlobal(global);
+    return m_window.mapFromGlobal(global);
+}
+
+void ImageWindowInput::StartAssistant(AbstractTool* tool) {
+    if (!tool)
+        EndAssistant(false);
+    else
+        BeginAssistant(tool);
+}
+
+void ImageWindowInput::SetInternalAssistant(int how) {
+    if (how > 0)
+        BeginAssistant(&m_handTool);
+    else
+        EndAssistant(how < 0);
+}
+
+void ImageWindowInput::BeginAssistant(AbstractTool* tool) {
+    if (m_assistantActive || !tool)
+        return;
+    --m_cursorCounterB;
+    if (m_cursorCounterB == 0 && m_cursorCounterA >= 1)
+        CursorToReceivers(AbstractTool::kCursorRemove);
+    m_assistantActive = true;
+    m_assistant = tool;
+    m_assistantEnterBalance = 0;
+    InputQuery& query = InputQuery::Current();
+    m_startPosition = PointerInActiveViewport();
+    m_startModifiers = query.KeyboardModifiers();
+    m_startButtons = query.MouseButtons();
+    tool->Attach(&m_window);
+}
+
+void ImageWindowInput::EndAssistant(bool reconcile) {
+    if (!m_assistantActive)
+        return;
+    if (!reconcile) {
+        m_assistantEnterBalance = 0;
+        m_hoveredViewport = nullptr;
+        m_startButtons = Qt::MouseButtons();
+        m_startModifiers = Qt::KeyboardModifiers();
+        m_suppressedButtons = Qt::MouseButtons();
+        m_suppressedModifiers = Qt::KeyboardModifiers();
+    }
+    AbstractTool* assistant = m_assistant;
+    m_assistantActive = false;
+    m_assistant = nullptr;
+    assistant->Detach();
+
+    if (!ToolWorksInActive() && !m_filter) {
+        ++m_cursorCounterB;
+        if (m_cursorCounterB == 1 && m_cursorCounterA >= 1 && m_window.GetGPUWidget())
+            m_window.GetGPUWidget()->ApplyCursor();
+        return;
+    }
+    InputQuery& query = InputQuery::Current();
+    const Qt::KeyboardModifiers modifiers = query.KeyboardModifiers();
+    const Qt::MouseButtons buttons = query.MouseButtons();
+    if (reconcile) {
+        const Qt::MouseButtons startButtons = m_startButtons;
+        const Qt::KeyboardModifiers startModifiers = m_startModifiers;
+        m_startButtons = startButtons & ~buttons;
+        m_startModifiers = startModifiers & ~modifiers;
+        m_suppressedButtons = buttons & ~startButtons;
+        m_suppressedModifiers = modifiers & ~startModifiers;
+    }
+    const QPoint pointer = PointerInActiveViewport();
+    GPU::FastViewport* active = m_window.GetActiveViewport();
+    if (m_tool && active && active->GetLocalRect().contains(pointer)) {
+        m_hoveredViewport = active;
+        m_tool->OnEnter(pointer);
+    }
+    ++m_cursorCounterB;
+    if (m_cursorCounterB == 1 && m_cursorCounterA >= 1) {
+        if (ToolWorksInActive())
+            m_tool->UpdateCursor(AbstractTool::kCursorShow);
+        else if (m_window.GetGPUWidget())
+            m_window.GetGPUWidget()->ApplyCursor();
+        if (m_filter && !m_tool)
+            m_filter->UpdateCursor(AbstractTool::kCursorShow);
+    }
+    if (m_tool && pointer != m_startPosition) {
+        bool accepted = false;
+        m_tool->OnMouseMove(pointer, (buttons | m_startButtons) & ~m_suppressedButtons,
+                            (modifiers | m_startModifiers) & ~m_suppressedModifiers, &accepted, nowMs(), nullptr);
+    }
+    if (m_assistantEnterBalance < 0) {
+        m_assistantEnterBalance = 0;
+        if (m_tool)
+            m_tool->OnLeave(pointer);
+    }
 }
 
 } // namespace DataView

@@ -5,7 +5,7 @@
 #include "ui/widgets/ZelvoStyledPushBTab.h"
 #include "view/opengl/GLLogging.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/window/RulersAndGuides.h"
+#include "view/rulers/RulersAndGuides.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/MultiViewport.h"
 #include "view/window/ScrollBarsJoint.h"

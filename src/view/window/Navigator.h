@@ -12,6 +12,7 @@
 // has no image, the zoom controls are disabled and nothing is drawn over
 // the thumbnail. Interface thread only.
 
+#include "view/tools/ToolHost.h"
 #include "view/viewport/Decoration.h"
 #include "view/viewport/ViewGeometry.h"
 
@@ -36,7 +37,7 @@ namespace DataView {
 
 class MultiViewport;
 
-class Navigator : public QFrame {
+class Navigator : public QFrame, public ToolNavigator {
     Q_OBJECT
 
 public:
@@ -51,12 +52,12 @@ public:
     // Links the navigator to a window's view model; null unlinks.
     void SetMultiViewport(MultiViewport* multiViewport);
     MultiViewport* GetMultiViewport() const { return m_multiViewport; }
-    GPU::FastViewport* GetViewport() const { return m_viewport; }
+    GPU::FastViewport* GetViewport() const override { return m_viewport; }
     GPU::GPUWidget* GetGPUWidget() const { return m_gpu; }
 
     // Window image size over navigator image size, per axis ((1, 1) when
     // they are equal or either is unknown).
-    const DPoint& GetImageRatio() const { return m_imageRatio; }
+    const DPoint& GetImageRatio() const override { return m_imageRatio; }
     bool IsFitted() const { return m_fitted; }
     bool IsDragging() const { return m_dragging; }
     const QColor& GetFrameColor() const { return m_frameColor; }

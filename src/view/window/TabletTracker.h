@@ -7,7 +7,7 @@
 // The window's input clock (milliseconds since the epoch) is also here, so
 // that tests can play events at chosen times without sleeping.
 
-#include "view/window/ToolInterfaces.h"
+#include "view/tools/ToolInterfaces.h"
 
 #include <QtGlobal>
 

@@ -3,8 +3,8 @@
 #include "plugin/PluginUI.h"
 #include "ui/widgets/ToolPalette.h"
 #include "view/opengl/GPUWidget.h"
-#include "view/window/MoveTool.h"
-#include "view/window/ZoomTool.h"
+#include "view/tools/MoveTool.h"
+#include "view/tools/ZoomTool.h"
 #include "view/window/ImageWindow.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "ShownViewportKit.h"
 
-#include "view/window/GridLines.h"
+#include "view/rulers/GridLines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The guideline's text form and its segment inside the guide rectangle.
 
-#include "view/window/Guideline.h"
+#include "view/rulers/Guideline.h"
 
 #include <gtest/gtest.h>
 

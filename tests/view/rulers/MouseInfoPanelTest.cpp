@@ -7,8 +7,8 @@
 #include "view/opengl/GPUCaps.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/window/ImageWindow.h"
-#include "view/window/MouseInfoPanel.h"
-#include "view/window/RulersAndGuides.h"
+#include "view/rulers/MouseInfoPanel.h"
+#include "view/rulers/RulersAndGuides.h"
 
 #include <gtest/gtest.h>
 

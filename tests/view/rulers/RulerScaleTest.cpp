@@ -1,7 +1,7 @@
 // The ruler's scale drawn on a recording paint device: the step the unit
 // and zoom give, the ticks and labels it draws.
 
-#include "view/window/RulerScale.h"
+#include "view/rulers/RulerScale.h"
 
 #include "support/RecordingPaintDevice.h"
 

@@ -3,7 +3,7 @@
 // switches have no setters in the product, so the cases (and the grids'
 // benchmark) turn them on here.
 
-#include "view/window/RulersAndGuides.h"
+#include "view/rulers/RulersAndGuides.h"
 #include "view/viewport/DecoShapes.h"
 #include "view/viewport/Decoration.h"
 

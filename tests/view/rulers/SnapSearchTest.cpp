@@ -1,6 +1,6 @@
 // The snap search on its own: candidates, ties, masks and the mark's lines.
 
-#include "view/window/SnapSearch.h"
+#include "view/rulers/SnapSearch.h"
 
 #include <gtest/gtest.h>
 

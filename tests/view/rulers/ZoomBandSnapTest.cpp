@@ -5,8 +5,8 @@
 #include "RulersTestAccess.h"
 #include "view/tools/ToolWindow.h"
 
-#include "view/window/RulersAndGuides.h"
-#include "view/window/ZoomTool.h"
+#include "view/rulers/RulersAndGuides.h"
+#include "view/tools/ZoomTool.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "ToolWindow.h"
 
-#include "view/window/MoveTool.h"
+#include "view/tools/MoveTool.h"
 
 #include <gtest/gtest.h>
 

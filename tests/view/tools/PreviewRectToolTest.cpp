@@ -5,7 +5,7 @@
 #include "view/window/GPUWidgetPixels.h"
 #include "view/viewport/OverlayTestKit.h"
 
-#include "view/window/PreviewRectTool.h"
+#include "view/tools/PreviewRectTool.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/MultiViewport.h"
 #include "view/window/Navigator.h"

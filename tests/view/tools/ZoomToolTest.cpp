@@ -8,7 +8,7 @@
 #include "ToolWindow.h"
 
 #include "support/MessageCapture.h"
-#include "view/window/ZoomTool.h"
+#include "view/tools/ZoomTool.h"
 
 #include <gtest/gtest.h>
 

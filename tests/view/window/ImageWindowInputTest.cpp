@@ -11,7 +11,7 @@
 #include "support/WindowImage.h"
 
 #include "view/opengl/GPUWidget.h"
-#include "view/window/MoveTool.h"
+#include "view/tools/MoveTool.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/ImageWindow.h"
 #include "view/window/ImageWindowLayout.h"
