@@ -10,7 +10,7 @@
 #include "plugin/mainwindow/OptionsUI.h"
 #include "plugin/mainwindow/ShortcutBindings.h"
 #include "ui/style/Style.h"
-#include "ui/panels/SplitPanel.h"
+#include "view/panels/SplitPanel.h"
 #include "ui/presets/PresetsPanelUI.h"
 #include "ui/widgets/AskToSaveChanges.h"
 #include "ui/widgets/CommonText.h"

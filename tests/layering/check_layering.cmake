@@ -45,7 +45,7 @@ set(LAYERS
   "view/tools"
   "view/rulers"
   "view/window"
-  "ui/panels"
+  "view/panels"
   "workspace"
   "filters/ui"
   "plugin/params"
@@ -72,9 +72,9 @@ set(BELOW_filters/fastVexlor "processing;GPGPU;filters/records")
 set(BELOW_filters/shadowVexlor "GPGPU;filters/records")
 set(BELOW_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
 set(BELOW_RPC "pixel;application")
-# The widget kit: styles, widgets, preset files and panels, and the view
-# panels; nothing of it reaches the product's top, the host bridge, the
-# filters or the workspace.
+# The widget kit: styles, widgets, preset files and panels; nothing of it
+# reaches the image window, the product's top, the host bridge, the filters
+# or the workspace.
 set(BELOW_ui/style "application")
 set(BELOW_ui/widgets "cmm/screen;pixel;ui/style")
 set(BELOW_ui/presets "ui/widgets")
@@ -87,13 +87,14 @@ set(BELOW_view "scenegraph;view/viewport")
 set(BELOW_view/tools "view/viewport")
 set(BELOW_view/rulers "view/tools")
 set(BELOW_view/window "ui/widgets;view/rulers")
-set(BELOW_ui/panels "view/window")
+# The view panels of the widget kit drive the image window.
+set(BELOW_view/panels "view/window")
 set(BELOW_workspace "view;view/window")
 set(BELOW_filters/ui "filters;ui/presets;workspace")
 # The product's top stands above everything else.
 set(BELOW_plugin/params "filters/records;RPC")
 set(BELOW_plugin/mainwindow "GPGPU;ui/widgets")
-set(BELOW_plugin "ui/panels;filters/ui;plugin/params;plugin/mainwindow")
+set(BELOW_plugin "view/panels;filters/ui;plugin/params;plugin/mainwindow")
 
 # Test folders whose program tests a library above the folder's own: the GPU
 # routes of two modes run through the calculation thread, and the GPU start-up

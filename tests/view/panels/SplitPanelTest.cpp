@@ -4,7 +4,7 @@
 // mode changes, the settings read and written, and the tool tips in every
 // language.
 
-#include "ui/panels/SplitPanel.h"
+#include "view/panels/SplitPanel.h"
 
 #include "ui/style/Style.h"
 #include "ui/widgets/SettingsContextKit.h"

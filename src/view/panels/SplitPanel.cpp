@@ -1,4 +1,4 @@
-#include "ui/panels/SplitPanel.h"
+#include "view/panels/SplitPanel.h"
 
 #include "app/ApplicationContext.h"
 #include "app/Settings.h"
