@@ -31,7 +31,6 @@ RGB mix(RGB over, RGB under, double a) {
 RGB fromTexel(std::uint32_t t) {
     return {((t >> 16) & 255) / 255.0, ((t >> 8) & 255) / 255.0, (t & 255) / 255.0};
 }
-double alphaOf(std::uint32_t t) { return (t >> 24) / 255.0; }
 
 class DrawStage : public ::testing::Test {
 protected:
@@ -45,9 +44,10 @@ protected:
         ASSERT_TRUE(m_gpu->HasContext()) << "no GL context";
         ASSERT_TRUE(m_gpu->MakeCurrent());
         // The second entry runs these cases on another rasteriser.
-        if (const char* driver = std::getenv("GALLIUM_DRIVER"))
+        if (const char* driver = std::getenv("GALLIUM_DRIVER")) {
             ASSERT_TRUE(m_gpu->CurrentCaps()->Renderer().startsWith(QLatin1String(driver)))
                 << m_gpu->CurrentCaps()->Renderer().toStdString();
+        }
         m_gpu->InitGLState();
         glViewport(0, 0, kSize, kSize);
         glMatrixMode(GL_PROJECTION);
@@ -245,7 +245,7 @@ TEST_F(DrawStage, KindsThreeAndFourShowTheAlphaAsGreyAndAsAMask) {
 TEST_F(DrawStage, KindsFiveAndSixShowTheGridOrTheColourByTheMask) {
     cTexture grid, mask;
     MakeCheckerTexture(grid, 4, QColor(255, 255, 0), QColor(0, 255, 255));
-    makeTexture(mask, 16, kTexAlpha8, [](int x, int) { return std::vector<unsigned char>{x < 8 ? 0 : 255}; });
+    makeTexture(mask, 16, kTexAlpha8, [](int x, int) { return std::vector<unsigned char>{static_cast<unsigned char>(x < 8 ? 0 : 255)}; });
     const RGB bg{0.5, 0, 0};
     const auto gridAt = [](int x, int y) { return (((x & 4) != 0) != ((y & 4) != 0)) ? RGB{1, 1, 0} : RGB{0, 1, 1}; };
     struct Case {
