@@ -20,8 +20,8 @@
 // category. The news feed is outside input: a body over 4 MiB, a redirect to
 // another scheme or beyond the fifth, an error status or a broken connection
 // drop the download without a line of its own (the application object logs
-// certificate errors) and the list stays as it was; a document that does not
-// parse brings no new items.
+// certificate errors) and the list stays as it was; a document that breaks off
+// gives the items read before the break.
 
 #include <QAction>
 #include <QObject>
