@@ -20,8 +20,13 @@
 // std::runtime_error("GPGPU/<file>, <line>"), the one error type of the
 // layer. Device initialisation, program build and kernel creation catch it,
 // log "Error at %s. Code: %d\n" and report failure without an exception; the
-// GPU filter classes let it through to the filters' GPU routes, which catch
-// it, log it and retry on the CPU (RetryOnCpu).
+// GPU filter classes let it through to the filters' GPU routes, whose frame
+// (GPUTileRun::execute) catches it, logs "Error at %s.\n" and retries on the
+// CPU (RetryOnCpu); other exceptions pass through. A missing library or
+// platform, no usable device, the "InitOK" guard or the marker file leave
+// GPU use off instead of failing. Every line of the layer goes to Qt's
+// default category (warnings; the marker file and the program cache write
+// debug lines); there is no catch-all, and nothing here ends the process.
 
 #include "GPGPU/OpenCLEntryPoints.h"
 

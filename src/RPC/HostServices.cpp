@@ -136,6 +136,15 @@ QString hostDocumentTitle() {
 
 // ---- application object ------------------------------------------------------------
 
+namespace {
+
+void reportApplicationInitFailure() {
+    qCCritical(lcAdobePlugin(), "Exception during Application initialization\n");
+    rpcErrorAlert("Exception during Application initialization");
+}
+
+} // namespace
+
 void createApplication() {
     try {
         new ZelvoApplication(productName());
@@ -145,9 +154,12 @@ void createApplication() {
         }
         rpcErrorAlert("Application constructor failed");
     } catch (...) {
+        // Whatever the constructor threw ends here, with its report.
+        reportApplicationInitFailure();
+        return;
     }
-    qCCritical(lcAdobePlugin(), "Exception during Application initialization\n");
-    rpcErrorAlert("Exception during Application initialization");
+    // An object that did not become the instance counts as a throw.
+    reportApplicationInitFailure();
 }
 
 void destroyApplication() {

@@ -31,6 +31,19 @@
 // error, and not_implemented (GlueAPI.h), thrown after its alert by the
 // callbacks this worker does not implement. A host found gone during an
 // exchange ends the process with status 1 after its alert.
+// Two more ends of the process sit beside the assertion path: the second
+// slot of the entry table, which a master must never call, writes "Error at
+// this point: RPC/GlueEntryPoint2, 16" as an ordinary trace line and aborts;
+// hostPlaneIndex, asked for a channel the host's planes cannot hold (this
+// worker's own mistake), ends it through the qFatal "Unsupported channel: %d
+// for host plane\n". The bridge's other catches log what they caught and
+// answer it: the descriptor reader's and writer's property-tree errors (a
+// channel-log line, false), and the construction and destruction of the
+// application object ("Exception during Application initialization",
+// "... cleanup"); the semaphore waits take an interrupted wait as a timeout
+// and let every other error through. Its product-side lines go to
+// "lib.adobeplugin", except hostPixelFormat's, hostPlaneIndex's and
+// "putChannel: done\n", which use Qt's default category.
 
 #include <QVariantMap>
 

@@ -9,6 +9,15 @@
 //
 // The constructor runs its start-up steps in a fixed order and writes a
 // debug line ("lib.kernel") after each, so a start that hangs shows where.
+//
+// Errors of the application object: it throws nothing of its own and never
+// ends the process. A translation file that does not load is one "lib.kernel"
+// warning "Error loading translation: " with the path, and the program goes on
+// without it; a certificate error of the shared network access manager fails
+// the request and is one "lib.kernel" warning "SSL error:" when that level is
+// enabled; a message box that may not be shown (ZELVO_NONINTERACTIVE) is
+// answered without the user and logged as one "lib.kernel" info line
+// "Message box not shown:" with its title and text.
 
 #include "app/ApplicationContext.h"
 #include "app/Settings.h"

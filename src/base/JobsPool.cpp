@@ -269,6 +269,7 @@ void Pool::execute(Group& g, std::uint64_t first, std::uint64_t last) {
     try {
         g.fn(first, last);
     } catch (...) {
+        // Not swallowed: wait() rethrows the first one to the loop's caller.
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!g.error)
             g.error = std::current_exception();
@@ -392,6 +393,7 @@ void parallelFor(std::uint32_t begin, std::uint32_t end, const std::function<voi
     try {
         fn(lastStart, end);
     } catch (...) {
+        // Rethrown by wait() below, after the other chunks have ended.
         pool->recordException(group, std::current_exception());
     }
     pool->wait(group);

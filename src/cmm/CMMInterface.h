@@ -13,7 +13,10 @@
 // input (profile bytes, colour-format words, formats it cannot convert)
 // answers false, 0 or a null object with one line in the "lib.cmm" category;
 // an allocation a table cannot get leaves the table empty, which its user
-// answers as a failure.
+// answers as a failure. A broken contract inside the engine (a transform
+// asked for without a profile or with an intent above 3, a parametric curve
+// type outside 1..5 and -5..-1, a flag combination or a restoration the
+// engine does not build) ends the process through qFatal.
 
 #include "cmm/Processing.h"
 #include "cmm/Profile.h"

@@ -6,6 +6,15 @@
 // number is an unlisted id. Unlisted ids never fail: they combine as Normal
 // and have an empty key. Settings store a mode by its key, the English name
 // without blanks.
+//
+// Errors in layer compositing: it throws nothing of its own, catches nothing
+// and never ends the process. A combine that cannot run (no coverage, a
+// channel or an alpha the destination lacks, Dissolve without its coverage or
+// scratch plane, pixel types without an operator) leaves the destination, or
+// its alpha, as it was and logs one warning in "lib.compositing"; a listed
+// mode without its own operator yet combines as Normal, with one warning per
+// mode and process. An unlisted id is no error: it combines as Normal without
+// a line.
 
 #include "compositing/CombineFunctions.h"
 

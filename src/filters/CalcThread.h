@@ -11,14 +11,17 @@
 // and reads the results only after the thread has finished; the destructor
 // does not wait for the thread.
 //
-// Errors in the filters: a core answers false and, where it has one, fills
-// its error text; it does not log again what it answers. Data a core cannot
+// Errors in the filters: a core answers what it cannot work on with false
+// and one warning line of its own and, where it has one, fills its error
+// text; this thread does not log a false answer again. Data a core cannot
 // handle may still throw a std::exception from deep inside (an unexpected
 // colour space or channel type); a GPU route catches the OpenCL layer's
 // std::runtime_error itself, asks for the CPU retry and answers false. This
 // thread catches whatever else leaves a core (std::exception, a C string,
 // anything), fails the run with the text ("Unknown error" when there is
-// none) and logs one warning "CalcThread: <text>".
+// none) and logs one warning "CalcThread: <text>" ("CalcThread: unknown
+// error" for the catch-all). The filters' lines go to Qt's default
+// category; nothing here ends the process.
 
 #include "filters/records/ModeRecords.h"
 

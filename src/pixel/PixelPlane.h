@@ -12,6 +12,19 @@
 //
 // Channel ids have slots 0 to 30. Accessors given a larger id answer null,
 // false or 0; operations that would change such a slot do nothing.
+//
+// Errors in pixel storage: outside input that a routine cannot serve (a pixel
+// type, channel, rectangle, mask or gradient it has no route for, a buffer or
+// cache it cannot get) answers false, a null or empty result or no change,
+// with one warning or critical line in "lib.ds"; a cancelled progress record
+// answers false without a line. The cursor loader logs its missing resource at
+// critical level in Qt's default category and gives the arrow cursor. A broken
+// contract throws a standard exception of a fixed text, never a C string:
+// std::runtime_error("DataChannel with element size = 0") for a channel of
+// type 0, std::logic_error("Unexpected ScalingMethod") for a resampling method
+// outside 0 to 5; a pyramid asked for a format it cannot hold ends the process
+// through qFatal ("Unsupported ChannelId: %d\n" and its sisters). Nothing here
+// catches an exception.
 
 #include "cmm/Profile.h"
 #include "base/ChannelTypes.h"

@@ -26,6 +26,20 @@
 // An operator serves one apply call at a time: families record a mode in
 // prepareN for the processN of the same piece. Its counted pointer may be
 // copied and dropped on any thread.
+//
+// Errors in the pixel-operation framework: outside input answers false with
+// one warning line (a band apply given no input or more than three,
+// "applyProcessingByBands(): %d inputs, one to three expected\n"); a cancelled
+// progress record answers false without a line. An operator factory given type
+// codes it has no instance for answers a null operator with one critical
+// "lib.ds" line naming the codes. A broken contract ends the process through
+// qFatal: a channel whose pixel type differs from the operator's ("Different
+// type of argument%d ( DataChannel: %d, Function: %d )\n"), a blend whose
+// backdrop colour and alpha types differ ("Assert x1 channelType same as a1
+// channelType\n"), a work job context destroyed while its thread still runs.
+// The framework's own lines go to Qt's default category. It throws nothing of
+// its own and catches nothing: an exception of an operator passes through the
+// engines to their caller.
 
 #include "base/ChannelTraits.h"
 #include "base/RefCounted.h"

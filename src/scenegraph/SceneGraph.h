@@ -25,6 +25,15 @@
 // only through its transitions under its own mutex.
 // A pass keeps its document counted until its last message, so the work
 // thread never needs a guarded reference.
+//
+// Errors in the scene graph: it throws nothing of its own, catches nothing and
+// never ends the process. A request the graph cannot serve (working channels
+// of another colour model than the document's, none or more than one extra
+// channel) answers false with one critical line in "lib.doc" and changes
+// nothing. A node that finds its input missing during a pass (a level not
+// cached, no mask or alpha at the level, no full scale for a channel type, a
+// channel of an alpha product) leaves its part out with one warning in
+// "lib.doc", and the pass goes on.
 
 #include "document/DocumentData.h"
 #include "document/DocumentVisitors.h"

@@ -9,6 +9,14 @@
 // the accumulated change flags are dispatched to the view, the current
 // filter and the listeners (WorkSpaceChanges). Everything here runs on the
 // interface thread.
+//
+// Errors in the workspace: it reads no outside input of its own, throws
+// nothing of its own, catches nothing and never ends the process. A call that
+// finds nothing to act on (no document, no transaction open, a layer id the
+// document does not hold, no image window) does nothing and answers false,
+// null or an empty value without a line; a change the document model refuses
+// is logged by the model in "lib.doc". The workspace's one line of its own is
+// the debug line "SetFilter( old:" in "lib.doc".
 
 #include "document/CreateDocument.h"
 #include "document/DocumentData.h"

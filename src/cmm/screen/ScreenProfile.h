@@ -2,6 +2,9 @@
 // The name of the display profile of the screen showing a widget. It is the
 // one place of colour management that needs Qt Widgets, so it sits in a
 // target of its own and the engine stays off Widgets.
+//
+// Errors: nothing fails here. A widget that lies on no screen gets the name of
+// screen 0; nothing is logged or thrown.
 
 #include <QString>
 

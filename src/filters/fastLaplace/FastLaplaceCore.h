@@ -12,6 +12,15 @@
 // Progress: one nested stage with steps of 1/63 (luminance), 1/63 (empty),
 // 50/63 (filter), 1/63 (stretch) and 10/63 (synthesis); false at the next
 // test once the cancel flag is set.
+//
+// Errors in the detail-enhancement core: an image it cannot work on (empty, a
+// pixel type it has no route for, colour channels of another type or size than
+// the image or the destination) answers false with one warning
+// "FastLaplaceCore(): ..." in Qt's default category, as does an empty input of
+// the pyramid ("FastLaplacePyramid(): ..."); a flat image answers false with
+// the error text "Monotone color image" and no line; a cancel answers false
+// without either. It throws nothing of its own, catches nothing and never ends
+// the process.
 
 #include "filters/records/ModeRecords.h"
 

@@ -3,6 +3,16 @@
 // blended over the image like hard light, then the two-sided tone curve.
 // FastVxlCore prepares the destination and runs CMYK images through a Lab
 // working copy kept in the caller's state; FastVxlCoreCpu is the pipeline.
+//
+// Errors in the prepress core: a null set of options is no error, the source
+// is copied with one warning "FastVxlCore(): options is a null set\n"; a
+// colour set the core has no channels for throws
+// std::runtime_error("Unexpected Color Space"), which the calculation thread
+// or the filter's job catches and logs; a cancel answers false without a line.
+// The OpenCL route (FastVxlGPUFilter) catches every std::runtime_error of its
+// run in GPGPU::GPUTileRun, logs "Error at %s.\n", asks for the CPU retry and
+// answers false. The lines go to Qt's default category. Nothing here catches
+// anything else or ends the process.
 
 #include "filters/records/ModeRecords.h"
 #include "pixel/PixelPlane.h"

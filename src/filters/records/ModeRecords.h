@@ -9,6 +9,18 @@
 // colour baskets (0 red, 1 yellow, 2 green, 3 cyan, 4 blue, 5 magenta,
 // 6 grey) with the amounts of dark and light areas, the colour set each basket
 // sits in, and the radius of the brightness neighbourhood.
+//
+// Errors in the mode records: their outside input is the host's parameter
+// block and the option strings of the host and the preset files. The library
+// throws nothing, catches nothing and never ends the process, and its parsers
+// and normalisation log nothing: normalisation clamps every value into its
+// range, and an option string that is not exactly what optionsString writes
+// still fills the record as its reader says and answers false, with the first
+// difference in the caller's error text when one is given. The one logged
+// failure is the colour copy a core asks for (convertColorModel): no
+// converter, or a conversion that fails, answers false with one warning naming
+// the caller, in Qt's default category. Record layouts are checked at compile
+// time.
 
 #include <cstddef>
 #include <cstdint>

@@ -21,6 +21,18 @@
 // on the thread count); table, mean and statistics run on the caller's thread.
 // When the OpenCL layout allows the GPU and the caller does not ask for the
 // CPU, correction and stretch run in one kernel instead (ShadowGPUFilter.h).
+//
+// Errors in the tone-correction core: a pixel type or colour set a step cannot
+// handle throws std::logic_error with its fixed text ("Unexpected color space
+// in calc_stat" and its sisters), which the calculation thread or the filter's
+// job catches and logs; a radius outside its range answers false with one
+// warning "calc_avg(): radius %d outside 0..%d\n"; default, equal or
+// autocontrast-only options are no error and run with one warning line; a
+// cancel answers false without a line. The OpenCL route (ShadowGPUFilter)
+// catches every std::runtime_error of its run in GPGPU::GPUTileRun, logs
+// "Error at %s.\n", asks for the CPU retry and answers false; its
+// std::logic_error for an unexpected colour space passes on like the CPU's.
+// The lines go to Qt's default category. Nothing here ends the process.
 
 #include "filters/records/ModeRecords.h"
 

@@ -23,6 +23,19 @@
 // it changes what the job reads. What both threads touch (the parameter
 // records of the mode, the error text and the update region) sits under
 // m_jobMutex.
+//
+// Errors in the filters' interface: nothing thrown leaves a job, a thumbnail
+// or a preview, and nothing ends the process. A job whose core throws (a
+// source it cannot handle) catches the std::exception, logs "<class>: the core
+// failed: <text>" and reports the job failed, showing no result; a core's
+// error text is shown after the job in a warning box and logged as
+// "m_errMess = '%s'\n". A preset thumbnail or preview whose core throws is
+// left out with one warning ("CalcPresetThread: no thumbnail of preset %d:
+// ...", "CalcItem: no preview of preset %d: ..."). Missing application
+// settings and unreadable user presets are one warning each; the presets are
+// then not saved, or the preset is skipped. A segment index TriWeight does not
+// have is one warning and no change. Every line goes to Qt's default category;
+// there is no catch-all here and nothing throws of its own.
 
 #include "filters/ui/BasePostFilter.h"
 #include "filters/ui/VexlorPresetsDialog.h"

@@ -10,6 +10,18 @@
 // Preferences carry the application-menu roles.
 //
 // Interface thread only.
+//
+// Errors in the main window's services: they throw nothing of their own, catch
+// nothing and never end the process. The GPU start-up never fails the window:
+// a layer that does not start leaves GPU use off, and the crash guard "InitOK"
+// keeps a process that died inside the driver from trying again. A shortcut
+// binding with nothing to call gets a shortcut that calls nothing and one
+// warning "Shortcut binding '%s' has nothing to call\n" in Qt's default
+// category. The news feed is outside input: a body over 4 MiB, a redirect to
+// another scheme or beyond the fifth, an error status or a broken connection
+// drop the download without a line of its own (the application object logs
+// certificate errors) and the list stays as it was; a document that breaks off
+// gives the items read before the break.
 
 #include <QAction>
 #include <QObject>

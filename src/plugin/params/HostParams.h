@@ -17,6 +17,15 @@
 // Numbers go through the option values of the filters (OptionValues.h):
 // written rounded half away from zero and saturated into the option's range
 // (NaN as the option's default), read clamped into that range.
+//
+// Errors in the parameter block: the scripting tree is outside input. An item
+// that lacks its "n" or "v" child, or whose value does not convert, is skipped
+// with one critical line "ptree_error caught, <text>" in "lib.adobeplugin" and
+// the rest of the tree is still read; numbers are clamped into their option's
+// range, and an unknown mode name or code changes nothing. A block whose mode
+// has no scripting form writes no items and logs the critical line
+// "blockToTree: no parameters for mode %d". Nothing throws out of here and
+// nothing ends the process; the block's layout is checked at compile time.
 
 #include "filters/records/ModeRecords.h"
 

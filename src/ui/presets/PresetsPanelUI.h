@@ -18,6 +18,16 @@
 // arriving meanwhile wait) and shown in a popup beside the image view's
 // corner "ScrollBarsJoint" while the list is open. Results are matched to
 // presets by id; a preset deleted or changed meanwhile drops its result.
+//
+// Errors in the preset panels and dialogs: nothing thrown leaves them, and
+// nothing ends the process. A preset file that cannot be opened, is larger
+// than 16 MiB or does not parse (the reader answers false with the position
+// and text of the error) is answered with false and one critical box titled
+// with the product's name; when no box can be shown the application's
+// message-box service logs it, or one "lib.cmp.panels.presets" warning
+// "Message box not shown:" with the text does. A preview render function that
+// throws gives its preset no preview and one warning "No preview of preset %d:
+// ..." in that category, also from the catch-all.
 
 #include "ui/presets/CalcItem.h"
 

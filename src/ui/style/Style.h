@@ -9,6 +9,17 @@
 // ModernStyle and ModernGray (the modern family; ModernGray is the default)
 // and ZelvoOldStyle (a proxy style, never offered). A style's object name is
 // its identity: the settings store it and icon lookups test it.
+//
+// Errors in the styles: nothing thrown leaves the library, and nothing ends
+// the process. A picture a style folder lacks is looked up in the fallback
+// folders (the ZelvoStyle folder last); a pixmap still missing answers false,
+// an icon still missing is an empty icon with one warning in "lib.style". A
+// missing palette file is one debug line in "lib.style" and the default
+// palette. The palette readers answer a malformed document with the defaults
+// alone and throw std::runtime_error("Type of document is not a palette") for
+// another document type; the style's loaders catch it, log "Can not parse
+// standard palette file:" (or extended) with the path as a "lib.style" debug
+// line and keep the default palette.
 
 #include "ui/style/Palette.h"
 #include "ui/style/StyleIcons.h"

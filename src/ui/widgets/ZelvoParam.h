@@ -11,6 +11,16 @@
 // Zelvo::GUI::Param: label and ZelvoSpinBox on one line, a GeneralSlider
 // whose positions are its pixels below, with a linear scale between values
 // and positions.
+//
+// Errors in the widget library: it throws nothing of its own, catches nothing
+// and never ends the process. A widget that cannot do what it is asked (no
+// application settings to read or store its colours, a picture missing from
+// the resources, a colour a full basket refuses, a buffer the shadow blur
+// cannot use, a dialog parent without the slot it calls) logs one warning in
+// its own category ("zelvo.gui.basket", "zelvo.gui.colorset",
+// "zelvo.gui.shadow", "zelvo.gui.toolpalette", "lib.gui") and goes on with its
+// defaults or without the change; the roll-up widgets' trace lines are
+// warnings in Qt's default category.
 
 #include <QFrame>
 #include <QTimer>

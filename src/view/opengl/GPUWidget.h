@@ -8,6 +8,18 @@
 //
 // GL work happens only inside PaintGPU or between MakeCurrent and
 // DoneCurrent, on the widget's own thread.
+//
+// Errors in the GL view: it throws nothing of its own and catches nothing.
+// What the screen or the card does not offer (a colour depth, an extension, an
+// extension string, a texture that is not created or locked as asked, a call
+// from another thread) is one critical line in "lib.dv" (depth and stencil
+// changes are warnings), the GL error report "ERROR: ..." and a context
+// destroyed with textures still cached are critical lines in Qt's default
+// category; without a usable context the widget paints the text that explains
+// why. A broken contract of the texture code ends the process through qFatal:
+// an unknown texture format, a conversion between texture formats that has
+// none, a full texture heap, an invalid heap pointer, a heap reset while a
+// block is in use.
 
 #include "view/opengl/OGLContext.h"
 #include "base/RectRegion.h"

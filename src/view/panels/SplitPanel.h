@@ -7,6 +7,11 @@
 // take the colour or reset it). The panel drives the image window's split
 // view, follows the window's own mode changes and keeps the choice in the
 // settings between runs.
+//
+// Errors in the split control: it throws nothing of its own, catches nothing
+// and never ends the process. A host widget without a layout gets no buttons,
+// and missing application settings leave the default background and the split
+// state unstored; each is one warning in "zelvo.gui.splitpanel".
 
 #include <QColor>
 #include <QObject>

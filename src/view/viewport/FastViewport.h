@@ -10,6 +10,18 @@
 //
 // Everything runs on the interface thread, except Snapshot(), which the
 // scene graph reads on its own thread.
+//
+// Errors in the GPU viewport: it throws nothing of its own and catches
+// nothing. A request that does not fit (a source or decoration connected twice
+// or not connected, a slot called without a sender, a tile rectangle or level
+// outside the pyramid, buffers the blur cannot use, a caption that cannot be
+// allocated, a channel set or pair of types it cannot convert) is refused with
+// one warning or critical line in "lib.dv" and changes nothing; the
+// recreated-source slot reports a source it does not hold in "lib.ds". An item
+// destroyed while still connected is a broken contract and ends the process
+// through qFatal ("Data source destroyed before disconnect from
+// viewport", "Decoration destroyed before disconnect from viewport", "Clipper
+// Item destroyed before disconnect from decoration\n").
 
 #include "view/viewport/ClipperItem.h"
 #include "view/viewport/Decoration.h"

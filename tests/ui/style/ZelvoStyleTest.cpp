@@ -12,12 +12,14 @@
 #include "support/RecordingProxyStyle.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
 #include <QTreeView>
@@ -150,6 +152,36 @@ TEST_F(SkinnedStyle, AMissingPaletteFileLeavesQtsPaletteAndIsTriedOnce) {
     EXPECT_EQ(gray.standardPalette().color(QPalette::Active, QPalette::Window), QColor(74, 74, 74));
     EXPECT_EQ(gray.standardPalette().color(QPalette::Inactive, QPalette::AlternateBase), QColor(90, 90, 90));
     EXPECT_EQ(gray.extendedPalette()->size(), 117);
+}
+
+TEST_F(SkinnedStyle, APaletteFileOfAnotherTypeLeavesQtsPaletteWithOneLineEach) {
+    // The readers refuse another document type; the style keeps Qt's palette
+    // and says so once per file, whatever colours the file holds.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray foreign = "<?xml version=\"1.0\"?>\n<!DOCTYPE html>\n<palette version=\"1.0\">\n"
+                               "<color name=\"Window\" active=\"1;2;3\" inactive=\"1;2;3\" disabled=\"1;2;3\"/>\n"
+                               "<color name=\"Button1\" active=\"1;2;3\"/>\n</palette>\n";
+    for (const char* name : {"Standard.palette", "Extended.palette"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(foreign), foreign.size());
+    }
+    const QString path = folder.path() + QLatin1Char('/');
+    ZelvoStyle style;
+    style.setProperty(kResourcePathProperty, path);
+    ZelvoTest::MessageCapture log("lib.style", QtDebugMsg);
+    EXPECT_EQ(style.standardPalette(), QPalette());
+    EXPECT_TRUE(style.extendedPalette()->isEmpty());
+    EXPECT_EQ(style.standardPalette(), QPalette());
+    EXPECT_TRUE(style.extendedPalette()->isEmpty());
+    EXPECT_EQ(log.messages(),
+              (QStringList{QStringLiteral("Can not parse standard palette file: %1Standard.palette (Type of document "
+                                          "is not a palette)")
+                               .arg(path),
+                           QStringLiteral("Can not parse extended palette file: %1Extended.palette (Type of document "
+                                          "is not a palette)")
+                               .arg(path)}));
 }
 
 TEST_F(SkinnedStyle, PolishGivesTopBarsTheirColoursAndButtonsTheirIcons) {
