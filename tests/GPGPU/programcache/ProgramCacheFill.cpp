@@ -42,8 +42,9 @@ TEST_F(OpenCLProgramCache, FillsTheSharedKernelCacheOnce) {
 
     // A cache from an earlier run goes: the one of this run replaces it whole.
     const QString old = shared + QStringLiteral(".old-%1").arg(::getpid());
-    if (QFileInfo::exists(shared))
+    if (QFileInfo::exists(shared)) {
         ASSERT_TRUE(QDir().rename(shared, old));
+    }
     ASSERT_TRUE(QDir().rename(staging, shared));
     QDir(old).removeRecursively();
     EXPECT_FALSE(QDir(shared).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());

@@ -269,7 +269,9 @@ TEST_F(ModernComplex, TabScrollButtonDrawsItsArrowRows) {
     ASSERT_EQ(int(lines.size()), int(1.5 * 4));
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].line.x1(), lines[i].line.x2()) << "rows of a left arrow stand upright";
-        if (i) EXPECT_GT(lines[i].line.length(), lines[i - 1].line.length() - 0.5);
+        if (i) {
+            EXPECT_GT(lines[i].line.length(), lines[i - 1].line.length() - 0.5);
+        }
     }
 }
 

@@ -101,7 +101,9 @@ TEST_F(ModernMetrics, WidgetSizes) {
     item.text = QStringLiteral("Open");
     item.menuItemType = QStyleOptionMenuItem::SubMenu;
     const QSize sub = style->sizeFromContents(QStyle::CT_MenuItem, &item, QSize(60, 18), nullptr);
-    if (sub.height() == 24) EXPECT_EQ(sub.width(), plain + 18);
+    if (sub.height() == 24) {
+        EXPECT_EQ(sub.width(), plain + 18);
+    }
     EXPECT_EQ(sub.width(), plain + (sub.height() - 4) / 2 + 8);
 
     // A vertical scroll bar without its right border line is one narrower.

@@ -262,8 +262,9 @@ TEST(TexelUniform, StatesAndKeysPerFormat) {
         std::uint32_t key = 0xDEADBEEF;
         const int state = TestUniform(key, c.data.data(), t, c.format);
         EXPECT_EQ(state, c.state) << c.name;
-        if (c.state != 0)
+        if (c.state != 0) {
             EXPECT_EQ(key, c.key) << c.name;
+        }
     }
 }
 

@@ -133,7 +133,7 @@ TEST(MoveTool, ControlDuringADragKeepsPanning) {
 
 TEST(MoveTool, ADoubleClickRestartsTheDragFromItsOwnPosition) {
     ToolWindow w;
-    MoveTool& tool = w.install<MoveTool>();
+    w.install<MoveTool>();
     w.view(2.0);
     w.press(QPoint(100, 100));
     w.move(QPoint(140, 100));

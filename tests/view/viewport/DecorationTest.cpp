@@ -450,8 +450,9 @@ TEST_F(ShownDecoration, StipplesDashTheLineAndAnEmptyPatternDrawsNothing) {
     ASSERT_GT(dashes.size(), 20u);
     for (std::size_t i = 0; i < dashes.size(); ++i) {
         EXPECT_EQ(dashes[i].second, 2) << "dash " << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(dashes[i].first - dashes[i - 1].first, 4) << "dash " << i;
+        }
         EXPECT_EQ(rgbAt(image, dashes[i].first, 40), 0xFFFF00u);
     }
     EXPECT_TRUE(runs(image, 80, 0, 400, grey).empty()) << "pattern 0";

@@ -125,8 +125,9 @@ TEST_F(Picture, TheCentreOfTheViewShowsThePivot) {
         EXPECT_NEAR(centre.x(), row.pivot.x(), 1.0);
         EXPECT_NEAR(centre.y(), row.pivot.y(), 1.0);
         // Magnified or not, every pixel shows the image pixel the window maps it to.
-        if (row.zoom >= 1.0)
+        if (row.zoom >= 1.0) {
             EXPECT_EQ(foreign(frame, m_window->GetMasterViewport(), IRect(0, 0, kWidth, kHeight)), 0);
+        }
     }
 }
 
