@@ -133,9 +133,9 @@ TEST_P(PoclDeviceTest, ChoosesTheDeviceOrFallsBackWithoutAnException) {
     EXPECT_EQ(layout().UseGpu(), c.ready);
     EXPECT_EQ(user(QStringLiteral("InitOK")).toBool(), true);
     const QString expected = QString::fromUtf8(c.expectedLine);
-    if (expected.endsWith(QLatin1Char('*')))
+    if (expected.endsWith(QLatin1Char('*'))) {
         EXPECT_TRUE(hasLineStartingWith(lines, expected.chopped(1))) << lines.join(QString()).toStdString();
-    else
+    } else
         EXPECT_TRUE(hasLine(lines, expected)) << lines.join(QString()).toStdString();
     if (std::strcmp(c.name, "LibraryHidden") == 0) {
         EXPECT_TRUE(hasLine(lines, "Error loading OpenCL library\n"));

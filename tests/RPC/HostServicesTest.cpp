@@ -109,9 +109,9 @@ TEST_F(HostServices, ProfileChoice) {
         const CMM::cProfile::ptr_t p = hostColorProfile();
         ASSERT_TRUE(p);
         EXPECT_EQ(nameOf(p), QString::fromLatin1(c.wantedName));
-        if (c.wantedDescription)
+        if (c.wantedDescription) {
             EXPECT_EQ(descriptionOf(p), QString::fromLatin1(c.wantedDescription));
-        else
+        } else
             EXPECT_EQ(p, CMM::builtinProfile(QString::fromLatin1(c.wantedName)));
         // The handle was locked and given back.
         EXPECT_TRUE(lockedHandles().empty());

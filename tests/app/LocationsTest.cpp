@@ -216,9 +216,9 @@ TEST(LocationsBases, MachineWideDefaults) {
 }
 
 TEST(LocationsBases, InstalledDataNextToTheExecutable) {
-    if (const char* overridden = std::getenv("ZELVO_INSTALLED_DATA_DIR"))
+    if (const char* overridden = std::getenv("ZELVO_INSTALLED_DATA_DIR")) {
         EXPECT_EQ(Locations::installedDataDir(), QString::fromLocal8Bit(overridden));
-    else
+    } else
         EXPECT_EQ(Locations::installedDataDir(), QFileInfo(QFile::symLinkTarget("/proc/self/exe")).path());
     // Worked out once: the same text every time.
     EXPECT_EQ(Locations::installedDataDir(), Locations::installedDataDir());

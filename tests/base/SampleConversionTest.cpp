@@ -334,9 +334,9 @@ TEST(SampleConversion, StridedLayouts) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < 48; ++x) {
             const float got = plane[static_cast<std::size_t>(y * 48 + x)];
-            if (x < width)
+            if (x < width) {
                 ASSERT_EQ(got, static_cast<float>(rgba[static_cast<std::size_t>((y * width + x) * 4 + 2)]) * (1.0f / 255.0f));
-            else
+            } else
                 ASSERT_EQ(got, -1.0f) << "padding written at " << x << "," << y;
         }
 

@@ -154,9 +154,9 @@ TEST(XFormCreation, MatrixShaperPairsAndTheirEntries) {
     for (const Case& c : cases) {
         const cXForm xf(srgb.get(), kRgb8, gamma.get(), kRgb8, c.intent, c.flags);
         ASSERT_TRUE(xf.isUsable()) << c.name;
-        if (c.entry)
+        if (c.entry) {
             EXPECT_TRUE(xf.entry() == c.entry) << c.name;
-        else
+        } else
             EXPECT_TRUE(isPrecalcEntry(xf.entry())) << c.name;
         if (c.entry == &cXForm::EvalMatrixShaper) {
             EXPECT_EQ(xf.inputPcs, 0) << c.name;

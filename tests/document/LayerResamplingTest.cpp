@@ -447,9 +447,9 @@ TEST(LayerResampling, InteriorAgreesWithOpenCVWarpAffine) {
         for (int mode : {1, 2}) {
             SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(mode));
             DataChannel dst(w, h, kTypeU8);
-            if (mode == 1)
+            if (mode == 1) {
                 ASSERT_TRUE((TransformLayerPixels<std::uint8_t, 1>(src, dst, src.rect(), dst.rect(), c.m, nullptr, 0)));
-            else
+            } else
                 ASSERT_TRUE((TransformLayerPixels<std::uint8_t, 2>(src, dst, src.rect(), dst.rect(), c.m, nullptr, 0)));
             const std::vector<std::uint8_t> ours = readAll<std::uint8_t>(dst);
             // OpenCV samples pixel centres at integers: the same transform,
@@ -734,9 +734,9 @@ TEST(LayerResampling, RasterReductionAndSmallTiles) {
         PixelPlane dst(ChannelSet(0x2004), kTypeU8, QSize(128, 128));
         const IRect thin(70, 10, 70 + mode, 60);
         const DAffineTransform shifted = entries(1, 0, 0, 0, 1, 0, 0.3, 0.2, 1);
-        if (mode == 1)
+        if (mode == 1) {
             ASSERT_TRUE((RenderRasterPixels<std::uint8_t, 1>(src, dst, thin, shifted, nullptr, nullptr)));
-        else
+        } else
             ASSERT_TRUE((RenderRasterPixels<std::uint8_t, 2>(src, dst, thin, shifted, nullptr, nullptr)));
         EXPECT_EQ(sampleAt(*dst.channel(kChannelAlpha), 70, 30), 255);
         const double v = sampleAt(*dst.channel(kChannelRed), 70, 30);

@@ -551,9 +551,9 @@ TEST_F(TextOnPath, ThePlaneIsKeptWhileTheTextStillFillsIt) {
             d.RenderPixels(QSize(2000, 1000), layer->position(), &context, &dirty);
             const IPoint target = sTextOnPathLayerCache::Get(&context)->PixelRect[1];
             const PixelPlane& p = layer->GetData();
-            if (r.kept)
+            if (r.kept) {
                 EXPECT_EQ(p.rect(), before);
-            else
+            } else
                 EXPECT_EQ(p.size(), QSize((target.x + 63) / 64 * 64, (target.y + 63) / 64 * 64));
             double beyond = 0;
             for (int y = 0; y < p.height(); ++y)

@@ -137,9 +137,9 @@ TEST(BoxBlurParams, WeightsAndReachFollowSigma) {
             var += three[std::size_t(i)] * double(i - c) * double(i - c);
         }
         EXPECT_NEAR(sum, 1.0, 1e-5);
-        if (r.sigma > 0.f)
+        if (r.sigma > 0.f) {
             EXPECT_NEAR(var / (double(r.sigma) * double(r.sigma)), 1.0, 1e-4);
-        else
+        } else
             EXPECT_NEAR(var, 0.0, 1e-6);
     });
 }

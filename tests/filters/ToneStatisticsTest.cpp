@@ -171,10 +171,11 @@ TEST(ToneTable, EightBitTableIsTheIntegerPrefixSum) {
             }
         }
         for (std::size_t i = 0; i < t.size(); ++i) {
-            if (mask == 28)
+            if (mask == 28) {
                 ASSERT_NEAR(t[i], expected[i], expected[i] * 1e-4 + 1e-3) << i;  // float luma sums drift
             else
                 ASSERT_EQ(double(t[i]), expected[i]) << i;
+            }
         }
     }
 }
@@ -228,8 +229,9 @@ TEST(ToneMean, MatchesTheWindowSumsWithItsDivisor) {
         const std::vector<float> want = bruteMean(prefix(v, c.w, c.h), c.w, c.h, c.r);
         for (std::size_t i = 0; i < got.size(); ++i)
             ASSERT_EQ(got[i], want[i]) << "pixel " << i % c.w << ", " << i / c.w;
-        if (c.r == 0)
+        if (c.r == 0) {
             EXPECT_EQ(got[std::size_t(c.w) * 5 + 5], 0.0f);
+        }
         if (c.r == 1) {
             const int x = 10, y = 10;
             const int s = v[std::size_t(y + 1) * c.w + x + 1] + v[std::size_t(y + 1) * c.w + x + 2] +

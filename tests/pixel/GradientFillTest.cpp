@@ -321,9 +321,9 @@ TEST(GradientFill, DitherStaysWithinALevelAndRepeats) {
                 far += std::fabs(a[i] - b[i]) > 1.0;
             }
             EXPECT_EQ(far, 0);
-            if (type == kTypeF32 || id == kChannelAlpha)
+            if (type == kTypeF32 || id == kChannelAlpha) {
                 EXPECT_EQ(changed, 0);
-            else
+            } else
                 EXPECT_GT(changed, 0);
         }
     }

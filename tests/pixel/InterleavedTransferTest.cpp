@@ -286,12 +286,13 @@ TEST(InterleavedTransfer, SetIgnoresChannelsThePlaneLacksAndPlaceholders) {
     tGetData(plane, plane.rect(), back.data(), 0, f);
     for (std::size_t i = 0; i < back.size(); ++i) {
         const std::size_t c = i % 5;
-        if (c == 1)
+        if (c == 1) {
             ASSERT_EQ(back[i], 0xCD) << i;  // placeholder untouched
         else if (c == 4)
             ASSERT_EQ(back[i], 255) << i;   // no Alpha: opaque
         else
             ASSERT_EQ(back[i], source[i]) << i;
+        }
     }
 }
 

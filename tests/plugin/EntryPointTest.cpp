@@ -209,8 +209,9 @@ protected:
         slave_ENTRYPOINT(selector, &workerFilterRecord(), &data, &result);
         EXPECT_EQ(currentFilterRecord(), nullptr);
         setCurrentFilterRecord(&workerFilterRecord());
-        if (selector == FilterSelectorStart || selector == FilterSelectorContinue)
+        if (selector == FilterSelectorStart || selector == FilterSelectorContinue) {
             EXPECT_TRUE(saveOutRectData(true));
+        }
         return result;
     }
 
@@ -388,9 +389,9 @@ TEST_F(EntryPoint, EveryHostModeComesBackFromBothRuns) {
             const std::vector<unsigned char> out = peer_->output().bytes;
             ASSERT_EQ(out.size(), input.bytes.size());
             EXPECT_NE(out, input.bytes);
-            if (window)
+            if (window) {
                 EXPECT_EQ(out, headless);
-            else
+            } else
                 headless = out;
         }
     }
@@ -1069,17 +1070,20 @@ TEST_F(MainWindowForm, EveryLanguageTranslatesTheWindowAndItsPanel) {
                 EXPECT_FALSE(isKey(combo->itemText(i))) << combo->itemText(i).toStdString();
             }
             for (QAbstractButton* button : named<QWidget>(ui, "serviceTopPanel")->findChildren<QAbstractButton*>())
-                if (button->isVisibleTo(&ui) && button->icon().isNull() == false && button->text().isEmpty())
+                if (button->isVisibleTo(&ui) && button->icon().isNull() == false && button->text().isEmpty()) {
                     EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+                }
             for (QWidget* widget : ui.findChildren<QWidget*>()) {
                 if (!widget->isVisibleTo(&ui)) continue;
                 const std::string name = widget->objectName().toStdString();
                 EXPECT_FALSE(isKey(widget->toolTip())) << name << ": " << widget->toolTip().toStdString();
                 EXPECT_FALSE(isKey(widget->statusTip())) << name << ": " << widget->statusTip().toStdString();
-                if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
                     EXPECT_FALSE(isKey(button->text())) << name << ": " << button->text().toStdString();
-                if (auto* label = qobject_cast<QLabel*>(widget))
+                }
+                if (auto* label = qobject_cast<QLabel*>(widget)) {
                     EXPECT_FALSE(isKey(label->text())) << name << ": " << label->text().toStdString();
+                }
             }
         }
         application->switchLanguage(QStringLiteral("en"));

@@ -470,9 +470,9 @@ TEST(ApplyProcessingShortcuts, CopyAnswerSharesConvertsOrLeavesThePiece) {
                  const int y = r.region.top;
                  for (int x : {r.region.left, r.region.left + 1}) {
                      const bool hundred = r.uniformInput || x % 2 == 0;
-                     if (r.type == kTypeU16)
+                     if (r.type == kTypeU16) {
                          EXPECT_EQ(at<std::uint16_t>(out, x, y), hundred ? 25700 : 25957) << x;
-                     else
+                     } else
                          EXPECT_EQ(at<float>(out, x, y), (hundred ? 100 : 101) * 0.003921569f) << x;
                  }
                  if (r.region.left > 0) { // left of the region: untouched zeros

@@ -456,9 +456,9 @@ TEST(SceneGraphNodeUpdate, InvalidationLevelsBecomeRegionsAtTheNextRefresh) {
         EXPECT_EQ(changes.colorRects().bounds(), row.changed);
         // The cache widens stale marks onto its grain.
         const IRect stale = f.node.outputCache.entry(0).stale().colorRects().bounds();
-        if (row.stale.isEmpty())
+        if (row.stale.isEmpty()) {
             EXPECT_TRUE(stale.isEmpty());
-        else
+        } else
             EXPECT_TRUE(stale.contains(row.stale)) << stale.left << "," << stale.top << "," << stale.right;
         for (std::uint32_t m : f.node.invalidMask)
             EXPECT_EQ(m, 0u);

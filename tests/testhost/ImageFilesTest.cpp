@@ -119,9 +119,9 @@ TEST(ImageFiles, EveryKindComesBackWithItsSizeKindAndDepth) {
                     const auto* a = reinterpret_cast<const std::uint16_t*>(source.constScanLine(y));
                     const auto* b = reinterpret_cast<const std::uint16_t*>(back.constScanLine(y));
                     for (int i = 0; i < rowBytes / 2; ++i) {
-                        if (y % 2 == 0)
+                        if (y % 2 == 0) {
                             ASSERT_EQ(b[i], a[i]) << "on the grid, row " << y << " sample " << i;
-                        else
+                        } else
                             ASSERT_LE(std::abs(int(b[i]) - int(a[i])), 1) << "row " << y << " sample " << i;
                     }
                 }

@@ -282,11 +282,11 @@ TEST_F(FastVxlGpu, KernelBlendsBendsAndClamps) {
                 }
                 const std::size_t i = std::size_t(y * tile.width()) + x;
                 const float base = g[std::size_t((y + 2) * input.width()) + x + 3];
-                if (y == 0)
+                if (y == 0) {
                     ASSERT_EQ(v, 0.f) << x;
-                else if (y == 1)
+                } else if (y == 1) {
                     ASSERT_EQ(v, 1.f) << x;
-                else
+                } else
                     ASSERT_NEAR(v, expectedPixel(b1[i], b2[i], base, coef, curve, zz == 0), 2e-6) << x << "," << y;
             }
     }

@@ -60,7 +60,9 @@ TEST(PaletteFile, ExtendedValuesAreCountedAfterDroppingEmptyParts) {
         const ExtendedPalette result =
             readExtended(document(QByteArray("<color name=\"Button1\" active=\"") + c.value + "\"/>"));
         EXPECT_EQ(result.contains(Button1), c.stored) << c.value;
-        if (c.stored) EXPECT_EQ(result.value(Button1), c.expected) << c.value;
+        if (c.stored) {
+            EXPECT_EQ(result.value(Button1), c.expected) << c.value;
+        }
     }
 }
 

@@ -129,9 +129,15 @@ TEST_F(WidgetMarks, ShapesIconsAndLines) {
         setupLine(&line, c.ignore);
         EXPECT_EQ(line.frameShape(), c.shape);
         EXPECT_EQ(line.frameShadow(), QFrame::Plain);
-        if (c.height >= 0) EXPECT_EQ(line.maximumHeight(), c.height);
-        if (c.width >= 0) EXPECT_EQ(line.maximumWidth(), c.width);
-        if (c.height < 0 && c.width < 0) EXPECT_EQ(line.minimumSize(), minimum);
+        if (c.height >= 0) {
+            EXPECT_EQ(line.maximumHeight(), c.height);
+        }
+        if (c.width >= 0) {
+            EXPECT_EQ(line.maximumWidth(), c.width);
+        }
+        if (c.height < 0 && c.width < 0) {
+            EXPECT_EQ(line.minimumSize(), minimum);
+        }
         EXPECT_EQ(line.property(kIgnoreScaleProperty).isValid(), c.ignore);
     }
 }

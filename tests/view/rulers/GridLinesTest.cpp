@@ -58,9 +58,9 @@ TEST_F(GridLines, MajorAndMinorSpacingFollowTheZoom) {
             for (double d : steps(lines))
                 EXPECT_NEAR(d, c.major, 1e-9) << c.zoom;
         }
-        if (c.minorsPerMajor == 0)
+        if (c.minorsPerMajor == 0) {
             EXPECT_TRUE(minor.empty()) << c.zoom;
-        else
+        } else
             EXPECT_FALSE(minor.empty()) << c.zoom;
         // Each minor line lies on a whole multiple of the minor step from
         // the major lines, and never on one.

@@ -451,8 +451,9 @@ TEST_F(GuideDrag, PastTheEdgeTheViewScrollsAboutSixScreenPixelsATick) {
                 QCoreApplication::sendEvent(&m_tool, &event);
                 EXPECT_NEAR(window().GetImagePivot().x() - before.x(), c.step, 1e-9) << "tick " << tick;
                 EXPECT_EQ(window().GetImagePivot().y(), before.y());
-                if (c.zoom == 1.0)
+                if (c.zoom == 1.0) {
                     EXPECT_EQ(tool().DragGuide().x, imageAt(past).x()) << "under the still pointer";
+                }
             }
         }
         releaseAt(past);

@@ -142,8 +142,9 @@ TEST_F(PreviewToolRig, ClickInsideHidesThePreviewWhilePressed) {
         EXPECT_FALSE(previewShown()) << button;
         // Below the start-drag distance the rectangle stays.
         const int below = QApplication::startDragDistance() - 1;
-        if (button == Qt::LeftButton)
+        if (button == Qt::LeftButton) {
             EXPECT_TRUE(move(p + QPoint(below, 0)));
+        }
         EXPECT_EQ(m_tool->GetEffectRect(), IRect(350, 250, 450, 350));
         EXPECT_TRUE(release(p + QPoint(below, 0), button));
         EXPECT_TRUE(previewShown()) << button;

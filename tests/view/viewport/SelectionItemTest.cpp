@@ -75,9 +75,9 @@ TEST(SelectionItem, TheVisiblePartRoundsHalfAwayFromZeroThenKeepsToTheSource) {
              {"outside", {120, 10, 130, 20}, {}},
          }) {
         const IRect part = SelectionDI::RoundedVisiblePart(c.visible, level);
-        if (c.expected.isEmpty())
+        if (c.expected.isEmpty()) {
             EXPECT_TRUE(part.isEmpty()) << c.name;
-        else
+        } else
             EXPECT_EQ(part, c.expected) << c.name;
     }
 }

@@ -462,9 +462,9 @@ TEST_F(MultiViewportShown, FitFilledFillsTheAreaAndOverflowsTheOtherAxis) {
         EXPECT_EQ(m_multi->GetImageZoom(), c.zoom);
         EXPECT_EQ(m_multi->GetImagePivot(), DPoint(c.image.width() / 2.0, c.image.height() / 2.0));
         const DRect visible = m_multi->GetVisibleImageRect(false);
-        if (c.height)
+        if (c.height) {
             EXPECT_NEAR(visible.height(), c.image.height(), 1e-9);
-        else
+        } else
             EXPECT_NEAR(visible.width(), c.image.width(), 1e-9);
     }
 }

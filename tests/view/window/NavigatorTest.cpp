@@ -270,8 +270,9 @@ TEST_P(NavigatorRig, DraggingTheFrameTurnsItGreenAndPansByTheImageRatio) {
     QTest::mouseRelease(thumbnailWindow(), Qt::LeftButton, Qt::NoModifier, start + QPoint(10, 0));
     EXPECT_FALSE(m_navigator->IsDragging());
     EXPECT_NE(outline->Color(), QColor(0, 255, 0));
-    if (!modern())
+    if (!modern()) {
         EXPECT_EQ(outline->Color(), QColor(190, 60, 60));
+    }
 }
 
 TEST_P(NavigatorRig, ShadeCoversTheImageOutsideTheFrame) {
@@ -338,8 +339,9 @@ TEST(NavigatorText, ZoomTextsReadAndShowOneDecimal) {
     for (const Case& k : cases) {
         double percent = -1;
         EXPECT_EQ(Navigator::ParseZoomText(QString::fromLatin1(k.text), c, &percent), k.ok) << k.text;
-        if (k.ok)
+        if (k.ok) {
             EXPECT_DOUBLE_EQ(percent, k.percent) << k.text;
+        }
     }
     EXPECT_EQ(Navigator::ZoomText(1.0), QStringLiteral("100%"));
     EXPECT_EQ(Navigator::ZoomText(0.125), QStringLiteral("12.5%"));
