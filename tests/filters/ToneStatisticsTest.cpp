@@ -173,7 +173,7 @@ TEST(ToneTable, EightBitTableIsTheIntegerPrefixSum) {
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (mask == 28) {
                 ASSERT_NEAR(t[i], expected[i], expected[i] * 1e-4 + 1e-3) << i;  // float luma sums drift
-            else
+            } else {
                 ASSERT_EQ(double(t[i]), expected[i]) << i;
             }
         }

@@ -288,9 +288,9 @@ TEST(InterleavedTransfer, SetIgnoresChannelsThePlaneLacksAndPlaceholders) {
         const std::size_t c = i % 5;
         if (c == 1) {
             ASSERT_EQ(back[i], 0xCD) << i;  // placeholder untouched
-        else if (c == 4)
+        } else if (c == 4) {
             ASSERT_EQ(back[i], 255) << i;   // no Alpha: opaque
-        else
+        } else {
             ASSERT_EQ(back[i], source[i]) << i;
         }
     }

@@ -107,8 +107,8 @@ void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& me
             g_progressTitle = window->windowTitle();
             g_progressText = window->text();
             g_progressTextExpected = QCoreApplication::translate("Vexlor", "Enhance image...");
-            const QPixmap* icon = window->iconLabel()->pixmap();
-            g_progressIcon = icon ? icon->size() : QSize();
+            const QPixmap icon = window->iconLabel()->pixmap(Qt::ReturnByValue);
+            g_progressIcon = icon.isNull() ? QSize() : icon.size();
         }
         if (window && g_cancelLaunches > 0) {
             --g_cancelLaunches;

@@ -194,7 +194,8 @@ void reportCombo(PluginUI& ui, const char* path) {
     // The focus frame needs the active window; on a busy display the
     // activation may take a while.
     combo->window()->activateWindow();
-    QTest::qWaitForWindowActive(combo->window(), 5000);
+    // The report says what the combo shows either way.
+    (void)QTest::qWaitForWindowActive(combo->window(), 5000);
     combo->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     const QImage focused = combo->grab().toImage();
@@ -210,10 +211,10 @@ void reportProgress(ZelvoProgressWindow& window, const char* path, std::vector<i
     file.write("title " + window.windowTitle().toUtf8() + '\n');
     file.write("text " + window.text().toUtf8() + '|' +
                QCoreApplication::translate("Vexlor", "Enhance image...").toUtf8() + '\n');
-    const QPixmap* icon = window.iconLabel()->pixmap();
-    file.write("icon " + (icon && !icon->isNull() ? QByteArray::number(icon->width()) + 'x' +
-                                                         QByteArray::number(icon->height())
-                                                   : QByteArray("none")) +
+    const QPixmap icon = window.iconLabel()->pixmap(Qt::ReturnByValue);
+    file.write("icon " + (!icon.isNull() ? QByteArray::number(icon.width()) + 'x' +
+                                               QByteArray::number(icon.height())
+                                         : QByteArray("none")) +
                '\n');
     file.write("window visible " + QByteArray::number(window.isVisible()) + " modal " +
                QByteArray::number(window.isModal()) + " tool " +
