@@ -126,6 +126,11 @@ public:
         return TileSpan{tileOf(r.left), tileOf(r.top), int(ceilTiles(r.right)), int(ceilTiles(r.bottom))};
     }
 
+    // The tile span a rectangle touches, where one without width (height)
+    // still lies in the column (row) of its corner: a change of no area still
+    // touches the tile it stands in. Not clipped to any image.
+    static constexpr TileSpan tileSpanTouching(const IRect& r) { return tileSpanOf(atLeastOnePixel(r)); }
+
     constexpr SquareTileGrid() = default;
     // The grid of a width x height image (negative sizes count as 0).
     constexpr SquareTileGrid(std::int32_t width, std::int32_t height)
@@ -160,8 +165,16 @@ public:
 
     // The half-open span of the tiles of r clipped to the image.
     constexpr TileSpan spanOf(const IRect& r) const { return tileSpanOf(r.intersected(bounds())); }
+    // The same for the tiles r touches (tileSpanTouching) inside the image.
+    constexpr TileSpan spanTouching(const IRect& r) const { return spanOf(atLeastOnePixel(r)); }
 
 private:
+    // r, one pixel wide (high) where it has no width (height).
+    static constexpr IRect atLeastOnePixel(const IRect& r) {
+        return IRect(r.left, r.top, clampToInt(std::max<std::int64_t>(r.right, std::int64_t(r.left) + 1)),
+                     clampToInt(std::max<std::int64_t>(r.bottom, std::int64_t(r.top) + 1)));
+    }
+
     static constexpr bool kPowerOfTwo = (Side & (Side - 1)) == 0;
     static constexpr int shiftOf(int v) { return v <= 1 ? 0 : 1 + shiftOf(v >> 1); }
     static constexpr int kShift = shiftOf(Side);

@@ -373,4 +373,37 @@ TEST(SquareTileGrid, TilesAndSpansMatchThePixels) {
     checkAgainstPixels<196>(rng);
 }
 
+// A rectangle without width or height still touches the tile of its corner;
+// one with area touches what its span covers; the grid's version stays
+// inside the image.
+TEST(SquareTileGrid, ARectangleWithoutAreaTouchesTheTileOfItsCorner) {
+    struct Case {
+        const char* name;
+        IRect r;
+        TileSpan touching;  // on the 196 grid, not clipped
+        TileSpan inImage;   // on a 400 x 300 image of the 196 grid
+    };
+    const Case cases[] = {
+        {"a point inside", IRect(200, 10, 200, 10), {1, 0, 2, 1}, {1, 0, 2, 1}},
+        {"no width on a tile edge", IRect(196, 0, 196, 250), {1, 0, 2, 2}, {1, 0, 2, 2}},
+        {"negative height", IRect(5, 300, 400, 100), {0, 1, 3, 2}, {0, 0, 0, 0}},
+        {"with area", IRect(0, 0, 197, 196), {0, 0, 2, 1}, {0, 0, 2, 1}},
+        {"outside the image", IRect(-10, -10, -10, -10), {-1, -1, 0, 0}, {0, 0, 0, 0}},
+        {"at the end of the int range", IRect(INT_MAX, 0, INT_MAX, 0), {}, {}},
+    };
+    const SquareTileGrid<196> grid(400, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TileSpan t = SquareTileGrid<196>::tileSpanTouching(c.r);
+        const TileSpan g = grid.spanTouching(c.r);
+        EXPECT_EQ(std::tie(t.tx0, t.ty0, t.tx1, t.ty1),
+                  std::tie(c.touching.tx0, c.touching.ty0, c.touching.tx1, c.touching.ty1));
+        EXPECT_EQ(g.count(), c.inImage.count());
+        if (!c.inImage.isEmpty()) {
+            EXPECT_EQ(std::tie(g.tx0, g.ty0, g.tx1, g.ty1),
+                      std::tie(c.inImage.tx0, c.inImage.ty0, c.inImage.tx1, c.inImage.ty1));
+        }
+    }
+}
+
 } // namespace

@@ -1,10 +1,6 @@
 // The command line of vexlor-host: what each option sets, every refusal with
 // its one line, and the help text's list of scripting codes.
 
-// GCC's inliner takes the property tree's empty optional of an int item for
-// an uninitialised value.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 #include "host/HostMain.h"
 #include "host/HostOptions.h"
 #include "HostTestSupport.h"

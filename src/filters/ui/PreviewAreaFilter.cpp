@@ -54,11 +54,6 @@ std::vector<DataStorage::ChannelId> formatIds(const DataStorage::PixelPlane& pla
 
 } // namespace
 
-DataStorage::Kit::TileSpan JobTileGrid::spanOf(const IRect& r) const {
-    // Without width (height) the rectangle still lies in its column (row).
-    return m_grid.spanOf(IRect(r.left, r.top, std::max(r.right, r.left + 1), std::max(r.bottom, r.top + 1)));
-}
-
 PreviewAreaFilter::PreviewAreaFilter(int previewSize, const char* toolsContext)
     : ThreadFilterUI(1), m_previewTool(1, nullptr), m_previewSize(previewSize) {
     static const bool registered = (registerPreviewAreaResources(), true);

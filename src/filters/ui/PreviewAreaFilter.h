@@ -84,7 +84,7 @@ public:
     IRect tileRect(int tx, int ty) const { return m_grid.tileExtent(tx, ty); }
     // The span [tx0, tx1) x [ty0, ty1) a rectangle inside the image touches;
     // a rectangle inside one column (row) still covers that column (row).
-    DataStorage::Kit::TileSpan spanOf(const IRect& r) const;
+    DataStorage::Kit::TileSpan spanOf(const IRect& r) const { return m_grid.spanTouching(r); }
     // The tiles of a span together, clipped to the image.
     IRect spanRect(const DataStorage::Kit::TileSpan& span) const {
         return Grid::spanRect(span).intersected(bounds());

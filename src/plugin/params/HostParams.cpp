@@ -8,9 +8,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <cstring>
-#include <sstream>
 #include <string>
-#include <typeinfo>
 
 namespace Zelvo {
 namespace Glue {
@@ -21,23 +19,6 @@ using namespace Document::Filters;
 using boost::property_tree::ptree;
 
 constexpr std::uint32_t kModeItem = optionCode("sKPm");
-
-// A number item's value as the tree's own stream translator reads it (the
-// number, white space around it, nothing else), failing with the tree's own
-// error; read here since GCC's inliner takes the library's empty optional
-// for an uninitialised value.
-std::int32_t optionNumber(const ptree& item) {
-    const std::string text = item.get<std::string>("v");
-    std::istringstream in(text);
-    std::int32_t value = 0;
-    in >> value;
-    if (!in.eof())
-        in >> std::ws;
-    if (in.fail() || in.bad() || in.get() != std::char_traits<char>::eof())
-        throw boost::property_tree::ptree_bad_data(
-            std::string("conversion of data to type \"") + typeid(std::int32_t).name() + "\" failed", text);
-    return value;
-}
 
 struct ModeName {
     std::int32_t mode;
@@ -135,7 +116,7 @@ void blockFromTree(HostParams& block, const ptree& tree) {
             } else if (code == OptionCodes::kCorrectionOptions) {
                 ShadowCodec::parseOptionsString(block.shadowOptions, QString::fromStdString(item.get<std::string>("v")));
             } else if (const NumberItem* number = findNumberItem(code)) {
-                const std::int32_t option = clampOption(code, optionNumber(item));
+                const std::int32_t option = clampOption(code, item.get<std::int32_t>("v"));
                 writeFloat(block, number->offset, optionToValue(code, option));
             }
         } catch (const boost::property_tree::ptree_error& e) {

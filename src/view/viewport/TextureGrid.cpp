@@ -493,8 +493,7 @@ void cTextureGrid::InvalidateRects(std::uint32_t generation) {
         const std::int32_t y1 = std::int32_t((std::int64_t(r.bottom) + s - 1) / s);
         // A rectangle that shrinks to nothing at the level still touches
         // the tile of its corner.
-        const DataStorage::Kit::TileSpan span =
-            LevelGrid::tileSpanOf(IRect(x0, y0, std::max(x1, x0 + 1), std::max(y1, y0 + 1)));
+        const DataStorage::Kit::TileSpan span = LevelGrid::tileSpanTouching(IRect(x0, y0, x1, y1));
         for (std::int32_t row = std::max(span.ty0, m_window.row0); row < std::min(span.ty1, m_window.row1); ++row)
             for (std::int32_t col = std::max(span.tx0, m_window.col0); col < std::min(span.tx1, m_window.col1);
                  ++col) {

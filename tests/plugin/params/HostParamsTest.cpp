@@ -1,9 +1,5 @@
 // The parameter block: its bytes, and its scripting form in both directions.
 
-// GCC's inliner takes the property tree's empty optional of an int item for
-// an uninitialised value.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
 #include "plugin/params/HostParams.h"
 
 #include "app/ParamTree.h"
