@@ -16,15 +16,38 @@
 // first, so NaN gives 0; both levels give the same bits. Every level offers,
 // on its values of W:
 //
-//   + - *                        floats only, IEEE single precision
+//   + - * /                      floats only, IEEE single precision (the
+//                                quotient of DIVPS, the bits of the scalar /)
+//   sqrt(v)                      floats only, IEEE (SQRTPS, std::sqrt)
+//   min(a, b), max(a, b)         floats only, by MINPS and MAXPS: a < b ? a : b
+//                                and a > b ? a : b, so the second operand
+//                                where either is NaN (and for two zeros)
+//   abs(v)                       floats only, the sign bit cleared (NaN too)
+//   clamp(v, lo, hi)             floats only, min(max(v, lo), hi): v limited
+//                                to lo..hi for ordered lo <= hi, lo where v
+//                                is NaN
 //   mulUnit(a, b)                a * b on the unit scale: integers rounded to
 //                                nearest (ChannelTraits<W>::mulUnit), floats a * b
-//   lerpUnit(x, y, w)            scalar values only: x to y by the weight w
-//                                (ChannelTraits<W>::lerpUnit)
+//   lerpUnit(x, y, w)            x to y by the weight w
+//                                (ChannelTraits<W>::lerpUnit; the vector
+//                                forms in base/LaneOps.h)
 //   addWrap(a, b), subWrap(a, b) integers modulo 256 or 65536, floats unclamped
 //   less, lessEqual, greater,    ordered compares (false when either is NaN),
-//   greaterEqual, equal          as a mask value of the level
-//   select(mask, a, b)           a where the mask is set, else b
+//   greaterEqual, equal          as a mask of the level: bool, Mask16 (SSE2),
+//                                WideMask16 (AVX2)
+//   notEqual, unordered          the complement of equal (true when either is
+//                                NaN, as C++ !=) and true where either is NaN
+//   select(mask, a, b)           float values: a where the mask is set, else b
+//   selectLanes(mask, a, b)      the same on values of u8, u16 or float, by a
+//                                mask of a float compare (base/LaneOps.h)
+//   maskAnd, maskOr, maskNot     logic of masks
+//   any(m), all(m)               whether some lane, every lane is set
+//   laneBits(m)                  the lanes as a number, bit k = lane k (kAllLanes,
+//                                0xFFFF, when all 16 are set; 0 or 1 for bool)
+//   lanesAs<D>(v)                float values converted into D as a store
+//                                would, kept as values (base/LaneOps.h)
+//   quotientBelowOne(c, r)       c / r where c < r, else exactly 1, NaN giving
+//                                1 (base/LaneOps.h)
 //   nearestInt16(v), truncInt16(v)
 //                                floats to 16-bit signed integers, nearest with
 //                                ties to even or toward zero, saturating at
@@ -36,6 +59,10 @@
 //   IO::load<W>(const T* p)      kStep samples of T at p, converted into W
 //   IO::store(D* p, value)       the value converted into D and written at p
 //   IO::splat(W v)               v in every lane
+//
+// Passes that step by one register of floats rather than by 16 samples have
+// the same float operations on Float4 (SSE2) and Float8 (AVX2), with loads
+// that split and join even and odd samples (base/FloatLanes.h).
 //
 // AVX2 code is compiled per function with target attributes: a kernel entry
 // that runs Avx2Lanes carries ZELVO_AVX2_ENTRY (AVX2 and flatten, so the term
@@ -97,10 +124,31 @@ inline bool lessEqual(float a, float b) { return a <= b; }
 inline bool greater(float a, float b) { return a > b; }
 inline bool greaterEqual(float a, float b) { return a >= b; }
 inline bool equal(float a, float b) { return a == b; }
+// The complement of equal, as C++ != (true when either is NaN).
+inline bool notEqual(float a, float b) { return a != b; }
+inline bool unordered(float a, float b) { return a != a || b != b; }
 template <class V>
 inline V select(bool m, V a, V b) {
     return m ? a : b;
 }
+inline bool maskAnd(bool a, bool b) { return a && b; }
+inline bool maskOr(bool a, bool b) { return a || b; }
+inline bool maskNot(bool m) { return !m; }
+inline bool any(bool m) { return m; }
+inline bool all(bool m) { return m; }
+inline std::uint32_t laneBits(bool m) { return m ? 1u : 0u; }
+
+// The float operations of the vector levels, by their rules: the square root
+// of SQRTPS (std::sqrt on float), min and max as MINPS and MAXPS (a < b ? a : b
+// and a > b ? a : b: the second operand when either is NaN, and when both are
+// zeros of either sign), abs clearing the sign bit (NaN too).
+inline float sqrt(float v) { return std::sqrt(v); }
+inline float min(float a, float b) { return a < b ? a : b; }
+inline float max(float a, float b) { return a > b ? a : b; }
+inline float abs(float v) { return std::fabs(v); }
+// min(max(v, lo), hi): for ordered bounds lo <= hi, v limited to lo..hi, and
+// lo where v is NaN.
+inline float clamp(float v, float lo, float hi) { return min(max(v, lo), hi); }
 
 namespace LaneDetail {
 inline std::int16_t saturate16(float p) {
@@ -272,6 +320,73 @@ inline Group16<float> select(const Mask16& m, const Group16<float>& a, const Gro
     for (int i = 0; i < 4; ++i)
         r.v[i] = _mm_or_ps(_mm_and_ps(m.v[i], a.v[i]), _mm_andnot_ps(m.v[i], b.v[i]));
     return r;
+}
+
+inline Mask16 notEqual(const Group16<float>& a, const Group16<float>& b) {
+    return LaneDetail::eachMask(a, b, [](__m128 x, __m128 y) { return _mm_cmpneq_ps(x, y); });
+}
+inline Mask16 unordered(const Group16<float>& a, const Group16<float>& b) {
+    return LaneDetail::eachMask(a, b, [](__m128 x, __m128 y) { return _mm_cmpunord_ps(x, y); });
+}
+
+inline Mask16 maskAnd(const Mask16& a, const Mask16& b) {
+    Mask16 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = _mm_and_ps(a.v[i], b.v[i]);
+    return r;
+}
+inline Mask16 maskOr(const Mask16& a, const Mask16& b) {
+    Mask16 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = _mm_or_ps(a.v[i], b.v[i]);
+    return r;
+}
+inline Mask16 maskNot(const Mask16& m) {
+    const __m128 ones = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    Mask16 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = _mm_xor_ps(m.v[i], ones);
+    return r;
+}
+// The 16 lanes of a mask as one number, bit k = lane k.
+inline std::uint32_t laneBits(const Mask16& m) {
+    std::uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= std::uint32_t(_mm_movemask_ps(m.v[i])) << (4 * i);
+    return bits;
+}
+constexpr std::uint32_t kAllLanes = 0xFFFFu;
+inline bool any(const Mask16& m) {
+    return _mm_movemask_ps(_mm_or_ps(_mm_or_ps(m.v[0], m.v[1]), _mm_or_ps(m.v[2], m.v[3]))) != 0;
+}
+inline bool all(const Mask16& m) {
+    return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(m.v[0], m.v[1]), _mm_and_ps(m.v[2], m.v[3]))) == 0xf;
+}
+
+inline Group16<float> operator/(const Group16<float>& a, const Group16<float>& b) {
+    return LaneDetail::each(a, b, [](__m128 x, __m128 y) { return _mm_div_ps(x, y); });
+}
+inline Group16<float> sqrt(const Group16<float>& v) {
+    Group16<float> r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = _mm_sqrt_ps(v.v[i]);
+    return r;
+}
+inline Group16<float> min(const Group16<float>& a, const Group16<float>& b) {
+    return LaneDetail::each(a, b, [](__m128 x, __m128 y) { return _mm_min_ps(x, y); });
+}
+inline Group16<float> max(const Group16<float>& a, const Group16<float>& b) {
+    return LaneDetail::each(a, b, [](__m128 x, __m128 y) { return _mm_max_ps(x, y); });
+}
+inline Group16<float> abs(const Group16<float>& v) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    Group16<float> r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = _mm_andnot_ps(sign, v.v[i]);
+    return r;
+}
+inline Group16<float> clamp(const Group16<float>& v, const Group16<float>& lo, const Group16<float>& hi) {
+    return min(max(v, lo), hi);
 }
 
 inline Group16<std::int16_t> nearestInt16(const Group16<float>& v) {
@@ -482,6 +597,53 @@ ZELVO_AVX2 inline WideMask16 equal(const Wide16<float>& a, const Wide16<float>& 
 }
 ZELVO_AVX2 inline Wide16<float> select(const WideMask16& m, const Wide16<float>& a, const Wide16<float>& b) {
     return Wide16<float>{{_mm256_blendv_ps(b.v[0], a.v[0], m.v[0]), _mm256_blendv_ps(b.v[1], a.v[1], m.v[1])}};
+}
+
+ZELVO_AVX2 inline WideMask16 notEqual(const Wide16<float>& a, const Wide16<float>& b) {
+    return LaneDetail::compare<_CMP_NEQ_UQ>(a, b);
+}
+ZELVO_AVX2 inline WideMask16 unordered(const Wide16<float>& a, const Wide16<float>& b) {
+    return LaneDetail::compare<_CMP_UNORD_Q>(a, b);
+}
+
+ZELVO_AVX2 inline WideMask16 maskAnd(const WideMask16& a, const WideMask16& b) {
+    return WideMask16{{_mm256_and_ps(a.v[0], b.v[0]), _mm256_and_ps(a.v[1], b.v[1])}};
+}
+ZELVO_AVX2 inline WideMask16 maskOr(const WideMask16& a, const WideMask16& b) {
+    return WideMask16{{_mm256_or_ps(a.v[0], b.v[0]), _mm256_or_ps(a.v[1], b.v[1])}};
+}
+ZELVO_AVX2 inline WideMask16 maskNot(const WideMask16& m) {
+    const __m256 ones = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    return WideMask16{{_mm256_xor_ps(m.v[0], ones), _mm256_xor_ps(m.v[1], ones)}};
+}
+ZELVO_AVX2 inline std::uint32_t laneBits(const WideMask16& m) {
+    return std::uint32_t(_mm256_movemask_ps(m.v[0])) | (std::uint32_t(_mm256_movemask_ps(m.v[1])) << 8);
+}
+ZELVO_AVX2 inline bool any(const WideMask16& m) {
+    return _mm256_movemask_ps(_mm256_or_ps(m.v[0], m.v[1])) != 0;
+}
+ZELVO_AVX2 inline bool all(const WideMask16& m) {
+    return _mm256_movemask_ps(_mm256_and_ps(m.v[0], m.v[1])) == 0xff;
+}
+
+ZELVO_AVX2 inline Wide16<float> operator/(const Wide16<float>& a, const Wide16<float>& b) {
+    return Wide16<float>{{_mm256_div_ps(a.v[0], b.v[0]), _mm256_div_ps(a.v[1], b.v[1])}};
+}
+ZELVO_AVX2 inline Wide16<float> sqrt(const Wide16<float>& v) {
+    return Wide16<float>{{_mm256_sqrt_ps(v.v[0]), _mm256_sqrt_ps(v.v[1])}};
+}
+ZELVO_AVX2 inline Wide16<float> min(const Wide16<float>& a, const Wide16<float>& b) {
+    return Wide16<float>{{_mm256_min_ps(a.v[0], b.v[0]), _mm256_min_ps(a.v[1], b.v[1])}};
+}
+ZELVO_AVX2 inline Wide16<float> max(const Wide16<float>& a, const Wide16<float>& b) {
+    return Wide16<float>{{_mm256_max_ps(a.v[0], b.v[0]), _mm256_max_ps(a.v[1], b.v[1])}};
+}
+ZELVO_AVX2 inline Wide16<float> abs(const Wide16<float>& v) {
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    return Wide16<float>{{_mm256_andnot_ps(sign, v.v[0]), _mm256_andnot_ps(sign, v.v[1])}};
+}
+ZELVO_AVX2 inline Wide16<float> clamp(const Wide16<float>& v, const Wide16<float>& lo, const Wide16<float>& hi) {
+    return min(max(v, lo), hi);
 }
 
 ZELVO_AVX2 inline Wide16<std::int16_t> nearestInt16(const Wide16<float>& v) {

@@ -3,12 +3,20 @@
 // compares and select, the ties-to-even and truncating conversions to 16-bit
 // integers with their saturation, the low-8-bit store, the unit-scale
 // products and the wrapping sums; and the AVX2 loads and stores against the
-// SSE2 group conversions, bit for bit.
+// SSE2 group conversions, bit for bit. The float arithmetic (quotient, root,
+// min and max with their NaN rule, abs, clamp), the further compares and the
+// logic of masks at the 16-sample levels and at the one-register float
+// levels, with the even/odd split and join of the latter; and the unit-scale
+// interpolation, the selections by destination type, the conversions kept
+// in registers and the capped quotient at the 16-sample levels.
 
+#include "base/FloatLanes.h"
+#include "base/LaneOps.h"
 #include "base/Lanes.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -292,6 +300,476 @@ TEST(Lanes, WideLoadsAndStoresConvertAsTheGroups) {
     sameConversionsFrom(s8);
     sameConversionsFrom(s16);
     sameConversionsFrom(sf);
+}
+
+// ---------------------------------------------------------------------------
+// Float arithmetic and masks at every level of float values: the 16-sample
+// levels through their IO and the one-register levels of FloatLanes.h.
+// ---------------------------------------------------------------------------
+
+std::uint32_t bitsOf(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+float fromBits(std::uint32_t b) {
+    float v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+bool isNaN(float v) {
+    return v != v;
+}
+
+// The rules, written out.
+float modelMin(float a, float b) {
+    if (isNaN(a) || isNaN(b))
+        return b;
+    return a < b ? a : b;  // two zeros are equal: the second
+}
+float modelMax(float a, float b) {
+    if (isNaN(a) || isNaN(b))
+        return b;
+    return a > b ? a : b;
+}
+float modelClamp(float v, float lo, float hi) {
+    return modelMin(modelMax(v, lo), hi);
+}
+// clamp(v, 0, 1): NaN and everything up to zero give +0.
+float modelUnitClamp(float v) {
+    if (!(v > 0.0f))
+        return 0.0f;
+    return v > 1.0f ? 1.0f : v;
+}
+
+// Zeros of both signs, denormals, the ends of the range, infinities, NaN of
+// both signs and one with a payload, and ordinary values.
+std::vector<float> specialFloats() {
+    const float dmin = std::numeric_limits<float>::denorm_min();
+    return {0.0f,    -0.0f,    1.0f,     -1.0f,   0.5f,     3.0f,        -7.25f,      1.0f / 3.0f,
+            FLT_MIN, -FLT_MIN, dmin,     -dmin,   1e-40f,   -3e-39f,     FLT_MAX,     -FLT_MAX,
+            kInf,    -kInf,    kNaN,     -kNaN,   fromBits(0x7fc01234u), 2.0f, 0.1f, 1e20f,
+            -1e-20f, 0.999999f, 1.0000001f, 4.0f};
+}
+
+// Every special value against every other, with a third operand cycling
+// through them; then a block where x < y in every lane and one where in none,
+// so that any and all meet both answers at every width.
+struct FloatTriples {
+    std::vector<float> x, y, z;
+};
+FloatTriples floatTriples() {
+    const std::vector<float> t = specialFloats();
+    const std::size_t m = t.size();
+    FloatTriples f;
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t j = 0; j < m; ++j) {
+            f.x.push_back(t[i]);
+            f.y.push_back(t[j]);
+            f.z.push_back(t[(i * 7 + j * 3) % m]);
+        }
+    while (f.x.size() % 16) {
+        f.x.push_back(0.25f);
+        f.y.push_back(0.75f);
+        f.z.push_back(1.0f);
+    }
+    for (int k = 0; k < 32; ++k) {
+        f.x.push_back(k < 16 ? float(k) : float(k) + 1.0f);
+        f.y.push_back(float(k) + 0.5f);
+        f.z.push_back(float(k));
+    }
+    return f;
+}
+
+struct ArithResults {
+    std::vector<float> quotient, root, minimum, maximum, magnitude, clamped, unitClamped;
+    std::vector<float> notEqual, unordered, both, either, notLess;
+    std::vector<std::uint32_t> bits;  // laneBits(less(x, y)), one per value
+    std::vector<int> anyAll;          // any + 2 * all of less(x, y), one per value
+    explicit ArithResults(std::size_t n) {
+        for (auto* v : {&quotient, &root, &minimum, &maximum, &magnitude, &clamped, &unitClamped, &notEqual,
+                        &unordered, &both, &either, &notLess})
+            v->resize(n);
+        bits.resize(n);
+        anyAll.resize(n);
+    }
+};
+
+// The float values of a level through one face.
+template <class L>
+struct SampleFace {
+    using IO = typename L::template IO<Access::Unaligned>;
+    static constexpr int kStep = L::kStep;
+    static auto load(const float* p) { return IO::template load<float>(p); }
+    template <class V>
+    static void store(float* p, const V& v) {
+        IO::store(p, v);
+    }
+    static auto splat(float v) { return IO::splat(v); }
+};
+template <class L>
+struct RegisterFace {
+    static constexpr int kStep = L::kLanes;
+    static typename L::V load(const float* p) { return L::load(p); }
+    static void store(float* p, const typename L::V& v) { L::store(p, v); }
+    static typename L::V splat(float v) { return L::splat(v); }
+};
+
+template <class F>
+void arithmeticAt(const float* x, const float* y, const float* z, int n, ArithResults& r) {
+    const auto one = F::splat(1.0f), zero = F::splat(0.0f);
+    for (int i = 0; i < n; i += F::kStep) {
+        const auto a = F::load(x + i), b = F::load(y + i), c = F::load(z + i);
+        F::store(&r.quotient[i], a / b);
+        F::store(&r.root[i], Kit::sqrt(a));
+        F::store(&r.minimum[i], Kit::min(a, b));
+        F::store(&r.maximum[i], Kit::max(a, b));
+        F::store(&r.magnitude[i], Kit::abs(a));
+        F::store(&r.clamped[i], Kit::clamp(a, b, c));
+        F::store(&r.unitClamped[i], Kit::clamp(a, zero, one));
+        F::store(&r.notEqual[i], Kit::select(Kit::notEqual(a, b), one, zero));
+        F::store(&r.unordered[i], Kit::select(Kit::unordered(a, b), one, zero));
+        F::store(&r.both[i], Kit::select(Kit::maskAnd(Kit::less(a, b), Kit::lessEqual(b, c)), one, zero));
+        F::store(&r.either[i], Kit::select(Kit::maskOr(Kit::greater(a, b), Kit::unordered(a, c)), one, zero));
+        F::store(&r.notLess[i], Kit::select(Kit::maskNot(Kit::less(a, b)), one, zero));
+        const auto lt = Kit::less(a, b);
+        r.bits[std::size_t(i)] = Kit::laneBits(lt);
+        r.anyAll[std::size_t(i)] = int(Kit::any(lt)) + 2 * int(Kit::all(lt));
+    }
+}
+
+// evens and odds of 2 * kLanes floats, and interleave joining them again.
+template <class L>
+void splitJoinAt(const float* p, int n, float* even, float* odd, float* joined) {
+    for (int i = 0; i < n; i += 2 * L::kLanes) {
+        L::store(even + i / 2, L::evens(p + i));
+        L::store(odd + i / 2, L::odds(p + i));
+        L::interleave(joined + i, L::load(even + i / 2), L::load(odd + i / 2));
+    }
+}
+
+using ArithFn = void (*)(const float*, const float*, const float*, int, ArithResults&);
+using SplitJoinFn = void (*)(const float*, int, float*, float*, float*);
+
+ZELVO_AVX2_ENTRY void arithmeticWide(const float* x, const float* y, const float* z, int n, ArithResults& r) {
+    arithmeticAt<SampleFace<Kit::Avx2Lanes>>(x, y, z, n, r);
+}
+ZELVO_AVX2_ENTRY void arithmeticFloat8(const float* x, const float* y, const float* z, int n, ArithResults& r) {
+    arithmeticAt<RegisterFace<Kit::Avx2FloatLanes>>(x, y, z, n, r);
+}
+ZELVO_AVX2_ENTRY void splitJoinFloat8(const float* p, int n, float* even, float* odd, float* joined) {
+    splitJoinAt<Kit::Avx2FloatLanes>(p, n, even, odd, joined);
+}
+
+struct FloatLevel {
+    const char* name;
+    int step;
+    std::uint32_t needs;
+    ArithFn arithmetic;
+    SplitJoinFn splitJoin;  // the one-register levels only
+};
+
+std::vector<FloatLevel> floatLevels() {
+    const std::vector<FloatLevel> all = {
+        {"scalar", 1, 0, arithmeticAt<SampleFace<Kit::ScalarLanes<Kit::RoundTiesToEven>>>, nullptr},
+        {"sse2 group", 16, Kit::kSse2, arithmeticAt<SampleFace<Kit::Sse2Lanes>>, nullptr},
+        {"avx2 group", 16, Kit::kAvx2, arithmeticWide, nullptr},
+        {"scalar float", 1, 0, arithmeticAt<RegisterFace<Kit::ScalarFloatLanes>>,
+         splitJoinAt<Kit::ScalarFloatLanes>},
+        {"sse2 float4", 4, Kit::kSse2, arithmeticAt<RegisterFace<Kit::Sse2FloatLanes>>,
+         splitJoinAt<Kit::Sse2FloatLanes>},
+        {"avx2 float8", 8, Kit::kAvx2, arithmeticFloat8, splitJoinFloat8},
+    };
+    std::vector<FloatLevel> v;
+    for (const FloatLevel& l : all)
+        if ((Kit::detectedFeatures() & l.needs) == l.needs)
+            v.push_back(l);
+    return v;
+}
+
+TEST(Lanes, FloatArithmeticAndMasksFollowTheirRulesAtEveryLevel) {
+    const FloatTriples t = floatTriples();
+    const int n = int(t.x.size());
+    for (const FloatLevel& level : floatLevels()) {
+        SCOPED_TRACE(level.name);
+        ArithResults r(t.x.size());
+        level.arithmetic(t.x.data(), t.y.data(), t.z.data(), n, r);
+        int bad = 0;
+        for (int i = 0; i < n && bad < 8; ++i) {
+            const std::size_t k = std::size_t(i);
+            const float a = t.x[k], b = t.y[k], c = t.z[k];
+            const std::uint32_t sign = 0x80000000u;
+            const float root = std::sqrt(a);
+            // Quotients, minima, maxima and clamps to the bit, NaN and the
+            // sign of zero included; the root as std::sqrt, any NaN for NaN.
+            const bool ok =
+                bitsOf(r.quotient[k]) == bitsOf(a / b) &&
+                (bitsOf(r.root[k]) == bitsOf(root) || (isNaN(root) && isNaN(r.root[k]))) &&
+                bitsOf(r.minimum[k]) == bitsOf(modelMin(a, b)) && bitsOf(r.maximum[k]) == bitsOf(modelMax(a, b)) &&
+                bitsOf(r.magnitude[k]) == (bitsOf(a) & ~sign) &&
+                bitsOf(r.clamped[k]) == bitsOf(modelClamp(a, b, c)) &&
+                bitsOf(r.unitClamped[k]) == bitsOf(modelUnitClamp(a)) &&
+                r.notEqual[k] == (isNaN(a) || isNaN(b) || a != b ? 1.0f : 0.0f) &&
+                r.unordered[k] == (isNaN(a) || isNaN(b) ? 1.0f : 0.0f) &&
+                r.both[k] == (a < b && b <= c ? 1.0f : 0.0f) &&
+                r.either[k] == (a > b || isNaN(a) || isNaN(c) ? 1.0f : 0.0f) &&
+                r.notLess[k] == (a < b ? 0.0f : 1.0f);
+            if (!ok) {
+                ++bad;
+                ADD_FAILURE() << "a " << a << " b " << b << " c " << c << ": quotient " << r.quotient[k] << " root "
+                              << r.root[k] << " min " << r.minimum[k] << " max " << r.maximum[k] << " clamp "
+                              << r.clamped[k] << " unit " << r.unitClamped[k];
+            }
+        }
+        // One mask number per value: bit j for lane j.
+        for (int i = 0; i < n; i += level.step) {
+            std::uint32_t want = 0;
+            for (int j = 0; j < level.step; ++j)
+                want |= (t.x[std::size_t(i + j)] < t.y[std::size_t(i + j)] ? 1u : 0u) << j;
+            const std::uint32_t every = (1u << level.step) - 1u;
+            EXPECT_EQ(r.bits[std::size_t(i)], want) << "at " << i;
+            EXPECT_EQ(r.anyAll[std::size_t(i)], int(want != 0) + 2 * int(want == every)) << "at " << i;
+        }
+    }
+}
+
+TEST(Lanes, FloatLanesSplitAndJoinEvenAndOddSamples) {
+    std::vector<float> p = specialFloats();
+    for (int i = 0; p.size() % 32; ++i)
+        p.push_back(float(i) + 0.125f);
+    const int n = int(p.size());
+    for (const FloatLevel& level : floatLevels()) {
+        if (!level.splitJoin)
+            continue;
+        SCOPED_TRACE(level.name);
+        std::vector<float> even(p.size() / 2), odd(p.size() / 2), joined(p.size());
+        level.splitJoin(p.data(), n, even.data(), odd.data(), joined.data());
+        for (int k = 0; k < n / 2; ++k) {
+            EXPECT_EQ(bitsOf(even[std::size_t(k)]), bitsOf(p[std::size_t(2 * k)])) << "even " << k;
+            EXPECT_EQ(bitsOf(odd[std::size_t(k)]), bitsOf(p[std::size_t(2 * k + 1)])) << "odd " << k;
+        }
+        EXPECT_EQ(std::memcmp(joined.data(), p.data(), p.size() * sizeof(float)), 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The operations of LaneOps.h at the 16-sample levels.
+// ---------------------------------------------------------------------------
+
+template <class L>
+struct Combine {
+    using IO = typename L::template IO<Access::Unaligned>;
+    static constexpr int kStep = L::kStep;
+
+    template <class W>
+    static void lerpAt(const W* x, const W* y, const W* w, int n, W* out) {
+        for (int i = 0; i < n; i += kStep)
+            IO::store(out + i,
+                      Kit::lerpUnit(IO::template load<W>(x + i), IO::template load<W>(y + i), IO::template load<W>(w + i)));
+    }
+
+    // Where x < y: a, else b; and a, else q converted into D.
+    template <class D>
+    static void selectAt(const float* x, const float* y, const D* a, const D* b, const float* q, int n, D* picked,
+                         D* converted) {
+        for (int i = 0; i < n; i += kStep) {
+            const auto m = Kit::less(IO::template load<float>(x + i), IO::template load<float>(y + i));
+            const auto va = IO::template load<D>(a + i);
+            IO::store(picked + i, Kit::selectLanes(m, va, IO::template load<D>(b + i)));
+            IO::store(converted + i, Kit::selectLanes(m, va, Kit::lanesAs<D>(IO::template load<float>(q + i))));
+        }
+    }
+
+    static void quotientAt(const float* c, const float* r, int n, float* out) {
+        for (int i = 0; i < n; i += kStep)
+            IO::store(out + i, Kit::quotientBelowOne(IO::template load<float>(c + i), IO::template load<float>(r + i)));
+    }
+};
+
+using ScalarCombine = Combine<Kit::ScalarLanes<Kit::RoundTiesToEven>>;
+using Sse2Combine = Combine<Kit::Sse2Lanes>;
+using Avx2Combine = Combine<Kit::Avx2Lanes>;
+
+template <class W>
+ZELVO_AVX2_ENTRY void avx2Lerp(const W* x, const W* y, const W* w, int n, W* out) {
+    Avx2Combine::lerpAt(x, y, w, n, out);
+}
+template <class D>
+ZELVO_AVX2_ENTRY void avx2Select(const float* x, const float* y, const D* a, const D* b, const float* q, int n,
+                                 D* picked, D* converted) {
+    Avx2Combine::selectAt(x, y, a, b, q, n, picked, converted);
+}
+ZELVO_AVX2_ENTRY void avx2Quotient(const float* c, const float* r, int n, float* out) {
+    Avx2Combine::quotientAt(c, r, n, out);
+}
+
+template <class W>
+std::vector<W> lerpAtLevel(Which level, const std::vector<W>& x, const std::vector<W>& y, const std::vector<W>& w) {
+    std::vector<W> out(x.size());
+    const int n = int(x.size());
+    if (level == Which::Scalar)
+        ScalarCombine::lerpAt(x.data(), y.data(), w.data(), n, out.data());
+    else if (level == Which::Sse2)
+        Sse2Combine::lerpAt(x.data(), y.data(), w.data(), n, out.data());
+    else
+        avx2Lerp(x.data(), y.data(), w.data(), n, out.data());
+    return out;
+}
+
+// Where the results differ from ChannelTraits<W>::lerpUnit: the first few.
+template <class W>
+void expectTraitsLerp(const std::vector<W>& x, const std::vector<W>& y, const std::vector<W>& w,
+                      const std::vector<W>& got, int& bad) {
+    for (std::size_t k = 0; k < x.size() && bad < 5; ++k) {
+        const W want = Kit::ChannelTraits<W>::lerpUnit(x[k], y[k], w[k]);
+        if (std::memcmp(&want, &got[k], sizeof(W)) != 0) {
+            ++bad;
+            ADD_FAILURE() << "x " << +x[k] << " y " << +y[k] << " w " << +w[k] << ": " << +got[k] << " for "
+                          << +want;
+        }
+    }
+}
+
+TEST(Lanes, VectorLerpMatchesTheTraitsOnEveryByteTriple) {
+    // Every (x, y) pair in a row; the weight shifts by one lane per round, so
+    // 256 rounds meet every triple once and every lane sees every weight.
+    std::vector<u8> x, y, w(65536);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            x.push_back(u8(a));
+            y.push_back(u8(b));
+        }
+    for (Which level : levels()) {
+        SCOPED_TRACE(name(level));
+        int bad = 0;
+        for (int round = 0; round < 256 && bad < 5; ++round) {
+            for (std::size_t k = 0; k < w.size(); ++k)
+                w[k] = u8(k + std::size_t(round));
+            expectTraitsLerp(x, y, w, lerpAtLevel(level, x, y, w), bad);
+        }
+    }
+}
+
+TEST(Lanes, VectorLerpMatchesTheTraitsOnWordsAndFloats) {
+    // Words: the ends, the middle and the neighbours of multiples of 257,
+    // and a stride through the range, every triple of them.
+    std::vector<u16> s = {0, 1, 2, 127, 128, 255, 256, 257, 258, 32766, 32767, 32768, 32769, 65278, 65279, 65280, 65533,
+                          65534, 65535};
+    for (int i = 0; i < 90; ++i)
+        s.push_back(u16(i * 727 + 11));
+    std::vector<u16> x, y, w;
+    for (u16 a : s)
+        for (u16 b : s)
+            for (u16 c : s) {
+                x.push_back(a);
+                y.push_back(b);
+                w.push_back(c);
+            }
+    while (x.size() % 16) {
+        x.push_back(0);
+        y.push_back(65535);
+        w.push_back(32768);
+    }
+    // Floats: every triple of the special values.
+    const std::vector<float> t = specialFloats();
+    std::vector<float> fx, fy, fw;
+    for (float a : t)
+        for (float b : t)
+            for (float c : t) {
+                fx.push_back(a);
+                fy.push_back(b);
+                fw.push_back(c);
+            }
+    while (fx.size() % 16) {
+        fx.push_back(0.0f);
+        fy.push_back(1.0f);
+        fw.push_back(0.5f);
+    }
+    for (Which level : levels()) {
+        SCOPED_TRACE(name(level));
+        int bad = 0;
+        expectTraitsLerp(x, y, w, lerpAtLevel(level, x, y, w), bad);
+        int badFloat = 0;
+        expectTraitsLerp(fx, fy, fw, lerpAtLevel(level, fx, fy, fw), badFloat);
+    }
+}
+
+template <class D>
+void expectSelections(Which level, const FloatTriples& t) {
+    SCOPED_TRACE(std::string(name(level)) + ", " + std::to_string(sizeof(D)) + " bytes");
+    const std::size_t n = t.x.size();
+    std::vector<D> a(n), b(n), picked(n), converted(n), stored(n);
+    std::vector<float> q(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        a[k] = D(k % 251);
+        b[k] = D(k % 13 + 100);
+        // The unit range and beyond, halves, and the special values.
+        q[k] = k % 3 == 0 ? t.z[k] : float(k % 601) / 512.0f - 0.1f;
+    }
+    const int ni = int(n);
+    if (level == Which::Scalar) {
+        ScalarCombine::selectAt(t.x.data(), t.y.data(), a.data(), b.data(), q.data(), ni, picked.data(),
+                                converted.data());
+        Scalar::convertAt<float, float, D>(q.data(), ni, stored.data());
+    } else if (level == Which::Sse2) {
+        Sse2Combine::selectAt(t.x.data(), t.y.data(), a.data(), b.data(), q.data(), ni, picked.data(),
+                              converted.data());
+        Sse2::convertAt<float, float, D>(q.data(), ni, stored.data());
+    } else {
+        avx2Select(t.x.data(), t.y.data(), a.data(), b.data(), q.data(), ni, picked.data(), converted.data());
+        avx2Convert<float, float, D>(q.data(), ni, stored.data());
+    }
+    int bad = 0;
+    for (std::size_t k = 0; k < n && bad < 5; ++k) {
+        const bool m = t.x[k] < t.y[k];
+        // lanesAs gives what a store of the float values writes.
+        const D wantPicked = m ? a[k] : b[k], wantConverted = m ? a[k] : stored[k];
+        if (std::memcmp(&picked[k], &wantPicked, sizeof(D)) != 0 ||
+            std::memcmp(&converted[k], &wantConverted, sizeof(D)) != 0) {
+            ++bad;
+            ADD_FAILURE() << "x " << t.x[k] << " y " << t.y[k] << " q " << q[k] << ": " << +picked[k] << " / "
+                          << +converted[k] << " for " << +wantPicked << " / " << +wantConverted;
+        }
+    }
+}
+
+TEST(Lanes, SelectionsByDestinationTypeAndConversionsKeptInRegisters) {
+    const FloatTriples t = floatTriples();
+    for (Which level : levels()) {
+        expectSelections<u8>(level, t);
+        expectSelections<u16>(level, t);
+        expectSelections<float>(level, t);
+    }
+}
+
+TEST(Lanes, QuotientBelowOneIsTheQuotientOnlyWhereOrderedBelow) {
+    // The special pairs, then a group with no lane below (the shortcut) and
+    // one with a single lane below.
+    FloatTriples t = floatTriples();
+    for (int k = 0; k < 32; ++k) {
+        t.x.push_back(float(k) + 1.0f);
+        t.y.push_back(k == 21 ? 100.0f : (k % 2 ? kNaN : float(k)));
+    }
+    const int n = int(t.x.size());
+    for (Which level : levels()) {
+        SCOPED_TRACE(name(level));
+        std::vector<float> q(t.x.size());
+        if (level == Which::Scalar)
+            ScalarCombine::quotientAt(t.x.data(), t.y.data(), n, q.data());
+        else if (level == Which::Sse2)
+            Sse2Combine::quotientAt(t.x.data(), t.y.data(), n, q.data());
+        else
+            avx2Quotient(t.x.data(), t.y.data(), n, q.data());
+        int bad = 0;
+        for (std::size_t k = 0; k < t.x.size() && bad < 5; ++k) {
+            const float c = t.x[k], r = t.y[k];
+            const float want = isNaN(c) || isNaN(r) || !(c < r) ? 1.0f : c / r;
+            if (bitsOf(q[k]) != bitsOf(want)) {
+                ++bad;
+                ADD_FAILURE() << "c " << c << " r " << r << ": " << q[k] << " for " << want;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,193 @@
+#pragma once
+// The kernel kit: float lanes of one register, for passes over float rows
+// that step by a register rather than by a group of 16 (filters on float
+// planes). The operations are those of the float values of base/Lanes.h,
+// with the same rules and bits; a level L offers its value L::V, its mask
+// L::M, its width L::kLanes and the features it needs L::kNeeds:
+//
+//   ScalarFloatLanes   float and bool, one lane
+//   Sse2FloatLanes     Float4 and Mask4, four lanes of an SSE2 register
+//   Avx2FloatLanes     Float8 and Mask8, eight lanes of an AVX2 register
+//
+// and, every access unaligned:
+//
+//   L::load(const float* p)            kLanes floats at p
+//   L::store(float* p, v)              v written at p
+//   L::splat(float v)                  v in every lane
+//   L::evens(p), L::odds(p)            p[0] p[2] p[4] .. and p[1] p[3] ..
+//                                      of the 2 * kLanes floats at p
+//   L::interleave(float* p, e, o)      e0 o0 e1 o1 .. written at p
+//
+// On the values: + - * /, sqrt, min, max, abs, clamp; the compares less,
+// lessEqual, greater, greaterEqual, equal (ordered: false when either is
+// NaN), notEqual (its complement) and unordered, giving masks; select(mask,
+// a, b); maskAnd, maskOr, maskNot; any, all and laneBits of a mask.
+//
+// The AVX2 forms are compiled per function with target attributes and run
+// inside an entry marked ZELVO_AVX2_ENTRY that a KernelChoice reaches only
+// with kAvx2.
+
+#include "base/CpuFeatures.h"
+#include "base/Lanes.h"
+
+#include <cstdint>
+
+#include <immintrin.h>
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Kit {
+
+struct ScalarFloatLanes {
+    using V = float;
+    using M = bool;
+    static constexpr int kLanes = 1;
+    static constexpr std::uint32_t kNeeds = 0;
+    static V load(const float* p) { return *p; }
+    static void store(float* p, V v) { *p = v; }
+    static V splat(float v) { return v; }
+    static V evens(const float* p) { return p[0]; }
+    static V odds(const float* p) { return p[1]; }
+    static void interleave(float* p, V e, V o) {
+        p[0] = e;
+        p[1] = o;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// SSE2: four lanes.
+// ---------------------------------------------------------------------------
+
+struct Float4 {
+    __m128 v;
+};
+struct Mask4 {
+    __m128 v;
+};
+
+inline Float4 operator+(const Float4& a, const Float4& b) { return Float4{_mm_add_ps(a.v, b.v)}; }
+inline Float4 operator-(const Float4& a, const Float4& b) { return Float4{_mm_sub_ps(a.v, b.v)}; }
+inline Float4 operator*(const Float4& a, const Float4& b) { return Float4{_mm_mul_ps(a.v, b.v)}; }
+inline Float4 operator/(const Float4& a, const Float4& b) { return Float4{_mm_div_ps(a.v, b.v)}; }
+inline Float4 sqrt(const Float4& v) { return Float4{_mm_sqrt_ps(v.v)}; }
+inline Float4 min(const Float4& a, const Float4& b) { return Float4{_mm_min_ps(a.v, b.v)}; }
+inline Float4 max(const Float4& a, const Float4& b) { return Float4{_mm_max_ps(a.v, b.v)}; }
+inline Float4 abs(const Float4& v) { return Float4{_mm_andnot_ps(_mm_set1_ps(-0.0f), v.v)}; }
+inline Float4 clamp(const Float4& v, const Float4& lo, const Float4& hi) { return min(max(v, lo), hi); }
+
+inline Mask4 less(const Float4& a, const Float4& b) { return Mask4{_mm_cmplt_ps(a.v, b.v)}; }
+inline Mask4 lessEqual(const Float4& a, const Float4& b) { return Mask4{_mm_cmple_ps(a.v, b.v)}; }
+inline Mask4 greater(const Float4& a, const Float4& b) { return Mask4{_mm_cmpgt_ps(a.v, b.v)}; }
+inline Mask4 greaterEqual(const Float4& a, const Float4& b) { return Mask4{_mm_cmpge_ps(a.v, b.v)}; }
+inline Mask4 equal(const Float4& a, const Float4& b) { return Mask4{_mm_cmpeq_ps(a.v, b.v)}; }
+inline Mask4 notEqual(const Float4& a, const Float4& b) { return Mask4{_mm_cmpneq_ps(a.v, b.v)}; }
+inline Mask4 unordered(const Float4& a, const Float4& b) { return Mask4{_mm_cmpunord_ps(a.v, b.v)}; }
+inline Float4 select(const Mask4& m, const Float4& a, const Float4& b) {
+    return Float4{_mm_or_ps(_mm_and_ps(m.v, a.v), _mm_andnot_ps(m.v, b.v))};
+}
+inline Mask4 maskAnd(const Mask4& a, const Mask4& b) { return Mask4{_mm_and_ps(a.v, b.v)}; }
+inline Mask4 maskOr(const Mask4& a, const Mask4& b) { return Mask4{_mm_or_ps(a.v, b.v)}; }
+inline Mask4 maskNot(const Mask4& m) { return Mask4{_mm_xor_ps(m.v, _mm_castsi128_ps(_mm_set1_epi32(-1)))}; }
+inline std::uint32_t laneBits(const Mask4& m) { return std::uint32_t(_mm_movemask_ps(m.v)); }
+inline bool any(const Mask4& m) { return _mm_movemask_ps(m.v) != 0; }
+inline bool all(const Mask4& m) { return _mm_movemask_ps(m.v) == 0xf; }
+
+struct Sse2FloatLanes {
+    using V = Float4;
+    using M = Mask4;
+    static constexpr int kLanes = 4;
+    static constexpr std::uint32_t kNeeds = kSse2;
+    static V load(const float* p) { return V{_mm_loadu_ps(p)}; }
+    static void store(float* p, const V& v) { _mm_storeu_ps(p, v.v); }
+    static V splat(float v) { return V{_mm_set1_ps(v)}; }
+    static V evens(const float* p) {
+        return V{_mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(2, 0, 2, 0))};
+    }
+    static V odds(const float* p) {
+        return V{_mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(3, 1, 3, 1))};
+    }
+    static void interleave(float* p, const V& e, const V& o) {
+        _mm_storeu_ps(p, _mm_unpacklo_ps(e.v, o.v));
+        _mm_storeu_ps(p + 4, _mm_unpackhi_ps(e.v, o.v));
+    }
+};
+
+// ---------------------------------------------------------------------------
+// AVX2: eight lanes.
+// ---------------------------------------------------------------------------
+
+struct Float8 {
+    __m256 v;
+};
+struct Mask8 {
+    __m256 v;
+};
+
+ZELVO_AVX2 inline Float8 operator+(const Float8& a, const Float8& b) { return Float8{_mm256_add_ps(a.v, b.v)}; }
+ZELVO_AVX2 inline Float8 operator-(const Float8& a, const Float8& b) { return Float8{_mm256_sub_ps(a.v, b.v)}; }
+ZELVO_AVX2 inline Float8 operator*(const Float8& a, const Float8& b) { return Float8{_mm256_mul_ps(a.v, b.v)}; }
+ZELVO_AVX2 inline Float8 operator/(const Float8& a, const Float8& b) { return Float8{_mm256_div_ps(a.v, b.v)}; }
+ZELVO_AVX2 inline Float8 sqrt(const Float8& v) { return Float8{_mm256_sqrt_ps(v.v)}; }
+ZELVO_AVX2 inline Float8 min(const Float8& a, const Float8& b) { return Float8{_mm256_min_ps(a.v, b.v)}; }
+ZELVO_AVX2 inline Float8 max(const Float8& a, const Float8& b) { return Float8{_mm256_max_ps(a.v, b.v)}; }
+ZELVO_AVX2 inline Float8 abs(const Float8& v) { return Float8{_mm256_andnot_ps(_mm256_set1_ps(-0.0f), v.v)}; }
+ZELVO_AVX2 inline Float8 clamp(const Float8& v, const Float8& lo, const Float8& hi) { return min(max(v, lo), hi); }
+
+ZELVO_AVX2 inline Mask8 less(const Float8& a, const Float8& b) { return Mask8{_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)}; }
+ZELVO_AVX2 inline Mask8 lessEqual(const Float8& a, const Float8& b) {
+    return Mask8{_mm256_cmp_ps(a.v, b.v, _CMP_LE_OQ)};
+}
+ZELVO_AVX2 inline Mask8 greater(const Float8& a, const Float8& b) {
+    return Mask8{_mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ)};
+}
+ZELVO_AVX2 inline Mask8 greaterEqual(const Float8& a, const Float8& b) {
+    return Mask8{_mm256_cmp_ps(a.v, b.v, _CMP_GE_OQ)};
+}
+ZELVO_AVX2 inline Mask8 equal(const Float8& a, const Float8& b) { return Mask8{_mm256_cmp_ps(a.v, b.v, _CMP_EQ_OQ)}; }
+ZELVO_AVX2 inline Mask8 notEqual(const Float8& a, const Float8& b) {
+    return Mask8{_mm256_cmp_ps(a.v, b.v, _CMP_NEQ_UQ)};
+}
+ZELVO_AVX2 inline Mask8 unordered(const Float8& a, const Float8& b) {
+    return Mask8{_mm256_cmp_ps(a.v, b.v, _CMP_UNORD_Q)};
+}
+ZELVO_AVX2 inline Float8 select(const Mask8& m, const Float8& a, const Float8& b) {
+    return Float8{_mm256_blendv_ps(b.v, a.v, m.v)};
+}
+ZELVO_AVX2 inline Mask8 maskAnd(const Mask8& a, const Mask8& b) { return Mask8{_mm256_and_ps(a.v, b.v)}; }
+ZELVO_AVX2 inline Mask8 maskOr(const Mask8& a, const Mask8& b) { return Mask8{_mm256_or_ps(a.v, b.v)}; }
+ZELVO_AVX2 inline Mask8 maskNot(const Mask8& m) {
+    return Mask8{_mm256_xor_ps(m.v, _mm256_castsi256_ps(_mm256_set1_epi32(-1)))};
+}
+ZELVO_AVX2 inline std::uint32_t laneBits(const Mask8& m) { return std::uint32_t(_mm256_movemask_ps(m.v)); }
+ZELVO_AVX2 inline bool any(const Mask8& m) { return _mm256_movemask_ps(m.v) != 0; }
+ZELVO_AVX2 inline bool all(const Mask8& m) { return _mm256_movemask_ps(m.v) == 0xff; }
+
+struct Avx2FloatLanes {
+    using V = Float8;
+    using M = Mask8;
+    static constexpr int kLanes = 8;
+    static constexpr std::uint32_t kNeeds = kAvx2;
+    ZELVO_AVX2 static V load(const float* p) { return V{_mm256_loadu_ps(p)}; }
+    ZELVO_AVX2 static void store(float* p, const V& v) { _mm256_storeu_ps(p, v.v); }
+    ZELVO_AVX2 static V splat(float v) { return V{_mm256_set1_ps(v)}; }
+    // The in-lane shuffle gives a0 a2 b0 b2 | a4 a6 b4 b6; the 64-bit
+    // permutation puts the pairs in order.
+    ZELVO_AVX2 static __m256 inOrder(__m256 v) {
+        return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
+    }
+    ZELVO_AVX2 static V evens(const float* p) {
+        return V{inOrder(_mm256_shuffle_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _MM_SHUFFLE(2, 0, 2, 0)))};
+    }
+    ZELVO_AVX2 static V odds(const float* p) {
+        return V{inOrder(_mm256_shuffle_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _MM_SHUFFLE(3, 1, 3, 1)))};
+    }
+    ZELVO_AVX2 static void interleave(float* p, const V& e, const V& o) {
+        const __m256 lo = _mm256_unpacklo_ps(e.v, o.v), hi = _mm256_unpackhi_ps(e.v, o.v);
+        _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
+        _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+};
+
+} // namespace Kit
+} // namespace DataStorage
+} // namespace Zelvo
