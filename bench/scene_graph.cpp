@@ -10,7 +10,9 @@
 // (the upper one at opacity 0.6), so that both are blended onto what lies
 // below them, on eight threads against one thread in the same iterations
 // (counter "x_1thread": the time on eight threads over the time on one; the
-// gain from one to eight threads is printed at the end).
+// gain from one to eight threads is printed at the end). "two_again": the
+// graph is valid, both layers are invalidated as a whole and the document is
+// validated at once again: everything is recomputed into caches that exist.
 
 #include "document/DocumentData.h"
 #include "document/Layer.h"
@@ -171,6 +173,27 @@ void two(benchmark::State& state, const std::string& label, ChannelType type) {
         state.SkipWithError("the graph did not validate");
 }
 
+// The valid graph of the two-layer document, both layers invalidated and
+// validated at once again, on eight threads against one.
+void twoAgain(benchmark::State& state, const std::string& label, ChannelType type) {
+    Document d(type, true, 0.6f);
+    cSceneGraph eight(QThread::NormalPriority, false), one(QThread::NormalPriority, false);
+    for (cSceneGraph* graph : {&eight, &one}) {
+        graph->Update(d.doc, 0, {1, 2}, cSceneGraph::kUpdateRebuild);
+        graph->Validate(kSGFullNow);
+    }
+    const auto revalidate = [&](cSceneGraph& graph, std::uint32_t threads) {
+        ParallelThreadCap cap(threads);
+        for (std::uint32_t id : {1u, 2u})
+            graph.InvalidateLayer(id, cBaseNodeSG::kLevelAll, ChannelSet(kRGBA));
+        graph.Validate(kSGFullNow);
+    };
+    timeAgainstBaseline(
+        state, label, "1 thread", "x_1thread", [] {}, [&] { revalidate(eight, 8); }, [&] { revalidate(one, 1); });
+    if (eight.state() != cSceneGraph::kStateValid || one.state() != cSceneGraph::kStateValid)
+        state.SkipWithError("the graph did not validate");
+}
+
 // Fixed iteration counts: a tile takes microseconds while the memcpy beside
 // it takes milliseconds, so a time-based count would run for many minutes.
 #define ZELVO_SG_BENCH(name, fn, type, iterations)                                                                     \
@@ -185,6 +208,9 @@ ZELVO_SG_BENCH(Validate2_full_F32, full, kTypeF32, 5);
 ZELVO_SG_BENCH(Validate2_two_U8_t8, two, kTypeU8, 3);
 ZELVO_SG_BENCH(Validate2_two_U16_t8, two, kTypeU16, 3);
 ZELVO_SG_BENCH(Validate2_two_F32_t8, two, kTypeF32, 3);
+ZELVO_SG_BENCH(Validate2_two_again_U8_t8, twoAgain, kTypeU8, 3);
+ZELVO_SG_BENCH(Validate2_two_again_U16_t8, twoAgain, kTypeU16, 3);
+ZELVO_SG_BENCH(Validate2_two_again_F32_t8, twoAgain, kTypeF32, 3);
 ZELVO_SG_BENCH(Validate2_tile_U8, tile, kTypeU8, 200);
 ZELVO_SG_BENCH(Validate2_tile_U16, tile, kTypeU16, 200);
 ZELVO_SG_BENCH(Validate2_tile_F32, tile, kTypeF32, 200);
