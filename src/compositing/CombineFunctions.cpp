@@ -7,6 +7,7 @@
 #include "base/Schedule.h"
 
 #include <array>
+#include <atomic>
 #include <utility>
 
 namespace Zelvo {
@@ -77,7 +78,7 @@ void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion&
 // The frame of the separable modes. Term::name names the function in log
 // lines; Term::build(call) makes the mode's operator for the plane types;
 // Term::run(op, target, call, id) runs it over one colour channel. The call
-// runs by bands of tile rows: each band builds its own operators, finishes
+// runs by bands of tile rows: each band has operators of its own, finishes
 // its colour channels and then takes its alpha step, so every colour
 // operator reads a1 as it was before the call (a1 is read at the pixel it
 // weights, inside the band). The channels are taken for writing before the
@@ -101,9 +102,11 @@ void combineSeparable(const CombineCall& c) {
                       unsigned(id));
             return;
         }
-    // The types are tried once here, so that a combine that cannot run
-    // changes nothing and says so once.
-    if (!Term::build(c)) {
+    // The operators are tried here, so that a combine that cannot run
+    // changes nothing and says so once; the first band to start takes them,
+    // every other band builds its own.
+    BaseDataProcessing::ptr_t firstOp = Term::build(c);
+    if (!firstOp) {
         qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", Term::kName);
         return;
     }
@@ -113,22 +116,26 @@ void combineSeparable(const CombineCall& c) {
         if (c.backdrop.hasChannel(id) && c.source.hasChannel(id))
             targets[count++] = {id, c.dst.channelForWrite(id)};
     DataChannel* alpha = withAlpha ? c.dst.channelForWrite(kChannelAlpha) : nullptr;
-    bool alphaRuns = alpha != nullptr;
-    if (alpha && !makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity))
-        alphaRuns = false;
+    BaseDataProcessing::ptr_t firstUnite;
+    if (alpha)
+        firstUnite = makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
+    const bool alphaRuns = bool(firstUnite);
     if (count == 0 && !alphaRuns)
         return;
     const ProcessingSource sourceAlpha{c.sourceAlpha, c.alphaOffset};
+    std::atomic<bool> firstTaken{false};
     forEachBandOf(c.dst, c.region, [&](const RectRegion& part) {
+        const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
         if (count != 0) {
-            const BaseDataProcessing::ptr_t op = Term::build(c);
+            const BaseDataProcessing::ptr_t op = first ? firstOp : Term::build(c);
             for (std::size_t k = 0; k < count; ++k) {
                 ProcessingTarget target{targets[k].second, part};
                 Term::run(*op, target, c, targets[k].first);
             }
         }
         if (alphaRuns) {
-            const BaseDataProcessing::ptr_t unite = makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
+            const BaseDataProcessing::ptr_t unite =
+                first ? firstUnite : makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
             uniteAlpha(*unite, alpha, part, c.backdropAlpha, sourceAlpha);
         }
     });
@@ -193,10 +200,16 @@ bool CombineAlphaChannel(PixelPlane& dst, const RectRegion& region, const Channe
         return false;
     }
     DataChannel* alpha = dst.channelForWrite(kChannelAlpha);
-    if (!makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity))
+    const BaseDataProcessing::ptr_t firstUnite = makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
+    if (!firstUnite)
         return false;
+    // The first band to start takes the operator; every other builds its own.
+    std::atomic<bool> firstTaken{false};
     forEachBandOf(dst, region, [&](const RectRegion& part) {
-        const BaseDataProcessing::ptr_t unite = makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
+        const BaseDataProcessing::ptr_t unite = !firstTaken.exchange(true, std::memory_order_relaxed)
+                                                    ? firstUnite
+                                                    : makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel,
+                                                                     opacity);
         uniteAlpha(*unite, alpha, part, backdropAlpha, sourceAlpha);
     });
     return true;

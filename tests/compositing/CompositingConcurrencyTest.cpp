@@ -109,40 +109,29 @@ private:
 // about to write.
 TEST(CompositingConcurrency, ALargeCombineOnEightThreadsEqualsOneThread) {
     constexpr int kBigW = 6000, kBigH = 4000;
-    struct Row {
-        const char* name;
-        CombinerFunction fn;
-        ChannelType dstType;
-        ChannelType layerType;
-    };
-    const Row rows[] = {
-        {"normal u8 over u8", &CmbFn_Normal, kTypeU8, kTypeU8},
-        {"normal f32 over u16", &CmbFn_Normal, kTypeU16, kTypeF32},
-    };
     RectRegion region;
     region.add(IRect(37, 21, 5981, 2500));
     region.add(IRect(1000, 2500, 4100, 3977));
     const IPoint sourceAt(-32, 41), alphaAt(16, -9);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::size_t samples = std::size_t(kBigW) * kBigH;
-        const VariedSamples dstSamples(row.dstType, samples);
-        const VariedSamples layerSamples(row.layerType, samples);
-        const PixelPlane layer = layerSamples.plane(kRGBA, kBigW, kBigH, 2);
+    // Layer and destination of one type, each reading the samples at shifts
+    // of its own (the small cases above mix the types).
+    for (ChannelType type : {kTypeU8, kTypeU16}) {
+        SCOPED_TRACE(typeName(type));
+        const VariedSamples samples(type, std::size_t(kBigW) * kBigH);
+        const PixelPlane layer = samples.plane(kRGBA, kBigW, kBigH, 2);
         PixelPlane results[2];
         const std::uint32_t threads[2] = {1, 8};
         for (int k = 0; k < 2; ++k) {
             Zelvo::DataStorage::ParallelThreadCap cap(threads[k]);
-            results[k] = dstSamples.plane(kRGBA, kBigW, kBigH, 1);
-            row.fn(results[k], region, ChannelSet(kRGBA), results[k], results[k].channel(kChannelAlpha),
-                   layer, layer.channel(kChannelAlpha), sourceAt, alphaAt, nullptr, 0.63f);
+            results[k] = samples.plane(kRGBA, kBigW, kBigH, 1);
+            CmbFn_Normal(results[k], region, ChannelSet(kRGBA), results[k], results[k].channel(kChannelAlpha), layer,
+                         layer.channel(kChannelAlpha), sourceAt, alphaAt, nullptr, 0.63f);
         }
         // Row 100 of Red changed.
-        std::vector<unsigned char> row100(std::size_t(kBigW) * std::size_t(elementSize(row.dstType)));
+        std::vector<unsigned char> row100(std::size_t(kBigW) * std::size_t(elementSize(type)));
         getData(*results[0].channel(kChannelRed), IRect(0, 100, kBigW, 101), row100.data(),
                 std::uint32_t(row100.size()));
-        ASSERT_NE(std::memcmp(row100.data(), dstSamples.samplesOf(kChannelRed, 1) + 100 * row100.size(),
-                              row100.size()),
+        ASSERT_NE(std::memcmp(row100.data(), samples.samplesOf(kChannelRed, 1) + 100 * row100.size(), row100.size()),
                   0);
         EXPECT_TRUE(sameBytes(results[1], results[0], ChannelSet(kRGBA)));
     }
