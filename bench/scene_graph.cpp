@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
     int appArgc = 1;
     QCoreApplication app(appArgc, argv);
     const int status = runBenchmarks(argc, argv, "operation",
-                                     "memcpy of the composite's level-0 bytes, RGBA " + std::to_string(kWidth) +
-                                         " x " + std::to_string(kHeight) + "; _t8: 8 threads vs 1 thread");
+                                     "memcpy of the composite's level-0 bytes, RGBA " + std::to_string(kWidth) + " x " +
+                                         std::to_string(kHeight) + "; _t8: 8 threads vs 1 thread");
     for (const auto& kv : timings())
         if (kv.second.baseline == "1 thread" && kv.second.opMs > 0)
             std::printf("gain %s: %.2fx from 1 to 8 threads (median %.2f ms on 1, %.2f ms on 8)\n", kv.first.c_str(),

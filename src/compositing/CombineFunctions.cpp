@@ -35,22 +35,22 @@ struct CombineCall {
 // Colour ids 1 to 12.
 constexpr std::size_t kColourIds = 12;
 
-// Calls body(part) for the parts of region in the bands of one tile row of
-// dst's grid, the bands spread over the pool (one band, or a pool capped at
-// one thread, on the calling thread alone). A band reads and writes only its
-// own rows of dst, and the engine cuts every part into the pieces one call
-// over the whole region would cut, so the bytes do not depend on the bands
-// or on the thread count.
+// Calls body(inBand) with region cut to each band of one tile row of dst's
+// grid, the bands spread over the pool (one band, or a pool capped at one
+// thread, on the calling thread alone). A band reads and writes only its own
+// rows of dst, and the engine cuts each band's region into the same blocks
+// within single tiles as one call over the whole region, so the bytes do not
+// depend on the bands or on the thread count.
 template <class Body>
 void forEachBandOf(const PixelPlane& dst, const RectRegion& region, const Body& body) {
     Kit::SchedulePlan plan;
     plan.handout = Kit::Handout::kNextFree;
     Kit::forEachBand(Kit::TileGrid(dst.width(), dst.height()), region.bounds(), 1, plan, Kit::noRecord(), [&] {
         return [&](const Kit::TileBand& band) {
-            RectRegion part = region;
-            part.intersect(band.rect);
-            if (!part.isEmpty())
-                body(part);
+            RectRegion inBand = region;
+            inBand.intersect(band.rect);
+            if (!inBand.isEmpty())
+                body(inBand);
             return 0;
         };
     });
@@ -69,9 +69,9 @@ BaseDataProcessing::ptr_t makeAlphaUnite(const DataChannel& alpha, const DataCha
     return unite;
 }
 
-void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion& part,
+void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion& inBand,
                 const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha) {
-    ProcessingTarget target{alpha, part};
+    ProcessingTarget target{alpha, inBand};
     applyProcessing(unite, target, ProcessingSource{backdropAlpha, IPoint()}, sourceAlpha, nullptr);
 }
 
@@ -124,19 +124,19 @@ void combineSeparable(const CombineCall& c) {
         return;
     const ProcessingSource sourceAlpha{c.sourceAlpha, c.alphaOffset};
     std::atomic<bool> firstTaken{false};
-    forEachBandOf(c.dst, c.region, [&](const RectRegion& part) {
+    forEachBandOf(c.dst, c.region, [&](const RectRegion& inBand) {
         const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
         if (count != 0) {
             const BaseDataProcessing::ptr_t op = first ? firstOp : Term::build(c);
             for (std::size_t k = 0; k < count; ++k) {
-                ProcessingTarget target{targets[k].second, part};
+                ProcessingTarget target{targets[k].second, inBand};
                 Term::run(*op, target, c, targets[k].first);
             }
         }
         if (alphaRuns) {
             const BaseDataProcessing::ptr_t unite =
                 first ? firstUnite : makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
-            uniteAlpha(*unite, alpha, part, c.backdropAlpha, sourceAlpha);
+            uniteAlpha(*unite, alpha, inBand, c.backdropAlpha, sourceAlpha);
         }
     });
 }
@@ -205,12 +205,12 @@ bool CombineAlphaChannel(PixelPlane& dst, const RectRegion& region, const Channe
         return false;
     // The first band to start takes the operator; every other builds its own.
     std::atomic<bool> firstTaken{false};
-    forEachBandOf(dst, region, [&](const RectRegion& part) {
-        const BaseDataProcessing::ptr_t unite = !firstTaken.exchange(true, std::memory_order_relaxed)
-                                                    ? firstUnite
-                                                    : makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel,
-                                                                     opacity);
-        uniteAlpha(*unite, alpha, part, backdropAlpha, sourceAlpha);
+    forEachBandOf(dst, region, [&](const RectRegion& inBand) {
+        const BaseDataProcessing::ptr_t unite =
+            !firstTaken.exchange(true, std::memory_order_relaxed)
+                ? firstUnite
+                : makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
+        uniteAlpha(*unite, alpha, inBand, backdropAlpha, sourceAlpha);
     });
     return true;
 }

@@ -91,8 +91,8 @@ private:
             getData(*a.channel(id), rows, left.data(), std::uint32_t(rowBytes));
             getData(*b.channel(id), rows, right.data(), std::uint32_t(rowBytes));
             if (std::memcmp(left.data(), right.data(), rowBytes * std::size_t(rows.height())) != 0)
-                return ::testing::AssertionFailure() << "channel " << id << " differs in rows " << y << " to "
-                                                     << rows.bottom - 1;
+                return ::testing::AssertionFailure()
+                       << "channel " << id << " differs in rows " << y << " to " << rows.bottom - 1;
         }
     return ::testing::AssertionSuccess();
 }
@@ -102,7 +102,7 @@ private:
 // A 6000 x 4000 layer combined by one call: the call's own bands on eight
 // threads give the bytes of one thread. The region starts and ends inside
 // tiles and holds two members; the layer and its alpha lie at offsets that
-// cut every destination tile into several source pieces (across by
+// cut every destination tile into blocks from several source tiles (across by
 // multiples of 16, so that the wide row kernels run beside the narrow ones
 // at the region's edges). Every destination is a plane of its own (no tile
 // shared with another), so that every band really reads the alpha it is
@@ -114,7 +114,7 @@ TEST(CompositingConcurrency, ALargeCombineOnEightThreadsEqualsOneThread) {
     region.add(IRect(1000, 2500, 4100, 3977));
     const IPoint sourceAt(-32, 41), alphaAt(16, -9);
     // Layer and destination of one type, each reading the samples at shifts
-    // of its own (the small cases above mix the types).
+    // of its own (the smaller cases below mix the types).
     for (ChannelType type : {kTypeU8, kTypeU16}) {
         SCOPED_TRACE(typeName(type));
         const VariedSamples samples(type, std::size_t(kBigW) * kBigH);
