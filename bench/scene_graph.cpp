@@ -1,6 +1,7 @@
-// Validation at once (full resolution, on the calling thread) of a document
-// of one 6000 x 4000 RGBA raster layer, 8-bit, 16-bit and float, against
-// memcpy of the composite's level-0 bytes measured in the same iterations.
+// Validation at once (full resolution, started on the calling thread, not on
+// the graph's work thread; the pixel work runs on the pool) of a document of
+// one 6000 x 4000 RGBA raster layer, 8-bit, 16-bit and float, against memcpy
+// of the composite's level-0 bytes measured in the same iterations.
 //
 // "full": a fresh graph builds its node, takes the layer into its caches and
 // composites the whole image. "tile": the graph is valid and one 64 x 64 tile
