@@ -1,15 +1,25 @@
-// Validation at once (full resolution, on the calling thread) of a document
-// of one 6000 x 4000 RGBA raster layer, 8-bit, 16-bit and float, against
-// memcpy of the composite's level-0 bytes measured in the same iterations.
+// Validation at once (full resolution, started on the calling thread, not on
+// the graph's work thread; the pixel work runs on the pool) of a document of
+// one 6000 x 4000 RGBA raster layer, 8-bit, 16-bit and float, against memcpy
+// of the composite's level-0 bytes measured in the same iterations.
 //
 // "full": a fresh graph builds its node, takes the layer into its caches and
 // composites the whole image. "tile": the graph is valid and one 64 x 64 tile
 // of the layer changed; only that tile is taken in and recomposited.
+//
+// "two": the same full validation of a document of two translucent layers
+// (the upper one at opacity 0.6), so that both are blended onto what lies
+// below them, on eight threads against one thread in the same iterations
+// (counter "x_1thread": the time on eight threads over the time on one; the
+// gain from one to eight threads is printed at the end). "two_again": the
+// graph is valid, both layers are invalidated as a whole and the document is
+// validated at once again: everything is recomputed into caches that exist.
 
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "scenegraph/SceneGraph.h"
 #include "pixel/PixelPlane.h"
+#include "base/JobsPool.h"
 
 #include "BenchSupport.h"
 
@@ -18,8 +28,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
@@ -37,30 +49,50 @@ struct Document {
     DocumentData::ptr_t doc;
     std::size_t levelBytes = 0;
 
-    explicit Document(ChannelType type) : doc(new DocumentData()) {
-        const std::size_t es = std::size_t(elementSize(type));
-        levelBytes = std::size_t(kWidth) * kHeight * es * 4;
-        Block buffer = allocate(std::size_t(kWidth) * kHeight * es);
-        fillVaried(buffer.get(), type, std::size_t(kWidth) * kHeight);
-        PixelPlane::ptr_t plane(new PixelPlane(ChannelSet(kRGBA), type, QSize(kWidth, kHeight)));
-        for (ChannelId id : ChannelSet(kRGBA))
-            setData(*plane->channelForWrite(id), plane->rect(), buffer.get(), std::uint32_t(kWidth * es));
-        // An opaque layer: the composite is the layer itself.
-        const std::uint8_t a8 = 255;
-        const std::uint16_t a16 = 65535;
-        const float af = 1.0f;
-        plane->channelForWrite(kChannelAlpha)
-            ->fill(plane->rect(), type == kTypeU8    ? static_cast<const void*>(&a8)
-                                  : type == kTypeU16 ? static_cast<const void*>(&a16)
-                                                     : static_cast<const void*>(&af));
-        RasterLayer::ptr_t layer(new RasterLayer());
-        layer->SetId(1);
-        layer->SetData(plane);
-        layer->SetChannelMask(kRGBA);
-        layer->SetCombiner(LayerCombiner::ptr_t(new LayerCombiner()));
+    // One opaque layer: the composite is the layer itself.
+    explicit Document(ChannelType type) : Document(type, false, 1.0f) {}
+
+    // translucent: two layers of varied alpha, the upper one at upperOpacity.
+    Document(ChannelType type, bool translucent, float upperOpacity) : doc(new DocumentData()) {
+        levelBytes = std::size_t(kWidth) * kHeight * std::size_t(elementSize(type)) * 4;
         doc->SetSize(QSize(kWidth, kHeight));
         doc->SetChannels(ChannelSet(kRGBA));
         doc->SetPixelType(type);
+        addLayer(1, type, translucent, 1.0f);
+        if (translucent)
+            addLayer(2, type, true, upperOpacity);
+    }
+
+    void addLayer(std::uint32_t id, ChannelType type, bool translucent, float opacity) {
+        const std::size_t es = std::size_t(elementSize(type));
+        Block buffer = allocate(std::size_t(kWidth) * kHeight * es);
+        fillVaried(buffer.get(), type, std::size_t(kWidth) * kHeight);
+        PixelPlane::ptr_t plane(new PixelPlane(ChannelSet(kRGBA), type, QSize(kWidth, kHeight)));
+        for (ChannelId c : ChannelSet(kRGBA))
+            setData(*plane->channelForWrite(c), plane->rect(), buffer.get(), std::uint32_t(kWidth * es));
+        if (translucent) {
+            // The alpha runs another way than the colour, each layer's its own.
+            const std::size_t skip = std::size_t(id) * 7919u;
+            Block alpha = allocate((std::size_t(kWidth) * kHeight + skip) * es);
+            fillVaried(alpha.get(), type, std::size_t(kWidth) * kHeight + skip);
+            setData(*plane->channelForWrite(kChannelAlpha), plane->rect(), alpha.get() + skip * es,
+                    std::uint32_t(kWidth * es));
+        } else {
+            const std::uint8_t a8 = 255;
+            const std::uint16_t a16 = 65535;
+            const float af = 1.0f;
+            plane->channelForWrite(kChannelAlpha)
+                ->fill(plane->rect(), type == kTypeU8    ? static_cast<const void*>(&a8)
+                                      : type == kTypeU16 ? static_cast<const void*>(&a16)
+                                                         : static_cast<const void*>(&af));
+        }
+        RasterLayer::ptr_t layer(new RasterLayer());
+        layer->SetId(id);
+        layer->SetData(plane);
+        layer->SetChannelMask(kRGBA);
+        LayerCombiner::ptr_t combiner(new LayerCombiner());
+        combiner->SetOpacity(opacity);
+        layer->SetCombiner(combiner);
         Layer::ptr_t l(layer);
         doc->AddLayer(l, 0, 0, 1);
     }
@@ -120,6 +152,49 @@ void tile(benchmark::State& state, const std::string& label, ChannelType type) {
         state.SkipWithError("the graph did not validate");
 }
 
+// A fresh graph of the two-layer document validated at once, on eight threads
+// against one. The graphs of earlier rounds are dropped between rounds,
+// outside the timed calls.
+void two(benchmark::State& state, const std::string& label, ChannelType type) {
+    Document d(type, true, 0.6f);
+    std::unique_ptr<cSceneGraph> eight, one;
+    std::vector<std::unique_ptr<cSceneGraph>> dropped;
+    const auto validate = [&](std::unique_ptr<cSceneGraph>& graph, std::uint32_t threads) {
+        ParallelThreadCap cap(threads);
+        dropped.push_back(std::move(graph));
+        graph.reset(new cSceneGraph(QThread::NormalPriority, false));
+        graph->Update(d.doc, 0, {1, 2}, cSceneGraph::kUpdateRebuild);
+        graph->Validate(kSGFullNow);
+    };
+    timeAgainstBaseline(
+        state, label, "1 thread", "x_1thread", [&] { dropped.clear(); }, [&] { validate(eight, 8); },
+        [&] { validate(one, 1); });
+    dropped.clear();
+    if (eight->state() != cSceneGraph::kStateValid || one->state() != cSceneGraph::kStateValid)
+        state.SkipWithError("the graph did not validate");
+}
+
+// The valid graph of the two-layer document, both layers invalidated and
+// validated at once again, on eight threads against one.
+void twoAgain(benchmark::State& state, const std::string& label, ChannelType type) {
+    Document d(type, true, 0.6f);
+    cSceneGraph eight(QThread::NormalPriority, false), one(QThread::NormalPriority, false);
+    for (cSceneGraph* graph : {&eight, &one}) {
+        graph->Update(d.doc, 0, {1, 2}, cSceneGraph::kUpdateRebuild);
+        graph->Validate(kSGFullNow);
+    }
+    const auto revalidate = [&](cSceneGraph& graph, std::uint32_t threads) {
+        ParallelThreadCap cap(threads);
+        for (std::uint32_t id : {1u, 2u})
+            graph.InvalidateLayer(id, cBaseNodeSG::kLevelAll, ChannelSet(kRGBA));
+        graph.Validate(kSGFullNow);
+    };
+    timeAgainstBaseline(
+        state, label, "1 thread", "x_1thread", [] {}, [&] { revalidate(eight, 8); }, [&] { revalidate(one, 1); });
+    if (eight.state() != cSceneGraph::kStateValid || one.state() != cSceneGraph::kStateValid)
+        state.SkipWithError("the graph did not validate");
+}
+
 // Fixed iteration counts: a tile takes microseconds while the memcpy beside
 // it takes milliseconds, so a time-based count would run for many minutes.
 #define ZELVO_SG_BENCH(name, fn, type, iterations)                                                                     \
@@ -131,6 +206,12 @@ void tile(benchmark::State& state, const std::string& label, ChannelType type) {
 ZELVO_SG_BENCH(Validate2_full_U8, full, kTypeU8, 5);
 ZELVO_SG_BENCH(Validate2_full_U16, full, kTypeU16, 5);
 ZELVO_SG_BENCH(Validate2_full_F32, full, kTypeF32, 5);
+ZELVO_SG_BENCH(Validate2_two_U8_t8, two, kTypeU8, 3);
+ZELVO_SG_BENCH(Validate2_two_U16_t8, two, kTypeU16, 3);
+ZELVO_SG_BENCH(Validate2_two_F32_t8, two, kTypeF32, 3);
+ZELVO_SG_BENCH(Validate2_two_again_U8_t8, twoAgain, kTypeU8, 3);
+ZELVO_SG_BENCH(Validate2_two_again_U16_t8, twoAgain, kTypeU16, 3);
+ZELVO_SG_BENCH(Validate2_two_again_F32_t8, twoAgain, kTypeF32, 3);
 ZELVO_SG_BENCH(Validate2_tile_U8, tile, kTypeU8, 200);
 ZELVO_SG_BENCH(Validate2_tile_U16, tile, kTypeU16, 200);
 ZELVO_SG_BENCH(Validate2_tile_F32, tile, kTypeF32, 200);
@@ -140,7 +221,12 @@ ZELVO_SG_BENCH(Validate2_tile_F32, tile, kTypeF32, 200);
 int main(int argc, char** argv) {
     int appArgc = 1;
     QCoreApplication app(appArgc, argv);
-    return runBenchmarks(argc, argv, "operation",
-                         "memcpy of the composite's level-0 bytes, RGBA " + std::to_string(kWidth) + " x " +
-                             std::to_string(kHeight));
+    const int status = runBenchmarks(argc, argv, "operation",
+                                     "memcpy of the composite's level-0 bytes, RGBA " + std::to_string(kWidth) + " x " +
+                                         std::to_string(kHeight) + "; _t8: 8 threads vs 1 thread");
+    for (const auto& kv : timings())
+        if (kv.second.baseline == "1 thread" && kv.second.opMs > 0)
+            std::printf("gain %s: %.2fx from 1 to 8 threads (median %.2f ms on 1, %.2f ms on 8)\n", kv.first.c_str(),
+                        kv.second.memcpyMs / kv.second.opMs, kv.second.memcpyMs, kv.second.opMs);
+    return status;
 }

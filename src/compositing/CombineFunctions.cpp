@@ -4,6 +4,11 @@
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 #include "processing/BlendNormalProcessing.h"
+#include "base/Schedule.h"
+
+#include <array>
+#include <atomic>
+#include <utility>
 
 namespace Zelvo {
 namespace Document {
@@ -27,10 +32,57 @@ struct CombineCall {
     float opacity;
 };
 
+// Colour ids 1 to 12.
+constexpr std::size_t kColourIds = 12;
+
+// Calls body(inBand) with region cut to each band of one tile row of dst's
+// grid, the bands spread over the pool (one band, or a pool capped at one
+// thread, on the calling thread alone). A band reads and writes only its own
+// rows of dst, and the engine cuts each band's region into the same blocks
+// within single tiles as one call over the whole region, so the bytes do not
+// depend on the bands or on the thread count.
+template <class Body>
+void forEachBandOf(const PixelPlane& dst, const RectRegion& region, const Body& body) {
+    Kit::SchedulePlan plan;
+    plan.handout = Kit::Handout::kNextFree;
+    Kit::forEachBand(Kit::TileGrid(dst.width(), dst.height()), region.bounds(), 1, plan, Kit::noRecord(), [&] {
+        return [&](const Kit::TileBand& band) {
+            RectRegion inBand = region;
+            inBand.intersect(band.rect);
+            if (!inBand.isEmpty())
+                body(inBand);
+            return 0;
+        };
+    });
+}
+
+// The alpha step's operator; null with one log line when it cannot run.
+BaseDataProcessing::ptr_t makeAlphaUnite(const DataChannel& alpha, const DataChannel& backdropAlpha,
+                                         const DataChannel& sourceAlpha, float opacity) {
+    BaseDataProcessing::ptr_t unite =
+        createDataProcessing_alpha_blend(alpha.type(), backdropAlpha.type(), sourceAlpha.type());
+    if (!unite) {
+        qCWarning(lcCompositing, "CombineAlphaChannel: combine skipped: unsupported pixel types");
+        return unite;
+    }
+    unite->setOpacity(opacity);
+    return unite;
+}
+
+void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion& inBand,
+                const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha) {
+    ProcessingTarget target{alpha, inBand};
+    applyProcessing(unite, target, ProcessingSource{backdropAlpha, IPoint()}, sourceAlpha, nullptr);
+}
+
 // The frame of the separable modes. Term::name names the function in log
 // lines; Term::build(call) makes the mode's operator for the plane types;
-// Term::run(op, target, call, id) runs it over one colour channel. The one
-// operator serves every colour channel of the call; the alpha step follows.
+// Term::run(op, target, call, id) runs it over one colour channel. The call
+// runs by bands of tile rows: each band has operators of its own, finishes
+// its colour channels and then takes its alpha step, so every colour
+// operator reads a1 as it was before the call (a1 is read at the pixel it
+// weights, inside the band). The channels are taken for writing before the
+// bands start.
 template <class Term>
 void combineSeparable(const CombineCall& c) {
     if (!c.backdropAlpha || !c.sourceAlpha) {
@@ -38,7 +90,8 @@ void combineSeparable(const CombineCall& c) {
                   !c.backdropAlpha ? "no backdrop alpha" : "no source alpha");
         return;
     }
-    if (c.channels.contains(kChannelAlpha) && !c.dst.hasChannel(kChannelAlpha)) {
+    const bool withAlpha = c.channels.contains(kChannelAlpha);
+    if (withAlpha && !c.dst.hasChannel(kChannelAlpha)) {
         qCWarning(lcCompositing, "%s: the destination has no Alpha; nothing combined", Term::kName);
         return;
     }
@@ -49,21 +102,43 @@ void combineSeparable(const CombineCall& c) {
                       unsigned(id));
             return;
         }
-    {
-        const BaseDataProcessing::ptr_t op = Term::build(c);
-        if (!op) {
-            qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", Term::kName);
-            return;
-        }
-        for (ChannelId id : colours) {
-            if (!c.backdrop.hasChannel(id) || !c.source.hasChannel(id))
-                continue;
-            ProcessingTarget target{c.dst.channelForWrite(id), c.region};
-            Term::run(*op, target, c, id);
-        }
+    // The operators are tried here, so that a combine that cannot run
+    // changes nothing and says so once; the first band to start takes them,
+    // every other band builds its own.
+    BaseDataProcessing::ptr_t firstOp = Term::build(c);
+    if (!firstOp) {
+        qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", Term::kName);
+        return;
     }
-    CombineAlphaChannel(c.dst, c.region, c.channels, c.backdropAlpha, ProcessingSource{c.sourceAlpha, c.alphaOffset},
-                        c.opacity);
+    std::array<std::pair<ChannelId, DataChannel*>, kColourIds> targets{};
+    std::size_t count = 0;
+    for (ChannelId id : colours)
+        if (c.backdrop.hasChannel(id) && c.source.hasChannel(id))
+            targets[count++] = {id, c.dst.channelForWrite(id)};
+    DataChannel* alpha = withAlpha ? c.dst.channelForWrite(kChannelAlpha) : nullptr;
+    BaseDataProcessing::ptr_t firstUnite;
+    if (alpha)
+        firstUnite = makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
+    const bool alphaRuns = bool(firstUnite);
+    if (count == 0 && !alphaRuns)
+        return;
+    const ProcessingSource sourceAlpha{c.sourceAlpha, c.alphaOffset};
+    std::atomic<bool> firstTaken{false};
+    forEachBandOf(c.dst, c.region, [&](const RectRegion& inBand) {
+        const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
+        if (count != 0) {
+            const BaseDataProcessing::ptr_t op = first ? firstOp : Term::build(c);
+            for (std::size_t k = 0; k < count; ++k) {
+                ProcessingTarget target{targets[k].second, inBand};
+                Term::run(*op, target, c, targets[k].first);
+            }
+        }
+        if (alphaRuns) {
+            const BaseDataProcessing::ptr_t unite =
+                first ? firstUnite : makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
+            uniteAlpha(*unite, alpha, inBand, c.backdropAlpha, sourceAlpha);
+        }
+    });
 }
 
 struct NormalTerm {
@@ -125,15 +200,18 @@ bool CombineAlphaChannel(PixelPlane& dst, const RectRegion& region, const Channe
         return false;
     }
     DataChannel* alpha = dst.channelForWrite(kChannelAlpha);
-    const BaseDataProcessing::ptr_t unite =
-        createDataProcessing_alpha_blend(alpha->type(), backdropAlpha->type(), sourceAlpha.channel->type());
-    if (!unite) {
-        qCWarning(lcCompositing, "CombineAlphaChannel: combine skipped: unsupported pixel types");
+    const BaseDataProcessing::ptr_t firstUnite = makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
+    if (!firstUnite)
         return false;
-    }
-    unite->setOpacity(opacity);
-    ProcessingTarget target{alpha, region};
-    applyProcessing(*unite, target, ProcessingSource{backdropAlpha, IPoint()}, sourceAlpha, nullptr);
+    // The first band to start takes the operator; every other builds its own.
+    std::atomic<bool> firstTaken{false};
+    forEachBandOf(dst, region, [&](const RectRegion& inBand) {
+        const BaseDataProcessing::ptr_t unite =
+            !firstTaken.exchange(true, std::memory_order_relaxed)
+                ? firstUnite
+                : makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
+        uniteAlpha(*unite, alpha, inBand, backdropAlpha, sourceAlpha);
+    });
     return true;
 }
 

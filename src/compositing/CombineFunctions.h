@@ -24,8 +24,12 @@
 // own critical line; the call then changes nothing, colour or alpha, and
 // logs "combine skipped: unsupported pixel types".
 //
-// Threads: a call runs on its caller's thread and builds its own operators.
-// Calls on disjoint tile-row bands of one destination may run at once, each
+// Threads: a call runs by bands of one tile row of dst on the worker pool
+// (Kit::forEachBand under the process's thread cap; a region within one
+// tile row stays on the calling thread), each band with operators of its
+// own; the bytes are the same for any number of threads. The source planes
+// must not be dst (the backdrop may, read at the pixel it lies under). Calls
+// on disjoint tile-row bands of one destination may also run at once, each
 // with its own pool; together they give the result of one call over the
 // union of the bands.
 

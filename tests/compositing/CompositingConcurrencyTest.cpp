@@ -1,13 +1,19 @@
 // Combine functions run on disjoint tile-row bands of one destination at
 // once, each band with its own pool, give the result of one call over the
-// whole region, bit for bit, at one thread and at eight.
+// whole region, bit for bit, at one thread and at eight; and one call, which
+// runs by bands on the pool itself, gives the same bytes on eight threads as
+// on one.
 
 #include "CompositingTestSupport.h"
 
 #include "base/JobsPool.h"
 #include "base/Schedule.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace CompositingTest;
 
@@ -33,7 +39,103 @@ void combineInBands(CombinerFunction fn, PixelPlane& dst, const RectRegion& regi
     });
 }
 
+// Varied samples of one type: sample i of a channel is hash(i + shift), so
+// that every channel of every plane reads the one buffer at a shift of its
+// own. Alpha takes every value, 0 and full scale too.
+class VariedSamples {
+public:
+    static constexpr std::size_t kMaxShift = 4096;
+
+    VariedSamples(ChannelType type, std::size_t count) : m_type(type), m_bytes(std::size_t(elementSize(type))) {
+        m_data.resize((count + kMaxShift) * m_bytes);
+        for (std::size_t i = 0; i < count + kMaxShift; ++i) {
+            const std::uint32_t h = std::uint32_t(i * 2654435761u) >> 9;
+            unsigned char* p = m_data.data() + i * m_bytes;
+            if (type == kTypeU8) {
+                *p = std::uint8_t(h);
+            } else if (type == kTypeU16) {
+                const std::uint16_t v = std::uint16_t(h);
+                std::memcpy(p, &v, 2);
+            } else {
+                const float v = float(h & 1023u) / 1023.0f;
+                std::memcpy(p, &v, 4);
+            }
+        }
+    }
+
+    // A plane of the channels, channel id at shift id * 61 + salt * 397.
+    PixelPlane plane(std::uint32_t channels, int w, int h, int salt) const {
+        PixelPlane out(ChannelSet(channels), m_type, QSize(w, h));
+        for (ChannelId id : out.channelMask())
+            setData(*out.channelForWrite(id), out.rect(), samplesOf(id, salt), std::uint32_t(std::size_t(w) * m_bytes));
+        return out;
+    }
+    const unsigned char* samplesOf(ChannelId id, int salt) const {
+        return m_data.data() + (std::size_t(id) * 61u + std::size_t(salt) * 397u) % kMaxShift * m_bytes;
+    }
+
+private:
+    ChannelType m_type;
+    std::size_t m_bytes;
+    std::vector<unsigned char> m_data;
+};
+
+// The channels of a and b hold the same bytes; read a few rows at a time.
+::testing::AssertionResult sameBytes(const PixelPlane& a, const PixelPlane& b, ChannelSet ids) {
+    constexpr int kRows = 256;
+    const std::size_t rowBytes = std::size_t(a.width()) * std::size_t(elementSize(a.channelType(0)));
+    std::vector<unsigned char> left(rowBytes * kRows), right(rowBytes * kRows);
+    for (ChannelId id : ids)
+        for (int y = 0; y < a.height(); y += kRows) {
+            const IRect rows(0, y, a.width(), std::min(a.height(), y + kRows));
+            getData(*a.channel(id), rows, left.data(), std::uint32_t(rowBytes));
+            getData(*b.channel(id), rows, right.data(), std::uint32_t(rowBytes));
+            if (std::memcmp(left.data(), right.data(), rowBytes * std::size_t(rows.height())) != 0)
+                return ::testing::AssertionFailure()
+                       << "channel " << id << " differs in rows " << y << " to " << rows.bottom - 1;
+        }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
+
+// A 6000 x 4000 layer combined by one call: the call's own bands on eight
+// threads give the bytes of one thread. The region starts and ends inside
+// tiles and holds two members; the layer and its alpha lie at offsets that
+// cut every destination tile into blocks from several source tiles (across by
+// multiples of 16, so that the wide row kernels run beside the narrow ones
+// at the region's edges). Every destination is a plane of its own (no tile
+// shared with another), so that every band really reads the alpha it is
+// about to write.
+TEST(CompositingConcurrency, ALargeCombineOnEightThreadsEqualsOneThread) {
+    constexpr int kBigW = 6000, kBigH = 4000;
+    RectRegion region;
+    region.add(IRect(37, 21, 5981, 2500));
+    region.add(IRect(1000, 2500, 4100, 3977));
+    const IPoint sourceAt(-32, 41), alphaAt(16, -9);
+    // Layer and destination of one type, each reading the samples at shifts
+    // of its own (the smaller cases below mix the types).
+    for (ChannelType type : {kTypeU8, kTypeU16}) {
+        SCOPED_TRACE(typeName(type));
+        const VariedSamples samples(type, std::size_t(kBigW) * kBigH);
+        const PixelPlane layer = samples.plane(kRGBA, kBigW, kBigH, 2);
+        PixelPlane results[2];
+        const std::uint32_t threads[2] = {1, 8};
+        for (int k = 0; k < 2; ++k) {
+            Zelvo::DataStorage::ParallelThreadCap cap(threads[k]);
+            results[k] = samples.plane(kRGBA, kBigW, kBigH, 1);
+            CmbFn_Normal(results[k], region, ChannelSet(kRGBA), results[k], results[k].channel(kChannelAlpha), layer,
+                         layer.channel(kChannelAlpha), sourceAt, alphaAt, nullptr, 0.63f);
+        }
+        // Row 100 of Red changed.
+        std::vector<unsigned char> row100(std::size_t(kBigW) * std::size_t(elementSize(type)));
+        getData(*results[0].channel(kChannelRed), IRect(0, 100, kBigW, 101), row100.data(),
+                std::uint32_t(row100.size()));
+        ASSERT_NE(std::memcmp(row100.data(), samples.samplesOf(kChannelRed, 1) + 100 * row100.size(), row100.size()),
+                  0);
+        EXPECT_TRUE(sameBytes(results[1], results[0], ChannelSet(kRGBA)));
+    }
+}
 
 TEST(CompositingConcurrency, NormalAndDissolveOverBandsEqualOneCall) {
     struct Row {

@@ -2,11 +2,15 @@
 // and pan while a run is going, changes that wait for the visible pass or
 // abort the rest pass, and a validation at once that stops a running pass.
 // The results are compared bit for bit with validations at once on a fresh
-// graph.
+// graph. And the real nodes' blending of layers, which runs by tile-row
+// bands on the pool, gives the same composite on one thread and on eight.
 
 #include "SceneGraphTestSupport.h"
 
+#include "base/JobsPool.h"
+
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -86,6 +90,66 @@ PixelPlane freshLevel0(const DocumentData::ptr_t& doc) {
     fresh.Validate(kSGFullNow);
     EXPECT_EQ(fresh.composite().currentLevel(), 0);
     return compositeLevel(fresh, 0);
+}
+
+// A raster layer of varied colour and alpha (0 and full scale among them),
+// each layer's pattern its own.
+RasterLayer::ptr_t translucentLayer(std::uint32_t id, ChannelType type, int w, int h) {
+    RasterLayer::ptr_t l = makeRaster(id, ChannelSet(kRGBA), type, w, h);
+    PixelPlane::ptr_t plane(new PixelPlane(*l->plane()));
+    const std::size_t es = elementSize(type);
+    std::vector<unsigned char> row(std::size_t(w) * es);
+    for (ChannelId c : ChannelSet(kRGBA)) {
+        DataChannel* channel = plane->channelForWrite(c);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t v = (std::uint32_t(x) * 11u + std::uint32_t(y) * 7u + c * 29u + id * 97u) % 256u;
+                unsigned char* p = row.data() + std::size_t(x) * es;
+                if (type == kTypeU8) {
+                    *p = std::uint8_t(v);
+                } else if (type == kTypeU16) {
+                    const std::uint16_t u = std::uint16_t(v * 257u);
+                    std::memcpy(p, &u, 2);
+                } else {
+                    const float f = float(v) / 255.0f;
+                    std::memcpy(p, &f, 4);
+                }
+            }
+            setData(*channel, IRect(0, y, w, y + 1), row.data(), std::uint32_t(row.size()));
+        }
+    }
+    l->SetData(plane);
+    return l;
+}
+
+// Two translucent layers over many tile rows, the upper one at opacity 0.55
+// and placed off the tile grid, validated at once by fresh graphs capped at
+// one thread and at eight: the composites are the same bit for bit.
+TEST(SceneGraphConcurrency, BlendingByBandsGivesTheSameCompositeOnOneAndEightThreads) {
+    const QSize size(1000, 700);
+    for (ChannelType type : {kTypeU8, kTypeF32}) {
+        SCOPED_TRACE(type);
+        RasterLayer::ptr_t bottom = translucentLayer(1, type, size.width(), size.height());
+        RasterLayer::ptr_t top = translucentLayer(2, type, 900, 600);
+        top->SetPosition(IPoint(37, 53));
+        LayerCombiner::ptr_t combiner(new LayerCombiner());
+        combiner->SetOpacity(0.55f);
+        top->SetCombiner(combiner);
+        const DocumentData::ptr_t doc = makeDocument(size, type, {bottom, top});
+        std::vector<PixelPlane> composites;
+        for (std::uint32_t threads : {1u, 8u}) {
+            Zelvo::DataStorage::ParallelThreadCap cap(threads);
+            cSceneGraph g(QThread::NormalPriority, false);
+            g.Update(doc, 0, {}, cSceneGraph::kUpdateRebuild);
+            g.Validate(kSGFullNow);
+            ASSERT_EQ(g.state(), cSceneGraph::kStateValid);
+            composites.push_back(compositeLevel(g, 0));
+        }
+        const IRect all(0, 0, size.width(), size.height());
+        // The upper layer shows: the composite is not the lower one.
+        ASSERT_FALSE(sameChannels(composites[0], bottom->GetData(), ChannelSet(kRGBA), all));
+        EXPECT_TRUE(sameChannels(composites[1], composites[0], ChannelSet(kRGBA), all));
+    }
 }
 
 TEST(SceneGraphConcurrency, TheVisiblePartComesFirstWhenLessThanHalfIsShown) {
