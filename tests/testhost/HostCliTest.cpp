@@ -82,12 +82,25 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
     ASSERT_EQ(::symlink(m_input.c_str(), m_work.file("link.png").c_str()), 0);
     ASSERT_EQ(::link(m_input.c_str(), m_work.file("hard.png").c_str()), 0);
     ASSERT_EQ(::mkdir(m_work.file("sub").c_str(), 0700), 0);
+    writeFile(m_work.file("items.info"), "z\n{\n    v Correction\n    n 0x734B506D\n    t 0x54455854\n    f 0\n}\n");
+    writeFile(m_work.file("include.info"), "#include \"" + m_work.file("items.info") + "\"\n");
+    // Neither is opened: a device without end, a pipe nobody writes.
+    writeFile(m_work.file("zero.info"), "#include \"/dev/zero\"\n");
+    ASSERT_EQ(::mkfifo(m_work.file("fifo").c_str(), 0600), 0);
+    writeFile(m_work.file("fifo.info"), "#include \"" + m_work.file("fifo") + "\"\n");
 
     const std::vector<CliCase> cases = {
         {"unknown option", {"--frobnicate", "IN", "@o.png"}, 2, "unknown option --frobnicate"},
         {"mode 4", {"--mode", "4", "IN", "@o.png"}, 2, "--mode must be 1, 2 or 3"},
         {"unknown code", {"--set", "xyzw=1", "IN", "@o.png"}, 2, "unknown scripting code 'xyzw'"},
         {"not an integer", {"--set", "sFvR=abc", "IN", "@o.png"}, 2, "--set sFvR needs an integer"},
+        {"params with a directive", {"--params", "@include.info", "IN", "@o.png"}, 2, "holds a directive"},
+        {"params with a directive and a mode", {"--params", "@include.info", "--mode", "1", "IN", "@o.png"}, 2,
+         "holds a directive"},
+        {"params including a device", {"--params", "@zero.info", "--set", "sFvR=2", "IN", "@o.png"}, 2,
+         "holds a directive"},
+        {"params including a pipe", {"--params", "@fifo.info", "IN", "@o.png"}, 2, "holds a directive"},
+        {"params is a pipe", {"--params", "@fifo", "IN", "@o.png"}, 2, "not a file"},
         {"missing keep-logs folder", {"--keep-logs", "@nothere", "IN", "@o.png"}, 2, "is not a folder"},
         {"missing input", {"@missing.png", "@o.png"}, 3, "no such file"},
         {"input is a folder", {"@sub", "@o.png"}, 3, "not a file"},
