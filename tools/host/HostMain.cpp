@@ -18,6 +18,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -159,6 +160,12 @@ bool infoText(const boost::property_tree::ptree& tree, std::size_t limit, std::s
         return false;
     text.swap(sink.text());
     return true;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 bool hasDisplay() {
@@ -328,7 +335,8 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     // The input must be there before anything else is looked at.
     struct stat st;
     if (::stat(o.input.c_str(), &st) != 0)
-        return fail(ExitBadInput, "cannot read " + o.input + ": no such file");
+        return fail(ExitBadInput, "cannot read " + o.input + ": " +
+                                      (errno == ENOENT ? std::string("no such file") : lowerCase(std::strerror(errno))));
     if (!S_ISREG(st.st_mode))
         return fail(ExitBadInput, "cannot read " + o.input + ": not a file");
 
@@ -347,7 +355,10 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         return fail(ExitOutputRefused, "output, --record and --trace must be different files");
 
     const auto readStart = std::chrono::steady_clock::now();
-    ReadResult in = readPicture(QString::fromStdString(o.input), o.depth);
+    PixelBudget budget;
+    budget.maxPixels = o.maxPixels;
+    budget.memory = hostMemoryLimit();
+    ReadResult in = readPicture(QString::fromStdString(o.input), o.depth, budget);
     const double readSeconds = secondsSince(readStart);
     if (in.status != ReadStatus::Ok)
         return fail(ExitBadInput, in.error);
@@ -374,7 +385,11 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     setup.channelLog = folder.file("channel.log");
     setup.appLog = folder.file("worker.log");
     setup.workerOutput = folder.file("worker-output.txt");
+    // The planes go to the session without a copy; the rest of the picture
+    // stays here for the output.
+    TestHost::HostImage planes = std::move(picture.image);
     setup.picture = picture;
+    setup.picture.image = std::move(planes);
     setup.title = baseName(o.input);
     setup.plan = standardPlan(o.show && !script.present);
     if (script.present)
@@ -390,7 +405,9 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     if (!o.traceFile.empty())
         setup.trace = &trace;
 
-    const SessionResult result = runSession(setup);
+    SessionResult result = runSession(setup);
+    // Only the result's planes are needed from here on.
+    setup.picture.image = TestHost::HostImage();
 
     std::string error;
     if (!o.traceFile.empty() && !writeTextFile(o.traceFile, trace.str(), o.overwrite, error))
@@ -426,7 +443,7 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     if (status == ExitDone) {
         const auto writeStart = std::chrono::steady_clock::now();
         HostPicture out = picture;
-        out.image = result.output;
+        out.image = std::move(result.output);
         TempBeside temp(o.output);
         if (!temp.ok()) {
             status = ExitOutputRefused;
