@@ -225,6 +225,16 @@ TEST(HostOptions, ParamsWithADirectiveOrNestedTooDeepAreRefused) {
         EXPECT_EQ(s.error.find('\n'), std::string::npos) << s.error;
     }
 
+    // A quoted key that starts with '#' reads, but the writer leaves it bare:
+    // written again it would begin a directive, which the worker refuses.
+    writeFile(folder.file("p.info"), "\"#x\" 1\n");
+    const ParseResult quoted = parseArguments({"--params", folder.file("p.info"), "--mode", "1", "in.png", "out.png"});
+    ASSERT_TRUE(quoted.ok);
+    const ScriptText rewritten = scriptTextOf(quoted.options);
+    EXPECT_FALSE(rewritten.ok) << rewritten.text;
+    EXPECT_NE(rewritten.error.find("would not read back: line 1 holds a directive"), std::string::npos)
+        << rewritten.error;
+
     // 256 levels are still read, and written again with the mode.
     writeFile(folder.file("p.info"), nestedText(256));
     const ParseResult r = parseArguments({"--params", folder.file("p.info"), "--mode", "1", "in.png", "out.png"});

@@ -308,6 +308,18 @@ ScriptText scriptTextFrom(const std::string* info, const std::string& name, cons
         s.text.clear();
         s.error = name + " with --mode and --set would make a scripting text larger than " +
                   std::to_string(kMaxScriptBytes) + " bytes";
+        return s;
+    }
+    // The writer leaves some keys bare that were quoted (one that starts
+    // with '#' then begins a directive): the worker must read what it gets.
+    pt::ptree again;
+    std::string error;
+    const bool readsBack = readParamText(s.text, again, error);
+    dismantleParamTree(again);
+    if (!readsBack) {
+        s.ok = false;
+        s.text.clear();
+        s.error = name + " written again with --mode and --set would not read back: " + error;
     }
     return s;
 }
