@@ -65,7 +65,8 @@ TEST(HostOptions, EveryOptionLandsInItsField) {
     const ParseResult r = parseArguments({"--mode", "2", "--set", "sFvR=20", "--set=sHOp=30;1/2/3", "--params",
                                           "p.info", "--record=r.info", "--show", "--overwrite", "--timeout", "7",
                                           "--keep-logs", "logs", "--trace", "t.txt", "--quiet", "--worker", "w",
-                                          "--depth", "16", "--compression=small", "in.png", "out.tif"});
+                                          "--depth", "16", "--compression=small", "--max-pixels", "5000", "in.png",
+                                          "out.tif"});
     ASSERT_TRUE(r.ok) << r.error;
     const HostOptions& o = r.options;
     EXPECT_EQ(o.mode, 2);
@@ -85,6 +86,7 @@ TEST(HostOptions, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.worker, "w");
     EXPECT_EQ(o.depth, 16);
     EXPECT_TRUE(o.smallOutput);
+    EXPECT_EQ(o.maxPixels, 5000u);
     EXPECT_EQ(o.input, "in.png");
     EXPECT_EQ(o.output, "out.tif");
 }
@@ -99,6 +101,7 @@ TEST(HostOptions, DefaultsAndNamesAfterTheDoubleDash) {
     EXPECT_EQ(r.options.depth, 0);
     EXPECT_FALSE(r.options.show);
     EXPECT_FALSE(r.options.smallOutput);
+    EXPECT_EQ(r.options.maxPixels, 0u);
 }
 
 TEST(HostOptions, HelpListsEveryScriptingCode) {
