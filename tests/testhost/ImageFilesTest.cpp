@@ -245,10 +245,13 @@ TEST(ImageFiles, RefusesWhatTheHostCannotTake) {
 TEST(ImageFiles, AnImageCutInHalfIsRefused) {
     TempFolder folder;
     const QImage image = patternImage(64, 64, QImage::Format_RGB888, 5);
-    for (const char* format : {"png", "tiff", "jpeg"}) {
-        SCOPED_TRACE(format);
+    const std::pair<const char*, bool> cases[] = {{"png", false}, {"tiff", false}, {"jpeg", false}, {"jpeg", true}};
+    for (const auto& [format, progressive] : cases) {
+        SCOPED_TRACE(std::string(format) + (progressive ? " progressive" : ""));
         const std::string whole = folder.file(std::string("whole.") + format);
-        ASSERT_TRUE(QImageWriter(QString::fromStdString(whole), format).write(image));
+        QImageWriter writer(QString::fromStdString(whole), format);
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(image));
         EXPECT_EQ(readPicture(QString::fromStdString(whole), 0).status, ReadStatus::Ok);
         const std::string bytes = readFile(whole);
         const std::string cut = folder.file(std::string("cut.") + format);
