@@ -12,10 +12,10 @@
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include "app/ParamTree.h"
+
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -47,59 +47,6 @@ constexpr PI::DescType TypeEnum = 0x656E756D;  // 'enum'
 template <class Pointer>
 Pointer pseudo(std::uint64_t value) {
     return glueAddressToPointer<Pointer>(value);
-}
-
-// Items are two levels below the root; nothing the host sends needs more
-// than a few, and a tree must stay shallow enough for the recursion of its
-// destructor.
-constexpr std::size_t MaxTreeDepth = 256;
-
-// The reader would follow an "#include" line to a file of this machine (and
-// block on a pipe or read a device without end): a line whose first
-// character after white space is '#' is a directive, and none is read here.
-void refuseDirectives(const std::string& text) {
-    unsigned long line = 1;
-    bool lineStart = true;
-    for (const char c : text) {
-        if (c == '\n') {
-            ++line;
-            lineStart = true;
-        } else if (lineStart && !std::isspace(static_cast<unsigned char>(c))) {
-            if (c == '#')
-                throw boost::property_tree::info_parser_error("directives are not read", "", line);
-            lineStart = false;
-        }
-    }
-}
-
-// The number of levels below the root, counted without recursion.
-std::size_t treeDepth(const ptree& tree) {
-    std::size_t deepest = 0;
-    std::vector<std::pair<const ptree*, std::size_t>> pending{{&tree, 0}};
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max(deepest, depth);
-        for (const auto& child : *node)
-            pending.emplace_back(&child.second, depth + 1);
-    }
-    return deepest;
-}
-
-// Empties a tree level by level, so that however deep it is, no destructor
-// recurses more than one level.
-void dismantle(ptree& tree) {
-    std::deque<ptree> pending(1);
-    pending.back().swap(tree);
-    while (!pending.empty()) {
-        ptree node;
-        node.swap(pending.back());
-        pending.pop_back();
-        for (auto& child : node) {
-            pending.emplace_back();
-            pending.back().swap(child.second);
-        }
-    }
 }
 
 } // namespace
@@ -136,24 +83,13 @@ bool readParametersText(const char* text, std::size_t length, ptree& tree) {
     tree.clear();
     if (length == 0)
         return true;
-    // Read into a tree of our own (the reader's own would be destroyed
-    // recursively on an error), refused when it nests too deep.
-    ptree parsed;
-    try {
-        std::string info(text, length);
-        refuseDirectives(info);
-        std::istringstream in(std::move(info));
-        boost::property_tree::info_parser::read_info_internal(in, parsed, std::string(), 0);
-        if (treeDepth(parsed) > MaxTreeDepth)
-            throw boost::property_tree::info_parser_error("nested deeper than " + std::to_string(MaxTreeDepth) +
-                                                              " levels",
-                                                          "", 0);
-    } catch (const boost::property_tree::ptree_error& e) {
-        dismantle(parsed);
-        rpcLog("read_parameters_from_host : ptree_error caught, %s\n", e.what());
+    // The shared reader of scripting texts refuses directives and nesting
+    // too deep for the tree.
+    std::string error;
+    if (!readParamText(std::string(text, length), tree, error)) {
+        rpcLog("read_parameters_from_host : ptree_error caught, %s\n", error.c_str());
         return false;
     }
-    tree.swap(parsed);
     rpcLog("read_parameters_from_host : serialized as %d bytes, %d parameters parsed\n", static_cast<int>(length),
            static_cast<int>(tree.size()));
     return true;

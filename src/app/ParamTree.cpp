@@ -1,6 +1,18 @@
 #include "app/ParamTree.h"
 
+// The property tree's value translators trip a known false alarm of the
+// optimiser (an optional's storage "may be used uninitialized").
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <boost/property_tree/info_parser.hpp>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <deque>
+#include <new>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace Zelvo {
 
@@ -14,6 +26,37 @@ int hexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// The first line (counted from 1) that holds a directive, 0 when none does.
+unsigned long firstDirectiveLine(const std::string& text) {
+    unsigned long line = 1;
+    bool lineStart = true;
+    for (const char c : text) {
+        if (c == '\n') {
+            ++line;
+            lineStart = true;
+        } else if (lineStart && !std::isspace(static_cast<unsigned char>(c))) {
+            if (c == '#')
+                return line;
+            lineStart = false;
+        }
+    }
+    return 0;
+}
+
+// The number of levels below the root, counted without recursion.
+std::size_t treeDepth(const boost::property_tree::ptree& tree) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const boost::property_tree::ptree*, std::size_t>> pending{{&tree, 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (const auto& child : *node)
+            pending.emplace_back(&child.second, depth + 1);
+    }
+    return deepest;
 }
 
 } // namespace
@@ -66,6 +109,56 @@ void putStringParam(boost::property_tree::ptree& tree, std::uint32_t key, const 
     boost::property_tree::ptree v;
     v.push_back(boost::property_tree::ptree::value_type("v", boost::property_tree::ptree(value)));
     putParam(tree, key, kTypeText, std::move(v));
+}
+
+bool readParamText(const std::string& text, boost::property_tree::ptree& tree, std::string& error) {
+    using boost::property_tree::ptree;
+    dismantleParamTree(tree);
+    if (const unsigned long line = firstDirectiveLine(text)) {
+        error = "line " + std::to_string(line) + " holds a directive ('#'), and none is read";
+        return false;
+    }
+    // Read into a tree of our own: the reader's own would be destroyed
+    // recursively on an error.
+    ptree parsed;
+    try {
+        std::istringstream in(text);
+        boost::property_tree::info_parser::read_info_internal(in, parsed, std::string(), 0);
+    } catch (const boost::property_tree::info_parser_error& e) {
+        dismantleParamTree(parsed);
+        error = e.message() + " at line " + std::to_string(e.line());
+        return false;
+    } catch (const boost::property_tree::ptree_error& e) {
+        dismantleParamTree(parsed);
+        error = e.what();
+        return false;
+    } catch (const std::bad_alloc&) {
+        dismantleParamTree(parsed);
+        error = "out of memory while reading";
+        return false;
+    }
+    if (treeDepth(parsed) > kMaxParamTreeDepth) {
+        dismantleParamTree(parsed);
+        error = "nested deeper than " + std::to_string(kMaxParamTreeDepth) + " levels";
+        return false;
+    }
+    tree.swap(parsed);
+    return true;
+}
+
+void dismantleParamTree(boost::property_tree::ptree& tree) {
+    using boost::property_tree::ptree;
+    std::deque<ptree> pending(1);
+    pending.back().swap(tree);
+    while (!pending.empty()) {
+        ptree node;
+        node.swap(pending.back());
+        pending.pop_back();
+        for (auto& child : node) {
+            pending.emplace_back();
+            pending.back().swap(child.second);
+        }
+    }
 }
 
 } // namespace Zelvo

@@ -145,6 +145,20 @@ void applySavedStyle() {
         Style::applySavedUIScale(Style::createStyle(name));
 }
 
+// The reason of a failed run, in the record's error string (length byte,
+// then at most 255 characters); the record keeps it until the host has had
+// the selector's answer.
+void setErrorString(const QString& text) {
+    static unsigned char reason[256];
+    PI::FilterRecord* fr = Glue::currentFilterRecord();
+    if (!fr)
+        return;
+    const QByteArray bytes = text.toUtf8().left(255);
+    reason[0] = static_cast<unsigned char>(bytes.size());
+    std::memcpy(reason + 1, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    fr->errorString = reason;
+}
+
 void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& title) {
     DataStorage::PixelPlane image;
     if (!loadImageFromHost(image, hostImageRect(), false)) {
@@ -212,6 +226,13 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
                 showCritical(title,
                              QCoreApplication::translate("QObject", "Error saving image data back to host application"));
             }
+        }
+        // A run that failed for a reason of its own (mode 1 on an image of
+        // one value) says why, in the log and to the host; a cancel needs
+        // no words, and the host still gets the cancel code.
+        if (!retry && !thread.succeeded() && !progress.isCancelled() && !thread.errorText().isEmpty()) {
+            qCCritical(lcAdobePlugin(), "The calculation failed: %s\n", qPrintable(thread.errorText()));
+            setErrorString(thread.errorText());
         }
         GPGPU::OpenCLlayout::instance().ReleaseContext();
         *result = written ? FilterResultDone : FilterResultUserCanceled;

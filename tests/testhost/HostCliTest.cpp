@@ -79,20 +79,45 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
     writeFile(m_work.file("text.png"), "plain text");
     ASSERT_TRUE(QImage(30001, 1, QImage::Format_Grayscale8).save(QString::fromStdString(m_work.file("wide.png"))));
     writeFile(m_work.file("exists.png"), "x");
+    // A JPEG cut in half, and one whose header announces 30000x30000 pixels.
+    const std::string jpeg = m_work.file("whole.jpg");
+    ASSERT_TRUE(QImageWriter(QString::fromStdString(jpeg), "jpeg").write(patternImage(64, 64, QImage::Format_RGB888, 3)));
+    writeFile(m_work.file("cut.jpg"), readFile(jpeg).substr(0, readFile(jpeg).size() / 2));
+    writeFile(m_work.file("huge.jpg"), withAnnouncedSize(readFile(jpeg), 30000, 30000));
+    writeFile(m_work.file("cmyk.tif"), handWrittenTiff(5, 4, 2, 2));
     ASSERT_EQ(::symlink(m_input.c_str(), m_work.file("link.png").c_str()), 0);
     ASSERT_EQ(::link(m_input.c_str(), m_work.file("hard.png").c_str()), 0);
     ASSERT_EQ(::mkdir(m_work.file("sub").c_str(), 0700), 0);
+    writeFile(m_work.file("items.info"), "z\n{\n    v Correction\n    n 0x734B506D\n    t 0x54455854\n    f 0\n}\n");
+    writeFile(m_work.file("include.info"), "#include \"" + m_work.file("items.info") + "\"\n");
+    // Neither is opened: a device without end, a pipe nobody writes.
+    writeFile(m_work.file("zero.info"), "#include \"/dev/zero\"\n");
+    ASSERT_EQ(::mkfifo(m_work.file("fifo").c_str(), 0600), 0);
+    writeFile(m_work.file("fifo.info"), "#include \"" + m_work.file("fifo") + "\"\n");
 
     const std::vector<CliCase> cases = {
         {"unknown option", {"--frobnicate", "IN", "@o.png"}, 2, "unknown option --frobnicate"},
         {"mode 4", {"--mode", "4", "IN", "@o.png"}, 2, "--mode must be 1, 2 or 3"},
         {"unknown code", {"--set", "xyzw=1", "IN", "@o.png"}, 2, "unknown scripting code 'xyzw'"},
         {"not an integer", {"--set", "sFvR=abc", "IN", "@o.png"}, 2, "--set sFvR needs an integer"},
+        {"params with a directive", {"--params", "@include.info", "IN", "@o.png"}, 2, "holds a directive"},
+        {"params with a directive and a mode", {"--params", "@include.info", "--mode", "1", "IN", "@o.png"}, 2,
+         "holds a directive"},
+        {"params including a device", {"--params", "@zero.info", "--set", "sFvR=2", "IN", "@o.png"}, 2,
+         "holds a directive"},
+        {"params including a pipe", {"--params", "@fifo.info", "IN", "@o.png"}, 2, "holds a directive"},
+        {"params is a pipe", {"--params", "@fifo", "IN", "@o.png"}, 2, "not a file"},
         {"missing keep-logs folder", {"--keep-logs", "@nothere", "IN", "@o.png"}, 2, "is not a folder"},
         {"missing input", {"@missing.png", "@o.png"}, 3, "no such file"},
         {"input is a folder", {"@sub", "@o.png"}, 3, "not a file"},
         {"not an image", {"@text.png", "@o.png"}, 3, "not an image"},
         {"too wide", {"@wide.png", "@o.png"}, 3, "30001x1"},
+        {"more pixels than asked", {"--max-pixels", "776", "IN", "@o.png"}, 3,
+         "37x21 pixels (777) are more than --max-pixels 776"},
+        {"30000x30000 announced", {"--max-pixels", "100000000", "@huge.jpg", "@o.png"}, 3,
+         "30000x30000 pixels (900000000) are more than --max-pixels 100000000"},
+        {"JPEG cut in half", {"@cut.jpg", "@o.png"}, 3, "the image data ends early"},
+        {"CMYK TIFF", {"@cmyk.tif", "@o.png"}, 3, "CMYK images are not taken"},
         {"output is the input", {"IN", "IN", "--overwrite"}, 4, "is the input file"},
         {"output is the input by another path", {"IN", "@sub/../in.png", "--overwrite"}, 4, "is the input file"},
         {"output is a link to the input", {"IN", "@link.png", "--overwrite"}, 4, "is the input file"},
@@ -118,6 +143,39 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
         EXPECT_FALSE(nameExistsIn(m_work, "o.png"));
     }
     EXPECT_EQ(readFile(m_work.file("exists.png")), "x");
+}
+
+// An input the program may not open is refused with the system's reason.
+// Root opens every file, so as root the program runs as nobody.
+TEST_F(HostCli, AnInputThatCannotBeOpenedSaysWhy) {
+    const bool root = ::geteuid() == 0;
+    if (root && ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "no setpriv to run the program as another user";
+    TempFolder open;    // anyone may look in and write here
+    TempFolder closed;  // only its owner may look in
+    ASSERT_EQ(::chmod(open.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(closed.path().c_str(), 0700), 0);
+    const std::string image = readFile(m_input);
+    writeFile(open.file("locked.png"), image);
+    ASSERT_EQ(::chmod(open.file("locked.png").c_str(), 0), 0);
+    writeFile(closed.file("hidden.png"), image);
+    if (!root) {
+        ASSERT_EQ(::chmod(closed.path().c_str(), 0), 0);  // its owner then cannot look in either
+    }
+    for (const std::string& input : {open.file("locked.png"), closed.file("hidden.png")}) {
+        SCOPED_TRACE(input);
+        ProcessSetup setup;
+        if (root)
+            setup.args = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        setup.args.insert(setup.args.end(), {VEXLOR_HOST_PATH, "--worker", VEXLOR_FAKE_WORKER_PATH, input,
+                                             open.file("o.png")});
+        setup.env["TMPDIR"] = open.path();
+        const ProcessResult r = runProcess(setup);
+        EXPECT_EQ(r.exitCode(), 3) << r.err;
+        expectOneLine(r, "cannot read " + input + ": permission denied");
+        EXPECT_FALSE(nameExistsIn(open, "o.png"));
+    }
+    ::chmod(closed.path().c_str(), 0700);
 }
 
 TEST_F(HostCli, MisbehavingWorkersEndTheRunCleanly) {

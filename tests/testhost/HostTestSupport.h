@@ -269,6 +269,75 @@ inline QImage patternImage(int w, int h, QImage::Format format, unsigned seed) {
     return image;
 }
 
+// A baseline TIFF written by hand (little-endian, one strip, uncompressed,
+// 8 bits per sample): Qt writes no CMYK or Lab, so the tests make their
+// own. Every sample is `value`.
+inline std::string handWrittenTiff(int photometric, int samples, int width, int height, unsigned char value = 100) {
+    std::string bytes = std::string("II*\0", 4);
+    auto put16 = [&bytes](unsigned v) {
+        bytes.push_back(char(v & 0xFF));
+        bytes.push_back(char((v >> 8) & 0xFF));
+    };
+    auto put32 = [&put16](unsigned v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    const int entries = 10;
+    const unsigned ifd = 8;
+    const unsigned bitsAt = ifd + 2 + 12 * entries + 4;  // after the directory
+    const unsigned dataAt = bitsAt + 2 * unsigned(samples);
+    const unsigned dataBytes = unsigned(width * height * samples);
+    put32(ifd);
+    put16(entries);
+    auto entry = [&](unsigned tag, unsigned type, unsigned count, unsigned value) {
+        put16(tag);
+        put16(type);
+        put32(count);
+        if (type == 3 && count == 1) {
+            put16(value);
+            put16(0);
+        } else {
+            put32(value);
+        }
+    };
+    entry(256, 3, 1, unsigned(width));
+    entry(257, 3, 1, unsigned(height));
+    if (samples == 1)
+        entry(258, 3, 1, 8);
+    else if (samples == 2)
+        entry(258, 3, 2, 8 | (8u << 16));
+    else
+        entry(258, 3, unsigned(samples), bitsAt);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, unsigned(photometric));
+    entry(273, 4, 1, dataAt);
+    entry(277, 3, 1, unsigned(samples));
+    entry(278, 3, 1, unsigned(height));
+    entry(279, 4, 1, dataBytes);
+    entry(284, 3, 1, 1);
+    put32(0);
+    for (int i = 0; i < samples; ++i)
+        put16(8);
+    bytes.append(dataBytes, char(value));
+    return bytes;
+}
+
+// A JPEG's bytes with the size its frame header announces replaced (the
+// data stays that of the image it was written from).
+inline std::string withAnnouncedSize(std::string jpeg, int width, int height) {
+    for (std::size_t i = 2; i + 9 < jpeg.size(); ++i) {
+        const unsigned char m = static_cast<unsigned char>(jpeg[i + 1]);
+        if (static_cast<unsigned char>(jpeg[i]) == 0xFF && m >= 0xC0 && m <= 0xC2) {
+            jpeg[i + 5] = char(height >> 8);
+            jpeg[i + 6] = char(height & 0xFF);
+            jpeg[i + 7] = char(width >> 8);
+            jpeg[i + 8] = char(width & 0xFF);
+            break;
+        }
+    }
+    return jpeg;
+}
+
 } // namespace Test
 } // namespace VexlorHost
 } // namespace Zelvo

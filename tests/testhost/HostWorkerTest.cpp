@@ -304,6 +304,30 @@ TEST_F(HostWorker, EveryKindComesBackThroughTheProgram) {
     }
 }
 
+// Mode 1 refuses an image of one value ("Monotone color image") and answers
+// the host's cancel code; the reason is in the worker's log under the
+// default rules, and the program names it.
+TEST_F(HostWorker, ModeOneOnAFlatImageNamesTheReason) {
+    const std::string in = m_folder.file("flat.png");
+    QImage flat(1, 1, QImage::Format_RGB888);
+    flat.fill(QColor(90, 90, 90));
+    ASSERT_TRUE(flat.save(QString::fromStdString(in)));
+    TempFolder logs;
+    ProcessSetup p;
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", "--keep-logs", logs.path(), in,
+              m_folder.file("out.png")};
+    p.env["ZELVO_LOG_RULES"] = "";
+    const ProcessResult r = runProcess(p);
+    EXPECT_EQ(r.exitCode(), 5) << r.err;
+    const std::vector<std::string> lines = linesOf(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_EQ(lines[0].rfind("vexlor-host: the worker answered with error -128: Monotone color image", 0), 0u)
+        << lines[0];
+    EXPECT_NE(readFile(logs.file("worker.log")).find("Monotone color image"), std::string::npos)
+        << readFile(logs.file("worker.log"));
+    EXPECT_FALSE(nameExistsIn(m_folder, "out.png"));
+}
+
 TEST_F(HostWorker, ProgressLineOnATerminalOnly) {
     const std::string in = m_folder.file("in.png");
     ASSERT_TRUE(patternImage(200, 90, QImage::Format_RGB888, 6).save(QString::fromStdString(in)));

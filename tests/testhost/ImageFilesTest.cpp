@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <chrono>
 #include <cstdlib>
 
 using namespace Zelvo::VexlorHost;
@@ -237,6 +238,137 @@ TEST(ImageFiles, RefusesWhatTheHostCannotTake) {
     if (QImage(4, 4, QImage::Format_Indexed8).save(gif, "gif")) {
         EXPECT_EQ(readPicture(gif, 0).status, ReadStatus::Unsupported);
     }
+}
+
+// A file cut in half is refused whatever its format: libjpeg only warns and
+// fills the missing rows with grey.
+TEST(ImageFiles, AnImageCutInHalfIsRefused) {
+    TempFolder folder;
+    const QImage image = patternImage(64, 64, QImage::Format_RGB888, 5);
+    const std::pair<const char*, bool> cases[] = {{"png", false}, {"tiff", false}, {"jpeg", false}, {"jpeg", true}};
+    for (const auto& [format, progressive] : cases) {
+        SCOPED_TRACE(std::string(format) + (progressive ? " progressive" : ""));
+        const std::string whole = folder.file(std::string("whole.") + format);
+        QImageWriter writer(QString::fromStdString(whole), format);
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(image));
+        EXPECT_EQ(readPicture(QString::fromStdString(whole), 0).status, ReadStatus::Ok);
+        const std::string bytes = readFile(whole);
+        const std::string cut = folder.file(std::string("cut.") + format);
+        writeFile(cut, bytes.substr(0, bytes.size() / 2));
+        const ReadResult r = readPicture(QString::fromStdString(cut), 0);
+        EXPECT_EQ(r.status, ReadStatus::Unreadable);
+        EXPECT_EQ(r.error.rfind("cannot read " + cut + ": ", 0), 0u) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+// TIFF kinds beyond grey, RGB and RGBA are refused by name rather than
+// converted by a formula that ignores their profile; the same hand-written
+// file as grey and RGB reads.
+TEST(ImageFiles, TiffKindsTheHostDoesNotTakeAreRefusedByName) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        int photometric;
+        int samples;
+        const char* refusal;  // null: read
+    };
+    const Case cases[] = {
+        {"grey", 1, 1, nullptr},
+        {"RGB", 2, 3, nullptr},
+        {"CMYK", 5, 4, "CMYK images are not taken"},
+        {"Lab", 8, 3, "CIE L*a*b* images are not taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("hand.tif");
+        writeFile(path, handWrittenTiff(c.photometric, c.samples, 3, 2));
+        const ReadResult r = readPicture(QString::fromStdString(path), 0);
+        if (!c.refusal) {
+            ASSERT_EQ(r.status, ReadStatus::Ok) << r.error;
+            EXPECT_EQ(r.picture.image.width, 3);
+            EXPECT_EQ(r.picture.image.value(0, 2, 1), 100u);
+            continue;
+        }
+        EXPECT_EQ(r.status, ReadStatus::Unsupported);
+        EXPECT_NE(r.error.find(c.refusal), std::string::npos) << r.error;
+    }
+}
+
+// The header's size is weighed before anything is decoded: a 30000x30000
+// JPEG of a few kilobytes is refused at once under a 2 GiB limit, with the
+// figures; a small image just within the budget reads.
+TEST(ImageFiles, TheBudgetIsWeighedBeforeDecoding) {
+    TempFolder folder;
+    const std::string small = folder.file("small.jpg");
+    ASSERT_TRUE(QImageWriter(QString::fromStdString(small), "jpeg").write(patternImage(64, 64, QImage::Format_RGB888, 4)));
+    const std::string huge = folder.file("huge.jpg");
+    writeFile(huge, withAnnouncedSize(readFile(small), 30000, 30000));
+
+    PixelBudget twoGiB;
+    twoGiB.memory = MemoryLimit{std::uint64_t(2) << 30, "the test's limit"};
+    const auto start = std::chrono::steady_clock::now();
+    ReadResult r = readPicture(QString::fromStdString(huge), 0, twoGiB);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << "nothing was decoded";
+    EXPECT_EQ(r.status, ReadStatus::Unsupported);
+    EXPECT_EQ(r.error, huge + ": 30000x30000 pixels need about 12.6 GiB for the run, more than the 2.0 GiB the host "
+                              "may use (the test's limit)");
+
+    // A 64x64 RGB JPEG: the run holds five copies of its 12288 bytes of planes.
+    struct Case {
+        std::uint64_t maxPixels;
+        std::uint64_t memory;
+        ReadStatus status;
+    };
+    const Case cases[] = {
+        {4096, 0, ReadStatus::Ok},
+        {4095, 0, ReadStatus::Unsupported},
+        {0, 5 * 12288, ReadStatus::Ok},
+        {0, 5 * 12288 - 1, ReadStatus::Unsupported},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxPixels) + " pixels, " + std::to_string(c.memory) + " bytes");
+        PixelBudget budget;
+        budget.maxPixels = c.maxPixels;
+        budget.memory = MemoryLimit{c.memory, "the test's limit"};
+        r = readPicture(QString::fromStdString(small), 0, budget);
+        EXPECT_EQ(r.status, c.status) << r.error;
+    }
+}
+
+TEST(InputLimits, TheSmallestKnownLimitWinsWithItsSource) {
+    const std::uint64_t G = std::uint64_t(1) << 30;
+    struct Case {
+        std::uint64_t physical, addressSpace, cgroup;
+        std::uint64_t bytes;
+        const char* source;
+    };
+    const Case cases[] = {
+        {16 * G, 0, 0, 8 * G, "half of the physical memory"},
+        {16 * G, 2 * G, 0, 2 * G, "what the address-space limit (ulimit -v) leaves"},
+        {16 * G, 3 * G, 1 * G, 1 * G, "what the cgroup's memory limit leaves"},
+        {0, 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const MemoryLimit limit = smallestMemoryLimit(c.physical, c.addressSpace, c.cgroup);
+        EXPECT_EQ(limit.bytes, c.bytes);
+        EXPECT_EQ(limit.source, c.source);
+    }
+    const MemoryLimit here = hostMemoryLimit();
+    EXPECT_GT(here.bytes, 0u);
+    EXPECT_FALSE(here.source.empty());
+}
+
+TEST(InputLimits, RunBytesCoverDecodingAndTheRun) {
+    // 8-bit RGB decoded as 32-bit pixels: five copies of the planes.
+    EXPECT_EQ(runBytes(100, 4, 3, 1), 1500u);
+    // 16-bit RGBA decoded and converted at 8 bytes a pixel.
+    EXPECT_EQ(runBytes(100, 8, 4, 2), 4000u);
+    // A grey palette decoded as 8-bit indices into a 32-bit colour: the run.
+    EXPECT_EQ(runBytes(100, 1, 1, 1), 500u);
+    EXPECT_EQ(byteText(std::uint64_t(2) << 30), "2.0 GiB");
+    EXPECT_EQ(byteText(std::uint64_t(300) << 20), "300 MiB");
 }
 
 TEST(ImageFiles, OutputFormatFollowsTheExtension) {

@@ -10,15 +10,21 @@
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -63,36 +69,103 @@ int fail(int status, const std::string& line) {
 }
 
 constexpr std::size_t kMaxParamsBytes = 1 << 20;
+// The scripting text the host writes again from a --params file with --mode
+// or --set: the same items, each line indented by its level.
+constexpr std::size_t kMaxScriptBytes = 4 * kMaxParamsBytes;
 
+// Reads a regular file of at most `limit` bytes. It is opened without
+// blocking (a pipe put in its place answers at once) and checked as opened.
 bool readSmallFile(const std::string& path, std::size_t limit, std::string& out, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "cannot read " + path;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "cannot read " + path + ": not a file";
         return false;
     }
-    if (static_cast<std::size_t>(st.st_size) > limit) {
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
         error = path + " is larger than " + std::to_string(limit) + " bytes";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        error = "cannot read " + path;
-        return false;
+    // One byte more than the limit tells a file that grew meanwhile.
+    std::string text(limit + 1, '\0');
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, &text[got], text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
-    out = s.str();
-    if (out.size() > limit) {
+    if (got > limit) {
         error = path + " is larger than " + std::to_string(limit) + " bytes";
         return false;
     }
+    text.resize(got);
+    out.swap(text);
     return true;
 }
 
-std::string infoText(const boost::property_tree::ptree& tree) {
-    std::ostringstream s;
-    boost::property_tree::write_info(s, tree, boost::property_tree::info_writer_make_settings(' ', 4));
-    return s.str();
+// A text sink that takes at most `limit` characters and fails its stream
+// on the next one.
+class BoundedText : public std::streambuf {
+public:
+    explicit BoundedText(std::size_t limit) : m_limit(limit) {}
+    std::string& text() { return m_text; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        if (m_text.size() >= m_limit)
+            return traits_type::eof();
+        m_text.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const std::size_t room = m_limit - m_text.size();
+        const std::size_t take = std::min(room, static_cast<std::size_t>(n));
+        m_text.append(s, take);
+        return static_cast<std::streamsize>(take);
+    }
+
+private:
+    std::size_t m_limit;
+    std::string m_text;
+};
+
+// The INFO text of the tree, false when it would be longer than `limit`.
+bool infoText(const boost::property_tree::ptree& tree, std::size_t limit, std::string& text) {
+    BoundedText sink(limit);
+    std::ostream out(&sink);
+    try {
+        boost::property_tree::write_info(out, tree, boost::property_tree::info_writer_make_settings(' ', 4));
+    } catch (const boost::property_tree::ptree_error&) {
+        // The writer reports the full sink as a write error.
+        return false;
+    }
+    if (!out)
+        return false;
+    text.swap(sink.text());
+    return true;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 bool hasDisplay() {
@@ -186,27 +259,38 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 } // namespace
 
 ScriptText scriptTextOf(const HostOptions& o) {
+    if (o.paramsFile.empty())
+        return scriptTextFrom(nullptr, std::string(), o);
+    std::string raw;
+    ScriptText s;
+    if (!readSmallFile(o.paramsFile, kMaxParamsBytes, raw, s.error)) {
+        s.ok = false;
+        return s;
+    }
+    return scriptTextFrom(&raw, o.paramsFile, o);
+}
+
+ScriptText scriptTextFrom(const std::string* info, const std::string& name, const HostOptions& o) {
     ScriptText s;
     namespace pt = boost::property_tree;
     pt::ptree tree;
-    std::string raw;
-    if (!o.paramsFile.empty()) {
-        if (!readSmallFile(o.paramsFile, kMaxParamsBytes, raw, s.error)) {
+    // The tree may be deep (up to the reader's limit): it goes level by level.
+    struct Dismantle {
+        pt::ptree& tree;
+        ~Dismantle() { dismantleParamTree(tree); }
+    } dismantle{tree};
+    if (info) {
+        std::string error;
+        if (!readParamText(*info, tree, error)) {
             s.ok = false;
-            return s;
-        }
-        try {
-            std::istringstream in(raw);
-            pt::read_info(in, tree);
-        } catch (const pt::ptree_error& e) {
-            s.ok = false;
-            s.error = o.paramsFile + " is not an INFO text: " + e.what();
+            s.error = name + " is not a scripting text the worker reads: " + error;
             return s;
         }
         s.present = true;
     }
     if (o.mode == 0 && o.settings.empty()) {
-        s.text = raw;
+        if (info)
+            s.text = *info;
         return s;
     }
     if (o.mode != 0)
@@ -219,7 +303,24 @@ ScriptText scriptTextOf(const HostOptions& o) {
             putIntegerParam(tree, fourCCFromString(set.code), std::stoi(set.value));
     }
     s.present = true;
-    s.text = infoText(tree);
+    if (!infoText(tree, kMaxScriptBytes, s.text)) {
+        s.ok = false;
+        s.text.clear();
+        s.error = name + " with --mode and --set would make a scripting text larger than " +
+                  std::to_string(kMaxScriptBytes) + " bytes";
+        return s;
+    }
+    // The writer leaves some keys bare that were quoted (one that starts
+    // with '#' then begins a directive): the worker must read what it gets.
+    pt::ptree again;
+    std::string error;
+    const bool readsBack = readParamText(s.text, again, error);
+    dismantleParamTree(again);
+    if (!readsBack) {
+        s.ok = false;
+        s.text.clear();
+        s.error = name + " written again with --mode and --set would not read back: " + error;
+    }
     return s;
 }
 
@@ -246,7 +347,8 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     // The input must be there before anything else is looked at.
     struct stat st;
     if (::stat(o.input.c_str(), &st) != 0)
-        return fail(ExitBadInput, "cannot read " + o.input + ": no such file");
+        return fail(ExitBadInput, "cannot read " + o.input + ": " +
+                                      (errno == ENOENT ? std::string("no such file") : lowerCase(std::strerror(errno))));
     if (!S_ISREG(st.st_mode))
         return fail(ExitBadInput, "cannot read " + o.input + ": not a file");
 
@@ -265,7 +367,10 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         return fail(ExitOutputRefused, "output, --record and --trace must be different files");
 
     const auto readStart = std::chrono::steady_clock::now();
-    ReadResult in = readPicture(QString::fromStdString(o.input), o.depth);
+    PixelBudget budget;
+    budget.maxPixels = o.maxPixels;
+    budget.memory = hostMemoryLimit();
+    ReadResult in = readPicture(QString::fromStdString(o.input), o.depth, budget);
     const double readSeconds = secondsSince(readStart);
     if (in.status != ReadStatus::Ok)
         return fail(ExitBadInput, in.error);
@@ -292,7 +397,11 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     setup.channelLog = folder.file("channel.log");
     setup.appLog = folder.file("worker.log");
     setup.workerOutput = folder.file("worker-output.txt");
+    // The planes go to the session without a copy; the rest of the picture
+    // stays here for the output.
+    TestHost::HostImage planes = std::move(picture.image);
     setup.picture = picture;
+    setup.picture.image = std::move(planes);
     setup.title = baseName(o.input);
     setup.plan = standardPlan(o.show && !script.present);
     if (script.present)
@@ -308,7 +417,9 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     if (!o.traceFile.empty())
         setup.trace = &trace;
 
-    const SessionResult result = runSession(setup);
+    SessionResult result = runSession(setup);
+    // Only the result's planes are needed from here on.
+    setup.picture.image = TestHost::HostImage();
 
     std::string error;
     if (!o.traceFile.empty() && !writeTextFile(o.traceFile, trace.str(), o.overwrite, error))
@@ -344,7 +455,7 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     if (status == ExitDone) {
         const auto writeStart = std::chrono::steady_clock::now();
         HostPicture out = picture;
-        out.image = result.output;
+        out.image = std::move(result.output);
         TempBeside temp(o.output);
         if (!temp.ok()) {
             status = ExitOutputRefused;

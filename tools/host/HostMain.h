@@ -28,8 +28,15 @@ struct ScriptText {
     bool present = false;
     std::string text;
 };
+// The --params file is read only when it is a regular file of at most
+// 1 MiB, and refused when the worker's reader would refuse it (a directive,
+// nesting deeper than the worker reads); the text written again with
+// --mode and --set is at most 4 MiB.
 struct HostOptions;
 ScriptText scriptTextOf(const HostOptions& options);
+// The same from the text of a --params file already read (null: none),
+// named `name` in the error.
+ScriptText scriptTextFrom(const std::string* info, const std::string& name, const HostOptions& options);
 
 // Runs the program with the arguments after the program's name; `self` is
 // the path of the running program (to find vexlor-worker beside it).

@@ -75,7 +75,7 @@ const OptionSpec kOptions[] = {
     {"--help", Arg::None},      {"--mode", Arg::Value},    {"--set", Arg::Value},       {"--params", Arg::Value},
     {"--record", Arg::Value},   {"--show", Arg::None},     {"--overwrite", Arg::None},  {"--timeout", Arg::Value},
     {"--keep-logs", Arg::Value}, {"--trace", Arg::Value},  {"--quiet", Arg::None},      {"--worker", Arg::Value},
-    {"--depth", Arg::Value},    {"--compression", Arg::Value},
+    {"--depth", Arg::Value},    {"--compression", Arg::Value}, {"--max-pixels", Arg::Value},
 };
 
 const OptionSpec* findOption(const std::string& name) {
@@ -172,6 +172,11 @@ ParseResult parseArguments(const std::vector<std::string>& args) {
             if (value != "8" && value != "16")
                 return refuse("--depth must be 8 or 16, not '" + value + "'");
             o.depth = value == "8" ? 8 : 16;
+        } else if (name == "--max-pixels") {
+            // Up to the largest image the side limit lets through.
+            if (!parseInt(value, 1, 900000000L, n))
+                return refuse("--max-pixels must be a whole number from 1 to 900000000, not '" + value + "'");
+            o.maxPixels = static_cast<std::uint64_t>(n);
         } else if (name == "--compression") {
             if (value != "fast" && value != "small")
                 return refuse("--compression must be fast or small, not '" + value + "'");
@@ -221,6 +226,9 @@ std::string helpText() {
          "                        fast (default): PNG at zlib's fastest level, TIFF\n"
          "                        unpacked; small: PNG at Qt's default level, TIFF\n"
          "                        with LZW (several times slower, same pixels)\n"
+         "  --max-pixels N        refuse an input of more than N pixels (width x\n"
+         "                        height); inputs whose run would need more memory\n"
+         "                        than the host may use are refused anyway\n"
          "  --overwrite           replace an existing OUTPUT\n"
          "  --timeout SECONDS     end the worker after this long (default 1800)\n"
          "  --keep-logs DIR       copy the worker's logs into DIR after the run\n"

@@ -49,6 +49,7 @@ struct HostOptions {
     bool quiet = false;
     int depth = 0;          // 0: the input's
     bool smallOutput = false;  // --compression small
+    std::uint64_t maxPixels = 0;  // --max-pixels; 0: only the memory limit
     bool help = false;
 };
 

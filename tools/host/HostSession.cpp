@@ -80,6 +80,15 @@ std::string describeStatus(int status) {
     return "the worker ended with wait status " + std::to_string(status);
 }
 
+// A length-prefixed string of the worker, as one printable line: control
+// characters and bytes above 126 become '?'.
+std::string pascalText(const unsigned char (&text)[256]) {
+    std::string out;
+    for (int i = 1; i <= text[0]; ++i)
+        out.push_back(text[i] >= 32 && text[i] < 127 ? static_cast<char>(text[i]) : '?');
+    return out;
+}
+
 class Session {
 public:
     explicit Session(const SessionSetup& setup) : m_setup(setup) {}
@@ -353,6 +362,8 @@ SessionResult Session::run() {
     if (plan.empty() || plan.back() != Command::Stop)
         plan.push_back(Command::Stop);
     std::optional<std::size_t> startIndex;
+    // The error string of each answer (the worker's reason for a failure).
+    std::vector<std::string> reasons;
     for (const Command c : plan) {
         const std::uint32_t id = commandId(c);
         if (c == Command::Stop) {
@@ -383,6 +394,8 @@ SessionResult Session::run() {
             m_data = m.data;
             answer = m.result;
             m_parameters = m.changes.parameters;
+            reasons.resize(m_result.results.size());
+            reasons.push_back(pascalText(m.changes.errorString));
         } else {
             m_result.outcome = Outcome::WorkerFailed;
             m_result.message = "the worker answered " + messageName(id) + " with " + std::to_string(bytes.size()) +
@@ -439,6 +452,8 @@ SessionResult Session::run() {
         }
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = "the worker answered with error " + std::to_string(r);
+        if (i < reasons.size() && !reasons[i].empty())
+            m_result.message += ": " + reasons[i];
         return m_result;
     }
     m_result.outcome = Outcome::Done;

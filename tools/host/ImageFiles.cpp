@@ -1,10 +1,14 @@
 #include "host/ImageFiles.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPixelFormat>
+#include <QtGlobal>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -153,47 +157,183 @@ QImage imageFromPicture(const HostPicture& p) {
     return image;
 }
 
-ReadResult readPicture(const QString& path, int depth) {
+namespace {
+
+// The warnings a decoder prints through Qt while it runs, caught for one
+// read at a time; libjpeg reports data that ends before the image does only
+// this way ("Corrupt JPEG data: premature end of data segment", "Premature
+// end of JPEG file"). Other messages go on to the handler before.
+class DecoderWarnings {
+public:
+    DecoderWarnings() : m_lock(s_mutex) {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&DecoderWarnings::handle);
+    }
+    ~DecoderWarnings() {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    DecoderWarnings(const DecoderWarnings&) = delete;
+    DecoderWarnings& operator=(const DecoderWarnings&) = delete;
+
+    // The decoder's own words when the data ended early, empty else.
+    const std::string& truncation() const { return m_truncation; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        DecoderWarnings* self = s_current;
+        if (self && type == QtWarningMsg && text.contains(QLatin1String("premature end"), Qt::CaseInsensitive)) {
+            if (self->m_truncation.empty())
+                self->m_truncation = text.trimmed().toStdString();
+            return;
+        }
+        if (self && self->m_previous)
+            self->m_previous(type, context, text);
+    }
+
+    static std::mutex s_mutex;
+    static DecoderWarnings* s_current;
+    std::lock_guard<std::mutex> m_lock;
+    QtMessageHandler m_previous = nullptr;
+    std::string m_truncation;
+};
+
+std::mutex DecoderWarnings::s_mutex;
+DecoderWarnings* DecoderWarnings::s_current = nullptr;
+
+// The host's planes and sample size of an image Qt will decode in `format`,
+// before it is decoded: the most it can turn out to be (a palette may hold
+// alpha; an unknown format is taken as 16-bit RGBA).
+void hostSamplesOf(QImage::Format format, int depth, int& planes, int& bytesPerSample) {
+    switch (format) {
+    case QImage::Format_Grayscale8:
+        planes = 1;
+        bytesPerSample = 1;
+        break;
+    case QImage::Format_Grayscale16:
+        planes = 1;
+        bytesPerSample = 2;
+        break;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        planes = 4;
+        bytesPerSample = 1;
+        break;
+    case QImage::Format_Invalid:
+        planes = 4;
+        bytesPerSample = 2;
+        break;
+    default:
+        planes = QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha ? 4 : 3;
+        bytesPerSample = isSixteenBit(format) ? 2 : 1;
+        break;
+    }
+    if (depth != 0)
+        bytesPerSample = depth / 8;
+}
+
+int decodedBytesPerPixel(QImage::Format format) {
+    if (format == QImage::Format_Invalid)
+        return 8;
+    return std::max(1, static_cast<int>((QImage::toPixelFormat(format).bitsPerPixel() + 7) / 8));
+}
+
+std::string sizeText(const QSize& size) {
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+// The refusal of an image of this size, empty when the host takes it.
+std::string sizeRefusal(const std::string& name, const QSize& size, QImage::Format format, int depth,
+                        const PixelBudget& budget) {
+    if (size.width() > kMaxSide || size.height() > kMaxSide)
+        return name + ": " + sizeText(size) + " pixels; the host takes at most " + std::to_string(kMaxSide) +
+               " on a side";
+    const std::uint64_t pixels = std::uint64_t(size.width()) * std::uint64_t(size.height());
+    if (budget.maxPixels != 0 && pixels > budget.maxPixels)
+        return name + ": " + sizeText(size) + " pixels (" + std::to_string(pixels) + ") are more than --max-pixels " +
+               std::to_string(budget.maxPixels);
+    int planes = 0;
+    int bytesPerSample = 0;
+    hostSamplesOf(format, depth, planes, bytesPerSample);
+    const std::uint64_t need = runBytes(pixels, decodedBytesPerPixel(format), planes, bytesPerSample);
+    if (budget.memory.bytes != 0 && need > budget.memory.bytes)
+        return name + ": " + sizeText(size) + " pixels need about " + byteText(need) + " for the run, more than the " +
+               byteText(budget.memory.bytes) + " the host may use (" + budget.memory.source + ")";
+    return std::string();
+}
+
+} // namespace
+
+ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget) {
     ReadResult r;
+    const std::string name = path.toStdString();
     const QFileInfo info(path);
     if (!info.exists()) {
-        r.error = "cannot read " + path.toStdString() + ": no such file";
+        r.error = "cannot read " + name + ": no such file";
         return r;
     }
     if (!info.isFile()) {
-        r.error = "cannot read " + path.toStdString() + ": not a file";
+        r.error = "cannot read " + name + ": not a file";
         return r;
+    }
+    // The reader below says only that it cannot read what it cannot open:
+    // the file's own error comes first.
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            r.error = "cannot read " + name + ": " + file.errorString().toLower().toStdString();
+            return r;
+        }
     }
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
     if (!reader.canRead()) {
-        r.error = "cannot read " + path.toStdString() + ": not an image Qt can read";
+        r.error = "cannot read " + name + ": not an image Qt can read";
         return r;
     }
     if (format != "png" && format != "tiff" && format != "jpeg") {
         r.status = ReadStatus::Unsupported;
-        r.error = path.toStdString() + ": " + format.toStdString() + " images are not taken (PNG, TIFF or JPEG)";
+        r.error = name + ": " + format.toStdString() + " images are not taken (PNG, TIFF or JPEG)";
         return r;
     }
-    // Refuse an oversized image before decoding it.
+    // Refuse what the host cannot take before decoding it.
     const QSize announced = reader.size();
-    if (announced.isValid() && (announced.width() > kMaxSide || announced.height() > kMaxSide)) {
-        r.status = ReadStatus::Unsupported;
-        r.error = path.toStdString() + ": " + std::to_string(announced.width()) + "x" +
-                  std::to_string(announced.height()) + " pixels; the host takes at most " +
-                  std::to_string(kMaxSide) + " on a side";
-        return r;
+    const QImage::Format announcedFormat = reader.imageFormat();
+    if (announced.isValid()) {
+        r.error = sizeRefusal(name, announced, announcedFormat, depth, budget);
+        if (!r.error.empty()) {
+            r.status = ReadStatus::Unsupported;
+            return r;
+        }
     }
-    const QImage image = reader.read();
+    if (format == "tiff") {
+        const std::string kind = refusedTiffKind(path);
+        if (!kind.empty()) {
+            r.status = ReadStatus::Unsupported;
+            r.error = name + ": " + kind + " images are not taken (grey, RGB or RGBA)";
+            return r;
+        }
+    }
+    QImage image;
+    std::string truncation;
+    {
+        DecoderWarnings warnings;
+        image = reader.read();
+        truncation = warnings.truncation();
+    }
     if (image.isNull()) {
-        r.error = "cannot read " + path.toStdString() + ": " + reader.errorString().toStdString();
+        r.error = "cannot read " + name + ": " + reader.errorString().toStdString();
         return r;
     }
-    if (image.width() > kMaxSide || image.height() > kMaxSide) {
+    if (!truncation.empty()) {
+        r.error = "cannot read " + name + ": the image data ends early (" + truncation + ")";
+        return r;
+    }
+    r.error = sizeRefusal(name, image.size(), image.format(), depth, announced.isValid() ? PixelBudget() : budget);
+    if (!r.error.empty()) {
         r.status = ReadStatus::Unsupported;
-        r.error = path.toStdString() + ": " + std::to_string(image.width()) + "x" + std::to_string(image.height()) +
-                  " pixels; the host takes at most " + std::to_string(kMaxSide) + " on a side";
         return r;
     }
     r.picture = pictureFromImage(image, depth);

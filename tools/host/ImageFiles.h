@@ -7,6 +7,7 @@
 // 8-bit samples as they are and 16-bit samples on its own scale 0..32768,
 // converted with toHostScale and fromHostScale.
 
+#include "host/InputLimits.h"
 #include "testhost/HostPeer.h"
 
 #include <QByteArray>
@@ -59,9 +60,19 @@ struct ReadResult {
     HostPicture picture;
 };
 
+// What an input image may take; 0 for no limit of that kind.
+struct PixelBudget {
+    std::uint64_t maxPixels = 0;  // width x height (--max-pixels)
+    MemoryLimit memory;           // for the whole run (runBytes)
+};
+
 // Reads PNG, TIFF or JPEG. `depth` 8 or 16 converts to that depth, 0 keeps
-// the file's.
-ReadResult readPicture(const QString& path, int depth);
+// the file's. Refused before decoding, from the file's header: more than
+// kMaxSide on a side, more pixels than the budget allows or a run that would
+// need more memory than it has, and a TIFF of a kind the host does not take
+// (CMYK, Lab). Refused after decoding: a JPEG whose data ends before the
+// image does (the decoder fills the rest with grey and only warns).
+ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget = PixelBudget());
 
 // The picture from a QImage of any format (what readPicture does after
 // decoding).
