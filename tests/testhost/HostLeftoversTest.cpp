@@ -36,6 +36,19 @@ std::vector<pid_t> processesNaming(const std::string& text) {
     return out;
 }
 
+// Every name in the folder, recursively, relative to it; names that vanish
+// while it looks (the run removes them) are left out.
+std::vector<std::string> namesIn(const TempFolder& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder.path(), ec), end;
+    while (!ec && it != end) {
+        out.push_back(fs::relative(it->path(), folder.path(), ec).string());
+        it.increment(ec);
+    }
+    return out;
+}
+
 // Asks `done` again and again until it answers true or the time is up.
 bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
     const auto deadline = Clock::now() + limit;
@@ -49,7 +62,7 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
 
 // The first file of that name in the folder's run folders, empty if none.
 std::string runFile(const TempFolder& tmp, const std::string& name) {
-    for (const std::string& entry : tmp.contents()) {
+    for (const std::string& entry : namesIn(tmp)) {
         const fs::path p(entry);
         if (p.filename() == name && p.parent_path().string().rfind("vexlor-host.", 0) == 0)
             return tmp.file(entry);
@@ -92,11 +105,11 @@ protected:
     void expectNothingLeftAfter(pid_t host, std::chrono::seconds limit) {
         const bool clean = waitUntil(
             [&] {
-                return m_tmp.contents().empty() && semaphoresOf(host).empty() &&
+                return namesIn(m_tmp).empty() && semaphoresOf(host).empty() &&
                        processesNaming(m_tmp.path()).empty();
             },
             limit);
-        EXPECT_TRUE(clean) << "left behind: " << m_tmp.contents().size() << " names in the temporary folder, "
+        EXPECT_TRUE(clean) << "left behind: " << namesIn(m_tmp).size() << " names in the temporary folder, "
                            << semaphoresOf(host).size() << " semaphores, " << processesNaming(m_tmp.path()).size()
                            << " processes";
     }
@@ -118,7 +131,7 @@ TEST_F(HostLeftovers, AHostKilledAtAnyMomentLeavesNothing) {
     const std::vector<Moment> moments = {
         {"the channel exists",
          [](const TempFolder& tmp) {
-             for (const std::string& e : tmp.contents())
+             for (const std::string& e : namesIn(tmp))
                  if (e.find(".map") != std::string::npos)
                      return true;
              return false;
