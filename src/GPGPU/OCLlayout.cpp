@@ -19,6 +19,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,12 +140,11 @@ void OpenCLlayout::Init() {
     qWarning("OCL-i.0\n");
     ClearProgramCaches();
     qWarning("OCL-i.1\n");
-    if (ReadInitOK()) {
+    if (ReadInitOK() && BeginGuardedStart()) {
         qWarning("OCL-i.2\n");
-        WriteInitOK(false);
         InitDevice();
         qWarning("OCL-i.3\n");
-        WriteInitOK(!initFailed());
+        EndGuardedStart();
     }
     qWarning("OCL-i.+\n");
 }
@@ -172,6 +173,107 @@ void OpenCLlayout::WriteInitOK(bool value) {
 }
 
 void OpenCLlayout::SaveInitOK() { WriteInitOK(!initFailed()); }
+
+namespace {
+
+constexpr int kGuardSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+constexpr int kGuardSignalCount = sizeof kGuardSignals / sizeof kGuardSignals[0];
+int g_guardFd = -1;
+struct sigaction g_guardPrevious[kGuardSignalCount];
+
+// A fatal signal inside a guarded step: the marker says so, and the signal
+// goes on to the action it had before (the same fault again, or the raised
+// signal once this handler has returned).
+void onGuardedCrash(int sig) {
+    static const char kText[] = "crashed\n";
+    if (g_guardFd >= 0 && ::write(g_guardFd, kText, sizeof kText - 1) > 0) ::fsync(g_guardFd);
+    for (int i = 0; i < kGuardSignalCount; ++i)
+        if (kGuardSignals[i] == sig) ::sigaction(sig, &g_guardPrevious[i], nullptr);
+    ::raise(sig);
+}
+
+// The start time of a process in clock ticks since boot (field 22 of its
+// stat line); 0 when it has none (gone, or ended and not yet reaped).
+unsigned long long processStartTime(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.read(4096);
+    const int close = line.lastIndexOf(')');
+    if (close < 0) return 0;
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // fields[0] is the state (field 3); the start time is field 22.
+    if (fields.size() < 20 || fields[0] == "Z" || fields[0] == "X") return 0;
+    return fields[19].toULongLong();
+}
+
+QString guardMarkerName(qint64 pid) {
+    return QStringLiteral("start-%1.guard").arg(pid);
+}
+
+} // namespace
+
+bool OpenCLlayout::BeginGuardedStart() {
+    const QString folder = cacheFolder();
+    bool crashed = false;
+    bool crashedInRetry = false;
+    if (!folder.isEmpty()) {
+        QDir dir(folder);
+        for (const QString& name : dir.entryList({QStringLiteral("start-*.guard")}, QDir::Files | QDir::Hidden)) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            // Outside input: a marker is a few short lines.
+            const QList<QByteArray> lines = file.read(256).split('\n');
+            file.close();
+            const QList<QByteArray> head = lines.value(0).split(' ');
+            const qint64 pid = head.value(0).toLongLong();
+            const unsigned long long started = head.value(1).toULongLong();
+            const bool retry = head.value(2) == "retry";
+            if (pid == QCoreApplication::applicationPid()) continue;
+            if (pid > 0 && started != 0 && processStartTime(pid) == started) continue;  // a start going on now
+            const bool crash = lines.contains("crashed");
+            qWarning("GPU start of process %lld left unfinished%s\n", static_cast<long long>(pid),
+                     crash ? (retry ? " by a crash in its retry" : " by a crash") : "");
+            crashed |= crash;
+            crashedInRetry |= crash && retry;
+            dir.remove(name);
+        }
+    }
+    if (crashedInRetry) {
+        WriteInitOK(false);
+        return false;
+    }
+    if (!ReadInitOK()) return false;
+    m_guardRetry = m_guardRetry || crashed;
+    if (folder.isEmpty()) return true;
+
+    const qint64 self = QCoreApplication::applicationPid();
+    m_guardMarker = QDir(folder).filePath(guardMarkerName(self));
+    const QByteArray text = QByteArray::number(self) + ' ' + QByteArray::number(processStartTime(self)) +
+                            (m_guardRetry ? " retry\n" : " first\n");
+    const int fd = ::open(QFile::encodeName(m_guardMarker).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return true;
+    if (::write(fd, text.constData(), static_cast<std::size_t>(text.size())) != text.size()) {
+        qWarning("Cannot write the GPU start marker\n");
+    }
+    ::fsync(fd);
+    g_guardFd = fd;
+    struct sigaction action = {};
+    action.sa_handler = onGuardedCrash;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < kGuardSignalCount; ++i) ::sigaction(kGuardSignals[i], &action, &g_guardPrevious[i]);
+    return true;
+}
+
+void OpenCLlayout::EndGuardedStart() {
+    if (g_guardFd >= 0) {
+        for (int i = 0; i < kGuardSignalCount; ++i) ::sigaction(kGuardSignals[i], &g_guardPrevious[i], nullptr);
+        ::close(g_guardFd);
+        g_guardFd = -1;
+    }
+    if (!m_guardMarker.isEmpty()) QFile::remove(m_guardMarker);
+    m_guardMarker.clear();
+    SaveInitOK();
+}
 
 void OpenCLlayout::InitDevice() {
     const QStringList homes = QStandardPaths::standardLocations(QStandardPaths::HomeLocation);

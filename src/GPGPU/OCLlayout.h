@@ -7,10 +7,18 @@
 // GPU, and carries the retry flag by which a filter learns that its GPU path
 // failed.
 //
-// A crash guard in the settings ("InitOK") is written false, and synced,
-// before the driver is touched and set again once the device choice and the
-// compilations have returned; a process that dies inside the driver leaves it
-// false and later starts leave the driver alone.
+// The crash guard of a start. While a process touches the driver (the device
+// choice, the compilations) a marker of its own lies beside the program
+// caches, named by and holding its process id and start time, synced to disk
+// before the driver is touched and removed once the step has returned. A
+// crash (a fatal signal) inside the step writes "crashed" into the marker.
+// A later start that finds the marker of a process that is gone retries the
+// GPU: once after a crash, again and again after a kill from outside (which
+// leaves no crash mark); a crash in that one retry writes the setting
+// "InitOK" false, and later starts leave the driver alone until the
+// preferences arm it again. Markers of processes that still run are starts
+// going on now: they change nothing, so that parallel runs take the same
+// route.
 //
 // By default only GPU and accelerator devices are taken; with the environment
 // variable ZELVO_OPENCL_ALLOW_CPU=1 a second pass over the CPU devices follows
@@ -125,6 +133,12 @@ public:
     bool ReadInitOK() const;
     void WriteInitOK(bool value);
     void SaveInitOK();
+    // A step that touches the driver: BeginGuardedStart looks at the markers
+    // other processes left, answers whether the step may run ("InitOK" true,
+    // no crash after a retry) and then lays this process's marker;
+    // EndGuardedStart removes it and writes "InitOK" (SaveInitOK).
+    bool BeginGuardedStart();
+    void EndGuardedStart();
     // The device choice; called by Init.
     void InitDevice();
     // Removes the "*.cache" files of the primary folder and of "tmp".
@@ -189,6 +203,9 @@ private:
 
     std::atomic<bool> m_deviceReady{false};
     std::atomic<bool> m_initFailed{false};
+    // This process retries a start that crashed in another one.
+    bool m_guardRetry = false;
+    QString m_guardMarker;
     std::uint32_t m_computeUnits = 0;
     std::atomic<bool> m_wg64{false};
     QString m_algorithm;

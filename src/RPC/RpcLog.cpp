@@ -242,6 +242,7 @@ constexpr HostFailureEntry kHostFailures[] = {
     {HostFailure::ConnectingToMasterFailed, "Error connecting to master", 0},
     {HostFailure::UnexpectedMessageId, "Unexpected message id = %d", 1},
     {HostFailure::UnconsumedEvent, "Unconsumed event", 0},
+    {HostFailure::MappedFileShrunk, "RpcSlaveBroker: mapped file shrank to %d bytes", 1},
 };
 
 constexpr bool hostFailuresInOrder() {

@@ -122,8 +122,9 @@ enum class HostFailure {
     ConnectingToMasterFailed, // the handshake failed
     UnexpectedMessageId,      // a command the loop does not serve (its id)
     UnconsumedEvent,          // an event without a transition in the current state
+    MappedFileShrunk,         // the mapped file cut below what the header announced (its size)
 };
-constexpr int kHostFailureCount = static_cast<int>(HostFailure::UnconsumedEvent) + 1;
+constexpr int kHostFailureCount = static_cast<int>(HostFailure::MappedFileShrunk) + 1;
 
 // The fixed text of a failure, with its "%d" places unfilled.
 const char* hostFailureText(HostFailure failure);

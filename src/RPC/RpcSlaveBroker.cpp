@@ -10,6 +10,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,9 +113,27 @@ void checkMappedSize() {
     raiseHostFailure(failure);
 }
 
+// The host may cut the file while the channel is open: every page past the
+// new end is then a SIGBUS on the next access. Each exchange looks at the
+// file's size first and ends with the channel's error instead. (A cut in
+// the moment between this look and the access still ends by SIGBUS.)
+void checkMappedFile() {
+    if (g_broker.file.fd < 0)
+        return;
+    const std::uint64_t announced = std::uint64_t(RpcMsgPad::HeaderSize) + g_broker.maxDataSize;
+    struct stat st;
+    if (::fstat(g_broker.file.fd, &st) == 0 && static_cast<std::uint64_t>(st.st_size) >= announced)
+        return;
+    const long long size = ::fstat(g_broker.file.fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+    rpcAssertLog("RpcSlaveBroker: the mapped file has %lld bytes, the header announced %llu\n", size,
+                 static_cast<unsigned long long>(announced));
+    raiseHostFailure(HostFailure::MappedFileShrunk, static_cast<int>(std::min<long long>(size, 0x7fffffff)));
+}
+
 RpcMsgPad* checkedPad() {
     RpcMsgPad* pad = RpcSlaveBroker::pad();
     ZELVO_RPC_ASSERT(Unit, pad);
+    checkMappedFile();
     return pad;
 }
 
@@ -375,6 +394,7 @@ bool RpcSlaveBroker::send_message(std::uint32_t id, const void* buff, std::size_
                                              : semaphoreTimedWait(*g_broker.slave, WaitSliceMs);
         if (taken)
             break;
+        checkMappedFile();
         if (padLoad(p->host_fatal) != 0)
             raiseHostFailure(HostFailure::HostFatal);
         if (std::time(nullptr) - start >= static_cast<std::time_t>(timeoutSeconds())) {
@@ -386,6 +406,7 @@ bool RpcSlaveBroker::send_message(std::uint32_t id, const void* buff, std::size_
             hostGoneExit();
     }
 
+    checkMappedFile();
     std::uint32_t code = padLoad(p->message_code);
     if (inWorkerRange(code)) {
         // The signal came before the answer: give the master one time slice.
@@ -448,6 +469,7 @@ bool RpcSlaveBroker::receive_data_block(void* buffer, std::int64_t size) {
     unsigned char* out = static_cast<unsigned char*>(buffer);
     std::uint32_t block_number = 0;
     for (;;) {
+        checkMappedFile();
         const std::uint32_t block_size = padLoad(p->data_size);
         const std::uint32_t bnum = padLoad(p->block_number);
         rpcLog("data stream, block # %d, block size %d\n", static_cast<int>(bnum), static_cast<int>(block_size));

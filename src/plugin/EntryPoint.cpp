@@ -11,6 +11,7 @@
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/HostImage.h"
 #include "RPC/HostServices.h"
+#include "RPC/RpcSlaveBroker.h"
 
 #include "application/ZelvoApplication.h"
 #include "filters/CalcThread.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -37,6 +39,14 @@ using Glue::FilterResultUserCanceled;
 constexpr std::int32_t kPrepareMaxSpace = 20971520;
 constexpr int kProgressSteps = 10000;
 constexpr unsigned long kPollMs = 25;
+// How often the open window looks whether its host still runs.
+constexpr int kHostWatchMs = 250;
+
+// Whether the host of the open channel has ended (killed, crashed): nothing
+// will answer this worker again, and nobody will close its window.
+bool hostGone() {
+    return RPC::RpcSlaveBroker::isOpen() && !RPC::RpcSlaveBroker::is_host_alive();
+}
 
 // The glue's record is the one the host callbacks reach while the entry
 // runs; between calls there is none.
@@ -197,6 +207,7 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
         }
 
         bool retry = false;
+        bool hostLost = false;
         int starts = 0;
         do {
             if (!progress.isFlat())
@@ -206,6 +217,11 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
             qCWarning(lcAdobePlugin(), "Launch thread\n");
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             while (thread.isRunning()) {
+                if (!hostLost && hostGone()) {
+                    qCWarning(lcAdobePlugin(), "The host is gone: the calculation is cancelled\n");
+                    hostLost = true;
+                    thread.setCancel();
+                }
                 progressWindow.setValue(static_cast<int>(std::lround(kProgressSteps * progress.value())) +
                                         progress.displayOffset());
                 QCoreApplication::processEvents();
@@ -258,7 +274,19 @@ void runWithWindow(HostParams& block, PI::FilterRecord* fr, std::int16_t* result
         }
     }
     window.show();
+    // A window whose host has gone ends as after a cancel: the user's
+    // settings are kept, nothing goes back.
+    QTimer hostWatch;
+    QObject::connect(&hostWatch, &QTimer::timeout, &window, [&window, &hostWatch] {
+        if (!hostGone())
+            return;
+        hostWatch.stop();
+        qCWarning(lcAdobePlugin(), "The host is gone: the window closes as after a cancel\n");
+        window.cancel();
+    });
+    hostWatch.start(kHostWatchMs);
     QApplication::exec();
+    hostWatch.stop();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (*result == FilterResultDone) {
         block.mode = window.currentMode();
@@ -312,8 +340,14 @@ void start(PI::FilterRecord* fr, std::int16_t* result) {
                 Glue::loadParametersFromHost(locked.block);
                 if (locked.block.showUI == 0)
                     runWithoutWindow(locked.block, result, title);
-                else
+                else {
                     runWithWindow(locked.block, fr, result);
+                    // The window's settings are on the disk before the bridge
+                    // talks to the host again: a host found gone then ends the
+                    // process at once.
+                    if (ZelvoApplication* application = ZelvoApplication::instance())
+                        application->settings()->sync();
+                }
                 locked.block.showUI = 0;
                 locked.unlock();
                 qCWarning(lcAdobePlugin(), "UI9\n");

@@ -4,6 +4,7 @@
 #include "GpgpuTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QProcess>
 #include <QThread>
 
@@ -188,42 +189,103 @@ TEST_F(GpgpuTest, TheMarkerFileStopsBeforeTheLibrary) {
     EXPECT_FALSE(Testing::libraryLoaded());
     EXPECT_FALSE(layout().deviceReady());
     EXPECT_TRUE(user(QStringLiteral("InitOK")).toBool());
-    EXPECT_EQ(texts(log).filter(QStringLiteral("Set InitOK to ")),
-              QStringList({"Set InitOK to 0\n", "Set InitOK to 1\n"}));
+    // The start is guarded by this process's marker, not by the shared
+    // setting: "InitOK" is only written once the start has returned.
+    EXPECT_EQ(texts(log).filter(QStringLiteral("Set InitOK to ")), QStringList({"Set InitOK to 1\n"}));
 }
 
-// Run by CrashGuardTest only: device initialisation in which the stub aborts.
-TEST_F(GpgpuTest, DISABLED_ChildDiesInDeviceInitialisation) {
+// Run by the crash guard's tests only: a start in another process, on the
+// parent's settings and home, that aborts in the device choice
+// (ZELVO_TEST_CHILD_STOP=abort) or stops there until it is killed (hang; it
+// says so by creating "hanging" in the parent's folder).
+TEST_F(GpgpuTest, DISABLED_ChildStopsInDeviceInitialisation) {
     const QByteArray root = qgetenv("ZELVO_TEST_CHILD_ROOT");
     if (root.isEmpty()) GTEST_SKIP();
+    const QString parent = QString::fromLocal8Bit(root);
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, QString::fromLocal8Bit(root) + QStringLiteral("/config-user"));
+        QSettings::setPath(format, QSettings::UserScope, parent + QStringLiteral("/config-user"));
+    m_env.set("HOME", parent + QStringLiteral("/home"));
+    m_env.set("XDG_DATA_HOME", parent + QStringLiteral("/data"));
     ZelvoStub::Config* stub = useStub();
     ASSERT_NE(stub, nullptr);
-    std::strcpy(stub->abortIn, "clGetDeviceIDs");
+    if (qgetenv("ZELVO_TEST_CHILD_STOP") == "hang") {
+        std::strcpy(stub->hangIn, "clGetDeviceIDs");
+        const QByteArray flag = root + "/hanging";
+        ASSERT_LT(flag.size(), static_cast<int>(sizeof stub->hangFlag));
+        std::strcpy(stub->hangFlag, flag.constData());
+    } else {
+        std::strcpy(stub->abortIn, "clGetDeviceIDs");
+    }
     startApp();
     layout().Init();
-    FAIL() << "the stub should have ended the process";
+    FAIL() << "the stub should have stopped the process";
 }
 
-TEST_F(GpgpuTest, AProcessDyingInStartUpLeavesTheGuardFalse) {
-    QProcess child;
+namespace {
+
+// Starts the child above on this test's folder.
+void startChild(QProcess& child, const QString& root, const char* stop) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZELVO_TEST_CHILD_ROOT"), m_root);
+    env.insert(QStringLiteral("ZELVO_TEST_CHILD_ROOT"), root);
+    env.insert(QStringLiteral("ZELVO_TEST_CHILD_STOP"), QString::fromLatin1(stop));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0:handle_abort=0"));
     child.setProcessEnvironment(env);
     child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                {QStringLiteral("--gtest_filter=GpgpuTest.DISABLED_ChildDiesInDeviceInitialisation"),
+                {QStringLiteral("--gtest_filter=GpgpuTest.DISABLED_ChildStopsInDeviceInitialisation"),
                  QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_TRUE(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
+}
+
+} // namespace
+
+// A start that crashes is retried once by the next one; a crash in that
+// retry too turns the GPU off, and the next start leaves the driver alone.
+TEST_F(GpgpuTest, ACrashInStartUpIsRetriedOnceAndACrashInTheRetryTurnsTheGpuOff) {
+    for (const char* which : {"the first start", "its retry"}) {
+        SCOPED_TRACE(which);
+        QProcess child;
+        startChild(child, m_root, "abort");
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "it reached the driver and crashed there";
+    }
     EXPECT_EQ(user(QStringLiteral("InitOK")).toBool(), false);
 
     useStub();
     startApp();
     layout().Init();
-    EXPECT_EQ(takeTexts(), QStringList({"OCL-i.0\n", "OCL-i.1\n", "OCL-i.+\n"}));
+    const QStringList log = takeTexts();
+    EXPECT_EQ(log.filter(QStringLiteral("OCL-i.")), QStringList({"OCL-i.0\n", "OCL-i.1\n", "OCL-i.+\n"}));
     EXPECT_FALSE(Testing::libraryLoaded());
+    EXPECT_EQ(user(QStringLiteral("InitOK")).toBool(), false);
+}
+
+// A start going on in another process, and one that was killed from
+// outside in the middle, are no crashes: this process's start takes the
+// device all the same, and the killed one leaves nothing behind.
+TEST_F(GpgpuTest, AStartGoingOnOrKilledElsewhereLeavesThisStartAlone) {
+    QProcess child;
+    startChild(child, m_root, "hang");
+    const QString flag = m_root + QStringLiteral("/hanging");
+    for (int i = 0; i < 6000 && !QFile::exists(flag) && child.state() != QProcess::NotRunning; ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(flag)) << "the other start never reached the driver";
+
+    useStub();
+    startApp();
+    layout().Init();
+    EXPECT_TRUE(layout().deviceReady()) << "the start going on elsewhere turned this one off";
+    EXPECT_TRUE(user(QStringLiteral("InitOK")).toBool());
+
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    layout().ReleaseContext();
+    layout().Init();
+    EXPECT_TRUE(layout().deviceReady()) << "the killed start turned the GPU off";
+    EXPECT_TRUE(user(QStringLiteral("InitOK")).toBool());
+    QStringList left;
+    QDirIterator it(m_root, {QStringLiteral("start-*.guard")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) left << it.next();
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
 // ------------------------------------------------------------ device choice on the stub

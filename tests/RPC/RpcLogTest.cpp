@@ -175,6 +175,7 @@ TEST(RpcLogTest, EveryHostFailureRaisesARuntimeErrorWithItsFixedText) {
         {HostFailure::ConnectingToMasterFailed, 0, 0, "Error connecting to master"},
         {HostFailure::UnexpectedMessageId, -2147483647 - 1, 9, "Unexpected message id = -2147483648"},
         {HostFailure::UnconsumedEvent, 0, 0, "Unconsumed event"},
+        {HostFailure::MappedFileShrunk, 40, 0, "RpcSlaveBroker: mapped file shrank to 40 bytes"},
     };
     std::vector<int> rows(kHostFailureCount, 0);
     for (const Case& c : cases) {

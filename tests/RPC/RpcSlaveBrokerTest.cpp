@@ -986,3 +986,51 @@ TEST_F(RpcChannelTest, TestHostRemovesItsFileAndSemaphores) {
 }
 
 } // namespace
+
+namespace {
+
+// The host cuts the mapped file after the handshake, between writing its
+// answer (a stream block past the first page) and signalling it, or while
+// the worker waits: the worker ends with the channel's error, logged, and
+// not by SIGBUS. Cut to one page the master's own header and message stay
+// mapped.
+TEST_F(RpcChannelTest, MappedFileCutUnderTheWorkerEndsWithTheChannelsError) {
+    struct Case {
+        const char* name;
+        bool streamBlock;  // the answer is a stream block the worker reads past the cut
+    };
+    const Case cases[] = {{"stream block after the cut", true}, {"answer after the cut", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr std::size_t kBlock = 256 * 1024;
+        TestMaster master;
+        const std::string path = master.path();
+        const bool stream = c.streamBlock;
+        master.forkWorker([path, stream] {
+            RpcSlaveBroker::setTimeoutSeconds(30);
+            RpcSlaveBroker::initBroker(path.c_str());
+            RpcSlaveBroker::send_message(S2M_GetRectData, nullptr, 0);
+            if (stream) {
+                std::vector<unsigned char> buffer(kBlock);
+                RpcSlaveBroker::receive_data_block(buffer.data(), static_cast<std::int64_t>(buffer.size()));
+            }
+            return 0;
+        });
+        ASSERT_EQ(master.waitForWorker(Wait), WaitResult::Message);
+        std::vector<unsigned char> block(kBlock, 0x5a);
+        master.writeMessage(M2S_DataStream, block.data(), block.size());
+        ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+        master.signalWorker();
+        const std::optional<int> status = master.waitWorkerExit(Wait);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_FALSE(WIFSIGNALED(*status)) << "signal " << WTERMSIG(*status);
+        // forkWorker's status for a body that threw.
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 98) << *status;
+        const std::string text = log_.text();
+        EXPECT_NE(text.find("RpcSlaveBroker: the mapped file has 4096 bytes, the header announced 4194345"),
+                  std::string::npos)
+            << text;
+    }
+}
+
+} // namespace

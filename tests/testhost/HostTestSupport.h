@@ -68,6 +68,9 @@ private:
 struct ProcessResult {
     pid_t pid = -1;
     std::optional<int> status;  // raw wait status; nothing when killed after the time-out
+    // The time-out ended the run: the program, or something that kept its
+    // output open, still ran.
+    bool timedOut = false;
     std::string out;
     std::string err;
 
@@ -179,6 +182,7 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
         if (done && setup.terminal && !(fds[1].revents & POLLIN))
             errOpen = false;
         if (std::chrono::steady_clock::now() > deadline) {
+            r.timedOut = true;
             ::kill(-pid, SIGKILL);
             if (!done) {
                 ::waitpid(pid, &status, 0);

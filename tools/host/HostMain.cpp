@@ -3,6 +3,7 @@
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/ImageFiles.h"
+#include "host/RunKeeper.h"
 #include "host/SafeFiles.h"
 
 #include "app/ParamTree.h"
@@ -390,6 +391,8 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     RunFolder folder;
     if (!folder.ok())
         return fail(ExitWorkerFailed, "cannot make a temporary folder");
+    // Cleans up after this process if it is killed before it can itself.
+    RunKeeper keeper(folder.path());
 
     SessionSetup setup;
     setup.worker = worker;
@@ -411,6 +414,11 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     setup.headless = !o.show;
     setup.timeout = std::chrono::seconds(o.timeoutSeconds);
     setup.interrupted = [] { return g_signal != 0; };
+    setup.channelOpened = [&keeper](const std::string& master, const std::string& slave) {
+        keeper.semaphore(master);
+        keeper.semaphore(slave);
+    };
+    setup.workerStarted = [&keeper](pid_t worker) { keeper.worker(worker); };
     ProgressLine line(!o.quiet && ::isatty(STDERR_FILENO));
     setup.progress = [&line](const Progress& p) { line.show(p); };
     std::ostringstream trace;
@@ -493,6 +501,7 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
             kept = keepFiles(folder.path(), target, kLogNames, error);
     }
     folder.remove();
+    keeper.finish();
 
     if (status != ExitDone) {
         if (!kept.empty() && status != ExitNotApplied)

@@ -317,6 +317,8 @@ SessionResult Session::run() {
             *trace << traceLine(*master, toWorker, id) << '\n';
         });
     }
+    if (m_setup.channelOpened && !m_setup.channel.flagMode)
+        m_setup.channelOpened(m_master->masterSemaphoreName(), m_master->slaveSemaphoreName());
     m_peer = std::make_unique<TestHost::HostPeer>(*m_master);
     const HostPicture& p = m_setup.picture;
     m_peer->setInput(p.image);
@@ -345,6 +347,8 @@ SessionResult Session::run() {
     m_peer->setReplyRecord(S2M_CountPIResources, M2S_Int32, no);
 
     startWorker();
+    if (m_setup.workerStarted && m_master->workerPid() > 0)
+        m_setup.workerStarted(m_master->workerPid());
 
     const auto keep = [this] { return keepWaiting(); };
     const auto onServed = [this](const TestHost::PeerRequest& r) { served(r); };
@@ -357,6 +361,9 @@ SessionResult Session::run() {
         failWait(w, "the handshake");
         return m_result;
     }
+    // The worker has opened the file and both semaphores: their names can
+    // go, so that nothing named outlives the two processes.
+    m_master->unlinkNames();
 
     std::vector<Command> plan = m_setup.plan;
     if (plan.empty() || plan.back() != Command::Stop)

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace Zelvo {
@@ -70,8 +71,17 @@ TestMaster::TestMaster(const ChannelOptions& options) : options_(options) {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ < 0)
         throw std::runtime_error("TestMaster: cannot create " + path_);
-    if (::ftruncate(fd_, static_cast<off_t>(fileSize)) != 0)
-        throw std::runtime_error("TestMaster: cannot size " + path_);
+    // Allocated for real: a sparse file on a full filesystem would map
+    // fine and end this process by SIGBUS at the first page it cannot hold.
+    const int allocated =
+        fileSize > 0 ? ::posix_fallocate(fd_, 0, static_cast<off_t>(fileSize)) : ::ftruncate(fd_, 0) == 0 ? 0 : errno;
+    if (allocated != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(path_.c_str());
+        throw std::runtime_error("no room for the " + std::to_string(fileSize) + "-byte mapped file in " +
+                                 folder.string() + ": " + std::strerror(allocated));
+    }
 
     // The header, written whole or as far as the file reaches.
     unsigned char header[RpcMsgPad::HeaderSize] = {};
@@ -119,6 +129,15 @@ TestMaster::~TestMaster() {
     ::unlink(path_.c_str());
 }
 
+void TestMaster::unlinkNames() {
+    if (semaphores_) {
+        bip::named_semaphore::remove(semaphores_->masterName.c_str());
+        bip::named_semaphore::remove(semaphores_->slaveName.c_str());
+    }
+    ::unlink(path_.c_str());
+    namesUnlinked_ = true;
+}
+
 std::string TestMaster::masterSemaphoreName() const {
     return "/" + base_ + "_m";
 }
@@ -149,6 +168,7 @@ pid_t TestMaster::forkWorker(const std::function<int()>& body) {
         ::_exit(result);
     }
     workerPid_ = pid;
+    workerGroup_ = false;
     workerStatus_.reset();
     return pid;
 }
@@ -168,10 +188,14 @@ pid_t TestMaster::startWorker(const std::string& executable, const std::string& 
     if (pid < 0)
         throw std::runtime_error("TestMaster: fork failed");
     if (pid == 0) {
+        ::setpgid(0, 0);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    // Both sides set the group, so that it exists whichever runs first.
+    ::setpgid(pid, pid);
     workerPid_ = pid;
+    workerGroup_ = true;
     workerStatus_.reset();
     return pid;
 }
@@ -182,6 +206,13 @@ void TestMaster::setWorkerWatch(std::function<bool()> stillRunning) {
 
 bool TestMaster::workerRunning() {
     if (workerPid_ > 0) {
+        // An ended leader is looked at before it is reaped: until then its
+        // id names its group and no other process, and what the worker
+        // started (a wrapper's child) is ended with it.
+        siginfo_t info = {};
+        if (workerGroup_ && ::waitid(P_PID, static_cast<id_t>(workerPid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == workerPid_)
+            ::kill(-workerPid_, SIGKILL);
         int status = 0;
         const pid_t r = ::waitpid(workerPid_, &status, WNOHANG);
         if (r == workerPid_ || (r < 0 && errno == ECHILD)) {
@@ -212,7 +243,7 @@ std::optional<int> TestMaster::waitWorkerExit(Millis timeout) {
 void TestMaster::killWorker() {
     if (workerPid_ <= 0)
         return;
-    ::kill(workerPid_, SIGKILL);
+    ::kill(workerGroup_ ? -workerPid_ : workerPid_, SIGKILL);
     int status = 0;
     if (::waitpid(workerPid_, &status, 0) == workerPid_)
         workerStatus_ = status;

@@ -9,9 +9,14 @@
 // commands and answers, streams data both ways, and waits for the worker
 // with an overall time-out while watching that the worker still runs.
 //
-// Names are unique per process and object (process id and a counter); the
-// destructor ends a worker process it started and removes the file and the
-// semaphores.
+// Names are unique per process and object (process id and a counter). The
+// mapped file is allocated on the disk before anything is mapped, so that a
+// full filesystem is an error here and not a SIGBUS later. Once the worker
+// has shaken hands, unlinkNames removes the file's and the semaphores' names
+// (both sides keep what they opened), so that nothing named is left however
+// the processes end. A worker executable runs in a process group of its own,
+// which the master ends whole. The destructor ends a worker process it
+// started and removes whatever names are left.
 
 #include "RPC/RpcMsgPad.h"
 
@@ -71,6 +76,12 @@ public:
     // the header.
     RPC::RpcMsgPad* pad() { return pad_; }
 
+    // Removes the names of the mapped file and the semaphores; what is open
+    // stays usable on both sides. Call it only once the worker has shown
+    // that it opened them (its S2M_Inited).
+    void unlinkNames();
+    bool namesUnlinked() const { return namesUnlinked_; }
+
     // ---- the worker -------------------------------------------------------
 
     // Forks a child that runs `body` and ends with its result (98 when it
@@ -80,7 +91,8 @@ public:
     pid_t forkWorker(const std::function<int()>& body);
 
     // Starts a worker executable with its three arguments: the mapped file,
-    // the channel log and the application log.
+    // the channel log and the application log. The worker leads a process
+    // group of its own: whatever it starts is ended with it.
     pid_t startWorker(const std::string& executable, const std::string& channelLog, const std::string& appLog);
 
     // For a worker that runs as a thread: answers whether it still runs.
@@ -89,7 +101,7 @@ public:
     pid_t workerPid() const { return workerPid_; }
 
     // Whether the worker (process or watched thread) still runs; reaps an
-    // ended process.
+    // ended process, after ending what is left of its process group.
     bool workerRunning();
 
     // Waits at most `timeout` for the worker process to end; the raw wait
@@ -99,7 +111,7 @@ public:
     // The raw wait status once the worker process has been reaped.
     std::optional<int> workerStatus() const { return workerStatus_; }
 
-    // Ends the worker process at once and reaps it.
+    // Ends the worker process (with its process group) at once and reaps it.
     void killWorker();
 
     // ---- messages ---------------------------------------------------------
@@ -200,6 +212,8 @@ private:
     RPC::RpcMsgPad* pad_ = nullptr;
     std::unique_ptr<Semaphores> semaphores_;
     pid_t workerPid_ = -1;
+    bool workerGroup_ = false;  // the worker leads a process group of its own
+    bool namesUnlinked_ = false;
     std::optional<int> workerStatus_;
     std::function<bool()> watch_;
     std::vector<std::uint32_t> received_;

@@ -81,18 +81,40 @@ bool FastVxlGPUFilter::process(GPGPU::GPUTileRun& run, const PixelPlane& source,
     const int m = std::max(int(std::ceil(3.0f * params.radius)), 2);
     const IRect bounds(0, 0, destination.size().width(), destination.size().height());
     const IRect e = rect.adjusted(-(m + 1), -(m + 1), m + 1, m + 1).intersected(bounds);
-    const IRect plane(0, 0, e.width(), e.height());
-    const IRect r = rect.translated(-e.left, -e.top).intersected(plane);
-    if (r.isEmpty())
+    if (rect.intersected(e).isEmpty())
         return true;
-    const QSize size(e.width(), e.height());
-    PixelPlane input(channels, DataStorage::kTypeF32, size), output(channels, DataStorage::kTypeF32, size);
-    DataStorage::copyData(input, source, channels, e, IPoint(0, 0));
 
     GPGPU::BlurGPUFilter sharpBlur, wideBlur;
     const int h1 = sharpBlur.setSigma(kBlurLimit, 0.5f);
     const int h2 = wideBlur.setSigma(kBlurLimit, params.radius);
     const int reach = std::max(h1, h2);
+
+    // The border rule of the CPU core: at the image's edges the blurs see
+    // the edge pixels repeated. The input carries them as a margin of the
+    // blurs' reach on every side where E meets the image's edge, so that the
+    // GPU blur never meets the end of its buffer there (where it would
+    // renormalise, or start its recursion, instead).
+    const int padLeft = e.left == bounds.left ? reach : 0;
+    const int padTop = e.top == bounds.top ? reach : 0;
+    const int padRight = e.right == bounds.right ? reach : 0;
+    const int padBottom = e.bottom == bounds.bottom ? reach : 0;
+    const IRect inner(padLeft, padTop, padLeft + e.width(), padTop + e.height());
+    const IRect plane(0, 0, inner.right + padRight, inner.bottom + padBottom);
+    const IPoint origin(e.left - padLeft, e.top - padTop);  // the image's pixel at the plane's (0, 0)
+    const IRect r = rect.translated(-origin.x, -origin.y).intersected(inner);
+    const QSize size(plane.width(), plane.height());
+    PixelPlane input(channels, DataStorage::kTypeF32, size), output(channels, DataStorage::kTypeF32, size);
+    DataStorage::copyData(input, source, channels, e, IPoint(padLeft, padTop));
+    for (int x = 0; x < padLeft; ++x)
+        DataStorage::copyData(input, source, channels, IRect(e.left, e.top, e.left + 1, e.bottom), IPoint(x, padTop));
+    for (int x = inner.right; x < plane.right; ++x)
+        DataStorage::copyData(input, source, channels, IRect(e.right - 1, e.top, e.right, e.bottom),
+                              IPoint(x, padTop));
+    for (int y = 0; y < padTop; ++y)
+        DataStorage::copyData(input, input, channels, IRect(0, inner.top, plane.right, inner.top + 1), IPoint(0, y));
+    for (int y = inner.bottom; y < plane.bottom; ++y)
+        DataStorage::copyData(input, input, channels, IRect(0, inner.bottom - 1, plane.right, inner.bottom),
+                              IPoint(0, y));
 
     const std::array<float, kCurveFloats> table = curveTable(params);
     GPGPU::OCLBuffer<CL_MEM_READ_ONLY> curveBuf;
@@ -107,7 +129,8 @@ bool FastVxlGPUFilter::process(GPGPU::GPUTileRun& run, const PixelPlane& source,
 
     // Declared after the buffers so that it waits before they are let go.
     GPGPU::OCLQueueDrain drain(queue);
-    const bool done = run.forEachTile(r, plane, int(channels.count()) * kStepsPerTile, [&](const IRect& t) {
+    // The tiles are cut as without the margin: the same grid over E.
+    const bool done = run.forEachTile(r, inner, int(channels.count()) * kStepsPerTile, [&](const IRect& t) {
         const IRect in = t.adjusted(-reach, -reach, reach, reach).intersected(plane);
         if (!inBuf.allocate(topLeft(in), bottomRight(in)))
             run.fail(kLineInputAllocate);
@@ -153,7 +176,7 @@ bool FastVxlGPUFilter::process(GPGPU::GPUTileRun& run, const PixelPlane& source,
     if (!done)
         return false;
     // Converted to the destination's type on the way: scaled, rounded, saturated.
-    DataStorage::copyData(destination, output, channels, r, IPoint(e.left + r.left, e.top + r.top));
+    DataStorage::copyData(destination, output, channels, r, IPoint(origin.x + r.left, origin.y + r.top));
     return true;
 }
 

@@ -14,12 +14,11 @@ bool startGpuComputing(GpuStartGuard guard) {
     layout.Init();
     // Init has written the guard back from the device choice; a process
     // that was cut short in an earlier start finds it false here too.
-    if (guard == GpuStartGuard::kRearm || layout.ReadInitOK()) {
+    if ((guard == GpuStartGuard::kRearm || layout.ReadInitOK()) && layout.BeginGuardedStart()) {
         qWarning("GPUinitStart\n");
-        layout.WriteInitOK(false);
         GPGPU::registerVexlorPrograms();
         layout.CompileWithProgress(nullptr);
-        layout.SaveInitOK();
+        layout.EndGuardedStart();
     }
     return layout.deviceReady();
 }

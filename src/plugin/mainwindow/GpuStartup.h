@@ -4,12 +4,13 @@
 // calculation thread starts. The preferences dialog starts the GPU on the
 // spot when the user turns it on while no device is ready.
 //
-// The crash guard is the setting "InitOK" (base settings group). It is
-// written false, synced to disk, before the driver is touched and before the
-// programs are built, and written back from the layer's failure state once
-// both have returned. A process that dies inside the driver or the compiler
-// leaves it false, and the next start leaves the GPU alone; only the
-// preferences dialog arms the guard again.
+// The crash guard (OCLlayout.h): a marker of this process lies beside the
+// program caches while the driver is touched and while the programs are
+// built, and "InitOK" (base settings group) is written from the layer's
+// failure state once each has returned. A start left unfinished by a process
+// that is gone is retried; a crash in that retry writes "InitOK" false, and
+// later starts leave the GPU alone until the preferences dialog arms the
+// guard again. A start going on in another process changes nothing here.
 //
 // Interface thread only.
 
@@ -28,11 +29,11 @@ enum class GpuStartGuard : int {
 };
 
 // The guarded start: the layer's start-up (Init), then, when the guard
-// allows it, "GPUinitStart" is logged, "InitOK" written false, the product's
-// programs registered and compiled behind the modal progress dialog (no
-// parent; none is shown with ZELVO_NONINTERACTIVE) and "InitOK" written from
-// the layer's failure state (SaveInitOK). Answers whether a device is ready
-// afterwards.
+// allows it, "GPUinitStart" is logged and, behind the guard's marker, the
+// product's programs are registered and compiled behind the modal progress
+// dialog (no parent; none is shown with ZELVO_NONINTERACTIVE); then "InitOK"
+// is written from the layer's failure state (SaveInitOK). Answers whether a
+// device is ready afterwards.
 bool startGpuComputing(GpuStartGuard guard);
 
 // The product's GPU start-up: startGpuComputing(kRespect), then the

@@ -2,6 +2,8 @@
 // layer calls, over platforms and devices the test describes. Programs
 // "compile" by keeping their source, and their binary is the source behind a
 // tag; buffers are host memory; kernels run nothing.
+#include <fcntl.h>
+#include <unistd.h>
 #include "StubConfig.h"
 
 #include <algorithm>
@@ -54,6 +56,13 @@ void drop(T* object) {
 
 void enter(const char* name) {
     if (g_config.abortIn[0] && std::strcmp(g_config.abortIn, name) == 0) std::abort();
+    if (g_config.hangIn[0] && std::strcmp(g_config.hangIn, name) == 0) {
+        if (g_config.hangFlag[0]) {
+            const int fd = ::open(g_config.hangFlag, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0) ::close(fd);
+        }
+        for (;;) ::pause();
+    }
 }
 
 cl_int answer(const void* data, std::size_t size, std::size_t capacity, void* out, std::size_t* sizeOut) {

@@ -43,6 +43,10 @@ struct Config {
     cl_ulong kernelLocalMem = 0;
     // The process aborts when this entry point is called (empty: never).
     char abortIn[64] = "";
+    // The process stops for good when this entry point is called (empty:
+    // never), after creating the file hangFlag names (empty: none).
+    char hangIn[64] = "";
+    char hangFlag[512] = "";
     // Every build takes this long.
     int buildDelayMs = 0;
     // The build of this number (counting from 1; 0: none) waits until resume is set.

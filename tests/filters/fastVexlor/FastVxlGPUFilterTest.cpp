@@ -333,8 +333,8 @@ TEST_F(FastVxlGpu, AmountZeroMatchesTheCpuPipeline) {
 
 // With the defaults the GPU blur (a recursive Gaussian for the wide one)
 // stands in for the extended box blur; the results stay close. Measured on
-// this photo: mean |difference| 0.10, max 5 (a few pixels at its hard edges
-// and along the bottom border, where the recursive Gaussian meets the edge).
+// this photo: mean |difference| 0.10, max 5 (a few pixels at its hard edges;
+// at the image's borders both routes repeat the edge pixels).
 TEST_F(FastVxlGpu, DefaultsStayCloseToTheCpuPipeline) {
     start();
     const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 600, 400, 11});
@@ -482,4 +482,34 @@ TEST_F(FastVxlGpu, CalcThreadRerunsOnTheCpuAfterAFailure) {
     EXPECT_TRUE(thread.succeeded());
     EXPECT_FALSE(thread.progress().isCancelled());
     EXPECT_TRUE(ZelvoTest::samePixels(image, cpu));
+}
+
+// The two routes keep one border rule: at the image's edges both blurs see
+// the edge pixels repeated. On an image whose sides are no multiples of the
+// tile or work-group size, the band of 4 pixels along every edge differs from
+// the CPU pipeline no more than the inside does, where only the GPU's own
+// blur stands in for the extended box blur.
+TEST_F(FastVxlGpu, TheRoutesKeepOneBorderRule) {
+    start();
+    for (const FastVxlParams& params : {FastVxlParams{}, FastVxlParams{12.f, 0.8f, 0.f, 0.f}}) {
+        SCOPED_TRACE("radius " + std::to_string(params.radius));
+        const PhotoParams photo{PhotoModel::RGB, kTypeU8, false, 613, 417, 12};
+        const PixelPlane source = ZelvoTest::photoPlane(photo);
+        PixelPlane gpu, cpu;
+        int steps = 0;
+        runBoth(source, source.rect(), params, gpu, cpu, steps);
+        const std::vector<double> x = samples(gpu), y = samples(cpu);
+        ASSERT_EQ(x.size(), std::size_t(3 * photo.width * photo.height));
+        double border = 0, inside = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const int p = int(i % std::size_t(photo.width * photo.height));
+            const int px = p % photo.width, py = p / photo.width;
+            const bool edge = px < 4 || py < 4 || px >= photo.width - 4 || py >= photo.height - 4;
+            double& worst = edge ? border : inside;
+            worst = std::max(worst, std::fabs(x[i] - y[i]));
+        }
+        std::cout << "GPU against CPU, radius " << params.radius << ": max " << border << " along the edges, "
+                  << inside << " inside" << std::endl;
+        EXPECT_LE(border, std::max(inside, 1.0));
+    }
 }

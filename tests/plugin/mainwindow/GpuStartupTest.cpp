@@ -8,7 +8,11 @@
 #include "GPGPU/CompileThread.h"
 #include "plugin/mainwindow/GpuStartup.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace Zelvo;
 using Zelvo::GPGPU::OpenCLlayout;
@@ -23,20 +27,38 @@ QVariant savedInitOK() {
     return QSettings(QSettings::UserScope, makerName(), productName()).value(QStringLiteral("InitOK"));
 }
 
+// The names of the start markers beside the program caches.
+QStringList guardMarkers() {
+    QStringList names;
+    QDirIterator it(QDir::homePath(), {QStringLiteral("start-*.guard")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) names << QFileInfo(it.next()).fileName();
+    const QString data = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    if (!data.isEmpty() && !data.startsWith(QDir::homePath())) {
+        QDirIterator more(data, {QStringLiteral("start-*.guard")}, QDir::Files | QDir::Hidden,
+                          QDirIterator::Subdirectories);
+        while (more.hasNext()) names << QFileInfo(more.next()).fileName();
+    }
+    return names;
+}
+
 } // namespace
 
-// A first start (no "InitOK" yet) compiles the product's programs with the
-// guard false on disk and leaves it true; the algorithm may then use the GPU.
+// A first start (no "InitOK" yet) compiles the product's programs behind
+// this process's marker on disk, leaving the shared setting alone while it
+// runs, and writes it true afterwards; the algorithm may then use the GPU.
 TEST_F(GpuStartup, AFirstStartCompilesBehindTheGuardAndLeavesItTrue) {
     ASSERT_FALSE(savedInitOK().isValid());
     // A compile "dialog" that only looks at the disk while the thread runs;
     // it is asked for only when boxes may be shown.
     m_env.set("ZELVO_NONINTERACTIVE", nullptr);
     QList<QVariant> guardWhileCompiling;
+    QStringList markersWhileCompiling;
     int queuedAtCompile = 0;
     OpenCLlayout::SetCompileProgressUI([&](GPGPU::CompileThread& thread, QObject* parent) {
         EXPECT_EQ(parent, nullptr) << "the dialog has no parent window";
         guardWhileCompiling << savedInitOK();
+        markersWhileCompiling = guardMarkers();
         queuedAtCompile = thread.count();
         thread.start();
         thread.wait();
@@ -49,7 +71,11 @@ TEST_F(GpuStartup, AFirstStartCompilesBehindTheGuardAndLeavesItTrue) {
     const QStringList log = takeTexts();
     EXPECT_EQ(countLines(log, QStringLiteral("GPUinitStart\n")), 1);
     ASSERT_EQ(guardWhileCompiling.size(), 1) << "one compilation behind the dialog";
-    EXPECT_EQ(guardWhileCompiling.first(), QVariant(false)) << "the guard is false on disk while compiling";
+    EXPECT_NE(guardWhileCompiling.first(), QVariant(false)) << "a start going on turns no other one off";
+    EXPECT_EQ(markersWhileCompiling,
+              QStringList({QStringLiteral("start-%1.guard").arg(QCoreApplication::applicationPid())}))
+        << "this process's marker is on disk while compiling";
+    EXPECT_TRUE(guardMarkers().isEmpty()) << "and gone afterwards";
     EXPECT_GT(queuedAtCompile, 0);
     EXPECT_EQ(savedInitOK().toBool(), true);
     EXPECT_TRUE(layout().deviceReady());
@@ -59,14 +85,13 @@ TEST_F(GpuStartup, AFirstStartCompilesBehindTheGuardAndLeavesItTrue) {
     ASSERT_NE(fastVxl, nullptr) << "the product's kernels are registered";
     EXPECT_NE(*fastVxl, nullptr) << "and built";
     EXPECT_FALSE(programCacheFiles().isEmpty()) << "the built programs are cached in the home";
-    // The guard's writes come in order: off before the driver and before
-    // the compilation, back on after each.
+    // The guard is written after the driver's start and after the
+    // compilation.
     QStringList guard;
     for (const QString& line : log)
         if (line.startsWith(QLatin1String("Set InitOK")) || line == QLatin1String("GPUinitStart\n"))
             guard << line.trimmed();
-    EXPECT_EQ(guard, QStringList({"Set InitOK to 0", "Set InitOK to 1", "GPUinitStart", "Set InitOK to 0",
-                                  "Set InitOK to 1"}));
+    EXPECT_EQ(guard, QStringList({"Set InitOK to 1", "GPUinitStart", "Set InitOK to 1"}));
 }
 
 // An earlier start that died inside the driver left the guard false: the
