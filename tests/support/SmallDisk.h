@@ -7,6 +7,7 @@
 //     ZelvoTest::SmallDisk disk(64 * 1024);
 //     if (!disk.mounted()) GTEST_SKIP() << disk.reason();
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -59,17 +59,23 @@ public:
     // filler could not be written at all.
     bool fill(std::size_t leave = 0) {
         const std::string filler = file(".filler");
-        std::size_t written = 0;
-        {
-            std::ofstream out(filler, std::ios::binary | std::ios::trunc);
-            if (!out)
-                return false;
-            const std::vector<char> page(4096, 'f');
-            while (out.write(page.data(), static_cast<std::streamsize>(page.size())) && out.flush())
-                written += page.size();
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const std::vector<char> page(4096, 'f');
+        off_t written = 0;
+        for (;;) {
+            const ssize_t n = ::write(fd, page.data(), page.size());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            written += n;
         }
-        const std::size_t keep = written > leave ? written - leave : 0;
-        return ::truncate(filler.c_str(), static_cast<off_t>(keep)) == 0;
+        const off_t keep = written > off_t(leave) ? written - off_t(leave) : 0;
+        const bool ok = written > 0 && ::ftruncate(fd, keep) == 0;
+        ::close(fd);
+        return ok;
     }
 
 private:
