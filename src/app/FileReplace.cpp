@@ -85,6 +85,7 @@ FileReplaceResult replaceFile(const QString& path, const QByteArray& bytes) {
         r.error = QStringLiteral("cannot make a file beside %1: %2").arg(path, errnoText(errno));
         return r;
     }
+    r.opened = true;
     const char* temp = buffer.data();
     int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (error == 0) error = writeAll(fd, bytes);

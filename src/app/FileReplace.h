@@ -15,6 +15,7 @@ namespace Zelvo {
 
 struct FileReplaceResult {
     bool ok = false;
+    bool opened = false;        // the temporary file beside it could be made
     bool replacedLink = false;  // the path was a symbolic link, now a file
     QString error;              // one line when not ok
 };
