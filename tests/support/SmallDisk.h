@@ -23,16 +23,23 @@ namespace ZelvoTest {
 
 class SmallDisk {
 public:
-    explicit SmallDisk(std::size_t bytes) {
-        std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "small-disk.XXXXXX").string();
-        std::vector<char> b(pattern.begin(), pattern.end());
-        b.push_back('\0');
-        if (!::mkdtemp(b.data())) {
-            m_reason = std::string("cannot make a folder to mount on: ") + std::strerror(errno);
-            return;
+    // On a fresh folder, or on the existing folder `on` (hiding what it
+    // holds until the disk goes; the folder itself stays).
+    explicit SmallDisk(std::size_t bytes, const std::string& on = std::string()) {
+        if (!on.empty()) {
+            m_path = on;
+            m_ownFolder = false;
+        } else {
+            std::error_code ec;
+            std::string pattern = (std::filesystem::temp_directory_path(ec) / "small-disk.XXXXXX").string();
+            std::vector<char> b(pattern.begin(), pattern.end());
+            b.push_back('\0');
+            if (!::mkdtemp(b.data())) {
+                m_reason = std::string("cannot make a folder to mount on: ") + std::strerror(errno);
+                return;
+            }
+            m_path = b.data();
         }
-        m_path = b.data();
         const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
         if (::mount("tmpfs", m_path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
             m_reason = std::string("cannot mount a small tmpfs here: ") + std::strerror(errno);
@@ -43,7 +50,7 @@ public:
     ~SmallDisk() {
         if (m_mounted)
             ::umount2(m_path.c_str(), MNT_DETACH);
-        if (!m_path.empty())
+        if (!m_path.empty() && m_ownFolder)
             ::rmdir(m_path.c_str());
     }
     SmallDisk(const SmallDisk&) = delete;
@@ -82,6 +89,7 @@ private:
     std::string m_path;
     std::string m_reason;
     bool m_mounted = false;
+    bool m_ownFolder = true;
 };
 
 } // namespace ZelvoTest
