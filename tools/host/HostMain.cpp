@@ -111,7 +111,7 @@ bool writeTextFile(const std::string& path, const std::string& text, bool overwr
     {
         std::ofstream out(temp.path(), std::ios::binary | std::ios::trunc);
         out << text;
-        out.flush();
+        out.close();  // the close too: a full disk may show only there
         if (!out) {
             error = "cannot write " + temp.path();
             return false;
