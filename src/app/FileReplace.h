@@ -23,7 +23,7 @@ struct FileReplaceResult {
 // Replaces the file at `path` with `bytes`. The new file keeps the old one's
 // permissions; a new one gets those of a new file, one in a link's place
 // 0600 (what was read through the link may not have been the user's). A
-// folder or a special file at the path is refused.
+// folder, device or pipe at the path is refused.
 FileReplaceResult replaceFile(const QString& path, const QByteArray& bytes);
 
 // The seam of the tests: a write into a replacement file fails with "No space

@@ -262,7 +262,9 @@ void ZelvoApplication::switchLanguage(const QString& language) {
     loadTranslator(m_productTranslator,
                    kTranslationsFolder + productFilePrefix() + QLatin1Char('_') + code + QStringLiteral(".qm"));
 
+    // The choice is written at once, as a change of language is rare.
     m_settings.setValue(QStringLiteral("LangNo"), code);
+    m_settings.sync();
     m_currentLanguage = code;
     emit languageChanged(code);
 }

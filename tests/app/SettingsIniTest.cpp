@@ -108,7 +108,7 @@ TEST_F(SettingsIniTest, TextReadsBackAsWhatQtWrites) {
         {"array", "Presets/1/Name", QStringLiteral("first")},
         {"array size", "Presets/size", 1},
         {"group named General", "General/Key", QStringLiteral("not the top")},
-        {"key with specials", "Odd key/with%per cent", QStringLiteral("x")},
+        {"key with odd characters", "Odd key/with%per cent", QStringLiteral("x")},
         {"key beyond Latin-1", QString::fromUtf8("\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87"), QStringLiteral("y")},
     };
     int n = 0;

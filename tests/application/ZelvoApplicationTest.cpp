@@ -330,9 +330,6 @@ TEST_F(ZelvoApplicationTest, SwitchLanguageLoadsOnceByCodeNumberOrAlias) {
         EXPECT_TRUE(mainLines(log, QStringLiteral("Error loading translation")).isEmpty());
         EXPECT_EQ(Zelvo::MacMenu::cancel(), QString::fromUtf8(step.cancel));
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8(step.yes));
-        // Remembered at once, in the file once the event loop has run.
-        EXPECT_EQ(app.settings()->value(QStringLiteral("LangNo")).toString(), code);
-        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(user(QStringLiteral("LangNo")).toString(), code);
     }
 }
