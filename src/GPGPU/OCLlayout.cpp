@@ -2,6 +2,7 @@
 
 #include "GPGPU/CompileThread.h"
 #include "GPGPU/OpenCLhelpers.h"
+#include "app/FileReplace.h"
 #include "app/Locations.h"
 #include "app/Product.h"
 #include "app/ApplicationContext.h"
@@ -607,20 +608,21 @@ void OpenCLlayout::saveProgramCache(cl_program program, const char* name, std::u
     crc.process_bytes(binary.data(), binary.size());
     const std::uint32_t checksum = crc.checksum();
 
-    QFile file(primary);
-    if (primary.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.setFileName(secondary);
-        if (secondary.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    }
+    // The file is replaced whole (app/FileReplace.h): a failed write keeps
+    // the cache that was there; where no file can be made beside the
+    // primary path, the secondary one is tried.
     const std::uint32_t header[3] = {checksum, hash, sourceCrc};
-    const qint64 headerBytes = qint64(sizeof header);
-    const qint64 binaryBytes = qint64(binary.size());
-    const bool written = file.write(reinterpret_cast<const char*>(header), headerBytes) == headerBytes &&
-                         file.write(reinterpret_cast<const char*>(binary.data()), binaryBytes) == binaryBytes &&
-                         file.flush();
-    file.close();
-    if (!written) file.remove();
-    qDebug("Saving to cache: %d\n", written ? 1 : 0);
+    QByteArray bytes(reinterpret_cast<const char*>(header), int(sizeof header));
+    bytes.append(reinterpret_cast<const char*>(binary.data()), int(binary.size()));
+    FileReplaceResult written;
+    if (!primary.isEmpty()) written = replaceFile(primary, bytes);
+    if (!written.ok && !written.opened) {
+        if (secondary.isEmpty()) return;
+        written = replaceFile(secondary, bytes);
+        if (!written.opened) return;
+    }
+    if (!written.ok) qWarning("Program cache not written: %s\n", qPrintable(written.error));
+    qDebug("Saving to cache: %d\n", written.ok ? 1 : 0);
 }
 
 void OpenCLlayout::queueProgram(const ProgramDesc& desc) {

@@ -12,6 +12,8 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -340,6 +342,10 @@ thread_local bool t_inHandler = false;
 
 QString threadText(Qt::HANDLE id) { return QString::number(quintptr(id), 16); }
 
+// What the log file is made with, and the widest it may be left at.
+constexpr mode_t kLogFileMode = 0600;
+constexpr mode_t kLogFileWidestMode = 0644;
+
 QString defaultLogPath() {
     const QString dir = Locations::writable(Locations::Log);
     if (dir.endsWith(QLatin1Char('/'))) return dir + QStringLiteral("ZELVO.log");
@@ -354,16 +360,22 @@ void openLogFile(State& s) {
         const QFileInfo info(path);
         const bool fresh =
             info.exists() && info.lastModified() > QDateTime::currentDateTime().addDays(-1);
-        if (fresh) {
-            s.fileOpened = s.file->open(QIODevice::WriteOnly | QIODevice::Append);
-            if (s.fileOpened) s.file->write("\n\n\n");
-        } else {
-            s.fileOpened = s.file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+        // The log is read back by whoever looks into a failure: only its owner
+        // may write it. A new file is made 0600, an older one readable or
+        // writable by others beyond 0644 is narrowed to 0600, and a symbolic
+        // link in its place is not followed.
+        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (fresh ? O_APPEND : O_TRUNC);
+        const int fd = ::open(QFile::encodeName(path).constData(), flags, kLogFileMode);
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(fd);
+        } else if (fd >= 0) {
+            if ((st.st_mode & 07777 & ~kLogFileWidestMode) != 0) ::fchmod(fd, kLogFileMode);
+            s.fileOpened = s.file->open(fd, fresh ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly,
+                                        QFileDevice::AutoCloseHandle);
+            if (!s.fileOpened) ::close(fd);
+            else if (fresh) s.file->write("\n\n\n");
         }
-        const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                                       QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
-        // Only a file: a folder named by mistake must keep its search rights.
-        if (QFileInfo(path).isFile() && s.file->permissions() != all) s.file->setPermissions(all);
     }
     if (s.fileOpened) {
         s.file->write(s.header);

@@ -1,8 +1,10 @@
 #include "app/SettingsXML.h"
 
+#include "app/FileReplace.h"
 #include "app/SettingsCodec.h"
 #include "base/Logging.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -217,25 +219,26 @@ void SettingsXML::sync() {
     if (!dir.exists())
         dir.mkpath(QStringLiteral("."));
 
-    QFile file(m_fileName);
-    bool written = false;
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.isWritable()) {
-        QXmlStreamWriter xml(&file);
-        xml.setAutoFormatting(true);
-        xml.writeStartDocument();
-        xml.writeStartElement(QStringLiteral("Zelvo"));
-        writeSettings(xml, m_map);
-        xml.writeEndElement();
-        xml.writeEndDocument();
-        // A full disk shows only when the buffered data reaches the file.
-        written = !xml.hasError() && file.flush() && file.error() == QFileDevice::NoError;
-        file.close();
-    }
-    if (written) {
+    // The whole text first, then the file replaced by it only when all of it
+    // arrived (app/FileReplace.h): a full disk keeps the old file.
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("Zelvo"));
+    writeSettings(xml, m_map);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    const FileReplaceResult written =
+        xml.hasError() ? FileReplaceResult{false, false, false, QStringLiteral("the XML text could not be made")}
+                       : replaceFile(m_fileName, text);
+    if (written.ok) {
         m_status = QSettings::NoError;
     } else {
         m_status = QSettings::AccessError;
-        qCWarning(lcKernel).noquote() << QStringLiteral("SettingsXML::sync(%1): %2").arg(m_fileName, file.errorString());
+        qCWarning(lcKernel).noquote() << QStringLiteral("SettingsXML::sync(%1): %2").arg(m_fileName, written.error);
     }
     m_modified = false;
 }

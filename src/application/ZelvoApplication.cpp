@@ -79,6 +79,11 @@ const NativeLanguage kNativeLanguages[] = {
     {"pt", "Português"}, {"jp", "日本語"},  {"cn", "简体中文"}, {"ru", "Русский"},
 };
 
+// The file QSettings keeps the user's settings of the product in.
+QString userSettingsFile() {
+    return QSettings(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName()).fileName();
+}
+
 // Loads the secure-socket library and the system's certificates once, off
 // the interface thread. Contacts nobody: the request has no address.
 void warmUpSecureSockets() {
@@ -95,8 +100,7 @@ void warmUpSecureSockets() {
 ZelvoApplication::ZelvoApplication(const QString& applicationName)
     : QApplication(argcBeforeApplication(), nullptr),
       m_supportedLanguages(QStringLiteral("en de fr es ru it pt jp")),
-      m_settings(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName()),
-      m_settingsAdapter(&m_settings) {
+      m_settings(userSettingsFile()) {
     Q_UNUSED(applicationName);
     setCurrent(this);
     qCDebug(lcKernel, "ZelvoApplication ctor\n");
@@ -174,7 +178,7 @@ ZelvoApplication::~ZelvoApplication() {
     removeTranslator(&m_productTranslator);
     removeTranslator(&m_libraryTranslator);
     removeTranslator(&m_qtTranslator);
-    m_settingsAdapter.sync();
+    m_settings.sync();
     unregisterLibraryResources();
     qCDebug(lcKernel, "ZelvoApplication dtor.+\n");
 }
@@ -185,7 +189,7 @@ ZelvoApplication* ZelvoApplication::instance() {
 
 Zelvo::SettingsGroupRW ZelvoApplication::settingsGroup(const QString& name) {
     const QString group = m_settingsBaseGroup.isEmpty() ? name : m_settingsBaseGroup + QLatin1Char('/') + name;
-    return Zelvo::SettingsGroupRW(&m_settingsAdapter, group);
+    return Zelvo::SettingsGroupRW(&m_settings, group);
 }
 
 // ---------------------------------------------------------------- language
@@ -258,7 +262,9 @@ void ZelvoApplication::switchLanguage(const QString& language) {
     loadTranslator(m_productTranslator,
                    kTranslationsFolder + productFilePrefix() + QLatin1Char('_') + code + QStringLiteral(".qm"));
 
+    // The choice is written at once, as a change of language is rare.
     m_settings.setValue(QStringLiteral("LangNo"), code);
+    m_settings.sync();
     m_currentLanguage = code;
     emit languageChanged(code);
 }

@@ -21,6 +21,7 @@
 
 #include "app/ApplicationContext.h"
 #include "app/Settings.h"
+#include "app/SettingsIni.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
@@ -55,8 +56,8 @@ public:
     // group, '/' and the name; with the empty base group the name alone, and
     // an empty name addresses the root of the user settings.
     Zelvo::SettingsGroupRW settingsGroup(const QString& name) override;
-    // The adapter over the user settings that every settings view works on.
-    Zelvo::ISettings* settings() override { return &m_settingsAdapter; }
+    // The user settings that every settings view works on.
+    Zelvo::ISettings* settings() override { return &m_settings; }
     QString interfaceLanguage() const override { return m_currentLanguage; }
 
     // Fills the box with the native names of the supported languages (the
@@ -157,8 +158,9 @@ private:
     QTranslator m_libraryTranslator;
     QTranslator m_qtTranslator;
     QString m_settingsBaseGroup;
-    QSettings m_settings;
-    Zelvo::TSettings<QSettings> m_settingsAdapter;
+    // The user settings in QSettings' file for the maker and product (user
+    // scope), written only whole and checked (see app/SettingsIni.h).
+    Zelvo::SettingsIni m_settings;
     QString m_currentLanguage;
     QStringList m_arguments;
     QIcon m_appIcon;

@@ -7,6 +7,7 @@
 #include "GPGPU/BlurGPUFilter.h"
 #include "GPGPU/CompileThread.h"
 #include "app/Locations.h"
+#include "support/SmallDisk.h"
 
 #include <QFileInfo>
 
@@ -237,6 +238,35 @@ TEST_P(DamagedCacheTest, IsRebuiltAndRewrittenNeverLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedCacheTest, ::testing::ValuesIn(kDamageCases),
                          [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+// A cache file that cannot be rewritten (its disk is full) stays as it was,
+// not cut short or removed: the build goes on from source, and the write is
+// reported as not done.
+TEST_F(GpgpuTest, AFailedCacheWriteKeepsTheFileThatWasThere) {
+    ZelvoStub::Config* stub = useStub();
+    ASSERT_NE(stub, nullptr);
+    startApp();
+    layout().Init();
+    ProgramSet set(":/Resources/Box.cl", "Box");
+    set.addKernel("BoxRow", 4);
+    set.submit();
+    layout().CompileWithProgress(nullptr);
+    const QString path = programCachePath("Box32");
+    QByteArray stale = readFile(path);
+    ASSERT_GT(stale.size(), 12);
+    stale[0] = char(stale[0] ^ 0x01);  // its checksum no longer holds: rebuilt from source
+
+    ZelvoTest::SmallDisk disk(64 * 1024, QFileInfo(path).absolutePath().toStdString());
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    ASSERT_TRUE(writeFile(path, stale));
+    ASSERT_TRUE(disk.fill());
+    takeLog();
+    EXPECT_TRUE(ProgramDesc::build(set.programs()[2], false));
+    const QStringList lines = takeTexts();
+    EXPECT_TRUE(lines.contains("Build from source...\n")) << lines.join(QString()).toStdString();
+    EXPECT_TRUE(lines.contains("Saving to cache: 0\n")) << lines.join(QString()).toStdString();
+    EXPECT_TRUE(readFile(path) == stale) << readFile(path).size() << " bytes now";
+}
 
 TEST_F(GpgpuTest, ABadSourceFailsTheBuildAndTheLayer) {
     ZelvoStub::Config* stub = useStub();

@@ -325,7 +325,7 @@ TEST_F(LoggerProcess, DefaultRulesAndLineFormat) {
     EXPECT_TRUE(err.contains("[main] [crt] [lib.ds] ds-critical\n"));
     EXPECT_FALSE(err.contains("ds-warning"));
 
-    EXPECT_EQ(QFileInfo(logFile).permissions() & 0x7777, QFile::Permissions(0x6666));
+    EXPECT_EQ(QFileInfo(logFile).permissions() & 0x7777, QFile::Permissions(0x6600));
 }
 
 TEST_F(LoggerProcess, EnvironmentAndRulesFile) {
@@ -392,7 +392,62 @@ TEST_F(LoggerProcess, RecentLogFileIsAppendedTo) {
     const QString log = readAll(logFile);
     EXPECT_TRUE(log.startsWith("OLD\n\n\n\n" + QString(40, QLatin1Char('*')) + "\nStarted  : ")) << log.toStdString();
     EXPECT_TRUE(hasLine(messageLines(log), "[main] [crt] [lib.kernel] new-line"));
-    EXPECT_EQ(QFileInfo(logFile).permissions() & 0x7777, QFile::Permissions(0x6666));
+    EXPECT_EQ(QFileInfo(logFile).permissions() & 0x7777, QFile::Permissions(0x6600));
+}
+
+// Only the owner may write the log: a new one is made 0600, an older one
+// open to others beyond 0644 is narrowed, and a link in its place is not
+// followed (its target keeps its bytes and its mode).
+TEST_F(LoggerProcess, LogFileIsTheOwnersAlone) {
+    struct Case {
+        const char* name;
+        int before;  // mode of an older log (recent, so it is appended to); -1 none, -2 a link
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"new file", -1, 0600},
+        {"older world-writable file", 0666, 0600},
+        {"older group-writable file", 0660, 0600},
+        {"older file readable by all", 0644, 0644},
+        {"older private file", 0600, 0600},
+        {"symbolic link", -2, 0},
+    };
+    const std::string target = tmp.filePath("target.txt").toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logFile);
+        if (c.before == -2) {
+            {
+                std::ofstream out(target, std::ios::binary | std::ios::trunc);
+                out << "TARGET\n";
+            }
+            ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+            ASSERT_EQ(::symlink(target.c_str(), QFile::encodeName(logFile).constData()), 0);
+        } else if (c.before >= 0) {
+            {
+                std::ofstream out(QFile::encodeName(logFile).toStdString(), std::ios::binary | std::ios::trunc);
+                out << "OLD\n";
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(logFile).constData(), mode_t(c.before)), 0);
+        }
+        const int status = run("append");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+        struct stat st;
+        if (c.before == -2) {
+            EXPECT_TRUE(err.contains("*** initLogFile() FAILED: can't open " + logFile + "\n")) << err.toStdString();
+            EXPECT_EQ(readAll(QString::fromStdString(target)), "TARGET\n");
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0640u);
+            ASSERT_EQ(::lstat(QFile::encodeName(logFile).constData(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode));
+            continue;
+        }
+        ASSERT_EQ(::lstat(QFile::encodeName(logFile).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after);
+        const QString log = readAll(logFile);
+        EXPECT_TRUE(hasLine(messageLines(log), "[main] [crt] [lib.kernel] new-line"));
+        EXPECT_EQ(log.startsWith("OLD\n"), c.before >= 0) << log.toStdString();
+    }
 }
 
 TEST_F(LoggerProcess, DayOldLogFileStartsAnew) {

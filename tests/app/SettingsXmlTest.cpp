@@ -1,4 +1,5 @@
 #include "app/SettingsXML.h"
+#include "support/SmallDisk.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -265,6 +266,43 @@ TEST_F(SettingsXmlTest, SyncCreatesFoldersAndReportsWriteFailures) {
         full.sync();
         EXPECT_EQ(full.status(), QSettings::AccessError);
     }
+}
+
+// A ".presets" file rewritten on a full disk (a small tmpfs) keeps its old
+// bytes, and one that is a link is replaced, its target left as it was.
+TEST_F(SettingsXmlTest, SyncNeverLeavesTheOldFileDamaged) {
+    ZelvoTest::SmallDisk disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    const QString file = QString::fromStdString(disk.file("old.presets"));
+    {
+        SettingsXML xml(file);
+        for (int i = 0; i < 20; ++i) xml.setValue(QString("Presets/%1/Name").arg(i), QString("preset %1").arg(i));
+    }
+    const QByteArray old = readFile(file);
+    ASSERT_FALSE(old.isEmpty());
+    ASSERT_TRUE(disk.fill());
+    {
+        SettingsXML xml(file, true);
+        xml.setValue("Presets/20/Name", QString(100, QChar('n')));
+        xml.sync();
+        EXPECT_EQ(xml.status(), QSettings::AccessError);
+    }
+    EXPECT_TRUE(readFile(file) == old) << readFile(file).size() << " bytes now";
+    EXPECT_EQ(QDir(QString::fromStdString(disk.path())).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{".filler", "old.presets"}));
+
+    const QString target = path("target.txt");
+    writeFile("target.txt", "not presets");
+    const QString link = path("link.presets");
+    ASSERT_TRUE(QFile::link(target, link));
+    {
+        SettingsXML xml(link);
+        xml.setValue("a", 1);
+    }
+    EXPECT_EQ(readFile(target), QByteArray("not presets"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    SettingsXML back(link, true);
+    EXPECT_EQ(back.value("a").toInt(), 1);
 }
 
 // An export fills the file through the views; an import reads the same

@@ -11,6 +11,7 @@
 #include "base/Logging.h"
 
 #include "app/AppTestSupport.h"
+#include "support/SmallDisk.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +47,11 @@ using Zelvo::NSZelvoApplication;
 namespace {
 
 // ------------------------------------------------------------ log capture
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 struct LogEntry {
     QtMsgType type;
@@ -481,6 +487,83 @@ TEST_F(ZelvoApplicationTest, SettingsGroupsAreWrittenWhenTheObjectEnds) {
     EXPECT_EQ(user(QStringLiteral("Filters/Parameters/1")).toString(), QStringLiteral("new"));
     EXPECT_EQ(user(QStringLiteral("Filters/Count")).toInt(), 3);
     EXPECT_EQ(user(QStringLiteral("Style")).toString(), QStringLiteral("dark"));
+}
+
+// The user settings on a nearly full disk: the write fails, the old file
+// keeps every byte (a file of 100 user presets, whose count sorts last, and
+// a small one), nothing is left beside it, and one warning says why.
+TEST_F(ZelvoApplicationTest, UserSettingsOnAFullDiskKeepTheOldFile) {
+    QByteArray presets = "[General]\nLangNo=en\nNoInternet=true\n\n[FastVexlor]\n";
+    for (int i = 0; i < 100; ++i)
+        presets += "UserPreset" + QByteArray::number(i) + "=\"preset " + QByteArray::number(i) +
+                   ";30;60/10/0;60/10/0\"\n";
+    presets += "UserPresetCount=100\n";
+    const QByteArray small = "[General]\nLangNo=en\nNoInternet=true\nInitOK=true\n";
+    struct Case {
+        const char* name;
+        QByteArray old;
+        std::size_t room;  // left on the disk: the lock file's page and less than the file needs
+    };
+    const Case cases[] = {
+        {"100 user presets", presets, 8192},
+        {"a small file", small, 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZelvoTest::SmallDisk disk(64 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+        const QString config = QString::fromStdString(disk.path());
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, config);
+        const QString file = QSettings(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName()).fileName();
+        ASSERT_TRUE(file.startsWith(config)) << file.toStdString();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(c.old), c.old.size());
+        }
+        ASSERT_TRUE(disk.fill(c.room));
+
+        ZelvoApplication& app = start();
+        takeLog();
+        app.settingsGroup(QStringLiteral("FastVexlor")).setValue(QStringLiteral("UserPreset100"), QString(200, 'p'));
+        app.settings()->sync();
+        EXPECT_NE(app.settings()->status(), QSettings::NoError);
+        m_app.reset();
+        EXPECT_TRUE(readAll(file) == c.old) << readAll(file).size() << " bytes now";
+        EXPECT_EQ(QFileInfo(file).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QFileInfo(file).fileName()});
+        int warnings = 0;
+        for (const LogEntry& e : takeLog())
+            if (e.text.contains(QStringLiteral("Settings not written"))) ++warnings;
+        EXPECT_GE(warnings, 1);
+    }
+}
+
+// A settings file that is a symbolic link (here to a stand-in for a system
+// file): the worker puts a file of its own in the link's place and never
+// writes the target.
+TEST_F(ZelvoApplicationTest, UserSettingsThatAreALinkReplaceTheLinkNotItsTarget) {
+    const QString file = QSettings(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName()).fileName();
+    const QString standIn = m_tmp.path() + QStringLiteral("/stand-in");
+    const QByteArray system = "root:x:0:0:root:/root:/bin/bash\n";
+    {
+        QFile f(standIn);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(system), system.size());
+    }
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::link(standIn, file));
+    ZelvoApplication& app = start();
+    app.settingsGroup(QString()).setValue(QStringLiteral("InitOK"), true);
+    m_app.reset();
+    EXPECT_TRUE(readAll(standIn) == system) << readAll(standIn).toStdString();
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    // What was read through the link is its owner's alone now.
+    EXPECT_EQ(QFileInfo(file).permissions() & 0x7777, QFile::Permissions(0x6600));
+    EXPECT_TRUE(user(QStringLiteral("InitOK")).toBool());
+    EXPECT_EQ(user(QStringLiteral("LangNo")).toString(), QStringLiteral("en"));
 }
 
 // ------------------------------------------------------------ signals

@@ -94,6 +94,7 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
     writeFile(m_work.file("zero.info"), "#include \"/dev/zero\"\n");
     ASSERT_EQ(::mkfifo(m_work.file("fifo").c_str(), 0600), 0);
     writeFile(m_work.file("fifo.info"), "#include \"" + m_work.file("fifo") + "\"\n");
+    ASSERT_EQ(::symlink(m_work.file("exists.png").c_str(), m_work.file("tlink.png").c_str()), 0);
 
     const std::vector<CliCase> cases = {
         {"unknown option", {"--frobnicate", "IN", "@o.png"}, 2, "unknown option --frobnicate"},
@@ -128,6 +129,12 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
         {"unknown output type", {"IN", "@o.jpg"}, 4, "only .png, .tif and .tiff"},
         {"RGBA 8-bit TIFF", {"@rgba.png", "@o.tif"}, 4, "without loss"},
         {"trace onto the input", {"--trace", "IN", "IN", "@o.png"}, 4, "is the input file"},
+        {"trace onto the output by another spelling", {"--trace", "@./o.png", "IN", "@o.png"}, 4,
+         "must be different files"},
+        {"trace onto the output through the folder above", {"--trace", "@sub/../o.png", "IN", "@o.png"}, 4,
+         "must be different files"},
+        {"trace onto a link to the output", {"--trace", "@tlink.png", "--overwrite", "IN", "@exists.png"}, 4,
+         "must be different files"},
         {"missing worker", {"--worker", "@no-worker", "IN", "@o.png"}, 5, "no worker executable"},
     };
     ASSERT_TRUE(patternImage(5, 5, QImage::Format_RGBA8888, 2).save(QString::fromStdString(m_work.file("rgba.png"))));
@@ -143,6 +150,9 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
         EXPECT_FALSE(nameExistsIn(m_work, "o.png"));
     }
     EXPECT_EQ(readFile(m_work.file("exists.png")), "x");
+    struct stat st;
+    ASSERT_EQ(::lstat(m_work.file("tlink.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // An input the program may not open is refused with the system's reason.

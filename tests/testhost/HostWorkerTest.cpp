@@ -24,6 +24,7 @@
 #include "filters/shadowVexlor/ShadowImage.h"
 #include "support/GLDriverPin.h"
 #include "support/PhotoPlanes.h"
+#include "support/SmallDisk.h"
 
 #include <QImageWriter>
 #include <QPoint>
@@ -898,6 +899,82 @@ TEST_F(HostWorker, ModeTwoSharpensTheImageAsTheCoreDoes) {
                 worst = std::max(worst, std::abs(int(result.constScanLine(y)[3 * x + c]) - int(want[std::size_t(y * w + x)])));
     }
     EXPECT_LE(worst, 1);
+}
+
+// The output on a disk too full for it: the run fails with status 4 and one
+// line, and the file --overwrite would have replaced keeps every byte (Qt's
+// unpacked TIFF writer reports no error of its last strip).
+TEST_F(HostWorker, AFullDiskLeavesTheOldOutputAsItWas) {
+    ZelvoTest::SmallDisk disk(128 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    // Noise packs to no less than its raw 172,800 bytes.
+    const std::string in = m_folder.file("in.png");
+    ASSERT_TRUE(patternImage(240, 240, QImage::Format_RGB888, 8).save(QString::fromStdString(in)));
+    const std::string old = "the good file of an earlier run";
+    struct Case {
+        const char* name;
+        const char* output;
+        std::vector<std::string> extra;
+    };
+    const Case cases[] = {
+        {"tiff unpacked", "out.tif", {}},
+        {"tiff lzw", "out.tif", {"--compression", "small"}},
+        {"png", "out.png", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = disk.file(c.output);
+        writeFile(out, old);
+        ProcessSetup p;
+        p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", "--set", "sFvC=0",
+                  "--set", "sFvD=0", "--set", "sFvL=0", "--overwrite"};
+        p.args.insert(p.args.end(), c.extra.begin(), c.extra.end());
+        p.args.insert(p.args.end(), {in, out});
+        const ProcessResult r = runProcess(p);
+        EXPECT_EQ(r.exitCode(), 4) << failureText(r);
+        const std::vector<std::string> lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(lines[0].rfind("vexlor-host: cannot write " + out + ": ", 0), 0u) << lines[0];
+        EXPECT_TRUE(readFile(out) == old) << "the old output was replaced";
+        for (const auto& entry : fs::directory_iterator(disk.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".vexlor-"), std::string::npos)
+                << "temporary output left: " << entry.path();
+        ::unlink(out.c_str());
+    }
+}
+
+// Ctrl-C while the output is written: the write stops, the temporary file
+// goes, nothing is renamed into place, and the run ends with status 130.
+TEST_F(HostWorker, CtrlCDuringTheWriteLeavesNoOutput) {
+    const std::string in = m_folder.file("in.png");
+    ASSERT_TRUE(patternImage(1200, 900, QImage::Format_RGB888, 9).save(QString::fromStdString(in)));
+    TempFolder work;
+    TempFolder tmp;
+    const std::string out = work.file("o.png");
+    // Once the temporary output holds bytes, the host is writing it.
+    bool sent = false;
+    ProcessSetup p;
+    p.env["TMPDIR"] = tmp.path();
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", "--set", "sFvC=0", "--set",
+              "sFvD=0", "--set", "sFvL=0", "--compression", "small", in, out};
+    p.whileRunning = [&work, &sent](pid_t pid) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(work.path(), ec))
+            if (entry.path().filename().string().rfind(".o.png.vexlor-", 0) == 0 && fs::file_size(entry, ec) > 0) {
+                ::kill(pid, SIGINT);
+                sent = true;
+                return true;
+            }
+        return false;
+    };
+    const ProcessResult r = runProcess(p);
+    ASSERT_TRUE(sent) << failureText(r);
+    EXPECT_EQ(r.exitCode(), 130) << failureText(r);
+    const std::vector<std::string> lines = linesOf(r.err);
+    ASSERT_EQ(lines.size(), 1u) << r.err;
+    EXPECT_EQ(lines[0].rfind("vexlor-host: interrupted", 0), 0u) << lines[0];
+    EXPECT_EQ(work.contents(), std::vector<std::string>{});
 }
 
 #endif

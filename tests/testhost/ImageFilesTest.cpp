@@ -1,9 +1,11 @@
 // Images through Qt into the host's planes and back: the 16-bit host scale,
 // every kind and depth through PNG and TIFF files, what is read as 8-bit,
-// resolution and ICC profile, and the kinds Qt cannot write without loss.
+// resolution and ICC profile, the kinds Qt cannot write without loss, and
+// writes that fail (a full disk at any byte) or are stopped.
 
 #include "host/ImageFiles.h"
 #include "HostTestSupport.h"
+#include "support/SmallDisk.h"
 
 #include <QColorSpace>
 #include <QFileInfo>
@@ -415,5 +417,98 @@ TEST(ImageFiles, FastAndSmallOutputsHoldTheSameSamples) {
                 EXPECT_GE(std::size_t(size[0]), rawBytes);
             }
         }
+    }
+}
+
+namespace {
+
+struct WriteCase {
+    const char* name;
+    const char* format;
+    Compression compression;
+};
+
+const WriteCase kWrites[] = {
+    {"png fast", "png", Compression::Fast},
+    {"png small", "png", Compression::Small},
+    {"tiff unpacked", "tiff", Compression::Fast},
+    {"tiff lzw", "tiff", Compression::Small},
+};
+
+HostPicture noisePicture(int w, int h) {
+    return pictureFromImage(patternImage(w, h, QImage::Format_RGB888, 5), 0);
+}
+
+} // namespace
+
+// A disk that fills up at any byte of the file fails the write: no encoder's
+// lost error lets a short file pass (Qt's TIFF writer reports none for its
+// last strip).
+TEST(ImageFiles, AWriteCutShortAtAnyByteFails) {
+    TempFolder folder;
+    const HostPicture picture = noisePicture(61, 47);
+    for (const WriteCase& c : kWrites) {
+        SCOPED_TRACE(c.name);
+        const QString out = QString::fromStdString(folder.file("out"));
+        std::string error;
+        ASSERT_TRUE(writePicture(picture, out, c.format, error, c.compression)) << error;
+        const qint64 whole = QFileInfo(out).size();
+        ASSERT_GT(whole, 16);
+        for (const qint64 cut : {qint64(0), qint64(1), qint64(8), whole / 3, whole / 2, whole - 200, whole - 8,
+                                 whole - 1}) {
+            SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole));
+            WriteControl control;
+            control.failAfterBytes = cut;
+            error.clear();
+            EXPECT_FALSE(writePicture(picture, out, c.format, error, c.compression, &control));
+            EXPECT_FALSE(error.empty());
+            EXPECT_FALSE(control.stopped);
+        }
+        WriteControl roomy;
+        roomy.failAfterBytes = whole;
+        EXPECT_TRUE(writePicture(picture, out, c.format, error, c.compression, &roomy)) << error;
+    }
+}
+
+// The same on a real full disk (a small tmpfs): the output does not fit.
+TEST(ImageFiles, AWriteOntoAFullDiskFails) {
+    ZelvoTest::SmallDisk disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    // Noise packs to no less than its raw 76,800 bytes in either format.
+    const HostPicture picture = noisePicture(160, 160);
+    for (const WriteCase& c : kWrites) {
+        SCOPED_TRACE(c.name);
+        const QString out = QString::fromStdString(disk.file("out"));
+        std::string error;
+        EXPECT_FALSE(writePicture(picture, out, c.format, error, c.compression));
+        EXPECT_NE(error, "");
+        QFile::remove(out);
+    }
+}
+
+// A stop ends the write at the encoder's next block: nothing more reaches
+// the file, and the write fails as stopped.
+TEST(ImageFiles, AStopEndsTheWriteAtTheNextBlock) {
+    TempFolder folder;
+    const HostPicture picture = noisePicture(300, 200);
+    for (const WriteCase& c : kWrites) {
+        SCOPED_TRACE(c.name);
+        const QString out = QString::fromStdString(folder.file("out"));
+        int asked = 0;
+        qint64 sizeWhenStopped = -1;
+        WriteControl control;
+        control.stop = [&] {
+            if (++asked < 3)
+                return false;
+            if (sizeWhenStopped < 0)
+                sizeWhenStopped = QFileInfo(out).size();
+            return true;
+        };
+        std::string error;
+        EXPECT_FALSE(writePicture(picture, out, c.format, error, c.compression, &control));
+        EXPECT_TRUE(control.stopped);
+        EXPECT_EQ(asked, 3) << "asked again after the stop";
+        EXPECT_EQ(QFileInfo(out).size(), sizeWhenStopped);
     }
 }

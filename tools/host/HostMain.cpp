@@ -185,7 +185,7 @@ bool writeTextFile(const std::string& path, const std::string& text, bool overwr
     {
         std::ofstream out(temp.path(), std::ios::binary | std::ios::trunc);
         out << text;
-        out.flush();
+        out.close();  // the close too: a full disk may show only there
         if (!out) {
             error = "cannot write " + temp.path();
             return false;
@@ -363,8 +363,10 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         refusal = checkWritable(o.traceFile, o.input, o.overwrite, "--trace");
     if (!refusal.empty())
         return fail(ExitOutputRefused, refusal);
-    if (o.output == o.recordFile || o.output == o.traceFile ||
-        (!o.recordFile.empty() && o.recordFile == o.traceFile))
+    // The files themselves are compared, not their spelling.
+    if ((!o.recordFile.empty() && sameFile(o.output, o.recordFile)) ||
+        (!o.traceFile.empty() && sameFile(o.output, o.traceFile)) ||
+        (!o.recordFile.empty() && !o.traceFile.empty() && sameFile(o.recordFile, o.traceFile)))
         return fail(ExitOutputRefused, "output, --record and --trace must be different files");
 
     const auto readStart = std::chrono::steady_clock::now();
@@ -465,13 +467,21 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         HostPicture out = picture;
         out.image = std::move(result.output);
         TempBeside temp(o.output);
+        // Ctrl-C stops the write at the encoder's next band of rows; the
+        // temporary file goes with `temp`.
+        WriteControl control;
+        control.stop = [] { return g_signal != 0; };
         if (!temp.ok()) {
             status = ExitOutputRefused;
             message = "cannot write beside " + o.output + ": " + temp.error();
         } else if (!writePicture(out, QString::fromStdString(temp.path()), format, error,
-                                 o.smallOutput ? Compression::Small : Compression::Fast)) {
+                                 o.smallOutput ? Compression::Small : Compression::Fast, &control) &&
+                   !control.stopped) {
             status = ExitOutputRefused;
             message = "cannot write " + o.output + ": " + error;
+        } else if (control.stopped || g_signal != 0) {
+            status = g_signal == SIGINT || g_signal == 0 ? ExitInterrupted : 128 + g_signal;
+            message = "interrupted";
         } else if (!temp.commit(o.overwrite)) {
             status = ExitOutputRefused;
             message = "cannot rename onto " + o.output + ": " + temp.error();

@@ -8,7 +8,13 @@
 #include <QPixelFormat>
 #include <QtGlobal>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -422,26 +428,140 @@ bool writesExactly(ImageKind kind, int depth, const QByteArray& format) {
     return exact;
 }
 
+namespace {
+
+// The file under an encoder: every block goes straight to the file
+// descriptor (no buffer that could lose an error at its flush), and the
+// first failure, stop or full-disk seam is kept; after it nothing more
+// reaches the file. The encoder is not told: it runs to its end with its
+// blocks dropped, and the caller reports the failure. (Qt's PNG writer leaks
+// its row buffer when libpng jumps out of a failed write, and libtiff writes
+// its own lines to standard error.)
+class CheckedFile : public QIODevice {
+public:
+    CheckedFile(int fd, WriteControl* control) : m_fd(fd), m_control(control) {}
+
+    bool isSequential() const override { return false; }
+    bool failed() const { return !m_error.empty(); }
+    const std::string& error() const { return m_error; }
+    // The size of the file as written (the encoders seek back to patch
+    // their headers).
+    qint64 end() const { return m_end; }
+
+    bool seek(qint64 pos) override {
+        if (!failed() && ::lseek(m_fd, pos, SEEK_SET) != pos)
+            fail(std::strerror(errno));
+        return QIODevice::seek(pos);
+    }
+    qint64 size() const override { return m_end; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        if (!failed() && m_control && m_control->stop && m_control->stop()) {
+            m_control->stopped = true;
+            fail("interrupted");
+        }
+        if (failed())
+            return len;
+        // The seam's disk holds `failAfterBytes`; what the file already
+        // covers is rewritten in place.
+        qint64 allowed = len;
+        if (m_control && m_control->failAfterBytes >= 0)
+            allowed = std::min(len, std::max<qint64>(0, std::max(m_control->failAfterBytes, m_end) - pos()));
+        qint64 done = 0;
+        while (done < allowed) {
+            const ssize_t n = ::write(m_fd, data + done, static_cast<std::size_t>(allowed - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                fail(std::strerror(n < 0 ? errno : ENOSPC));
+                break;
+            }
+            done += n;
+        }
+        if (!failed() && done < len)
+            fail(std::strerror(ENOSPC));
+        m_end = std::max(m_end, pos() + done);
+        return len;
+    }
+
+private:
+    void fail(const std::string& why) {
+        if (m_error.empty())
+            m_error = why;
+    }
+
+    int m_fd;
+    WriteControl* m_control;
+    qint64 m_end = 0;
+    std::string m_error;
+};
+
+// Whether the file holds the image: it decodes to the same size and, in
+// the image's own format, the same samples.
+bool readsBack(const QString& path, const QByteArray& format, const QImage& image, std::string& error) {
+    QImageReader reader(path, format);
+    reader.setAutoTransform(false);
+    QImage back = reader.read();
+    if (back.isNull()) {
+        error = "the written file does not read back: " + reader.errorString().toStdString();
+        return false;
+    }
+    if (back.size() != image.size()) {
+        error = "the written file reads back at another size";
+        return false;
+    }
+    back = back.convertToFormat(image.format());
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.depth() / 8);
+    for (int y = 0; y < image.height(); ++y)
+        if (std::memcmp(back.constScanLine(y), image.constScanLine(y), rowBytes) != 0) {
+            error = "the written file reads back with other samples from row " + std::to_string(y);
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
 bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error,
-                  Compression compression) {
+                  Compression compression, WriteControl* control) {
     const QImage image = imageFromPicture(picture);
     if (image.isNull()) {
         error = "out of memory for the output image";
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        error = file.errorString().toStdString();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = std::strerror(errno);
         return false;
     }
-    if (!writeImage(image, &file, format, error, compression))
-        return false;
-    if (!file.flush()) {
-        error = file.errorString().toStdString();
-        return false;
-    }
+    CheckedFile file(fd, control);
+    file.open(QIODevice::WriteOnly);
+    std::string writerError;
+    const bool encoded = writeImage(image, &file, format, writerError, compression);
     file.close();
-    return true;
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
+    const int closeErrno = ::close(fd) == 0 ? 0 : errno;
+    if (file.failed()) {
+        error = file.error();
+        return false;
+    }
+    if (!encoded) {
+        error = writerError;
+        return false;
+    }
+    if (closeErrno != 0) {
+        error = std::strerror(closeErrno);
+        return false;
+    }
+    if (!statted || st.st_size != file.end()) {
+        error = "the written file has " + std::to_string(statted ? st.st_size : -1) + " bytes, not " +
+                std::to_string(file.end());
+        return false;
+    }
+    return readsBack(path, format, image, error);
 }
 
 } // namespace VexlorHost

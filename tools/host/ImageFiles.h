@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Zelvo {
@@ -94,9 +95,22 @@ bool writesExactly(ImageKind kind, int depth, const QByteArray& format);
 // LZW (the slower, smaller files). The samples are the same either way.
 enum class Compression { Fast, Small };
 
+// What may end a write early. `stop` is asked before each block the
+// encoder hands on (a band of rows); once it answers true nothing more is
+// written, the write fails and `stopped` is set. `failAfterBytes` >= 0 lets every byte beyond that
+// many fail as on a full disk (for the tests).
+struct WriteControl {
+    std::function<bool()> stop;
+    qint64 failAfterBytes = -1;
+    bool stopped = false;
+};
+
 // Writes the picture to `path` in `format`; false with a line in `error`.
+// Every write and the close are checked, and the file is read back and
+// compared with the picture before true is returned: Qt's encoders do not
+// all report a failed write (its TIFF writer loses one at its last strip).
 bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error,
-                  Compression compression = Compression::Fast);
+                  Compression compression = Compression::Fast, WriteControl* control = nullptr);
 
 } // namespace VexlorHost
 } // namespace Zelvo

@@ -38,6 +38,22 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    const std::optional<FileId> fa = fileId(a);
+    const std::optional<FileId> fb = fileId(b);
+    if (fa && fb && *fa == *fb)
+        return true;
+    const std::size_t sa = a.find_last_of('/');
+    const std::size_t sb = b.find_last_of('/');
+    const std::string nameA = sa == std::string::npos ? a : a.substr(sa + 1);
+    const std::string nameB = sb == std::string::npos ? b : b.substr(sb + 1);
+    if (nameA != nameB)
+        return false;
+    const std::optional<FileId> da = fileId(folderOf(a));
+    const std::optional<FileId> db = fileId(folderOf(b));
+    return da && db && *da == *db;
+}
+
 std::string checkWritable(const std::string& path, const std::string& input, bool overwrite, const char* what) {
     const std::string folder = folderOf(path);
     struct stat st;
@@ -60,7 +76,7 @@ std::string checkWritable(const std::string& path, const std::string& input, boo
 
 // ---- TempBeside --------------------------------------------------------------
 
-TempBeside::TempBeside(const std::string& target) : m_target(target) {
+TempBeside::TempBeside(const std::string& target, std::optional<mode_t> mode) : m_target(target) {
     const std::string folder = folderOf(target);
     const std::size_t slash = target.find_last_of('/');
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -73,9 +89,13 @@ TempBeside::TempBeside(const std::string& target) : m_target(target) {
         return;
     }
     // The finished file gets the permissions a new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    if (mode) {
+        ::fchmod(fd, *mode);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
     ::close(fd);
     m_path = buffer.data();
 }
@@ -135,6 +155,67 @@ bool anyFile(const std::string& folder, const char* const* names) {
     return false;
 }
 
+namespace {
+
+// A log kept for whoever looks into a failure: its owner alone reads it.
+constexpr mode_t kKeptLogMode = 0600;
+
+// Copies one regular file (a link is not followed) onto `to` through a
+// temporary file beside it; false with a line in `error`.
+bool copyPrivately(const std::string& from, const std::string& to, std::string& error) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0) {
+        error = "cannot read " + from + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        error = "cannot read " + from + ": not a file";
+        return false;
+    }
+    TempBeside temp(to, kKeptLogMode);
+    if (!temp.ok()) {
+        ::close(in);
+        error = "cannot write beside " + to + ": " + temp.error();
+        return false;
+    }
+    const int out = ::open(temp.path().c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    bool ok = out >= 0;
+    std::vector<char> buffer(1 << 16);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+    }
+    const int savedErrno = errno;
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    if (!ok) {
+        error = "cannot copy " + from + " to " + to + ": " + std::strerror(savedErrno);
+        return false;
+    }
+    if (!temp.commit(true)) {
+        error = "cannot rename onto " + to + ": " + temp.error();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::string keepFiles(const std::string& from, const std::string& to, const char* const* names, std::string& error) {
     std::error_code ec;
     fs::create_directories(to, ec);
@@ -143,14 +224,11 @@ std::string keepFiles(const std::string& from, const std::string& to, const char
         return std::string();
     }
     for (const char* const* n = names; *n; ++n) {
-        const fs::path source = fs::path(from) / *n;
-        if (!fs::exists(source, ec))
+        const std::string source = (fs::path(from) / *n).string();
+        if (!nameExists(source))
             continue;
-        fs::copy_file(source, fs::path(to) / *n, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            error = "cannot copy " + source.string() + " to " + to + ": " + ec.message();
+        if (!copyPrivately(source, (fs::path(to) / *n).string(), error))
             return std::string();
-        }
     }
     return to;
 }

@@ -25,6 +25,11 @@ bool nameExists(const std::string& path);
 // The folder part of a path ("." for a bare name).
 std::string folderOf(const std::string& path);
 
+// Whether two paths name one file: the same existing file (through links and
+// hard links), or the same name in the same folder however the folder is
+// spelt ("out/./t.png" and "out/t.png").
+bool sameFile(const std::string& a, const std::string& b);
+
 // Checks a file the run will write: its folder exists and is writable, it
 // is not the input (also through another path or a link), and it does not
 // exist unless `overwrite`. Empty when fine, else one line.
@@ -32,10 +37,11 @@ std::string checkWritable(const std::string& path, const std::string& input, boo
 
 // A temporary file beside `target`, removed by the destructor unless
 // committed; commit renames it over the target (without `overwrite` only
-// while the target does not exist).
+// while the target does not exist). A link at the target is replaced, never
+// followed. It gets the permissions a new file would get, or `mode`.
 class TempBeside {
 public:
-    explicit TempBeside(const std::string& target);
+    explicit TempBeside(const std::string& target, std::optional<mode_t> mode = std::nullopt);
     ~TempBeside();
     TempBeside(const TempBeside&) = delete;
     TempBeside& operator=(const TempBeside&) = delete;
@@ -72,8 +78,10 @@ private:
 // Whether any of the named files is in the folder.
 bool anyFile(const std::string& folder, const char* const* names);
 
-// Copies the named files of `from` into `to` (made when missing); the
-// folder written to, or empty with a line in `error`.
+// Copies the named files of `from` into `to` (made when missing), each
+// readable and writable by its owner alone; a link in `from` is not read and
+// one in `to` is replaced, not followed. The folder written to, or empty with
+// a line in `error`.
 std::string keepFiles(const std::string& from, const std::string& to, const char* const* names, std::string& error);
 
 // A new folder for logs kept after a failure, under the system's temporary

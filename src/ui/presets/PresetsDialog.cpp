@@ -4,17 +4,18 @@
 #include "ui/presets/PresetsLogging.h"
 
 #include "app/ApplicationContext.h"
+#include "app/FileReplace.h"
 #include "app/Locations.h"
 #include "app/Product.h"
 #include "application/ZelvoApplication.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace Zelvo {
 namespace XmlTools {
@@ -114,18 +115,18 @@ bool PresetsDialog::writeFile(const QString& fileName) {
         return ok;
     }
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        showCriticalBox(m_parentWindow, openError.arg(fileName, file.errorString()));
-        return false;
-    }
-    if (!library || !writeAll(file, *library, m_presets, m_mode)) {
-        file.cancelWriting();
+    // Anything else is replaced whole (app/FileReplace.h): a full disk keeps
+    // the old file, and a link in its place is replaced, not written through.
+    QBuffer text;
+    text.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (!library || !writeAll(text, *library, m_presets, m_mode)) {
         showCriticalBox(m_parentWindow, writeError);
         return false;
     }
-    if (!file.commit()) {
-        showCriticalBox(m_parentWindow, writeError);
+    const FileReplaceResult written = replaceFile(fileName, text.data());
+    if (!written.ok) {
+        qCWarning(lcPresets).noquote() << written.error;
+        showCriticalBox(m_parentWindow, written.opened ? writeError : openError.arg(fileName, written.error));
         return false;
     }
     return true;

@@ -6,9 +6,11 @@
 #include "ui/presets/PresetsDialog.h"
 
 #include "support/MessageCapture.h"
+#include "support/SmallDisk.h"
 #include "support/WidgetApplication.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -409,6 +411,37 @@ TEST_F(PresetFiles, AFailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(contents(file), old);
     EXPECT_EQ(boxes.texts().size(), 2);
+}
+
+// A small file on a disk with no room left (its write fails only when the
+// file is closed), and a file that is a link: the old file keeps its bytes,
+// the link's target is never written.
+TEST_F(PresetFiles, AWriteNeverDamagesTheOldFileOrALinksTarget) {
+    ZelvoTest::SmallDisk disk(64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    const QByteArray old = "old contents\n";
+    const QString file = QString::fromStdString(disk.file("old.vexlor"));
+    store(file, old);
+    ASSERT_TRUE(disk.fill());
+    Boxes boxes;
+    FileDialog one(1);
+    one.list() = {preset(QStringLiteral("a"), {{code("sFSt"), QStringLiteral("1")}})};
+    EXPECT_FALSE(one.writeFile(file));
+    EXPECT_TRUE(boxes.shown(QStringLiteral("Error writing %1").arg(file)));
+    EXPECT_EQ(contents(file), old);
+    EXPECT_EQ(QDir(QString::fromStdString(disk.path())).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral(".filler"), QStringLiteral("old.vexlor")}));
+
+    const QString target = path("target.txt");
+    store(target, "a file of someone else's\n");
+    const QString link = path("link.vexlor");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(one.writeFile(link));
+    EXPECT_EQ(contents(target), QByteArray("a file of someone else's\n"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    FileDialog in(1);
+    ASSERT_TRUE(in.loadFile(link));
+    expectSameLists(in.presets(), one.presets());
 }
 
 TEST_F(PresetFiles, AFullDeviceOrAFolderThatTakesNoFilesFails) {
