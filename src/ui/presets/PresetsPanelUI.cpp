@@ -450,6 +450,28 @@ void PresetsPanelUI::presetRendered(int resultIndex) {
         OnComboPresetsHighlighted(index);
 }
 
+QList<OptionSet> PresetsPanelUI::presetsInSight() const {
+    QList<OptionSet> out;
+    const int first = firstInSight();
+    const int end = std::min(int(m_presets.size()), first + kMaxPreviews);
+    for (int i = first; i < end; ++i)
+        if (m_presets[i].id >= 1)
+            out << m_presets[i];
+    return out;
+}
+
+void PresetsPanelUI::setPreview(int id, const QImage& image) {
+    ZelvoComboBox* combo = m_ui->comboPresets;
+    bool found = false;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i, kIdRole).toInt() == id) {
+            combo->setItemData(i, image, kPreviewRole);
+            found = true;
+        }
+    if (found)
+        keepPreview(id);
+}
+
 void PresetsPanelUI::keepPreview(int id) {
     const auto held = std::find(m_previewIds.begin(), m_previewIds.end(), id);
     if (held != m_previewIds.end())
@@ -458,9 +480,10 @@ void PresetsPanelUI::keepPreview(int id) {
     while (int(m_previewIds.size()) > kMaxPreviews) {
         const int oldest = m_previewIds.front();
         m_previewIds.pop_front();
-        for (int i = 0; i < m_presets.size(); ++i)
-            if (m_presets[i].id == oldest)
-                clearPreview(i);
+        ZelvoComboBox* combo = m_ui->comboPresets;
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemData(i, kIdRole).toInt() == oldest)
+                combo->setItemData(i, QVariant(), kPreviewRole);
     }
 }
 

@@ -134,6 +134,10 @@ public:
     void cancelRender();
     // Renders one preset again (it waits while a batch runs).
     void renderPreset(int index);
+    // For a renderer of the owner's: the presets in sight, and a preview it
+    // rendered for the preset of that id, kept within kMaxPreviews.
+    QList<Zelvo::XmlTools::OptionSet> presetsInSight() const;
+    void setPreview(int id, const QImage& image);
     // Starts a batch of the waiting jobs when none runs.
     void startPendingRender();
     bool isRendering() const { return m_renderFuture.isRunning(); }
