@@ -63,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QAbstractTextDocumentLayout::PaintContext context;
         h->RenderPixels(Zelvo::Detail::RectRegion(), context, nullptr);
     }
+    // Compared with the original laid out afresh: Qt's first layout of a
+    // text that needs fallback fonts may differ from every later one.
     const TextLayer::sDataHolder copy(*h);
-    if (copy.Document->size() != h->Document->size() || copy.TextBoxSize() != box)
+    h->Document->markContentsDirty(0, h->Document->characterCount());
+    if (copy.Document->size() != h->Document->size() || copy.TextBoxSize() != h->TextBoxSize())
         std::abort();
     return 0;
 }
