@@ -5,7 +5,7 @@
 
 #include "BlockChecks.h"
 #include "FuzzSupport.h"
-#include "filters/records/FastVexlor.h"
+#include "filters/records/FastVexlorCodec.h"
 
 #include <QString>
 
@@ -18,19 +18,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using Zelvo::Document::Filters::FastVexlor;
+    using Zelvo::Document::Filters::FastVexlorCodec;
     using Zelvo::Document::Filters::FastVxlParams;
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
     FastVxlParams r;
     QString error;
-    const bool exact = FastVexlor::parseOptionsString(r, text, &error);
-    const QString written = FastVexlor::optionsString(r);
+    const bool exact = FastVexlorCodec::parseOptionsString(r, text, &error);
+    const QString written = FastVexlorCodec::optionsString(r);
     if (exact != error.isEmpty())
         Zelvo::Fuzz::fail("result and error text disagree", error.toStdString());
     if (exact && written != text)
         Zelvo::Fuzz::fail("accepted text is not what the record writes", written.toStdString());
     FastVxlParams back;
-    if (!FastVexlor::parseOptionsString(back, written, &error) || FastVexlor::optionsString(back) != written)
+    if (!FastVexlorCodec::parseOptionsString(back, written, &error) || FastVexlorCodec::optionsString(back) != written)
         Zelvo::Fuzz::fail("written text does not read back", written.toStdString() + " " + error.toStdString());
     Zelvo::HostParams block;
     block.mode = Zelvo::FilterModePrepress;

@@ -3,6 +3,7 @@
 #include "app/Locations.h"
 #include "app/Product.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -486,6 +488,52 @@ void openLogFile() {
     if (!s.fileDone) openLogFile(s);
 }
 
+namespace {
+
+// The rules file is outside input: only a regular file of at most
+// kMaxRulesBytes is read. It is opened without waiting, so that a pipe or a
+// device in its place cannot hold up the start, and judged by what was
+// opened. Null when read; else what is appended to the error line (empty
+// when it could not be opened at all, or is a folder).
+constexpr qint64 kMaxRulesBytes = 64 * 1024;
+
+QString readRulesBytes(const QString& path, QByteArray& out) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("");
+    struct stat info {};
+    QString refused;
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        refused = QStringLiteral("");
+    } else if (!S_ISREG(info.st_mode)) {
+        refused = QStringLiteral(" (not a regular file)");
+    } else if (info.st_size > kMaxRulesBytes) {
+        refused = QStringLiteral(" (larger than %1 bytes)").arg(kMaxRulesBytes);
+    } else {
+        // Read to the cap and one byte beyond: a file that grew meanwhile
+        // is refused as well.
+        out.resize(int(kMaxRulesBytes) + 1);
+        qint64 filled = 0;
+        while (filled < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + filled, size_t(out.size() - filled));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            filled += n;
+        }
+        out.truncate(int(filled));
+        if (filled > kMaxRulesBytes) {
+            out.clear();
+            refused = QStringLiteral(" (larger than %1 bytes)").arg(kMaxRulesBytes);
+        }
+    }
+    ::close(fd);
+    return refused;
+}
+
+} // namespace
+
 void init() {
     State& s = state();
     if (s.initialised.exchange(true)) return;
@@ -495,10 +543,14 @@ void init() {
     QString common, product;
     const QString rulesPath = Locations::find(Locations::Log, QStringLiteral("LogRules.txt"));
     if (!rulesPath.isEmpty()) {
-        QFile file(rulesPath);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            s.errors += QStringLiteral("Error opening \"") + file.fileName() + QStringLiteral("\"\n");
+        QByteArray text;
+        const QString refused = readRulesBytes(rulesPath, text);
+        if (!refused.isNull()) {
+            s.errors += QStringLiteral("Error opening \"") + rulesPath + QLatin1Char('"') + refused +
+                        QLatin1Char('\n');
         } else {
+            QBuffer file(&text);
+            file.open(QIODevice::ReadOnly | QIODevice::Text);
             QString section = productName();
             section.remove(QLatin1Char(' '));
             Detail::readRulesFile(file, section.toLower(), common, product);

@@ -6,8 +6,10 @@
 //
 // Rules come, in this order (later rules win), from the built-in defaults
 // (*=critical and qt*=info), the environment variable ZELVO_LOG_RULES, and the
-// sections [common] and [vexlor] of "LogRules.txt" in the log folders. A rule
-// is a category name, or a prefix ending in '*', '=' and a level word.
+// sections [common] and [vexlor] of "LogRules.txt" in the log folders (read
+// only when it is a regular file of at most 64 KiB; anything else there is
+// refused with an error line). A rule is a category name, or a prefix ending
+// in '*', '=' and a level word.
 
 #include <QByteArray>
 #include <QString>

@@ -46,7 +46,11 @@ bool OptionSet::fromParamString(const QString& text) {
     if (text.isEmpty())
         return false;
 
-    const bool oldForm = text.contains(QLatin1String(";version=1.0;"));
+    // The head decides the form: a text that begins "name{=}" is the current
+    // form, whatever a name or value in it holds; only another text may be
+    // the old one.
+    const bool oldForm =
+        !text.startsWith(QLatin1String("name{=}")) && text.contains(QLatin1String(";version=1.0;"));
     const QString entrySep = oldForm ? QStringLiteral(";") : QStringLiteral("{;}");
     const QString keySep = oldForm ? QStringLiteral("=") : QStringLiteral("{=}");
 

@@ -38,7 +38,8 @@ public:
     // read back.
     void toParamString(QString& out) const;
     // Replaces name, version and options from a parameter string in the
-    // current form or the old one ("name=..;version=1.0;id=value;..").
+    // current form (a text that begins "name{=}") or the old one
+    // ("name=..;version=1.0;id=value;..").
     // False on text it cannot read; when the head is unreadable the set is
     // unchanged, when a later entry is, the options before it stay.
     bool fromParamString(const QString& text);

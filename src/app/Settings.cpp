@@ -72,7 +72,23 @@ bool SettingsGroupRW::isWritable() const { return m_settings->isWritable(); }
 
 SettingsArrayRO::SettingsArrayRO(const SettingsGroupRO& parent, const QString& name)
     : SettingsGroupRO(parent.settings(), parent.fullKey(name)) {
-    m_size = value(QStringLiteral("size"), 0).toInt();
+    // The stated size is outside input: the view ends at the highest
+    // element present within it, so that a loop over the array ends at the
+    // elements the file holds.
+    const int stated = value(QStringLiteral("size"), 0).toInt();
+    int highest = 0;
+    if (stated > 0) {
+        for (const QString& key : allKeys()) {
+            const int slash = key.indexOf(QLatin1Char('/'));
+            if (slash <= 0)
+                continue;
+            bool ok = false;
+            const int element = key.leftRef(slash).toInt(&ok);
+            if (ok && element > highest && element <= stated)
+                highest = element;
+        }
+    }
+    m_size = highest;
     m_isArray = true;
 }
 

@@ -112,6 +112,8 @@ public:
 
 class SettingsArrayRO : public SettingsGroupRO {
 public:
+    // The size is the stated "size", limited to the highest element whose
+    // keys the settings hold (0 when none, or when the size is not positive).
     SettingsArrayRO(const SettingsGroupRO& parent, const QString& name);
     int size() const { return m_size; }
 };

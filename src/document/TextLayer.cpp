@@ -61,6 +61,10 @@ void relayout(QTextDocument* document, QImage* device) {
     document->documentLayout()->setPaintDevice(device);
     if (!document->isEmpty())
         document->setDefaultTextOption(document->defaultTextOption());
+    else
+        // An empty text has its one empty line, whose height is the
+        // device's too: laid out again all the same.
+        document->markContentsDirty(0, document->characterCount());
     document->setUndoRedoEnabled(undo);
 }
 

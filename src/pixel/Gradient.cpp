@@ -5,6 +5,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace Zelvo {
@@ -17,6 +18,19 @@ GradientStop endStop(float position, const QColor& color) {
     s.position = position;
     s.color = ColorExchange(color);
     return s;
+}
+
+// A computed opacity as the stored integer: truncated toward zero and
+// saturated at the range of the type, NaN giving 0 (positions and opacities
+// come from documents).
+std::int32_t opacityFrom(float v) {
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483648.0f)
+        return INT32_MAX;
+    if (v <= -2147483648.0f)
+        return INT32_MIN;
+    return std::int32_t(v);
 }
 
 // The fraction of p between two positions, in single precision; 0 where
@@ -95,7 +109,7 @@ int Gradient::InsertStopAt(float position) {
     made.isColorStop = 1;
     made.isOpacityStop = 1;
     made.color = interpolateColor(left.color, right.color, f);
-    made.opacity = std::int32_t(float(left.opacity) * (1.0f - f) + float(right.opacity) * f);
+    made.opacity = opacityFrom(float(left.opacity) * (1.0f - f) + float(right.opacity) * f);
     return AddStop(made);
 }
 
@@ -124,7 +138,7 @@ void Gradient::UpdateImplicitStops() {
             const GradientStop& r = stops[std::size_t(definingAbove(stops, i + 1, hasOpacity))];
             const float f = fractionBetween(s.position, l.position, r.position);
             const float g = (3.0f - 2.0f * f) * f * f * sigma + f * (1.0f - sigma);
-            s.opacity = std::int32_t(float(l.opacity) * (1.0f - g) + float(r.opacity) * g);
+            s.opacity = opacityFrom(float(l.opacity) * (1.0f - g) + float(r.opacity) * g);
         }
     }
 }

@@ -973,7 +973,11 @@ void PluginUI::preparePresetSource(bool render) {
 void PluginUI::restartPresetPreviews() {
     if (!m_presetThread || m_previewSize.width() <= 0) return;
     m_presetThread->reset(m_mode);
-    withFilter(m_mode, [this](auto& filter) { m_presetThread->renderPresets(m_mode, filter.presets()); });
+    // The presets in sight; any other is rendered when it is highlighted.
+    withFilter(m_mode, [this](auto& filter) {
+        if (PresetsPanelUI* panel = filter.presetsPanel())
+            m_presetThread->renderPresets(m_mode, panel->presetsInSight());
+    });
 }
 
 void PluginUI::getReadyPreset(int mode, int presetId) {
@@ -983,11 +987,8 @@ void PluginUI::getReadyPreset(int mode, int presetId) {
     if (mode != m_mode) return;
     PresetsPanelUI* panel = nullptr;
     withFilter(mode, [&panel](auto& filter) { panel = filter.presetsPanel(); });
-    QComboBox* combo = panel ? panel->comboBox() : nullptr;
-    if (!combo) return;
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemData(i, PresetsPanelUI::kIdRole).toInt() == presetId)
-            combo->setItemData(i, image, PresetsPanelUI::kPreviewRole);
+    // Kept by the panel within its bound of previews.
+    if (panel) panel->setPreview(presetId, image);
 }
 
 void PluginUI::presetHighlighted(QComboBox* combo, int index) {
@@ -1008,6 +1009,13 @@ void PluginUI::presetHighlighted(QComboBox* combo, int index) {
         Style::setIgnoreScale(m_previewPopup, true, false);
     }
     const QVariant data = combo->itemData(index, PresetsPanelUI::kPreviewRole);
+    if (!data.isValid() && m_presetThread) {
+        // Rendered on demand.
+        QList<XmlTools::OptionSet> presets;
+        withFilter(m_mode, [&presets](auto& filter) { presets = filter.presets(); });
+        if (index >= 0 && index < presets.size() && presets[index].id >= 1)
+            m_presetThread->renderPreset(m_mode, presets[index]);
+    }
     if (data.canConvert<QImage>() && !data.value<QImage>().isNull())
         m_previewLabel->setPixmap(QPixmap::fromImage(data.value<QImage>()));
     else

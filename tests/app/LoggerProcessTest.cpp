@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -377,6 +378,53 @@ TEST_F(LoggerProcess, InitialisationErrorsInOneCriticalMessage) {
         "Logger ERROR: LogRule::parse() failed on \\\"=debug\\\"\"";
     EXPECT_TRUE(hasLine(lines, expected)) << log.toStdString();
     EXPECT_EQ(log.count("Errors during Logger initialization"), 1);
+}
+
+// The log folder is outside input: a pipe or a device named LogRules.txt
+// would stop the start in its open or its read, and a large file would be
+// read whole. Each is refused with one line and the defaults stay.
+TEST_F(LoggerProcess, ARulesFileThatIsNoRegularFileOrTooLargeIsRefused) {
+    const QString folder = system + "/ZELVO/Logs";
+    const QString rulesPath = folder + "/LogRules.txt";
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        QString error;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { return ::mkfifo(rulesPath.toLocal8Bit().constData(), 0600) == 0; },
+         "Error opening \\\"" + rulesPath + "\\\" (not a regular file)"},
+        {"a link to a pipe",
+         [&] {
+             const QString pipe = tmp.filePath("pipe");
+             return ::mkfifo(pipe.toLocal8Bit().constData(), 0600) == 0 && QFile::link(pipe, rulesPath);
+         },
+         "Error opening \\\"" + rulesPath + "\\\" (not a regular file)"},
+        {"over 64 KiB",
+         [&] {
+             QFile rules(rulesPath);
+             if (!rules.open(QIODevice::WriteOnly))
+                 return false;
+             rules.write("[Common]\nlib.ds=warning\n");
+             rules.write(QByteArray(64 * 1024, '#'));
+             return true;
+         },
+         "Error opening \\\"" + rulesPath + "\\\" (larger than 65536 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(system).removeRecursively();
+        QDir(data).removeRecursively();
+        QFile::remove(tmp.filePath("pipe"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(c.make());
+        const int status = run("rules");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+        const QString log = readAll(data + "/ZELVO/Logs/ZELVO.log");
+        EXPECT_TRUE(log.contains(header("*=critical\nqt*=info\n"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(c.error)) << log.toStdString();
+        EXPECT_EQ(log.count("Errors during Logger initialization"), 1);
+    }
 }
 
 TEST_F(LoggerProcess, RecentLogFileIsAppendedTo) {

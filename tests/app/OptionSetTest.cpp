@@ -86,6 +86,10 @@ TEST(OptionSet, ReadsParameterStrings) {
         {"name{=}A{;}ver{=}1.1", false, "Old|0.9|3=z"},
         {"name{=}A{=}B{;}version{=}1.1", false, "Old|0.9|3=z"},
         {"name=A;version=1.1;5=x", false, "Old|0.9|3=z"},  // not the old form: no "{;}" entries
+        // The current form decided by its head, whatever the name or a
+        // value holds.
+        {"name{=}A;version=1.0;B{;}version{=}1.1{;}5{=}x;version=1.0;y", true, "A;version=1.0;B|1.1|5=x;version=1.0;y"},
+        {"name{=};version=1.0;{;}version{=}1.1", true, ";version=1.0;|1.1"},
     };
     for (const Case& c : cases) {
         OptionSet set("Old", "0.9");

@@ -202,6 +202,37 @@ TEST_F(SettingsViewsTest, ArrayWrittenByQSettingsReadsThroughTheView) {
     EXPECT_EQ(missing.size(), 0);
 }
 
+// A stated size is outside input: an array read through the view ends at
+// the highest element the file holds.
+TEST_F(SettingsViewsTest, AReadArrayEndsAtTheElementsTheFileHolds) {
+    struct Case {
+        const char* what;
+        const char* size;
+        std::vector<int> elements;  // 1-based, as stored
+        int expected;
+    };
+    const Case cases[] = {
+        {"the largest int, no element", "2147483647", {}, 0},
+        {"the largest int, two elements", "2147483647", {1, 2}, 2},
+        {"a gap is kept", "5", {1, 3}, 3},
+        {"elements past the size are not read", "2", {1, 2, 3, 4}, 2},
+        {"negative", "-3", {1}, 0},
+        {"not a number", "many", {1}, 0},
+        {"as stated", "3", {1, 2, 3}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qs->clear();
+        qs->setValue("list/size", QString::fromLatin1(c.size));
+        qs->setValue("listed/1/v", 1);  // a sibling whose name begins alike
+        for (int element : c.elements)
+            qs->setValue(QStringLiteral("list/%1/v").arg(element), element);
+        SettingsGroupRO root(&store, "");
+        SettingsArrayRO list(root, "list");
+        EXPECT_EQ(list.size(), c.expected);
+    }
+}
+
 TEST_F(SettingsViewsTest, AutoSizeCountsTheHighestElement) {
     SettingsGroupRW root(&store, "");
     {

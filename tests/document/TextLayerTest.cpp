@@ -135,6 +135,19 @@ TEST_F(TextLayerTest, ResolutionSetsTheLayoutDevice) {
     EXPECT_NE(copy.tag(), large->tag());
 }
 
+// A copy of an empty text lays itself out for its own device too: its one
+// empty line is as tall as the original's, at any resolution.
+TEST_F(TextLayerTest, ACopyOfAnEmptyTextIsLaidOutForItsOwnDevice) {
+    ZelvoTest::runCases(std::vector<double>{72, 300, 1200}, [](double dpi) {
+        TextLayer::sDataHolder::ptr_t empty = holderOf(QString(), 24, dpi);
+        ASSERT_TRUE(empty->Document->isEmpty());
+        const QSizeF original = empty->Document->size();
+        TextLayer::sDataHolder copy(*empty);
+        EXPECT_EQ(copy.Document->size(), original);
+        EXPECT_EQ(copy.TextBoxSize(), empty->TextBoxSize());
+    });
+}
+
 TEST_F(TextLayerTest, TheBoxAndThePlaneFollowTheText) {
     // An automatic box is at most 16000 wide.
     TextLayer::sDataHolder::ptr_t wide = sizedHolder(20000, 50);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 using namespace Zelvo;
@@ -107,6 +108,43 @@ TEST(GradientModel, ImplicitOpacityFollowsTheSmoothness) {
                                                           r.smoothness);
                             EXPECT_EQ(g.stops[1].opacity, r.opacity);
                         });
+}
+
+// Gradients come from documents: a NaN position or opacities far apart give
+// an opacity outside the integer range, which saturates (NaN gives 0).
+TEST(GradientModel, AComputedOpacitySaturatesAndNaNGivesZero) {
+    const float nan = std::nanf("");
+    struct Row {
+        const char* what;
+        float left, middle, right;
+        int leftOpacity, rightOpacity;
+        std::int32_t opacity;
+    };
+    ZelvoTest::runCases(
+        std::vector<Row>{
+            {"a NaN position", 0.0f, nan, 1.0f, 100, 0, 0},
+            {"a NaN neighbour", nan, 0.5f, 1.0f, 100, 0, 0},
+            {"beyond the largest", 0.0f, 3.0f, 1.0f, 0, INT32_MAX, INT32_MAX},
+            {"beyond the smallest", 0.0f, 3.0f, 1.0f, 0, INT32_MIN, INT32_MIN},
+        },
+        [](const Row& r) {
+            SCOPED_TRACE(r.what);
+            std::vector<GradientStop> stops = {stopAt(r.left, true, true, r.leftOpacity, 0.0f),
+                                               stopAt(r.middle, true, false, 7, 0.3f),
+                                               stopAt(r.right, true, true, r.rightOpacity, 1.0f)};
+            Gradient g;
+            g.smoothness = 0;
+            g.stops = stops;
+            g.UpdateImplicitStops();
+            EXPECT_EQ(g.stops[1].opacity, r.opacity);
+        });
+    // A stop inserted between neighbours of a NaN position.
+    Gradient g;
+    g.stops = {stopAt(0.0f, true, true, 100, 0.0f), stopAt(nan, true, true, 40, 0.5f),
+               stopAt(1.0f, true, true, 0, 1.0f)};
+    const int index = g.InsertStopAt(0.75f);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(g.stops[std::size_t(index)].opacity, 0);
 }
 
 TEST(GradientModel, ImplicitColourIsLinearEvenWhenSmooth) {

@@ -29,8 +29,6 @@ namespace FrameParts {
 namespace {
 
 const char* const kPresetsGroup = "Presets";
-// Stored user presets read at the most; a larger count is a broken file.
-constexpr int kMaxUserPresets = 100000;
 
 } // namespace
 
@@ -203,6 +201,9 @@ bool readPresets(PresetsPanelUI& panel, int mode, const QString& builtinFile, QW
     SettingsGroupRW group = context->settingsGroup(groupName);
     const SettingsGroupRO settings(group, QLatin1String(kPresetsGroup));
     const int count = settings.value(QStringLiteral("UserPresetCount"), 0).toInt();
+    if (count > kMaxUserPresets)
+        qWarning("%s: %d user presets in %s, more than the %d kept: the first %d are read", who, count,
+                 qPrintable(groupName), kMaxUserPresets, kMaxUserPresets);
     for (int i = 1; i <= count && i <= kMaxUserPresets; ++i) {
         const QString text = settings.value(QStringLiteral("UserPreset%1").arg(i), QString()).toString();
         XmlTools::OptionSet preset = defaultOptionSet();

@@ -7,14 +7,59 @@
 #include "application/ZelvoApplication.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTextCodec>
 #include <QXmlStreamReader>
 
 namespace Zelvo {
 namespace GUI {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcNews, "zelvo.gui.news")
+
+// The codec of a document: its byte order mark, else the encoding its XML
+// declaration names, else UTF-8; null for a name no codec has.
+QTextCodec* documentCodec(const QByteArray& document) {
+    if (QTextCodec* marked = QTextCodec::codecForUtfText(document, nullptr))
+        return marked;
+    static const QRegularExpression kDeclaration(
+        QStringLiteral("^\\s*<\\?xml[^>]*\\bencoding\\s*=\\s*[\"']([A-Za-z0-9._:-]{1,40})[\"']"));
+    const QRegularExpressionMatch match = kDeclaration.match(QString::fromLatin1(document.left(256)));
+    if (!match.hasMatch())
+        return QTextCodec::codecForName("UTF-8");
+    return QTextCodec::codecForName(match.captured(1).toLatin1());
+}
+
+int invalidCharacters(QTextCodec* codec, const QByteArray& document, int length) {
+    QTextCodec::ConverterState state;
+    codec->toUnicode(document.constData(), length, &state);
+    return state.invalidChars;
+}
+
+// The document as text up to its first byte that its encoding cannot
+// decode: the reader refuses a document with such a byte as a whole, so the
+// items before it would be lost with it.
+QString decodedPrefix(QTextCodec* codec, const QByteArray& document) {
+    int length = document.size();
+    if (invalidCharacters(codec, document, length) != 0) {
+        // The shortest prefix that holds a fault; one byte less holds none.
+        int good = 0;
+        while (length - good > 1) {
+            const int middle = good + (length - good) / 2;
+            if (invalidCharacters(codec, document, middle) != 0)
+                length = middle;
+            else
+                good = middle;
+        }
+        length = good;
+    }
+    QTextCodec::ConverterState state;
+    return codec->toUnicode(document.constData(), length, &state);
+}
 
 // The text of the element whose start tag was just read: its last
 // non-whitespace character data before its end tag; empty when the document
@@ -49,8 +94,12 @@ void parseItem(QXmlStreamReader& xml, NewsItems& out) {
         if (token == QXmlStreamReader::Invalid || xml.hasError())
             return;
         if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("item")) {
-            if (key != 0)
+            if (key != 0) {
                 out[key] = item;
+                // Only the newest items are kept: the oldest gives way.
+                if (out.size() > kMaxNewsItems)
+                    out.erase(out.begin());
+            }
             return;
         }
         if (token != QXmlStreamReader::StartElement)
@@ -90,7 +139,15 @@ QDateTime parseNewsDate(const QString& text) {
 
 NewsItems parseNewsFeed(const QByteArray& document) {
     NewsItems out;
-    QXmlStreamReader xml(document);
+    QTextCodec* codec = documentCodec(document);
+    // A text given as such is read in its own encoding, whatever the
+    // declaration says; a document of an unknown encoding goes to the reader,
+    // which refuses it.
+    QXmlStreamReader xml;
+    if (codec)
+        xml.addData(decodedPrefix(codec, document));
+    else
+        xml.addData(document);
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::Invalid || xml.hasError())
@@ -133,8 +190,12 @@ void NewsContainer::load(const QString& language) {
     for (const QString& key : group.childKeys()) {
         bool ok = false;
         const quint64 id = group.value(key, QVariant()).toULongLong(&ok);
-        if (ok)
-            m_items.emplace(id, nullptr);
+        if (!ok)
+            continue;
+        m_items.emplace(id, nullptr);
+        // No feed shows more items than that; older keys are of no use.
+        if (m_items.size() > kMaxNewsItems)
+            m_items.erase(m_items.begin());
     }
 }
 
@@ -195,6 +256,11 @@ QUrl Notifications::feedAddress(const QString& language) {
     if (!configured.isEmpty()) {
         const QUrl host(QString::fromUtf8(configured));
         if (host.isValid() && !host.host().isEmpty()) {
+            if (host.scheme() != QLatin1String("https")) {
+                qCWarning(lcNews) << "ZELVO_NEWS_FEED refused: the news come over https only, not"
+                                  << host.scheme();
+                return QUrl();
+            }
             url.setScheme(host.scheme());
             url.setHost(host.host());
             url.setPort(host.port());
@@ -263,10 +329,16 @@ void Notifications::start(const QUrl& url) {
     ZelvoApplication* app = ZelvoApplication::instance();
     if (!app)
         return;
+    if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        qCWarning(lcNews) << "news address refused, not https:" << url.scheme();
+        return;
+    }
     QNetworkRequest request(url);
     // Redirects are followed here, under this feed's own rules.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_reply = app->networkManager()->get(request);
+    // The reply keeps no more than a feed may hold until it is read here.
+    m_reply->setReadBufferSize(kMaxBodyBytes);
     connect(m_reply, &QNetworkReply::readyRead, this, &Notifications::onReadyRead);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &Notifications::onMetaDataChanged);
     connect(m_reply, &QNetworkReply::finished, this, &Notifications::onFinished);
@@ -277,8 +349,13 @@ void Notifications::onReadyRead() {
     if (!m_reply)
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299)
+    if (status < 200 || status > 299) {
+        // The body of an error or of a redirect not followed is never kept,
+        // nor left to pile up in the reply.
+        m_container->raw().clear();
+        release(true);
         return;
+    }
     QByteArray& raw = m_container->raw();
     if (raw.size() + m_reply->bytesAvailable() > kMaxBodyBytes) {
         // Outside input larger than any feed: the download is dropped.

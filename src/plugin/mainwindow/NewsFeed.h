@@ -6,10 +6,13 @@
 // as the keys "1", "2", ... holding the read items' keys.
 //
 // The feed address is the product's feed address; the switch ZELVO_NEWS_FEED
-// (an address such as "https://127.0.0.1:4433") replaces its scheme, host
-// and port. Redirects are followed only to https addresses, at most five in
-// a row; a body over 4 MiB, an error status, a certificate error or a broken
-// connection drop the download and keep the list as it was.
+// (an address such as "https://127.0.0.1:4433") replaces its host and port;
+// an address of any scheme but https is refused with a log line, and nothing
+// is fetched. Redirects are followed only to https addresses, at most five
+// in a row; a body over 4 MiB, an error status (its body is dropped as it
+// comes), a certificate error or a broken connection drop the download and
+// keep the list as it was. Of a feed only the newest kMaxNewsItems items
+// are kept.
 
 #include <QByteArray>
 #include <QDateTime>
@@ -41,9 +44,14 @@ struct Notification {
 // placeholder for a key known to be read.
 using NewsItems = std::map<quint64, std::shared_ptr<Notification>>;
 
-// The items of an RSS document; an item without a valid "pubDate" is
-// dropped, a later item with the same time replaces an earlier one, and a
-// document cut off or broken keeps the items before the fault.
+// The most items a feed gives the list, and the most read keys loaded from
+// the settings: the newest of them.
+constexpr std::size_t kMaxNewsItems = 100;
+
+// The items of an RSS document, the newest kMaxNewsItems of them; an item
+// without a valid "pubDate" is dropped, a later item with the same time
+// replaces an earlier one, and a document cut off or broken (also by a byte
+// its encoding cannot decode) keeps the items before the fault.
 NewsItems parseNewsFeed(const QByteArray& document);
 // The "pubDate" text read as local time ("ddd, d MMM yyyy HH:mm:ss" in the
 // first 25 characters); invalid when it does not parse.

@@ -7,10 +7,14 @@
 
 #include "app/WebLinks.h"
 #include "application/ZelvoApplication.h"
+#include "base/Rounding.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -18,6 +22,7 @@
 #include <QStylePainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zelvo {
@@ -42,6 +47,11 @@ QLocale::Language localeLanguage(const QString& code) {
 
 int scaledPixels(int size) {
     return int(std::trunc(size * Style::uiScale()));
+}
+
+// A document length in whole pixels, rounded up and saturated.
+int documentPixels(qreal length) {
+    return int(DataStorage::Kit::saturateTruncate(std::ceil(length), 1u << 20));
 }
 
 } // namespace
@@ -128,9 +138,9 @@ NewsWidgetsContainer::NewsWidgetsContainer(std::shared_ptr<NewsContainer> contai
     m_innerLayout->setSpacing(12);
     m_scroll->setWidget(m_inner);
     if (ZelvoApplication* app = ZelvoApplication::instance())
-        connect(app, &ZelvoApplication::styleChanged, this, &NewsWidgetsContainer::updateView);
+        connect(app, &ZelvoApplication::styleChanged, this, &NewsWidgetsContainer::onChanged);
     if (m_container)
-        connect(m_container.get(), &NewsContainer::newsChanged, this, &NewsWidgetsContainer::updateView);
+        connect(m_container.get(), &NewsContainer::newsChanged, this, &NewsWidgetsContainer::onChanged);
 }
 
 NewsWidgetsContainer::~NewsWidgetsContainer() {
@@ -144,26 +154,32 @@ void NewsWidgetsContainer::showEvent(QShowEvent* event) {
     updateView();
 }
 
+void NewsWidgetsContainer::onChanged() {
+    m_stale = true;
+    updateView();
+}
+
 void NewsWidgetsContainer::updateView() {
     if (!m_container || m_updating)
         return;
+    // Laid out when shown: no widgets for a list nobody sees.
+    if (!isVisible())
+        return;
     m_updating = true;
     NewsItems& items = m_container->items();
-    if (isVisible()) {
-        bool marked = false;
-        for (auto& entry : items)
-            if (entry.second && !entry.second->read) {
-                entry.second->read = true;
-                marked = true;
-            }
-        if (marked)
-            emit m_container->newsChanged();
-    }
+    bool marked = false;
+    for (auto& entry : items)
+        if (entry.second && !entry.second->read) {
+            entry.second->read = true;
+            marked = true;
+        }
+    if (marked)
+        emit m_container->newsChanged();
     std::vector<std::shared_ptr<Notification>> shown;
     for (const auto& entry : items)
         if (entry.second)
             shown.push_back(entry.second);
-    if (!shown.empty()) {
+    if (!shown.empty() && m_stale) {
         while (QLayoutItem* item = m_innerLayout->takeAt(0)) {
             if (QWidget* widget = item->widget()) {
                 widget->hide();
@@ -176,6 +192,7 @@ void NewsWidgetsContainer::updateView() {
         m_innerLayout->update();
         if (m_scroll->widget() != m_inner)
             m_scroll->setWidget(m_inner);
+        m_stale = false;
     }
     if (Style::isModern()) {
         QPalette palette = m_inner->palette();
@@ -186,11 +203,117 @@ void NewsWidgetsContainer::updateView() {
     m_updating = false;
 }
 
+// --- InertTextDocument
+
+InertTextDocument::InertTextDocument(QObject* parent) : QTextDocument(parent) {}
+
+InertTextDocument::~InertTextDocument() = default;
+
+QVariant InertTextDocument::loadResource(int type, const QUrl&) {
+    // An image gets a blank pixel: an empty answer would make Qt's image
+    // handler open the name as a file itself.
+    if (type == QTextDocument::ImageResource) {
+        QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+    return QVariant();
+}
+
+// --- NewsText
+
+NewsText::NewsText(QWidget* parent) : QWidget(parent) {
+    m_document.setDocumentMargin(0);
+    m_document.setDefaultFont(font());
+    m_document.setUndoRedoEnabled(false);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMouseTracking(true);
+}
+
+NewsText::~NewsText() = default;
+
+void NewsText::setText(const QString& text) {
+    m_text = text;
+    m_document.setHtml(text);
+    updateGeometry();
+    update();
+}
+
+QSize NewsText::documentSize(int width) const {
+    m_document.setTextWidth(width);
+    const QSizeF size = m_document.size();
+    return QSize(documentPixels(size.width()), documentPixels(size.height()));
+}
+
+int NewsText::heightForWidth(int width) const {
+    return documentSize(std::max(width, 1)).height();
+}
+
+QSize NewsText::sizeHint() const {
+    m_document.setTextWidth(-1);
+    const int ideal = documentPixels(m_document.idealWidth());
+    const int width = std::min(ideal, scaledPixels(320));
+    return QSize(width, heightForWidth(width));
+}
+
+QSize NewsText::minimumSizeHint() const {
+    // The longest word.
+    const int width = documentSize(0).width();
+    return QSize(width, heightForWidth(width));
+}
+
+void NewsText::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    m_document.setTextWidth(width());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+    context.clip = QRectF(event->rect());
+    painter.setClipRect(event->rect());
+    m_document.documentLayout()->draw(&painter, context);
+}
+
+void NewsText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        m_document.setDefaultFont(font());
+        updateGeometry();
+    }
+    QWidget::changeEvent(event);
+}
+
+QString NewsText::anchorAt(const QPoint& position) const {
+    m_document.setTextWidth(width());
+    return m_document.documentLayout()->anchorAt(QPointF(position));
+}
+
+void NewsText::mousePressEvent(QMouseEvent* event) {
+    m_pressedAnchor = event->button() == Qt::LeftButton ? anchorAt(event->pos()) : QString();
+    QWidget::mousePressEvent(event);
+}
+
+void NewsText::mouseReleaseEvent(QMouseEvent* event) {
+    const QString pressed = m_pressedAnchor;
+    m_pressedAnchor.clear();
+    if (event->button() == Qt::LeftButton && !pressed.isEmpty() && anchorAt(event->pos()) == pressed)
+        emit linkActivated(pressed);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void NewsText::mouseMoveEvent(QMouseEvent* event) {
+    if (anchorAt(event->pos()).isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
 // --- NewsItem
 
 NewsItem::NewsItem(std::shared_ptr<Notification> notification, QWidget* parent)
     : QFrame(parent), m_notification(std::move(notification)), m_date(new QLabel(this)), m_title(new QLabel(this)),
-      m_description(new QLabel(this)) {
+      m_description(new NewsText(this)) {
     setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 14, 14, 14);
@@ -210,17 +333,19 @@ NewsItem::NewsItem(std::shared_ptr<Notification> notification, QWidget* parent)
         label->setPalette(palette);
     }
     m_description->setFont(body);
-    for (QLabel* label : {m_date, m_title, m_description}) {
+    // The date is the program's own text and the title is escaped: neither
+    // label meets markup from the feed. The description's rich text is laid
+    // out by a document that loads nothing it names.
+    for (QLabel* label : {m_date, m_title}) {
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
         label->setOpenExternalLinks(false);
     }
     // Links open through openLink, which keeps to web addresses.
-    for (QLabel* label : {m_title, m_description}) {
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
-                                       Qt::LinksAccessibleByKeyboard);
-        connect(label, &QLabel::linkActivated, label, &NewsItem::openLink);
-    }
+    m_title->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
+                                     Qt::LinksAccessibleByKeyboard);
+    connect(m_title, &QLabel::linkActivated, m_title, &NewsItem::openLink);
+    connect(m_description, &NewsText::linkActivated, m_description, &NewsItem::openLink);
 
     const Notification& n = *m_notification;
     if (n.date.isNull())
@@ -228,9 +353,10 @@ NewsItem::NewsItem(std::shared_ptr<Notification> notification, QWidget* parent)
     else
         m_date->setText(formatNewsDate(n.date));
     if (n.link.isEmpty())
-        m_title->setText(n.title);
+        m_title->setText(n.title.toHtmlEscaped());
     else
-        m_title->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(n.link.toHtmlEscaped(), n.title));
+        m_title->setText(
+            QStringLiteral("<a href=\"%1\">%2</a>").arg(n.link.toHtmlEscaped(), n.title.toHtmlEscaped()));
     m_description->setText(n.description);
 
     layout->addWidget(m_date);

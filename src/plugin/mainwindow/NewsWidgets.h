@@ -11,6 +11,7 @@
 #include "ui/widgets/DockModel.h"
 
 #include <QFrame>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
 
@@ -57,7 +58,61 @@ private:
     IntAnimation m_pulse;
 };
 
-// A scrollable column of news items, oldest first.
+// A text document that loads no resource it names: the rich text of the
+// news comes from the network, and an image, a style sheet or a background
+// it names (a local path, a device, a pipe) is never opened. What it names
+// is left out of the layout.
+class InertTextDocument : public QTextDocument {
+    Q_OBJECT
+
+public:
+    explicit InertTextDocument(QObject* parent = nullptr);
+    ~InertTextDocument() override;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
+// Rich text from the network shown as a label shows it, word-wrapped in the
+// widget's font and text colour, over an InertTextDocument; a click on a
+// link emits linkActivated with its address.
+class NewsText : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit NewsText(QWidget* parent = nullptr);
+    ~NewsText() override;
+
+    void setText(const QString& text);
+    const QString& text() const { return m_text; }
+    const QTextDocument& document() const { return m_document; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void linkActivated(const QString& link);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QString anchorAt(const QPoint& position) const;
+    QSize documentSize(int width) const;
+
+    QString m_text;
+    QString m_pressedAnchor;
+    mutable InertTextDocument m_document;
+};
+
+// A scrollable column of news items, oldest first, made when the list is
+// shown (a change while it is hidden is laid out at the next showing).
 class NewsWidgetsContainer : public QWidget {
     Q_OBJECT
 
@@ -69,10 +124,14 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
 
 public slots:
+    // Lays the list out anew when it is shown and has changed.
     void updateView();
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private slots:
+    void onChanged();
 
 private:
     std::shared_ptr<NewsContainer> m_container;
@@ -80,6 +139,7 @@ private:
     QWidget* m_inner;
     QVBoxLayout* m_innerLayout;
     bool m_updating = false;
+    bool m_stale = true;
 };
 
 class NewsItem : public QFrame {
@@ -91,7 +151,7 @@ public:
 
     QLabel* dateLabel() const { return m_date; }
     QLabel* titleLabel() const { return m_title; }
-    QLabel* descriptionLabel() const { return m_description; }
+    NewsText* descriptionLabel() const { return m_description; }
 
     // Opens a link of the item in the browser, only for http and https.
     static void openLink(const QString& link);
@@ -103,7 +163,7 @@ private:
     std::shared_ptr<Notification> m_notification;
     QLabel* m_date;
     QLabel* m_title;
-    QLabel* m_description;
+    NewsText* m_description;
 };
 
 } // namespace GUI

@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <exception>
 
 using Zelvo::XmlTools::OptionSet;
@@ -357,11 +358,36 @@ void PresetsPanelUI::cancelRender() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+int PresetsPanelUI::firstInSight() const {
+    ZelvoComboBox* combo = m_ui->comboPresets;
+    int first = -1;
+    if (combo->view() && combo->view()->isVisible())
+        first = combo->view()->indexAt(QPoint(1, 1)).row();
+    if (first < 0)
+        first = std::max(0, combo->currentIndex() - kMaxPreviews / 2);
+    return std::max(0, std::min(first, int(m_presets.size()) - kMaxPreviews));
+}
+
+bool PresetsPanelUI::isQueued(int id) const {
+    for (const CalcItem& item : m_pendingItems)
+        if (item.preset.id == id)
+            return true;
+    if (m_renderFuture.isRunning())
+        for (const CalcItem& item : m_runningItems)
+            if (item.preset.id == id)
+                return true;
+    return false;
+}
+
 void PresetsPanelUI::startRender() {
     if (!m_renderFunction)
         return;
     cancelRender();
-    for (int i = 0; i < m_presets.size(); ++i) {
+    // The presets in sight only (the open list's rows, else those around the
+    // current one): the others are rendered when they are highlighted.
+    const int first = firstInSight();
+    const int end = std::min(int(m_presets.size()), first + kMaxPreviews);
+    for (int i = first; i < end; ++i) {
         if (m_presets[i].id < 1)
             continue;
         if (i < m_ui->comboPresets->count() && m_ui->comboPresets->itemData(i, kPreviewRole).isValid())
@@ -399,6 +425,7 @@ void PresetsPanelUI::restartRender(const QSize& thumbnailSize) {
     m_thumbnailSize = thumbnailSize;
     for (int i = 0; i < m_ui->comboPresets->count(); ++i)
         m_ui->comboPresets->setItemData(i, QVariant(), kPreviewRole);
+    m_previewIds.clear();
     startRender();
 }
 
@@ -418,8 +445,46 @@ void PresetsPanelUI::presetRendered(int resultIndex) {
     if (index < 0 || index >= combo->count())
         return;  // deleted or changed meanwhile
     combo->setItemData(index, result.image, kPreviewRole);
+    keepPreview(result.preset.id);
     if (index == m_highlightedPreset)
         OnComboPresetsHighlighted(index);
+}
+
+QList<OptionSet> PresetsPanelUI::presetsInSight() const {
+    QList<OptionSet> out;
+    const int first = firstInSight();
+    const int end = std::min(int(m_presets.size()), first + kMaxPreviews);
+    for (int i = first; i < end; ++i)
+        if (m_presets[i].id >= 1)
+            out << m_presets[i];
+    return out;
+}
+
+void PresetsPanelUI::setPreview(int id, const QImage& image) {
+    ZelvoComboBox* combo = m_ui->comboPresets;
+    bool found = false;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i, kIdRole).toInt() == id) {
+            combo->setItemData(i, image, kPreviewRole);
+            found = true;
+        }
+    if (found)
+        keepPreview(id);
+}
+
+void PresetsPanelUI::keepPreview(int id) {
+    const auto held = std::find(m_previewIds.begin(), m_previewIds.end(), id);
+    if (held != m_previewIds.end())
+        m_previewIds.erase(held);
+    m_previewIds.push_back(id);
+    while (int(m_previewIds.size()) > kMaxPreviews) {
+        const int oldest = m_previewIds.front();
+        m_previewIds.pop_front();
+        ZelvoComboBox* combo = m_ui->comboPresets;
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemData(i, kIdRole).toInt() == oldest)
+                combo->setItemData(i, QVariant(), kPreviewRole);
+    }
 }
 
 void PresetsPanelUI::presetRenderFinished() {
@@ -452,6 +517,12 @@ void PresetsPanelUI::OnComboPresetsHighlighted(int index) {
     }
 
     const QVariant data = combo->itemData(index, kPreviewRole);
+    // Rendered on demand: the clock shows until it comes.
+    if (!data.isValid() && index >= 0 && index < m_presets.size() && m_presets[index].id >= 1 &&
+        !isQueued(m_presets[index].id)) {
+        queueJob(index);
+        startPendingRender();
+    }
     QPixmap picture;
     if (data.canConvert<QImage>() && data.type() == QVariant::Image)
         picture = QPixmap::fromImage(data.value<QImage>());

@@ -13,10 +13,13 @@
 // PresetChanged, reports parameter changes with setModified and answers
 // SavePresetClicked with savePreset of its current options.
 //
-// Previews: with a render function set, the previews of the presets are
-// rendered in batches on Qt's global thread pool (one batch at a time, jobs
-// arriving meanwhile wait) and shown in a popup beside the image view's
-// corner "ScrollBarsJoint" while the list is open. Results are matched to
+// Previews: with a render function set, the previews of the presets in
+// sight (the open list's rows, else the kMaxPreviews around the current
+// preset) are rendered in batches on Qt's global thread pool (one batch at a
+// time, jobs arriving meanwhile wait), any other when it is highlighted, and
+// shown in a popup beside the image view's corner "ScrollBarsJoint" while
+// the list is open. At most kMaxPreviews previews are kept: the oldest gives
+// way. Results are matched to
 // presets by id; a preset deleted or changed meanwhile drops its result.
 //
 // Errors in the preset panels and dialogs: nothing thrown leaves them, and
@@ -42,6 +45,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include <deque>
 #include <functional>
 #include <list>
 #include <memory>
@@ -66,6 +70,8 @@ public:
     // from the view's corner.
     static constexpr int kPopupMargin = 5;
     static constexpr int kPopupDistance = 10;
+    // The most previews kept at once; the oldest gives way to a new one.
+    static constexpr int kMaxPreviews = 48;
 
     explicit PresetsPanelUI(QWidget* parent = nullptr);
     ~PresetsPanelUI() override;
@@ -128,6 +134,10 @@ public:
     void cancelRender();
     // Renders one preset again (it waits while a batch runs).
     void renderPreset(int index);
+    // For a renderer of the owner's: the presets in sight, and a preview it
+    // rendered for the preset of that id, kept within kMaxPreviews.
+    QList<Zelvo::XmlTools::OptionSet> presetsInSight() const;
+    void setPreview(int id, const QImage& image);
     // Starts a batch of the waiting jobs when none runs.
     void startPendingRender();
     bool isRendering() const { return m_renderFuture.isRunning(); }
@@ -167,6 +177,11 @@ private:
     void setButtons(bool save, bool remove, bool reset);
     void setEditable(bool editable);
     void queueJob(int index);
+    // The first index of the presets in sight, kMaxPreviews of them.
+    int firstInSight() const;
+    bool isQueued(int id) const;
+    // Records a new preview; the oldest beyond kMaxPreviews is dropped.
+    void keepPreview(int id);
     void clearPreview(int index);
     void hidePreview();
 
@@ -181,6 +196,7 @@ private:
     RenderFunction m_renderFunction;
     std::list<CalcItem> m_pendingItems;
     std::list<CalcItem> m_runningItems;
+    std::deque<int> m_previewIds;  // presets with a preview, oldest first
     QFuture<CalcItem> m_renderFuture;
     QFutureWatcher<CalcItem> m_renderWatcher;
     Zelvo::DataStorage::ProgressData m_renderProgress;

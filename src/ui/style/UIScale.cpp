@@ -164,7 +164,9 @@ double autoUIScale() {
 
 double effectiveUIScale(double requested) {
     if (!std::isfinite(requested) || requested <= 0) requested = autoUIScale();
-    return std::min(screenScaleLimit(), requested);
+    // The saved scale is outside input: kept within the choices of the
+    // preferences, from 100% to the screen's limit.
+    return std::min(screenScaleLimit(), std::max(1.0, requested));
 }
 
 void changeUIScale(double scale) {

@@ -55,7 +55,8 @@ double uiScale();
 // screen later never raises it.
 double autoUIScale();
 // The scale a request stands for: a request that is not finite or not above
-// 0 means automatic; any other is used unrounded, at most the screen limit.
+// 0 means automatic; any other is used unrounded, at least 1 (100%, the
+// smallest choice of the preferences) and at most the screen limit.
 double effectiveUIScale(double requested);
 
 // Changes the scale of the installed ZelvoStyle in place: repolishes the

@@ -6,6 +6,7 @@
 
 #include "filters/ui/VexlorTestKit.h"
 
+#include "filters/ui/FilterFrameParts.h"
 #include "filters/ui/VexlorPresetsDialog.h"
 
 #include "filters/records/OptionValues.h"
@@ -170,6 +171,20 @@ TEST_F(PresetsFixture, AnUnreadableStoredPresetCostsOnlyItself) {
     EXPECT_EQ(count(log.messages(), QStringLiteral("user preset 2")), 1);
     filter.savePresets();
     EXPECT_EQ(settings.file().value(QStringLiteral("VexlorFastLaplace/Presets/UserPresetCount")).toInt(), 2);
+}
+
+TEST_F(PresetsFixture, MoreUserPresetsThanTheMostKeptAreRefusedWithOneLine) {
+    using Zelvo::Document::Filters::FrameParts::kMaxUserPresets;
+    Zelvo::SettingsGroupRW p = presets();
+    const int stored = kMaxUserPresets + 5;
+    p.setValue(QStringLiteral("UserPresetCount"), stored);
+    for (int i = 1; i <= stored; ++i)
+        p.setValue(QStringLiteral("UserPreset%1").arg(i), paramString(QStringLiteral("Mine %1").arg(i), {{code("sFSt"), 5}}));
+    MessageCapture log("default");
+    load();
+    ASSERT_EQ(filter.presets().size(), 13 + kMaxUserPresets);
+    EXPECT_EQ(filter.presets().last().name, QStringLiteral("Mine %1").arg(kMaxUserPresets));
+    EXPECT_EQ(count(log.messages(), QStringLiteral("more than the")), 1);
 }
 
 TEST_F(PresetsFixture, SelectingAPresetSetsTheControls) {

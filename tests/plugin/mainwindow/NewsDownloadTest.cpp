@@ -49,6 +49,10 @@ public:
     std::function<QByteArray(const QByteArray& path)> answer;
     QList<QByteArray> paths;
     int connections = 0;
+    // When positive, the answer goes on with this many bytes of filler, sent
+    // as the client takes them; `streamed` counts what was sent.
+    qint64 streamBytes = 0;
+    qint64 streamed = 0;
 
     QString origin() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }
 
@@ -74,7 +78,21 @@ protected:
             paths << path;
             buffer->clear();
             socket->write(answer ? answer(path) : response(404, QByteArray()));
-            socket->disconnectFromHost();
+            if (streamBytes <= 0) {
+                socket->disconnectFromHost();
+                return;
+            }
+            QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket, [this, socket] {
+                if (socket->bytesToWrite() > 256 * 1024 || socket->state() != QAbstractSocket::ConnectedState)
+                    return;
+                if (streamed >= streamBytes) {
+                    socket->disconnectFromHost();
+                    return;
+                }
+                const QByteArray filler(64 * 1024, 'x');
+                streamed += filler.size();
+                socket->write(filler);
+            });
         });
         QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         socket->startServerEncryption();
@@ -270,6 +288,50 @@ TEST_F(NewsDownload, ABodyOverFourMebibytesIsDropped) {
     m_notifications.reset(new Notifications);
     ASSERT_TRUE(downloadEnded());
     EXPECT_EQ(titles(), QStringList({"fits"}));
+}
+
+TEST_F(NewsDownload, TheBodyOfAnErrorIsDroppedAsItComes) {
+    // 64 MiB that no feed reader should take in: the download ends long
+    // before the server is done.
+    trustCertificate();
+    startReady();
+    m_server->streamBytes = 64 * 1024 * 1024;
+    for (int status : {404, 500}) {
+        SCOPED_TRACE(status);
+        m_server->streamed = 0;
+        m_server->paths.clear();
+        m_server->answer = [&](const QByteArray&) { return response(status, "<rss>", QByteArray(), false); };
+        m_notifications.reset(new Notifications);
+        ASSERT_TRUE(downloadEnded(1, 60000));
+        EXPECT_LT(m_server->streamed, qint64(Notifications::kMaxBodyBytes) * 2);
+        EXPECT_TRUE(titles().isEmpty());
+        EXPECT_TRUE(m_notifications->container()->raw().isEmpty());
+        m_notifications.reset();
+    }
+}
+
+TEST_F(NewsDownload, OnlyHttpsAddressesAreFetched) {
+    trustCertificate();
+    startReady();
+    const QString plain = QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort());
+    m_env.set("ZELVO_NEWS_FEED", plain);
+    EXPECT_TRUE(Notifications::feedAddress(QStringLiteral("en")).isEmpty()) << "refused, not the product's address";
+    m_notifications.reset(new Notifications);
+    m_notifications->onTimer();
+    EXPECT_FALSE(m_notifications->downloading());
+    for (const QString& address : {plain + QStringLiteral("/rss.php"), QStringLiteral("file:///dev/zero"),
+                                   QStringLiteral("ftp://127.0.0.1/rss.php")}) {
+        SCOPED_TRACE(address.toStdString());
+        m_notifications->fetch(QUrl(address));
+        EXPECT_FALSE(m_notifications->downloading());
+    }
+    // The same server by https is fetched.
+    m_env.set("ZELVO_NEWS_FEED", m_server->origin());
+    m_server->answer = [&](const QByteArray&) { return response(200, feedWith("secure")); };
+    m_notifications.reset(new Notifications);
+    ASSERT_TRUE(downloadEnded());
+    EXPECT_EQ(titles(), QStringList({"secure"}));
+    EXPECT_EQ(m_server->connections, 1) << "no connection for a refused address";
 }
 
 TEST_F(NewsDownload, NoInternetMakesNoConnection) {

@@ -6,6 +6,8 @@
 
 #include "plugin/mainwindow/NewsFeed.h"
 
+#include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -112,6 +114,53 @@ TEST_F(NewsParse, TheKeyIsThePublicationTimeAndTextsTheirLastToken) {
     EXPECT_FALSE(n.read);
 }
 
+TEST_F(NewsParse, AByteItsEncodingCannotDecodeKeepsTheItemsBeforeIt) {
+    QFile reproducer(QStringLiteral(ZELVO_SOURCE_DIR "/../fuzz/corpus/news_feed/news_feed-bad-byte-drops-earlier-items"));
+    ASSERT_TRUE(reproducer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(titles(parseNewsFeed(reproducer.readAll())), QStringList({"before"}));
+
+    const QByteArray first = item("Mon, 02 Jan 2006 15:04:05 +0000", "first");
+    const QByteArray second = item("Tue, 03 Jan 2006 15:04:05 +0000", "second");
+    struct Case {
+        const char* what;
+        QByteArray document;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"a lone continuation byte", feed(first + "\x80" + second), {"first"}},
+        {"an overlong form", feed(first + "\xc0\x80" + second), {"first"}},
+        {"a sequence cut short", feed(first + item("Tue, 03 Jan 2006 15:04:05 +0000", "se\xe2\x82" "cond")), {"first"}},
+        {"in the first item", feed(item("Mon, 02 Jan 2006 15:04:05 +0000", "\xfe") + second), {}},
+        {"none: two bytes of one character", feed(item("Mon, 02 Jan 2006 15:04:05 +0000", "caf\xc3\xa9") + second),
+         {"caf\u00e9", "second"}},
+        {"none: a declared single-byte encoding",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss><channel>" +
+             item("Mon, 02 Jan 2006 15:04:05 +0000", "caf\xe9") + second + "</channel></rss>",
+         {"caf\u00e9", "second"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(titles(parseNewsFeed(c.document)), c.titles);
+    }
+}
+
+TEST_F(NewsParse, OnlyTheNewestItemsAreKept) {
+    const int count = int(Zelvo::GUI::kMaxNewsItems) + 20;
+    QByteArray items;
+    // Newest first, as feeds list them; one day apart from 1 January 2000.
+    const QDateTime start(QDate(2000, 1, 1), QTime(12, 0), Qt::UTC);
+    for (int i = count - 1; i >= 0; --i) {
+        const QByteArray date = QLocale(QLocale::English)
+                                    .toString(start.addDays(i), QStringLiteral("ddd, d MMM yyyy HH:mm:ss"))
+                                    .toLatin1();
+        items += item(date.constData(), QByteArray::number(i).constData());
+    }
+    const NewsItems parsed = parseNewsFeed(feed(items));
+    ASSERT_EQ(parsed.size(), Zelvo::GUI::kMaxNewsItems);
+    EXPECT_EQ(parsed.begin()->second->title, QStringLiteral("20"));
+    EXPECT_EQ(parsed.rbegin()->second->title, QString::number(count - 1));
+}
+
 // --- merging and the read lists
 
 class NewsMerge : public NewsTest {
@@ -170,6 +219,17 @@ TEST_F(NewsMerge, UnreadItemsStayReadOnesGoAndTheirIdsLeaveTheSettings) {
     ASSERT_EQ(titles(again.container()->items()), QStringList({"renamed"}));
     merge(again, jan(3, "renamed twice"));
     EXPECT_EQ(titles(again.container()->items()), QStringList({"renamed"}));
+}
+
+TEST_F(NewsMerge, OnlyTheNewestReadKeysAreLoaded) {
+    const int count = int(Zelvo::GUI::kMaxNewsItems) + 50;
+    for (int i = 1; i <= count; ++i)
+        group("en").setValue(QString::number(i), QString::number(kJan2 + quint64(i)));
+    Notifications n;
+    const NewsItems& items = n.container()->items();
+    ASSERT_EQ(items.size(), Zelvo::GUI::kMaxNewsItems);
+    EXPECT_EQ(items.begin()->first, kJan2 + 51);
+    EXPECT_EQ(items.rbegin()->first, kJan2 + quint64(count));
 }
 
 TEST_F(NewsMerge, SavedKeysAreNumberedFromOneInKeyOrder) {

@@ -9,7 +9,10 @@
 #include "ui/style/StyleOptions.h"
 #include "support/RecordingProxyStyle.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -203,14 +206,108 @@ TEST_F(NewsWidgets, OnlyWebLinksAreOpened) {
     notification->title = QStringLiteral("title");
     notification->link = QStringLiteral("file:///etc/passwd");
     NewsItem item(notification, nullptr);
-    for (QLabel* label : {item.titleLabel(), item.descriptionLabel()}) {
-        for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "https://news.example/a",
-                                 "http://news.example/b"})
-            emit label->linkActivated(QLatin1String(link));
-    }
+    for (const char* link :
+         {"file:///etc/passwd", "javascript:alert(1)", "https://news.example/a", "http://news.example/b"})
+        emit item.titleLabel()->linkActivated(QLatin1String(link));
+    for (const char* link :
+         {"file:///etc/passwd", "javascript:alert(1)", "https://news.example/a", "http://news.example/b"})
+        emit item.descriptionLabel()->linkActivated(QLatin1String(link));
     EXPECT_EQ(recorder.take(), QStringList({"https://news.example/a", "http://news.example/b",
                                             "https://news.example/a", "http://news.example/b"}));
     EXPECT_FALSE(item.titleLabel()->openExternalLinks()) << "the label itself opens nothing";
+}
+
+TEST_F(NewsWidgets, AClickOnALinkOfTheDescriptionOpensIt) {
+    ZelvoTest::UrlRecorder recorder;
+    auto notification = std::make_shared<Zelvo::GUI::Notification>();
+    notification->title = QStringLiteral("title");
+    notification->description = QStringLiteral("<a href=\"https://news.example/c\">read all of it here</a> or not");
+    m_window.reset(new NewsItem(notification, nullptr));
+    auto* item = static_cast<NewsItem*>(m_window.get());
+    item->resize(300, 200);
+    item->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(item));
+    Zelvo::GUI::NewsText* text = item->descriptionLabel();
+    ASSERT_GT(text->height(), 4);
+    // The middle of the first line.
+    const int line = text->fontMetrics().height() / 2;
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, line));
+    EXPECT_EQ(recorder.take(), QStringList({"https://news.example/c"}));
+    // Pressed on the link and released beside it: nothing.
+    QTest::mousePress(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, line));
+    QTest::mouseRelease(text, Qt::LeftButton, Qt::NoModifier, QPoint(text->width() - 2, line));
+    EXPECT_TRUE(recorder.take().isEmpty());
+}
+
+// Network text names a red picture or a red style sheet in the temporary
+// folder; the item, painted, shows no red: nothing it names was opened.
+TEST_F(NewsWidgets, NothingANewsTextNamesIsLoaded) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("red.png"));
+    const QString sheet = dir.filePath(QStringLiteral("red.css"));
+    QImage red(48, 48, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(picture));
+    {
+        QFile css(sheet);
+        ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+        css.write("p, body, td { background-color: #ff0000; color: #ff0000 }");
+    }
+    struct Case {
+        const char* what;
+        bool inTitle;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a picture in the title", true, QStringLiteral("<img src=\"%1\" width=48 height=48>").arg(picture)},
+        {"a picture in the description", false, QStringLiteral("<img src=\"%1\" width=48 height=48>").arg(picture)},
+        {"a picture by its file address", false,
+         QStringLiteral("<img src=\"%1\" width=48 height=48>").arg(QUrl::fromLocalFile(picture).toString())},
+        {"a table's background", false,
+         QStringLiteral("<table background=\"%1\" width=64 height=64><tr><td>cell</td></tr></table>").arg(picture)},
+        {"a style sheet", false,
+         QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\"><p>some words</p>").arg(sheet)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto notification = std::make_shared<Zelvo::GUI::Notification>();
+        notification->title = c.inTitle ? c.text : QStringLiteral("title");
+        notification->description = c.inTitle ? QStringLiteral("text") : c.text;
+        NewsItem item(notification, nullptr);
+        item.resize(300, 240);
+        const QImage shown = item.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int reds = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                if (pixel.red() > 200 && pixel.green() < 60 && pixel.blue() < 60)
+                    ++reds;
+            }
+        EXPECT_EQ(reds, 0);
+        if (c.inTitle) {
+            EXPECT_TRUE(item.titleLabel()->text().startsWith(QStringLiteral("&lt;img"))) << "shown as text";
+        }
+    }
+}
+
+TEST_F(NewsWidgets, TheListIsMadeWhenShown) {
+    Notifications n;
+    m_window.reset(new QWidget);
+    auto* layout = new QVBoxLayout(m_window.get());
+    QWidget* list = n.newsWidget(m_window.get());
+    layout->addWidget(list);
+    n.container()->raw() = rss("<item><title>a</title><pubDate>Mon, 02 Jan 2006 10:00:00 GMT</pubDate></item>"
+                               "<item><title>b</title><pubDate>Tue, 03 Jan 2006 10:00:00 GMT</pubDate></item>");
+    n.container()->merge();
+    auto* container = qobject_cast<Zelvo::GUI::NewsWidgetsContainer*>(list);
+    ASSERT_TRUE(container);
+    const auto itemCount = [&] { return container->inner()->findChildren<NewsItem*>().size(); };
+    EXPECT_EQ(itemCount(), 0) << "nothing made while hidden";
+    m_window->resize(300, 400);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    EXPECT_EQ(itemCount(), 2);
 }
 
 TEST_F(NewsWidgets, DatesFollowTheInterfaceLanguage) {

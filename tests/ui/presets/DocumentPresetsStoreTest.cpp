@@ -71,6 +71,18 @@ TEST_F(DocumentPresetsStore, NamesOfASettingsTree) {
     EXPECT_TRUE(store.names().isEmpty());
 }
 
+// A file that states the largest array size and holds one element: both
+// readers take the one element at once.
+TEST_F(DocumentPresetsStore, AStatedSizeBeyondTheElementsEndsAtTheElements) {
+    writeArray(settings, QStringLiteral("Sharpen"), {{"Soft", "a"}});
+    settings.setValue(QStringLiteral("SharpenPreset/presets/size"), 2147483647);
+    std::vector<QString> names;
+    EXPECT_TRUE(store.readPresetNames(&settings, names));
+    EXPECT_EQ(names, chosen({"Soft"}));
+    store.importFrom(&settings, chosen({"Soft"}), false, false);
+    EXPECT_TRUE(store.contains(QStringLiteral("Soft")));
+}
+
 TEST_F(DocumentPresetsStore, ImportWithoutReplaceNumbersTheClash) {
     store.fill({"Portrait", "Portrait1"});
     writeArray(settings, QStringLiteral("Sharpen"), {{"Portrait", "new"}, {"Skipped", "s"}, {"Empty", ""}});

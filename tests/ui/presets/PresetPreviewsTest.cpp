@@ -207,6 +207,48 @@ TEST_F(PresetPreviews, OnlyPresetsWithoutAPreviewAreQueued) {
     expectPreviewsMatchIds();
 }
 
+// Many user presets: previews are rendered for the items in sight and kept
+// within the cache bound, never one for every preset.
+TEST_F(PresetPreviews, ManyPresetsRenderWhatIsInSightWithinTheCacheBound) {
+    const int count = 3 * PresetsPanelUI::kMaxPreviews;
+    QList<OptionSet> list = m_panel->presets();
+    for (int i = 0; i < count; ++i) {
+        OptionSet p(QStringLiteral("Mine %1").arg(i), QStringLiteral("1.1"));
+        p.id = m_panel->nextPresetId();
+        list << p;
+    }
+    m_panel->setPresets(list, 4);
+    m_panel->fillPresets();
+    const auto previews = [&] {
+        int n = 0;
+        for (int i = 0; i < m_panel->comboBox()->count(); ++i)
+            n += previewOf(i).isNull() ? 0 : 1;
+        return n;
+    };
+    useRenderer();
+    m_panel->restartRender(kThumbnail);
+    ASSERT_TRUE(settled());
+    EXPECT_LE(m_renderer->total(), PresetsPanelUI::kMaxPreviews);
+    EXPECT_GT(m_renderer->total(), 0);
+    EXPECT_FALSE(previewOf(0).isNull()) << "the current preset is in sight";
+
+    // Items far down the list are rendered as they are highlighted; the
+    // oldest previews give way.
+    openList();
+    const int last = m_panel->comboBox()->count() - 1;
+    const int end = last - PresetsPanelUI::kMaxPreviews - 8;
+    for (int i = last; i > end; --i) {
+        m_panel->OnComboPresetsHighlighted(i);
+        ASSERT_TRUE(settled());
+        EXPECT_FALSE(previewOf(i).isNull()) << i;
+        EXPECT_LE(previews(), PresetsPanelUI::kMaxPreviews) << i;
+    }
+    EXPECT_EQ(previewOf(end + 1).pixel(0, 0), colourOf(m_panel->presets()[end + 1].id).rgba());
+    EXPECT_TRUE(previewOf(last).isNull()) << "the oldest gave way";
+    m_panel->comboBox()->hidePopup();
+    EXPECT_LT(m_renderer->total(), count);
+}
+
 TEST_F(PresetPreviews, ResultsFindTheirPresetByIdAndADeletedOneIsDropped) {
     useRenderer();
     holdBatches();

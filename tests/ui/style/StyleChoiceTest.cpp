@@ -105,6 +105,10 @@ TEST_F(StyleChoice, InstallingTakesTheScaleWithinTheScreensLimit) {
     setUser(QStringLiteral("UIScale"), nan);
     applySavedUIScale(createStyle(QStringLiteral("ModernStyle")));
     EXPECT_DOUBLE_EQ(uiScale(), 1.5);
+    // A tiny saved scale gives the smallest the preferences offer.
+    setUser(QStringLiteral("UIScale"), 1e-300);
+    applySavedUIScale(createStyle(QStringLiteral("ModernStyle")));
+    EXPECT_DOUBLE_EQ(uiScale(), 1.0);
 }
 
 TEST_F(StyleChoice, InstallingReplacesTheStyleAndTellsTheApplication) {

@@ -81,6 +81,10 @@ TEST_F(UIScale, RequestsThatAreNotPositiveFiniteMeanAutomatic) {
     EXPECT_DOUBLE_EQ(effectiveUIScale(1.3), 1.3);
     poseScreen(1440, 900);
     EXPECT_DOUBLE_EQ(effectiveUIScale(3.0), 1.5);
+    // Below the smallest choice of the preferences (100%): a window without
+    // controls otherwise, which only editing the settings could mend.
+    for (double request : {1e-300, std::numeric_limits<double>::denorm_min(), 0.01, 0.99})
+        EXPECT_DOUBLE_EQ(effectiveUIScale(request), 1.0) << request;
 }
 
 TEST_F(UIScale, TheScaleListFollowsTheScreenAndSelectsTheSavedValue) {
