@@ -163,6 +163,9 @@ bool atFullScale(const Sample& s) {
 Sample convertLoop(const Sample& s, int code) {
     return convertBy<Kit::RoundFrame>(s, code);
 }
+Sample convertHalfUp(const Sample& s, int code) {
+    return convertBy<Kit::RoundHalfUp>(s, code);
+}
 Sample convertKernel(const Sample& s, int code) {
     return convertBy<Kit::RoundTiesToEven>(s, code);
 }

@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -83,6 +84,7 @@ bool atFullScale(const Sample& s);
 // integers (the kit's per-sample conversions otherwise).
 Sample convertLoop(const Sample& s, int code);    // RoundFrame
 Sample convertKernel(const Sample& s, int code);  // RoundTiesToEven
+Sample convertHalfUp(const Sample& s, int code);  // RoundHalfUp
 // a * b on the unit scale (both of one code).
 Sample mulUnit(const Sample& a, const Sample& b);
 // The sample on the unit scale in single precision.
@@ -199,6 +201,29 @@ inline void runCompositeRows(const Group& group, const CompositeCall& call, Kept
         }
         keep(Kit::elementAt(call.dst, dSize, row, column), s[kSlotValue], s[kSlotAlpha],
              Kit::elementAt(call.px1, x1Size, row, column), n);
+    });
+}
+
+template <class IO, class Term, class W, std::size_t... K>
+inline void groupAt(const Term& term, W (*s)[Kit::kTileSide], int i, std::index_sequence<K...>) {
+    term.template group<IO>(s[sizeof...(K)] + i, (s[K] + i)...);
+}
+
+// The rows of a term on staged rows of W at the level L: the inputs staged
+// by their loaders (a null loader leaves its row unread), the term's
+// group<IO>(out, in...) run over the staged rows, the result written into
+// code d by L's rounding.
+template <class L, class W, int N, class Term>
+inline void runStagedRows(const Term& term, const int* size, void* dst, int d, const Kit::StagedInput<W> (&in)[N]) {
+    Kit::StagingRows<W, N + 1> staging;
+    W(*s)[Kit::kTileSide] = staging.row;
+    const Kit::RowStore<W> store = Kit::rowStorer<L, W>(d);
+    const std::size_t dSize = sizeOfCode(d);
+    Kit::walkStagedRows<W, N>(size, in, s, [&](int row, int column, int n) {
+        using IO = typename L::template IO<Kit::Access::Unaligned>;
+        for (int i = 0; i < n; i += L::kStep)
+            groupAt<IO>(term, s, i, std::make_index_sequence<N>());
+        store(Kit::elementAt(dst, dSize, row, column), s[N], n);
     });
 }
 
