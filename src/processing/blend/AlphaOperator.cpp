@@ -79,7 +79,7 @@ void AlphaFrame::process2(void* dst, const void* in1, const void* in2, const int
     m_mode = Mode::General;
     const float op = m_clampedOpacity;
     const int d = m_codes[0], a1 = m_codes[1], a2 = m_codes[2];
-    const bool kernel = rowKernelTakes(size[0]);
+    const bool kernel = pathOf(size) == Path::Kernel;
     auto rows = [&](AlphaFamily family, float value) {
         const AlphaCall call{size, d, a1, a2, dst, in1, in2, family, value};
         if (kernel)

@@ -55,6 +55,12 @@ inline bool rowKernelTakes(int width) {
 // nearest with ties to even and cap their quotients.
 enum class Path { Loop, Kernel };
 
+// The prologue of every piece of these operators: the path it runs on, the
+// kernels where rowKernelTakes(width), else the loops.
+inline Path pathOf(const int* size) {
+    return rowKernelTakes(size[0]) ? Path::Kernel : Path::Loop;
+}
+
 // The levels a row function is compiled for.
 enum class Level { Loop, Sse2, Avx2 };
 
@@ -240,7 +246,7 @@ struct CompositeRows {
     static void run(const CompositeCall& call) {
         if (call.size[0] <= 0 || call.size[1] <= 0)
             return;
-        if (rowKernelTakes(call.size[0]))
+        if (pathOf(call.size) == Path::Kernel)
             kernel(call);
         else
             loop(call);

@@ -58,7 +58,7 @@ void interpolateRows(Level level, const IpolCall& call);
 inline void interpolate(const IpolCall& call) {
     if (call.size[0] <= 0 || call.size[1] <= 0)
         return;
-    interpolateRows(rowKernelTakes(call.size[0]) ? Level::Sse2 : Level::Loop, call);
+    interpolateRows(pathOf(call.size) == Path::Kernel ? Level::Sse2 : Level::Loop, call);
 }
 
 using NormalRows = CompositeRows<NormalMode>;
