@@ -153,8 +153,38 @@ struct CompositeGroup {
         else
             IO::store(v, Simd::quotientBelowOne(c, rr));
     }
-    template <class IO>
-    auto layerWeight(const float* a2) const {
+    // One group straight from the samples of one type T into T (the members
+    // whose codes are all one): the staged path's values, without staging.
+    template <class IO, class T>
+    void fused(T* dst, const T* x1, const T* a1, const T* x2, const T* a2) const {
+        const auto b = IO::template load<float>(a1);
+        const auto a = layerWeight<IO>(a2);
+        const auto rr = (b + a) - b * a;
+        if constexpr (std::is_same<std::decay_t<decltype(rr)>, float>::value) {
+            const T kept = IO::template load<T>(x1);
+            const auto c = BlendMode::co(b, IO::template load<float>(x1), a, IO::template load<float>(x2), 1.0f);
+            T blended;
+            IO::store(&blended, c / rr);
+            *dst = rr == 0.0f ? kept : blended;
+        } else {
+            const auto transparent = Kit::equal(rr, IO::splat(0.0f));
+            const std::uint32_t z = Simd::laneBits(transparent);
+            const auto kept = IO::template load<T>(x1);
+            if (z == Simd::kAllLanes) {
+                IO::store(dst, kept);
+                return;
+            }
+            const auto c = BlendMode::co(b, IO::template load<float>(x1), a, IO::template load<float>(x2),
+                                         IO::splat(1.0f));
+            const auto q = Simd::quotientBelowOne(c, rr);
+            if (z == 0)
+                IO::store(dst, q);
+            else
+                IO::store(dst, Simd::selectLanes(transparent, kept, Simd::lanesAs<T>(q)));
+        }
+    }
+    template <class IO, class T>
+    auto layerWeight(const T* a2) const {
         if constexpr (A == Weight::LayerAlpha)
             return IO::template load<float>(a2);
         else if constexpr (A == Weight::LayerAlphaTimesOpacity)
@@ -173,12 +203,37 @@ inline bool anyBlended(const float* r) {
         return Simd::laneBits(Kit::equal(IO::template load<float>(r), IO::splat(0.0f))) != Simd::kAllLanes;
 }
 
+// The rows of a call whose codes are all T's, at the level L.
+template <class L, class T, class Group>
+inline void runFusedCompositeRows(const Group& group, const CompositeCall& call) {
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    const int width = call.size[0], height = call.size[1];
+    T* d = static_cast<T*>(call.dst);
+    const T* x1 = static_cast<const T*>(call.px1);
+    const T* a1 = static_cast<const T*>(call.pa1);
+    const T* x2 = static_cast<const T*>(call.px2);
+    // The one-alpha family does not read a2 (it may be a single sample).
+    const T* a2 = call.weight == Weight::Const ? x2 : static_cast<const T*>(call.pa2);
+    for (int r = 0; r < height; ++r) {
+        const std::size_t o = std::size_t(r) * Kit::kTileSide;
+        for (int i = 0; i < width; i += L::kStep)
+            group.template fused<IO>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i);
+    }
+}
+
 // The rows of one compositing call at the level L with the group given. x2
 // is staged only for the groups that blend: a group whose results all keep
 // x1 stores x1 without reading x2.
 template <class L, class Group>
 inline void runCompositeRows(const Group& group, const CompositeCall& call, KeptRowStore keep) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
+    if (call.d == call.x1 && call.x1 == call.x2 && call.x2 == call.a2) {
+        switch (call.d) {
+        case kTypeU8: return runFusedCompositeRows<L, std::uint8_t>(group, call);
+        case kTypeU16: return runFusedCompositeRows<L, std::uint16_t>(group, call);
+        default: return runFusedCompositeRows<L, float>(group, call);
+        }
+    }
     Kit::StagingRows<float, 6> staging;
     const Kit::RowLoad<float> loadX2 = Kit::rowLoader<L, float>(call.x2);
     const Kit::StagedInput<float> in[4] = {
