@@ -1,10 +1,10 @@
 #pragma once
-// The kernel kit, part 8: the edges where sample types meet a term's lanes.
+// The kernel kit: the edges where sample types meet a term's lanes.
 //
 // A family's term runs on the values of one working type W (float, or the
 // 8- and 16-bit types where integer arithmetic is the family's rule), so it
 // is compiled once per level and W, not once per combination of sample
-// types. Around it the edges stage the rows of a tile piece:
+// types. Around it the edges stage the rows of a tile area:
 //
 //   rowLoader<L, W>(code)    converts one row of samples of the type code
 //                            into W at the level L (L's rounding of floats
@@ -13,7 +13,7 @@
 //                            the code and writes them
 //
 // Each edge is one small function per level and pair of types, reached
-// through a table; walkStagedRows runs the rows of a piece (rows of every
+// through a table; walkStagedRows runs the rows of an area (rows of every
 // buffer kTileSide elements apart) in runs of a tile row, stages every input row before the
 // destination row is written, so the destination may be the very buffer of
 // an input of the same type. The vector levels take widths that are
@@ -35,7 +35,7 @@ using RowLoad = void (*)(W* out, const void* src, int width);
 template <class W>
 using RowStore = void (*)(void* dst, const W* in, int width);
 
-// Staging rows of one piece: one tile row of W per slot.
+// Staging rows of one area: one tile row of W per slot.
 template <class W, int N>
 struct alignas(64) StagingRows {
     W row[N][kTileSide];
@@ -108,7 +108,7 @@ RowStore<W> rowStorer(int code) {
     return kTable[edgeIndex(code)];
 }
 
-// One input of a staged piece: its first row, its element size and its
+// One input of a staged area: its first row, its element size and its
 // loader (null: the slot is not staged).
 template <class W>
 struct StagedInput {
@@ -126,8 +126,8 @@ inline void* elementAt(void* p, std::size_t elementSize, int r, int c) {
     return static_cast<unsigned char*>(p) + (std::size_t(r) * kTileSide + std::size_t(c)) * elementSize;
 }
 
-// The rows of a piece of size {width, height}, in runs of at most kTileSide
-// elements (a piece of whole tile rows may come as one long row): every
+// The rows of an area of size {width, height}, in runs of at most kTileSide
+// elements (an area of whole tile rows may come as one long row): every
 // input k of a run staged into staging[k], then finish(r, c, n) computes and
 // writes the n destination elements from row r, column c (staging may hold
 // more rows than inputs, for results).

@@ -260,7 +260,7 @@ std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacityImpl(const in
     ipolRowsMaskOpacity<D, X, Y, M>(size, dst, x, y, m, op);
 }
 
-// The rows the operators call for a piece: the kernel where
+// The rows the operators call for a tile area: the kernel where
 // rowKernelTakes(width), else the scalar rows.
 template <int D, int X1, int A1, int X2, int A2>
 struct CompositeRows {

@@ -144,7 +144,7 @@ void fill(std::vector<unsigned char>& b, int code, std::size_t n, std::mt19937& 
     }
 }
 
-// The model of a piece of the frame's Opacity record.
+// The model of an area of the frame's Opacity record.
 std::vector<unsigned char> model(const Inputs& in, int width, int height, float op, bool kernel) {
     std::vector<unsigned char> out(std::size_t(kStride) * height * sizeOf(in.d), 0);
     for (int y = 0; y < height; ++y) {
@@ -178,7 +178,7 @@ std::vector<unsigned char> run(const Inputs& in, int width, int height, float op
     } else {
         p->process4(out.data(), in.bx1.data(), in.ba1.data(), in.bx2.data(), in.ba2.data(), size, 0);
     }
-    // Only the piece is compared: the rest of each row is not written.
+    // Only the area is compared: the rest of each row is not written.
     for (int y = 0; y < height; ++y)
         for (std::size_t k = std::size_t(y * kStride + width) * sizeOf(in.d);
              k < std::size_t((y + 1) * kStride) * sizeOf(in.d); ++k)
@@ -188,11 +188,11 @@ std::vector<unsigned char> run(const Inputs& in, int width, int height, float op
 
 TEST(BlendFrameMode, EveryMemberMatchesTheModelOnTheLoopsAndTheKernels) {
     const int codes[] = {-1, -2, -3};
-    struct Piece {
+    struct Area {
         int width, height;
         float op;
     };
-    const std::vector<Piece> pieces = {{16, 3, 0.6f}, {48, 2, 1.0f}, {13, 2, 0.35f}, {1, 1, 0.8f}};
+    const std::vector<Area> areas = {{16, 3, 0.6f}, {48, 2, 1.0f}, {13, 2, 0.35f}, {1, 1, 0.8f}};
     std::mt19937 rng(7);
     for (int d : codes) {
         for (int x1 : codes) {
@@ -205,7 +205,7 @@ TEST(BlendFrameMode, EveryMemberMatchesTheModelOnTheLoopsAndTheKernels) {
                     fill(in.ba1, x1, n, rng, true);
                     fill(in.bx2, x2, n, rng, false);
                     fill(in.ba2, a2, n, rng, true);
-                    ZelvoTest::runCases(pieces, [&](const Piece& c) {
+                    ZelvoTest::runCases(areas, [&](const Area& c) {
                         ZelvoTest::atEverySimdLevel([&] {
                             const bool kernel = Blend::rowKernelTakes(c.width);
                             const auto expected = model(in, c.width, c.height, c.op, kernel);

@@ -5,7 +5,7 @@
 //
 //   Full     c = b
 //   Opacity  c = b * op
-//   Uniform  one c for the piece; b is not read
+//   Uniform  one c for the area; b is not read
 //   Scale    the first input is 0, so r = c: b scaled by op in b's own
 //            precision W (op taken to W's scale by the path's rounding and a
 //            rounded integer product, or b * op), then converted

@@ -5,7 +5,7 @@
 // The frame owns
 //   - the take test of the row kernels (rowKernelTakes), shared with the
 //     alpha blend and the arithmetic operators;
-//   - the paths a piece runs on (Path: the scalar loops, the kernels) and
+//   - the paths an area runs on (Path: the scalar loops, the kernels) and
 //     the levels below them, chosen by Kit::KernelChoice under the
 //     ZELVO_SIMD_MAX cap;
 //   - uniform samples of runtime type codes (Sample), for the tile
@@ -55,7 +55,7 @@ inline bool rowKernelTakes(int width) {
 // nearest with ties to even and cap their quotients.
 enum class Path { Loop, Kernel };
 
-// The prologue of every piece of these operators: the path it runs on, the
+// The prologue of every area of these operators: the path it runs on, the
 // kernels where rowKernelTakes(width), else the loops.
 inline Path pathOf(const int* size) {
     return rowKernelTakes(size[0]) ? Path::Kernel : Path::Loop;
