@@ -21,8 +21,40 @@ W weightValue(const Sample& s) {
         return static_cast<W>(s.i);
 }
 
+// x to y by the family's weight: one group into out.
+template <class IO, IpolFamily F, class W, class S>
+inline void ipolGroup(W* out, const S* x, const S* y, const S* m, W w) {
+    const auto vx = IO::template load<W>(x);
+    const auto vy = IO::template load<W>(y);
+    if constexpr (F == IpolFamily::Mask)
+        IO::store(out, Simd::lerpUnit(vx, vy, IO::template load<W>(m)));
+    else if constexpr (F == IpolFamily::Const)
+        IO::store(out, Simd::lerpUnit(vx, vy, IO::splat(w)));
+    else
+        IO::store(out, Simd::lerpUnit(vx, vy, Kit::mulUnit(IO::template load<W>(m), IO::splat(w))));
+}
+
+// The members whose codes are all W's: the groups straight on the samples.
+template <class L, class W, IpolFamily F>
+void fusedIpol(const IpolCall& call, W w) {
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    W* d = static_cast<W*>(call.dst);
+    const W* x = static_cast<const W*>(call.px);
+    const W* y = static_cast<const W*>(call.py);
+    // The one-weight family reads no weight channel.
+    const W* m = F == IpolFamily::Const ? x : static_cast<const W*>(call.pm);
+    for (int r = 0; r < call.size[1]; ++r) {
+        const std::size_t o = std::size_t(r) * Kit::kTileSide;
+        for (int i = 0; i < call.size[0]; i += L::kStep)
+            ipolGroup<IO, F>(d + o + i, x + o + i, y + o + i, m + o + i, w);
+    }
+}
+
 template <class L, class W, IpolFamily F>
 void ipolAt(const IpolCall& call) {
+    constexpr int kW = Kit::ChannelTraits<W>::kCode;
+    if (call.d == kW && call.x == kW && call.y == kW && (F == IpolFamily::Const || call.m == kW))
+        return fusedIpol<L, W, F>(call, weightValue<W>(call.weight));
     Kit::StagingRows<W, 4> staging;
     W(*s)[Kit::kTileSide] = staging.row;
     const Kit::StagedInput<W> in[3] = {
@@ -35,16 +67,8 @@ void ipolAt(const IpolCall& call) {
     Kit::walkStagedRows<W, 3>(call.size, in, s, [&](int row, int column, int width) {
         using IO = typename L::template IO<Kit::Access::Unaligned>;
         W* out = s[3];
-        for (int i = 0; i < width; i += L::kStep) {
-            const auto x = IO::template load<W>(s[0] + i);
-            const auto y = IO::template load<W>(s[1] + i);
-            if constexpr (F == IpolFamily::Mask)
-                IO::store(out + i, Simd::lerpUnit(x, y, IO::template load<W>(s[2] + i)));
-            else if constexpr (F == IpolFamily::Const)
-                IO::store(out + i, Simd::lerpUnit(x, y, IO::splat(w)));
-            else
-                IO::store(out + i, Simd::lerpUnit(x, y, Kit::mulUnit(IO::template load<W>(s[2] + i), IO::splat(w))));
-        }
+        for (int i = 0; i < width; i += L::kStep)
+            ipolGroup<IO, F>(out + i, s[0] + i, s[1] + i, s[2] + i, w);
         store(Kit::elementAt(call.dst, dSize, row, column), out, width);
     });
 }
