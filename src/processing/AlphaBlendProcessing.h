@@ -4,6 +4,8 @@
 // every combination of the type codes -1, -2, -3 (destination D, inputs A1
 // and A2).
 //
+// The operator is a thin member over the alpha frame (Blend::AlphaFrame),
+// its rows those of the blend frame (processing/blend/AlphaRows.h).
 // setOpacity keeps the caller's value and computes with a copy clamped to
 // 0..1. prepare2 settles pieces with a uniform input (a copy of one input,
 // or one computed pixel) and otherwise records a Mode for the process2 call
@@ -27,6 +29,7 @@
 #include "processing/AlphaBlendTerm.h"
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
+#include "processing/blend/BlendFrame.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -84,94 +87,27 @@ inline W loopScale(float op) {
 
 } // namespace AlphaBlend
 
-template <int D, int A1, int A2>
-class DataProcessing_alpha_blend final : public BaseDataProcessing {
+namespace Blend {
+
+// The alpha blend's operator frame: the opacity and its clamp, the codes,
+// the tile decisions and the rows; its members are thin classes over it.
+class AlphaFrame : public BaseDataProcessing {
 public:
-    using TD = Kit::TypeOf<D>;
-    using T1 = Kit::TypeOf<A1>;
-    using T2 = Kit::TypeOf<A2>;
     using Mode = AlphaBlend::Mode;
 
-    DataProcessing_alpha_blend() : BaseDataProcessing(1.0f) {}
-
-    void setOpacity(float opacity) override {
-        m_opacity = opacity;
-        m_clampedOpacity = opacity < 0.0f ? 0.0f : std::min(opacity, 1.0f);
-    }
-
-    int channelType(unsigned i) const override { return i == 0 ? D : (i == 1 ? A1 : (i == 2 ? A2 : 0)); }
-
+    void setOpacity(float opacity) override;
+    int channelType(unsigned i) const override;
     // Opacity 0 and 1 have shortcuts for pieces without a uniform input.
-    bool wantsPrepareAlways() const override { return m_clampedOpacity == 0.0f || m_clampedOpacity == 1.0f; }
-
-    int prepare2(const void* u1, const void* u2) override {
-        const float op = m_clampedOpacity;
-        const T1* v1 = static_cast<const T1*>(u1);
-        const T2* v2 = static_cast<const T2*>(u2);
-        constexpr T1 kFull1 = T1(Kit::ChannelTraits<T1>::kFullScaleF);
-        constexpr T2 kFull2 = T2(Kit::ChannelTraits<T2>::kFullScaleF);
-        if (op == 0.0f)
-            return 1;
-        if (v1 && *v1 == kFull1)
-            return 1;
-        if (v1 && *v1 == T1(0)) {
-            if (!v2)
-                return record(Mode::ScaledCopy, 0);
-            if (AlphaBlend::scaleSample(*v2, op) == *v2)
-                return 2;
-            return record(Mode::FillScaled, -1);
-        }
-        if (v2) {
-            if (*v2 == T2(0))
-                return 1;
-            if (*v2 == kFull2 && op == 1.0f)
-                return 2;
-            return record(Mode::UniformSecond, v1 ? -1 : 0);
-        }
-        return record(op == 1.0f ? Mode::FullOpacity : Mode::General, 0);
-    }
-
-    void process2(void* dst, const void* in1, const void* in2, const int* size, unsigned) override {
-        const Mode mode = m_mode;
-        m_mode = Mode::General;
-        TD* d = static_cast<TD*>(dst);
-        const T1* a = static_cast<const T1*>(in1);
-        const T2* b = static_cast<const T2*>(in2);
-        const float op = m_clampedOpacity;
-        const int width = size[0];
-        const bool kernel = width >= 2 && (width & 15) == 0 && Simd::rowKernelsAllowed();
-        switch (mode) {
-        case Mode::General:
-            if (kernel)
-                return Simd::alphaBlendRowsOpacity<D, A1, A2>(size, d, a, b, op);
-            return Simd::walkLanes<Simd::LoopLanes>(AlphaBlend::OpacityGroup{op}, size, d, a, b);
-        case Mode::UniformSecond: {
-            if (kernel)
-                return Simd::alphaBlendRowsOpacity<D, A1, A2>(size, d, a, b, op);
-            const float c = AlphaBlend::unitValue(AlphaBlend::scaleSample(*b, op));
-            return Simd::walkLanes<Simd::LoopLanes>(AlphaBlend::UniformGroup{c}, size, d, a, b);
-        }
-        case Mode::FullOpacity:
-            if (kernel)
-                return Simd::alphaBlendRows<D, A1, A2>(size, d, a, b);
-            return Simd::walkLanes<Simd::LoopLanes>(AlphaBlend::FullOpacityGroup{}, size, d, a, b);
-        case Mode::FillScaled: {
-            const TD v = Simd::loopSample<TD>(AlphaBlend::scaleSample(*b, op));
-            for (int r = 0; r < size[1]; ++r, d += Kit::kTileSide)
-                std::fill(d, d + std::max(width, 0), v);
-            return;
-        }
-        case Mode::ScaledCopy:
-            if (kernel)
-                return Simd::alphaScaleRows<D, A2>(size, d, b, op);
-            return Simd::walkLanes<Simd::LoopLanes>(AlphaBlend::ScaleGroup<T2>{AlphaBlend::loopScale<T2>(op)}, size,
-                                                    d, b);
-        }
-    }
+    bool wantsPrepareAlways() const override;
+    int prepare2(const void* u1, const void* u2) override;
+    void process2(void* dst, const void* in1, const void* in2, const int* size, unsigned tile) override;
 
     float clampedOpacity() const { return m_clampedOpacity; }
     // The mode recorded for the next process2.
     Mode mode() const { return m_mode; }
+
+protected:
+    AlphaFrame(int d, int a1, int a2);
 
 private:
     int record(Mode mode, int answer) {
@@ -179,8 +115,21 @@ private:
         return answer;
     }
 
+    int m_codes[3];
     float m_clampedOpacity = 1.0f;
     Mode m_mode = Mode::General;
+};
+
+} // namespace Blend
+
+template <int D, int A1, int A2>
+class DataProcessing_alpha_blend final : public Blend::AlphaFrame {
+public:
+    using TD = Kit::TypeOf<D>;
+    using T1 = Kit::TypeOf<A1>;
+    using T2 = Kit::TypeOf<A2>;
+
+    DataProcessing_alpha_blend() : AlphaFrame(D, A1, A2) {}
 };
 
 } // namespace DataStorage

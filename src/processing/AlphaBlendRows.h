@@ -13,14 +13,15 @@
 // store through the kit's group conversion (nearest, ties to even,
 // saturating, NaN 0). Called with size {width, height}, width a positive
 // multiple of 16, rows 64 elements apart, only while rowKernelsAllowed().
-// Each entry runs its AVX2 instance where the active features have AVX2, else
-// its SSE2 ...Impl body with step 16; both are the term of
-// processing/AlphaBlendTerm.h, which the scalar loops run too. The bodies are
-// in AlphaBlendRowsImpl.h; the instances are compiled in AlphaBlendRows.cpp
-// and AlphaBlendRowsOpacity.cpp.
+// Each entry runs its AVX2 level where the active features have AVX2, else
+// its SSE2 ...Impl level with step 16; both are the term of
+// processing/AlphaBlendTerm.h, which the scalar loops run too. The entries
+// forward to the rows of the blend frame (processing/blend/AlphaRows.h),
+// compiled once.
 
 #include "base/ChannelTraits.h"
 #include "base/Rounding.h"
+#include "processing/blend/AlphaRows.h"
 
 #include <cstdint>
 
@@ -28,23 +29,46 @@ namespace Zelvo {
 namespace DataStorage {
 namespace Simd {
 
+namespace AlphaDetail {
+inline void run(const int* size, Blend::AlphaCall call, bool sse2) {
+    if (size[0] <= 0 || size[1] <= 0)
+        return;
+    if (sse2)
+        Blend::alphaRows(Blend::Level::Sse2, call);
+    else
+        Blend::alphaKernel(call);
+}
+} // namespace AlphaDetail
+
 template <int D, int A1, int A2>
-void alphaBlendRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1, const Kit::TypeOf<A2>* a2);
+void alphaBlendRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1, const Kit::TypeOf<A2>* a2) {
+    AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Full, 0.0f}, false);
+}
 template <int D, int A1, int A2>
-void alphaBlendRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1,
-                        const Kit::TypeOf<A2>* a2);
+void alphaBlendRowsImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1,
+                        const Kit::TypeOf<A2>* a2) {
+    AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Full, 0.0f}, true);
+}
 
 template <int D, int A1, int A2>
 void alphaBlendRowsOpacity(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1, const Kit::TypeOf<A2>* a2,
-                           float op);
+                           float op) {
+    AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Opacity, op}, false);
+}
 template <int D, int A1, int A2>
-void alphaBlendRowsOpacityImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1,
-                               const Kit::TypeOf<A2>* a2, float op);
+void alphaBlendRowsOpacityImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1,
+                               const Kit::TypeOf<A2>* a2, float op) {
+    AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Opacity, op}, true);
+}
 
 template <int D, int A2>
-void alphaScaleRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op);
+void alphaScaleRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op) {
+    AlphaDetail::run(size, {size, D, A2, A2, dst, nullptr, a2, Blend::AlphaFamily::Scale, op}, false);
+}
 template <int D, int A2>
-void alphaScaleRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op);
+void alphaScaleRowsImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op) {
+    AlphaDetail::run(size, {size, D, A2, A2, dst, nullptr, a2, Blend::AlphaFamily::Scale, op}, true);
+}
 
 // The opacity on the scale of an integer A2 as the kernels take it: nearest,
 // ties to even (a float A2 keeps op itself).

@@ -1,8 +1,7 @@
 #pragma once
 // The alpha blend's formula, written once over the values of a lane level
-// (base/Lanes.h), and the groups that the scalar loops
-// (processing/AlphaBlendProcessing.h) and the row kernels
-// (processing/AlphaBlendRowsImpl.h) run it in:
+// (base/Lanes.h), and the groups that the scalar loops and the row kernels
+// of the blend frame (processing/blend/AlphaRows.cpp) run it in:
 //
 //   r = (a + c) - a * c     on the unit scale, in single precision
 //

@@ -24,6 +24,7 @@
 #include "base/TileGrid.h"
 #include "processing/ArithmeticRows.h"
 #include "processing/BaseDataProcessing.h"
+#include "processing/blend/BlendFrame.h"
 
 #include <cstdint>
 
@@ -64,8 +65,7 @@ public:
         TD* d = static_cast<TD*>(dst);
         const TX* a = static_cast<const TX*>(in1);
         const TY* b = static_cast<const TY*>(in2);
-        const int width = size[0];
-        if (width >= 2 && (width & 15) == 0 && Simd::rowKernelsAllowed()) {
+        if (Blend::pathOf(size) == Blend::Path::Kernel) {
             Simd::RowKernelOf<Term>::template run<D, X, Y>(size, d, a, b);
             return;
         }

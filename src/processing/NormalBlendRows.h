@@ -1,8 +1,8 @@
 #pragma once
-// The rows of the normal blend and of the three-input interpolation: one
-// term per row family, written over the values of a lane level
-// (base/Lanes.h), and the row entries that the operators
-// (processing/BlendNormalProcessing.h) call for a piece.
+// The row entries of the normal blend and of the three-input interpolation,
+// by their type codes: each is a forwarder to the rows of the blend frame
+// (processing/blend/NormalBlend.h), where the terms run on the lanes of one
+// working type and the sample types meet them at the edges.
 //
 // Compositing (normal blend), on the unit scale in single precision, with b
 // the backdrop alpha and a the layer weight of the family:
@@ -34,247 +34,33 @@
 // Every entry takes size {width, height} and buffers with rows 64 elements
 // apart, reads every input element before it writes the destination element
 // at the same place (the destination may be an input's memory) and writes
-// nothing when width or height is below 1. An entry runs its row kernel when
-// rowKernelTakes(width) and the family has one, else its scalar rows; the
-// kernels round floats into integers to nearest with ties to even, so the two
-// differ only at exact halves.
+// nothing when width or height is below 1. The rows of CompositeRows and
+// IpolRows run their row kernel when rowKernelTakes(width), else their
+// scalar rows; the kernels round floats into integers to nearest with ties
+// to even, so the two differ only at exact halves.
 
 #include "base/ChannelTraits.h"
 #include "base/Lanes.h"
 #include "base/MemFill.h"
 #include "base/Rounding.h"
 #include "processing/RowKernelBlocks.h"
+#include "processing/blend/NormalBlend.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <type_traits>
 
 namespace Zelvo {
 namespace DataStorage {
 namespace Simd {
 
-// The level of the mixing rows' scalar loops: floats into integers as
-// trunc(v * F + 0.5) in single precision.
-using MixLoopLanes = Kit::ScalarLanes<Kit::RoundFrame>;
-
-// The scalar rows' frame: rows 64 elements apart, and within a row blocks
-// of 16 elements computed into a local group and then copied out, so that
-// the compiler may vectorise the block (the inputs and the destination may
-// be one buffer, a local group never is); the rest of a row one at a time.
-// Every element gets exactly the value of the term at the scalar level.
-template <class Term, class D, class... S>
-void walkMixRows(const Term& term, const int* size, D* dst, const S*... src) {
-    using IO = MixLoopLanes::IO<Kit::Access::Unaligned>;
-    constexpr int kBlock = Kit::kGroupSize;
-    const int width = size[0], height = size[1];
-    for (int r = 0; r < height; ++r) {
-        int i = 0;
-        for (; i + kBlock <= width; i += kBlock) {
-            D block[kBlock];
-            for (int k = 0; k < kBlock; ++k)
-                term.template group<IO>(block + k, (src + i + k)...);
-            for (int k = 0; k < kBlock; ++k)
-                dst[i + k] = block[k];
-        }
-        for (; i < width; ++i)
-            term.template group<IO>(dst + i, (src + i)...);
-        dst += Kit::kTileSide;
-        (void)std::initializer_list<int>{((src += Kit::kTileSide), 0)...};
-    }
-}
-
-// The kernel condition of the mixing operators, tested in this order: at
-// least 2 elements wide, SIMD level 1, a multiple of 16.
+// The kernel condition of the mixing operators (the frame's take test).
 inline bool rowKernelTakes(int width) {
-    return width >= 2 && simdLevel() >= 1 && (width & 15) == 0;
+    return Blend::rowKernelTakes(width);
 }
 
-// Which families have row kernels in this build; the others run their scalar
-// rows at every width.
-enum class MixRowFamily { CompositeFull, CompositeOpacity, CompositeConstAlpha, IpolMask, IpolConst, IpolMaskOpacity };
-constexpr bool hasRowKernel(MixRowFamily family) {
-    return family == MixRowFamily::CompositeFull || family == MixRowFamily::CompositeOpacity ||
-           family == MixRowFamily::CompositeConstAlpha || family == MixRowFamily::IpolMask ||
-           family == MixRowFamily::IpolConst || family == MixRowFamily::IpolMaskOpacity;
-}
-
-// The compositing row kernels (full opacity, a2 * opacity, one alpha; a2 is
-// passed to the last and not read), for the families hasRowKernel names.
-template <int D, int X1, int A1, int X2, int A2>
-void blendRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
-               const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2);
-template <int D, int X1, int A1, int X2, int A2>
-void blendRowsOpacity(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
-                      const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity);
-// The float-destination members of the last family answer an int 0.
+// The float-destination members of the constant-alpha family answer an int 0.
 template <int D>
 using ConstAlphaResult = std::conditional_t<D == -3, int, void>;  // -3: float (a literal keeps the entries external)
-template <int D, int X1, int A1, int X2, int A2>
-ConstAlphaResult<D> blendRowsConstAlpha(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
-                                        const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2,
-                                        const Kit::TypeOf<A2>* a2, float a);
-
-// The bodies the entries call with step 16 at the SSE2 level (the column
-// advances by step; one group of 16 elements each time).
-template <int D, int X1, int A1, int X2, int A2>
-void blendRowsImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
-                   const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2);
-template <int D, int X1, int A1, int X2, int A2>
-void blendRowsOpacityImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
-                          const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,
-                          float opacity);
-template <int D, int X1, int A1, int X2, int A2>
-ConstAlphaResult<D> blendRowsConstAlphaImpl(const int* size, int step, Kit::TypeOf<D>* dst,
-                                            const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
-                                            const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float a);
-
-// The interpolation row kernels. ipolRowsMask mixes in L by the mask;
-// ipolRowsConst is keyed by the weight's type W (the operators pass their P,
-// so one kernel serves every mask type of that P): an 8- or 16-bit weight
-// comes second (its low 8 or 16 bits are used), a float weight last;
-// ipolRowsMaskOpacity mixes in P by mask times opacity, an integer opacity
-// second (low 8 or 16 bits), a float one last.
-template <int D, int X, int Y, int M>
-void ipolRowsMask(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
-                  const Kit::TypeOf<M>* m);
-template <int D, int X, int Y, int W>
-std::enable_if_t<W != -3> ipolRowsConst(const int* size, unsigned w, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
-                                        const Kit::TypeOf<Y>* y);
-template <int D, int X, int Y, int W>
-std::enable_if_t<W == -3> ipolRowsConst(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
-                                        const Kit::TypeOf<Y>* y, float w);
-template <int D, int X, int Y, int M>
-std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacity(const int* size, unsigned op,
-                                                                    Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
-                                                                    const Kit::TypeOf<Y>* y,
-                                                                    const Kit::TypeOf<M>* m);
-template <int D, int X, int Y, int M>
-std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacity(const int* size, Kit::TypeOf<D>* dst,
-                                                                    const Kit::TypeOf<X>* x,
-                                                                    const Kit::TypeOf<Y>* y,
-                                                                    const Kit::TypeOf<M>* m, float op);
-
-// Their bodies, with the step after the size.
-template <int D, int X, int Y, int M>
-void ipolRowsMaskImpl(const int* size, int step, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
-                      const Kit::TypeOf<Y>* y, const Kit::TypeOf<M>* m);
-template <int D, int X, int Y, int W>
-std::enable_if_t<W != -3> ipolRowsConstImpl(const int* size, int step, unsigned w, Kit::TypeOf<D>* dst,
-                                            const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y);
-template <int D, int X, int Y, int W>
-std::enable_if_t<W == -3> ipolRowsConstImpl(const int* size, int step, Kit::TypeOf<D>* dst,
-                                            const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y, float w);
-template <int D, int X, int Y, int M>
-std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacityImpl(const int* size, int step, unsigned op,
-                                                                        Kit::TypeOf<D>* dst,
-                                                                        const Kit::TypeOf<X>* x,
-                                                                        const Kit::TypeOf<Y>* y,
-                                                                        const Kit::TypeOf<M>* m);
-template <int D, int X, int Y, int M>
-std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacityImpl(const int* size, int step,
-                                                                        Kit::TypeOf<D>* dst,
-                                                                        const Kit::TypeOf<X>* x,
-                                                                        const Kit::TypeOf<Y>* y,
-                                                                        const Kit::TypeOf<M>* m, float op);
-
-// ---------------------------------------------------------------------------
-// Terms.
-// ---------------------------------------------------------------------------
-
-// One compositing group; Weight::of<IO>(a2) gives the layer weight a.
-// At the scalar level the rows' rule: c / r as it comes. At the vector
-// levels the kernels' rule: c / r where c < r, else exactly 1; a group whose
-// 16 results all keep x1 (r is 0 everywhere) stores x1 without reading x2,
-// and one without such a lane skips the selection.
-template <class Weight>
-struct CompositeGroup {
-    Weight weight;
-    template <class IO, class D, class X1, class A1, class X2, class A2>
-    void group(D* dst, const X1* x1, const A1* a1, const X2* x2, const A2* a2) const {
-        const auto b = IO::template load<float>(a1);
-        const auto a = weight.template of<IO>(a2);
-        const auto r = (b + a) - b * a;
-        if constexpr (std::is_same<std::decay_t<decltype(r)>, float>::value) {
-            const auto c =
-                ((b * IO::template load<float>(x1)) * (IO::splat(1.0f) - a)) + IO::template load<float>(x2) * a;
-            // Both sides are formed and one is chosen, without a branch, so
-            // that the compiler may vectorise the loop.
-            const D kept = IO::template load<D>(x1);
-            const float v = c / r;
-            D blended;
-            IO::store(&blended, v);
-            *dst = r == 0.0f ? kept : blended;
-        } else {
-            const auto transparent = Kit::equal(r, IO::splat(0.0f));
-            const std::uint32_t z = laneBits(transparent);
-            const auto kept = IO::template load<D>(x1);
-            if (z == kAllLanes) {
-                IO::store(dst, kept);
-                return;
-            }
-            const auto c =
-                ((b * IO::template load<float>(x1)) * (IO::splat(1.0f) - a)) + IO::template load<float>(x2) * a;
-            const auto q = quotientBelowOne(c, r);
-            if (z == 0)
-                IO::store(dst, q);
-            else
-                IO::store(dst, selectLanes(transparent, kept, lanesAs<D>(q)));
-        }
-    }
-};
-
-// a = a2.
-struct LayerAlpha {
-    template <class IO, class A2>
-    auto of(const A2* a2) const {
-        return IO::template load<float>(a2);
-    }
-};
-// a = a2 * op.
-struct LayerAlphaTimesOpacity {
-    float op;
-    template <class IO, class A2>
-    auto of(const A2* a2) const {
-        return IO::template load<float>(a2) * IO::splat(op);
-    }
-};
-// One a for the piece.
-struct ConstLayerAlpha {
-    float a;
-    template <class IO, class A2>
-    auto of(const A2*) const {
-        return IO::splat(a);
-    }
-};
-
-// x to y by the weight m, all in W.
-template <class W>
-struct IpolMaskGroup {
-    template <class IO, class D, class X, class Y, class M>
-    static void group(D* dst, const X* x, const Y* y, const M* m) {
-        const auto w = IO::template load<W>(m);
-        IO::store(dst, lerpUnit(IO::template load<W>(x), IO::template load<W>(y), w));
-    }
-};
-// x to y by one weight in W.
-template <class W>
-struct IpolConstGroup {
-    W w;
-    template <class IO, class D, class X, class Y>
-    void group(D* dst, const X* x, const Y* y) const {
-        IO::store(dst, lerpUnit(IO::template load<W>(x), IO::template load<W>(y), IO::splat(w)));
-    }
-};
-// x to y by m times op, all in W.
-template <class W>
-struct IpolMaskOpacityGroup {
-    W op;
-    template <class IO, class D, class X, class Y, class M>
-    void group(D* dst, const X* x, const Y* y, const M* m) const {
-        const auto w = Kit::mulUnit(IO::template load<W>(m), IO::splat(op));
-        IO::store(dst, lerpUnit(IO::template load<W>(x), IO::template load<W>(y), w));
-    }
-};
 
 // ---------------------------------------------------------------------------
 // Per-sample rules the operators use outside the rows.
@@ -292,7 +78,7 @@ constexpr bool atFullScale(T v) {
 
 // The opacity within 0..1; NaN gives 0.
 inline float unitOpacity(float o) {
-    return o > 0.0f ? (o < 1.0f ? o : 1.0f) : 0.0f;
+    return Blend::unitOpacity(o);
 }
 
 // The working opacity in P: trunc(o * F + 0.5) of the opacity within 0..1
@@ -315,6 +101,167 @@ inline T mixSample(S v) {
 // Row entries.
 // ---------------------------------------------------------------------------
 
+namespace MixDetail {
+template <class T>
+inline Blend::Sample sampleOf(T v) {
+    if constexpr (Kit::ChannelTraits<T>::kIsFloat)
+        return Blend::floatSample(v);
+    else
+        return Blend::integerSample(Kit::ChannelTraits<T>::kCode, v);
+}
+template <int D, int X1, int X2, int A2>
+inline Blend::CompositeCall compositeCall(const int* size, void* dst, const void* x1, const void* a1, const void* x2,
+                                          const void* a2, Blend::Weight weight, float value) {
+    return {size, D, X1, X2, A2, dst, x1, a1, x2, a2, weight, value};
+}
+template <int D, int X, int Y, int M>
+inline Blend::IpolCall ipolCall(const int* size, void* dst, const void* x, const void* y, const void* m,
+                                Blend::IpolFamily family, Blend::Sample weight) {
+    return {size, D, X, Y, M, dst, x, y, m, family, weight};
+}
+inline bool hasArea(const int* size) {
+    return size[0] > 0 && size[1] > 0;
+}
+} // namespace MixDetail
+
+// The compositing row kernels (full opacity, a2 * opacity, one alpha; a2 is
+// passed to the last and not read): AVX2 where the active features have it,
+// else SSE2.
+template <int D, int X1, int A1, int X2, int A2>
+void blendRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
+               const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2) {
+    if (MixDetail::hasArea(size))
+        Blend::NormalRows::kernel(
+            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlpha, 0.0f));
+}
+template <int D, int X1, int A1, int X2, int A2>
+void blendRowsOpacity(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
+                      const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity) {
+    if (MixDetail::hasArea(size))
+        Blend::NormalRows::kernel(MixDetail::compositeCall<D, X1, X2, A2>(
+            size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlphaTimesOpacity, opacity));
+}
+template <int D, int X1, int A1, int X2, int A2>
+ConstAlphaResult<D> blendRowsConstAlpha(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                                        const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2,
+                                        const Kit::TypeOf<A2>* a2, float a) {
+    if (MixDetail::hasArea(size))
+        Blend::NormalRows::kernel(
+            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::Const, a));
+    if constexpr (D == kTypeF32)
+        return 0;
+}
+
+// The same at the SSE2 level, with the column step (16) after the size.
+template <int D, int X1, int A1, int X2, int A2>
+void blendRowsImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
+                   const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2) {
+    if (MixDetail::hasArea(size))
+        Blend::NormalRows::sse2(
+            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlpha, 0.0f));
+}
+template <int D, int X1, int A1, int X2, int A2>
+void blendRowsOpacityImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                          const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,
+                          float opacity) {
+    if (MixDetail::hasArea(size))
+        Blend::NormalRows::sse2(MixDetail::compositeCall<D, X1, X2, A2>(
+            size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlphaTimesOpacity, opacity));
+}
+template <int D, int X1, int A1, int X2, int A2>
+ConstAlphaResult<D> blendRowsConstAlphaImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                                            const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2,
+                                            const Kit::TypeOf<A2>* a2, float a) {
+    if (MixDetail::hasArea(size))
+        Blend::NormalRows::sse2(
+            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::Const, a));
+    if constexpr (D == kTypeF32)
+        return 0;
+}
+
+// The interpolation row kernels (SSE2). ipolRowsMask mixes in L by the
+// mask; ipolRowsConst is keyed by the weight's type W (the operators pass
+// their P): an 8- or 16-bit weight comes second (its low 8 or 16 bits are
+// used), a float weight last; ipolRowsMaskOpacity mixes in P by mask times
+// opacity, an integer opacity second (low 8 or 16 bits), a float one last.
+template <int D, int X, int Y, int M>
+void ipolRowsMask(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
+                  const Kit::TypeOf<M>* m) {
+    if (MixDetail::hasArea(size))
+        Blend::interpolateRows(Blend::Level::Sse2,
+                               MixDetail::ipolCall<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::Mask, {}));
+}
+template <int D, int X, int Y, int W>
+std::enable_if_t<W != -3> ipolRowsConst(const int* size, unsigned w, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                        const Kit::TypeOf<Y>* y) {
+    if (MixDetail::hasArea(size))
+        Blend::interpolateRows(Blend::Level::Sse2,
+                               MixDetail::ipolCall<D, X, Y, W>(size, dst, x, y, nullptr, Blend::IpolFamily::Const,
+                                                               Blend::integerSample(W, w)));
+}
+template <int D, int X, int Y, int W>
+std::enable_if_t<W == -3> ipolRowsConst(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                        const Kit::TypeOf<Y>* y, float w) {
+    if (MixDetail::hasArea(size))
+        Blend::interpolateRows(Blend::Level::Sse2,
+                               MixDetail::ipolCall<D, X, Y, W>(size, dst, x, y, nullptr, Blend::IpolFamily::Const,
+                                                               Blend::floatSample(w)));
+}
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacity(const int* size, unsigned op,
+                                                                    Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                                                    const Kit::TypeOf<Y>* y,
+                                                                    const Kit::TypeOf<M>* m) {
+    if (MixDetail::hasArea(size))
+        Blend::interpolateRows(Blend::Level::Sse2,
+                               MixDetail::ipolCall<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::MaskOpacity,
+                                                               Blend::integerSample(mixWorkingCode(X, Y, M), op)));
+}
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacity(const int* size, Kit::TypeOf<D>* dst,
+                                                                    const Kit::TypeOf<X>* x,
+                                                                    const Kit::TypeOf<Y>* y,
+                                                                    const Kit::TypeOf<M>* m, float op) {
+    if (MixDetail::hasArea(size))
+        Blend::interpolateRows(Blend::Level::Sse2,
+                               MixDetail::ipolCall<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::MaskOpacity,
+                                                               Blend::floatSample(op)));
+}
+
+// The same with the column step (16) after the size.
+template <int D, int X, int Y, int M>
+void ipolRowsMaskImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
+                      const Kit::TypeOf<M>* m) {
+    ipolRowsMask<D, X, Y, M>(size, dst, x, y, m);
+}
+template <int D, int X, int Y, int W>
+std::enable_if_t<W != -3> ipolRowsConstImpl(const int* size, int, unsigned w, Kit::TypeOf<D>* dst,
+                                            const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y) {
+    ipolRowsConst<D, X, Y, W>(size, w, dst, x, y);
+}
+template <int D, int X, int Y, int W>
+std::enable_if_t<W == -3> ipolRowsConstImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                            const Kit::TypeOf<Y>* y, float w) {
+    ipolRowsConst<D, X, Y, W>(size, dst, x, y, w);
+}
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacityImpl(const int* size, int, unsigned op,
+                                                                        Kit::TypeOf<D>* dst,
+                                                                        const Kit::TypeOf<X>* x,
+                                                                        const Kit::TypeOf<Y>* y,
+                                                                        const Kit::TypeOf<M>* m) {
+    ipolRowsMaskOpacity<D, X, Y, M>(size, op, dst, x, y, m);
+}
+template <int D, int X, int Y, int M>
+std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacityImpl(const int* size, int, Kit::TypeOf<D>* dst,
+                                                                        const Kit::TypeOf<X>* x,
+                                                                        const Kit::TypeOf<Y>* y,
+                                                                        const Kit::TypeOf<M>* m, float op) {
+    ipolRowsMaskOpacity<D, X, Y, M>(size, dst, x, y, m, op);
+}
+
+// The rows the operators call for a tile area: the kernel where
+// rowKernelTakes(width), else the scalar rows.
 template <int D, int X1, int A1, int X2, int A2>
 struct CompositeRows {
     using TD = Kit::TypeOf<D>;
@@ -324,25 +271,19 @@ struct CompositeRows {
     using TA2 = Kit::TypeOf<A2>;
 
     static void full(const int* size, TD* dst, const TX1* x1, const TA1* a1, const TX2* x2, const TA2* a2) {
-        if constexpr (hasRowKernel(MixRowFamily::CompositeFull))
-            if (rowKernelTakes(size[0]))
-                return blendRows<D, X1, A1, X2, A2>(size, dst, x1, a1, x2, a2);
-        walkMixRows(CompositeGroup<LayerAlpha>{{}}, size, dst, x1, a1, x2, a2);
+        Blend::NormalRows::run(
+            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlpha, 0.0f));
     }
     // op within 0..1.
     static void opacity(const int* size, TD* dst, const TX1* x1, const TA1* a1, const TX2* x2, const TA2* a2,
                         float op) {
-        if constexpr (hasRowKernel(MixRowFamily::CompositeOpacity))
-            if (rowKernelTakes(size[0]))
-                return blendRowsOpacity<D, X1, A1, X2, A2>(size, dst, x1, a1, x2, a2, op);
-        walkMixRows(CompositeGroup<LayerAlphaTimesOpacity>{{op}}, size, dst, x1, a1, x2, a2);
+        Blend::NormalRows::run(MixDetail::compositeCall<D, X1, X2, A2>(
+            size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlphaTimesOpacity, op));
     }
     static void constAlpha(const int* size, TD* dst, const TX1* x1, const TA1* a1, const TX2* x2, const TA2* a2,
                            float a) {
-        if constexpr (hasRowKernel(MixRowFamily::CompositeConstAlpha))
-            if (rowKernelTakes(size[0]))
-                return (void)blendRowsConstAlpha<D, X1, A1, X2, A2>(size, dst, x1, a1, x2, a2, a);
-        walkMixRows(CompositeGroup<ConstLayerAlpha>{{a}}, size, dst, x1, a1, x2, a2);
+        Blend::NormalRows::run(
+            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::Const, a));
     }
 };
 
@@ -356,33 +297,16 @@ struct IpolRows {
     using TP = Kit::TypeOf<mixWorkingCode(X, Y, M)>;
 
     static void mask(const int* size, TD* dst, const TX* x, const TY* y, const TM* m) {
-        if constexpr (hasRowKernel(MixRowFamily::IpolMask))
-            if (rowKernelTakes(size[0]))
-                return ipolRowsMask<D, X, Y, M>(size, dst, x, y, m);
-        walkMixRows(IpolMaskGroup<TL>{}, size, dst, x, y, m);
+        Blend::interpolate(MixDetail::ipolCall<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::Mask, {}));
     }
     // One weight w of type TM (the callers pass their P here), taken into L.
     static void constWeight(const int* size, TM w, TD* dst, const TX* x, const TY* y) {
-        if constexpr (hasRowKernel(MixRowFamily::IpolConst)) {
-            if (rowKernelTakes(size[0])) {
-                if constexpr (M == -3)
-                    return ipolRowsConst<D, X, Y, M>(size, dst, x, y, w);
-                else
-                    return ipolRowsConst<D, X, Y, M>(size, unsigned(w), dst, x, y);
-            }
-        }
-        walkMixRows(IpolConstGroup<TL>{mixSample<TL>(w)}, size, dst, x, y);
+        Blend::interpolate(MixDetail::ipolCall<D, X, Y, M>(size, dst, x, y, nullptr, Blend::IpolFamily::Const,
+                                                            MixDetail::sampleOf(w)));
     }
     static void maskOpacity(const int* size, TP op, TD* dst, const TX* x, const TY* y, const TM* m) {
-        if constexpr (hasRowKernel(MixRowFamily::IpolMaskOpacity)) {
-            if (rowKernelTakes(size[0])) {
-                if constexpr (mixWorkingCode(X, Y, M) == -3)
-                    return ipolRowsMaskOpacity<D, X, Y, M>(size, dst, x, y, m, op);
-                else
-                    return ipolRowsMaskOpacity<D, X, Y, M>(size, unsigned(op), dst, x, y, m);
-            }
-        }
-        walkMixRows(IpolMaskOpacityGroup<TP>{op}, size, dst, x, y, m);
+        Blend::interpolate(MixDetail::ipolCall<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::MaskOpacity,
+                                                            MixDetail::sampleOf(op)));
     }
 };
 

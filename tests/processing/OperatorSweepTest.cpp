@@ -8,6 +8,10 @@
 // digest per path; all vector levels share the kernel digest.
 //
 // A case missing from the table fails and prints its line.
+//
+// This table is the safety net of the move of the alpha blend and the
+// arithmetic operators onto the blend frame (processing/blend/): the frame's
+// take test, edges and loops must give these bytes unchanged.
 
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"

@@ -1,0 +1,75 @@
+#include "processing/blend/AlphaRows.h"
+
+#include "processing/AlphaBlendTerm.h"
+#include "processing/RowKernelBlocks.h"
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Blend {
+
+namespace {
+
+// op on the scale of W by the rounding of the level's path.
+template <class L, class W>
+W scaleOf(float op) {
+    if constexpr (Kit::ChannelTraits<W>::kIsFloat)
+        return op;
+    else if constexpr (L::kStep == 1)
+        return Kit::RoundHalfUp::toSample<W>(op);
+    else
+        return Kit::RoundTiesToEven::toSample<W>(op);
+}
+
+template <class L, class W>
+void scaleRows(const AlphaCall& call) {
+    const Kit::StagedInput<W> in[1] = {{call.p2, sizeOfCode(call.a2), Kit::rowLoader<L, W>(call.a2)}};
+    runStagedRows<L, W>(AlphaBlend::ScaleGroup<W>{scaleOf<L, W>(call.value)}, call.size, call.dst, call.d, in);
+}
+
+template <class L>
+void alphaAt(const AlphaCall& call) {
+    const bool uniform = call.family == AlphaFamily::Uniform;
+    const Kit::StagedInput<float> in[2] = {
+        {call.p1, sizeOfCode(call.a1), Kit::rowLoader<L, float>(call.a1)},
+        {call.p2, sizeOfCode(call.a2), uniform ? nullptr : Kit::rowLoader<L, float>(call.a2)}};
+    switch (call.family) {
+    case AlphaFamily::Full: return runStagedRows<L, float>(AlphaBlend::FullOpacityGroup{}, call.size, call.dst, call.d, in);
+    case AlphaFamily::Opacity:
+        return runStagedRows<L, float>(AlphaBlend::OpacityGroup{call.value}, call.size, call.dst, call.d, in);
+    case AlphaFamily::Uniform:
+        return runStagedRows<L, float>(AlphaBlend::UniformGroup{call.value}, call.size, call.dst, call.d, in);
+    case AlphaFamily::Scale:
+        switch (call.a2) {
+        case kTypeU8: return scaleRows<L, std::uint8_t>(call);
+        case kTypeU16: return scaleRows<L, std::uint16_t>(call);
+        default: return scaleRows<L, float>(call);
+        }
+    }
+}
+
+ZELVO_AVX2_ENTRY void alphaAvx2(const AlphaCall& call) {
+    alphaAt<Kit::Avx2Lanes>(call);
+}
+void alphaSse2(const AlphaCall& call) {
+    alphaAt<Kit::Sse2Lanes>(call);
+}
+
+} // namespace
+
+void alphaRows(Level level, const AlphaCall& call) {
+    switch (level) {
+    case Level::Loop: return alphaAt<Kit::ScalarLanes<Kit::RoundHalfUp>>(call);
+    case Level::Sse2: return alphaSse2(call);
+    case Level::Avx2: return alphaAvx2(call);
+    }
+}
+
+void alphaKernel(const AlphaCall& call) {
+    using Fn = void (*)(const AlphaCall&);
+    static const Kit::KernelChoice<Fn> kChoice{{Kit::kAvx2, &alphaAvx2}, {0, &alphaSse2}};
+    kChoice.get()(call);
+}
+
+} // namespace Blend
+} // namespace DataStorage
+} // namespace Zelvo

@@ -1,0 +1,313 @@
+#pragma once
+// The frame of the blend families: what every blend mode repeats, written
+// once, so that a mode brings one term and one line of registration.
+//
+// The frame owns
+//   - the take test of the row kernels (rowKernelTakes), shared with the
+//     alpha blend and the arithmetic operators;
+//   - the paths an area runs on (Path: the scalar loops, the kernels) and
+//     the levels below them, chosen by Kit::KernelChoice under the
+//     ZELVO_SIMD_MAX cap;
+//   - uniform samples of runtime type codes (Sample), for the tile
+//     decisions and the working opacity;
+//   - the compositing rows: the inputs staged into float rows at the edges
+//     (base/LaneEdges.h), the term run on float lanes once per level, the
+//     destination written with the path's rounding; lanes whose result
+//     alpha is 0 keep x1, converted directly from its type;
+//   - the operator class BlendFrame<BlendMode> (processing/blend/BlendOperator.h).
+//
+// A mode supplies co, the colour numerator of source-over with its blend,
+// from the backdrop alpha b, the backdrop colour x1, the layer weight a and
+// the layer colour x2, written once over the values of a lane level:
+//
+//   struct NormalMode {
+//       template <class V> static V co(const V& b, const V& x1, const V& a, const V& x2, const V& one);
+//   };
+//
+// and the frame divides by r = (b + a) - b * a: c / r as it comes on the
+// loop path, c / r capped at 1 (quotientBelowOne) on the kernel path.
+
+#include "base/ChannelTraits.h"
+#include "base/CpuFeatures.h"
+#include "base/LaneEdges.h"
+#include "base/Lanes.h"
+#include "base/Rounding.h"
+#include "processing/RowKernelBlocks.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Blend {
+
+// The kernel condition of the blend, alpha blend and arithmetic operators,
+// tested in this order: at least 2 elements wide, SIMD level 1 (the SSE2
+// baseline not capped away), a multiple of 16.
+inline bool rowKernelTakes(int width) {
+    return width >= 2 && Kit::hasFeatures(Kit::kSse2) && (width & 15) == 0;
+}
+
+// What is pinned per path: the loops round floats into integers as the
+// family's loop policy says and divide as they come; the kernels round to
+// nearest with ties to even and cap their quotients.
+enum class Path { Loop, Kernel };
+
+// The prologue of every area of these operators: the path it runs on, the
+// kernels where rowKernelTakes(width), else the loops.
+inline Path pathOf(const int* size) {
+    return rowKernelTakes(size[0]) ? Path::Kernel : Path::Loop;
+}
+
+// The levels a row function is compiled for.
+enum class Level { Loop, Sse2, Avx2 };
+
+// One sample of a runtime type code (-1, -2, -3): integers in i, floats in f.
+struct Sample {
+    int code = kTypeF32;
+    std::uint32_t i = 0;
+    float f = 0.0f;
+};
+
+inline std::uint32_t fullScaleOf(int code) {
+    return code == kTypeU8 ? 255u : (code == kTypeU16 ? 65535u : 1u);
+}
+inline std::size_t sizeOfCode(int code) {
+    return code == kTypeU8 ? 1u : (code == kTypeU16 ? 2u : 4u);
+}
+
+// The element at p of the code's type.
+Sample sampleAt(int code, const void* p);
+// An integer sample (low 8 or 16 bits) or a float one.
+Sample integerSample(int code, std::uint32_t v);
+Sample floatSample(float v);
+bool isZero(const Sample& s);
+// Above 254 (u8), above 65534 (u16), exactly 1.0 (float).
+bool atFullScale(const Sample& s);
+// The sample in the type of code by the rule of Policy for floats into
+// integers (the kit's per-sample conversions otherwise).
+Sample convertLoop(const Sample& s, int code);    // RoundFrame
+Sample convertKernel(const Sample& s, int code);  // RoundTiesToEven
+Sample convertHalfUp(const Sample& s, int code);  // RoundHalfUp
+// a * b on the unit scale (both of one code).
+Sample mulUnit(const Sample& a, const Sample& b);
+// The sample on the unit scale in single precision.
+float unitValue(const Sample& s);
+// The opacity within 0..1 (NaN 0), in the code's type as trunc(o * F + 0.5)
+// or the unit value itself.
+float unitOpacity(float o);
+Sample workingOpacity(int code, float o);
+
+// ---------------------------------------------------------------------------
+// Compositing rows.
+// ---------------------------------------------------------------------------
+
+// The layer weight a of a compositing call.
+enum class Weight { LayerAlpha, LayerAlphaTimesOpacity, Const };
+
+// One compositing call: size {width, height}, the codes, the buffers (rows
+// 64 elements apart), the weight and its value (the opacity or the one a).
+struct CompositeCall {
+    const int* size;
+    int d, x1, x2, a2;
+    void* dst;
+    const void* px1;
+    const void* pa1;
+    const void* px2;
+    const void* pa2;
+    Weight weight;
+    float value;
+};
+
+// The slots of the staged compositing rows.
+enum CompositeSlot { kSlotX1 = 0, kSlotA1 = 1, kSlotX2 = 2, kSlotA2 = 3, kSlotValue = 4, kSlotAlpha = 5 };
+
+// A float staging row into code d, except where the result alpha r is 0:
+// there x1's sample of code k, converted directly into d.
+using KeptRowStore = void (*)(void* dst, const float* v, const float* r, const void* kept, int width);
+KeptRowStore keptRowStorer(Level level, int d, int k);
+
+// The compositing group of a mode at a path, on staged float rows: the
+// result alpha r, then the colour v where a group does not keep x1
+// throughout.
+template <class BlendMode, Path P, Weight A>
+struct CompositeGroup {
+    float value;
+    template <class IO>
+    void alpha(float* r, const float* a1, const float* a2) const {
+        const auto b = IO::template load<float>(a1);
+        const auto a = layerWeight<IO>(a2);
+        IO::store(r, (b + a) - b * a);
+    }
+    template <class IO>
+    void colour(float* v, const float* r, const float* x1, const float* a1, const float* x2, const float* a2) const {
+        const auto b = IO::template load<float>(a1);
+        const auto a = layerWeight<IO>(a2);
+        const auto rr = IO::template load<float>(r);
+        const auto c = BlendMode::co(b, IO::template load<float>(x1), a, IO::template load<float>(x2),
+                                     IO::splat(1.0f));
+        if constexpr (P == Path::Loop)
+            IO::store(v, c / rr);
+        else
+            IO::store(v, Simd::quotientBelowOne(c, rr));
+    }
+    // One group straight from the samples of one type T into T (the members
+    // whose codes are all one): the staged path's values, without staging.
+    template <class IO, class T>
+    void fused(T* dst, const T* x1, const T* a1, const T* x2, const T* a2) const {
+        const auto b = IO::template load<float>(a1);
+        const auto a = layerWeight<IO>(a2);
+        const auto rr = (b + a) - b * a;
+        if constexpr (std::is_same<std::decay_t<decltype(rr)>, float>::value) {
+            const T kept = IO::template load<T>(x1);
+            const auto c = BlendMode::co(b, IO::template load<float>(x1), a, IO::template load<float>(x2), 1.0f);
+            T blended;
+            IO::store(&blended, c / rr);
+            *dst = rr == 0.0f ? kept : blended;
+        } else {
+            const auto transparent = Kit::equal(rr, IO::splat(0.0f));
+            const std::uint32_t z = Simd::laneBits(transparent);
+            const auto kept = IO::template load<T>(x1);
+            if (z == Simd::kAllLanes) {
+                IO::store(dst, kept);
+                return;
+            }
+            const auto c = BlendMode::co(b, IO::template load<float>(x1), a, IO::template load<float>(x2),
+                                         IO::splat(1.0f));
+            const auto q = Simd::quotientBelowOne(c, rr);
+            if (z == 0)
+                IO::store(dst, q);
+            else
+                IO::store(dst, Simd::selectLanes(transparent, kept, Simd::lanesAs<T>(q)));
+        }
+    }
+    template <class IO, class T>
+    auto layerWeight(const T* a2) const {
+        if constexpr (A == Weight::LayerAlpha)
+            return IO::template load<float>(a2);
+        else if constexpr (A == Weight::LayerAlphaTimesOpacity)
+            return IO::template load<float>(a2) * IO::splat(value);
+        else
+            return IO::splat(value);
+    }
+};
+
+// Whether some lane of the group at r blends (its result alpha is not 0).
+template <class IO>
+inline bool anyBlended(const float* r) {
+    if constexpr (std::is_same<std::decay_t<decltype(IO::template load<float>(r))>, float>::value)
+        return *r != 0.0f;
+    else
+        return Simd::laneBits(Kit::equal(IO::template load<float>(r), IO::splat(0.0f))) != Simd::kAllLanes;
+}
+
+// The rows of a call whose codes are all T's, at the level L.
+template <class L, class T, class Group>
+inline void runFusedCompositeRows(const Group& group, const CompositeCall& call) {
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    const int width = call.size[0], height = call.size[1];
+    T* d = static_cast<T*>(call.dst);
+    const T* x1 = static_cast<const T*>(call.px1);
+    const T* a1 = static_cast<const T*>(call.pa1);
+    const T* x2 = static_cast<const T*>(call.px2);
+    // The one-alpha family does not read a2 (it may be a single sample).
+    const T* a2 = call.weight == Weight::Const ? x2 : static_cast<const T*>(call.pa2);
+    for (int r = 0; r < height; ++r) {
+        const std::size_t o = std::size_t(r) * Kit::kTileSide;
+        for (int i = 0; i < width; i += L::kStep)
+            group.template fused<IO>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i);
+    }
+}
+
+// The rows of one compositing call at the level L with the group given. x2
+// is staged only for the groups that blend: a group whose results all keep
+// x1 stores x1 without reading x2.
+template <class L, class Group>
+inline void runCompositeRows(const Group& group, const CompositeCall& call, KeptRowStore keep) {
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    if (call.d == call.x1 && call.x1 == call.x2 && call.x2 == call.a2) {
+        switch (call.d) {
+        case kTypeU8: return runFusedCompositeRows<L, std::uint8_t>(group, call);
+        case kTypeU16: return runFusedCompositeRows<L, std::uint16_t>(group, call);
+        default: return runFusedCompositeRows<L, float>(group, call);
+        }
+    }
+    Kit::StagingRows<float, 6> staging;
+    const Kit::RowLoad<float> loadX2 = Kit::rowLoader<L, float>(call.x2);
+    const Kit::StagedInput<float> in[4] = {
+        {call.px1, sizeOfCode(call.x1), Kit::rowLoader<L, float>(call.x1)},
+        {call.pa1, sizeOfCode(call.x1), Kit::rowLoader<L, float>(call.x1)},
+        {nullptr, 0, nullptr},
+        {call.pa2, sizeOfCode(call.a2), call.weight == Weight::Const ? nullptr : Kit::rowLoader<L, float>(call.a2)}};
+    const std::size_t dSize = sizeOfCode(call.d), x1Size = sizeOfCode(call.x1), x2Size = sizeOfCode(call.x2);
+    float(*s)[Kit::kTileSide] = staging.row;
+    Kit::walkStagedRows<float, 4>(call.size, in, s, [&](int row, int column, int n) {
+        for (int i = 0; i < n; i += L::kStep)
+            group.template alpha<IO>(s[kSlotAlpha] + i, s[kSlotA1] + i, s[kSlotA2] + i);
+        // The runs of groups that blend: x2 staged, the colour computed.
+        for (int i = 0; i < n;) {
+            if (!anyBlended<IO>(s[kSlotAlpha] + i)) {
+                i += L::kStep;
+                continue;
+            }
+            int end = i + L::kStep;
+            while (end < n && anyBlended<IO>(s[kSlotAlpha] + end))
+                end += L::kStep;
+            loadX2(s[kSlotX2] + i, Kit::elementAt(call.px2, x2Size, row, column + i), end - i);
+            for (; i < end; i += L::kStep)
+                group.template colour<IO>(s[kSlotValue] + i, s[kSlotAlpha] + i, s[kSlotX1] + i, s[kSlotA1] + i,
+                                          s[kSlotX2] + i, s[kSlotA2] + i);
+        }
+        keep(Kit::elementAt(call.dst, dSize, row, column), s[kSlotValue], s[kSlotAlpha],
+             Kit::elementAt(call.px1, x1Size, row, column), n);
+    });
+}
+
+template <class IO, class Term, class W, std::size_t... K>
+inline void groupAt(const Term& term, W (*s)[Kit::kTileSide], int i, std::index_sequence<K...>) {
+    term.template group<IO>(s[sizeof...(K)] + i, (s[K] + i)...);
+}
+
+// The rows of a term on staged rows of W at the level L: the inputs staged
+// by their loaders (a null loader leaves its row unread), the term's
+// group<IO>(out, in...) run over the staged rows, the result written into
+// code d by L's rounding.
+template <class L, class W, int N, class Term>
+inline void runStagedRows(const Term& term, const int* size, void* dst, int d, const Kit::StagedInput<W> (&in)[N]) {
+    Kit::StagingRows<W, N + 1> staging;
+    W(*s)[Kit::kTileSide] = staging.row;
+    const Kit::RowStore<W> store = Kit::rowStorer<L, W>(d);
+    const std::size_t dSize = sizeOfCode(d);
+    Kit::walkStagedRows<W, N>(size, in, s, [&](int row, int column, int n) {
+        using IO = typename L::template IO<Kit::Access::Unaligned>;
+        for (int i = 0; i < n; i += L::kStep)
+            groupAt<IO>(term, s, i, std::make_index_sequence<N>());
+        store(Kit::elementAt(dst, dSize, row, column), s[N], n);
+    });
+}
+
+// The compositing rows of a mode: the entry of each level, compiled once per
+// mode in the mode's file (processing/blend/BlendRowsImpl.h).
+template <class BlendMode>
+struct CompositeRows {
+    static void loop(const CompositeCall& call);
+    static void sse2(const CompositeCall& call);
+    static void avx2(const CompositeCall& call);
+    // AVX2 where the active features have it, else SSE2.
+    static void kernel(const CompositeCall& call);
+    // The kernel where rowKernelTakes(width), else the loop.
+    static void run(const CompositeCall& call) {
+        if (call.size[0] <= 0 || call.size[1] <= 0)
+            return;
+        if (pathOf(call.size) == Path::Kernel)
+            kernel(call);
+        else
+            loop(call);
+    }
+};
+
+} // namespace Blend
+} // namespace DataStorage
+} // namespace Zelvo

@@ -1,0 +1,68 @@
+#pragma once
+// The normal blend on the blend frame (processing/blend/BlendFrame.h): its
+// term, and the interpolation rows it shares with the three-input
+// interpolation (over an opaque backdrop the normal blend is x1 to x2 by the
+// layer weight).
+//
+// Interpolation, x to y by the weight, in a working type W (u8 and u16 in
+// integers, ChannelTraits<W>::lerpUnit and mulUnit, exact; float in single
+// precision):
+//
+//   Mask         W = L: w = conv_L(m)
+//   Const        W = L: one weight, already in L
+//   MaskOpacity  W = P: w = mul_P(conv_P(m), op), op in P
+//
+// The inputs are staged into W at the edges (floats into integers by the
+// path's rounding), the term runs on W's lanes, the destination is written
+// from W by the path's rounding. The kernels run at the SSE2 level.
+
+#include "processing/blend/BlendFrame.h"
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Blend {
+
+// co of source-over: (b * x1) * (1 - a) + x2 * a. Over an opaque backdrop
+// the result is x1 to x2 by the layer weight, and an opaque layer at full
+// opacity gives x2: the frame takes the interpolation rows and shortcuts.
+struct NormalMode {
+    static constexpr bool kOpaqueIsInterpolation = true;
+    template <class V>
+    static V co(const V& b, const V& x1, const V& a, const V& x2, const V& one) {
+        return ((b * x1) * (one - a)) + x2 * a;
+    }
+};
+
+enum class IpolFamily { Mask, Const, MaskOpacity };
+
+// One interpolation call: size {width, height}, the codes, the buffers (rows
+// 64 elements apart), the family and its weight (Const: the one weight in
+// its own type, taken into L by the path's rounding; MaskOpacity: the
+// opacity in P).
+struct IpolCall {
+    const int* size;
+    int d, x, y, m;
+    void* dst;
+    const void* px;
+    const void* py;
+    const void* pm;
+    IpolFamily family;
+    Sample weight;
+};
+
+// The working type code of a call's family.
+int ipolWorkingCode(const IpolCall& call);
+
+// The rows at one level (Loop or Sse2), and by the take test.
+void interpolateRows(Level level, const IpolCall& call);
+inline void interpolate(const IpolCall& call) {
+    if (call.size[0] <= 0 || call.size[1] <= 0)
+        return;
+    interpolateRows(pathOf(call.size) == Path::Kernel ? Level::Sse2 : Level::Loop, call);
+}
+
+using NormalRows = CompositeRows<NormalMode>;
+
+} // namespace Blend
+} // namespace DataStorage
+} // namespace Zelvo

@@ -1,0 +1,116 @@
+// The normal blend's rows: its compositing rows at every level, and the
+// interpolation rows at the loop and SSE2 levels.
+
+#include "processing/RowKernelBlocks.h"
+#include "processing/blend/BlendRowsImpl.h"
+#include "processing/blend/NormalBlend.h"
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Blend {
+
+template struct CompositeRows<NormalMode>;
+
+namespace {
+
+template <class W>
+W weightValue(const Sample& s) {
+    if constexpr (Kit::ChannelTraits<W>::kIsFloat)
+        return s.f;
+    else
+        return static_cast<W>(s.i);
+}
+
+// x to y by the family's weight: one group into out.
+template <class IO, IpolFamily F, class W, class S>
+inline void ipolGroup(W* out, const S* x, const S* y, const S* m, W w) {
+    const auto vx = IO::template load<W>(x);
+    const auto vy = IO::template load<W>(y);
+    if constexpr (F == IpolFamily::Mask)
+        IO::store(out, Simd::lerpUnit(vx, vy, IO::template load<W>(m)));
+    else if constexpr (F == IpolFamily::Const)
+        IO::store(out, Simd::lerpUnit(vx, vy, IO::splat(w)));
+    else
+        IO::store(out, Simd::lerpUnit(vx, vy, Kit::mulUnit(IO::template load<W>(m), IO::splat(w))));
+}
+
+// The members whose codes are all W's: the groups straight on the samples.
+template <class L, class W, IpolFamily F>
+void fusedIpol(const IpolCall& call, W w) {
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    W* d = static_cast<W*>(call.dst);
+    const W* x = static_cast<const W*>(call.px);
+    const W* y = static_cast<const W*>(call.py);
+    // The one-weight family reads no weight channel.
+    const W* m = F == IpolFamily::Const ? x : static_cast<const W*>(call.pm);
+    for (int r = 0; r < call.size[1]; ++r) {
+        const std::size_t o = std::size_t(r) * Kit::kTileSide;
+        for (int i = 0; i < call.size[0]; i += L::kStep)
+            ipolGroup<IO, F>(d + o + i, x + o + i, y + o + i, m + o + i, w);
+    }
+}
+
+template <class L, class W, IpolFamily F>
+void ipolAt(const IpolCall& call) {
+    constexpr int kW = Kit::ChannelTraits<W>::kCode;
+    if (call.d == kW && call.x == kW && call.y == kW && (F == IpolFamily::Const || call.m == kW))
+        return fusedIpol<L, W, F>(call, weightValue<W>(call.weight));
+    Kit::StagingRows<W, 4> staging;
+    W(*s)[Kit::kTileSide] = staging.row;
+    const Kit::StagedInput<W> in[3] = {
+        {call.px, sizeOfCode(call.x), Kit::rowLoader<L, W>(call.x)},
+        {call.py, sizeOfCode(call.y), Kit::rowLoader<L, W>(call.y)},
+        {call.pm, sizeOfCode(call.m), F == IpolFamily::Const ? nullptr : Kit::rowLoader<L, W>(call.m)}};
+    const Kit::RowStore<W> store = Kit::rowStorer<L, W>(call.d);
+    const std::size_t dSize = sizeOfCode(call.d);
+    const W w = weightValue<W>(call.weight);
+    Kit::walkStagedRows<W, 3>(call.size, in, s, [&](int row, int column, int width) {
+        using IO = typename L::template IO<Kit::Access::Unaligned>;
+        W* out = s[3];
+        for (int i = 0; i < width; i += L::kStep)
+            ipolGroup<IO, F>(out + i, s[0] + i, s[1] + i, s[2] + i, w);
+        store(Kit::elementAt(call.dst, dSize, row, column), out, width);
+    });
+}
+
+template <class L, class W>
+void ipolFamilies(const IpolCall& call) {
+    switch (call.family) {
+    case IpolFamily::Mask: return ipolAt<L, W, IpolFamily::Mask>(call);
+    case IpolFamily::Const: return ipolAt<L, W, IpolFamily::Const>(call);
+    case IpolFamily::MaskOpacity: return ipolAt<L, W, IpolFamily::MaskOpacity>(call);
+    }
+}
+
+template <class L>
+void ipolLevel(const IpolCall& call) {
+    switch (ipolWorkingCode(call)) {
+    case kTypeU8: return ipolFamilies<L, std::uint8_t>(call);
+    case kTypeU16: return ipolFamilies<L, std::uint16_t>(call);
+    default: return ipolFamilies<L, float>(call);
+    }
+}
+
+} // namespace
+
+int ipolWorkingCode(const IpolCall& call) {
+    return call.family == IpolFamily::MaskOpacity ? Simd::mixWorkingCode(call.x, call.y, call.m)
+                                                  : Simd::mixInterpolationCode(call.x, call.y);
+}
+
+void interpolateRows(Level level, const IpolCall& call) {
+    IpolCall c = call;
+    // The one weight comes in its own type and is taken into L by the
+    // path's rounding.
+    if (c.family == IpolFamily::Const)
+        c.weight = level == Level::Loop ? convertLoop(c.weight, ipolWorkingCode(c))
+                                        : convertKernel(c.weight, ipolWorkingCode(c));
+    if (level == Level::Loop)
+        ipolLevel<Kit::ScalarLanes<Kit::RoundFrame>>(c);
+    else
+        ipolLevel<Kit::Sse2Lanes>(c);
+}
+
+} // namespace Blend
+} // namespace DataStorage
+} // namespace Zelvo
