@@ -173,6 +173,9 @@ protected:
 
 private:
     void setMode(int mode);
+    // The keys of Help, Run, Apply and the two zoom steps, carried by the
+    // window's actions (the records go with the window).
+    void bindShortcuts();
     void updateModeControls();
     // The workspace filter of a mode; empty for the stand-in modes.
     Zelvo::Document::WorkSpaceFilter::ptr_t filterOf(int mode) const;
