@@ -77,6 +77,9 @@ PluginUI::TestHook& testHook() {
 // layer of its own.
 constexpr std::uint32_t kHostLayerLocks = 4;
 
+// The gap between the rounds in which waitForIdle finds the filter idle.
+constexpr unsigned long kSettleRoundMs = 3;
+
 // Bits of the workspace's busy state the window follows.
 constexpr std::uint32_t kBusyBlocking = 8;
 constexpr std::uint32_t kBusyPreview = 4;
@@ -539,12 +542,15 @@ bool PluginUI::isIdle() const {
 bool PluginUI::waitForIdle(int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    // Queued starts (a zero-time timer) count as work that is about to come.
+    // Queued starts count as work that is about to come: the filters hand
+    // them back through timers of 1 ms, so idle has to hold over rounds that
+    // are longer apart.
     int settled = 0;
     while (settled < 3) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (isIdle()) {
             ++settled;
+            QThread::msleep(kSettleRoundMs);
             continue;
         }
         settled = 0;

@@ -105,8 +105,9 @@ public:
     Zelvo::Document::Filters::Shadow* toneFilter() const { return m_shadowFilter.get(); }
     // Whether the active filter has neither a job running nor one waiting.
     bool isIdle() const;
-    // Processes events without user input until isIdle() or the time is up;
-    // false when it ran out.
+    // Processes events without user input until isIdle() holds over three
+    // rounds a few milliseconds apart (a start handed back through a short
+    // timer comes first) or the time is up; false when it ran out.
     bool waitForIdle(int timeoutMs = 120000);
     // The preset previews' size, (-1, -1) until the first show.
     QSize presetPreviewSize() const { return m_previewSize; }
