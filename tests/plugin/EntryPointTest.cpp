@@ -32,6 +32,7 @@
 
 #include "app/Logger.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -1066,6 +1067,32 @@ TEST_F(MainWindowForm, KeysZoomOpenTheHelpAndApply) {
         },
         FilterResultDone);
     EXPECT_TRUE(outputIsEnhanced());
+}
+
+// A Run disables the top bar while the filter works and gives it back as it
+// was: the grab after the Run equals the one before, and the buttons keep
+// their empty texts and their tool tips with the keys.
+TEST_F(MainWindowForm, TheTopBarAfterARunIsTheTopBarBeforeIt) {
+    showWith({{"currentUserMode", 2}}, [](PluginUI& ui) {
+        auto* bar = named<QWidget>(ui, "serviceTopPanel");
+        const char* buttons[] = {"btnLink", "btnHelp", "btnOption", "btnLoadPresets", "btnSavePresets"};
+        std::vector<std::pair<QString, QString>> shown;
+        for (const char* name : buttons) {
+            auto* button = named<QAbstractButton>(ui, name);
+            ASSERT_NE(button, nullptr) << name;
+            shown.emplace_back(button->text(), button->toolTip());
+        }
+        const QImage before = bar->grab().toImage();
+        ui.run();
+        ASSERT_TRUE(ui.waitForIdle());
+        ASSERT_TRUE(ui.prepressFilter()->getParam(3).toBool()) << "the Run gave a result";
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            auto* button = named<QAbstractButton>(ui, buttons[i]);
+            EXPECT_EQ(button->text().toStdString(), shown[i].first.toStdString()) << buttons[i];
+            EXPECT_EQ(button->toolTip().toStdString(), shown[i].second.toStdString()) << buttons[i];
+        }
+        EXPECT_EQ(bar->grab().toImage(), before);
+    });
 }
 
 // Each window attaches its own filter, also the second one of a process.
