@@ -2,25 +2,18 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
 
-// A tool button or an action loses the shortcut of its own. A tool button's
-// default action is one of the button's actions, so its keys are live in the
-// button's window: left there they would make the proxy's keys ambiguous.
+// A tool button or an action loses the shortcut of its own.
 void clearOwnShortcut(QObject* target) {
-    if (auto* button = qobject_cast<QAbstractButton*>(target)) {
+    if (auto* button = qobject_cast<QAbstractButton*>(target))
         button->setShortcut(QKeySequence());
-        if (auto* tool = qobject_cast<QToolButton*>(button))
-            if (QAction* action = tool->defaultAction())
-                action->setShortcuts(QList<QKeySequence>());
-    } else if (auto* action = qobject_cast<QAction*>(target)) {
+    else if (auto* action = qobject_cast<QAction*>(target))
         action->setShortcuts(QList<QKeySequence>());
-    }
 }
 
 // A new action of the window that carries the record's keys.
@@ -56,7 +49,7 @@ void applyOne(ShortcutBinding& record, QWidget* window) {
             return;
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(record.target.get())) {
-        clearOwnShortcut(button);
+        button->setShortcut(QKeySequence());
         if (!record.receiver && record.member.isEmpty()) {
             record.receiver = button;
             record.member = SLOT(click());

@@ -38,7 +38,6 @@ const char* const kCheckedContexts[] = {
     "FastVxlTools",
     "GPUWidget",
     "GradientEditor",
-    "GuideTool",
     "ImageWindow",
     "MacMenu",
     "NewsButton",
