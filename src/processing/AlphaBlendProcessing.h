@@ -5,7 +5,7 @@
 // and A2).
 //
 // The operator is a thin member over the alpha frame (Blend::AlphaFrame),
-// its rows those of the blend frame (processing/blend/AlphaRows.h).
+// its rows those of the blend frame (processing/AlphaRows.h).
 // setOpacity keeps the caller's value and computes with a copy clamped to
 // 0..1. prepare2 settles pieces with a uniform input (a copy of one input,
 // or one computed pixel) and otherwise records a Mode for the process2 call
@@ -29,7 +29,7 @@
 #include "processing/AlphaBlendTerm.h"
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
-#include "processing/blend/BlendFrame.h"
+#include "processing/BlendFrame.h"
 
 #include <algorithm>
 #include <cstdint>

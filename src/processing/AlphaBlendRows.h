@@ -16,12 +16,12 @@
 // Each entry runs its AVX2 level where the active features have AVX2, else
 // its SSE2 ...Impl level with step 16; both are the term of
 // processing/AlphaBlendTerm.h, which the scalar loops run too. The entries
-// forward to the rows of the blend frame (processing/blend/AlphaRows.h),
+// forward to the rows of the blend frame (processing/AlphaRows.h),
 // compiled once.
 
 #include "base/ChannelTraits.h"
 #include "base/Rounding.h"
-#include "processing/blend/AlphaRows.h"
+#include "processing/AlphaRows.h"
 
 #include <cstdint>
 

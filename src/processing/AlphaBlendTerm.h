@@ -1,7 +1,7 @@
 #pragma once
 // The alpha blend's formula, written once over the values of a lane level
 // (base/Lanes.h), and the groups that the scalar loops and the row kernels
-// of the blend frame (processing/blend/AlphaRows.cpp) run it in:
+// of the blend frame (processing/AlphaRows.cpp) run it in:
 //
 //   r = (a + c) - a * c     on the unit scale, in single precision
 //

@@ -3,7 +3,7 @@
 
 #include "processing/BlendNormalProcessing.h"
 
-#include "processing/blend/BlendOperatorImpl.h"
+#include "processing/BlendOperatorImpl.h"
 
 namespace Zelvo {
 namespace DataStorage {

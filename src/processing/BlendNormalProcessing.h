@@ -6,10 +6,10 @@
 // colour x1, backdrop alpha a1, layer colour x2, layer alpha a2; A1 is X1)
 // writes the colour of source-over; the result alpha is the alpha blend's
 // business (processing/AlphaBlendProcessing.h). It is the normal mode on the
-// blend frame (processing/blend/BlendOperator.h: the opacity, the tile
+// blend frame (processing/BlendOperator.h: the opacity, the tile
 // decisions, the records of NormalBlend::Mode). DataProcessing_ipol3<D,X,Y,M>
 // mixes x to y by the weight m times the opacity
-// (processing/blend/Ipol3Operator.h).
+// (processing/Ipol3Operator.h).
 //
 // Both keep the caller's opacity and a working opacity in their type P
 // (Simd::mixWorkingCode): the opacity within 0..1 (NaN 0) as
@@ -18,9 +18,9 @@
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/NormalBlendRows.h"
-#include "processing/blend/BlendOperator.h"
-#include "processing/blend/Ipol3Operator.h"
-#include "processing/blend/NormalBlend.h"
+#include "processing/BlendOperator.h"
+#include "processing/Ipol3Operator.h"
+#include "processing/NormalBlend.h"
 
 namespace Zelvo {
 namespace DataStorage {

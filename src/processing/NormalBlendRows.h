@@ -1,7 +1,7 @@
 #pragma once
 // The row entries of the normal blend and of the three-input interpolation,
 // by their type codes: each is a forwarder to the rows of the blend frame
-// (processing/blend/NormalBlend.h), where the terms run on the lanes of one
+// (processing/NormalBlend.h), where the terms run on the lanes of one
 // working type and the sample types meet them at the edges.
 //
 // Compositing (normal blend), on the unit scale in single precision, with b
@@ -44,7 +44,7 @@
 #include "base/MemFill.h"
 #include "base/Rounding.h"
 #include "processing/RowKernelBlocks.h"
-#include "processing/blend/NormalBlend.h"
+#include "processing/NormalBlend.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -1,7 +1,7 @@
 #pragma once
 // The row entries of the normal blend (processing/NormalBlendRows.h) are
 // forwarders to the blend frame's rows, compiled once in
-// processing/blend/NormalRows.cpp; what is left here is the AVX2 level's
+// processing/NormalRows.cpp; what is left here is the AVX2 level's
 // probe for the tests.
 
 #include "processing/NormalBlendRows.h"

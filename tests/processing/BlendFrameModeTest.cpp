@@ -6,10 +6,10 @@
 // converted directly from its type, and must allow the destination to be
 // the backdrop's own buffer.
 
-#include "processing/blend/BlendFrame.h"
-#include "processing/blend/BlendOperator.h"
-#include "processing/blend/BlendOperatorImpl.h"
-#include "processing/blend/BlendRowsImpl.h"
+#include "processing/BlendFrame.h"
+#include "processing/BlendOperator.h"
+#include "processing/BlendOperatorImpl.h"
+#include "processing/BlendRowsImpl.h"
 
 #include "base/CpuFeatures.h"
 #include "support/PixelTestKit.h"

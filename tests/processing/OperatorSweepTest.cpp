@@ -10,7 +10,7 @@
 // A case missing from the table fails and prints its line.
 //
 // This table is the safety net of the move of the alpha blend and the
-// arithmetic operators onto the blend frame (processing/blend/): the frame's
+// arithmetic operators onto the blend frame (processing/): the frame's
 // take test, edges and loops must give these bytes unchanged.
 
 #include "processing/AlphaBlendProcessing.h"

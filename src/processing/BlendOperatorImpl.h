@@ -1,10 +1,10 @@
 #pragma once
-// The members of BlendFrame<BlendMode> (processing/blend/BlendOperator.h),
+// The members of BlendFrame<BlendMode> (processing/BlendOperator.h),
 // for the one file that registers a mode.
 
 #include "processing/RowKernelBlocks.h"
-#include "processing/blend/BlendOperator.h"
-#include "processing/blend/NormalBlend.h"
+#include "processing/BlendOperator.h"
+#include "processing/NormalBlend.h"
 
 namespace Zelvo {
 namespace DataStorage {

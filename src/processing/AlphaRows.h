@@ -1,5 +1,5 @@
 #pragma once
-// The alpha blend's rows on the blend frame (processing/blend/BlendFrame.h):
+// The alpha blend's rows on the blend frame (processing/BlendFrame.h):
 // r = (a + c) - a * c on the unit scale in single precision, a the first
 // input, c the second input b as the family takes it:
 //
@@ -15,7 +15,7 @@
 // even; saturating, NaN 0). The terms are those of
 // processing/AlphaBlendTerm.h.
 
-#include "processing/blend/BlendFrame.h"
+#include "processing/BlendFrame.h"
 
 namespace Zelvo {
 namespace DataStorage {

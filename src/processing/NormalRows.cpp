@@ -2,8 +2,8 @@
 // interpolation rows at the loop and SSE2 levels.
 
 #include "processing/RowKernelBlocks.h"
-#include "processing/blend/BlendRowsImpl.h"
-#include "processing/blend/NormalBlend.h"
+#include "processing/BlendRowsImpl.h"
+#include "processing/NormalBlend.h"
 
 namespace Zelvo {
 namespace DataStorage {

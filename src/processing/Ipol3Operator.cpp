@@ -1,7 +1,7 @@
-#include "processing/blend/Ipol3Operator.h"
+#include "processing/Ipol3Operator.h"
 
-#include "processing/blend/BlendOperator.h"
-#include "processing/blend/NormalBlend.h"
+#include "processing/BlendOperator.h"
+#include "processing/NormalBlend.h"
 
 namespace Zelvo {
 namespace DataStorage {

@@ -1,7 +1,7 @@
 // The alpha blend's operator frame (processing/AlphaBlendProcessing.h).
 
 #include "processing/AlphaBlendProcessing.h"
-#include "processing/blend/AlphaRows.h"
+#include "processing/AlphaRows.h"
 
 #include <algorithm>
 

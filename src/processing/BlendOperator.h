@@ -3,7 +3,7 @@
 // caller's opacity and its working form in P, answers channelType and
 // wantsPrepareAlways, settles tiles with uniform inputs in prepare4 and
 // records a mode (Record) for the process4 that follows, which runs the
-// rows of the frame (processing/blend/BlendFrame.h) and sets the mode back
+// rows of the frame (processing/BlendFrame.h) and sets the mode back
 // to Opacity on every path.
 //
 // Inputs in engine order: backdrop colour x1, backdrop alpha a1 (of x1's
@@ -27,7 +27,7 @@
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
-#include "processing/blend/BlendFrame.h"
+#include "processing/BlendFrame.h"
 
 #include "base/ChannelTraits.h"
 

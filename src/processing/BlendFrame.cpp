@@ -1,7 +1,7 @@
-#include "processing/blend/BlendFrame.h"
+#include "processing/BlendFrame.h"
 
 #include "processing/RowKernelBlocks.h"
-#include "processing/blend/BlendOperator.h"
+#include "processing/BlendOperator.h"
 
 #include <QtGlobal>
 

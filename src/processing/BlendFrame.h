@@ -14,7 +14,7 @@
 //     (base/LaneEdges.h), the term run on float lanes once per level, the
 //     destination written with the path's rounding; lanes whose result
 //     alpha is 0 keep x1, converted directly from its type;
-//   - the operator class BlendFrame<BlendMode> (processing/blend/BlendOperator.h).
+//   - the operator class BlendFrame<BlendMode> (processing/BlendOperator.h).
 //
 // A mode supplies co, the colour numerator of source-over with its blend,
 // from the backdrop alpha b, the backdrop colour x1, the layer weight a and
@@ -289,7 +289,7 @@ inline void runStagedRows(const Term& term, const int* size, void* dst, int d, c
 }
 
 // The compositing rows of a mode: the entry of each level, compiled once per
-// mode in the mode's file (processing/blend/BlendRowsImpl.h).
+// mode in the mode's file (processing/BlendRowsImpl.h).
 template <class BlendMode>
 struct CompositeRows {
     static void loop(const CompositeCall& call);

@@ -1,6 +1,6 @@
 #pragma once
 // The three-input interpolation operator over the normal blend's
-// interpolation rows (processing/blend/NormalBlend.h): x to y by the weight
+// interpolation rows (processing/NormalBlend.h): x to y by the weight
 // m times the opacity. Its members are thin classes over one frame class.
 //
 // prepare3 settles tiles with a uniform weight (a copy of one input, one
@@ -9,7 +9,7 @@
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
-#include "processing/blend/BlendFrame.h"
+#include "processing/BlendFrame.h"
 
 #include "base/ChannelTraits.h"
 

@@ -1,9 +1,9 @@
 #pragma once
-// The bodies of a mode's compositing rows (processing/blend/BlendFrame.h):
+// The bodies of a mode's compositing rows (processing/BlendFrame.h):
 // included by the one file that registers the mode, which instantiates
 // them once per level.
 
-#include "processing/blend/BlendFrame.h"
+#include "processing/BlendFrame.h"
 
 namespace Zelvo {
 namespace DataStorage {

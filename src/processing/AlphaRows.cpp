@@ -1,4 +1,4 @@
-#include "processing/blend/AlphaRows.h"
+#include "processing/AlphaRows.h"
 
 #include "processing/AlphaBlendTerm.h"
 #include "processing/RowKernelBlocks.h"
