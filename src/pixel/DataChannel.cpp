@@ -306,6 +306,20 @@ void DataChannel::copyTile(std::uint32_t n, const DataChannel& src, std::uint32_
     }
 }
 
+void DataChannel::shareRun(std::uint32_t n, const DataChannel& src, std::uint32_t m, std::uint32_t count) {
+    src.resolveSlots(m, m + count);
+    // The tiles the slots held go after the locks.
+    TilePtr previous[kMaxRun];
+    PairLock locks(m_lock, src.m_lock);
+    count = std::uint32_t(std::min<std::size_t>(
+        {std::size_t(count), m_tiles.size() - std::min<std::size_t>(n, m_tiles.size()),
+         src.m_tiles.size() - std::min<std::size_t>(m, src.m_tiles.size())}));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        previous[i] = src.m_tiles[m + i];
+        m_tiles[n + i].swap(previous[i]);
+    }
+}
+
 std::size_t DataChannel::slotCount() const {
     SpinLockGuard guard(m_lock);
     return m_tiles.size();
@@ -479,6 +493,15 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     // destination tile, left column and top row.
     std::uint32_t pairedTile = kNoTile;
     int pairedLeft = 0, pairedTop = 0;
+    // Whole tiles next to each other along a row are shared together, one
+    // lock round-trip per run: threads copying bands of one channel would
+    // otherwise meet at both locks on every tile.
+    std::uint32_t shareDst = kNoTile, shareSrc = kNoTile, shareCount = 0;
+    const auto flushShares = [&] {
+        if (shareCount != 0)
+            shareRun(shareDst, src, shareSrc, shareCount);
+        shareCount = 0;
+    };
     Kit::forEachShiftedPieceByDestination(srcGrid, grid(), copy, [&](const Kit::ShiftedPiece& p) {
         // The piece's fields are read where the walk wrote them; a copy of
         // the piece would stall (see the walk).
@@ -486,9 +509,18 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
             return;
         if (wholeTile(p)) {
             dst.release();
-            copyTile(p.dst.number, src, p.src.number);
+            if (shareCount != 0 && shareCount < kMaxRun && p.dst.number == shareDst + shareCount &&
+                p.src.number == shareSrc + shareCount) {
+                ++shareCount;
+                return;
+            }
+            flushShares();
+            shareDst = p.dst.number;
+            shareSrc = p.src.number;
+            shareCount = 1;
             return;
         }
+        flushShares();
         unsigned char* out = dst.data(p.dst.number, mayShare ? 1u : std::uint32_t(dstSpan.tx1 - p.dst.tile.x));
         if (!out)
             return;
@@ -535,6 +567,7 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         }
         copyPiece(p, out, in, uniform, true, through(p));
     });
+    flushShares();
 }
 
 void DataChannel::copyRectsFrom(const Detail::RectRegion& rects, const DataChannel& src, const IPoint& offset) {

@@ -165,6 +165,9 @@ private:
     // (count <= kMaxRun) in one lock round-trip, stopping before the first
     // shared tile (which a writer has to copy first); answers how many.
     std::uint32_t acquireWriteRun(std::uint32_t first, std::uint32_t count, Tile** tiles);
+    // Slots n .. n + count - 1 share src's tiles m .. m + count - 1 (count <=
+    // kMaxRun, all slots inside both grids), in one round-trip of both locks.
+    void shareRun(std::uint32_t n, const DataChannel& src, std::uint32_t m, std::uint32_t count);
 
     ChannelType m_type = kTypeU8;
     std::uint32_t m_elementSize = 1;

@@ -1,6 +1,7 @@
 #include "pixel/PlaneCopy.h"
 
 #include "base/SampleConversion.h"
+#include "base/Schedule.h"
 #include "base/TileGrid.h"
 
 #include <cstdint>
@@ -21,9 +22,6 @@ IRect movedBack(const IRect& r, const IPoint& by) {
     return Kit::translatedClamped(r, -std::int64_t(by.x), -std::int64_t(by.y));
 }
 IPoint topLeft(const IRect& r) { return IPoint(r.left, r.top); }
-IPoint plus(const IPoint& p, const IPoint& by) {
-    return IPoint(Kit::clampToInt(std::int64_t(p.x) + by.x), Kit::clampToInt(std::int64_t(p.y) + by.y));
-}
 
 // A counted hold on a source slot's object: it stays alive for the copy, and
 // when source and destination are the same plane, the destination's
@@ -52,17 +50,85 @@ bool shareWholePlane(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, co
     return true;
 }
 
-// Copies rects (destination coordinates) of the source channel into the
+// One channel's part of a copy: pieces in destination coordinates, each
+// taken from its place minus offset.
+struct ChannelCopy {
+    DataChannel* to = nullptr;
+    const DataChannel* from = nullptr;
+    std::vector<IRect> pieces;
+    IPoint offset;
+};
+
+void addPiece(ChannelCopy& c, const IRect& d) {
+    if (!d.isEmpty())
+        c.pieces.push_back(d);
+}
+
+// The pieces of each copy in order, by bands of destination tile rows on the
+// pool's threads: every destination tile is written by one band alone, its
+// pieces in the order of the list, so the tiles come out as one walk over
+// the list would leave them. A channel copied into itself (or one copy's
+// destination read by another) goes in one walk on the calling thread.
+void runCopies(const std::vector<ChannelCopy>& copies) {
+    const auto copyPart = [](const ChannelCopy& c, const IRect& rows) {
+        for (const IRect& piece : c.pieces) {
+            const IRect d = piece.intersected(rows);
+            if (!d.isEmpty())
+                c.to->copyFrom(*c.from, movedBack(d, c.offset), topLeft(d));
+        }
+    };
+    bool apart = true;
+    for (const ChannelCopy& a : copies)
+        for (const ChannelCopy& b : copies)
+            apart = apart && a.to != b.from;
+    const IRect everywhere(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    if (!apart) {
+        for (const ChannelCopy& c : copies)
+            copyPart(c, everywhere);
+        return;
+    }
+    struct Unit {
+        const ChannelCopy* copy;
+        IRect rows;
+    };
+    std::vector<Unit> units;
+    for (const ChannelCopy& c : copies) {
+        if (c.pieces.empty())
+            continue;
+        IRect bounds = c.pieces.front();
+        for (const IRect& piece : c.pieces)
+            bounds = bounds.united(piece);
+        const Kit::BandPlan bands(c.to->grid(), bounds, 1);
+        for (std::uint32_t i = 0; i < bands.count; ++i)
+            units.push_back({&c, bands.band(i).rect});
+    }
+    Kit::SchedulePlan plan;
+    plan.handout = Kit::Handout::kNextFree;
+    Kit::forEachStrip(std::uint32_t(units.size()), plan, Kit::noRecord(), [&] {
+        return [&](std::uint32_t i) {
+            copyPart(*units[i].copy, units[i].rows);
+            return 0;
+        };
+    });
+}
+
+// The copy of rects (destination coordinates) of the source channel into the
 // destination channel: each r - offset clipped to clip (the source side),
 // placed at its own position plus offset.
+ChannelCopy rectsClippedToSource(DataChannel& dst, const DataChannel& src, const Detail::RectRegion& rects,
+                                 const IRect& clip, const IPoint& offset) {
+    ChannelCopy c;
+    c.to = &dst;
+    c.from = &src;
+    c.offset = offset;
+    for (const IRect& r : rects)
+        addPiece(c, moved(movedBack(r, offset).intersected(clip), offset).intersected(dst.rect()));
+    return c;
+}
+
 void copyRectsClippedToSource(DataChannel& dst, const DataChannel& src, const Detail::RectRegion& rects,
                               const IRect& clip, const IPoint& offset) {
-    for (const IRect& r : rects) {
-        const IRect s = movedBack(r, offset).intersected(clip);
-        if (s.isEmpty())
-            continue;
-        dst.copyFrom(src, s, plus(topLeft(s), offset));
-    }
+    runCopies({rectsClippedToSource(dst, src, rects, clip, offset)});
 }
 
 // Whether the bounds of rects, moved back by offset and clipped to clip, are empty.
@@ -92,11 +158,14 @@ ChannelPair channelsToCopy(PixelPlane& dst, const PixelPlane& src, ChannelId id)
     return {from, to};
 }
 
-// The region copy in destination coordinates for one channel id present in both planes.
-void copyIdRects(PixelPlane& dst, const Detail::RectRegion& rects, const PixelPlane& src, ChannelId id,
-                 const IPoint& offset) {
-    if (const ChannelPair c = channelsToCopy(dst, src, id))
-        copyRectsClippedToSource(*c.to, *c.from, rects, src.rect(), offset);
+// The region copy in destination coordinates for one channel id present in
+// both planes, added to copies (the source channel held in holds).
+void addIdRects(std::vector<ChannelCopy>& copies, std::vector<DataChannel::ptr_t>& holds, PixelPlane& dst,
+                const Detail::RectRegion& rects, const PixelPlane& src, ChannelId id, const IPoint& offset) {
+    if (const ChannelPair c = channelsToCopy(dst, src, id)) {
+        copies.push_back(rectsClippedToSource(*c.to, *c.from, rects, src.rect(), offset));
+        holds.push_back(c.from);
+    }
 }
 
 // The list of a channel-region group for an id: colour list for 1 to 12, the
@@ -195,9 +264,19 @@ void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const IRe
         return;
     const IRect& s = copy.src;
     const IRect d = s.translated(copy.shift.x, copy.shift.y);
+    std::vector<ChannelCopy> copies;
+    std::vector<DataChannel::ptr_t> holds;
     for (ChannelId id : mask)
-        if (const ChannelPair c = channelsToCopy(dst, src, id))
-            c.to->copyFrom(*c.from, s, topLeft(d));
+        if (const ChannelPair c = channelsToCopy(dst, src, id)) {
+            ChannelCopy one;
+            one.to = c.to;
+            one.from = c.from.get();
+            one.offset = IPoint(copy.shift.x, copy.shift.y);
+            addPiece(one, d);
+            copies.push_back(std::move(one));
+            holds.push_back(c.from);
+        }
+    runCopies(copies);
 }
 
 void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const Detail::RectRegion& rects,
@@ -209,16 +288,22 @@ void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const Det
     const IRect dstRect = dst.rect();
     if (moved(rects.bounds(), offset).intersected(dstRect).isEmpty())
         return;
+    std::vector<ChannelCopy> copies;
+    std::vector<DataChannel::ptr_t> holds;
     for (ChannelId id : mask) {
         const ChannelPair c = channelsToCopy(dst, src, id);
         if (!c)
             continue;
-        for (const IRect& r : rects) {
-            const IRect d = moved(r, offset).intersected(dstRect);
-            if (!d.isEmpty())
-                c.to->copyFrom(*c.from, movedBack(d, offset), topLeft(d));
-        }
+        ChannelCopy one;
+        one.to = c.to;
+        one.from = c.from.get();
+        one.offset = offset;
+        for (const IRect& r : rects)
+            addPiece(one, moved(r, offset).intersected(dstRect));
+        copies.push_back(std::move(one));
+        holds.push_back(c.from);
     }
+    runCopies(copies);
 }
 
 void copyData(PixelPlane& dst, const Detail::RectRegion& rects, const PixelPlane& src, ChannelSet mask,
@@ -227,8 +312,11 @@ void copyData(PixelPlane& dst, const Detail::RectRegion& rects, const PixelPlane
         return;
     if (mask.isEmpty() || nothingToTake(rects, src.rect(), offset))
         return;
+    std::vector<ChannelCopy> copies;
+    std::vector<DataChannel::ptr_t> holds;
     for (ChannelId id : mask)
-        copyIdRects(dst, rects, src, id, offset);
+        addIdRects(copies, holds, dst, rects, src, id, offset);
+    runCopies(copies);
 }
 
 void copyData(PixelPlane& dst, const Detail::RectRegion& rects, const DataChannel& src, ChannelId id,
@@ -250,12 +338,15 @@ void copyData(DataChannel& dst, const Detail::RectRegion& rects, const PixelPlan
 }
 
 void copyData(PixelPlane& dst, const ChannelRegion& region, const PixelPlane& src, const IPoint& offset) {
+    std::vector<ChannelCopy> copies;
+    std::vector<DataChannel::ptr_t> holds;
     for (ChannelId id : region.mask()) {
         const Detail::RectRegion* rects = groupRects(region, id);
         if (!rects || nothingToTake(*rects, src.rect(), offset))
             continue;
-        copyIdRects(dst, *rects, src, id, offset);
+        addIdRects(copies, holds, dst, *rects, src, id, offset);
     }
+    runCopies(copies);
 }
 
 // ---------------------------------------------------------------------------

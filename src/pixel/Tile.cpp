@@ -1,4 +1,5 @@
 #include "pixel/Tile.h"
+#include "pixel/TileBufferPool.h"
 
 #include "base/MemFill.h"
 #include "base/TileGrid.h"
@@ -12,8 +13,6 @@ namespace Zelvo {
 namespace DataStorage {
 
 namespace {
-
-constexpr std::size_t kTileAlignment = 64;
 
 std::uint32_t loadWord(const unsigned char* p) noexcept {
     std::uint32_t w;
@@ -67,13 +66,10 @@ bool blockEqualsFirst(const unsigned char* first, int width, int height) noexcep
 // ---------------------------------------------------------------------------
 // Tile
 
-Tile::Tile(std::uint32_t elementSize)
-    : m_data(static_cast<unsigned char*>(
-          ::operator new(std::size_t(elementSize) * kElements, std::align_val_t(kTileAlignment)))),
-      m_elementSize(elementSize) {}
+Tile::Tile(std::uint32_t elementSize) : m_data(TileBufferPool::take(elementSize)), m_elementSize(elementSize) {}
 
 Tile::~Tile() {
-    ::operator delete(m_data, std::align_val_t(kTileAlignment));
+    TileBufferPool::give(m_data, m_elementSize);
 }
 
 void Tile::dropHold() const noexcept {

@@ -1,0 +1,44 @@
+#pragma once
+// Pixel buffers of tiles kept for reuse. A tile's 4096 elements are taken from
+// the pool of their element size and given back to it when the tile goes, so
+// that the tiles a run makes on the pool threads reuse memory that is already
+// mapped instead of growing the allocator's heaps (page faults and the
+// kernel's mapping lock) on every thread at once.
+//
+// Each thread keeps a few buffers of each size of its own; beyond that they
+// go to a shared depot in batches, one mutex round-trip per batch. The depot
+// keeps at most kDepotBytes; buffers beyond it are freed. Buffers hold what
+// their last tile left in them: a tile's content is undefined until written.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Zelvo {
+namespace DataStorage {
+
+class TileBufferPool {
+public:
+    // Element sizes up to this have pools; larger ones are allocated and freed
+    // each time.
+    static constexpr std::uint32_t kLargestPooled = 16;
+    // Buffers a thread moves to or from the depot at once.
+    static constexpr std::size_t kBatch = 32;
+    // The most buffer bytes the depot keeps, over all sizes.
+    static constexpr std::size_t kDepotBytes = std::size_t(256) << 20;
+    // Buffer alignment.
+    static constexpr std::size_t kAlignment = 64;
+
+    // A buffer of 4096 elements of elementSize bytes (never null: throws
+    // std::bad_alloc as operator new does).
+    static unsigned char* take(std::uint32_t elementSize);
+    // Gives back a buffer that take(elementSize) handed out.
+    static void give(unsigned char* buffer, std::uint32_t elementSize) noexcept;
+
+    // Bytes the depot holds now (for tests and statistics).
+    static std::size_t depotBytes() noexcept;
+    // Frees what the depot and the calling thread's cache hold.
+    static void trim() noexcept;
+};
+
+} // namespace DataStorage
+} // namespace Zelvo
