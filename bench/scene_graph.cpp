@@ -25,8 +25,11 @@
 
 #include <QCoreApplication>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -40,6 +43,12 @@ using namespace Zelvo::Document::Detail;
 using namespace ZelvoBench;
 
 namespace {
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
@@ -159,17 +168,24 @@ void two(benchmark::State& state, const std::string& label, ChannelType type) {
     Document d(type, true, 0.6f);
     std::unique_ptr<cSceneGraph> eight, one;
     std::vector<std::unique_ptr<cSceneGraph>> dropped;
+    // Page faults of the process during the calls, per thread count.
+    long faults[2] = {0, 0}, calls[2] = {0, 0};
     const auto validate = [&](std::unique_ptr<cSceneGraph>& graph, std::uint32_t threads) {
         ParallelThreadCap cap(threads);
         dropped.push_back(std::move(graph));
+        const long before = minorFaults();
         graph.reset(new cSceneGraph(QThread::NormalPriority, false));
         graph->Update(d.doc, 0, {1, 2}, cSceneGraph::kUpdateRebuild);
         graph->Validate(kSGFullNow);
+        faults[threads == 1 ? 0 : 1] += minorFaults() - before;
+        ++calls[threads == 1 ? 0 : 1];
     };
     timeAgainstBaseline(
         state, label, "1 thread", "x_1thread", [&] { dropped.clear(); }, [&] { validate(eight, 8); },
         [&] { validate(one, 1); });
     dropped.clear();
+    std::printf("faults %s: %ld per call on 1 thread, %ld on 8\n", label.c_str(), faults[0] / std::max(calls[0], 1L),
+                faults[1] / std::max(calls[1], 1L));
     if (eight->state() != cSceneGraph::kStateValid || one->state() != cSceneGraph::kStateValid)
         state.SkipWithError("the graph did not validate");
 }

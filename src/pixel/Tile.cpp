@@ -66,6 +66,19 @@ bool blockEqualsFirst(const unsigned char* first, int width, int height) noexcep
 // ---------------------------------------------------------------------------
 // Tile
 
+static_assert(sizeof(Tile) <= TileBufferPool::kRecordBytes && alignof(Tile) <= TileBufferPool::kAlignment,
+              "a tile record fits the pool's record size");
+
+void* Tile::operator new(std::size_t size) {
+    if (size > TileBufferPool::kRecordBytes)
+        throw std::bad_alloc();
+    return TileBufferPool::takeRecord();
+}
+
+void Tile::operator delete(void* record) noexcept {
+    TileBufferPool::giveRecord(record);
+}
+
 Tile::Tile(std::uint32_t elementSize) : m_data(TileBufferPool::take(elementSize)), m_elementSize(elementSize) {}
 
 Tile::~Tile() {

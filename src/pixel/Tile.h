@@ -48,6 +48,10 @@ public:
     Tile(const Tile&) = delete;
     Tile& operator=(const Tile&) = delete;
 
+    // Records come from the tile pool (see TileBufferPool.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record) noexcept;
+
     // Owning references (used by CountedPtr<Tile>).
     void addRef() const noexcept;
     void release() const noexcept;

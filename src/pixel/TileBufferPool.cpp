@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <mutex>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 #include <new>
 #include <vector>
 
@@ -16,11 +19,33 @@ constexpr std::size_t kElements = 4096;
 // back without meeting the depot at every other call.
 constexpr std::size_t kLocalMost = 2 * TileBufferPool::kBatch;
 
-std::size_t bytesOf(std::uint32_t elementSize) { return std::size_t(elementSize) * kElements; }
+// Size class 0 holds tile records; class s > 0 the buffers of element size s.
+std::size_t bytesOf(std::uint32_t sizeClass) {
+    return sizeClass == 0 ? TileBufferPool::kRecordBytes : std::size_t(sizeClass) * kElements;
+}
 
-unsigned char* allocateBuffer(std::uint32_t elementSize) {
-    return static_cast<unsigned char*>(
-        ::operator new(bytesOf(elementSize), std::align_val_t(TileBufferPool::kAlignment)));
+unsigned char* allocateBuffer(std::uint32_t sizeClass) {
+    return static_cast<unsigned char*>(::operator new(bytesOf(sizeClass), std::align_val_t(TileBufferPool::kAlignment)));
+}
+
+// A kept buffer is out of bounds for the address checker until it is handed
+// out again, so a tile used after its end is still caught.
+void markKept(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_POISON_MEMORY_REGION(buffer, bytesOf(sizeClass));
+#else
+    (void)buffer;
+    (void)sizeClass;
+#endif
+}
+
+void markHandedOut(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    ASAN_UNPOISON_MEMORY_REGION(buffer, bytesOf(sizeClass));
+#else
+    (void)buffer;
+    (void)sizeClass;
+#endif
 }
 
 void freeBuffer(unsigned char* buffer) noexcept {
@@ -98,7 +123,7 @@ struct ThreadCache {
     ~ThreadCache() {
         t_cache = nullptr;
         t_cacheGone = true;
-        for (std::uint32_t s = 1; s < kSizes; ++s)
+        for (std::uint32_t s = 0; s < kSizes; ++s)
             spill(s, free[s].size());
     }
     // Moves the last count buffers of size s to the depot, freeing those it
@@ -112,6 +137,7 @@ struct ThreadCache {
             // The depot could not grow its list: the buffers are freed below.
         }
         while (f.size() > keep) {
+            markHandedOut(f.back(), s);
             freeBuffer(f.back());
             f.pop_back();
         }
@@ -127,18 +153,50 @@ ThreadCache* cache() {
 
 } // namespace
 
+namespace {
+
+unsigned char* takeOfClass(std::uint32_t sizeClass) {
+    ThreadCache* c = cache();
+    if (!c)
+        return allocateBuffer(sizeClass);
+    std::vector<unsigned char*>& free = c->free[sizeClass];
+    if (free.empty() && depot().takeSome(sizeClass, free, TileBufferPool::kBatch) == 0)
+        return allocateBuffer(sizeClass);
+    unsigned char* buffer = free.back();
+    free.pop_back();
+    markHandedOut(buffer, sizeClass);
+    return buffer;
+}
+
+void giveOfClass(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
+    ThreadCache* c = cache();
+    if (!c) {
+        freeBuffer(buffer);
+        return;
+    }
+    std::vector<unsigned char*>& free = c->free[sizeClass];
+    if (free.size() >= kLocalMost)
+        c->spill(sizeClass, TileBufferPool::kBatch);
+    // Room for kLocalMost was reserved: no allocation here.
+    markKept(buffer, sizeClass);
+    free.push_back(buffer);
+}
+
+} // namespace
+
+void* TileBufferPool::takeRecord() {
+    return takeOfClass(0);
+}
+
+void TileBufferPool::giveRecord(void* record) noexcept {
+    if (record)
+        giveOfClass(static_cast<unsigned char*>(record), 0);
+}
+
 unsigned char* TileBufferPool::take(std::uint32_t elementSize) {
     if (elementSize == 0 || elementSize > kLargestPooled)
         return allocateBuffer(elementSize);
-    ThreadCache* c = cache();
-    if (!c)
-        return allocateBuffer(elementSize);
-    std::vector<unsigned char*>& free = c->free[elementSize];
-    if (free.empty() && depot().takeSome(elementSize, free, kBatch) == 0)
-        return allocateBuffer(elementSize);
-    unsigned char* buffer = free.back();
-    free.pop_back();
-    return buffer;
+    return takeOfClass(elementSize);
 }
 
 void TileBufferPool::give(unsigned char* buffer, std::uint32_t elementSize) noexcept {
@@ -148,16 +206,7 @@ void TileBufferPool::give(unsigned char* buffer, std::uint32_t elementSize) noex
         freeBuffer(buffer);
         return;
     }
-    ThreadCache* c = cache();
-    if (!c) {
-        freeBuffer(buffer);
-        return;
-    }
-    std::vector<unsigned char*>& free = c->free[elementSize];
-    if (free.size() >= kLocalMost)
-        c->spill(elementSize, kBatch);
-    // Room for kLocalMost was reserved: no allocation here.
-    free.push_back(buffer);
+    giveOfClass(buffer, elementSize);
 }
 
 std::size_t TileBufferPool::depotBytes() noexcept {
@@ -166,16 +215,20 @@ std::size_t TileBufferPool::depotBytes() noexcept {
 
 void TileBufferPool::trim() noexcept {
     if (ThreadCache* c = t_cache)
-        for (std::vector<unsigned char*>& f : c->free) {
-            for (unsigned char* b : f)
+        for (std::uint32_t s = 0; s < kSizes; ++s) {
+            for (unsigned char* b : c->free[s]) {
+                markHandedOut(b, s);
                 freeBuffer(b);
-            f.clear();
+            }
+            c->free[s].clear();
         }
     std::vector<unsigned char*> all[kSizes];
     depot().drain(all);
-    for (const std::vector<unsigned char*>& f : all)
-        for (unsigned char* b : f)
+    for (std::uint32_t s = 0; s < kSizes; ++s)
+        for (unsigned char* b : all[s]) {
+            markHandedOut(b, s);
             freeBuffer(b);
+        }
 }
 
 } // namespace DataStorage

@@ -1,5 +1,5 @@
 #pragma once
-// Pixel buffers of tiles kept for reuse. A tile's 4096 elements are taken from
+// Pixel buffers and records of tiles kept for reuse. A tile's 4096 elements are taken from
 // the pool of their element size and given back to it when the tile goes, so
 // that the tiles a run makes on the pool threads reuse memory that is already
 // mapped instead of growing the allocator's heaps (page faults and the
@@ -33,6 +33,13 @@ public:
     static unsigned char* take(std::uint32_t elementSize);
     // Gives back a buffer that take(elementSize) handed out.
     static void give(unsigned char* buffer, std::uint32_t elementSize) noexcept;
+
+    // The records of tiles (up to kRecordBytes each) are kept the same way:
+    // freed on another thread than the one that made them, they would
+    // otherwise go back to that thread's heap and be mapped afresh.
+    static constexpr std::size_t kRecordBytes = 64;
+    static void* takeRecord();
+    static void giveRecord(void* record) noexcept;
 
     // Bytes the depot holds now (for tests and statistics).
     static std::size_t depotBytes() noexcept;
