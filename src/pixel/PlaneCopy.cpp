@@ -50,29 +50,29 @@ bool shareWholePlane(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, co
     return true;
 }
 
-// One channel's part of a copy: pieces in destination coordinates, each
-// taken from its place minus offset.
+// One channel's share of a copy: rectangles in destination coordinates,
+// each taken from its place minus offset.
 struct ChannelCopy {
     DataChannel* to = nullptr;
     const DataChannel* from = nullptr;
-    std::vector<IRect> pieces;
+    std::vector<IRect> rects;
     IPoint offset;
 };
 
-void addPiece(ChannelCopy& c, const IRect& d) {
+void addRect(ChannelCopy& c, const IRect& d) {
     if (!d.isEmpty())
-        c.pieces.push_back(d);
+        c.rects.push_back(d);
 }
 
-// The pieces of each copy in order, by bands of destination tile rows on the
-// pool's threads: every destination tile is written by one band alone, its
-// pieces in the order of the list, so the tiles come out as one walk over
+// The rectangles of each copy in order, by bands of destination tile rows on
+// the pool's threads: every destination tile is written by one band alone,
+// its rectangles in the order of the list, so the tiles come out as one walk over
 // the list would leave them. A channel copied into itself (or one copy's
 // destination read by another) goes in one walk on the calling thread.
 void runCopies(const std::vector<ChannelCopy>& copies) {
-    const auto copyPart = [](const ChannelCopy& c, const IRect& rows) {
-        for (const IRect& piece : c.pieces) {
-            const IRect d = piece.intersected(rows);
+    const auto copyRows = [](const ChannelCopy& c, const IRect& rows) {
+        for (const IRect& r : c.rects) {
+            const IRect d = r.intersected(rows);
             if (!d.isEmpty())
                 c.to->copyFrom(*c.from, movedBack(d, c.offset), topLeft(d));
         }
@@ -84,7 +84,7 @@ void runCopies(const std::vector<ChannelCopy>& copies) {
     const IRect everywhere(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
     if (!apart) {
         for (const ChannelCopy& c : copies)
-            copyPart(c, everywhere);
+            copyRows(c, everywhere);
         return;
     }
     struct Unit {
@@ -93,11 +93,11 @@ void runCopies(const std::vector<ChannelCopy>& copies) {
     };
     std::vector<Unit> units;
     for (const ChannelCopy& c : copies) {
-        if (c.pieces.empty())
+        if (c.rects.empty())
             continue;
-        IRect bounds = c.pieces.front();
-        for (const IRect& piece : c.pieces)
-            bounds = bounds.united(piece);
+        IRect bounds = c.rects.front();
+        for (const IRect& r : c.rects)
+            bounds = bounds.united(r);
         const Kit::BandPlan bands(c.to->grid(), bounds, 1);
         for (std::uint32_t i = 0; i < bands.count; ++i)
             units.push_back({&c, bands.band(i).rect});
@@ -106,7 +106,7 @@ void runCopies(const std::vector<ChannelCopy>& copies) {
     plan.handout = Kit::Handout::kNextFree;
     Kit::forEachStrip(std::uint32_t(units.size()), plan, Kit::noRecord(), [&] {
         return [&](std::uint32_t i) {
-            copyPart(*units[i].copy, units[i].rows);
+            copyRows(*units[i].copy, units[i].rows);
             return 0;
         };
     });
@@ -122,7 +122,7 @@ ChannelCopy rectsClippedToSource(DataChannel& dst, const DataChannel& src, const
     c.from = &src;
     c.offset = offset;
     for (const IRect& r : rects)
-        addPiece(c, moved(movedBack(r, offset).intersected(clip), offset).intersected(dst.rect()));
+        addRect(c, moved(movedBack(r, offset).intersected(clip), offset).intersected(dst.rect()));
     return c;
 }
 
@@ -272,7 +272,7 @@ void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const IRe
             one.to = c.to;
             one.from = c.from.get();
             one.offset = IPoint(copy.shift.x, copy.shift.y);
-            addPiece(one, d);
+            addRect(one, d);
             copies.push_back(std::move(one));
             holds.push_back(c.from);
         }
@@ -299,7 +299,7 @@ void copyData(PixelPlane& dst, const PixelPlane& src, ChannelSet mask, const Det
         one.from = c.from.get();
         one.offset = offset;
         for (const IRect& r : rects)
-            addPiece(one, moved(r, offset).intersected(dstRect));
+            addRect(one, moved(r, offset).intersected(dstRect));
         copies.push_back(std::move(one));
         holds.push_back(c.from);
     }
