@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include <unistd.h>
+
 namespace Zelvo {
 namespace DataStorage {
 
@@ -71,7 +73,8 @@ public:
     void keepSome(std::uint32_t elementSize, std::vector<unsigned char*>& from, std::size_t count) {
         const std::size_t bytes = bytesOf(elementSize);
         std::lock_guard<std::mutex> lock(m_mutex);
-        const std::size_t room = (TileBufferPool::kDepotBytes - std::min(m_bytes, TileBufferPool::kDepotBytes)) / bytes;
+        const std::size_t limit = TileBufferPool::depotLimit();
+        const std::size_t room = (limit - std::min(m_bytes, limit)) / bytes;
         const std::size_t n = std::min(room, count);
         std::vector<unsigned char*>& free = m_free[elementSize];
         free.insert(free.end(), from.end() - std::ptrdiff_t(n), from.end());
@@ -207,6 +210,18 @@ void TileBufferPool::give(unsigned char* buffer, std::uint32_t elementSize) noex
         return;
     }
     giveOfClass(buffer, elementSize);
+}
+
+std::size_t TileBufferPool::depotLimit() noexcept {
+    static const std::size_t limit = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return kDepotLeast;
+        const std::size_t sixteenth = std::size_t(pages) / 16 * std::size_t(pageSize);
+        return std::min(std::max(sixteenth, kDepotLeast), kDepotMost);
+    }();
+    return limit;
 }
 
 std::size_t TileBufferPool::depotBytes() noexcept {

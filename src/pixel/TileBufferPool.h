@@ -7,7 +7,7 @@
 //
 // Each thread keeps a few buffers of each size of its own; beyond that they
 // go to a shared depot in batches, one mutex round-trip per batch. The depot
-// keeps at most kDepotBytes; buffers beyond it are freed. Buffers hold what
+// keeps at most depotLimit() bytes; buffers beyond it are freed. Buffers hold what
 // their last tile left in them: a tile's content is undefined until written.
 
 #include <cstddef>
@@ -23,8 +23,11 @@ public:
     static constexpr std::uint32_t kLargestPooled = 16;
     // Buffers a thread moves to or from the depot at once.
     static constexpr std::size_t kBatch = 32;
-    // The most buffer bytes the depot keeps, over all sizes.
-    static constexpr std::size_t kDepotBytes = std::size_t(256) << 20;
+    // The most buffer bytes the depot keeps, over all sizes: a sixteenth of
+    // the machine's memory, within these bounds.
+    static constexpr std::size_t kDepotLeast = std::size_t(64) << 20;
+    static constexpr std::size_t kDepotMost = std::size_t(1024) << 20;
+    static std::size_t depotLimit() noexcept;
     // Buffer alignment.
     static constexpr std::size_t kAlignment = 64;
 

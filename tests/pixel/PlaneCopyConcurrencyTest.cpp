@@ -228,7 +228,7 @@ TEST(TileBufferPoolConcurrency, BuffersMoveBetweenThreadsOneOwnerEach) {
     for (std::thread& t : threads)
         t.join();
     EXPECT_GT(reused.load(), 0);
-    EXPECT_LE(TileBufferPool::depotBytes(), TileBufferPool::kDepotBytes);
+    EXPECT_LE(TileBufferPool::depotBytes(), TileBufferPool::depotLimit());
     TileBufferPool::trim();
 }
 
