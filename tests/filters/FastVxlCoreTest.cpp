@@ -387,7 +387,7 @@ TEST(FastVxlOperator, SaturatedValuesSkipTheCurveAndRowsMatchSinglePixels) {
 // The operator's vector levels give the bits of the per-pixel model: every
 // curve shape (none, one half, both halves sharing a part, opposite signs),
 // pixels driven below 0, above 1, onto middle grey and through the join of a
-// half's pieces, NaN, rows of every width of a tile (the tail pixel by
+// half's quadratic and cubic, NaN, rows of every width of a tile (the tail pixel by
 // pixel), written apart and in place over each input.
 TEST(FastVxlOperator, EveryKernelLevelGivesTheModelsBits) {
     const std::vector<FastVxlParams> curves = {
