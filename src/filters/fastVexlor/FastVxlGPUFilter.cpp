@@ -52,7 +52,8 @@ IPoint bottomRight(const IRect& r) { return IPoint(r.right, r.bottom); }
 class DeviceBoxBlur {
 public:
     DeviceBoxBlur(cl_context context, cl_command_queue* queue, float sigma)
-        : m_params(makeBoxBlurParams(kBoxPasses, sigma, sigma)), m_queue(queue) {
+        : m_params(makeBoxBlurParams(kBoxPasses, sigma, sigma)), m_queue(queue),
+          m_kernel("FastVxlBoxPass", kFloatVariant) {
         for (GPGPU::OCLPlaneBuffer* b : {&m_first, &m_second}) {
             b->setFormat(context, queue, CL_MEM_READ_WRITE, 4, kPitchAlign, 1);
             b->setUseStaging(false);
@@ -100,8 +101,9 @@ private:
 
     void pass(const GPGPU::GPUTileRun& run, cl_mem from, const Layout& in, cl_mem to, const Layout& out,
               const Line& lines, const BoxBlurAxis& axis, bool clampOut) {
-        GPGPU::OCLKernel kernel("FastVxlBoxPass", kFloatVariant);
-        // One work item per line, 16 lines to a row of the range.
+        // One work item per line, 16 lines to a row of the range. The
+        // arguments are taken at each launch, so one kernel serves every pass.
+        GPGPU::OCLKernel& kernel = m_kernel;
         kernel.setWorkRect(IRect(0, 0, 16, (lines.count + 15) / 16));
         const cl_int args[] = {in.base,      in.step,      in.line,   out.base,  out.step,   out.line,
                                lines.count, lines.length, lines.first, lines.end, axis.half};
@@ -124,6 +126,7 @@ private:
 
     BoxBlurParams m_params;
     cl_command_queue* m_queue;
+    GPGPU::OCLKernel m_kernel;
     GPGPU::OCLPlaneBuffer m_first, m_second;
 };
 
