@@ -9,8 +9,10 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -34,6 +36,8 @@ constexpr std::size_t kInfoBufferSize = 1024;
 constexpr std::size_t kExtensionsBufferSize = 65535;
 constexpr std::size_t kBuildLogBufferSize = 65535;
 constexpr std::size_t kCacheHeaderSize = 12;
+// No program binary of this system comes near this.
+constexpr qint64 kMaxCacheFileBytes = qint64(256) << 20;
 constexpr cl_uint kMaxPlatforms = 8;
 
 [[noreturn]] void fail(int line) {
@@ -150,12 +154,58 @@ void OpenCLlayout::Init() {
     qWarning("OCL-i.+\n");
 }
 
+namespace {
+
+// Temporary files of a replacement (app/FileReplace.h) older than this were
+// left by a process that ended while writing; a writer that runs takes a
+// fraction of a second.
+constexpr qint64 kLeftoverTemporaryAgeSeconds = 600;
+
+// Whether the bytes are a whole cache file, for any device and source: at
+// least one byte after the header, its checksum matching.
+bool wholeCacheFile(const QByteArray& bytes) {
+    if (std::size_t(bytes.size()) < kCacheHeaderSize + 1) return false;
+    boost::crc_32_type checksum;
+    checksum.process_bytes(bytes.constData() + 4, 4);
+    checksum.process_bytes(bytes.constData() + kCacheHeaderSize, std::size_t(bytes.size()) - kCacheHeaderSize);
+    return checksum.checksum() == readWord(bytes, 0);
+}
+
+// Removes `name` in `dir` when it is still the file `fd` reads; a file that
+// another process renamed into its place meanwhile stays.
+void removeIfStill(const QDir& dir, const QString& name, int fd) {
+    const QByteArray path = QFile::encodeName(dir.filePath(name));
+    struct stat opened, now;
+    if (::fstat(fd, &opened) != 0 || ::lstat(path.constData(), &now) != 0) return;
+    if (opened.st_dev == now.st_dev && opened.st_ino == now.st_ino) ::unlink(path.constData());
+}
+
+} // namespace
+
 void OpenCLlayout::ClearProgramCaches() {
+    // Other runs may be reading and writing the same files now: a cache
+    // file is written whole under a temporary name and renamed into place,
+    // and whoever reads it checks its device and source, so whole files stay
+    // (a stale one is replaced by the next build of its program). What goes
+    // is what no run can use: a cache file that is not whole, and temporary
+    // files that a run ended while writing left behind.
+    const QDateTime leftoverBefore = QDateTime::currentDateTime().addSecs(-kLeftoverTemporaryAgeSeconds);
     for (const QString& folder : {programCachePath(nullptr), tempProgramCachePath(nullptr, true)}) {
         if (folder.isEmpty()) continue;
         QDir dir(folder);
-        for (const QString& file : dir.entryList({QStringLiteral("*.cache")}, QDir::Files | QDir::Hidden))
-            dir.remove(file);
+        for (const QString& name : dir.entryList({QStringLiteral("*.cache")}, QDir::Files | QDir::Hidden)) {
+            QFile file(dir.filePath(name));
+            if (!file.open(QIODevice::ReadOnly)) continue;
+            // Outside input: a cache larger than any program binary is no cache.
+            const qint64 size = file.size();
+            const QByteArray bytes = size <= kMaxCacheFileBytes ? file.read(size) : QByteArray();
+            if (!wholeCacheFile(bytes)) removeIfStill(dir, name, file.handle());
+        }
+        for (const QString& name :
+             dir.entryList({QStringLiteral(".*.cache.new-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+            const QFileInfo info(dir.filePath(name));
+            if (info.isFile() && !info.isSymLink() && info.lastModified() < leftoverBefore) dir.remove(name);
+        }
     }
 }
 

@@ -141,7 +141,9 @@ public:
     void EndGuardedStart();
     // The device choice; called by Init.
     void InitDevice();
-    // Removes the "*.cache" files of the primary folder and of "tmp".
+    // In the primary folder and "tmp": removes the "*.cache" files that are
+    // not whole cache files and the temporary files of replacements left
+    // for ten minutes; whole cache files (also those of parallel runs) stay.
     void ClearProgramCaches();
 
     void SetAlgorithm(const QString& key);

@@ -14,7 +14,7 @@ struct KernelEntry {
 
 // Created once after each build of their variant, as a check.
 constexpr KernelEntry kCheckedKernels[] = {
-    {"ProcessPlain", 7},     {"ImageVxlSyntheses", 7},   {"FastVxl", 0},         {"CalcResidual", 0},
+    {"ProcessPlain", 7},     {"ImageVxlSyntheses", 7},   {"FastVxl", 0},         {"FastVxlBoxPass", 0}, {"CalcResidual", 0},
     {"PoissonSmoother", 0},  {"ShrinkResidual", 0},      {"ExpandError", 0},     {"ValuesRestriction", 0},
     {"CalculationGradient", 0}, {"Calculation_phi", 0},  {"Calculation_f", 0},   {"MaxReduction", 0},
     {"FillWith", 0},

@@ -8,10 +8,14 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -45,19 +49,42 @@ bool& logPathSet() {
 // -1 not yet decided, 0 off, 1 on.
 std::atomic<int> g_logSwitch{-1};
 
+// What the channel log is made with, and the widest it may be left at: like
+// the worker's own log, only its owner may write it.
+constexpr mode_t kLogFileMode = 0600;
+constexpr mode_t kLogFileWidestMode = 0644;
+
 // Appends `text` to the channel log, or writes the standard-error notice when
-// no path is set. A file that cannot be opened is skipped.
+// no path is set. A new file is made 0600 whatever the umask, an older one
+// open to others beyond 0644 is narrowed to 0600; a file that cannot be
+// opened, a symbolic link or anything but a plain file in its place is
+// skipped.
 void appendToLog(const char* text) {
     std::lock_guard<std::mutex> lock(logMutex());
     if (!logPathSet()) {
         std::fputs("!!! Log file for thunk is not set !!!\n", stderr);
         return;
     }
-    std::FILE* file = std::fopen(logPathStorage().c_str(), "a+");
-    if (!file)
+    const int fd = ::open(logPathStorage().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                          kLogFileMode);
+    if (fd < 0)
         return;
-    std::fputs(text, file);
-    std::fclose(file);
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if ((st.st_mode & 07777 & ~kLogFileWidestMode) != 0)
+            ::fchmod(fd, kLogFileMode);
+        const std::size_t n = std::strlen(text);
+        std::size_t done = 0;
+        while (done < n) {
+            const ssize_t w = ::write(fd, text + done, n - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                break;
+            done += std::size_t(w);
+        }
+    }
+    ::close(fd);
 }
 
 void writeLine(const char* format, va_list args) {

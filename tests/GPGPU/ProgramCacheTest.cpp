@@ -9,6 +9,7 @@
 #include "app/Locations.h"
 #include "support/SmallDisk.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <cstring>
@@ -304,6 +305,54 @@ TEST_F(GpgpuTest, InitEmptiesThePrimaryAndTmpFoldersOnly) {
     EXPECT_TRUE(QFileInfo::exists(win32 + "/programC.cache"));
     EXPECT_TRUE(QFileInfo::exists(primary + "/keep.txt"));
     EXPECT_TRUE(QFileInfo(primary + "/sub.cache").isDir());
+}
+
+// Parallel runs share the cache folders: a start keeps every whole cache
+// file, whatever device or source it was built for (the run that reads it
+// checks that), and removes only what no run can use: a torn cache file and
+// a replacement's temporary file left for longer than a write takes. A
+// fresh temporary file, another run's write going on, stays.
+TEST_F(GpgpuTest, InitKeepsWholeCachesOfParallelRuns) {
+    useStub();
+    startApp();
+    const QString primary = programCachePath(nullptr);
+    const QString tmp = tempProgramCachePath(nullptr, true);
+    const auto cacheBytes = [](std::uint32_t hash, std::uint32_t sourceCrc, const QByteArray& binary) {
+        QByteArray summed(reinterpret_cast<const char*>(&hash), 4);
+        summed.append(binary);
+        const std::uint32_t header[3] = {crc32(summed.constData(), std::size_t(summed.size())), hash, sourceCrc};
+        return QByteArray(reinterpret_cast<const char*>(header), int(sizeof header)) + binary;
+    };
+    const QByteArray whole = cacheBytes(0x1234u, 0x5678u, QByteArray(300, 'b'));
+    const QByteArray other = cacheBytes(0x9999u, 0x1111u, QByteArray("c"));
+    struct Case {
+        QString path;
+        QByteArray bytes;
+        int ageSeconds;
+        bool stays;
+    };
+    const std::vector<Case> cases = {
+        {primary + "/programWhole32.cache", whole, 0, true},
+        {tmp + "/programOther8.cache", other, 0, true},
+        {primary + "/programTorn32.cache", whole.left(200), 0, false},
+        {tmp + "/programHeader16.cache", whole.left(12), 0, false},
+        {primary + "/.programWhole32.cache.new-abc123", whole.left(100), 3600, false},
+        {primary + "/.programWhole32.cache.new-def456", whole.left(100), 5, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(writeFile(c.path, c.bytes));
+        QFile file(c.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds),
+                                     QFileDevice::FileModificationTime));
+    }
+    layout().Init();
+    for (const Case& c : cases) {
+        EXPECT_EQ(QFileInfo::exists(c.path), c.stays) << c.path.toStdString();
+        if (c.stays) {
+            EXPECT_EQ(readFile(c.path), c.bytes) << c.path.toStdString();
+        }
+    }
 }
 
 TEST_F(GpgpuTest, TheSecondaryFileServesWhenThePrimaryCannotBeWritten) {

@@ -18,7 +18,7 @@ using namespace ZelvoTest;
 namespace {
 
 const std::vector<std::string> kCheckedFloat = {
-    "ProcessPlain",   "ImageVxlSyntheses",   "FastVxl",         "CalcResidual",  "PoissonSmoother",
+    "ProcessPlain",   "ImageVxlSyntheses",   "FastVxl",         "FastVxlBoxPass",  "CalcResidual",  "PoissonSmoother",
     "ShrinkResidual", "ExpandError",         "ValuesRestriction", "CalculationGradient", "Calculation_phi",
     "Calculation_f",  "MaxReduction",        "FillWith",
 };

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -92,6 +97,48 @@ TEST(RpcLogTest, LinesAreAppendedAndCutToTheLineBuffer) {
     const std::size_t start = text.find("[S]: xxx");
     ASSERT_NE(start, std::string::npos);
     EXPECT_EQ(text.size() - start, RpcLogLineSize - 1);
+}
+
+// The channel log is its owner's alone: made 0600 under any umask, an older
+// file open to others narrowed (one left at 0644 kept), and a symbolic link
+// in its place not followed.
+TEST(RpcLogTest, TheLogIsMadePrivateAndNoLinkIsFollowed) {
+    struct Case {
+        const char* what;
+        int existing;  // -1: no file yet
+        mode_t mode;
+    };
+    const Case cases[] = {{"new", -1, 0600}, {"world-writable", 0666, 0600}, {"group-writable", 0660, 0600},
+                          {"readable", 0644, 0644}, {"private", 0600, 0600}};
+    const mode_t old = ::umask(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedChannelLog log("On");
+        if (c.existing >= 0) {
+            const int fd = ::open(log.path().c_str(), O_WRONLY | O_CREAT | O_EXCL, mode_t(c.existing));
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        rpcAssertLog("line\n");
+        struct stat st;
+        ASSERT_EQ(::stat(log.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+        EXPECT_EQ(log.text(), "[S]: line\n");
+    }
+    ::umask(old);
+
+    ScopedChannelLog log("On");
+    const std::string target = log.path() + ".target";
+    {
+        std::FILE* f = std::fopen(target.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("kept\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::symlink(target.c_str(), log.path().c_str()), 0);
+    rpcAssertLog("line\n");
+    EXPECT_EQ(Zelvo::RPC::Test::readFile(target), "kept\n");
+    std::remove(target.c_str());
 }
 
 TEST(RpcLogTest, AlertWritesProductHeaderAndTextAndReturnsWhenNonInteractive) {

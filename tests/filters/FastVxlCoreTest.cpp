@@ -11,6 +11,7 @@
 #include "filters/BoxReference.h"
 
 #include "pixel/PlaneCopy.h"
+#include "base/CpuFeatures.h"
 #include "base/JobsPool.h"
 #include "cmm/FakeConverter.h"
 #include "support/MessageCapture.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -379,6 +382,61 @@ TEST(FastVxlOperator, SaturatedValuesSkipTheCurveAndRowsMatchSinglePixels) {
     op.process3(inPlace.data(), a.data(), b.data(), inPlace.data(), row, 0);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(inPlace[std::size_t(i)], out[std::size_t(i)]) << i;
+}
+
+// The operator's vector levels give the bits of the per-pixel model: every
+// curve shape (none, one half, both halves sharing a part, opposite signs),
+// pixels driven below 0, above 1, onto middle grey and through the join of a
+// half's quadratic and cubic, NaN, rows of every width of a tile (the tail pixel by
+// pixel), written apart and in place over each input.
+TEST(FastVxlOperator, EveryKernelLevelGivesTheModelsBits) {
+    const std::vector<FastVxlParams> curves = {
+        {3.6f, 0.f, 0.f, 0.f},      {3.6f, 2.5f, 0.1f, 0.f},   {3.6f, 1.f, 0.05f, 0.12f},
+        {3.6f, 3.f, 0.14f, -0.07f}, {3.6f, 0.7f, -0.07f, -0.03f}, {3.6f, 40.f, 0.035f, 0.028f},
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0.f, 1.f), near(-0.02f, 0.02f);
+    const int rows = 9;
+    std::vector<float> a(64 * rows), b(64 * rows), g(64 * rows);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const int kind = int(i % 5);
+        a[i] = unit(rng);
+        b[i] = kind == 1 ? a[i] + near(rng) : unit(rng);
+        g[i] = kind == 2 ? 0.5f : unit(rng);
+        if (kind == 3)
+            b[i] = a[i];
+    }
+    a[5] = std::nanf("");
+    g[70] = std::nanf("");
+    b[200] = std::numeric_limits<float>::infinity();
+    for (const FastVxlParams& p : curves) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{p.amount, p.shadows, p.highlights}));
+        FastVxl_FloatDataProcessing op(p);
+        for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+            Kit::Testing::ScopedSimdMax simd(level);
+            for (int w : {1, 3, 4, 7, 8, 9, 15, 17, 31, 33, 63, 64}) {
+                SCOPED_TRACE(std::to_string(int(level)) + " width " + std::to_string(w));
+                const int size[2] = {w, rows};
+                for (int target = 0; target < 4; ++target) {
+                    std::vector<float> x = a, y = b, z = g, out(64 * rows, -1.f);
+                    float* dst = target == 0 ? out.data() : target == 1 ? x.data() : target == 2 ? y.data() : z.data();
+                    op.process3(dst, x.data(), y.data(), z.data(), size, 0);
+                    for (int r = 0; r < rows; ++r)
+                        for (int c = 0; c < w; ++c) {
+                            const std::size_t i = std::size_t(r) * 64 + std::size_t(c);
+                            float want = modelPixel(a[i], b[i], g[i], p);
+                            // The curve's final limit takes NaN to 0.
+                            if (want != want && (p.shadows != 0.f || p.highlights != 0.f))
+                                want = 0.f;
+                            const float got = dst[i];
+                            ASSERT_TRUE(std::memcmp(&want, &got, 4) == 0 || (want != want && got != got))
+                                << "pixel " << c << "," << r << " target " << target << ": " << got << " for "
+                                << want;
+                        }
+                }
+            }
+        }
+    }
 }
 
 TEST(FastVxlCore, RecordsAreNormalisedOnEntry) {

@@ -222,6 +222,32 @@ TEST_F(HostCli, LogsAreKeptWhereAsked) {
     EXPECT_EQ(logs.contents(), std::vector<std::string>{"worker-output.txt"});
 }
 
+// The worker holds none of the host's own descriptors: its standard output
+// and error go to its output file, and nothing else the host has open (its
+// standard output and error, the channel's files) reaches it.
+TEST_F(HostCli, TheWorkerInheritsNoneOfTheHostsDescriptors) {
+    TempFolder logs;
+    const ProcessResult r = run({"--keep-logs", logs.path(), m_input, m_work.file("o.png")}, "fds");
+    EXPECT_EQ(r.exitCode(), 5) << r.err;
+    const std::vector<std::string> lines = linesOf(readFile(logs.file("worker-output.txt")));
+    ASSERT_GE(lines.size(), 3u);
+    for (const std::string& line : lines) {
+        const std::size_t space = line.find(' ');
+        ASSERT_NE(space, std::string::npos) << line;
+        const int fd = std::stoi(line.substr(0, space));
+        const std::string target = line.substr(space + 1);
+        if (fd == 0)
+            continue;
+        // The descriptor of the listing itself is the only other one.
+        if (target.rfind("/proc/", 0) == 0)
+            continue;
+        EXPECT_TRUE(fd == 1 || fd == 2) << "the worker holds " << line;
+        if (fd == 1 || fd == 2) {
+            EXPECT_NE(target.find("worker-output.txt"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST_F(HostCli, CtrlCEndsTheWorkerAndCleansUp) {
     // Once the channel exists the worker has been started: interrupt then.
     bool sent = false;

@@ -242,14 +242,18 @@ void Session::failWait(TestHost::WaitResult r, const std::string& waitingFor) {
 
 void Session::startWorker() {
     // The worker's output goes to a file of its own: it is kept with the
-    // logs, and the host's standard error stays for the host's lines.
+    // logs, and the host's standard output and error stay for the host (where
+    // the file cannot be made, the worker's output is dropped). The host's
+    // own copies are kept close-on-exec, so the worker never holds them.
     int saved1 = -1, saved2 = -1, fd = -1;
     if (!m_setup.workerOutput.empty()) {
         fd = ::open(m_setup.workerOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (fd >= 0) {
             std::fflush(nullptr);
-            saved1 = ::dup(1);
-            saved2 = ::dup(2);
+            saved1 = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+            saved2 = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
             ::dup2(fd, 1);
             ::dup2(fd, 2);
         }
@@ -287,10 +291,14 @@ void Session::startWorker() {
             ::unsetenv(s.name);
     }
     if (fd >= 0) {
-        ::dup2(saved1, 1);
-        ::dup2(saved2, 2);
-        ::close(saved1);
-        ::close(saved2);
+        if (saved1 >= 0) {
+            ::dup2(saved1, 1);
+            ::close(saved1);
+        }
+        if (saved2 >= 0) {
+            ::dup2(saved2, 2);
+            ::close(saved2);
+        }
         ::close(fd);
     }
 }

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,6 +149,20 @@ std::string TestMaster::slaveSemaphoreName() const {
 
 // ---- the worker -----------------------------------------------------------
 
+namespace {
+
+// Closes every descriptor from `first` on, between fork and exec: one system
+// call, or one close per possible descriptor where the kernel lacks it.
+void closeFrom(int first) {
+    if (::syscall(SYS_close_range, static_cast<unsigned>(first), ~0u, 0u) == 0)
+        return;
+    const long limit = ::sysconf(_SC_OPEN_MAX);
+    for (long fd = first; fd < (limit > 0 ? limit : 1024); ++fd)
+        ::close(static_cast<int>(fd));
+}
+
+} // namespace
+
 pid_t TestMaster::forkWorker(const std::function<int()>& body) {
     if (workerPid_ > 0)
         throw std::logic_error("TestMaster: a worker is already running");
@@ -189,6 +204,10 @@ pid_t TestMaster::startWorker(const std::string& executable, const std::string& 
         throw std::runtime_error("TestMaster: fork failed");
     if (pid == 0) {
         ::setpgid(0, 0);
+        // The worker finds its channel by the names it is given; no other
+        // descriptor of the host (nor one the host was handed by whoever
+        // started it) is its to keep.
+        closeFrom(3);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

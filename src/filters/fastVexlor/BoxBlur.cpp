@@ -1,7 +1,6 @@
 #include "filters/fastVexlor/BoxBlur.h"
 
 #include "filters/fastVexlor/BoxBlurKernels.h"
-#include "base/CpuFeatures.h"
 #include "base/Schedule.h"
 
 #include <algorithm>
@@ -53,12 +52,7 @@ inline float clamp01(float v) { return v > 0.f ? (v < 1.f ? v : 1.f) : 0.f; }
 void runColumns(const Detail::BoxColumnJob& job, const BoxBlurAxis& axis) {
     if (g_countRuns.load(std::memory_order_relaxed))
         g_kernelRuns.fetch_add(1, std::memory_order_relaxed);
-    if (Kit::hasFeatures(Kit::kAvx2))
-        Detail::boxColumnsAvx2(job, axis);
-    else if (Kit::hasFeatures(Kit::kSse2))
-        Detail::boxColumnsSse2(job, axis);
-    else
-        Detail::boxColumnsScalar(job, axis);
+    Detail::boxColumns(job, axis);
 }
 
 // The buffers of one run of strips, made once per run: a strip starts from

@@ -1,8 +1,8 @@
 #include "filters/fastVexlor/BoxBlurKernels.h"
 
+#include "base/CpuFeatures.h"
+#include "base/FloatLanes.h"
 #include "base/TileGrid.h"
-
-#include <immintrin.h>
 
 #include <algorithm>
 
@@ -11,118 +11,73 @@ namespace Document {
 namespace Filters {
 namespace Detail {
 
+namespace Kit = DataStorage::Kit;
+
+// The AVX2 level is compiled inside its entry only; the note on 256-bit
+// values passed between functions does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
 // Rows of the strips are one storage tile row apart.
-constexpr int kRow = DataStorage::Kit::kTileSide;
+constexpr int kRow = Kit::kTileSide;
 
 inline int clampRow(int y, int length) { return y < 0 ? 0 : (y >= length ? length - 1 : y); }
 
+// L::kLanes columns at a time. The buffers hold 64 columns, so the last group
+// may run past the strip's width into columns nobody reads; a transposed row
+// is written for the strip's columns only.
+template <class L>
+inline void columnsTerm(const BoxColumnJob& job, const BoxBlurAxis& axis) {
+    using V = typename L::V;
+    const int h = axis.half;
+    const V w1 = L::splat(axis.innerWeight), w2 = L::splat(axis.outerWeight), wc = L::splat(axis.centreWeight);
+    const int n = job.length;
+    const auto row = [n](const float* in, int y) { return in + clampRow(y, n) * kRow; };
+    for (int c = 0; c < job.width; c += L::kLanes) {
+        const float* in = job.in + c;
+        V s = L::load(job.acc + c);
+        if (job.init) {
+            const int y0 = job.r0 - 1;
+            s = w2 * L::load(row(in, y0 - h));
+            for (int k = -(h - 1); k <= h - 1; ++k)
+                s = s + wc * L::load(row(in, y0 + k));
+            s = s + w2 * L::load(row(in, y0 + h));
+        }
+        const int m = std::min(L::kLanes, job.width - c);
+        for (int y = job.r0; y < job.r1; ++y) {
+            const V outer = L::load(row(in, y + h)) - L::load(row(in, y - h - 1));
+            const V inner = L::load(row(in, y + h - 1)) - L::load(row(in, y - h));
+            s = s + w2 * outer + w1 * inner;
+            if (job.transposed) {
+                float lanes[L::kLanes];
+                L::store(lanes, s);
+                for (int j = 0; j < m; ++j)
+                    job.out[std::size_t(c + j) * job.outStride + std::size_t(y)] = lanes[j];
+            } else {
+                L::store(job.out + std::size_t(y) * kRow + std::size_t(c), s);
+            }
+        }
+        L::store(job.acc + c, s);
+    }
+}
+
+using ColumnsFn = void (*)(const BoxColumnJob&, const BoxBlurAxis&);
+
+ZELVO_AVX2_ENTRY void columnsAvx2(const BoxColumnJob& job, const BoxBlurAxis& axis) {
+    columnsTerm<Kit::Avx2FloatLanes>(job, axis);
+}
+void columnsSse2(const BoxColumnJob& job, const BoxBlurAxis& axis) { columnsTerm<Kit::Sse2FloatLanes>(job, axis); }
+void columnsScalar(const BoxColumnJob& job, const BoxBlurAxis& axis) {
+    columnsTerm<Kit::ScalarFloatLanes>(job, axis);
+}
+
+const Kit::KernelChoice<ColumnsFn> kColumns = {
+    {Kit::kAvx2, columnsAvx2}, {Kit::kSse2, columnsSse2}, {0, columnsScalar}};
+
 } // namespace
 
-// The kernels do the same float operations in the same order per column, so
-// their results are identical.
-void boxColumnsScalar(const BoxColumnJob& job, const BoxBlurAxis& axis) {
-    const int h = axis.half;
-    const float w1 = axis.innerWeight, w2 = axis.outerWeight, wc = axis.centreWeight;
-    const int n = job.length;
-    for (int c = 0; c < job.width; ++c) {
-        const float* in = job.in + c;
-        float s = job.acc[c];
-        if (job.init) {
-            const int y0 = job.r0 - 1;
-            s = w2 * in[clampRow(y0 - h, n) * kRow];
-            for (int k = -(h - 1); k <= h - 1; ++k)
-                s = s + wc * in[clampRow(y0 + k, n) * kRow];
-            s = s + w2 * in[clampRow(y0 + h, n) * kRow];
-        }
-        for (int y = job.r0; y < job.r1; ++y) {
-            const float outer = in[clampRow(y + h, n) * kRow] - in[clampRow(y - h - 1, n) * kRow];
-            const float inner = in[clampRow(y + h - 1, n) * kRow] - in[clampRow(y - h, n) * kRow];
-            s = s + w2 * outer + w1 * inner;
-            if (job.transposed)
-                job.out[std::size_t(c) * job.outStride + std::size_t(y)] = s;
-            else
-                job.out[std::size_t(y) * kRow + std::size_t(c)] = s;
-        }
-        job.acc[c] = s;
-    }
-}
-
-void boxColumnsSse2(const BoxColumnJob& job, const BoxBlurAxis& axis) {
-    const int h = axis.half;
-    const __m128 w1 = _mm_set1_ps(axis.innerWeight), w2 = _mm_set1_ps(axis.outerWeight),
-                 wc = _mm_set1_ps(axis.centreWeight);
-    const int n = job.length;
-    // The buffers hold 64 columns, so the last group of four may run past the
-    // strip's width into columns nobody reads.
-    for (int c = 0; c < job.width; c += 4) {
-        const float* in = job.in + c;
-        __m128 s = _mm_loadu_ps(job.acc + c);
-        if (job.init) {
-            const int y0 = job.r0 - 1;
-            s = _mm_mul_ps(w2, _mm_loadu_ps(in + clampRow(y0 - h, n) * kRow));
-            for (int k = -(h - 1); k <= h - 1; ++k)
-                s = _mm_add_ps(s, _mm_mul_ps(wc, _mm_loadu_ps(in + clampRow(y0 + k, n) * kRow)));
-            s = _mm_add_ps(s, _mm_mul_ps(w2, _mm_loadu_ps(in + clampRow(y0 + h, n) * kRow)));
-        }
-        for (int y = job.r0; y < job.r1; ++y) {
-            const __m128 outer = _mm_sub_ps(_mm_loadu_ps(in + clampRow(y + h, n) * kRow),
-                                            _mm_loadu_ps(in + clampRow(y - h - 1, n) * kRow));
-            const __m128 inner = _mm_sub_ps(_mm_loadu_ps(in + clampRow(y + h - 1, n) * kRow),
-                                            _mm_loadu_ps(in + clampRow(y - h, n) * kRow));
-            s = _mm_add_ps(_mm_add_ps(s, _mm_mul_ps(w2, outer)), _mm_mul_ps(w1, inner));
-            if (job.transposed) {
-                alignas(16) float lanes[4];
-                _mm_store_ps(lanes, s);
-                const int m = std::min(4, job.width - c);
-                for (int j = 0; j < m; ++j)
-                    job.out[std::size_t(c + j) * job.outStride + std::size_t(y)] = lanes[j];
-            } else {
-                _mm_storeu_ps(job.out + std::size_t(y) * kRow + std::size_t(c), s);
-            }
-        }
-        _mm_storeu_ps(job.acc + c, s);
-    }
-}
-
-// The SSE2 kernel's operations on eight columns at a time.
-__attribute__((target("avx2"))) void boxColumnsAvx2(const BoxColumnJob& job, const BoxBlurAxis& axis) {
-    const int h = axis.half;
-    const __m256 w1 = _mm256_set1_ps(axis.innerWeight), w2 = _mm256_set1_ps(axis.outerWeight),
-                 wc = _mm256_set1_ps(axis.centreWeight);
-    const int n = job.length;
-    // The buffers hold 64 columns, so the last group of eight may run past
-    // the strip's width into columns nobody reads.
-    for (int c = 0; c < job.width; c += 8) {
-        const float* in = job.in + c;
-        __m256 s = _mm256_loadu_ps(job.acc + c);
-        if (job.init) {
-            const int y0 = job.r0 - 1;
-            s = _mm256_mul_ps(w2, _mm256_loadu_ps(in + clampRow(y0 - h, n) * kRow));
-            for (int k = -(h - 1); k <= h - 1; ++k)
-                s = _mm256_add_ps(s, _mm256_mul_ps(wc, _mm256_loadu_ps(in + clampRow(y0 + k, n) * kRow)));
-            s = _mm256_add_ps(s, _mm256_mul_ps(w2, _mm256_loadu_ps(in + clampRow(y0 + h, n) * kRow)));
-        }
-        for (int y = job.r0; y < job.r1; ++y) {
-            const __m256 outer = _mm256_sub_ps(_mm256_loadu_ps(in + clampRow(y + h, n) * kRow),
-                                               _mm256_loadu_ps(in + clampRow(y - h - 1, n) * kRow));
-            const __m256 inner = _mm256_sub_ps(_mm256_loadu_ps(in + clampRow(y + h - 1, n) * kRow),
-                                               _mm256_loadu_ps(in + clampRow(y - h, n) * kRow));
-            s = _mm256_add_ps(_mm256_add_ps(s, _mm256_mul_ps(w2, outer)), _mm256_mul_ps(w1, inner));
-            if (job.transposed) {
-                alignas(32) float lanes[8];
-                _mm256_store_ps(lanes, s);
-                const int m = std::min(8, job.width - c);
-                for (int j = 0; j < m; ++j)
-                    job.out[std::size_t(c + j) * job.outStride + std::size_t(y)] = lanes[j];
-            } else {
-                _mm256_storeu_ps(job.out + std::size_t(y) * kRow + std::size_t(c), s);
-            }
-        }
-        _mm256_storeu_ps(job.acc + c, s);
-    }
-}
+void boxColumns(const BoxColumnJob& job, const BoxBlurAxis& axis) { kColumns.get()(job, axis); }
 
 } // namespace Detail
 } // namespace Filters

@@ -1,11 +1,15 @@
 #pragma once
-// The column kernels of the box blur: one box pass over the rows r0 to r1 - 1
+// The column pass of the box blur: one box pass over the rows r0 to r1 - 1
 // of a strip, every column on its own. Rows of the input are 64 elements
 // apart; indices beyond the strip repeat its first or last row. acc holds one
 // running sum per column: with init it is first set to the sum of the row
 // above r0, else it continues from the previous call. The output is written
 // row by row (64 apart) or transposed (element (row, column) at
 // column * outStride + row).
+//
+// One term over the kit's float lanes, run at the best level the active
+// features allow; every level does the same float operations in the same
+// order per column, so their results are identical.
 
 #include "filters/fastVexlor/BoxBlur.h"
 
@@ -26,10 +30,7 @@ struct BoxColumnJob {
     bool init;
 };
 
-void boxColumnsScalar(const BoxColumnJob& job, const BoxBlurAxis& axis);
-void boxColumnsSse2(const BoxColumnJob& job, const BoxBlurAxis& axis);
-// Needs AVX2 (the caller checks).
-void boxColumnsAvx2(const BoxColumnJob& job, const BoxBlurAxis& axis);
+void boxColumns(const BoxColumnJob& job, const BoxBlurAxis& axis);
 
 } // namespace Detail
 } // namespace Filters

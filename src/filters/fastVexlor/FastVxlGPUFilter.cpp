@@ -1,8 +1,8 @@
 #include "filters/fastVexlor/FastVxlGPUFilter.h"
 
+#include "filters/fastVexlor/BoxBlur.h"
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "filters/fastVexlor/FastVxlCurve.h"
-#include "GPGPU/BlurGPUFilter.h"
 #include "GPGPU/GPUTileRun.h"
 #include "GPGPU/OCLlayout.h"
 #include "GPGPU/OpenCLhelpers.h"
@@ -27,7 +27,6 @@ using DataStorage::ProgressData;
 namespace {
 
 constexpr int kFloatVariant = 2;  // the kernel exists in the float program only
-constexpr int kBlurLimit = 255;
 constexpr unsigned kPitchAlign = 16;
 
 constexpr const char* kUnit = "fastVexlor/FastVxlGPUFilter";
@@ -41,6 +40,95 @@ void putHalf(float* out, const FastVxlHalfCurve& c) {
 
 IPoint topLeft(const IRect& r) { return IPoint(r.left, r.top); }
 IPoint bottomRight(const IRect& r) { return IPoint(r.right, r.bottom); }
+
+// The CPU core's blur (BoxBlur.h) on the device: three passes of the
+// extended box filter down the columns of the input, then three along the
+// rows the output needs, the last one limited to 0..1, each pass with the
+// CPU's float operations in the CPU's order (kernel "FastVxlBoxPass"). Both
+// repeat the ends of their lines outward, so where the input meets the edge
+// of the working area the two agree bit for bit; inside, the input carries
+// the margin the passes reach, and only the running sums' different starting
+// points set them apart, by rounding.
+class DeviceBoxBlur {
+public:
+    DeviceBoxBlur(cl_context context, cl_command_queue* queue, float sigma)
+        : m_params(makeBoxBlurParams(kBoxPasses, sigma, sigma)), m_queue(queue),
+          m_kernel("FastVxlBoxPass", kFloatVariant) {
+        for (GPGPU::OCLPlaneBuffer* b : {&m_first, &m_second}) {
+            b->setFormat(context, queue, CL_MEM_READ_WRITE, 4, kPitchAlign, 1);
+            b->setUseStaging(false);
+        }
+    }
+
+    // The pixels the passes reach beyond an output pixel, on either axis.
+    int reach() const { return kBoxPasses * std::max(m_params.x.half, m_params.y.half); }
+
+    // The blur of in's plane 0 into out's; out's rectangle lies inside in's.
+    void run(const GPGPU::GPUTileRun& run, const GPGPU::OCLPlaneBuffer& in, GPGPU::OCLPlaneBuffer& out) {
+        const IRect I = in.rect(), O = out.rect();
+        if (!m_first.allocate(topLeft(I), bottomRight(I)) || !m_second.allocate(topLeft(I), bottomRight(I)))
+            run.fail(FastVxlGPUFilter::kLineBoxWork);
+        const int work = int(m_first.pitch());
+        // Down the columns: line j is column j, its elements one row apart.
+        Line columns{I.width(), I.height(), 0, I.height()};
+        pass(run, in.mem(), Layout{0, int(in.pitch()), 1}, m_first.mem(), Layout{0, work, 1}, columns, m_params.y,
+             false);
+        pass(run, m_first.mem(), Layout{0, work, 1}, m_second.mem(), Layout{0, work, 1}, columns, m_params.y, false);
+        pass(run, m_second.mem(), Layout{0, work, 1}, m_first.mem(), Layout{0, work, 1}, columns, m_params.y, false);
+        // Along the rows of the output: line j is row O.top + j.
+        const int row0 = (O.top - I.top) * work;
+        Line rows{O.height(), I.width(), 0, I.width()};
+        pass(run, m_first.mem(), Layout{row0, 1, work}, m_second.mem(), Layout{row0, 1, work}, rows, m_params.x,
+             false);
+        pass(run, m_second.mem(), Layout{row0, 1, work}, m_first.mem(), Layout{row0, 1, work}, rows, m_params.x,
+             false);
+        rows.first = O.left - I.left;
+        rows.end = O.right - I.left;
+        pass(run, m_first.mem(), Layout{row0, 1, work}, out.mem(), Layout{0, 1, int(out.pitch())}, rows, m_params.x,
+             true);
+    }
+
+private:
+    static constexpr int kBoxPasses = 3;
+
+    // Where line j's element i lies: base + j * line + i * step.
+    struct Layout {
+        int base, step, line;
+    };
+    struct Line {
+        int count, length, first, end;
+    };
+
+    void pass(const GPGPU::GPUTileRun& run, cl_mem from, const Layout& in, cl_mem to, const Layout& out,
+              const Line& lines, const BoxBlurAxis& axis, bool clampOut) {
+        // One work item per line, 16 lines to a row of the range. The
+        // arguments are taken at each launch, so one kernel serves every pass.
+        GPGPU::OCLKernel& kernel = m_kernel;
+        kernel.setWorkRect(IRect(0, 0, 16, (lines.count + 15) / 16));
+        const cl_int args[] = {in.base,      in.step,      in.line,   out.base,  out.step,   out.line,
+                               lines.count, lines.length, lines.first, lines.end, axis.half};
+        const cl_float weights[] = {axis.innerWeight, axis.outerWeight, axis.centreWeight};
+        const cl_int clampArg = clampOut ? 1 : 0;
+        bool ok = kernel.setArg(0, sizeof from, &from);
+        for (unsigned i = 0; i < 3; ++i)
+            ok = ok && kernel.setArg(1 + i, sizeof(cl_int), &args[i]);
+        ok = ok && kernel.setArg(4, sizeof to, &to);
+        for (unsigned i = 3; i < 11; ++i)
+            ok = ok && kernel.setArg(2 + i, sizeof(cl_int), &args[i]);
+        for (unsigned i = 0; i < 3; ++i)
+            ok = ok && kernel.setArg(13 + i, sizeof(cl_float), &weights[i]);
+        ok = ok && kernel.setArg(16, sizeof clampArg, &clampArg);
+        if (!ok)
+            run.fail(FastVxlGPUFilter::kLineBoxArgs);
+        if (!kernel.run(m_queue, false))
+            run.fail(FastVxlGPUFilter::kLineBoxRun);
+    }
+
+    BoxBlurParams m_params;
+    cl_command_queue* m_queue;
+    GPGPU::OCLKernel m_kernel;
+    GPGPU::OCLPlaneBuffer m_first, m_second;
+};
 
 } // namespace
 
@@ -84,37 +172,17 @@ bool FastVxlGPUFilter::process(GPGPU::GPUTileRun& run, const PixelPlane& source,
     if (rect.intersected(e).isEmpty())
         return true;
 
-    GPGPU::BlurGPUFilter sharpBlur, wideBlur;
-    const int h1 = sharpBlur.setSigma(kBlurLimit, 0.5f);
-    const int h2 = wideBlur.setSigma(kBlurLimit, params.radius);
-    const int reach = std::max(h1, h2);
-
-    // The border rule of the CPU core: at the image's edges the blurs see
-    // the edge pixels repeated. The input carries them as a margin of the
-    // blurs' reach on every side where E meets the image's edge, so that the
-    // GPU blur never meets the end of its buffer there (where it would
-    // renormalise, or start its recursion, instead).
-    const int padLeft = e.left == bounds.left ? reach : 0;
-    const int padTop = e.top == bounds.top ? reach : 0;
-    const int padRight = e.right == bounds.right ? reach : 0;
-    const int padBottom = e.bottom == bounds.bottom ? reach : 0;
-    const IRect inner(padLeft, padTop, padLeft + e.width(), padTop + e.height());
-    const IRect plane(0, 0, inner.right + padRight, inner.bottom + padBottom);
-    const IPoint origin(e.left - padLeft, e.top - padTop);  // the image's pixel at the plane's (0, 0)
-    const IRect r = rect.translated(-origin.x, -origin.y).intersected(inner);
+    // The border rule of the CPU core: the blurs see the edge pixels of the
+    // working area E repeated outward, whether E ends at the image's edge or
+    // inside it. The plane holds E alone, its (0, 0) at E's top-left corner.
+    DeviceBoxBlur sharpBlur(context, queue, 0.5f), wideBlur(context, queue, params.radius);
+    const int reach = std::max(sharpBlur.reach(), wideBlur.reach());
+    const IRect plane(0, 0, e.width(), e.height());
+    const IPoint origin(e.left, e.top);
+    const IRect r = rect.translated(-origin.x, -origin.y).intersected(plane);
     const QSize size(plane.width(), plane.height());
     PixelPlane input(channels, DataStorage::kTypeF32, size), output(channels, DataStorage::kTypeF32, size);
-    DataStorage::copyData(input, source, channels, e, IPoint(padLeft, padTop));
-    for (int x = 0; x < padLeft; ++x)
-        DataStorage::copyData(input, source, channels, IRect(e.left, e.top, e.left + 1, e.bottom), IPoint(x, padTop));
-    for (int x = inner.right; x < plane.right; ++x)
-        DataStorage::copyData(input, source, channels, IRect(e.right - 1, e.top, e.right, e.bottom),
-                              IPoint(x, padTop));
-    for (int y = 0; y < padTop; ++y)
-        DataStorage::copyData(input, input, channels, IRect(0, inner.top, plane.right, inner.top + 1), IPoint(0, y));
-    for (int y = inner.bottom; y < plane.bottom; ++y)
-        DataStorage::copyData(input, input, channels, IRect(0, inner.bottom - 1, plane.right, inner.bottom),
-                              IPoint(0, y));
+    DataStorage::copyData(input, source, channels, e, IPoint(0, 0));
 
     const std::array<float, kCurveFloats> table = curveTable(params);
     GPGPU::OCLBuffer<CL_MEM_READ_ONLY> curveBuf;
@@ -129,8 +197,7 @@ bool FastVxlGPUFilter::process(GPGPU::GPUTileRun& run, const PixelPlane& source,
 
     // Declared after the buffers so that it waits before they are let go.
     GPGPU::OCLQueueDrain drain(queue);
-    // The tiles are cut as without the margin: the same grid over E.
-    const bool done = run.forEachTile(r, inner, int(channels.count()) * kStepsPerTile, [&](const IRect& t) {
+    const bool done = run.forEachTile(r, plane, int(channels.count()) * kStepsPerTile, [&](const IRect& t) {
         const IRect in = t.adjusted(-reach, -reach, reach, reach).intersected(plane);
         if (!inBuf.allocate(topLeft(in), bottomRight(in)))
             run.fail(kLineInputAllocate);
@@ -142,13 +209,13 @@ bool FastVxlGPUFilter::process(GPGPU::GPUTileRun& run, const PixelPlane& source,
 
             if (!sharpBuf.allocate(topLeft(t), bottomRight(t)))
                 run.fail(kLineSharpAllocate);
-            sharpBlur.run(inBuf, sharpBuf, kFloatVariant, 0, true);
+            sharpBlur.run(run, inBuf, sharpBuf);
             if (!run.step())
                 return false;
 
             if (!wideBuf.allocate(topLeft(t), bottomRight(t)))
                 run.fail(kLineWideAllocate);
-            wideBlur.run(inBuf, wideBuf, kFloatVariant, 0, true);
+            wideBlur.run(run, inBuf, wideBuf);
             if (!run.step())
                 return false;
 

@@ -1,11 +1,16 @@
 #pragma once
 // The OpenCL route of the prepress core: the steps of FastVxlCoreCpu (light
-// blur, wide blur, hard-light band-pass, two-sided tone curve, clamp) with
-// the GPU blur in place of the extended box blur and the kernel "FastVxl" of
-// the Vexlor program, tile by tile of at most 512 x 512 pixels.
+// blur, wide blur, hard-light band-pass, two-sided tone curve, clamp), the
+// blurs as the CPU's extended box blur with its arithmetic (kernel
+// "FastVxlBoxPass") and the rest in the kernel "FastVxl" of the Vexlor
+// program, tile by tile of at most 512 x 512 pixels. Each tile's input
+// carries the margin the blurs reach, cut at the working area's edges, where
+// both routes repeat the edge pixels; the routes agree within one level of
+// an 8-bit result (the blurs' running sums start at other places inside the
+// area, which changes only their rounding).
 //
 // Every failure of an OpenCL step throws std::runtime_error
-// ("fastVexlor/FastVxlGPUFilter, <line>", or the GPU blur's own text); run
+// ("fastVexlor/FastVxlGPUFilter, <line>"); run
 // catches it, logs "Error at %s.\n", sets the cancel flag, asks the layer to
 // retry the algorithm on the CPU and answers false. Nothing reaches the
 // destination before the last tile is back, so a failed or cancelled run
@@ -41,6 +46,9 @@ public:
         kLineKernelArgs = 269,
         kLineKernelRun = 270,
         kLineOutputRead = 276,
+        kLineBoxWork = 280,
+        kLineBoxArgs = 281,
+        kLineBoxRun = 282,
     };
     static constexpr int kCurveFloats = 24;
     static constexpr int kStepsPerTile = 5;  // per channel: upload, two blurs, kernel, read-back

@@ -325,6 +325,46 @@ void FastVxl(__global const float* InData, int4 InDesc, int InPitch,
     OutData[idx] = clamp(res, 0.0f, 1.0f);
 }
 
+// One pass of the prepress core's extended box blur, with the CPU core's
+// arithmetic: along each line a running sum, started from the taps around
+// element -1 and moved on by the outer taps (weight w2) and the inner ones
+// (w1) that enter and leave; the ends of a line repeated outward. Line j's
+// element i is In[inBase + j * inLine + i * inStep]; elements first to end - 1
+// are stored, element i at Out[outBase + j * outLine + (i - first) * outStep],
+// limited to 0..1 (NaN 0) when clampOut is set. Work item j is
+// get_global_id(1) * get_global_size(0) + get_global_id(0).
+__kernel WORK_GROUP
+void FastVxlBoxPass(__global const float* In, int inBase, int inStep, int inLine,
+                    __global float* Out, int outBase, int outStep, int outLine,
+                    int lines, int length, int first, int end, int h,
+                    float w1, float w2, float wc, int clampOut)
+{
+#pragma OPENCL FP_CONTRACT OFF
+    const int j = get_global_id(1) * get_global_size(0) + get_global_id(0);
+    if (j >= lines || length <= 0)
+        return;
+    __global const float* in = In + inBase + j * inLine;
+    __global float* out = Out + outBase + j * outLine;
+    const int last = length - 1;
+#define FVB_AT(k) in[min(max((k), 0), last) * inStep]
+    float s = w2 * FVB_AT(-1 - h);
+    for (int k = -(h - 1); k <= h - 1; ++k)
+        s = s + wc * FVB_AT(-1 + k);
+    s = s + w2 * FVB_AT(-1 + h);
+    for (int y = 0; y < end; ++y) {
+        const float outer = FVB_AT(y + h) - FVB_AT(y - h - 1);
+        const float inner = FVB_AT(y + h - 1) - FVB_AT(y - h);
+        s = s + w2 * outer + w1 * inner;
+        if (y >= first) {
+            float v = s;
+            if (clampOut)
+                v = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+            out[(y - first) * outStep] = v;
+        }
+    }
+#undef FVB_AT
+}
+
 // ---- compiled, not launched ----------------------------------------------------
 
 // Colour channels rebuilt from an old and a new luminance: c * new / old.

@@ -331,25 +331,44 @@ TEST_F(FastVxlGpu, AmountZeroMatchesTheCpuPipeline) {
     }
 }
 
-// With the defaults the GPU blur (a recursive Gaussian for the wide one)
-// stands in for the extended box blur; the results stay close. Measured on
-// this photo: mean |difference| 0.10, max 5 (a few pixels at its hard edges;
-// at the image's borders both routes repeat the edge pixels).
-TEST_F(FastVxlGpu, DefaultsStayCloseToTheCpuPipeline) {
+// The route blurs with the CPU's extended box blur and its arithmetic: on
+// photo-like images it agrees with the CPU pipeline within one level of
+// 8 bits everywhere, over the whole image (one tile and several) and over a
+// rect whose working area ends inside the image. Measured: mean |difference|
+// about 2e-5 levels, max 1 (a running sum that starts at another place
+// rounds otherwise, and a value near a level's middle goes the other way).
+TEST_F(FastVxlGpu, TheRoutesAgreeWithinOneLevel) {
     start();
-    const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 600, 400, 11});
-    PixelPlane gpu, cpu;
-    int steps = 0;
-    runBoth(source, source.rect(), FastVxlParams{}, gpu, cpu, steps);
-    EXPECT_EQ(steps, 3 * 2 * FastVxlGPUFilter::kStepsPerTile);
-    const Difference d = difference(gpu, cpu);
-    std::cout << "GPU against CPU, defaults, 600x400 8-bit RGB: mean |difference| " << d.mean << ", max " << d.max
-              << std::endl;
-    RecordProperty("meanDifference", std::to_string(d.mean));
-    RecordProperty("maxDifference", std::to_string(d.max));
-    EXPECT_LE(d.mean, 0.5);
-    EXPECT_LE(d.max, 5.0);
-    EXPECT_GT(d.max, 0.0);  // the route ran: its blur is not the CPU's
+    struct Row {
+        PhotoParams photo;
+        IRect rect;  // empty: the whole image
+        FastVxlParams params;
+        int tiles;
+    };
+    const std::vector<Row> rows = {
+        {PhotoParams{PhotoModel::RGB, kTypeU8, false, 600, 400, 11}, IRect(), FastVxlParams{}, 2},
+        {PhotoParams{PhotoModel::RGB, kTypeU8, false, 613, 417, 14}, IRect(100, 80, 500, 330),
+         FastVxlParams{12.f, 0.8f, 0.05f, -0.03f}, 1},
+        {PhotoParams{PhotoModel::Gray, kTypeU8, false, 1100, 300, 15}, IRect(), FastVxlParams{30.f, 1.5f, 0.f, 0.f},
+         3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.photo.name() + " rect " + ::testing::PrintToString(r.rect) + " radius " +
+                     std::to_string(r.params.radius));
+        const PixelPlane source = ZelvoTest::photoPlane(r.photo);
+        const IRect rect = r.rect.isEmpty() ? source.rect() : r.rect;
+        PixelPlane gpu, cpu;
+        int steps = 0;
+        runBoth(source, rect, r.params, gpu, cpu, steps);
+        const int channels = r.photo.model == PhotoModel::Gray ? 1 : 3;
+        EXPECT_EQ(steps, channels * r.tiles * FastVxlGPUFilter::kStepsPerTile);
+        const Difference d = difference(gpu, cpu);
+        std::cout << "GPU against CPU, " << r.photo.name() << ", radius " << r.params.radius
+                  << ": mean |difference| " << d.mean << ", max " << d.max << std::endl;
+        RecordProperty("maxDifference", std::to_string(d.max));
+        EXPECT_LE(d.max, 1.0);
+        EXPECT_LE(d.mean, 0.01);
+    }
 }
 
 // A failing OpenCL step: its line in the log, the cancel flag, the retry
@@ -364,16 +383,20 @@ TEST_F(FastVxlGpu, AFailedStepHandsTheRunToTheCpu) {
         int nth;
         const char* text;
     };
-    // In the order of the run: the two blurs' weights, the curve table, then
-    // per tile inBuf, sharpBuf and the light blur's work buffer.
+    // In the order of the run: the curve table, then per tile inBuf,
+    // sharpBuf, the light blur's two work buffers, wideBuf, the wide blur's,
+    // outBuf; six box passes per blur, then the kernel FastVxl.
     const std::vector<Row> rows = {
-        {"clCreateBuffer", 3, "fastVexlor/FastVxlGPUFilter, 222"},
-        {"clEnqueueWriteBuffer", 3, "fastVexlor/FastVxlGPUFilter, 223"},
-        {"clCreateBuffer", 4, "fastVexlor/FastVxlGPUFilter, 241"},
-        {"clEnqueueWriteBuffer", 4, "fastVexlor/FastVxlGPUFilter, 246"},
-        {"clCreateBuffer", 5, "fastVexlor/FastVxlGPUFilter, 252"},
-        {"clCreateBuffer", 6, "GPGPU/BlurGPUFilter, 106"},
-        {"clEnqueueNDRangeKernel", 5, "fastVexlor/FastVxlGPUFilter, 270"},
+        {"clCreateBuffer", 1, "fastVexlor/FastVxlGPUFilter, 222"},
+        {"clEnqueueWriteBuffer", 1, "fastVexlor/FastVxlGPUFilter, 223"},
+        {"clCreateBuffer", 2, "fastVexlor/FastVxlGPUFilter, 241"},
+        {"clEnqueueWriteBuffer", 2, "fastVexlor/FastVxlGPUFilter, 246"},
+        {"clCreateBuffer", 3, "fastVexlor/FastVxlGPUFilter, 252"},
+        {"clCreateBuffer", 4, "fastVexlor/FastVxlGPUFilter, 280"},
+        {"clCreateBuffer", 6, "fastVexlor/FastVxlGPUFilter, 258"},
+        {"clCreateBuffer", 9, "fastVexlor/FastVxlGPUFilter, 264"},
+        {"clEnqueueNDRangeKernel", 3, "fastVexlor/FastVxlGPUFilter, 282"},
+        {"clEnqueueNDRangeKernel", 13, "fastVexlor/FastVxlGPUFilter, 270"},
         {"clEnqueueReadBuffer", 4, "fastVexlor/FastVxlGPUFilter, 276"},
     };
     const PixelPlane source = ZelvoTest::photoPlane(PhotoParams{PhotoModel::RGB, kTypeU8, false, 600, 50, 12});
@@ -487,8 +510,7 @@ TEST_F(FastVxlGpu, CalcThreadRerunsOnTheCpuAfterAFailure) {
 // The two routes keep one border rule: at the image's edges both blurs see
 // the edge pixels repeated. On an image whose sides are no multiples of the
 // tile or work-group size, the band of 4 pixels along every edge differs from
-// the CPU pipeline no more than the inside does, where only the GPU's own
-// blur stands in for the extended box blur.
+// the CPU pipeline no more than the inside does: by one level at most.
 TEST_F(FastVxlGpu, TheRoutesKeepOneBorderRule) {
     start();
     for (const FastVxlParams& params : {FastVxlParams{}, FastVxlParams{12.f, 0.8f, 0.f, 0.f}}) {
@@ -510,6 +532,7 @@ TEST_F(FastVxlGpu, TheRoutesKeepOneBorderRule) {
         }
         std::cout << "GPU against CPU, radius " << params.radius << ": max " << border << " along the edges, "
                   << inside << " inside" << std::endl;
-        EXPECT_LE(border, std::max(inside, 1.0));
+        EXPECT_LE(border, 1.0);
+        EXPECT_LE(inside, 1.0);
     }
 }

@@ -3,13 +3,18 @@
 //   crash  ends by SIGABRT at once
 //   hang   never shakes hands and waits until it is ended
 //   exit   ends at once with status 3
+//   fds    writes every open descriptor and what it names ("3 pipe:[123]")
+//          to standard output, then ends with status 3
 // Anything else ends with status 2.
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 int main() {
     const char* how = std::getenv("VEXLOR_FAKE_WORKER");
@@ -23,5 +28,20 @@ int main() {
     }
     if (std::strcmp(how, "exit") == 0)
         return 3;
+    if (std::strcmp(how, "fds") == 0) {
+        std::string lines;
+        for (int fd = 0; fd < 1024; ++fd) {
+            const std::string link = "/proc/self/fd/" + std::to_string(fd);
+            char target[PATH_MAX];
+            const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+            if (n < 0)
+                continue;
+            target[n] = '\0';
+            lines += std::to_string(fd) + " " + target + "\n";
+        }
+        std::fputs(lines.c_str(), stdout);
+        std::fflush(stdout);
+        return 3;
+    }
     return 2;
 }
