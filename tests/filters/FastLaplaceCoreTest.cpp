@@ -440,3 +440,41 @@ TEST(FastLaplaceCore, CalcThreadModeOneGivesTheCoresPixels) {
         }
     });
 }
+
+// The bits of the core's output are pinned per model and type: the synthesis
+// may run on lanes and the buffers may be kept from one call to the next, but
+// every sample keeps its operations, so any drift changes the hash. Each
+// case runs twice at each thread count, so that a second call on kept
+// buffers gives the first one's bits.
+TEST(FastLaplaceCoreConcurrency, OutputKeepsItsChecksumAtOneAndEightThreads) {
+    struct Row {
+        PhotoParams photo;
+        std::uint64_t hash;
+    };
+    const std::vector<Row> rows = {
+        {PhotoParams{PhotoModel::RGB, kTypeU8, true, 333, 129, 6}, 0x366c3846ba47ebe4ull},
+        {PhotoParams{PhotoModel::RGB, kTypeF32, false, 200, 150, 3}, 0x661dd09cc15a6265ull},
+        {PhotoParams{PhotoModel::CMYK, kTypeU16, false, 190, 140, 5}, 0x19f81589f0fe289cull},
+        {PhotoParams{PhotoModel::Gray, kTypeU16, false, 130, 70, 2}, 0x6fc48ab0594156a5ull},
+        {PhotoParams{PhotoModel::Lab, kTypeU8, false, 129, 65, 8}, 0xb7661f6ff5a08e2aull},
+    };
+    runCases(rows, [](const Row& r) {
+        const PixelPlane source = ZelvoTest::photoPlane(r.photo);
+        for (std::uint32_t threads : {1u, 8u, 1u, 8u}) {
+            SCOPED_TRACE(r.photo.name() + " threads " + std::to_string(threads));
+            ParallelThreadCap cap(threads);
+            PixelPlane out = source;
+            QString text;
+            ASSERT_TRUE(FastLaplaceCore(source, LaplaceParams(), out, nullptr, &text));
+            // FNV-1a over the bytes of every channel's samples as floats.
+            std::uint64_t h = 1469598103934665603ull;
+            for (ChannelId id : ZelvoTest::photoModelChannels(r.photo.model)) {
+                const Ref::Image image = samples(out, id);
+                const auto* bytes = reinterpret_cast<const unsigned char*>(image.v.data());
+                for (std::size_t k = 0; k < image.v.size() * 4; ++k)
+                    h = (h ^ bytes[k]) * 1099511628211ull;
+            }
+            EXPECT_EQ(h, r.hash) << std::hex << "0x" << h;
+        }
+    });
+}
