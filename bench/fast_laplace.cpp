@@ -10,7 +10,10 @@
 // this machine at start, see FastLaplaceHalide.h) is the peer: its result
 // must agree with the project's within 0.01, and both run in alternating
 // rounds on one thread and on eight, the medians and their ratio printed
-// (left out when --benchmark_filter does not contain "halide").
+// (left out when --benchmark_filter does not contain "halide"). Halide's own
+// local Laplacian application with its published schedule is then timed
+// against the peer, to show the yardstick is as fast as that application;
+// ZELVO_BENCH_HALIDE_APP_SCHEDULE=1 also times the peer on that schedule.
 
 #include "filters/fastLaplace/FastLaplaceCore.h"
 #include "filters/fastLaplace/FastLaplacePyramid.h"
@@ -102,6 +105,46 @@ void runCore(benchmark::State& state, const std::string& label, std::uint32_t th
 #ifdef ZELVO_HAVE_HALIDE
 constexpr float kAgreement = 0.01f;
 
+// The peer on the schedule of Halide's application (inlined and strip
+// variants) against the peer, one and eight threads.
+void appSchedule(const std::vector<float>& values, HalidePeer::LocalLaplacian* peer) {
+    const int levels = laplaceLevelCount(kWidth, kHeight);
+    std::vector<float> out(values.size()), theirs(values.size());
+    std::printf("\n%-24s %12s %12s %8s\n", "application's schedule", "that ms", "peer ms", "ratio");
+    for (const bool strips : {false, true}) {
+        HalidePeer::LocalLaplacianAppSchedule other(kWidth, kHeight, levels, 13, 0.1f, 1.f, 1.f, strips);
+        for (const bool one : {true, false}) {
+            const auto [a, b] = alternatingMedians([&] { other.run(values.data(), out.data(), one); },
+                                                   [&] { peer->run(values.data(), theirs.data(), one); });
+            std::printf("%-24s %12.1f %12.1f %8.2f\n",
+                        (std::string(strips ? "strip_passes" : "inlined") + (one ? "_t1" : "_t8")).c_str(), a, b,
+                        a / b);
+        }
+    }
+}
+
+// Halide's own local Laplacian application (16-bit RGB, eight intensities,
+// eight levels) with its published schedule, timed beside the peer: the
+// yardstick is right when the peer, which does more work per pixel (13
+// intensities, five taps, ten levels), takes no longer than the application.
+void application(const std::vector<float>& values, HalidePeer::LocalLaplacian* peer) {
+    std::vector<std::uint16_t> in(values.size() * 3), out(in.size());
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t k = 0; k < values.size(); ++k)
+            in[c * values.size() + k] = std::uint16_t(std::min(1.f, values[k] * (0.8f + 0.1f * float(c))) * 65535.f);
+    std::unique_ptr<HalidePeer::Application> app;
+    const double compileMs = 1000.0 * secondsOf(
+        [&] { app = std::make_unique<HalidePeer::Application>(kWidth, kHeight, 8, 8, 1.f, 1.f); });
+    std::printf("\nHalide application: compiled in %.0f ms (8 levels, 8 intensities, 16-bit RGB)\n", compileMs);
+    std::vector<float> theirs(values.size());
+    std::printf("%-24s %12s %12s %8s\n", "application vs peer", "app ms", "peer ms", "ratio");
+    for (const bool one : {true, false}) {
+        const auto [a, b] = alternatingMedians([&] { app->run(in.data(), out.data(), one); },
+                                               [&] { peer->run(values.data(), theirs.data(), one); });
+        std::printf("%-24s %12.1f %12.1f %8.2f\n", one ? "application_t1" : "application_t8", a, b, a / b);
+    }
+}
+
 // The project against the Halide peer; false when the results disagree.
 bool compareWithHalide() {
     const std::vector<float> values = luminance();
@@ -141,6 +184,9 @@ bool compareWithHalide() {
             alternatingMedians(runOurs, [&] { peer->run(values.data(), theirs.data(), threads == 1); });
         std::printf("%-24s %12.1f %12.1f %8.2f\n", ("pyramid_f32_t" + std::to_string(threads)).c_str(), a, b, a / b);
     }
+    if (const char* all = std::getenv("ZELVO_BENCH_HALIDE_APP_SCHEDULE"); all && std::string(all) == "1")
+        appSchedule(values, peer.get());
+    application(values, peer.get());
     return agree;
 }
 #endif
