@@ -322,7 +322,13 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     // Indexed and other channel sets have no luminance: it stays 0 everywhere.
     if (channels.count == 0)
         return monotone();
-    DataChannel y(source.size(), DataStorage::kTypeF32);
+    // Y and D, and the pyramid's channels, are those of the previous call
+    // when the size is the same: written over, not paged in afresh.
+    KeptLaplaceBuffers kept;
+    LaplaceBuffers& buffers = kept.get();
+    DataChannel& y = buffers.luminance;
+    if (y.size() != source.size() || y.type() != DataStorage::kTypeF32)
+        y = DataChannel(source.size(), DataStorage::kTypeF32);
     float lo = 0.f, hi = 0.f;
     bool ok = true;
     Kit::withType(type, [&](auto tag) {
@@ -345,9 +351,9 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     }
     if (!beginStep(progress, 50.0 / 63.0))
         return false;
-    DataChannel d;
+    DataChannel& d = buffers.enhanced;
     if (!FastLaplacePyramid(y, d, params.num_discr, progress, params.sigma_blur, params.detail_fine,
-                            params.detail_coarse) ||
+                            params.detail_coarse, buffers) ||
         cancelled(progress))
         return false;
 

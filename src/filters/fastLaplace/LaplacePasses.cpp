@@ -100,6 +100,15 @@ inline void acrossRows(const Taps& t, const float* const* rows, float* out, int 
 }
 
 template <class L>
+inline void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
+    int x = 0;
+    for (; x + L::kLanes <= n; x += L::kLanes)
+        L::store(out + x, L::gather(table, index + x));
+    for (; x < n; ++x)
+        out[x] = table[index[x]];
+}
+
+template <class L>
 inline void combineRow(const float* a, const float* b, float* out, int n, bool subtract) {
     int x = 0;
     if (subtract) {
@@ -178,6 +187,19 @@ const Kit::KernelChoice<RowFn> kAlongRow = {
     {Kit::kAvx2, alongRowAvx2}, {Kit::kSse2, alongRowSse2}, {0, alongRowScalar}};
 const Kit::KernelChoice<ColumnFn> kAcrossRows = {
     {Kit::kAvx2, acrossRowsAvx2}, {Kit::kSse2, acrossRowsSse2}, {0, acrossRowsScalar}};
+using GatherFn = void (*)(const float*, const std::uint16_t*, float*, int);
+ZELVO_AVX2_ENTRY void gatherAvx2(const float* table, const std::uint16_t* index, float* out, int n) {
+    gatherRow<Avx2Pass>(table, index, out, n);
+}
+void gatherSse2(const float* table, const std::uint16_t* index, float* out, int n) {
+    gatherRow<Sse2Pass>(table, index, out, n);
+}
+void gatherScalar(const float* table, const std::uint16_t* index, float* out, int n) {
+    gatherRow<ScalarPass>(table, index, out, n);
+}
+const Kit::KernelChoice<GatherFn> kGather = {
+    {Kit::kAvx2, gatherAvx2}, {Kit::kSse2, gatherSse2}, {0, gatherScalar}};
+
 using CombineFn = void (*)(const float*, const float*, float*, int, bool);
 using NearFn = bool (*)(const float*, int, float, float);
 using AccumulateFn = void (*)(float*, const float*, const float*, const float*, int, float, float, float);
@@ -223,6 +245,10 @@ void passAlongRow(const PassPlan& plan, const float* in, int inFirst, float* out
 
 void passAcrossRows(const Taps& t, const float* const* rows, float* out, int columns) {
     kAcrossRows.get()(t, rows, out, columns);
+}
+
+void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
+    kGather.get()(table, index, out, n);
 }
 
 void combineRows(const float* a, const float* b, float* out, int n, bool subtract) {

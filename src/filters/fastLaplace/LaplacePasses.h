@@ -48,6 +48,9 @@ void passAlongRow(const PassPlan& plan, const float* in, int inFirst, float* out
 // sample t.first + j, columns samples wide.
 void passAcrossRows(const Taps& t, const float* const* rows, float* out, int columns);
 
+// out[x] = table[index[x]], n samples.
+void gatherRow(const float* table, const std::uint16_t* index, float* out, int n);
+
 // out = a - b (subtract) or a + b, n samples.
 void combineRows(const float* a, const float* b, float* out, int n, bool subtract);
 
