@@ -187,9 +187,12 @@ struct Avx2FloatLanes {
     ZELVO_AVX2 static V odds(const float* p) {
         return V{inOrder(_mm256_shuffle_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _MM_SHUFFLE(3, 1, 3, 1)))};
     }
+    // Eight loads put together: on processors without fast gathers (Zen 3
+    // among them) faster than the gather instruction.
     ZELVO_AVX2 static V gather(const float* table, const std::uint16_t* index) {
-        const __m256i at = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(index)));
-        return V{_mm256_i32gather_ps(table, at, 4)};
+        const __m128 lo = _mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
+        const __m128 hi = _mm_setr_ps(table[index[4]], table[index[5]], table[index[6]], table[index[7]]);
+        return V{_mm256_set_m128(hi, lo)};
     }
     ZELVO_AVX2 static void interleave(float* p, const V& e, const V& o) {
         const __m256 lo = _mm256_unpacklo_ps(e.v, o.v), hi = _mm256_unpackhi_ps(e.v, o.v);

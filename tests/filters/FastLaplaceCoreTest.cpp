@@ -10,6 +10,7 @@
 #include "filters/LaplaceReference.h"
 
 #include "base/JobsPool.h"
+#include "base/Schedule.h"
 #include "support/PhotoPlanes.h"
 #include "support/PixelTestKit.h"
 #include "support/ProgressRecorder.h"
@@ -20,7 +21,9 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -33,6 +36,7 @@ using ZelvoTest::PhotoModel;
 using ZelvoTest::PhotoParams;
 using ZelvoTest::runCases;
 namespace Ref = ZelvoTest::LaplaceRef;
+namespace Kit = Zelvo::DataStorage::Kit;
 using RecordingProgress = ZelvoTest::StepValueRecorder;
 
 namespace {
@@ -476,5 +480,41 @@ TEST(FastLaplaceCoreConcurrency, OutputKeepsItsChecksumAtOneAndEightThreads) {
             }
             EXPECT_EQ(h, r.hash) << std::hex << "0x" << h;
         }
+    });
+}
+
+// The synthesis skips std::pow at s = 1: that is only allowed if std::pow
+// gives every ratio the synthesis can reach (every float above 0, up to
+// infinity) back unchanged, checked here for all of them. The exponent comes
+// through a volatile, so the compiler cannot fold the call it is checked
+// against; any other exponent must still give std::pow's bits.
+TEST(FastLaplaceCore, SaturationPowerIsStdPowForEveryRatio) {
+    volatile float exponent = 1.f;
+    const float s = exponent;
+    constexpr std::uint32_t kLast = 0x7f800000u;  // +infinity
+    constexpr std::uint32_t kStrips = 512;
+    std::atomic<std::uint32_t> mismatches{0}, first{0};
+    Kit::forEachStrip<Kit::NoRecord>(kStrips, Kit::SchedulePlan{}, nullptr, [&] {
+        return [&](std::uint32_t strip) {
+            const std::uint32_t begin = std::uint32_t(std::uint64_t(kLast) * strip / kStrips) + 1u;
+            const std::uint32_t end = std::uint32_t(std::uint64_t(kLast) * (strip + 1) / kStrips) + 1u;
+            for (std::uint32_t bits = begin; bits < end; ++bits) {
+                float x;
+                std::memcpy(&x, &bits, 4);
+                const float a = saturationPower(x, s), b = std::pow(x, s);
+                if (std::memcmp(&a, &b, 4) != 0 && mismatches.fetch_add(1) == 0)
+                    first = bits;
+            }
+            return 0;
+        };
+    });
+    EXPECT_EQ(mismatches.load(), 0u) << "first at bits 0x" << std::hex << first.load();
+    struct Row {
+        float ratio, s;
+    };
+    const std::vector<Row> rows = {{0.37f, 0.5f}, {2.5f, 1.5f}, {1e-3f, 0.73f}, {0.999f, 1.01f}};
+    runCases(rows, [](const Row& r) {
+        volatile float e = r.s;
+        EXPECT_EQ(saturationPower(r.ratio, e), std::pow(r.ratio, float(e)));
     });
 }

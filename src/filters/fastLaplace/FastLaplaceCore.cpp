@@ -98,7 +98,7 @@ T synthesise(float c, float lum, float d, float s) {
     const float ratio = (c / f) / lum;
     float v = 0.f;
     if (ratio > 0.f)
-        v = std::pow(ratio, s) * d;
+        v = saturationPower(ratio, s) * d;
     if constexpr (Kit::ChannelTraits<T>::kIsFloat)
         return !(v > 0.f) ? T(0) : (v >= 1.f ? T(1) : T(v));
     else
