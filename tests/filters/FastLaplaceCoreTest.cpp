@@ -6,6 +6,7 @@
 
 #include "filters/fastLaplace/FastLaplaceCore.h"
 #include "filters/fastLaplace/FastLaplacePyramid.h"
+#include "filters/fastLaplace/LaplacePasses.h"
 #include "filters/CalcThread.h"
 #include "filters/LaplaceReference.h"
 
@@ -454,8 +455,12 @@ TEST(FastLaplaceCoreConcurrency, OutputKeepsItsChecksumAtOneAndEightThreads) {
     struct Row {
         PhotoParams photo;
         std::uint64_t hash;
+        float s = 1.f;  // the saturation: 1 skips std::pow
     };
     const std::vector<Row> rows = {
+        {PhotoParams{PhotoModel::RGB, kTypeU8, false, 200, 130, 7}, 0x7bf88b9015c33ba8ull, 1.37f},
+        {PhotoParams{PhotoModel::CMYK, kTypeU16, false, 150, 100, 4}, 0x7f9e8a76bed06f3cull, 0.62f},
+        {PhotoParams{PhotoModel::RGB, kTypeF32, false, 140, 90, 9}, 0x4ceb89bafc87d065ull, 1.5f},
         {PhotoParams{PhotoModel::RGB, kTypeU8, true, 333, 129, 6}, 0x366c3846ba47ebe4ull},
         {PhotoParams{PhotoModel::RGB, kTypeF32, false, 200, 150, 3}, 0x661dd09cc15a6265ull},
         {PhotoParams{PhotoModel::CMYK, kTypeU16, false, 190, 140, 5}, 0x19f81589f0fe289cull},
@@ -469,7 +474,9 @@ TEST(FastLaplaceCoreConcurrency, OutputKeepsItsChecksumAtOneAndEightThreads) {
             ParallelThreadCap cap(threads);
             PixelPlane out = source;
             QString text;
-            ASSERT_TRUE(FastLaplaceCore(source, LaplaceParams(), out, nullptr, &text));
+            LaplaceParams params;
+            params.s = r.s;
+            ASSERT_TRUE(FastLaplaceCore(source, params, out, nullptr, &text));
             // FNV-1a over the bytes of every channel's samples as floats.
             std::uint64_t h = 1469598103934665603ull;
             for (ChannelId id : ZelvoTest::photoModelChannels(r.photo.model)) {

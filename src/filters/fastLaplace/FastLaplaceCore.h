@@ -30,8 +30,6 @@
 
 #include <QString>
 
-#include <cmath>
-
 namespace Zelvo {
 namespace Document {
 namespace Filters {
@@ -47,11 +45,6 @@ constexpr int kStretchBins = 3000;
 // False with nothing written when d is one value everywhere (min equal to
 // max) or when cancelled.
 bool stretchLuminance(DataStorage::DataChannel& d, const LaplaceParams& params, DataStorage::ProgressData* progress);
-
-// ratio^s as the synthesis takes it: std::pow, except that s = 1 (the
-// default saturation) gives ratio itself, which is std::pow's answer for
-// every float ratio (checked over all of them by the tests) without its cost.
-inline float saturationPower(float ratio, float s) { return s == 1.f ? ratio : std::pow(ratio, s); }
 
 // source is read; destination has the source's size and its colour channels
 // with their types (it may share them). The record is normalised first.

@@ -100,6 +100,29 @@ inline void acrossRows(const Taps& t, const float* const* rows, float* out, int 
 }
 
 template <class L>
+inline void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
+    using V = typename L::V;
+    const V full = L::splat(f), offset = L::splat(0.01f), zero = L::splat(0.f);
+    int x = 0;
+    for (; x + L::kLanes <= n; x += L::kLanes)
+        L::store(v + x, (L::load(c + x) / full) / (L::load(y + x) + offset));
+    for (; x < n; ++x)
+        v[x] = (c[x] / f) / (y[x] + 0.01f);
+    if (s == 1.f) {
+        x = 0;
+        for (; x + L::kLanes <= n; x += L::kLanes) {
+            const V ratio = L::load(v + x);
+            L::store(v + x, Kit::select(Kit::greater(ratio, zero), ratio * L::load(d + x), zero));
+        }
+        for (; x < n; ++x)
+            v[x] = v[x] > 0.f ? v[x] * d[x] : 0.f;
+        return;
+    }
+    for (x = 0; x < n; ++x)
+        v[x] = v[x] > 0.f ? saturationPower(v[x], s) * d[x] : 0.f;
+}
+
+template <class L>
 inline void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
     int x = 0;
     for (; x + L::kLanes <= n; x += L::kLanes)
@@ -187,6 +210,20 @@ const Kit::KernelChoice<RowFn> kAlongRow = {
     {Kit::kAvx2, alongRowAvx2}, {Kit::kSse2, alongRowSse2}, {0, alongRowScalar}};
 const Kit::KernelChoice<ColumnFn> kAcrossRows = {
     {Kit::kAvx2, acrossRowsAvx2}, {Kit::kSse2, acrossRowsSse2}, {0, acrossRowsScalar}};
+using SynthesisFn = void (*)(const float*, const float*, const float*, float*, int, float, float);
+ZELVO_AVX2_ENTRY void synthesisAvx2(const float* c, const float* y, const float* d, float* v, int n, float f,
+                                    float s) {
+    synthesisRow<Avx2Pass>(c, y, d, v, n, f, s);
+}
+void synthesisSse2(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
+    synthesisRow<Sse2Pass>(c, y, d, v, n, f, s);
+}
+void synthesisScalar(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
+    synthesisRow<ScalarPass>(c, y, d, v, n, f, s);
+}
+const Kit::KernelChoice<SynthesisFn> kSynthesis = {
+    {Kit::kAvx2, synthesisAvx2}, {Kit::kSse2, synthesisSse2}, {0, synthesisScalar}};
+
 using GatherFn = void (*)(const float*, const std::uint16_t*, float*, int);
 ZELVO_AVX2_ENTRY void gatherAvx2(const float* table, const std::uint16_t* index, float* out, int n) {
     gatherRow<Avx2Pass>(table, index, out, n);
@@ -245,6 +282,10 @@ void passAlongRow(const PassPlan& plan, const float* in, int inFirst, float* out
 
 void passAcrossRows(const Taps& t, const float* const* rows, float* out, int columns) {
     kAcrossRows.get()(t, rows, out, columns);
+}
+
+void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
+    kSynthesis.get()(c, y, d, v, n, f, s);
 }
 
 void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
