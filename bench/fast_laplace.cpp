@@ -71,9 +71,12 @@ void runPyramid(benchmark::State& state, const std::string& label, std::uint32_t
     DataChannel input(kWidth, kHeight, kTypeF32);
     setData(input, input.rect(), values.data(), std::uint32_t(kWidth) * 4u);
     ParallelThreadCap cap(threads);
+    // As the core runs it: the channels and the output kept from call to
+    // call, as the peer's output buffer is.
+    LaplaceBuffers buffers;
+    DataChannel out;
     timeAgainstMemcpy(state, label, planeBytes(), [&] {
-        DataChannel out;
-        FastLaplacePyramid(input, out, 13, nullptr, 0.1f, 1.f, 1.f);
+        FastLaplacePyramid(input, out, 13, nullptr, 0.1f, 1.f, 1.f, buffers);
         benchmark::DoNotOptimize(out.width());
     });
 }
@@ -159,14 +162,13 @@ bool compareWithHalide() {
     std::printf("Halide peer: compiled in %.0f ms (%d levels, 13 intensities, sigma 0.1)\n", compileMs, levels);
 
     std::vector<float> theirs(values.size()), ours(values.size());
-    const auto runOurs = [&] {
-        DataChannel out;
-        FastLaplacePyramid(input, out, 13, nullptr, 0.1f, 1.f, 1.f);
-        getData(out, out.rect(), ours.data(), std::uint32_t(kWidth) * 4u);
-    };
+    LaplaceBuffers buffers;
+    DataChannel out;
+    const auto runOurs = [&] { FastLaplacePyramid(input, out, 13, nullptr, 0.1f, 1.f, 1.f, buffers); };
     {
         ParallelThreadCap cap(8);
         runOurs();
+        getData(out, out.rect(), ours.data(), std::uint32_t(kWidth) * 4u);
     }
     peer->run(values.data(), theirs.data(), false);
     float worst = 0.f;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -189,17 +190,47 @@ private:
     bool m_subtract;
 };
 
+// The least and the greatest sample of a tile piece (NaN samples left out:
+// a piece of NaN alone has lo above hi).
+struct ValueRange {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -std::numeric_limits<float>::infinity();
+};
+
+// The ranges of every tile of channel, by tile number.
+std::vector<ValueRange> tileRanges(const DataChannel& channel) {
+    std::vector<ValueRange> ranges(channel.grid().tileCount());
+    forEachTileInParallel(channel.grid(), nullptr, [&](const Kit::TilePiece& p) {
+        DataChannel::TileReadOnly t(&channel, p.number);
+        const float* v = t.pixels<float>() + p.index;
+        ValueRange r;
+        for (int y = 0; y < p.rect.height(); ++y, v += kSide)
+            for (int x = 0; x < p.rect.width(); ++x) {
+                r.lo = v[x] < r.lo ? v[x] : r.lo;
+                r.hi = v[x] > r.hi ? v[x] : r.hi;
+            }
+        ranges[p.number] = r;
+    });
+    return ranges;
+}
+
 // The detail of one reference level, level - samples, added into the output
 // pyramid's level where the Gaussian lies near gamma; pieces far from gamma
 // everywhere are left alone (no blur, no private copy).
 class DetailSink final : public PassSink {
 public:
-    DetailSink(DataChannel& accumulated, const DataChannel& gaussian, const PassSource& level, float gamma,
-               float delta, float gain)
-        : m_accumulated(accumulated), m_gaussian(gaussian), m_level(level), m_gamma(gamma), m_delta(delta),
-          m_gain(gain) {}
+    DetailSink(DataChannel& accumulated, const DataChannel& gaussian, const std::vector<ValueRange>& ranges,
+               const PassSource& level, float gamma, float delta, float gain)
+        : m_accumulated(accumulated), m_gaussian(gaussian), m_ranges(ranges), m_level(level), m_gamma(gamma),
+          m_delta(delta), m_gain(gain) {}
 
     bool wanted(const Kit::TilePiece& p) const override {
+        // g - gamma rounds monotonically in g: when the greatest sample is
+        // delta or more below gamma, or the least delta or more above it, no
+        // sample of the piece is near (its scan would find none).
+        const ValueRange& range = m_ranges[p.number];
+        if (range.hi - m_gamma <= -m_delta || range.lo - m_gamma >= m_delta)
+            return false;
         DataChannel::TileReadOnly g(&m_gaussian, p.number);
         const float* gs = g.pixels<float>() + p.index;
         for (int y = 0; y < p.rect.height(); ++y)
@@ -232,6 +263,7 @@ public:
 private:
     DataChannel& m_accumulated;
     const DataChannel& m_gaussian;
+    const std::vector<ValueRange>& m_ranges;
     PassSource m_level;
     float m_gamma, m_delta, m_gain;
 };
@@ -561,6 +593,9 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
     }
     for (int i = 1; i < levels; ++i)
         ensureChannel(t[std::size_t(i)], workspace.levelSize(i));
+    std::vector<std::vector<ValueRange>> ranges(count);
+    for (int i = 0; i + 1 < levels; ++i)
+        ranges[std::size_t(i)] = tileRanges(gauss[std::size_t(i)]);
 
     if (!beginStep(progress, s1))
         return false;
@@ -596,7 +631,8 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
             if (!beginStep(progress, 0.7 * std::pow(0.25, i) / s))
                 return false;
             const PassSource level = i == 0 ? remapped : PassSource{&t[std::size_t(i)], nullptr};
-            const DetailSink sink(lout[std::size_t(i)], gauss[std::size_t(i)], level, gamma, delta, gain);
+            const DetailSink sink(lout[std::size_t(i)], gauss[std::size_t(i)], ranges[std::size_t(i)], level, gamma,
+                                  delta, gain);
             if (!expandTo(t[std::size_t(i + 1)], workspace.levelSize(i), lout[std::size_t(i)].grid(), sink,
                           kLaplaceKernel, progress))
                 return false;
