@@ -102,7 +102,7 @@ T synthesisSample(float v, bool inverted) {
     return inverted ? T(f - float(out)) : out;
 }
 
-// The synthesis of one tile piece: the samples (inverted, for CMYK) staged
+// The synthesis of the samples of one tile: the samples (inverted, for CMYK) staged
 // as floats, the row on lanes (LaplacePasses), the results written back. A
 // ratio that is negative or undefined (float samples outside 0 to 1) gives
 // 0, so no NaN is ever written.

@@ -190,8 +190,8 @@ private:
     bool m_subtract;
 };
 
-// The least and the greatest sample of a tile piece (NaN samples left out:
-// a piece of NaN alone has lo above hi).
+// The least and the greatest sample within a tile (NaN samples left out:
+// a tile of NaN alone has lo above hi).
 struct ValueRange {
     float lo = std::numeric_limits<float>::infinity();
     float hi = -std::numeric_limits<float>::infinity();
@@ -227,7 +227,7 @@ public:
     bool wanted(const Kit::TilePiece& p) const override {
         // g - gamma rounds monotonically in g: when the greatest sample is
         // delta or more below gamma, or the least delta or more above it, no
-        // sample of the piece is near (its scan would find none).
+        // sample of the tile is near (its scan would find none).
         const ValueRange& range = m_ranges[p.number];
         if (range.hi - m_gamma <= -m_delta || range.lo - m_gamma >= m_delta)
             return false;
