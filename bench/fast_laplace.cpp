@@ -2,9 +2,10 @@
 // luminance plane (N 13, sigma 0.1, gains 1) on one thread and on eight,
 // beside the plain reference of the tests (whole-image arrays, one thread)
 // on the same plane; and the whole core on an 8-bit RGB plane on one and on
-// eight threads. Every figure is set against memcpy of the plane's bytes
-// measured in the same iterations (counter "x_memcpy" and the summary at the
-// end); the filter's ratio to the reference follows from the two rows.
+// eight threads, at the default saturation and at 1.37. Every figure is set
+// against memcpy of the plane's bytes measured in the same iterations
+// (counter "x_memcpy" and the summary at the end); the filter's ratio to the
+// reference follows from the two rows.
 //
 // Where Halide is installed, the same filter written in Halide (compiled for
 // this machine at start, see FastLaplaceHalide.h) is the peer: its result
@@ -90,7 +91,7 @@ void runReference(benchmark::State& state, const std::string& label) {
     });
 }
 
-void runCore(benchmark::State& state, const std::string& label, std::uint32_t threads) {
+void runCore(benchmark::State& state, const std::string& label, std::uint32_t threads, float saturation) {
     const PixelFormat format(kRGB, kTypeU8);
     Block buffer = allocate(std::size_t(kWidth) * kHeight * format.pixelSize());
     fillVaried(buffer.get(), kTypeU8, std::size_t(kWidth) * kHeight * 3);
@@ -100,7 +101,9 @@ void runCore(benchmark::State& state, const std::string& label, std::uint32_t th
     timeAgainstMemcpy(state, label, std::size_t(kWidth) * kHeight * 3, [&] {
         PixelPlane destination = source;
         QString text;
-        FastLaplaceCore(source, LaplaceParams(), destination, nullptr, &text);
+        LaplaceParams params;
+        params.s = saturation;
+        FastLaplaceCore(source, params, destination, nullptr, &text);
         benchmark::DoNotOptimize(destination.width());
     });
 }
@@ -211,13 +214,18 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
-    for (const std::uint32_t threads : {1u, 8u}) {
-        const std::string label = "core_rgb8_t" + std::to_string(threads);
-        benchmark::RegisterBenchmark(label.c_str(), [=](benchmark::State& s) { runCore(s, label, threads); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
-    }
+    // The default saturation (1, where the synthesis needs no power) and
+    // another (std::pow per sample).
+    for (const float saturation : {1.f, 1.37f})
+        for (const std::uint32_t threads : {1u, 8u}) {
+            const std::string label =
+                std::string(saturation == 1.f ? "core_rgb8_t" : "core_rgb8_s137_t") + std::to_string(threads);
+            benchmark::RegisterBenchmark(label.c_str(),
+                                         [=](benchmark::State& s) { runCore(s, label, threads, saturation); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
     const int status = runBenchmarks(argc, argv, "fast laplace",
                          "memcpy of the plane's bytes (float plane; RGB bytes for the core), " +
                              std::to_string(kWidth) + " x " + std::to_string(kHeight) +
