@@ -81,10 +81,37 @@ inline void alongRow(const PassPlan& plan, const float* in, int inFirst, float* 
     }
 }
 
+// The whole kernels (five taps of a decimation, three of an expansion) with
+// their weights and rows held in registers; the same products and sums in
+// the same order as the loop over the taps.
+template <class L, int kCount>
+inline int acrossRowsWhole(const Taps& t, const float* const* rows, float* out, int columns) {
+    using V = typename L::V;
+    V w[kCount];
+    const float* r[kCount];
+    for (int j = 0; j < kCount; ++j) {
+        w[j] = L::splat(t.w[j]);
+        r[j] = rows[j];
+    }
+    const V sum = L::splat(t.sum);
+    int c = 0;
+    for (; c + L::kLanes <= columns; c += L::kLanes) {
+        V acc = L::splat(0.f);
+        for (int j = 0; j < kCount; ++j)
+            acc = acc + w[j] * L::load(r[j] + c);
+        L::store(out + c, acc / sum);
+    }
+    return c;
+}
+
 template <class L>
 inline void acrossRows(const Taps& t, const float* const* rows, float* out, int columns) {
     using V = typename L::V;
     int c = 0;
+    if (t.count == 5)
+        c = acrossRowsWhole<L, 5>(t, rows, out, columns);
+    else if (t.count == 3)
+        c = acrossRowsWhole<L, 3>(t, rows, out, columns);
     for (; c + L::kLanes <= columns; c += L::kLanes) {
         V acc = L::splat(0.f);
         for (int j = 0; j < t.count; ++j)
