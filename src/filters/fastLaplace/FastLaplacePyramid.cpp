@@ -291,8 +291,10 @@ bool separablePasses(const PassSource& source, const Kit::TileGrid& grid, const 
     // Tiles go to whichever thread is free, so a thread the system holds up
     // delays only its own tiles.
     plan.handout = Kit::Handout::kNextFree;
-    // A level of a few tiles is not worth waking the pool for.
-    if (tiles < 4)
+    // A level of a few tiles is not worth waking the pool for: a tile takes
+    // some tens of microseconds, about what a wake-up and the wait for the
+    // last thread cost (more on a loaded machine).
+    if (tiles < 8)
         plan.maxThreads = 1;
     return Kit::forEachTile(grid, all, plan, progress, [&] {
         return [&, run = Run{SourceBlock(source), std::vector<float>(std::size_t(kSpan) * kSide),
