@@ -2,7 +2,8 @@
 // luminance plane (N 13, sigma 0.1, gains 1) on one thread and on eight,
 // beside the plain reference of the tests (whole-image arrays, one thread)
 // on the same plane; and the whole core on an 8-bit RGB plane on one and on
-// eight threads, at the default saturation and at 1.37. Every figure is set
+// eight threads, at the default saturation and at 1.37, beside the filter
+// alone on that plane's luminance (core_pyramid). Every figure is set
 // against memcpy of the plane's bytes measured in the same iterations
 // (counter "x_memcpy" and the summary at the end); the filter's ratio to the
 // reference follows from the two rows.
@@ -74,6 +75,28 @@ void runPyramid(benchmark::State& state, const std::string& label, std::uint32_t
     ParallelThreadCap cap(threads);
     // As the core runs it: the channels and the output kept from call to
     // call, as the peer's output buffer is.
+    LaplaceBuffers buffers;
+    DataChannel out;
+    timeAgainstMemcpy(state, label, planeBytes(), [&] {
+        FastLaplacePyramid(input, out, 13, nullptr, 0.1f, 1.f, 1.f, buffers);
+        benchmark::DoNotOptimize(out.width());
+    });
+}
+
+// The pyramid alone on the luminance of the core's RGB plane (the core's
+// formula), the yardstick of the core's own steps around it.
+void runPyramidOfCore(benchmark::State& state, const std::string& label, std::uint32_t threads) {
+    const std::size_t n = std::size_t(kWidth) * kHeight;
+    Block buffer = allocate(n * 3);
+    fillVaried(buffer.get(), kTypeU8, n * 3);
+    const auto* rgb = static_cast<const std::uint8_t*>(buffer.get());
+    std::vector<float> values(n);
+    for (std::size_t k = 0; k < n; ++k)
+        values[k] = (0.299f * float(rgb[3 * k]) + 0.587f * float(rgb[3 * k + 1]) + 0.114f * float(rgb[3 * k + 2])) *
+                    (1.f / 255.f);
+    DataChannel input(kWidth, kHeight, kTypeF32);
+    setData(input, input.rect(), values.data(), std::uint32_t(kWidth) * 4u);
+    ParallelThreadCap cap(threads);
     LaplaceBuffers buffers;
     DataChannel out;
     timeAgainstMemcpy(state, label, planeBytes(), [&] {
@@ -214,6 +237,13 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+    for (const std::uint32_t threads : {1u, 8u}) {
+        const std::string label = "core_pyramid_f32_t" + std::to_string(threads);
+        benchmark::RegisterBenchmark(label.c_str(), [=](benchmark::State& s) { runPyramidOfCore(s, label, threads); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     // The default saturation (1, where the synthesis needs no power) and
     // another (std::pow per sample).
     for (const float saturation : {1.f, 1.37f})
