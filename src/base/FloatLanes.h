@@ -17,6 +17,7 @@
 //   L::evens(p), L::odds(p)            p[0] p[2] p[4] .. and p[1] p[3] ..
 //                                      of the 2 * kLanes floats at p
 //   L::interleave(float* p, e, o)      e0 o0 e1 o1 .. written at p
+//   L::gather(table, const u16* index) table[index[0]] .. table[index[kLanes - 1]]
 //
 // On the values: + - * /, sqrt, min, max, abs, clamp; the compares less,
 // lessEqual, greater, greaterEqual, equal (ordered: false when either is
@@ -52,6 +53,7 @@ struct ScalarFloatLanes {
         p[0] = e;
         p[1] = o;
     }
+    static V gather(const float* table, const std::uint16_t* index) { return table[*index]; }
 };
 
 // ---------------------------------------------------------------------------
@@ -109,6 +111,10 @@ struct Sse2FloatLanes {
     static void interleave(float* p, const V& e, const V& o) {
         _mm_storeu_ps(p, _mm_unpacklo_ps(e.v, o.v));
         _mm_storeu_ps(p + 4, _mm_unpackhi_ps(e.v, o.v));
+    }
+    // SSE2 has no gather: four loads put together.
+    static V gather(const float* table, const std::uint16_t* index) {
+        return V{_mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]])};
     }
 };
 
@@ -180,6 +186,13 @@ struct Avx2FloatLanes {
     }
     ZELVO_AVX2 static V odds(const float* p) {
         return V{inOrder(_mm256_shuffle_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), _MM_SHUFFLE(3, 1, 3, 1)))};
+    }
+    // Eight loads put together: on processors without fast gathers (Zen 3
+    // among them) faster than the gather instruction.
+    ZELVO_AVX2 static V gather(const float* table, const std::uint16_t* index) {
+        const __m128 lo = _mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
+        const __m128 hi = _mm_setr_ps(table[index[4]], table[index[5]], table[index[6]], table[index[7]]);
+        return V{_mm256_set_m128(hi, lo)};
     }
     ZELVO_AVX2 static void interleave(float* p, const V& e, const V& o) {
         const __m256 lo = _mm256_unpacklo_ps(e.v, o.v), hi = _mm256_unpackhi_ps(e.v, o.v);

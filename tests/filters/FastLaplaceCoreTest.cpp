@@ -6,10 +6,12 @@
 
 #include "filters/fastLaplace/FastLaplaceCore.h"
 #include "filters/fastLaplace/FastLaplacePyramid.h"
+#include "filters/fastLaplace/LaplacePasses.h"
 #include "filters/CalcThread.h"
 #include "filters/LaplaceReference.h"
 
 #include "base/JobsPool.h"
+#include "base/Schedule.h"
 #include "support/PhotoPlanes.h"
 #include "support/PixelTestKit.h"
 #include "support/ProgressRecorder.h"
@@ -20,7 +22,9 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -33,6 +37,7 @@ using ZelvoTest::PhotoModel;
 using ZelvoTest::PhotoParams;
 using ZelvoTest::runCases;
 namespace Ref = ZelvoTest::LaplaceRef;
+namespace Kit = Zelvo::DataStorage::Kit;
 using RecordingProgress = ZelvoTest::StepValueRecorder;
 
 namespace {
@@ -438,5 +443,85 @@ TEST(FastLaplaceCore, CalcThreadModeOneGivesTheCoresPixels) {
             EXPECT_EQ(thread.errorText(), QStringLiteral("Monotone color image"));
             EXPECT_TRUE(ZelvoTest::samePixels(plane, before));
         }
+    });
+}
+
+// The bits of the core's output are pinned per model and type: the synthesis
+// may run on lanes and the buffers may be kept from one call to the next, but
+// every sample keeps its operations, so any drift changes the hash. Each
+// case runs twice at each thread count, so that a second call on kept
+// buffers gives the first one's bits.
+TEST(FastLaplaceCoreConcurrency, OutputKeepsItsChecksumAtOneAndEightThreads) {
+    struct Row {
+        PhotoParams photo;
+        std::uint64_t hash;
+        float s = 1.f;  // the saturation: 1 skips std::pow
+    };
+    const std::vector<Row> rows = {
+        {PhotoParams{PhotoModel::RGB, kTypeU8, false, 200, 130, 7}, 0x7bf88b9015c33ba8ull, 1.37f},
+        {PhotoParams{PhotoModel::CMYK, kTypeU16, false, 150, 100, 4}, 0x7f9e8a76bed06f3cull, 0.62f},
+        {PhotoParams{PhotoModel::RGB, kTypeF32, false, 140, 90, 9}, 0x4ceb89bafc87d065ull, 1.5f},
+        {PhotoParams{PhotoModel::RGB, kTypeU8, true, 333, 129, 6}, 0x366c3846ba47ebe4ull},
+        {PhotoParams{PhotoModel::RGB, kTypeF32, false, 200, 150, 3}, 0x661dd09cc15a6265ull},
+        {PhotoParams{PhotoModel::CMYK, kTypeU16, false, 190, 140, 5}, 0x19f81589f0fe289cull},
+        {PhotoParams{PhotoModel::Gray, kTypeU16, false, 130, 70, 2}, 0x6fc48ab0594156a5ull},
+        {PhotoParams{PhotoModel::Lab, kTypeU8, false, 129, 65, 8}, 0xb7661f6ff5a08e2aull},
+    };
+    runCases(rows, [](const Row& r) {
+        const PixelPlane source = ZelvoTest::photoPlane(r.photo);
+        for (std::uint32_t threads : {1u, 8u, 1u, 8u}) {
+            SCOPED_TRACE(r.photo.name() + " threads " + std::to_string(threads));
+            ParallelThreadCap cap(threads);
+            PixelPlane out = source;
+            QString text;
+            LaplaceParams params;
+            params.s = r.s;
+            ASSERT_TRUE(FastLaplaceCore(source, params, out, nullptr, &text));
+            // FNV-1a over the bytes of every channel's samples as floats.
+            std::uint64_t h = 1469598103934665603ull;
+            for (ChannelId id : ZelvoTest::photoModelChannels(r.photo.model)) {
+                const Ref::Image image = samples(out, id);
+                const auto* bytes = reinterpret_cast<const unsigned char*>(image.v.data());
+                for (std::size_t k = 0; k < image.v.size() * 4; ++k)
+                    h = (h ^ bytes[k]) * 1099511628211ull;
+            }
+            EXPECT_EQ(h, r.hash) << std::hex << "0x" << h;
+        }
+    });
+}
+
+// The synthesis skips std::pow at s = 1: that is only allowed if std::pow
+// gives every ratio the synthesis can reach (every float above 0, up to
+// infinity) back unchanged, checked here for all of them. The exponent comes
+// through a volatile, so the compiler cannot fold the call it is checked
+// against; any other exponent must still give std::pow's bits.
+TEST(FastLaplaceCore, SaturationPowerIsStdPowForEveryRatio) {
+    volatile float exponent = 1.f;
+    const float s = exponent;
+    constexpr std::uint32_t kLast = 0x7f800000u;  // +infinity
+    constexpr std::uint32_t kStrips = 512;
+    std::atomic<std::uint32_t> mismatches{0}, first{0};
+    Kit::forEachStrip<Kit::NoRecord>(kStrips, Kit::SchedulePlan{}, nullptr, [&] {
+        return [&](std::uint32_t strip) {
+            const std::uint32_t begin = std::uint32_t(std::uint64_t(kLast) * strip / kStrips) + 1u;
+            const std::uint32_t end = std::uint32_t(std::uint64_t(kLast) * (strip + 1) / kStrips) + 1u;
+            for (std::uint32_t bits = begin; bits < end; ++bits) {
+                float x;
+                std::memcpy(&x, &bits, 4);
+                const float a = saturationPower(x, s), b = std::pow(x, s);
+                if (std::memcmp(&a, &b, 4) != 0 && mismatches.fetch_add(1) == 0)
+                    first = bits;
+            }
+            return 0;
+        };
+    });
+    EXPECT_EQ(mismatches.load(), 0u) << "first at bits 0x" << std::hex << first.load();
+    struct Row {
+        float ratio, s;
+    };
+    const std::vector<Row> rows = {{0.37f, 0.5f}, {2.5f, 1.5f}, {1e-3f, 0.73f}, {0.999f, 1.01f}};
+    runCases(rows, [](const Row& r) {
+        volatile float e = r.s;
+        EXPECT_EQ(saturationPower(r.ratio, e), std::pow(r.ratio, float(e)));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "filters/fastLaplace/FastLaplacePyramid.h"
 #include "filters/fastLaplace/LaplaceParallel.h"
+#include "filters/fastLaplace/LaplacePasses.h"
 #include "filters/records/ColorSpaceCode.h"
 #include "filters/records/RecordNormalise.h"
 #include "base/ChannelTraits.h"
@@ -88,38 +89,34 @@ void luminanceTile(ColorSpaceCode model, const T* const* in, float* y, int w, in
     }
 }
 
-// One output sample of the synthesis; c is the (inverted, for CMYK) sample.
-// A ratio that is negative or undefined (float samples outside 0 to 1) gives
-// 0, so no NaN is ever written; integers keep the whole part (RoundTruncate),
-// floats are limited to 0..1.
+// One output sample from the synthesis's v: integers keep the whole part
+// (RoundTruncate), floats are limited to 0..1; CMYK samples are inverted back.
 template <class T>
-T synthesise(float c, float lum, float d, float s) {
+T synthesisSample(float v, bool inverted) {
     constexpr float f = Kit::ChannelTraits<T>::kFullScaleF;
-    const float ratio = (c / f) / lum;
-    float v = 0.f;
-    if (ratio > 0.f)
-        v = std::pow(ratio, s) * d;
+    T out;
     if constexpr (Kit::ChannelTraits<T>::kIsFloat)
-        return !(v > 0.f) ? T(0) : (v >= 1.f ? T(1) : T(v));
+        out = !(v > 0.f) ? T(0) : (v >= 1.f ? T(1) : T(v));
     else
-        return Kit::RoundTruncate::toSample<T>(v);
+        out = Kit::RoundTruncate::toSample<T>(v);
+    return inverted ? T(f - float(out)) : out;
 }
 
+// The synthesis of the samples of one tile: the samples (inverted, for CMYK) staged
+// as floats, the row on lanes (LaplacePasses), the results written back. A
+// ratio that is negative or undefined (float samples outside 0 to 1) gives
+// 0, so no NaN is ever written.
 template <class T>
 void synthesisTile(bool inverted, const T* in, T* out, const float* y, const float* d, int w, int h, float s) {
     constexpr float f = Kit::ChannelTraits<T>::kFullScaleF;
+    float c[kSide], v[kSide];
     for (int r = 0; r < h; ++r) {
         const std::size_t row = std::size_t(r) * kSide;
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = row + std::size_t(x);
-            const float lum = y[i] + 0.01f;
-            if (inverted) {
-                const T v = synthesise<T>(f - float(in[i]), lum, d[i], s);
-                out[i] = T(f - float(v));
-            } else {
-                out[i] = synthesise<T>(float(in[i]), lum, d[i], s);
-            }
-        }
+        for (int x = 0; x < w; ++x)
+            c[x] = inverted ? f - float(in[row + std::size_t(x)]) : float(in[row + std::size_t(x)]);
+        synthesisRow(c, y + row, d + row, v, w, f, s);
+        for (int x = 0; x < w; ++x)
+            out[row + std::size_t(x)] = synthesisSample<T>(v[x], inverted);
     }
 }
 
@@ -322,7 +319,13 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     // Indexed and other channel sets have no luminance: it stays 0 everywhere.
     if (channels.count == 0)
         return monotone();
-    DataChannel y(source.size(), DataStorage::kTypeF32);
+    // Y and D, and the pyramid's channels, are those of the previous call
+    // when the size is the same: written over, not paged in afresh.
+    KeptLaplaceBuffers kept;
+    LaplaceBuffers& buffers = kept.get();
+    DataChannel& y = buffers.luminance;
+    if (y.size() != source.size() || y.type() != DataStorage::kTypeF32)
+        y = DataChannel(source.size(), DataStorage::kTypeF32);
     float lo = 0.f, hi = 0.f;
     bool ok = true;
     Kit::withType(type, [&](auto tag) {
@@ -345,9 +348,9 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     }
     if (!beginStep(progress, 50.0 / 63.0))
         return false;
-    DataChannel d;
+    DataChannel& d = buffers.enhanced;
     if (!FastLaplacePyramid(y, d, params.num_discr, progress, params.sigma_blur, params.detail_fine,
-                            params.detail_coarse) ||
+                            params.detail_coarse, buffers) ||
         cancelled(progress))
         return false;
 

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <mutex>
+#include <utility>
 
 namespace Zelvo {
 namespace Document {
@@ -115,9 +118,7 @@ public:
             const void* tile = m_data[r][Kit::tileOf(x) - m_tx0];
             float* to = out + (x - x0);
             if (m_source.table) {
-                const std::uint16_t* from = static_cast<const std::uint16_t*>(tile) + at;
-                for (int k = 0; k < end - x; ++k)
-                    to[k] = m_source.table[from[k]];
+                gatherRow(m_source.table, static_cast<const std::uint16_t*>(tile) + at, to, end - x);
             } else {
                 const float* from = static_cast<const float*>(tile) + at;
                 std::copy(from, from + (end - x), to);
@@ -189,17 +190,47 @@ private:
     bool m_subtract;
 };
 
+// The least and the greatest sample within a tile (NaN samples left out:
+// a tile of NaN alone has lo above hi).
+struct ValueRange {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -std::numeric_limits<float>::infinity();
+};
+
+// The ranges of every tile of channel, by tile number.
+std::vector<ValueRange> tileRanges(const DataChannel& channel) {
+    std::vector<ValueRange> ranges(channel.grid().tileCount());
+    forEachTileInParallel(channel.grid(), nullptr, [&](const Kit::TilePiece& p) {
+        DataChannel::TileReadOnly t(&channel, p.number);
+        const float* v = t.pixels<float>() + p.index;
+        ValueRange r;
+        for (int y = 0; y < p.rect.height(); ++y, v += kSide)
+            for (int x = 0; x < p.rect.width(); ++x) {
+                r.lo = v[x] < r.lo ? v[x] : r.lo;
+                r.hi = v[x] > r.hi ? v[x] : r.hi;
+            }
+        ranges[p.number] = r;
+    });
+    return ranges;
+}
+
 // The detail of one reference level, level - samples, added into the output
 // pyramid's level where the Gaussian lies near gamma; pieces far from gamma
 // everywhere are left alone (no blur, no private copy).
 class DetailSink final : public PassSink {
 public:
-    DetailSink(DataChannel& accumulated, const DataChannel& gaussian, const PassSource& level, float gamma,
-               float delta, float gain)
-        : m_accumulated(accumulated), m_gaussian(gaussian), m_level(level), m_gamma(gamma), m_delta(delta),
-          m_gain(gain) {}
+    DetailSink(DataChannel& accumulated, const DataChannel& gaussian, const std::vector<ValueRange>& ranges,
+               const PassSource& level, float gamma, float delta, float gain)
+        : m_accumulated(accumulated), m_gaussian(gaussian), m_ranges(ranges), m_level(level), m_gamma(gamma),
+          m_delta(delta), m_gain(gain) {}
 
     bool wanted(const Kit::TilePiece& p) const override {
+        // g - gamma rounds monotonically in g: when the greatest sample is
+        // delta or more below gamma, or the least delta or more above it, no
+        // sample of the tile is near (its scan would find none).
+        const ValueRange& range = m_ranges[p.number];
+        if (range.hi - m_gamma <= -m_delta || range.lo - m_gamma >= m_delta)
+            return false;
         DataChannel::TileReadOnly g(&m_gaussian, p.number);
         const float* gs = g.pixels<float>() + p.index;
         for (int y = 0; y < p.rect.height(); ++y)
@@ -220,9 +251,7 @@ public:
             const std::size_t r = std::size_t(y) * kSide;
             const float* level;
             if (m_level.table) {
-                const std::uint16_t* index = l.pixels<std::uint16_t>() + p.index + r;
-                for (int x = 0; x < w; ++x)
-                    remapped[x] = m_level.table[index[x]];
+                gatherRow(m_level.table, l.pixels<std::uint16_t>() + p.index + r, remapped, w);
                 level = remapped;
             } else {
                 level = l.pixels<float>() + p.index + r;
@@ -234,6 +263,7 @@ public:
 private:
     DataChannel& m_accumulated;
     const DataChannel& m_gaussian;
+    const std::vector<ValueRange>& m_ranges;
     PassSource m_level;
     float m_gamma, m_delta, m_gain;
 };
@@ -261,8 +291,10 @@ bool separablePasses(const PassSource& source, const Kit::TileGrid& grid, const 
     // Tiles go to whichever thread is free, so a thread the system holds up
     // delays only its own tiles.
     plan.handout = Kit::Handout::kNextFree;
-    // A level of a few tiles is not worth waking the pool for.
-    if (tiles < 4)
+    // A level of a few tiles is not worth waking the pool for: a tile takes
+    // some tens of microseconds, about what a wake-up and the wait for the
+    // last thread cost (more on a loaded machine).
+    if (tiles < 8)
         plan.maxThreads = 1;
     return Kit::forEachTile(grid, all, plan, progress, [&] {
         return [&, run = Run{SourceBlock(source), std::vector<float>(std::size_t(kSpan) * kSide),
@@ -492,25 +524,55 @@ bool CycleFunction(DataChannel& accumulated, const DataChannel& gaussian, const 
     });
 }
 
-bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int32_t intensities,
-                        ProgressData* progress, float sigma, float fineGain, float coarseGain) {
-    if (input.width() < 1 || input.height() < 1) {
-        qWarning("FastLaplacePyramid(): empty input %dx%d\n", input.width(), input.height());
-        return false;
+namespace {
+
+// The process's kept set; empty while a run holds it. Made at the first run
+// and never freed: it stays reachable until the process ends.
+struct KeptSlot {
+    std::mutex lock;
+    std::unique_ptr<LaplaceBuffers> buffers = std::make_unique<LaplaceBuffers>();
+};
+
+KeptSlot& keptSlot() {
+    static KeptSlot* slot = new KeptSlot;
+    return *slot;
+}
+
+// References to the run's input and output dropped, the channels of the
+// levels kept.
+void dropReferences(LaplaceBuffers& b) {
+    if (!b.gauss.empty())
+        b.gauss[0] = DataChannel();
+    if (!b.lout.empty())
+        b.lout.back() = DataChannel();
+    if (!b.t.empty()) {
+        b.t[0] = DataChannel();
+        b.t.back() = DataChannel();
     }
+}
+
+// The filter on the channels of b; the result in b.t[0].
+bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData* progress, float sigma,
+                float fineGain, float coarseGain, LaplaceBuffers& b) {
     ProgressStage outer(progress);
     const int n = std::max(intensities, std::int32_t(2));
     const double s1 = 1.0 / double(n + 3);
     if (!beginStep(progress, s1))
         return false;
 
-    // Every channel of the run is made here, once: the Gaussian and output
+    // Every channel of the run is set here, once: the Gaussian and output
     // pyramids, the reference levels' Gaussian pyramid from level 1 on (its
-    // level 0 is the table read through the indices) and the collapse.
+    // level 0 is the table read through the indices) and the collapse. A
+    // channel of the right size from an earlier run is written over.
     const int levels = laplaceLevelCount(input.width(), input.height());
     LaplaceWorkspace workspace(input.size(), levels);
     const std::size_t count = static_cast<std::size_t>(levels);
-    std::vector<DataChannel> gauss(count), lout(count), t(count);
+    std::vector<DataChannel>& gauss = b.gauss;
+    std::vector<DataChannel>& lout = b.lout;
+    std::vector<DataChannel>& t = b.t;
+    gauss.resize(count);
+    lout.resize(count);
+    t.resize(count);
     gauss[0] = input;
     const double s = levelWeightSum(levels);
     {
@@ -525,19 +587,24 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
         for (int i = 0; i + 1 < levels; ++i) {
             if (!beginStep(progress, 0.7 * std::pow(0.25, i) / s))
                 return false;
-            lout[std::size_t(i)] = DataChannel(workspace.levelSize(i), DataStorage::kTypeF32);
+            ensureChannel(lout[std::size_t(i)], workspace.levelSize(i));
             if (!combineWithExpansion(lout[std::size_t(i)], gauss[std::size_t(i)], gauss[std::size_t(i + 1)], true,
                                       kLaplaceKernel, progress))
                 return false;
         }
     }
     for (int i = 1; i < levels; ++i)
-        t[std::size_t(i)] = DataChannel(workspace.levelSize(i), DataStorage::kTypeF32);
+        ensureChannel(t[std::size_t(i)], workspace.levelSize(i));
+    std::vector<std::vector<ValueRange>> ranges(count);
+    for (int i = 0; i + 1 < levels; ++i)
+        ranges[std::size_t(i)] = tileRanges(gauss[std::size_t(i)]);
 
     if (!beginStep(progress, s1))
         return false;
-    DataChannel index(input.size(), DataStorage::kTypeU16);
-    if (!MakeIndices(input, index, progress))
+    if (b.index.size() != input.size() || b.index.type() != DataStorage::kTypeU16)
+        b.index = DataChannel(input.size(), DataStorage::kTypeU16);
+    const DataChannel& index = b.index;
+    if (!MakeIndices(input, b.index, progress))
         return false;
 
     // For each reference level: its Gaussian pyramid, then level by level the
@@ -566,7 +633,8 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
             if (!beginStep(progress, 0.7 * std::pow(0.25, i) / s))
                 return false;
             const PassSource level = i == 0 ? remapped : PassSource{&t[std::size_t(i)], nullptr};
-            const DetailSink sink(lout[std::size_t(i)], gauss[std::size_t(i)], level, gamma, delta, gain);
+            const DetailSink sink(lout[std::size_t(i)], gauss[std::size_t(i)], ranges[std::size_t(i)], level, gamma,
+                                  delta, gain);
             if (!expandTo(t[std::size_t(i + 1)], workspace.levelSize(i), lout[std::size_t(i)].grid(), sink,
                           kLaplaceKernel, progress))
                 return false;
@@ -575,10 +643,62 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
 
     if (!beginStep(progress, s1) || !collapseLaplacianPyramid(levels, lout, t, workspace, kLaplaceKernel, progress))
         return false;
-    if (cancelled(progress))
+    return !cancelled(progress);
+}
+
+} // namespace
+
+KeptLaplaceBuffers::KeptLaplaceBuffers() {
+    KeptSlot& slot = keptSlot();
+    {
+        std::lock_guard<std::mutex> lock(slot.lock);
+        m_buffers = std::move(slot.buffers);
+    }
+    m_kept = m_buffers != nullptr;
+    if (!m_buffers)
+        m_buffers = std::make_unique<LaplaceBuffers>();
+}
+
+KeptLaplaceBuffers::~KeptLaplaceBuffers() {
+    dropReferences(*m_buffers);
+    if (!m_kept)
+        return;
+    KeptSlot& slot = keptSlot();
+    std::lock_guard<std::mutex> lock(slot.lock);
+    slot.buffers = std::move(m_buffers);
+}
+
+bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int32_t intensities,
+                        ProgressData* progress, float sigma, float fineGain, float coarseGain) {
+    if (input.width() < 1 || input.height() < 1) {
+        qWarning("FastLaplacePyramid(): empty input %dx%d\n", input.width(), input.height());
         return false;
-    output = t[0];
+    }
+    // The result goes to a channel of its own, which output then shares.
+    KeptLaplaceBuffers kept;
+    LaplaceBuffers& b = kept.get();
+    if (!b.t.empty())
+        b.t[0] = DataChannel();
+    if (!runPyramid(input, intensities, progress, sigma, fineGain, coarseGain, b))
+        return false;
+    output = b.t[0];
     return true;
+}
+
+bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int32_t intensities,
+                        ProgressData* progress, float sigma, float fineGain, float coarseGain,
+                        LaplaceBuffers& buffers) {
+    if (input.width() < 1 || input.height() < 1) {
+        qWarning("FastLaplacePyramid(): empty input %dx%d\n", input.width(), input.height());
+        return false;
+    }
+    // The collapse writes its finest level into output's tiles.
+    buffers.t.resize(std::max<std::size_t>(buffers.t.size(), 1));
+    std::swap(buffers.t[0], output);
+    const bool ok = runPyramid(input, intensities, progress, sigma, fineGain, coarseGain, buffers);
+    std::swap(buffers.t[0], output);
+    buffers.t[0] = DataChannel();
+    return ok;
 }
 
 } // namespace Filters

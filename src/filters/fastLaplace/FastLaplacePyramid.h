@@ -28,6 +28,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Zelvo {
@@ -106,6 +107,33 @@ bool CycleFunction(DataStorage::DataChannel& accumulated, const DataStorage::Dat
                    const DataStorage::DataChannel& detail, float gamma, float delta, float gain,
                    DataStorage::ProgressData* progress);
 
+// The channels of one filter run, kept from one call to the next: a run on an
+// image of the same size writes into the previous run's tiles instead of
+// fresh pages. The pyramid uses gauss, lout, t and index; the core keeps its
+// luminance and enhanced luminance beside them. Between runs the set holds
+// no reference to an input or an output.
+struct LaplaceBuffers {
+    std::vector<DataStorage::DataChannel> gauss, lout, t;
+    DataStorage::DataChannel index;
+    DataStorage::DataChannel luminance, enhanced;
+};
+
+// The process's kept set for the lifetime of the object, or a set of its own
+// when another run holds it (then dropped at the end).
+class KeptLaplaceBuffers {
+public:
+    KeptLaplaceBuffers();
+    ~KeptLaplaceBuffers();
+    KeptLaplaceBuffers(const KeptLaplaceBuffers&) = delete;
+    KeptLaplaceBuffers& operator=(const KeptLaplaceBuffers&) = delete;
+
+    LaplaceBuffers& get() { return *m_buffers; }
+
+private:
+    std::unique_ptr<LaplaceBuffers> m_buffers;
+    bool m_kept = false;
+};
+
 // The filter with intensities reference levels gamma = j / (intensities - 1).
 // On success output shares the collapsed result's tiles (float, the input's
 // size) and true is returned; after a cancel output keeps what it held and
@@ -114,6 +142,13 @@ bool CycleFunction(DataStorage::DataChannel& accumulated, const DataStorage::Dat
 bool FastLaplacePyramid(const DataStorage::DataChannel& input, DataStorage::DataChannel& output,
                         std::int32_t intensities,
                         DataStorage::ProgressData* progress, float sigma, float fineGain, float coarseGain);
+
+// The same filter on the channels of buffers; the result is written into
+// output itself when it is a float channel of the input's size (its tiles
+// are reused), and after a cancel output's content is undefined.
+bool FastLaplacePyramid(const DataStorage::DataChannel& input, DataStorage::DataChannel& output,
+                        std::int32_t intensities, DataStorage::ProgressData* progress, float sigma, float fineGain,
+                        float coarseGain, LaplaceBuffers& buffers);
 
 } // namespace Filters
 } // namespace Document

@@ -81,10 +81,37 @@ inline void alongRow(const PassPlan& plan, const float* in, int inFirst, float* 
     }
 }
 
+// The whole kernels (five taps of a decimation, three of an expansion) with
+// their weights and rows held in registers; the same products and sums in
+// the same order as the loop over the taps.
+template <class L, int kCount>
+inline int acrossRowsWhole(const Taps& t, const float* const* rows, float* out, int columns) {
+    using V = typename L::V;
+    V w[kCount];
+    const float* r[kCount];
+    for (int j = 0; j < kCount; ++j) {
+        w[j] = L::splat(t.w[j]);
+        r[j] = rows[j];
+    }
+    const V sum = L::splat(t.sum);
+    int c = 0;
+    for (; c + L::kLanes <= columns; c += L::kLanes) {
+        V acc = L::splat(0.f);
+        for (int j = 0; j < kCount; ++j)
+            acc = acc + w[j] * L::load(r[j] + c);
+        L::store(out + c, acc / sum);
+    }
+    return c;
+}
+
 template <class L>
 inline void acrossRows(const Taps& t, const float* const* rows, float* out, int columns) {
     using V = typename L::V;
     int c = 0;
+    if (t.count == 5)
+        c = acrossRowsWhole<L, 5>(t, rows, out, columns);
+    else if (t.count == 3)
+        c = acrossRowsWhole<L, 3>(t, rows, out, columns);
     for (; c + L::kLanes <= columns; c += L::kLanes) {
         V acc = L::splat(0.f);
         for (int j = 0; j < t.count; ++j)
@@ -97,6 +124,38 @@ inline void acrossRows(const Taps& t, const float* const* rows, float* out, int 
             acc += t.w[j] * rows[j][c];
         out[c] = acc / t.sum;
     }
+}
+
+template <class L>
+inline void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
+    using V = typename L::V;
+    const V full = L::splat(f), offset = L::splat(0.01f), zero = L::splat(0.f);
+    int x = 0;
+    for (; x + L::kLanes <= n; x += L::kLanes)
+        L::store(v + x, (L::load(c + x) / full) / (L::load(y + x) + offset));
+    for (; x < n; ++x)
+        v[x] = (c[x] / f) / (y[x] + 0.01f);
+    if (s == 1.f) {
+        x = 0;
+        for (; x + L::kLanes <= n; x += L::kLanes) {
+            const V ratio = L::load(v + x);
+            L::store(v + x, Kit::select(Kit::greater(ratio, zero), ratio * L::load(d + x), zero));
+        }
+        for (; x < n; ++x)
+            v[x] = v[x] > 0.f ? v[x] * d[x] : 0.f;
+        return;
+    }
+    for (x = 0; x < n; ++x)
+        v[x] = v[x] > 0.f ? saturationPower(v[x], s) * d[x] : 0.f;
+}
+
+template <class L>
+inline void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
+    int x = 0;
+    for (; x + L::kLanes <= n; x += L::kLanes)
+        L::store(out + x, L::gather(table, index + x));
+    for (; x < n; ++x)
+        out[x] = table[index[x]];
 }
 
 template <class L>
@@ -178,6 +237,33 @@ const Kit::KernelChoice<RowFn> kAlongRow = {
     {Kit::kAvx2, alongRowAvx2}, {Kit::kSse2, alongRowSse2}, {0, alongRowScalar}};
 const Kit::KernelChoice<ColumnFn> kAcrossRows = {
     {Kit::kAvx2, acrossRowsAvx2}, {Kit::kSse2, acrossRowsSse2}, {0, acrossRowsScalar}};
+using SynthesisFn = void (*)(const float*, const float*, const float*, float*, int, float, float);
+ZELVO_AVX2_ENTRY void synthesisAvx2(const float* c, const float* y, const float* d, float* v, int n, float f,
+                                    float s) {
+    synthesisRow<Avx2Pass>(c, y, d, v, n, f, s);
+}
+void synthesisSse2(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
+    synthesisRow<Sse2Pass>(c, y, d, v, n, f, s);
+}
+void synthesisScalar(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
+    synthesisRow<ScalarPass>(c, y, d, v, n, f, s);
+}
+const Kit::KernelChoice<SynthesisFn> kSynthesis = {
+    {Kit::kAvx2, synthesisAvx2}, {Kit::kSse2, synthesisSse2}, {0, synthesisScalar}};
+
+using GatherFn = void (*)(const float*, const std::uint16_t*, float*, int);
+ZELVO_AVX2_ENTRY void gatherAvx2(const float* table, const std::uint16_t* index, float* out, int n) {
+    gatherRow<Avx2Pass>(table, index, out, n);
+}
+void gatherSse2(const float* table, const std::uint16_t* index, float* out, int n) {
+    gatherRow<Sse2Pass>(table, index, out, n);
+}
+void gatherScalar(const float* table, const std::uint16_t* index, float* out, int n) {
+    gatherRow<ScalarPass>(table, index, out, n);
+}
+const Kit::KernelChoice<GatherFn> kGather = {
+    {Kit::kAvx2, gatherAvx2}, {Kit::kSse2, gatherSse2}, {0, gatherScalar}};
+
 using CombineFn = void (*)(const float*, const float*, float*, int, bool);
 using NearFn = bool (*)(const float*, int, float, float);
 using AccumulateFn = void (*)(float*, const float*, const float*, const float*, int, float, float, float);
@@ -223,6 +309,14 @@ void passAlongRow(const PassPlan& plan, const float* in, int inFirst, float* out
 
 void passAcrossRows(const Taps& t, const float* const* rows, float* out, int columns) {
     kAcrossRows.get()(t, rows, out, columns);
+}
+
+void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
+    kSynthesis.get()(c, y, d, v, n, f, s);
+}
+
+void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
+    kGather.get()(table, index, out, n);
 }
 
 void combineRows(const float* a, const float* b, float* out, int n, bool subtract) {

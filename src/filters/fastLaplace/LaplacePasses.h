@@ -10,6 +10,7 @@
 // row's ends do the outputs go through the plain loop. Along a row the
 // kernels may read one sample past the last tap of the last output.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,20 @@ void passAlongRow(const PassPlan& plan, const float* in, int inFirst, float* out
 // One output row of a pass along columns: rows[j] is the row of source
 // sample t.first + j, columns samples wide.
 void passAcrossRows(const Taps& t, const float* const* rows, float* out, int columns);
+
+// ratio^s as the synthesis of the core takes it: std::pow, except that s = 1
+// (the default saturation) gives ratio itself, which is std::pow's answer
+// for every float ratio (checked over all of them by the tests) without its
+// cost.
+inline float saturationPower(float ratio, float s) { return s == 1.f ? ratio : std::pow(ratio, s); }
+
+// The synthesis of one row of a colour channel: ratio = (c / f) / (y + 0.01);
+// v = saturationPower(ratio, s) * d where ratio > 0, else 0 (a negative or
+// undefined ratio); n samples.
+void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s);
+
+// out[x] = table[index[x]], n samples.
+void gatherRow(const float* table, const std::uint16_t* index, float* out, int n);
 
 // out = a - b (subtract) or a + b, n samples.
 void combineRows(const float* a, const float* b, float* out, int n, bool subtract);
