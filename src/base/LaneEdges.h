@@ -21,10 +21,12 @@
 
 #include "base/ChannelTraits.h"
 #include "base/Lanes.h"
+#include "base/SampleGroup.h"
 #include "base/TileGrid.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -126,6 +128,26 @@ inline void* elementAt(void* p, std::size_t elementSize, int r, int c) {
     return static_cast<unsigned char*>(p) + (std::size_t(r) * kTileSide + std::size_t(c)) * elementSize;
 }
 
+// Runs ahead of the one being computed that the walks below ask the caches
+// for: a run is one tile row of samples or less, a few cache lines, too
+// little for the memory's latency to hide behind its own work.
+constexpr int kRunsAhead = 4;
+
+// The samples of the run kRunsAhead runs after row r, column c of an area
+// of size {width, height} (the next rows, or further along one long row),
+// asked for ahead of their loads; nothing beyond the area.
+inline void prefetchRun(const void* p, std::size_t elementSize, const int* size, int r, int c) {
+    const unsigned char* at;
+    if (r + kRunsAhead < size[1])
+        at = static_cast<const unsigned char*>(elementAt(p, elementSize, r + kRunsAhead, c));
+    else if (c + kRunsAhead * kTileSide < size[0])
+        at = static_cast<const unsigned char*>(elementAt(p, elementSize, r, c + kRunsAhead * kTileSide));
+    else
+        return;
+    for (std::size_t b = 0; b < std::size_t(kTileSide) * elementSize; b += 64)
+        __builtin_prefetch(at + b);
+}
+
 // The rows of an area of size {width, height}, in runs of at most kTileSide
 // elements (an area of whole tile rows may come as one long row): every
 // input k of a run staged into staging[k], then finish(r, c, n) computes and
@@ -139,9 +161,72 @@ inline void walkStagedRows(const int* size, const StagedInput<W> (&in)[N], W (*s
         for (int c = 0; c < width; c += kTileSide) {
             const int n = width - c < kTileSide ? width - c : kTileSide;
             for (int k = 0; k < N; ++k)
-                if (in[k].load)
+                if (in[k].load) {
+                    prefetchRun(in[k].src, in[k].elementSize, size, r, c);
                     in[k].load(staging[k], elementAt(in[k].src, in[k].elementSize, r, c), n);
+                }
             finish(r, c, n);
+        }
+    }
+}
+
+namespace EdgeDetail {
+
+// One run of n elements of a fused walk: at(out, i) computes the L::kStep
+// elements from element i at out. At the scalar level each kGroupSize
+// elements are computed into a local block and then copied out, so that the
+// compiler may vectorise them: the destination may be an input's very
+// buffer, a local block never is.
+template <class L, class T, class At>
+inline void fusedRun(T* dst, int n, At&& at) {
+    int i = 0;
+    if constexpr (L::kStep == 1) {
+        for (; i + kGroupSize <= n; i += kGroupSize) {
+            T block[kGroupSize];
+            for (int k = 0; k < kGroupSize; ++k)
+                at(block + k, i + k);
+            for (int k = 0; k < kGroupSize; ++k)
+                dst[i + k] = block[k];
+        }
+    }
+    for (; i < n; i += L::kStep)
+        at(dst + i, i);
+}
+
+} // namespace EdgeDetail
+
+// The rows of an area whose destination and inputs are all of one type T,
+// straight on the samples, in runs of at most kTileSide elements as above:
+// group(out, in...) computes the L::kStep elements at out from those at
+// in....
+template <class L, class T, class Group, class... S>
+inline void walkFusedRows(const int* size, T* dst, Group&& group, const S*... src) {
+    const int width = size[0], height = size[1];
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; c += kTileSide) {
+            const int n = width - c < kTileSide ? width - c : kTileSide;
+            (void)std::initializer_list<int>{(prefetchRun(src, sizeof(T), size, r, c), 0)...};
+            const std::size_t o = std::size_t(r) * kTileSide + std::size_t(c);
+            EdgeDetail::fusedRun<L>(dst + o, n, [&](T* out, int i) { group(out, (src + o + i)...); });
+        }
+    }
+}
+
+// The same with one more input, of another type, staged into a row of W by
+// its loader (every run before the destination's elements are written):
+// group(out, in..., staged) with staged the run's elements in W.
+template <class L, class T, class W, class Group, class... S>
+inline void walkFusedRowsStaging(const int* size, T* dst, const StagedInput<W>& last, W* row, Group&& group,
+                                 const S*... src) {
+    const int width = size[0], height = size[1];
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; c += kTileSide) {
+            const int n = width - c < kTileSide ? width - c : kTileSide;
+            (void)std::initializer_list<int>{(prefetchRun(src, sizeof(T), size, r, c), 0)...};
+            prefetchRun(last.src, last.elementSize, size, r, c);
+            last.load(row, elementAt(last.src, last.elementSize, r, c), n);
+            const std::size_t o = std::size_t(r) * kTileSide + std::size_t(c);
+            EdgeDetail::fusedRun<L>(dst + o, n, [&](T* out, int i) { group(out, (src + o + i)..., row + i); });
         }
     }
 }
