@@ -26,7 +26,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -128,9 +127,10 @@ inline void* elementAt(void* p, std::size_t elementSize, int r, int c) {
     return static_cast<unsigned char*>(p) + (std::size_t(r) * kTileSide + std::size_t(c)) * elementSize;
 }
 
-// Runs ahead of the one being computed that the walks below ask the caches
-// for: a run is one tile row of samples or less, a few cache lines, too
-// little for the memory's latency to hide behind its own work.
+// Runs ahead of the one being staged that the staging walks below ask the
+// caches for: a run is one tile row of samples or less, a few cache lines,
+// and its loader has too little work for the memory's latency to hide
+// behind (the inputs read where they are stream along with their work).
 constexpr int kRunsAhead = 4;
 
 // The samples of the run kRunsAhead runs after row r, column c of an area
@@ -205,7 +205,6 @@ inline void walkFusedRows(const int* size, T* dst, Group&& group, const S*... sr
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; c += kTileSide) {
             const int n = width - c < kTileSide ? width - c : kTileSide;
-            (void)std::initializer_list<int>{(prefetchRun(src, sizeof(T), size, r, c), 0)...};
             const std::size_t o = std::size_t(r) * kTileSide + std::size_t(c);
             EdgeDetail::fusedRun<L>(dst + o, n, [&](T* out, int i) { group(out, (src + o + i)...); });
         }
@@ -222,7 +221,6 @@ inline void walkFusedRowsStaging(const int* size, T* dst, const StagedInput<W>& 
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; c += kTileSide) {
             const int n = width - c < kTileSide ? width - c : kTileSide;
-            (void)std::initializer_list<int>{(prefetchRun(src, sizeof(T), size, r, c), 0)...};
             prefetchRun(last.src, last.elementSize, size, r, c);
             last.load(row, elementAt(last.src, last.elementSize, r, c), n);
             const std::size_t o = std::size_t(r) * kTileSide + std::size_t(c);
