@@ -196,23 +196,20 @@ inline void fusedRun(T* dst, int n, At&& at) {
 } // namespace EdgeDetail
 
 // The rows of an area whose destination and inputs are all of one type T,
-// straight on the samples, in runs of at most kTileSide elements as above:
-// group(out, in...) computes the L::kStep elements at out from those at
-// in....
+// straight on the samples: group(out, in...) computes the L::kStep elements
+// at out from those at in... (an area of whole tile rows as one long row
+// runs through at once).
 template <class L, class T, class Group, class... S>
 inline void walkFusedRows(const int* size, T* dst, Group&& group, const S*... src) {
-    const int width = size[0], height = size[1];
-    for (int r = 0; r < height; ++r) {
-        for (int c = 0; c < width; c += kTileSide) {
-            const int n = width - c < kTileSide ? width - c : kTileSide;
-            const std::size_t o = std::size_t(r) * kTileSide + std::size_t(c);
-            EdgeDetail::fusedRun<L>(dst + o, n, [&](T* out, int i) { group(out, (src + o + i)...); });
-        }
+    for (int r = 0; r < size[1]; ++r) {
+        const std::size_t o = std::size_t(r) * kTileSide;
+        EdgeDetail::fusedRun<L>(dst + o, size[0], [&](T* out, int i) { group(out, (src + o + i)...); });
     }
 }
 
 // The same with one more input, of another type, staged into a row of W by
-// its loader (every run before the destination's elements are written):
+// its loader in runs of at most kTileSide elements (each run staged before
+// the destination's elements are written):
 // group(out, in..., staged) with staged the run's elements in W.
 template <class L, class T, class W, class Group, class... S>
 inline void walkFusedRowsStaging(const int* size, T* dst, const StagedInput<W>& last, W* row, Group&& group,
