@@ -177,10 +177,10 @@ namespace EdgeDetail {
 // elements are computed into a local block and then copied out, so that the
 // compiler may vectorise them: the destination may be an input's very
 // buffer, a local block never is.
-template <class L, class T, class At>
+template <class L, bool Blocks, class T, class At>
 inline void fusedRun(T* dst, int n, At&& at) {
     int i = 0;
-    if constexpr (L::kStep == 1) {
+    if constexpr (L::kStep == 1 && Blocks) {
         for (; i + kGroupSize <= n; i += kGroupSize) {
             T block[kGroupSize];
             for (int k = 0; k < kGroupSize; ++k)
@@ -198,12 +198,14 @@ inline void fusedRun(T* dst, int n, At&& at) {
 // The rows of an area whose destination and inputs are all of one type T,
 // straight on the samples: group(out, in...) computes the L::kStep elements
 // at out from those at in... (an area of whole tile rows as one long row
-// runs through at once).
-template <class L, class T, class Group, class... S>
+// runs through at once). Blocks: the scalar level's local blocks, for terms
+// the compiler vectorises (their code is several times that of the plain
+// loop).
+template <class L, bool Blocks = true, class T, class Group, class... S>
 inline void walkFusedRows(const int* size, T* dst, Group&& group, const S*... src) {
     for (int r = 0; r < size[1]; ++r) {
         const std::size_t o = std::size_t(r) * kTileSide;
-        EdgeDetail::fusedRun<L>(dst + o, size[0], [&](T* out, int i) { group(out, (src + o + i)...); });
+        EdgeDetail::fusedRun<L, Blocks>(dst + o, size[0], [&](T* out, int i) { group(out, (src + o + i)...); });
     }
 }
 
@@ -221,7 +223,7 @@ inline void walkFusedRowsStaging(const int* size, T* dst, const StagedInput<W>& 
             prefetchRun(last.src, last.elementSize, size, r, c);
             last.load(row, elementAt(last.src, last.elementSize, r, c), n);
             const std::size_t o = std::size_t(r) * kTileSide + std::size_t(c);
-            EdgeDetail::fusedRun<L>(dst + o, n, [&](T* out, int i) { group(out, (src + o + i)..., row + i); });
+            EdgeDetail::fusedRun<L, true>(dst + o, n, [&](T* out, int i) { group(out, (src + o + i)..., row + i); });
         }
     }
 }

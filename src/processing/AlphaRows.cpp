@@ -31,6 +31,7 @@ void scaleRows(const AlphaCall& call) {
 // staged path's values without staging.
 template <class L, class T, class Group>
 void fusedRows(const Group& group, const AlphaCall& call) {
+    static_assert(L::kStep != 1, "the scalar loops are staged");
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     const T* a = static_cast<const T*>(call.p1);
     const T* b = call.family == AlphaFamily::Uniform ? a : static_cast<const T*>(call.p2);
@@ -39,14 +40,18 @@ void fusedRows(const Group& group, const AlphaCall& call) {
         [&group](T* out, const T* pa, const T* pb) { group.template group<IO>(out, pa, pb); }, a, b);
 }
 
+// The scalar loops keep their staged rows, which the compiler vectorises
+// without the fused rows' extra code.
 template <class L, class Group>
 void blendingRows(const Group& group, const AlphaCall& call, const Kit::StagedInput<float> (&in)[2]) {
-    if (call.d == call.a1 && (call.a2 == call.a1 || call.family == AlphaFamily::Uniform)) {
-        switch (call.d) {
-        case kTypeU8: return fusedRows<L, std::uint8_t>(group, call);
-        case kTypeU16: return fusedRows<L, std::uint16_t>(group, call);
-        case kTypeF32: return fusedRows<L, float>(group, call);
-        default: break;
+    if constexpr (L::kStep != 1) {
+        if (call.d == call.a1 && (call.a2 == call.a1 || call.family == AlphaFamily::Uniform)) {
+            switch (call.d) {
+            case kTypeU8: return fusedRows<L, std::uint8_t>(group, call);
+            case kTypeU16: return fusedRows<L, std::uint16_t>(group, call);
+            case kTypeF32: return fusedRows<L, float>(group, call);
+            default: break;
+            }
         }
     }
     runStagedRows<L, float>(group, call.size, call.dst, call.d, in);

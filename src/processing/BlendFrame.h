@@ -218,13 +218,18 @@ inline void runFusedCompositeRows(const Group& group, const CompositeCall& call)
         group.template fused<IO>(out, p1, q1, p2, q2);
     };
     // The one-alpha family does not read a2 (it may be a single sample).
+    // The scalar loops keep their plain form: the compiler's vectorised
+    // blocks of this term are many times its code and no faster.
+    constexpr bool kBlocks = L::kStep != 1;
     if (call.weight == Weight::Const)
-        return Kit::walkFusedRows<L>(call.size, d, run, x1, a1, x2, x2);
-    if (call.a2 == call.d)
-        return Kit::walkFusedRows<L>(call.size, d, run, x1, a1, x2, static_cast<const T*>(call.pa2));
-    alignas(64) float row[Kit::kTileSide];
-    const Kit::StagedInput<float> a2{call.pa2, sizeOfCode(call.a2), Kit::rowLoader<L, float>(call.a2)};
-    Kit::walkFusedRowsStaging<L>(call.size, d, a2, row, run, x1, a1, x2);
+        return Kit::walkFusedRows<L, kBlocks>(call.size, d, run, x1, a1, x2, x2);
+    if (L::kStep == 1 || call.a2 == call.d)
+        return Kit::walkFusedRows<L, kBlocks>(call.size, d, run, x1, a1, x2, static_cast<const T*>(call.pa2));
+    if constexpr (L::kStep != 1) {
+        alignas(64) float row[Kit::kTileSide];
+        const Kit::StagedInput<float> a2{call.pa2, sizeOfCode(call.a2), Kit::rowLoader<L, float>(call.a2)};
+        Kit::walkFusedRowsStaging<L>(call.size, d, a2, row, run, x1, a1, x2);
+    }
 }
 
 // The rows of one compositing call at the level L with the group given. x2
@@ -233,7 +238,9 @@ inline void runFusedCompositeRows(const Group& group, const CompositeCall& call)
 template <class L, class Group>
 inline void runCompositeRows(const Group& group, const CompositeCall& call, KeptRowStore keep) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
-    if (call.d == call.x1 && call.x1 == call.x2 && Kit::edgeIndex(call.a2) < 3) {
+    // The scalar loops stage a layer alpha of another type with the rest.
+    if (call.d == call.x1 && call.x1 == call.x2 && Kit::edgeIndex(call.a2) < 3 &&
+        (L::kStep != 1 || call.weight == Weight::Const || call.a2 == call.d)) {
         switch (call.d) {
         case kTypeU8: return runFusedCompositeRows<L, std::uint8_t>(group, call);
         case kTypeU16: return runFusedCompositeRows<L, std::uint16_t>(group, call);

@@ -48,21 +48,37 @@ void fusedIpol(const IpolCall& call) {
     if constexpr (F == IpolFamily::Const) {
         return Kit::walkFusedRows<L>(call.size, d, run, x, y, x);
     } else {
-        if (call.m == Kit::ChannelTraits<T>::kCode)
+        if (L::kStep == 1 || call.m == Kit::ChannelTraits<T>::kCode)
             return Kit::walkFusedRows<L>(call.size, d, run, x, y, static_cast<const T*>(call.pm));
-        alignas(64) W row[Kit::kTileSide];
-        const Kit::StagedInput<W> m{call.pm, sizeOfCode(call.m), Kit::rowLoader<L, W>(call.m)};
-        Kit::walkFusedRowsStaging<L>(call.size, d, m, row, run, x, y);
+        if constexpr (L::kStep != 1) {
+            alignas(64) W row[Kit::kTileSide];
+            const Kit::StagedInput<W> m{call.pm, sizeOfCode(call.m), Kit::rowLoader<L, W>(call.m)};
+            Kit::walkFusedRowsStaging<L>(call.size, d, m, row, run, x, y);
+        }
     }
 }
 
 template <class L, class W, IpolFamily F>
 void ipolAt(const IpolCall& call) {
-    if (call.d == call.x && call.x == call.y && (F == IpolFamily::Const || Kit::edgeIndex(call.m) < 3)) {
-        switch (call.d) {
-        case kTypeU8: return fusedIpol<L, std::uint8_t, W, F>(call);
-        case kTypeU16: return fusedIpol<L, std::uint16_t, W, F>(call);
-        default: return fusedIpol<L, float, W, F>(call);
+    // The scalar loops fuse only the members whose codes are all W's (the
+    // weight's too, unless it is not read): their vectorised blocks are many
+    // times the plain loop's code, worth it where the staging would be most
+    // of the work.
+    const bool colours = call.d == call.x && call.x == call.y;
+    if (colours && (F == IpolFamily::Const || Kit::edgeIndex(call.m) < 3)) {
+        if constexpr (L::kStep == 1) {
+            if (call.d == Kit::ChannelTraits<W>::kCode && (F == IpolFamily::Const || call.m == call.d))
+                return fusedIpol<L, W, W, F>(call);
+        } else if constexpr (F != IpolFamily::MaskOpacity) {
+            // W is L, the colours' own type.
+            if (call.d == Kit::ChannelTraits<W>::kCode)
+                return fusedIpol<L, W, W, F>(call);
+        } else {
+            switch (call.d) {
+            case kTypeU8: return fusedIpol<L, std::uint8_t, W, F>(call);
+            case kTypeU16: return fusedIpol<L, std::uint16_t, W, F>(call);
+            default: return fusedIpol<L, float, W, F>(call);
+            }
         }
     }
     Kit::StagingRows<W, 4> staging;
