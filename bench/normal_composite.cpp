@@ -1,16 +1,14 @@
 // A 6000 x 4000 RGBA layer of 8-bit channels composited in normal mode over
-// a backdrop, both alphas varying, at opacity 1 and 0.6, the way the Normal
-// combine function does it: the three colours by the normal blend
-// (createDataProcessing_blend, in place on the backdrop) and then the alpha
-// by the alpha blend (createDataProcessing_alpha_blend), on 1 and on 8
-// threads (bands of tile rows through JobsPool::parallelFor, an operator of
-// its own per band).
+// a backdrop, both alphas varying, at opacity 1 and 0.6, by the Normal
+// combine function (CmbFn_Normal): the three colours by the normal blend in
+// place on the backdrop and then the alpha by the alpha blend, band by band
+// of one tile row, on 1 and on 8 threads (the process's thread cap).
 //
 // Beside it, in the same iterations and on as many threads: memcpy of the
 // same traffic, (bytes read + bytes written) / 2 = 9 bytes a pixel (counter
 // "x_memcpy" and the summary); and, as timed alone, pixman's
 // pixman_image_composite32 OVER on premultiplied a8r8g8b8 (the same opacity
-// as a solid mask), on as many threads by the same bands (pixman_*).
+// as a solid mask), on as many threads by bands of rows (pixman_*).
 //
 // The opaque_* runs put the same layer over an opaque backdrop (alpha 255
 // everywhere): the normal blend then interpolates the colours by the layer
@@ -18,11 +16,10 @@
 // baseline stays 9 bytes a pixel, and pixman composites over the same opaque
 // backdrop.
 
+#include "compositing/CombineFunctions.h"
 #include "pixel/DataChannel.h"
+#include "pixel/PixelPlane.h"
 #include "base/JobsPool.h"
-#include "processing/AlphaBlendProcessing.h"
-#include "processing/ApplyProcessing.h"
-#include "processing/BlendNormalProcessing.h"
 
 #include "BenchSupport.h"
 
@@ -76,26 +73,14 @@ Planes makePlanes(int seed, bool opaque = false) {
     return p;
 }
 
-void load(DataChannel* (&channels)[4], const Planes& p) {
-    for (int c = 0; c < 4; ++c)
-        setData(*channels[c], channels[c]->rect(), p.samples[c].data(), kWidth);
-}
+const ChannelId kIds[4] = {kChannelRed, kChannelGreen, kChannelBlue, kChannelAlpha};
+constexpr std::uint32_t kRGBA = 1u << kChannelRed | 1u << kChannelGreen | 1u << kChannelBlue | 1u << kChannelAlpha;
 
-// One band of the composite: colours first, then the alpha, as the combine
-// function orders them.
-void compositeBand(DataChannel* (&dst)[4], DataChannel* const (&layer)[4], const IRect& r, float opacity) {
-    const BaseDataProcessing::ptr_t blend = createDataProcessing_blend(kTypeU8, kTypeU8, kTypeU8, kTypeU8, kTypeU8);
-    blend->setOpacity(opacity);
-    for (int c = 0; c < 3; ++c) {
-        ProcessingTarget target{dst[c], Detail::RectRegion(r)};
-        applyProcessing(*blend, target, ProcessingSource{dst[c], IPoint()}, ProcessingSource{dst[3], IPoint()},
-                        ProcessingSource{layer[c], IPoint()}, ProcessingSource{layer[3], IPoint()}, nullptr);
+void load(PixelPlane& plane, const Planes& p) {
+    for (int c = 0; c < 4; ++c) {
+        DataChannel* channel = plane.channelForWrite(kIds[c]);
+        setData(*channel, channel->rect(), p.samples[c].data(), kWidth);
     }
-    const BaseDataProcessing::ptr_t unite = createDataProcessing_alpha_blend(kTypeU8, kTypeU8, kTypeU8);
-    unite->setOpacity(opacity);
-    ProcessingTarget target{dst[3], Detail::RectRegion(r)};
-    applyProcessing(*unite, target, ProcessingSource{dst[3], IPoint()}, ProcessingSource{layer[3], IPoint()},
-                    nullptr);
 }
 
 double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -117,29 +102,19 @@ void parallelMemcpy(unsigned char* to, const unsigned char* from, std::size_t by
 void runComposite(benchmark::State& state, const std::string& label, float opacity, std::uint32_t threads,
                   bool opaque = false) {
     const Planes backdrop = makePlanes(1, opaque), layerPlanes = makePlanes(2);
-    DataChannel::ptr_t owned[8];
-    DataChannel* dst[4];
-    DataChannel* layer[4];
-    for (int c = 0; c < 4; ++c) {
-        owned[c] = new DataChannel(kWidth, kHeight, kTypeU8);
-        owned[4 + c] = new DataChannel(kWidth, kHeight, kTypeU8);
-        dst[c] = owned[c].get();
-        layer[c] = owned[4 + c].get();
-    }
+    const QSize size(kWidth, kHeight);
+    PixelPlane dst(ChannelSet(kRGBA), kTypeU8, size), layer(ChannelSet(kRGBA), kTypeU8, size);
     load(layer, layerPlanes);
+    const Zelvo::Detail::RectRegion region(IRect(0, 0, kWidth, kHeight));
     const std::size_t traffic = kPixels * kTrafficPerPixel;
     Block from = allocate(traffic), to = allocate(traffic);
     double opSeconds = 0, copySeconds = 0;
+    ParallelThreadCap cap(threads);
     for (auto _ : state) {
         load(dst, backdrop);  // untimed: the composite works in place
         const auto t0 = std::chrono::steady_clock::now();
-        parallelFor(
-            0, kBands,
-            [&](std::uint32_t first, std::uint32_t last) {
-                for (std::uint32_t i = first; i < last; ++i)
-                    compositeBand(dst, layer, band(int(i)), opacity);
-            },
-            1, threads);
+        Document::CmbFn_Normal(dst, region, ChannelSet(kRGBA), dst, dst.channel(kChannelAlpha), layer,
+                               layer.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, opacity);
         const auto t1 = std::chrono::steady_clock::now();
         parallelMemcpy(to.get(), from.get(), traffic, threads);
         benchmark::ClobberMemory();

@@ -21,6 +21,7 @@
 
 #include "base/ChannelTraits.h"
 #include "base/Lanes.h"
+#include "base/SampleGroup.h"
 #include "base/TileGrid.h"
 
 #include <cstddef>
@@ -126,6 +127,27 @@ inline void* elementAt(void* p, std::size_t elementSize, int r, int c) {
     return static_cast<unsigned char*>(p) + (std::size_t(r) * kTileSide + std::size_t(c)) * elementSize;
 }
 
+// Runs ahead of the one being staged that the staging walks below ask the
+// caches for: a run is one tile row of samples or less, a few cache lines,
+// and its loader has too little work for the memory's latency to hide
+// behind (the inputs read where they are stream along with their work).
+constexpr int kRunsAhead = 4;
+
+// The samples of the run kRunsAhead runs after row r, column c of an area
+// of size {width, height} (the next rows, or further along one long row),
+// asked for ahead of their loads; nothing beyond the area.
+inline void prefetchRun(const void* p, std::size_t elementSize, const int* size, int r, int c) {
+    const unsigned char* at;
+    if (r + kRunsAhead < size[1])
+        at = static_cast<const unsigned char*>(elementAt(p, elementSize, r + kRunsAhead, c));
+    else if (c + kRunsAhead * kTileSide < size[0])
+        at = static_cast<const unsigned char*>(elementAt(p, elementSize, r, c + kRunsAhead * kTileSide));
+    else
+        return;
+    for (std::size_t b = 0; b < std::size_t(kTileSide) * elementSize; b += 64)
+        __builtin_prefetch(at + b);
+}
+
 // The rows of an area of size {width, height}, in runs of at most kTileSide
 // elements (an area of whole tile rows may come as one long row): every
 // input k of a run staged into staging[k], then finish(r, c, n) computes and
@@ -139,9 +161,69 @@ inline void walkStagedRows(const int* size, const StagedInput<W> (&in)[N], W (*s
         for (int c = 0; c < width; c += kTileSide) {
             const int n = width - c < kTileSide ? width - c : kTileSide;
             for (int k = 0; k < N; ++k)
-                if (in[k].load)
+                if (in[k].load) {
+                    prefetchRun(in[k].src, in[k].elementSize, size, r, c);
                     in[k].load(staging[k], elementAt(in[k].src, in[k].elementSize, r, c), n);
+                }
             finish(r, c, n);
+        }
+    }
+}
+
+namespace EdgeDetail {
+
+// One run of n elements of a fused walk: at(out, i) computes the L::kStep
+// elements from element i at out. At the scalar level each kGroupSize
+// elements are computed into a local block and then copied out, so that the
+// compiler may vectorise them: the destination may be an input's very
+// buffer, a local block never is.
+template <class L, bool Blocks, class T, class At>
+inline void fusedRun(T* dst, int n, At&& at) {
+    int i = 0;
+    if constexpr (L::kStep == 1 && Blocks) {
+        for (; i + kGroupSize <= n; i += kGroupSize) {
+            T block[kGroupSize];
+            for (int k = 0; k < kGroupSize; ++k)
+                at(block + k, i + k);
+            for (int k = 0; k < kGroupSize; ++k)
+                dst[i + k] = block[k];
+        }
+    }
+    for (; i < n; i += L::kStep)
+        at(dst + i, i);
+}
+
+} // namespace EdgeDetail
+
+// The rows of an area whose destination and inputs are all of one type T,
+// straight on the samples: group(out, in...) computes the L::kStep elements
+// at out from those at in... (an area of whole tile rows as one long row
+// runs through at once). Blocks: the scalar level's local blocks, for terms
+// the compiler vectorises (their code is several times that of the plain
+// loop).
+template <class L, bool Blocks = true, class T, class Group, class... S>
+inline void walkFusedRows(const int* size, T* dst, Group&& group, const S*... src) {
+    for (int r = 0; r < size[1]; ++r) {
+        const std::size_t o = std::size_t(r) * kTileSide;
+        EdgeDetail::fusedRun<L, Blocks>(dst + o, size[0], [&](T* out, int i) { group(out, (src + o + i)...); });
+    }
+}
+
+// The same with one more input, of another type, staged into a row of W by
+// its loader in runs of at most kTileSide elements (each run staged before
+// the destination's elements are written):
+// group(out, in..., staged) with staged the run's elements in W.
+template <class L, class T, class W, class Group, class... S>
+inline void walkFusedRowsStaging(const int* size, T* dst, const StagedInput<W>& last, W* row, Group&& group,
+                                 const S*... src) {
+    const int width = size[0], height = size[1];
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; c += kTileSide) {
+            const int n = width - c < kTileSide ? width - c : kTileSide;
+            prefetchRun(last.src, last.elementSize, size, r, c);
+            last.load(row, elementAt(last.src, last.elementSize, r, c), n);
+            const std::size_t o = std::size_t(r) * kTileSide + std::size_t(c);
+            EdgeDetail::fusedRun<L, true>(dst + o, n, [&](T* out, int i) { group(out, (src + o + i)..., row + i); });
         }
     }
 }

@@ -26,6 +26,37 @@ void scaleRows(const AlphaCall& call) {
     runStagedRows<L, W>(AlphaBlend::ScaleGroup<W>{scaleOf<L, W>(call.value)}, call.size, call.dst, call.d, in);
 }
 
+// The blending families of a call whose codes are all T's (the second
+// input's not read for one c): the groups straight on the samples, the
+// staged path's values without staging.
+template <class L, class T, class Group>
+void fusedRows(const Group& group, const AlphaCall& call) {
+    static_assert(L::kStep != 1, "the scalar loops are staged");
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    const T* a = static_cast<const T*>(call.p1);
+    const T* b = call.family == AlphaFamily::Uniform ? a : static_cast<const T*>(call.p2);
+    Kit::walkFusedRows<L>(
+        call.size, static_cast<T*>(call.dst),
+        [&group](T* out, const T* pa, const T* pb) { group.template group<IO>(out, pa, pb); }, a, b);
+}
+
+// The scalar loops keep their staged rows, which the compiler vectorises
+// without the fused rows' extra code.
+template <class L, class Group>
+void blendingRows(const Group& group, const AlphaCall& call, const Kit::StagedInput<float> (&in)[2]) {
+    if constexpr (L::kStep != 1) {
+        if (call.d == call.a1 && (call.a2 == call.a1 || call.family == AlphaFamily::Uniform)) {
+            switch (call.d) {
+            case kTypeU8: return fusedRows<L, std::uint8_t>(group, call);
+            case kTypeU16: return fusedRows<L, std::uint16_t>(group, call);
+            case kTypeF32: return fusedRows<L, float>(group, call);
+            default: break;
+            }
+        }
+    }
+    runStagedRows<L, float>(group, call.size, call.dst, call.d, in);
+}
+
 template <class L>
 void alphaAt(const AlphaCall& call) {
     const bool uniform = call.family == AlphaFamily::Uniform;
@@ -33,11 +64,9 @@ void alphaAt(const AlphaCall& call) {
         {call.p1, sizeOfCode(call.a1), Kit::rowLoader<L, float>(call.a1)},
         {call.p2, sizeOfCode(call.a2), uniform ? nullptr : Kit::rowLoader<L, float>(call.a2)}};
     switch (call.family) {
-    case AlphaFamily::Full: return runStagedRows<L, float>(AlphaBlend::FullOpacityGroup{}, call.size, call.dst, call.d, in);
-    case AlphaFamily::Opacity:
-        return runStagedRows<L, float>(AlphaBlend::OpacityGroup{call.value}, call.size, call.dst, call.d, in);
-    case AlphaFamily::Uniform:
-        return runStagedRows<L, float>(AlphaBlend::UniformGroup{call.value}, call.size, call.dst, call.d, in);
+    case AlphaFamily::Full: return blendingRows<L>(AlphaBlend::FullOpacityGroup{}, call, in);
+    case AlphaFamily::Opacity: return blendingRows<L>(AlphaBlend::OpacityGroup{call.value}, call, in);
+    case AlphaFamily::Uniform: return blendingRows<L>(AlphaBlend::UniformGroup{call.value}, call, in);
     case AlphaFamily::Scale:
         switch (call.a2) {
         case kTypeU8: return scaleRows<L, std::uint8_t>(call);

@@ -154,9 +154,10 @@ struct CompositeGroup {
             IO::store(v, Simd::quotientBelowOne(c, rr));
     }
     // One group straight from the samples of one type T into T (the members
-    // whose codes are all one): the staged path's values, without staging.
-    template <class IO, class T>
-    void fused(T* dst, const T* x1, const T* a1, const T* x2, const T* a2) const {
+    // whose colour codes are all one), the layer alpha of T or staged as
+    // floats: the staged path's values, without staging the rest.
+    template <class IO, class T, class A2>
+    void fused(T* dst, const T* x1, const T* a1, const T* x2, const A2* a2) const {
         const auto b = IO::template load<float>(a1);
         const auto a = layerWeight<IO>(a2);
         const auto rr = (b + a) - b * a;
@@ -203,21 +204,31 @@ inline bool anyBlended(const float* r) {
         return Simd::laneBits(Kit::equal(IO::template load<float>(r), IO::splat(0.0f))) != Simd::kAllLanes;
 }
 
-// The rows of a call whose codes are all T's, at the level L.
+// The rows of a call whose destination and colour codes are all T's, at the
+// level L: the layer alpha read as it is where it is of T too (or not read,
+// for one alpha), else staged as floats.
 template <class L, class T, class Group>
 inline void runFusedCompositeRows(const Group& group, const CompositeCall& call) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
-    const int width = call.size[0], height = call.size[1];
     T* d = static_cast<T*>(call.dst);
     const T* x1 = static_cast<const T*>(call.px1);
     const T* a1 = static_cast<const T*>(call.pa1);
     const T* x2 = static_cast<const T*>(call.px2);
+    auto run = [&group](auto* out, const T* p1, const T* q1, const T* p2, const auto* q2) {
+        group.template fused<IO>(out, p1, q1, p2, q2);
+    };
     // The one-alpha family does not read a2 (it may be a single sample).
-    const T* a2 = call.weight == Weight::Const ? x2 : static_cast<const T*>(call.pa2);
-    for (int r = 0; r < height; ++r) {
-        const std::size_t o = std::size_t(r) * Kit::kTileSide;
-        for (int i = 0; i < width; i += L::kStep)
-            group.template fused<IO>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i);
+    // The scalar loops keep their plain form: the compiler's vectorised
+    // blocks of this term are many times its code and no faster.
+    constexpr bool kBlocks = L::kStep != 1;
+    if (call.weight == Weight::Const)
+        return Kit::walkFusedRows<L, kBlocks>(call.size, d, run, x1, a1, x2, x2);
+    if (L::kStep == 1 || call.a2 == call.d)
+        return Kit::walkFusedRows<L, kBlocks>(call.size, d, run, x1, a1, x2, static_cast<const T*>(call.pa2));
+    if constexpr (L::kStep != 1) {
+        alignas(64) float row[Kit::kTileSide];
+        const Kit::StagedInput<float> a2{call.pa2, sizeOfCode(call.a2), Kit::rowLoader<L, float>(call.a2)};
+        Kit::walkFusedRowsStaging<L>(call.size, d, a2, row, run, x1, a1, x2);
     }
 }
 
@@ -227,7 +238,9 @@ inline void runFusedCompositeRows(const Group& group, const CompositeCall& call)
 template <class L, class Group>
 inline void runCompositeRows(const Group& group, const CompositeCall& call, KeptRowStore keep) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
-    if (call.d == call.x1 && call.x1 == call.x2 && call.x2 == call.a2) {
+    // The scalar loops stage a layer alpha of another type with the rest.
+    if (call.d == call.x1 && call.x1 == call.x2 && Kit::edgeIndex(call.a2) < 3 &&
+        (L::kStep != 1 || call.weight == Weight::Const || call.a2 == call.d)) {
         switch (call.d) {
         case kTypeU8: return runFusedCompositeRows<L, std::uint8_t>(group, call);
         case kTypeU16: return runFusedCompositeRows<L, std::uint16_t>(group, call);

@@ -22,8 +22,8 @@ W weightValue(const Sample& s) {
 }
 
 // x to y by the family's weight: one group into out.
-template <class IO, IpolFamily F, class W, class S>
-inline void ipolGroup(W* out, const S* x, const S* y, const S* m, W w) {
+template <class IO, IpolFamily F, class D, class S, class M, class W>
+inline void ipolGroup(D* out, const S* x, const S* y, const M* m, W w) {
     const auto vx = IO::template load<W>(x);
     const auto vy = IO::template load<W>(y);
     if constexpr (F == IpolFamily::Mask)
@@ -34,27 +34,53 @@ inline void ipolGroup(W* out, const S* x, const S* y, const S* m, W w) {
         IO::store(out, Simd::lerpUnit(vx, vy, Kit::mulUnit(IO::template load<W>(m), IO::splat(w))));
 }
 
-// The members whose codes are all W's: the groups straight on the samples.
-template <class L, class W, IpolFamily F>
-void fusedIpol(const IpolCall& call, W w) {
+// The members whose destination and colour codes are all T's: the groups
+// straight on the samples, the weights read as they are where they are of T
+// too (or not read, for one weight), else staged into W.
+template <class L, class T, class W, IpolFamily F>
+void fusedIpol(const IpolCall& call) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
-    W* d = static_cast<W*>(call.dst);
-    const W* x = static_cast<const W*>(call.px);
-    const W* y = static_cast<const W*>(call.py);
-    // The one-weight family reads no weight channel.
-    const W* m = F == IpolFamily::Const ? x : static_cast<const W*>(call.pm);
-    for (int r = 0; r < call.size[1]; ++r) {
-        const std::size_t o = std::size_t(r) * Kit::kTileSide;
-        for (int i = 0; i < call.size[0]; i += L::kStep)
-            ipolGroup<IO, F>(d + o + i, x + o + i, y + o + i, m + o + i, w);
+    T* d = static_cast<T*>(call.dst);
+    const T* x = static_cast<const T*>(call.px);
+    const T* y = static_cast<const T*>(call.py);
+    const W w = weightValue<W>(call.weight);
+    auto run = [w](T* out, const T* px, const T* py, const auto* pm) { ipolGroup<IO, F>(out, px, py, pm, w); };
+    if constexpr (F == IpolFamily::Const) {
+        return Kit::walkFusedRows<L>(call.size, d, run, x, y, x);
+    } else {
+        if (L::kStep == 1 || call.m == Kit::ChannelTraits<T>::kCode)
+            return Kit::walkFusedRows<L>(call.size, d, run, x, y, static_cast<const T*>(call.pm));
+        if constexpr (L::kStep != 1) {
+            alignas(64) W row[Kit::kTileSide];
+            const Kit::StagedInput<W> m{call.pm, sizeOfCode(call.m), Kit::rowLoader<L, W>(call.m)};
+            Kit::walkFusedRowsStaging<L>(call.size, d, m, row, run, x, y);
+        }
     }
 }
 
 template <class L, class W, IpolFamily F>
 void ipolAt(const IpolCall& call) {
-    constexpr int kW = Kit::ChannelTraits<W>::kCode;
-    if (call.d == kW && call.x == kW && call.y == kW && (F == IpolFamily::Const || call.m == kW))
-        return fusedIpol<L, W, F>(call, weightValue<W>(call.weight));
+    // The scalar loops fuse only the members whose codes are all W's (the
+    // weight's too, unless it is not read): their vectorised blocks are many
+    // times the plain loop's code, worth it where the staging would be most
+    // of the work.
+    const bool colours = call.d == call.x && call.x == call.y;
+    if (colours && (F == IpolFamily::Const || Kit::edgeIndex(call.m) < 3)) {
+        if constexpr (L::kStep == 1) {
+            if (call.d == Kit::ChannelTraits<W>::kCode && (F == IpolFamily::Const || call.m == call.d))
+                return fusedIpol<L, W, W, F>(call);
+        } else if constexpr (F != IpolFamily::MaskOpacity) {
+            // W is L, the colours' own type.
+            if (call.d == Kit::ChannelTraits<W>::kCode)
+                return fusedIpol<L, W, W, F>(call);
+        } else {
+            switch (call.d) {
+            case kTypeU8: return fusedIpol<L, std::uint8_t, W, F>(call);
+            case kTypeU16: return fusedIpol<L, std::uint16_t, W, F>(call);
+            default: return fusedIpol<L, float, W, F>(call);
+            }
+        }
+    }
     Kit::StagingRows<W, 4> staging;
     W(*s)[Kit::kTileSide] = staging.row;
     const Kit::StagedInput<W> in[3] = {
