@@ -1,9 +1,13 @@
 #include "compositing/CombineFunctions.h"
 
+#include "compositing/CombinerModes.h"
 #include "compositing/CompositingLogging.h"
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 #include "processing/BlendNormalProcessing.h"
+#include "processing/DarkenBlend.h"
+#include "processing/LightenBlend.h"
+#include "processing/PlusAbBlend.h"
 #include "base/Schedule.h"
 
 #include <array>
@@ -76,8 +80,9 @@ void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion&
 }
 
 // The frame of the separable modes. Term::name names the function in log
-// lines; Term::build(call) makes the mode's operator for the plane types;
-// Term::run(op, target, call, id) runs it over one colour channel. The call
+// lines; Term::build(call) makes the mode's operators for the plane types
+// (a counted pointer, or anything that tests false when a factory gave
+// none); Term::run(ops, target, call, id) runs them over one colour channel. The call
 // runs by bands of tile rows: each band has operators of its own, finishes
 // its colour channels and then takes its alpha step, so every colour
 // operator reads a1 as it was before the call (a1 is read at the pixel it
@@ -105,7 +110,7 @@ void combineSeparable(const CombineCall& c) {
     // The operators are tried here, so that a combine that cannot run
     // changes nothing and says so once; the first band to start takes them,
     // every other band builds its own.
-    BaseDataProcessing::ptr_t firstOp = Term::build(c);
+    const auto firstOp = Term::build(c);
     if (!firstOp) {
         qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", Term::kName);
         return;
@@ -127,10 +132,10 @@ void combineSeparable(const CombineCall& c) {
     forEachBandOf(c.dst, c.region, [&](const RectRegion& inBand) {
         const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
         if (count != 0) {
-            const BaseDataProcessing::ptr_t op = first ? firstOp : Term::build(c);
+            const auto op = first ? firstOp : Term::build(c);
             for (std::size_t k = 0; k < count; ++k) {
                 ProcessingTarget target{targets[k].second, inBand};
-                Term::run(*op, target, c, targets[k].first);
+                Term::run(op, target, c, targets[k].first);
             }
         }
         if (alphaRuns) {
@@ -151,8 +156,9 @@ struct NormalTerm {
             op->setOpacity(c.opacity);
         return op;
     }
-    static void run(BaseDataProcessing& op, ProcessingTarget& target, const CombineCall& c, ChannelId id) {
-        applyProcessing(op, target, ProcessingSource{c.backdrop.channel(id), IPoint()},
+    static void run(const BaseDataProcessing::ptr_t& op, ProcessingTarget& target, const CombineCall& c,
+                    ChannelId id) {
+        applyProcessing(*op, target, ProcessingSource{c.backdrop.channel(id), IPoint()},
                         ProcessingSource{c.backdropAlpha, IPoint()},
                         ProcessingSource{c.source.channel(id), c.sourceOffset},
                         ProcessingSource{c.sourceAlpha, c.alphaOffset}, nullptr);
@@ -166,13 +172,123 @@ struct DissolveTerm {
         return createDataProcessing_copy_not_zero(c.dst.colorChannelType(), c.source.colorChannelType(),
                                                   c.sourceAlpha->type());
     }
-    static void run(BaseDataProcessing& op, ProcessingTarget& target, const CombineCall& c, ChannelId id) {
-        applyProcessing(op, target, ProcessingSource{c.source.channel(id), c.sourceOffset},
+    static void run(const BaseDataProcessing::ptr_t& op, ProcessingTarget& target, const CombineCall& c,
+                    ChannelId id) {
+        applyProcessing(*op, target, ProcessingSource{c.source.channel(id), c.sourceOffset},
                         ProcessingSource{c.sourceAlpha, c.alphaOffset}, nullptr);
     }
 };
 
+// ---------------------------------------------------------------------------
+// The separable blend modes: one row each.
+// ---------------------------------------------------------------------------
+
+using ModeFactory = BaseDataProcessing::ptr_t (*)(int, int, int, int, int);
+
+// What a mode does over a subtractive backdrop (Cyan, Magenta, Yellow or
+// Black and no other colour id of 1 to 12 but those).
+enum class OnSubtractive { Same, Dual, Flag };
+// Which operator takes the Lab channels a and b (ids 10 and 11).
+enum class LabAb { PlusAb, Own };
+
+struct SeparableMode {
+    std::uint32_t id;
+    const char* name;
+    ModeFactory own;
+    OnSubtractive subtractive;
+    ModeFactory dual;
+    LabAb ab;
+};
+
+// One row per mode with an operator; every other listed id keeps the
+// stand-in of compositing/CombinerModes.cpp.
+constexpr SeparableMode kSeparableModes[] = {
+    {kModeDarken, "CmbFn_Darken", &createDataProcessing_darken, OnSubtractive::Dual, &createDataProcessing_lighten,
+     LabAb::PlusAb},
+    {kModeLighten, "CmbFn_Lighten", &createDataProcessing_lighten, OnSubtractive::Dual, &createDataProcessing_darken,
+     LabAb::PlusAb},
+};
+
+constexpr const SeparableMode& separableMode(std::uint32_t id) {
+    for (const SeparableMode& m : kSeparableModes)
+        if (m.id == id)
+            return m;
+    return kSeparableModes[0];
+}
+
+constexpr std::uint32_t kSubtractiveIds = (1u << kChannelCyan) | (1u << kChannelMagenta) | (1u << kChannelYellow) |
+                                          (1u << kChannelBlack);
+
+// The backdrop plane alone decides: one of the inks and no other colour id.
+bool isSubtractive(const PixelPlane& backdrop) {
+    const std::uint32_t colours = backdrop.channelMask().mask() & kColorChannelsMask;
+    return (colours & kSubtractiveIds) != 0 && (colours & ~kSubtractiveIds) == 0;
+}
+
+constexpr std::uint32_t kLabAbIds = (1u << kChannelA) | (1u << kChannelB);
+
+// The operators of one band: the mode's (or its dual, or its own with the
+// flag), and the a/b operator where the channels hold 10 or 11.
+struct SeparableOps {
+    BaseDataProcessing::ptr_t mode;
+    BaseDataProcessing::ptr_t ab;
+    explicit operator bool() const { return bool(mode); }
+};
+
+template <std::uint32_t Id>
+struct SeparableTerm {
+    static constexpr const SeparableMode& kMode = separableMode(Id);
+    static_assert(kMode.id == Id, "the mode has its row in kSeparableModes");
+    static constexpr const char* kName = kMode.name;
+
+    static BaseDataProcessing::ptr_t make(ModeFactory factory, const CombineCall& c) {
+        BaseDataProcessing::ptr_t op =
+            factory(c.dst.colorChannelType(), c.backdrop.colorChannelType(), c.backdropAlpha->type(),
+                    c.source.colorChannelType(), c.sourceAlpha->type());
+        if (op)
+            op->setOpacity(c.opacity);
+        return op;
+    }
+    static SeparableOps build(const CombineCall& c) {
+        const bool subtractive = kMode.subtractive != OnSubtractive::Same && isSubtractive(c.backdrop);
+        SeparableOps ops;
+        ops.mode = make(subtractive && kMode.subtractive == OnSubtractive::Dual ? kMode.dual : kMode.own, c);
+        if (ops.mode && subtractive && kMode.subtractive == OnSubtractive::Flag)
+            static_cast<Blend::CombinerBase&>(*ops.mode).invertColors = 1;
+        if (ops.mode && kMode.ab == LabAb::PlusAb && (c.channels.mask() & kLabAbIds) != 0) {
+            ops.ab = make(&createDataProcessing_plus_ab, c);
+            if (!ops.ab)
+                ops.mode = nullptr;
+        }
+        return ops;
+    }
+    static void run(const SeparableOps& ops, ProcessingTarget& target, const CombineCall& c, ChannelId id) {
+        const bool ab = ops.ab && ((1u << id) & kLabAbIds) != 0;
+        NormalTerm::run(ab ? ops.ab : ops.mode, target, c, id);
+    }
+};
+
+template <std::uint32_t Id>
+void combineMode(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
+                 const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,
+                 const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool*, float opacity) {
+    combineSeparable<SeparableTerm<Id>>(CombineCall{dst, region, channels, backdrop, backdropAlpha, source,
+                                                    sourceAlpha, sourceOffset, alphaOffset, opacity});
+}
+
 } // namespace
+
+// The combine function of a separable mode: its row of kSeparableModes.
+#define ZELVO_SEPARABLE_COMBINE(fn, id)                                                                               \
+    void fn(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,         \
+            const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,                \
+            const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {          \
+        combineMode<id>(dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha, sourceOffset,             \
+                        alphaOffset, pool, opacity);                                                                   \
+    }
+
+ZELVO_SEPARABLE_COMBINE(CmbFn_Darken, kModeDarken)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Lighten, kModeLighten)
 
 void CmbFn_Normal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
                   const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,

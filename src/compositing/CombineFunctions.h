@@ -72,6 +72,26 @@ void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegio
                     const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
                     CombinerBufferPool* pool, float opacity);
 
+// The separable modes (one row each in the table of
+// compositing/CombineFunctions.cpp): per colour channel the mode's operator
+// (processing/CombinerFrame.h) with a = opacity * a2; over a subtractive
+// backdrop (its colour ids among Cyan, Magenta, Yellow, Black only) the dual
+// mode's operator; the Lab channels a and b (ids 10, 11) through the
+// additive a/b operator (plus_ab), built only when channels hold one of
+// them; then the alpha step.
+//   Darken (mode 10)   B = min(cb, cs); dual Lighten
+//   Lighten (mode 20)  B = max(cb, cs); dual Darken
+void CmbFn_Darken(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                  const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                  const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                  const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                  CombinerBufferPool* pool, float opacity);
+void CmbFn_Lighten(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                   const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                   CombinerBufferPool* pool, float opacity);
+
 // The alpha step every combine function ends with: when channels holds
 // Alpha, dst's Alpha becomes a1 + a2 * opacity - a1 * a2 * opacity over the
 // region (a1 read at (0, 0), a2 at sourceAlpha's offset); otherwise nothing.

@@ -84,6 +84,11 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_Normal;
     else if constexpr (Id == kModeDissolve)
         return &CmbFn_Dissolve;
+    // The separable modes with their operator (compositing/CombineFunctions.h).
+    else if constexpr (Id == kModeDarken)
+        return &CmbFn_Darken;
+    else if constexpr (Id == kModeLighten)
+        return &CmbFn_Lighten;
     else
         return &combineAsNormal<Id>;
 }

@@ -137,7 +137,7 @@ TEST(CompositingConcurrency, ALargeCombineOnEightThreadsEqualsOneThread) {
     }
 }
 
-TEST(CompositingConcurrency, NormalAndDissolveOverBandsEqualOneCall) {
+TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOneCall) {
     struct Row {
         const char* name;
         CombinerFunction fn;
@@ -148,6 +148,11 @@ TEST(CompositingConcurrency, NormalAndDissolveOverBandsEqualOneCall) {
         {"normal u16 over u8", &CmbFn_Normal, kTypeU8, kTypeU16},
         {"normal f32 over u16", &CmbFn_Normal, kTypeU16, kTypeF32},
         {"dissolve u8 over f32", &CmbFn_Dissolve, kTypeF32, kTypeU8},
+        // The separable modes, one row each.
+        {"darken u8 over u8", &CmbFn_Darken, kTypeU8, kTypeU8},
+        {"darken u8 over f32", &CmbFn_Darken, kTypeF32, kTypeU8},
+        {"lighten f32 over u16", &CmbFn_Lighten, kTypeU16, kTypeF32},
+        {"lighten u8 over u8", &CmbFn_Lighten, kTypeU8, kTypeU8},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));

@@ -1,0 +1,249 @@
+// The blend modes on the operator frame, one row per mode.
+//
+// rows_<mode>_<level>: the 8-bit member <-1,-1,-1,-1,-1> on tile areas of
+// {4096, 1} (whole tiles) over 6000 x 4000 planes with varying alphas, at
+// opacity 1, by the operator's process4 (the kernel, or for a mode without
+// kernels the loop in lanes), beside the normal blend's compositing rows of
+// the same member on the same areas in the same iterations (counter
+// "x_normal"): at the best level, capped at SSE2, and capped to the loop.
+//
+// combine_<mode>_t<n>: the mode's combine function on a 6000 x 4000 RGBA
+// 8-bit layer over a backdrop, both alphas varying, at opacity 0.8, in
+// tile-row bands on 1 and 8 threads, beside CmbFn_Normal on the same planes
+// ("x_normal"), and (pixman_<mode>_t<n>) beside pixman_image_composite32 with
+// the mode's PDF operator on premultiplied a8r8g8b8 by the same bands
+// ("x_pixman").
+
+#include "base/CpuFeatures.h"
+#include "base/JobsPool.h"
+#include "compositing/CombineFunctions.h"
+#include "pixel/DataChannel.h"
+#include "pixel/PixelPlane.h"
+#include "processing/DarkenBlend.h"
+#include "processing/LightenBlend.h"
+#include "processing/NormalBlendRows.h"
+#include "processing/PlusAbBlend.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Zelvo;
+using namespace Zelvo::DataStorage;
+using namespace ZelvoBench;
+using Zelvo::Detail::RectRegion;
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr std::size_t kPixels = std::size_t(kWidth) * kHeight;
+constexpr std::size_t kArea = 4096;
+constexpr int kBands = 8;
+
+using Factory = BaseDataProcessing::ptr_t (*)(int, int, int, int, int);
+using Combine = Document::CombinerFunction;
+
+struct ModeRow {
+    const char* name;
+    Factory create;
+    Combine combine;       // null: no combine function of its own
+    pixman_op_t pixmanOp;  // with a combine function: pixman's operator of the mode
+};
+
+const ModeRow kRows[] = {
+    {"lighten", &createDataProcessing_lighten, &Document::CmbFn_Lighten, PIXMAN_OP_LIGHTEN},
+    {"darken", &createDataProcessing_darken, &Document::CmbFn_Darken, PIXMAN_OP_DARKEN},
+    {"plus_ab", &createDataProcessing_plus_ab, nullptr, PIXMAN_OP_ADD},
+};
+
+std::vector<unsigned char> varied(std::size_t n, int seed) {
+    std::vector<unsigned char> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<unsigned char>(((i + std::size_t(seed) * 7919) * 2654435761u) >> 13);
+    return v;
+}
+
+// --- Rows -------------------------------------------------------------------
+
+struct RowPlanes {
+    std::vector<unsigned char> x1 = varied(kPixels, 1), a1 = varied(kPixels, 2), x2 = varied(kPixels, 3),
+                               a2 = varied(kPixels, 4), dst = std::vector<unsigned char>(kPixels);
+};
+RowPlanes& rowPlanes() {
+    static RowPlanes planes;
+    return planes;
+}
+
+void runRows(benchmark::State& state, const ModeRow& row, const std::string& label, Kit::SimdMax cap, bool capped) {
+    std::unique_ptr<Kit::Testing::ScopedSimdMax> limit;
+    if (capped)
+        limit.reset(new Kit::Testing::ScopedSimdMax(cap));
+    RowPlanes& p = rowPlanes();
+    const BaseDataProcessing::ptr_t op = row.create(-1, -1, -1, -1, -1);
+    op->setOpacity(1.0f);
+    const int size[2] = {int(kArea), 1};
+    const std::size_t areas = kPixels / kArea;
+    timeAgainstBaseline(
+        state, label, "normal", "x_normal", [] {},
+        [&] {
+            for (std::size_t k = 0; k < areas; ++k) {
+                const std::size_t o = k * kArea;
+                op->process4(&p.dst[o], &p.x1[o], &p.a1[o], &p.x2[o], &p.a2[o], size, 0);
+            }
+        },
+        [&] {
+            for (std::size_t k = 0; k < areas; ++k) {
+                const std::size_t o = k * kArea;
+                Simd::CompositeRows<-1, -1, -1, -1, -1>::full(size, &p.dst[o], &p.x1[o], &p.a1[o], &p.x2[o],
+                                                               &p.a2[o]);
+            }
+        });
+    benchmark::DoNotOptimize(p.dst[kPixels - 1]);
+}
+
+// --- Combine functions -------------------------------------------------------
+
+constexpr std::uint32_t kRGBA = (1u << kChannelRed) | (1u << kChannelGreen) | (1u << kChannelBlue) |
+                                (1u << kChannelAlpha);
+const ChannelId kIds[4] = {kChannelRed, kChannelGreen, kChannelBlue, kChannelAlpha};
+
+struct CombinePlanes {
+    std::vector<unsigned char> backdrop[4], layer[4];
+    PixelPlane layerPlane{ChannelSet(kRGBA), kTypeU8, QSize(kWidth, kHeight)};
+    PixelPlane modeDst{ChannelSet(kRGBA), kTypeU8, QSize(kWidth, kHeight)};
+    PixelPlane normalDst{ChannelSet(kRGBA), kTypeU8, QSize(kWidth, kHeight)};
+    CombinePlanes() {
+        for (int c = 0; c < 4; ++c) {
+            backdrop[c] = varied(kPixels, 10 + c);
+            layer[c] = varied(kPixels, 20 + c);
+            setData(*layerPlane.channelForWrite(kIds[c]), layerPlane.rect(), layer[c].data(), kWidth);
+        }
+    }
+    void reset(PixelPlane& dst) const {
+        for (int c = 0; c < 4; ++c)
+            setData(*dst.channelForWrite(kIds[c]), dst.rect(), backdrop[c].data(), kWidth);
+    }
+};
+CombinePlanes& combinePlanes() {
+    static CombinePlanes planes;
+    return planes;
+}
+
+void combineOn(Combine fn, PixelPlane& dst, const CombinePlanes& p) {
+    fn(dst, RectRegion(dst.rect()), ChannelSet(kRGBA), dst, dst.channel(kChannelAlpha), p.layerPlane,
+       p.layerPlane.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, 0.8f);
+}
+
+void runCombine(benchmark::State& state, const ModeRow& row, const std::string& label, std::uint32_t threads) {
+    CombinePlanes& p = combinePlanes();
+    ParallelThreadCap cap(threads);
+    timeAgainstBaseline(
+        state, label, "CmbFn_Normal", "x_normal",
+        [&] {
+            p.reset(p.modeDst);
+            p.reset(p.normalDst);
+        },
+        [&] { combineOn(row.combine, p.modeDst, p); }, [&] { combineOn(&Document::CmbFn_Normal, p.normalDst, p); });
+}
+
+// Band i of kBands in whole tile rows.
+IRect band(int i) {
+    const int tileRows = (kHeight + 63) / 64;
+    const int top = tileRows * i / kBands * 64, bottom = std::min(kHeight, tileRows * (i + 1) / kBands * 64);
+    return IRect(0, top, kWidth, bottom);
+}
+
+std::vector<std::uint32_t> premultiplied(const std::vector<unsigned char> (&c)[4]) {
+    std::vector<std::uint32_t> px(kPixels);
+    for (std::size_t i = 0; i < kPixels; ++i) {
+        const std::uint32_t a = c[3][i];
+        auto pm = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+        px[i] = a << 24 | pm(c[0][i]) << 16 | pm(c[1][i]) << 8 | pm(c[2][i]);
+    }
+    return px;
+}
+
+void runAgainstPixman(benchmark::State& state, const ModeRow& row, const std::string& label,
+                      std::uint32_t threads) {
+    CombinePlanes& p = combinePlanes();
+    ParallelThreadCap cap(threads);
+    const std::vector<std::uint32_t> src = premultiplied(p.layer), start = premultiplied(p.backdrop);
+    std::vector<std::uint32_t> dst(start);
+    pixman_image_t* srcImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
+                                                        const_cast<std::uint32_t*>(src.data()), kWidth * 4);
+    pixman_image_t* dstImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, dst.data(), kWidth * 4);
+    const pixman_color_t solid{0, 0, 0, static_cast<std::uint16_t>(0.8f * 65535.0f + 0.5f)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&solid);
+    timeAgainstBaseline(
+        state, label, "pixman", "x_pixman",
+        [&] {
+            p.reset(p.modeDst);
+            std::memcpy(dst.data(), start.data(), kPixels * 4);
+        },
+        [&] { combineOn(row.combine, p.modeDst, p); },
+        [&] {
+            parallelFor(
+                0, kBands,
+                [&](std::uint32_t first, std::uint32_t last) {
+                    for (std::uint32_t i = first; i < last; ++i) {
+                        const IRect r = band(int(i));
+                        pixman_image_composite32(row.pixmanOp, srcImage, mask, dstImage, 0, r.top, 0, 0, 0, r.top,
+                                                 kWidth, r.bottom - r.top);
+                    }
+                },
+                1, threads);
+        });
+    pixman_image_unref(mask);
+    pixman_image_unref(dstImage);
+    pixman_image_unref(srcImage);
+}
+
+void registerAll() {
+    for (const ModeRow& row : kRows) {
+        const std::string m = row.name;
+        struct Level {
+            const char* name;
+            Kit::SimdMax cap;
+            bool capped;
+        };
+        for (const Level& l : {Level{"best", Kit::SimdMax::Avx2, false}, Level{"sse2", Kit::SimdMax::Sse2, true},
+                               Level{"loop", Kit::SimdMax::Scalar, true}}) {
+            const std::string label = "rows_" + m + "_" + l.name;
+            benchmark::RegisterBenchmark(label.c_str(), [&row, label, l](benchmark::State& s) {
+                runRows(s, row, label, l.cap, l.capped);
+            })->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
+        if (!row.combine)
+            continue;
+        for (std::uint32_t threads : {1u, 8u}) {
+            const std::string t = "_t" + std::to_string(threads);
+            const std::string combine = "combine_" + m + t, pixman = "pixman_" + m + t;
+            benchmark::RegisterBenchmark(combine.c_str(), [&row, combine, threads](benchmark::State& s) {
+                runCombine(s, row, combine, threads);
+            })->UseManualTime()->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(pixman.c_str(), [&row, pixman, threads](benchmark::State& s) {
+                runAgainstPixman(s, row, pixman, threads);
+            })->UseManualTime()->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    registerAll();
+    return runBenchmarks(argc, argv, "blend mode",
+                         "rows: the normal blend's rows on the same areas; combine: CmbFn_Normal or pixman's PDF "
+                         "operator on the same planes, " +
+                             std::to_string(kWidth) + " x " + std::to_string(kHeight));
+}

@@ -1,0 +1,34 @@
+// The parts of the blend-mode operator frame that do not depend on the mode.
+
+#include "processing/CombinerFrame.h"
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Blend {
+
+CombinerBase::CombinerBase(int d, int x1, int a1, int x2, int a2)
+    : CodedOperator<5>(d, x1, a1, x2, a2) {}
+
+void CombinerBase::setOpacity(float opacity) {
+    m_opacity = opacity;
+    // Within 0..1; NaN and -0 give +0 (the backdrop stays).
+    clampedOpacity = unitOpacity(opacity);
+}
+
+bool CombinerBase::wantsPrepareAlways() const {
+    return clampedOpacity == 0.0f;
+}
+
+int CombinerBase::prepare4(const void* u1, const void* u2, const void* u3, const void* u4) {
+    if (clampedOpacity == 0.0f)
+        return kFirstInput;
+    if (u4 && isZero(sampleAt(m_codes[4], u4)))
+        return kFirstInput;
+    if (u1 && u2 && u3 && u4)
+        return kFillOnePixel;
+    return kProcess;
+}
+
+} // namespace Blend
+} // namespace DataStorage
+} // namespace Zelvo

@@ -1,0 +1,155 @@
+#pragma once
+// The operator frame of the separable blend modes:
+// DataProcessing_combiner_fn<F, K, D, X1, A1, X2, A2>, F the mode's term, K
+// its kernel selector (Simd::<Mode>Fn, or Simd::VoidFn for a mode without
+// kernels). A mode is one term and one line under its own name:
+//
+//   ZELVO_COMBINER_MODE(lighten, Lighten, internalFuncLighten)
+//
+// declares DataProcessing_lighten<D, X1, A1, X2, A2> on the frame, its
+// factory createDataProcessing_lighten, the selector Simd::LightenFn and the
+// row entries Simd::lightenRows, Simd::lightenRowsImpl and lightenRowsScalar
+// (forwarders to the frame's rows, processing/CombinerRows.h);
+// ZELVO_COMBINER_LOOP_MODE(name, Term) declares the class and factory of a
+// mode on Simd::VoidFn. The mode's file registers it with
+// ZELVO_COMBINER_REGISTER (processing/CombinerFrameImpl.h).
+//
+// The operator (inputs in engine order x1, a1, x2, a2; A1 is X1):
+//   invertColors    public, 0 when made; non-zero: the colours are read as
+//                   their complements in their type and the result is
+//                   written complemented
+//   clampedOpacity  setOpacity's value within 0..1 (+0 for NaN and -0)
+//   setOpacity      keeps the value as given (opacity()) and clamps it
+//   channelType(i)  D, X1, A1, X2, A2 for 0..4, else 0
+//   wantsPrepareAlways  clampedOpacity == 0
+//   prepare4        1 when clampedOpacity == 0 or a uniform a2 is zero (in
+//                   A2's type: -0.0 counts, NaN does not), -1 when all four
+//                   inputs are uniform, else 0
+//   process4        the rows by the take test: the kernel (a mode without
+//                   one: the loop in lanes) where rowKernelTakes(width),
+//                   else the loop
+//
+// The 81 members of a mode are thin classes over CombinerFrame<F, K>, which
+// is compiled once per mode, with its rows.
+
+#include "processing/BaseDataProcessing.h"
+#include "processing/BlendOperator.h"
+#include "processing/CombinerRows.h"
+#include "processing/MixingOperator.h"
+#include "processing/RowEntries.h"
+
+#include "base/ChannelTraits.h"
+
+#include <cstdint>
+
+namespace Zelvo {
+namespace DataStorage {
+
+namespace Simd {
+// The kernel selector of a mode without row kernels.
+struct VoidFn {
+    static constexpr bool kHasKernel = false;
+};
+} // namespace Simd
+
+namespace Blend {
+
+// What every blend-mode operator shares but its rows.
+class CombinerBase : public CodedOperator<5> {
+public:
+    // The fields of the operator, in this order.
+    std::uint8_t invertColors = 0;
+    float clampedOpacity = 1.0f;
+
+    // Other spellings of the two fields.
+    std::uint8_t& invertCmyk() { return invertColors; }
+    std::uint8_t& invertCMYK() { return invertColors; }
+    bool subtractive() const { return invertColors != 0; }
+    bool isCMYK() const { return invertColors != 0; }
+    float opacityClamped() const { return clampedOpacity; }
+
+    void setOpacity(float opacity) override;
+    bool wantsPrepareAlways() const override;
+    int prepare4(const void* u1, const void* u2, const void* u3, const void* u4) override;
+
+protected:
+    CombinerBase(int d, int x1, int a1, int x2, int a2);
+    // The rows' call for an area.
+    CombinerCall callOf(void* dst, const void* x1, const void* a1, const void* x2, const void* a2,
+                        const int* size) const {
+        return {size, m_codes[0], m_codes[1], m_codes[3], m_codes[4], dst, x1, a1, x2, a2, clampedOpacity,
+                invertColors != 0};
+    }
+};
+
+template <class F, class K>
+class CombinerFrame : public CombinerBase {
+public:
+    void process4(void* dst, const void* in1, const void* in2, const void* in3, const void* in4, const int* size,
+                  unsigned tile) override;
+
+protected:
+    using CombinerBase::CombinerBase;
+};
+
+// The call of a row entry of the codes given.
+template <int D, int X1, int X2, int A2>
+inline CombinerCall combinerCall(const int* size, bool invert, void* dst, const void* x1, const void* a1,
+                                 const void* x2, const void* a2, float opacity) {
+    return {size, D, X1, X2, A2, dst, x1, a1, x2, a2, opacity, invert};
+}
+
+} // namespace Blend
+
+template <class F, class K, int D, int X1, int A1, int X2, int A2>
+class DataProcessing_combiner_fn : public Blend::CombinerFrame<F, K> {
+public:
+    static_assert(X1 == A1, "the backdrop colour and alpha share one type");
+    using TD = Kit::TypeOf<D>;
+    using TX1 = Kit::TypeOf<X1>;
+    using TA1 = Kit::TypeOf<A1>;
+    using TX2 = Kit::TypeOf<X2>;
+    using TA2 = Kit::TypeOf<A2>;
+
+    DataProcessing_combiner_fn() : Blend::CombinerFrame<F, K>(D, X1, A1, X2, A2) {}
+};
+
+} // namespace DataStorage
+} // namespace Zelvo
+
+// The class and factory of a mode on the frame.
+#define ZELVO_COMBINER_CLASS(name, Term, Selector)                                                                    \
+    template <int D, int X1, int A1, int X2, int A2>                                                                   \
+    class DataProcessing_##name final : public DataProcessing_combiner_fn<Term, Selector, D, X1, A1, X2, A2> {};        \
+    BaseDataProcessing::ptr_t createDataProcessing_##name(int d, int x1, int a1, int x2, int a2);
+
+// A mode with row kernels: its class, factory, selector Simd::<Mode>Fn and
+// the row entries, each a forwarder to the frame's rows of its term:
+//   Simd::<name>Rows(size, invert, dst, x1, a1, x2, a2, opacity)
+//   Simd::<name>RowsImpl(size, step, invert, ...)  (step is always 16)
+//   <name>RowsScalar(size, invert, ...)            the loop
+// Used inside namespace Zelvo::DataStorage.
+#define ZELVO_COMBINER_MODE(name, Mode, Term)                                                                         \
+    namespace Simd {                                                                                                   \
+    struct Mode##Fn {                                                                                                  \
+        static constexpr bool kHasKernel = true;                                                                       \
+    };                                                                                                                 \
+    ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (void), name##Rows,                          \
+                      (std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,  \
+                       const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity),                           \
+                      if (size[0] > 0 && size[1] > 0) Blend::CombinerRows<Term>::kernel(                               \
+                          Blend::combinerCall<D, X1, X2, A2>(size, invert != 0, dst, x1, a1, x2, a2, opacity)))        \
+    }                                                                                                                  \
+    template <int D, int X1, int A1, int X2, int A2>                                                                   \
+    void name##RowsScalar(const int* size, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,       \
+                          const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,            \
+                          float opacity) {                                                                             \
+        if (size[0] > 0 && size[1] > 0)                                                                                \
+            Blend::CombinerRows<Term>::loop(                                                                           \
+                Blend::combinerCall<D, X1, X2, A2>(size, invert != 0, dst, x1, a1, x2, a2, opacity));                  \
+    }                                                                                                                  \
+    ZELVO_COMBINER_CLASS(name, Term, Simd::Mode##Fn)
+
+// A mode without row kernels (Simd::VoidFn): its class and factory; its
+// rows are the loop, and the loop in lanes for widths the kernels would take.
+#define ZELVO_COMBINER_LOOP_MODE(name, Term) ZELVO_COMBINER_CLASS(name, Term, Simd::VoidFn)

@@ -1,0 +1,99 @@
+#pragma once
+// The rows of the blend-mode operators (processing/CombinerFrame.h): one
+// compositing rule, one term per mode, three row paths.
+//
+// Per element, on the unit scale in single precision, a1 and a2 the scaled
+// alphas, op the clamped opacity, cb and cs the scaled colours (complemented
+// in their own type first when the call inverts):
+//
+//   a2' = a2 * op
+//   ar  = (a1 + a2') - a1 * a2'
+//   ar == 0:  dst = x1 converted directly into D (inverting calls: the
+//             complement of x1 converted, complemented again in D)
+//   else:     p1 = cb * a1, p2 = cs * a2', co = Term::co<P>(...)
+//             v  = 1 (full scale) where co >= ar, else co / ar
+//             dst = v in D by the path's rounding (inverting calls: the
+//             complement in D of the rounded value)
+//
+// The paths:
+//   Loop    any width; ScalarLanes with Kit::RoundFrame (trunc(v * F + 0.5),
+//           saturating, NaN 0); +0.0 after a2', p1, p2, the source-over sum
+//           and the quotient, a NaN co or ar dividing (so 0 into integers).
+//   Kernel  widths that are multiples of 16, SSE2 or AVX2 by Kit::KernelChoice;
+//           rounding to nearest with ties to even; the quotient capped by
+//           Kit::quotientBelowOne (a NaN co or ar gives full scale), a
+//           quarter without co < ar not divided.
+//   Lanes   the loop's values and rounding at the vector levels: the row
+//           path of modes without a kernel.
+//
+// A group whose result alphas are all 0 stores the copies of x1 and does not
+// read x2. The destination may be the buffer of x1 (or of any input of its
+// type): a run of a tile row is staged before it is written.
+
+#include "processing/BlendFrame.h"
+
+#include <cstdint>
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Blend {
+
+// One call of the rows: size {width, height}, the codes, the buffers (rows
+// 64 elements apart), the clamped opacity and the inversion.
+struct CombinerCall {
+    const int* size;
+    int d, x1, x2, a2;
+    void* dst;
+    const void* px1;
+    const void* pa1;
+    const void* px2;
+    const void* pa2;
+    float opacity;
+    bool invert;
+};
+
+// v in every lane of a term's values (the type of `like`).
+inline float lanesOf(float, float v) {
+    return v;
+}
+inline Kit::Group16<float> lanesOf(const Kit::Group16<float>&, float v) {
+    return Kit::Sse2Lanes::IO<Kit::Access::Unaligned>::splat(v);
+}
+ZELVO_AVX2 inline Kit::Wide16<float> lanesOf(const Kit::Wide16<float>&, float v) {
+    return Kit::Avx2Lanes::IO<Kit::Access::Unaligned>::splat(v);
+}
+
+// The source-over part of co, ((p2 * (1 - a1)) + (p1 * (1 - a2'))), with the
+// loop's +0.0. A term adds its blend part to it.
+template <Path P, class V>
+inline V sourceOver(const V& a1, const V& a2, const V& p1, const V& p2, const V& one) {
+    const V s = p2 * (one - a1) + p1 * (one - a2);
+    if constexpr (P == Path::Loop)
+        return s + (one - one);
+    else
+        return s;
+}
+
+// The rows of one mode's term, compiled once per mode (processing/CombinerRowsImpl.h).
+template <class Term>
+struct CombinerRows {
+    static void loop(const CombinerCall& call);
+    static void sse2(const CombinerCall& call);
+    static void avx2(const CombinerCall& call);
+    // The loop's values and rounding at SSE2 and AVX2.
+    static void lanesSse2(const CombinerCall& call);
+    static void lanesAvx2(const CombinerCall& call);
+    // AVX2 where the active features have it, else SSE2.
+    static void kernel(const CombinerCall& call);
+    static void lanes(const CombinerCall& call);
+    // The take test: the kernel (or, for a mode without one, the loop in
+    // lanes) where rowKernelTakes(width), else the loop.
+    static void run(const CombinerCall& call, bool hasKernel) {
+        byPath(
+            call.size, [&] { hasKernel ? kernel(call) : lanes(call); }, [&] { loop(call); });
+    }
+};
+
+} // namespace Blend
+} // namespace DataStorage
+} // namespace Zelvo

@@ -1,0 +1,202 @@
+#pragma once
+// The blend-mode operators under test, one row per mode, and the model the
+// suites check them against: the operator frame's steps in single precision
+// (per path: the loop, the kernel), written here from the frame's rules with
+// each mode's term as the row gives it.
+//
+// A new mode adds its row to blendModeRows(): its name, its factory, whether
+// it has row kernels, its term in both orders and its blend B(cb, cs) for the
+// reference in double.
+
+#include "processing/BaseDataProcessing.h"
+#include "processing/DarkenBlend.h"
+#include "processing/LightenBlend.h"
+#include "processing/PlusAbBlend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace ZelvoTest {
+
+using BlendFactory = Zelvo::DataStorage::BaseDataProcessing::ptr_t (*)(int, int, int, int, int);
+
+struct BlendModeRow {
+    const char* name;
+    BlendFactory create;
+    // Row kernels (else the loop in lanes at the vector levels).
+    bool hasKernel;
+    // co from a1, a2' (after the opacity), cb, cs, p1 = cb * a1, p2 = cs * a2'
+    // in the order of the loop (kernel false) or of the kernels; for the loop
+    // the source-over sum carries its +0.0.
+    float (*co)(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2);
+    // B(cb, cs) of the general compositing formula, in double.
+    double (*blend)(double cb, double cs);
+};
+
+namespace BlendModels {
+inline float sourceOver(bool kernel, float a1, float a2, float p1, float p2) {
+    const float s = p2 * (1.0f - a1) + p1 * (1.0f - a2);
+    return kernel ? s : s + 0.0f;
+}
+inline float lighten(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    if (!kernel) {
+        const float t1 = p1 * a2, t2 = p2 * a1;
+        return sourceOver(kernel, a1, a2, p1, p2) + (t2 > t1 ? t2 : t1);
+    }
+    const float t1 = a2 * p1, t2 = a1 * p2;
+    return sourceOver(kernel, a1, a2, p1, p2) + (t1 > t2 ? t1 : t2);
+}
+inline float darken(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    if (!kernel) {
+        const float t1 = p1 * a2, t2 = p2 * a1;
+        return sourceOver(kernel, a1, a2, p1, p2) + (t2 < t1 ? t2 : t1);
+    }
+    const float t1 = a2 * p1, t2 = a1 * p2;
+    return sourceOver(kernel, a1, a2, p1, p2) + (t1 < t2 ? t1 : t2);
+}
+inline float plusAb(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float s = (cs + cb) - 0.5f;
+    const float b = s < 0.0f ? 0.0f : (1.0f < s ? 1.0f : s);
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+} // namespace BlendModels
+
+inline const std::vector<BlendModeRow>& blendModeRows() {
+    using namespace Zelvo::DataStorage;
+    static const std::vector<BlendModeRow> rows = {
+        {"lighten", &createDataProcessing_lighten, true, &BlendModels::lighten,
+         [](double cb, double cs) { return cb > cs ? cb : cs; }},
+        {"darken", &createDataProcessing_darken, true, &BlendModels::darken,
+         [](double cb, double cs) { return cb < cs ? cb : cs; }},
+        {"plus_ab", &createDataProcessing_plus_ab, false, &BlendModels::plusAb,
+         [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + cs - 0.5)); }},
+    };
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// The model.
+// ---------------------------------------------------------------------------
+
+inline std::size_t codeSize(int code) {
+    return code == -1 ? 1 : (code == -2 ? 2 : 4);
+}
+inline float codeScale(int code) {
+    return code == -1 ? 255.0f : (code == -2 ? 65535.0f : 1.0f);
+}
+inline std::uint32_t rawAt(int code, const unsigned char* p, std::size_t i) {
+    if (code == -1)
+        return p[i];
+    std::uint16_t v;
+    std::memcpy(&v, p + 2 * i, 2);
+    return v;
+}
+inline float floatAt(const unsigned char* p, std::size_t i) {
+    float f;
+    std::memcpy(&f, p + 4 * i, 4);
+    return f;
+}
+// The sample scaled to 0..1 (integers by one product with the unit),
+// complemented in its type first when asked.
+inline float scaledAt(int code, const unsigned char* p, std::size_t i, bool complement) {
+    if (code == -3) {
+        const float f = floatAt(p, i);
+        return complement ? 1.0f - f : f;
+    }
+    std::uint32_t v = rawAt(code, p, i);
+    if (complement)
+        v = std::uint32_t(codeScale(code)) - v;
+    return float(v) * (code == -1 ? 1.0f / 255.0f : 1.0f / 65535.0f);
+}
+// A float into an integer code: the loop trunc(v * F + 0.5), the kernels to
+// nearest with ties to even; both saturating, NaN 0.
+inline std::uint32_t roundInto(int code, float v, bool kernel) {
+    const float f = codeScale(code);
+    if (kernel) {
+        const float p = v * f;
+        if (!(p > 0.0f))
+            return 0;
+        return p >= f ? std::uint32_t(f) : std::uint32_t(std::nearbyint(p));
+    }
+    const float p = v * f + 0.5f;
+    if (!(p > 0.0f))
+        return 0;
+    return p >= f ? std::uint32_t(f) : std::uint32_t(p);
+}
+inline void putRaw(int code, unsigned char* p, std::size_t i, std::uint32_t v) {
+    if (code == -1) {
+        p[i] = std::uint8_t(v);
+    } else {
+        const std::uint16_t u = std::uint16_t(v);
+        std::memcpy(p + 2 * i, &u, 2);
+    }
+}
+inline void putFloat(unsigned char* p, std::size_t i, float f) {
+    std::memcpy(p + 4 * i, &f, 4);
+}
+
+// The inputs of one call: codes and the four buffers.
+struct BlendInputs {
+    int d, x1, x2, a2;
+    const unsigned char* px1;
+    const unsigned char* pa1;
+    const unsigned char* px2;
+    const unsigned char* pa2;
+};
+
+// Element i of dst by the frame's rules.
+inline void modelElement(const BlendModeRow& row, const BlendInputs& in, std::size_t i, float op, bool invert,
+                         bool kernel, unsigned char* dst) {
+    const float a1 = scaledAt(in.x1, in.pa1, i, false);
+    float a2 = scaledAt(in.a2, in.pa2, i, false) * op;
+    if (!kernel)
+        a2 = a2 + 0.0f;
+    const float ar = (a1 + a2) - a1 * a2;
+    if (ar == 0.0f) {
+        // x1 (complemented first when inverting) straight into d.
+        if (in.d == -3) {
+            const float c = scaledAt(in.x1, in.px1, i, invert);
+            putFloat(dst, i, invert ? 1.0f - c : c);
+            return;
+        }
+        std::uint32_t v;
+        if (in.x1 == -3) {
+            const float f = floatAt(in.px1, i);
+            v = roundInto(in.d, invert ? 1.0f - f : f, kernel);
+        } else {
+            v = rawAt(in.x1, in.px1, i);
+            if (invert)
+                v = std::uint32_t(codeScale(in.x1)) - v;
+            if (in.d == -2 && in.x1 == -1)
+                v *= 257u;
+            else if (in.d == -1 && in.x1 == -2)
+                v = (v + 127u) / 257u;
+        }
+        putRaw(in.d, dst, i, invert ? std::uint32_t(codeScale(in.d)) - v : v);
+        return;
+    }
+    const float cb = scaledAt(in.x1, in.px1, i, invert);
+    const float cs = scaledAt(in.x2, in.px2, i, invert);
+    float p1 = cb * a1, p2 = cs * a2;
+    if (!kernel) {
+        p1 = p1 + 0.0f;
+        p2 = p2 + 0.0f;
+    }
+    const float co = row.co(kernel, a1, a2, cb, cs, p1, p2);
+    float q;
+    if (kernel)
+        q = co < ar ? co / ar : 1.0f;
+    else
+        q = co >= ar ? 1.0f : co / ar + 0.0f;
+    if (in.d == -3) {
+        putFloat(dst, i, invert ? 1.0f - q : q);
+        return;
+    }
+    const std::uint32_t v = roundInto(in.d, q, kernel);
+    putRaw(in.d, dst, i, invert ? std::uint32_t(codeScale(in.d)) - v : v);
+}
+
+} // namespace ZelvoTest

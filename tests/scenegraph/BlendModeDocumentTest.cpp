@@ -1,0 +1,156 @@
+// A two-layer document composited by the scene graph in each separable
+// blend mode with an operator: an opaque photo-like background and above it
+// a layer with soft alpha at opacity 0.6. The composite equals a per-pixel
+// reference in double (the general formula with the mode's B, then
+// source-over alpha), and one thread and eight give the same bytes.
+
+#include "SceneGraphTestSupport.h"
+
+#include "base/JobsPool.h"
+#include "compositing/CombinerModes.h"
+#include "document/LayerCombiner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace SGTest;
+
+namespace {
+
+struct DocumentModeRow {
+    const char* name;
+    std::uint32_t mode;
+    double (*blend)(double cb, double cs);
+};
+
+const std::vector<DocumentModeRow>& documentModeRows() {
+    static const std::vector<DocumentModeRow> rows = {
+        {"Darken", Zelvo::Document::kModeDarken, [](double b, double s) { return std::min(b, s); }},
+        {"Lighten", Zelvo::Document::kModeLighten, [](double b, double s) { return std::max(b, s); }},
+    };
+    return rows;
+}
+
+// Smooth shading with a little texture, on the unit scale.
+double photo(ChannelId c, int x, int y) {
+    const double shade = 0.5 + 0.4 * std::sin(x * 0.013 + c * 0.7) * std::cos(y * 0.009 - c * 0.3);
+    return std::clamp(shade + 0.03 * std::sin(x * 0.9 + y * 1.3 + c), 0.0, 1.0);
+}
+double layerColour(ChannelId c, int x, int y) {
+    return std::clamp(0.5 + 0.45 * std::sin((x + 2 * y) * 0.011 + c * 1.9), 0.0, 1.0);
+}
+// Soft alpha: a round falloff from the layer's middle, with its edge
+// transparent.
+double softAlpha(int x, int y, int w, int h) {
+    const double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0) / (h / 2.0);
+    return std::clamp(1.2 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+}
+
+double quantised(double v, ChannelType type) {
+    return type == kTypeU8 ? std::round(v * 255.0) / 255.0 : double(float(v));
+}
+
+RasterLayer::ptr_t layerOf(std::uint32_t id, ChannelType type, int w, int h, bool background) {
+    RasterLayer::ptr_t l = makeRaster(id, ChannelSet(kRGBA), type, w, h);
+    PixelPlane::ptr_t plane(new PixelPlane(*l->plane()));
+    const std::size_t es = elementSize(type);
+    std::vector<unsigned char> row(std::size_t(w) * es);
+    for (ChannelId c : ChannelSet(kRGBA)) {
+        DataChannel* channel = plane->channelForWrite(c);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                double v = c == kChannelAlpha ? (background ? 1.0 : softAlpha(x, y, w, h))
+                                              : (background ? photo(c, x, y) : layerColour(c, x, y));
+                v = quantised(v, type);
+                unsigned char* p = row.data() + std::size_t(x) * es;
+                if (type == kTypeU8) {
+                    *p = std::uint8_t(std::lround(v * 255.0));
+                } else {
+                    const float f = float(v);
+                    std::memcpy(p, &f, 4);
+                }
+            }
+            setData(*channel, IRect(0, y, w, y + 1), row.data(), std::uint32_t(row.size()));
+        }
+    }
+    l->SetData(plane);
+    return l;
+}
+
+std::vector<double> unitRow(const DataChannel& c, int y, int w) {
+    const std::vector<unsigned char> s = samples(c, IRect(0, y, w, y + 1));
+    std::vector<double> out(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        if (c.type() == kTypeU8) {
+            out[std::size_t(x)] = s[std::size_t(x)] / 255.0;
+        } else {
+            float f;
+            std::memcpy(&f, &s[std::size_t(x) * 4], 4);
+            out[std::size_t(x)] = f;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(BlendModeDocument, TheCompositeFollowsTheGeneralFormulaOnOneAndEightThreads) {
+    const QSize size(600, 450);
+    const int lw = 460, lh = 330;
+    const IPoint at(77, 61);
+    const double opacity = 0.6;
+    for (const DocumentModeRow& row : documentModeRows())
+        for (ChannelType type : {kTypeU8, kTypeF32}) {
+            SCOPED_TRACE(std::string(row.name) + (type == kTypeU8 ? " u8" : " f32"));
+            RasterLayer::ptr_t bottom = layerOf(1, type, size.width(), size.height(), true);
+            bottom->SetCombiner(LayerCombiner::ptr_t(new LayerCombiner()));
+            RasterLayer::ptr_t top = layerOf(2, type, lw, lh, false);
+            top->SetPosition(at);
+            LayerCombiner::ptr_t combiner(new LayerCombiner());
+            combiner->SetOpacity(float(opacity));
+            combiner->SetMode(row.mode);
+            top->SetCombiner(combiner);
+            const DocumentData::ptr_t doc = makeDocument(size, type, {bottom, top});
+            std::vector<PixelPlane> composites;
+            for (std::uint32_t threads : {1u, 8u}) {
+                Zelvo::DataStorage::ParallelThreadCap cap(threads);
+                cSceneGraph g(QThread::NormalPriority, false);
+                g.Update(doc, 0, {}, cSceneGraph::kUpdateRebuild);
+                g.Validate(kSGFullNow);
+                ASSERT_EQ(g.state(), cSceneGraph::kStateValid);
+                composites.push_back(compositeLevel(g, 0));
+            }
+            const IRect all(0, 0, size.width(), size.height());
+            EXPECT_TRUE(sameChannels(composites[1], composites[0], ChannelSet(kRGBA), all));
+
+            const double tolerance = type == kTypeU8 ? 1.0 / 255.0 + 1e-9 : 1e-5;
+            const PixelPlane& got = composites[0];
+            for (int y = 0; y < size.height(); ++y) {
+                const std::vector<double> alpha = unitRow(*got.channel(kChannelAlpha), y, size.width());
+                // An opaque backdrop stays opaque: ab + a - ab * a = 1.
+                for (int x = 0; x < size.width(); ++x)
+                    ASSERT_NEAR(alpha[std::size_t(x)], 1.0, tolerance) << x << "," << y;
+                for (ChannelId c : ChannelSet(kRGBA & ~(1u << kChannelAlpha))) {
+                    const std::vector<double> colour = unitRow(*got.channel(c), y, size.width());
+                    for (int x = 0; x < size.width(); ++x) {
+                        const bool inside = x >= at.x && x < at.x + lw && y >= at.y && y < at.y + lh;
+                        const double cb = quantised(photo(c, x, y), type);
+                        double expected = cb;
+                        if (inside) {
+                            const double cs = quantised(layerColour(c, x - at.x, y - at.y), type);
+                            const double a = quantised(softAlpha(x - at.x, y - at.y, lw, lh), type) * opacity;
+                            const double ab = 1.0, ar = ab + a - ab * a;
+                            expected = (cs * a * (1 - ab) + cb * ab * (1 - a) + ab * a * row.blend(cb, cs)) / ar;
+                        }
+                        const double d = std::abs(colour[std::size_t(x)] - expected);
+                        ASSERT_LE(d, tolerance) << "channel " << int(c) << " at " << x << "," << y;
+                    }
+                }
+            }
+            // The layer shows.
+            EXPECT_FALSE(sameChannels(got, bottom->GetData(), ChannelSet(kRGBA), all));
+        }
+}
