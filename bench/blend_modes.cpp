@@ -21,8 +21,10 @@
 #include "pixel/PixelPlane.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/MultiplyBlend.h"
 #include "processing/NormalBlendRows.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/ScreenBlend.h"
 
 #include "BenchSupport.h"
 
@@ -64,6 +66,8 @@ const ModeRow kRows[] = {
     {"lighten", &createDataProcessing_lighten, &Document::CmbFn_Lighten, PIXMAN_OP_LIGHTEN},
     {"darken", &createDataProcessing_darken, &Document::CmbFn_Darken, PIXMAN_OP_DARKEN},
     {"plus_ab", &createDataProcessing_plus_ab, nullptr, PIXMAN_OP_ADD},
+    {"multiply", &createDataProcessing_multiply, &Document::CmbFn_Multiply, PIXMAN_OP_MULTIPLY},
+    {"screen", &createDataProcessing_screen, &Document::CmbFn_Screen, PIXMAN_OP_SCREEN},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {

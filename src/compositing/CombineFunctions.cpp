@@ -7,7 +7,9 @@
 #include "processing/BlendNormalProcessing.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/MultiplyBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/ScreenBlend.h"
 #include "base/Schedule.h"
 
 #include <array>
@@ -207,6 +209,10 @@ constexpr SeparableMode kSeparableModes[] = {
      LabAb::PlusAb},
     {kModeLighten, "CmbFn_Lighten", &createDataProcessing_lighten, OnSubtractive::Dual, &createDataProcessing_darken,
      LabAb::PlusAb},
+    {kModeMultiply, "CmbFn_Multiply", &createDataProcessing_multiply, OnSubtractive::Dual,
+     &createDataProcessing_screen, LabAb::PlusAb},
+    {kModeScreen, "CmbFn_Screen", &createDataProcessing_screen, OnSubtractive::Dual, &createDataProcessing_multiply,
+     LabAb::PlusAb},
 };
 
 constexpr const SeparableMode& separableMode(std::uint32_t id) {
@@ -289,6 +295,8 @@ void combineMode(PixelPlane& dst, const RectRegion& region, const ChannelSet& ch
 
 ZELVO_SEPARABLE_COMBINE(CmbFn_Darken, kModeDarken)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Lighten, kModeLighten)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Multiply, kModeMultiply)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Screen, kModeScreen)
 
 void CmbFn_Normal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
                   const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,

@@ -89,6 +89,10 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_Darken;
     else if constexpr (Id == kModeLighten)
         return &CmbFn_Lighten;
+    else if constexpr (Id == kModeMultiply)
+        return &CmbFn_Multiply;
+    else if constexpr (Id == kModeScreen)
+        return &CmbFn_Screen;
     else
         return &combineAsNormal<Id>;
 }

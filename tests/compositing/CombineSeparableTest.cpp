@@ -9,7 +9,9 @@
 #include "processing/CombinerFrame.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/MultiplyBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/ScreenBlend.h"
 #include "support/MessageCapture.h"
 
 #include <algorithm>
@@ -40,6 +42,10 @@ const std::vector<SeparableRow>& separableRows() {
          &createDataProcessing_darken, &createDataProcessing_lighten, false, true},
         {"Lighten", kModeLighten, &CmbFn_Lighten, [](double b, double s) { return std::max(b, s); },
          &createDataProcessing_lighten, &createDataProcessing_darken, false, true},
+        {"Multiply", kModeMultiply, &CmbFn_Multiply, [](double b, double s) { return b * s; },
+         &createDataProcessing_multiply, &createDataProcessing_screen, false, true},
+        {"Screen", kModeScreen, &CmbFn_Screen, [](double b, double s) { return b + s - b * s; },
+         &createDataProcessing_screen, &createDataProcessing_multiply, false, true},
     };
     return rows;
 }
@@ -177,7 +183,9 @@ TEST(CombineSeparable, LabChannelsAAndBTakeTheAdditiveOperator) {
             EXPECT_EQ(channelBytes(*neutral.channel(kChannelA)).front(), 129);
             EXPECT_EQ(channelBytes(*neutral.channel(kChannelB)).back(), 129);
         }
-        EXPECT_EQ(channelBytes(*neutral.channel(kChannelL)).front(), 128);
+        // L takes the mode's own operator: its blend of 128 over 128.
+        const double l = 128 / 255.0;
+        EXPECT_NEAR(channelBytes(*neutral.channel(kChannelL)).front(), 255 * row.blend(l, l), 1.0);
     }
 }
 

@@ -153,6 +153,10 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         {"darken u8 over f32", &CmbFn_Darken, kTypeF32, kTypeU8},
         {"lighten f32 over u16", &CmbFn_Lighten, kTypeU16, kTypeF32},
         {"lighten u8 over u8", &CmbFn_Lighten, kTypeU8, kTypeU8},
+        {"multiply u8 over u8", &CmbFn_Multiply, kTypeU8, kTypeU8},
+        {"multiply u16 over f32", &CmbFn_Multiply, kTypeF32, kTypeU16},
+        {"screen u8 over u8", &CmbFn_Screen, kTypeU8, kTypeU8},
+        {"screen f32 over u8", &CmbFn_Screen, kTypeU8, kTypeF32},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));

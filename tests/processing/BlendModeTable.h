@@ -11,7 +11,9 @@
 #include "processing/BaseDataProcessing.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/MultiplyBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/ScreenBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +64,14 @@ inline float plusAb(bool kernel, float a1, float a2, float cb, float cs, float p
     const float b = s < 0.0f ? 0.0f : (1.0f < s ? 1.0f : s);
     return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
 }
+// Multiply and screen: co = source-over + p1 * p2, and (p1 + p2) - p1 * p2
+// without source-over, the same on every path.
+inline float multiply(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    return sourceOver(kernel, a1, a2, p1, p2) + p1 * p2;
+}
+inline float screen(bool, float, float, float, float, float p1, float p2) {
+    return (p1 + p2) - p1 * p2;
+}
 } // namespace BlendModels
 
 inline const std::vector<BlendModeRow>& blendModeRows() {
@@ -73,6 +83,10 @@ inline const std::vector<BlendModeRow>& blendModeRows() {
          [](double cb, double cs) { return cb < cs ? cb : cs; }},
         {"plus_ab", &createDataProcessing_plus_ab, false, &BlendModels::plusAb,
          [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + cs - 0.5)); }},
+        {"multiply", &createDataProcessing_multiply, true, &BlendModels::multiply,
+         [](double cb, double cs) { return cb * cs; }},
+        {"screen", &createDataProcessing_screen, true, &BlendModels::screen,
+         [](double cb, double cs) { return cb + cs - cb * cs; }},
     };
     return rows;
 }

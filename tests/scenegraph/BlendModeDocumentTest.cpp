@@ -30,6 +30,8 @@ const std::vector<DocumentModeRow>& documentModeRows() {
     static const std::vector<DocumentModeRow> rows = {
         {"Darken", Zelvo::Document::kModeDarken, [](double b, double s) { return std::min(b, s); }},
         {"Lighten", Zelvo::Document::kModeLighten, [](double b, double s) { return std::max(b, s); }},
+        {"Multiply", Zelvo::Document::kModeMultiply, [](double b, double s) { return b * s; }},
+        {"Screen", Zelvo::Document::kModeScreen, [](double b, double s) { return b + s - b * s; }},
     };
     return rows;
 }
