@@ -21,9 +21,11 @@
 #include "pixel/PixelPlane.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/LinearBurnBlend.h"
 #include "processing/MultiplyBlend.h"
 #include "processing/NormalBlendRows.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/PlusBlend.h"
 #include "processing/ScreenBlend.h"
 
 #include "BenchSupport.h"
@@ -68,6 +70,10 @@ const ModeRow kRows[] = {
     {"plus_ab", &createDataProcessing_plus_ab, nullptr, PIXMAN_OP_ADD},
     {"multiply", &createDataProcessing_multiply, &Document::CmbFn_Multiply, PIXMAN_OP_MULTIPLY},
     {"screen", &createDataProcessing_screen, &Document::CmbFn_Screen, PIXMAN_OP_SCREEN},
+    // pixman has no PDF counterpart of these two: its ADD on premultiplied
+    // pixels runs beside them as a speed reference only.
+    {"plus", &createDataProcessing_plus, &Document::CmbFn_LinearDodge, PIXMAN_OP_ADD},
+    {"linear_burn", &createDataProcessing_linear_burn, &Document::CmbFn_LinearBurn, PIXMAN_OP_ADD},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {

@@ -7,8 +7,10 @@
 #include "processing/BlendNormalProcessing.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/LinearBurnBlend.h"
 #include "processing/MultiplyBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/PlusBlend.h"
 #include "processing/ScreenBlend.h"
 #include "base/Schedule.h"
 
@@ -213,6 +215,9 @@ constexpr SeparableMode kSeparableModes[] = {
      &createDataProcessing_screen, LabAb::PlusAb},
     {kModeScreen, "CmbFn_Screen", &createDataProcessing_screen, OnSubtractive::Dual, &createDataProcessing_multiply,
      LabAb::PlusAb},
+    {kModeLinearBurn, "CmbFn_LinearBurn", &createDataProcessing_linear_burn, OnSubtractive::Flag, nullptr,
+     LabAb::PlusAb},
+    {kModeLinearDodge, "CmbFn_LinearDodge", &createDataProcessing_plus, OnSubtractive::Flag, nullptr, LabAb::PlusAb},
 };
 
 constexpr const SeparableMode& separableMode(std::uint32_t id) {
@@ -297,6 +302,8 @@ ZELVO_SEPARABLE_COMBINE(CmbFn_Darken, kModeDarken)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Lighten, kModeLighten)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Multiply, kModeMultiply)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Screen, kModeScreen)
+ZELVO_SEPARABLE_COMBINE(CmbFn_LinearBurn, kModeLinearBurn)
+ZELVO_SEPARABLE_COMBINE(CmbFn_LinearDodge, kModeLinearDodge)
 
 void CmbFn_Normal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
                   const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,

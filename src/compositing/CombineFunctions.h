@@ -83,6 +83,10 @@ void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegio
 //   Lighten (mode 20)  B = max(cb, cs); dual Darken
 //   Multiply (mode 11) B = cb * cs; dual Screen
 //   Screen (mode 21)   B = cb + cs - cb * cs; dual Multiply
+//   Linear Burn (mode 13)   B = clamp(cb + cs - 1, 0, 1); its own operator
+//                           inverted (invertColors) over inks: they add up
+//   Linear Dodge (mode 23)  B = min(cb + cs, 1) (plus); its own operator
+//                           inverted over inks: they darken
 void CmbFn_Darken(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
@@ -103,6 +107,16 @@ void CmbFn_Screen(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion&
                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
                   const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
                   CombinerBufferPool* pool, float opacity);
+void CmbFn_LinearBurn(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                      const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                      const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                      const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                      CombinerBufferPool* pool, float opacity);
+void CmbFn_LinearDodge(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                       const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                       const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                       const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                       CombinerBufferPool* pool, float opacity);
 
 // The alpha step every combine function ends with: when channels holds
 // Alpha, dst's Alpha becomes a1 + a2 * opacity - a1 * a2 * opacity over the

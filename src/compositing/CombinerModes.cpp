@@ -93,6 +93,10 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_Multiply;
     else if constexpr (Id == kModeScreen)
         return &CmbFn_Screen;
+    else if constexpr (Id == kModeLinearBurn)
+        return &CmbFn_LinearBurn;
+    else if constexpr (Id == kModeLinearDodge)
+        return &CmbFn_LinearDodge;
     else
         return &combineAsNormal<Id>;
 }

@@ -9,8 +9,10 @@
 #include "processing/CombinerFrame.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/LinearBurnBlend.h"
 #include "processing/MultiplyBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/PlusBlend.h"
 #include "processing/ScreenBlend.h"
 #include "support/MessageCapture.h"
 
@@ -46,6 +48,12 @@ const std::vector<SeparableRow>& separableRows() {
          &createDataProcessing_multiply, &createDataProcessing_screen, false, true},
         {"Screen", kModeScreen, &CmbFn_Screen, [](double b, double s) { return b + s - b * s; },
          &createDataProcessing_screen, &createDataProcessing_multiply, false, true},
+        {"Linear Burn", kModeLinearBurn, &CmbFn_LinearBurn,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + s - 1)); }, &createDataProcessing_linear_burn,
+         nullptr, true, true},
+        {"Linear Dodge", kModeLinearDodge, &CmbFn_LinearDodge,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + s)); }, &createDataProcessing_plus, nullptr,
+         true, true},
     };
     return rows;
 }

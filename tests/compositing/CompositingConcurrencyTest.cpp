@@ -157,6 +157,10 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         {"multiply u16 over f32", &CmbFn_Multiply, kTypeF32, kTypeU16},
         {"screen u8 over u8", &CmbFn_Screen, kTypeU8, kTypeU8},
         {"screen f32 over u8", &CmbFn_Screen, kTypeU8, kTypeF32},
+        {"linear burn u8 over u8", &CmbFn_LinearBurn, kTypeU8, kTypeU8},
+        {"linear burn u16 over u16", &CmbFn_LinearBurn, kTypeU16, kTypeU16},
+        {"linear dodge u8 over u8", &CmbFn_LinearDodge, kTypeU8, kTypeU8},
+        {"linear dodge f32 over u16", &CmbFn_LinearDodge, kTypeU16, kTypeF32},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));

@@ -11,8 +11,10 @@
 #include "processing/BaseDataProcessing.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/LinearBurnBlend.h"
 #include "processing/MultiplyBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/PlusBlend.h"
 #include "processing/ScreenBlend.h"
 
 #include <algorithm>
@@ -72,6 +74,19 @@ inline float multiply(bool kernel, float a1, float a2, float, float, float p1, f
 inline float screen(bool, float, float, float, float, float p1, float p2) {
     return (p1 + p2) - p1 * p2;
 }
+// Plus: t = cs + cb, clamped to 0..1 on the loop (NaN stays NaN), only
+// capped at 1 by the kernels (NaN gives 1); linear burn (no kernels):
+// (cb + cs) - 1 clamped to 0..1. Both add (B * a1) * a2' to source-over.
+inline float plus(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float t = cs + cb;
+    const float b = kernel ? (t < 1.0f ? t : 1.0f) : (t < 0.0f ? 0.0f : (1.0f < t ? 1.0f : t));
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+inline float linearBurn(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float t = (cb + cs) + -1.0f;
+    const float b = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
 } // namespace BlendModels
 
 inline const std::vector<BlendModeRow>& blendModeRows() {
@@ -87,6 +102,10 @@ inline const std::vector<BlendModeRow>& blendModeRows() {
          [](double cb, double cs) { return cb * cs; }},
         {"screen", &createDataProcessing_screen, true, &BlendModels::screen,
          [](double cb, double cs) { return cb + cs - cb * cs; }},
+        {"plus", &createDataProcessing_plus, true, &BlendModels::plus,
+         [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + cs)); }},
+        {"linear_burn", &createDataProcessing_linear_burn, false, &BlendModels::linearBurn,
+         [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + cs - 1.0)); }},
     };
     return rows;
 }

@@ -32,6 +32,10 @@ const std::vector<DocumentModeRow>& documentModeRows() {
         {"Lighten", Zelvo::Document::kModeLighten, [](double b, double s) { return std::max(b, s); }},
         {"Multiply", Zelvo::Document::kModeMultiply, [](double b, double s) { return b * s; }},
         {"Screen", Zelvo::Document::kModeScreen, [](double b, double s) { return b + s - b * s; }},
+        {"Linear Burn", Zelvo::Document::kModeLinearBurn,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + s - 1)); }},
+        {"Linear Dodge", Zelvo::Document::kModeLinearDodge,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + s)); }},
     };
     return rows;
 }
