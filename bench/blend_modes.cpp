@@ -20,13 +20,16 @@
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
 #include "processing/DarkenBlend.h"
+#include "processing/HardLightBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/LinearBurnBlend.h"
+#include "processing/OverlayBlend.h"
 #include "processing/MultiplyBlend.h"
 #include "processing/NormalBlendRows.h"
 #include "processing/PlusAbBlend.h"
 #include "processing/PlusBlend.h"
 #include "processing/ScreenBlend.h"
+#include "processing/SoftLightBlend.h"
 
 #include "BenchSupport.h"
 
@@ -74,6 +77,9 @@ const ModeRow kRows[] = {
     // pixels runs beside them as a speed reference only.
     {"plus", &createDataProcessing_plus, &Document::CmbFn_LinearDodge, PIXMAN_OP_ADD},
     {"linear_burn", &createDataProcessing_linear_burn, &Document::CmbFn_LinearBurn, PIXMAN_OP_ADD},
+    {"overlay", &createDataProcessing_overlay, &Document::CmbFn_Overlay, PIXMAN_OP_OVERLAY},
+    {"hard_light", &createDataProcessing_hard_light, &Document::CmbFn_HardLight, PIXMAN_OP_HARD_LIGHT},
+    {"soft_light", &createDataProcessing_soft_light, &Document::CmbFn_SoftLight, PIXMAN_OP_SOFT_LIGHT},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {

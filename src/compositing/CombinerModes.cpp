@@ -97,6 +97,12 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_LinearBurn;
     else if constexpr (Id == kModeLinearDodge)
         return &CmbFn_LinearDodge;
+    else if constexpr (Id == kModeOverlay)
+        return &CmbFn_Overlay;
+    else if constexpr (Id == kModeSoftLight)
+        return &CmbFn_SoftLight;
+    else if constexpr (Id == kModeHardLight)
+        return &CmbFn_HardLight;
     else
         return &combineAsNormal<Id>;
 }

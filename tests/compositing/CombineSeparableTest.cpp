@@ -8,15 +8,19 @@
 #include "processing/ApplyProcessing.h"
 #include "processing/CombinerFrame.h"
 #include "processing/DarkenBlend.h"
+#include "processing/HardLightBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/LinearBurnBlend.h"
 #include "processing/MultiplyBlend.h"
+#include "processing/OverlayBlend.h"
 #include "processing/PlusAbBlend.h"
 #include "processing/PlusBlend.h"
 #include "processing/ScreenBlend.h"
+#include "processing/SoftLightBlend.h"
 #include "support/MessageCapture.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace CompositingTest;
 
@@ -54,6 +58,18 @@ const std::vector<SeparableRow>& separableRows() {
         {"Linear Dodge", kModeLinearDodge, &CmbFn_LinearDodge,
          [](double b, double s) { return std::min(1.0, std::max(0.0, b + s)); }, &createDataProcessing_plus, nullptr,
          true, true},
+        {"Overlay", kModeOverlay, &CmbFn_Overlay,
+         [](double b, double s) { return b <= 0.5 ? 2 * b * s : 1 - 2 * (1 - b) * (1 - s); },
+         &createDataProcessing_overlay, nullptr, false, false},
+        {"Soft Light", kModeSoftLight, &CmbFn_SoftLight,
+         [](double b, double s) {
+             const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+             return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (d - b);
+         },
+         &createDataProcessing_soft_light, nullptr, false, false},
+        {"Hard Light", kModeHardLight, &CmbFn_HardLight,
+         [](double b, double s) { return s <= 0.5 ? 2 * b * s : 1 - 2 * (1 - b) * (1 - s); },
+         &createDataProcessing_hard_light, nullptr, false, false},
     };
     return rows;
 }

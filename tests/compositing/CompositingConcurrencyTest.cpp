@@ -161,6 +161,10 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         {"linear burn u16 over u16", &CmbFn_LinearBurn, kTypeU16, kTypeU16},
         {"linear dodge u8 over u8", &CmbFn_LinearDodge, kTypeU8, kTypeU8},
         {"linear dodge f32 over u16", &CmbFn_LinearDodge, kTypeU16, kTypeF32},
+        {"overlay u8 over u8", &CmbFn_Overlay, kTypeU8, kTypeU8},
+        {"soft light u16 over u8", &CmbFn_SoftLight, kTypeU8, kTypeU16},
+        {"soft light u8 over u8", &CmbFn_SoftLight, kTypeU8, kTypeU8},
+        {"hard light f32 over f32", &CmbFn_HardLight, kTypeF32, kTypeF32},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));
