@@ -40,7 +40,7 @@ struct internalFuncSoftLight {
     }
 };
 
-ZELVO_COMBINER_MODE(soft_light, SoftLight, internalFuncSoftLight)
+ZELVO_COMBINER_MODE_NAMED(soft_light, softLight, SoftLight, internalFuncSoftLight)
 
 } // namespace DataStorage
 } // namespace Zelvo

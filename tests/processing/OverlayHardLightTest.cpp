@@ -101,6 +101,21 @@ TEST(HardLightBlend, PinnedValues) {
     });
 }
 
+// The row entries under their own names: the kernels' values at the ties
+// (the entries are only ever called where the kernels may run).
+TEST(OverlayHardLightRows, EntriesStoreTheKernelsValues) {
+    if (!Zelvo::DataStorage::Blend::rowKernelTakes(16))
+        GTEST_SKIP() << "no vector level";
+    std::vector<std::uint8_t> x1(16, 191), a1(16, 128), x2(16, 249), a2(16, 255), d(16, 0);
+    const int size[2] = {16, 1};
+    Simd::hardLightRows<-1, -1, -1, -1, -1>(size, 0, d.data(), x1.data(), a1.data(), x2.data(), a2.data(), 1.0f);
+    EXPECT_EQ(int(d[15]), 250);
+    std::vector<std::uint16_t> h(16, 32768), full(16, 65535), out(16, 0);
+    Simd::overlayRowsImpl<-2, -2, -2, -2, -2>(size, 16, 0, out.data(), h.data(), full.data(), h.data(), full.data(),
+                                              1.0f);
+    EXPECT_EQ(int(out[0]), 32768);
+}
+
 // Both modes are their own duals (within 1 under the inversion), and
 // overlay(x1, x2) is hard light(x2, x1) within 1, for every opaque u8 pair
 // on both paths.

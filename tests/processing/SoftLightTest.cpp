@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -92,6 +93,20 @@ TEST(SoftLightBlend, NegativeResultReachesFloatDestinations) {
         EXPECT_EQ(blendElement(&createDataProcessing_soft_light, {-1, -3, -3, -3}, px, 1.0f, false, group), 0.0);
         EXPECT_EQ(blendElement(&createDataProcessing_soft_light, {-2, -3, -3, -3}, px, 1.0f, false, group), 0.0);
     }
+}
+
+// The row entries under their own names: the kernels' value at the tie.
+TEST(SoftLightRows, EntriesStoreTheKernelsValues) {
+    if (!Blend::rowKernelTakes(16))
+        GTEST_SKIP() << "no vector level";
+    std::vector<std::uint8_t> x1(16, 216), a1(16, 139), x2(16, 236), a2(16, 61), d(16, 0);
+    const int size[2] = {16, 1};
+    Simd::softLightRows<-1, -1, -1, -1, -1>(size, 0, d.data(), x1.data(), a1.data(), x2.data(), a2.data(), 1.0f);
+    EXPECT_EQ(int(d[0]), 222);
+    std::fill(d.begin(), d.end(), 0);
+    Simd::softLightRowsImpl<-1, -1, -1, -1, -1>(size, 16, 0, d.data(), x1.data(), a1.data(), x2.data(), a2.data(),
+                                                1.0f);
+    EXPECT_EQ(int(d[15]), 222);
 }
 
 TEST(SoftLightFactory, CodesNullAndCriticalLine) {
