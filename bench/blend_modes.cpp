@@ -20,9 +20,16 @@
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
 #include "processing/DarkenBlend.h"
+#include "processing/HardLightBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/LinearBurnBlend.h"
+#include "processing/OverlayBlend.h"
+#include "processing/MultiplyBlend.h"
 #include "processing/NormalBlendRows.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/PlusBlend.h"
+#include "processing/ScreenBlend.h"
+#include "processing/SoftLightBlend.h"
 
 #include "BenchSupport.h"
 
@@ -64,6 +71,15 @@ const ModeRow kRows[] = {
     {"lighten", &createDataProcessing_lighten, &Document::CmbFn_Lighten, PIXMAN_OP_LIGHTEN},
     {"darken", &createDataProcessing_darken, &Document::CmbFn_Darken, PIXMAN_OP_DARKEN},
     {"plus_ab", &createDataProcessing_plus_ab, nullptr, PIXMAN_OP_ADD},
+    {"multiply", &createDataProcessing_multiply, &Document::CmbFn_Multiply, PIXMAN_OP_MULTIPLY},
+    {"screen", &createDataProcessing_screen, &Document::CmbFn_Screen, PIXMAN_OP_SCREEN},
+    // pixman has no PDF counterpart of these two: its ADD on premultiplied
+    // pixels runs beside them as a speed reference only.
+    {"plus", &createDataProcessing_plus, &Document::CmbFn_LinearDodge, PIXMAN_OP_ADD},
+    {"linear_burn", &createDataProcessing_linear_burn, &Document::CmbFn_LinearBurn, PIXMAN_OP_ADD},
+    {"overlay", &createDataProcessing_overlay, &Document::CmbFn_Overlay, PIXMAN_OP_OVERLAY},
+    {"hard_light", &createDataProcessing_hard_light, &Document::CmbFn_HardLight, PIXMAN_OP_HARD_LIGHT},
+    {"soft_light", &createDataProcessing_soft_light, &Document::CmbFn_SoftLight, PIXMAN_OP_SOFT_LIGHT},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {

@@ -6,8 +6,15 @@
 #include "processing/ArithmeticProcessing.h"
 #include "processing/BlendNormalProcessing.h"
 #include "processing/DarkenBlend.h"
+#include "processing/HardLightBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/LinearBurnBlend.h"
+#include "processing/MultiplyBlend.h"
+#include "processing/OverlayBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/PlusBlend.h"
+#include "processing/ScreenBlend.h"
+#include "processing/SoftLightBlend.h"
 #include "base/Schedule.h"
 
 #include <array>
@@ -207,6 +214,16 @@ constexpr SeparableMode kSeparableModes[] = {
      LabAb::PlusAb},
     {kModeLighten, "CmbFn_Lighten", &createDataProcessing_lighten, OnSubtractive::Dual, &createDataProcessing_darken,
      LabAb::PlusAb},
+    {kModeMultiply, "CmbFn_Multiply", &createDataProcessing_multiply, OnSubtractive::Dual,
+     &createDataProcessing_screen, LabAb::PlusAb},
+    {kModeScreen, "CmbFn_Screen", &createDataProcessing_screen, OnSubtractive::Dual, &createDataProcessing_multiply,
+     LabAb::PlusAb},
+    {kModeLinearBurn, "CmbFn_LinearBurn", &createDataProcessing_linear_burn, OnSubtractive::Flag, nullptr,
+     LabAb::PlusAb},
+    {kModeLinearDodge, "CmbFn_LinearDodge", &createDataProcessing_plus, OnSubtractive::Flag, nullptr, LabAb::PlusAb},
+    {kModeOverlay, "CmbFn_Overlay", &createDataProcessing_overlay, OnSubtractive::Same, nullptr, LabAb::Own},
+    {kModeSoftLight, "CmbFn_SoftLight", &createDataProcessing_soft_light, OnSubtractive::Same, nullptr, LabAb::Own},
+    {kModeHardLight, "CmbFn_HardLight", &createDataProcessing_hard_light, OnSubtractive::Same, nullptr, LabAb::Own},
 };
 
 constexpr const SeparableMode& separableMode(std::uint32_t id) {
@@ -289,6 +306,13 @@ void combineMode(PixelPlane& dst, const RectRegion& region, const ChannelSet& ch
 
 ZELVO_SEPARABLE_COMBINE(CmbFn_Darken, kModeDarken)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Lighten, kModeLighten)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Multiply, kModeMultiply)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Screen, kModeScreen)
+ZELVO_SEPARABLE_COMBINE(CmbFn_LinearBurn, kModeLinearBurn)
+ZELVO_SEPARABLE_COMBINE(CmbFn_LinearDodge, kModeLinearDodge)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Overlay, kModeOverlay)
+ZELVO_SEPARABLE_COMBINE(CmbFn_SoftLight, kModeSoftLight)
+ZELVO_SEPARABLE_COMBINE(CmbFn_HardLight, kModeHardLight)
 
 void CmbFn_Normal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
                   const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,

@@ -81,6 +81,14 @@ void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegio
 // them; then the alpha step.
 //   Darken (mode 10)   B = min(cb, cs); dual Lighten
 //   Lighten (mode 20)  B = max(cb, cs); dual Darken
+//   Multiply (mode 11) B = cb * cs; dual Screen
+//   Screen (mode 21)   B = cb + cs - cb * cs; dual Multiply
+//   Linear Burn (mode 13)   B = clamp(cb + cs - 1, 0, 1); its own operator
+//                           inverted (invertColors) over inks: they add up
+//   Linear Dodge (mode 23)  B = min(cb + cs, 1) (plus); its own operator
+//                           inverted over inks: they darken
+//   Overlay (30), Soft Light (31), Hard Light (32): their own operator over
+//                           inks too (the stored values) and on a and b
 void CmbFn_Darken(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
@@ -91,6 +99,41 @@ void CmbFn_Lighten(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion
                    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
                    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
                    CombinerBufferPool* pool, float opacity);
+void CmbFn_Multiply(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                    CombinerBufferPool* pool, float opacity);
+void CmbFn_Screen(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                  const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                  const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                  const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                  CombinerBufferPool* pool, float opacity);
+void CmbFn_LinearBurn(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                      const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                      const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                      const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                      CombinerBufferPool* pool, float opacity);
+void CmbFn_LinearDodge(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                       const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                       const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                       const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                       CombinerBufferPool* pool, float opacity);
+void CmbFn_Overlay(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                   const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                   CombinerBufferPool* pool, float opacity);
+void CmbFn_SoftLight(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                     const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                     const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                     const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                     CombinerBufferPool* pool, float opacity);
+void CmbFn_HardLight(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                     const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                     const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                     const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                     CombinerBufferPool* pool, float opacity);
 
 // The alpha step every combine function ends with: when channels holds
 // Alpha, dst's Alpha becomes a1 + a2 * opacity - a1 * a2 * opacity over the

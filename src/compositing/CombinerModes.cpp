@@ -89,6 +89,20 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_Darken;
     else if constexpr (Id == kModeLighten)
         return &CmbFn_Lighten;
+    else if constexpr (Id == kModeMultiply)
+        return &CmbFn_Multiply;
+    else if constexpr (Id == kModeScreen)
+        return &CmbFn_Screen;
+    else if constexpr (Id == kModeLinearBurn)
+        return &CmbFn_LinearBurn;
+    else if constexpr (Id == kModeLinearDodge)
+        return &CmbFn_LinearDodge;
+    else if constexpr (Id == kModeOverlay)
+        return &CmbFn_Overlay;
+    else if constexpr (Id == kModeSoftLight)
+        return &CmbFn_SoftLight;
+    else if constexpr (Id == kModeHardLight)
+        return &CmbFn_HardLight;
     else
         return &combineAsNormal<Id>;
 }

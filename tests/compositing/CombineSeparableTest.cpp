@@ -8,11 +8,19 @@
 #include "processing/ApplyProcessing.h"
 #include "processing/CombinerFrame.h"
 #include "processing/DarkenBlend.h"
+#include "processing/HardLightBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/LinearBurnBlend.h"
+#include "processing/MultiplyBlend.h"
+#include "processing/OverlayBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/PlusBlend.h"
+#include "processing/ScreenBlend.h"
+#include "processing/SoftLightBlend.h"
 #include "support/MessageCapture.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace CompositingTest;
 
@@ -40,6 +48,28 @@ const std::vector<SeparableRow>& separableRows() {
          &createDataProcessing_darken, &createDataProcessing_lighten, false, true},
         {"Lighten", kModeLighten, &CmbFn_Lighten, [](double b, double s) { return std::max(b, s); },
          &createDataProcessing_lighten, &createDataProcessing_darken, false, true},
+        {"Multiply", kModeMultiply, &CmbFn_Multiply, [](double b, double s) { return b * s; },
+         &createDataProcessing_multiply, &createDataProcessing_screen, false, true},
+        {"Screen", kModeScreen, &CmbFn_Screen, [](double b, double s) { return b + s - b * s; },
+         &createDataProcessing_screen, &createDataProcessing_multiply, false, true},
+        {"Linear Burn", kModeLinearBurn, &CmbFn_LinearBurn,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + s - 1)); }, &createDataProcessing_linear_burn,
+         nullptr, true, true},
+        {"Linear Dodge", kModeLinearDodge, &CmbFn_LinearDodge,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + s)); }, &createDataProcessing_plus, nullptr,
+         true, true},
+        {"Overlay", kModeOverlay, &CmbFn_Overlay,
+         [](double b, double s) { return b <= 0.5 ? 2 * b * s : 1 - 2 * (1 - b) * (1 - s); },
+         &createDataProcessing_overlay, nullptr, false, false},
+        {"Soft Light", kModeSoftLight, &CmbFn_SoftLight,
+         [](double b, double s) {
+             const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+             return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (d - b);
+         },
+         &createDataProcessing_soft_light, nullptr, false, false},
+        {"Hard Light", kModeHardLight, &CmbFn_HardLight,
+         [](double b, double s) { return s <= 0.5 ? 2 * b * s : 1 - 2 * (1 - b) * (1 - s); },
+         &createDataProcessing_hard_light, nullptr, false, false},
     };
     return rows;
 }
@@ -177,7 +207,9 @@ TEST(CombineSeparable, LabChannelsAAndBTakeTheAdditiveOperator) {
             EXPECT_EQ(channelBytes(*neutral.channel(kChannelA)).front(), 129);
             EXPECT_EQ(channelBytes(*neutral.channel(kChannelB)).back(), 129);
         }
-        EXPECT_EQ(channelBytes(*neutral.channel(kChannelL)).front(), 128);
+        // L takes the mode's own operator: its blend of 128 over 128.
+        const double l = 128 / 255.0;
+        EXPECT_NEAR(channelBytes(*neutral.channel(kChannelL)).front(), 255 * row.blend(l, l), 1.0);
     }
 }
 

@@ -87,10 +87,11 @@ TEST(CombinerModes, AModeWithoutItsOperatorCombinesAsNormalAndSaysSoOnce) {
     ZelvoTest::MessageCapture log("lib.compositing", QtWarningMsg);
     for (int pass = 0; pass < 2; ++pass) {
         PixelPlane dst = backdrop;
-        FunctionOfMode(kModeScreen)(dst, region, ChannelSet(kRGBA), backdrop, backdrop.channel(kChannelAlpha), layer,
-                                    layer.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, 0.6f);
+        FunctionOfMode(kModeLuminosity)(dst, region, ChannelSet(kRGBA), backdrop, backdrop.channel(kChannelAlpha),
+                                        layer, layer.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, 0.6f);
         EXPECT_TRUE(samePlanes(dst, normal));
     }
     ASSERT_EQ(log.count(), 1);
-    EXPECT_EQ(log.messages().front(), QStringLiteral("Blend mode \"Screen\" has no operator yet; combined as Normal"));
+    EXPECT_EQ(log.messages().front(),
+              QStringLiteral("Blend mode \"Luminosity\" has no operator yet; combined as Normal"));
 }

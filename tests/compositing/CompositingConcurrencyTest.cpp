@@ -153,6 +153,18 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         {"darken u8 over f32", &CmbFn_Darken, kTypeF32, kTypeU8},
         {"lighten f32 over u16", &CmbFn_Lighten, kTypeU16, kTypeF32},
         {"lighten u8 over u8", &CmbFn_Lighten, kTypeU8, kTypeU8},
+        {"multiply u8 over u8", &CmbFn_Multiply, kTypeU8, kTypeU8},
+        {"multiply u16 over f32", &CmbFn_Multiply, kTypeF32, kTypeU16},
+        {"screen u8 over u8", &CmbFn_Screen, kTypeU8, kTypeU8},
+        {"screen f32 over u8", &CmbFn_Screen, kTypeU8, kTypeF32},
+        {"linear burn u8 over u8", &CmbFn_LinearBurn, kTypeU8, kTypeU8},
+        {"linear burn u16 over u16", &CmbFn_LinearBurn, kTypeU16, kTypeU16},
+        {"linear dodge u8 over u8", &CmbFn_LinearDodge, kTypeU8, kTypeU8},
+        {"linear dodge f32 over u16", &CmbFn_LinearDodge, kTypeU16, kTypeF32},
+        {"overlay u8 over u8", &CmbFn_Overlay, kTypeU8, kTypeU8},
+        {"soft light u16 over u8", &CmbFn_SoftLight, kTypeU8, kTypeU16},
+        {"soft light u8 over u8", &CmbFn_SoftLight, kTypeU8, kTypeU8},
+        {"hard light f32 over f32", &CmbFn_HardLight, kTypeF32, kTypeF32},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));

@@ -156,31 +156,38 @@ TEST(BlendModeFrame, TheTakeTestChoosesThePathByWidthAndLevel) {
         if (!row.hasKernel)
             continue;
         SCOPED_TRACE(row.name);
-        // Opaque 8-bit backdrop and layer at opacity .5: search a pair that
-        // the paths store apart.
+        // 8-bit colours, opaque at opacity .5 or under partial alphas at
+        // opacity 1: search a pixel that the paths store apart.
+        struct Setting {
+            std::uint8_t a1, a2;
+            float opacity;
+        };
+        const Setting settings[] = {{255, 255, 0.5f}, {139, 61, 1.0f}};
         std::uint8_t x1 = 0, x2 = 0;
+        Setting at = settings[0];
         bool found = false;
-        const std::uint8_t full = 255;
-        for (int a = 0; a < 256 && !found; ++a)
-            for (int b = 0; b < 256 && !found; ++b) {
-                const std::uint8_t va = std::uint8_t(a), vb = std::uint8_t(b);
-                const BlendInputs in{-1, -1, -1, -1, &va, &full, &vb, &full};
-                unsigned char loop = 0, kernel = 0;
-                modelElement(row, in, 0, 0.5f, false, false, &loop);
-                modelElement(row, in, 0, 0.5f, false, true, &kernel);
-                if (loop != kernel) {
-                    x1 = va;
-                    x2 = vb;
-                    found = true;
+        for (const Setting& s : settings)
+            for (int a = 0; a < 256 && !found; ++a)
+                for (int b = 0; b < 256 && !found; ++b) {
+                    const std::uint8_t va = std::uint8_t(a), vb = std::uint8_t(b);
+                    const BlendInputs in{-1, -1, -1, -1, &va, &s.a1, &vb, &s.a2};
+                    unsigned char loop = 0, kernel = 0;
+                    modelElement(row, in, 0, s.opacity, false, false, &loop);
+                    modelElement(row, in, 0, s.opacity, false, true, &kernel);
+                    if (loop != kernel) {
+                        x1 = va;
+                        x2 = vb;
+                        at = s;
+                        found = true;
+                    }
                 }
-            }
         ASSERT_TRUE(found);
-        const BlendInputs in{-1, -1, -1, -1, &x1, &full, &x2, &full};
+        const BlendInputs in{-1, -1, -1, -1, &x1, &at.a1, &x2, &at.a2};
         unsigned char loopValue = 0, kernelValue = 0;
-        modelElement(row, in, 0, 0.5f, false, false, &loopValue);
-        modelElement(row, in, 0, 0.5f, false, true, &kernelValue);
+        modelElement(row, in, 0, at.opacity, false, false, &loopValue);
+        modelElement(row, in, 0, at.opacity, false, true, &kernelValue);
         const BaseDataProcessing::ptr_t op = row.create(-1, -1, -1, -1, -1);
-        op->setOpacity(0.5f);
+        op->setOpacity(at.opacity);
         atEverySimdLevel([&] {
             const bool vector = Kit::hasFeatures(Kit::kSse2);
             for (const auto& c : std::vector<std::pair<std::pair<int, int>, bool>>{
@@ -188,8 +195,8 @@ TEST(BlendModeFrame, TheTakeTestChoosesThePathByWidthAndLevel) {
                      {{17, 1}, false}, {{2, 1}, false}}) {
                 const int size[2] = {c.first.first, c.first.second};
                 const std::size_t span = std::size_t(64) * (size[1] - 1) + size[0];
-                std::vector<std::uint8_t> b(span, x1), l(span, x2), a(span, 255), out(span, 0);
-                op->process4(out.data(), b.data(), a.data(), l.data(), a.data(), size, 0);
+                std::vector<std::uint8_t> b(span, x1), l(span, x2), ab(span, at.a1), al(span, at.a2), out(span, 0);
+                op->process4(out.data(), b.data(), ab.data(), l.data(), al.data(), size, 0);
                 const std::uint8_t want = vector && c.second ? kernelValue : loopValue;
                 for (std::size_t e = 0; e < span; ++e)
                     if (int(e % 64) < size[0]) {

@@ -10,8 +10,15 @@
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/DarkenBlend.h"
+#include "processing/HardLightBlend.h"
 #include "processing/LightenBlend.h"
+#include "processing/LinearBurnBlend.h"
+#include "processing/MultiplyBlend.h"
+#include "processing/OverlayBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/PlusBlend.h"
+#include "processing/ScreenBlend.h"
+#include "processing/SoftLightBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +69,75 @@ inline float plusAb(bool kernel, float a1, float a2, float cb, float cs, float p
     const float b = s < 0.0f ? 0.0f : (1.0f < s ? 1.0f : s);
     return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
 }
+// Multiply and screen: co = source-over + p1 * p2, and (p1 + p2) - p1 * p2
+// without source-over, the same on every path.
+inline float multiply(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    return sourceOver(kernel, a1, a2, p1, p2) + p1 * p2;
+}
+inline float screen(bool, float, float, float, float, float p1, float p2) {
+    return (p1 + p2) - p1 * p2;
+}
+// Plus: t = cs + cb, clamped to 0..1 on the loop (NaN stays NaN), only
+// capped at 1 by the kernels (NaN gives 1); linear burn (no kernels):
+// (cb + cs) - 1 clamped to 0..1. Both add (B * a1) * a2' to source-over.
+inline float plus(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float t = cs + cb;
+    const float b = kernel ? (t < 1.0f ? t : 1.0f) : (t < 0.0f ? 0.0f : (1.0f < t ? 1.0f : t));
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+inline float linearBurn(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float t = (cb + cs) + -1.0f;
+    const float b = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+// Overlay and hard light: the multiply form 2 * p1 * p2 where the deciding
+// colour (overlay the backdrop, hard light the layer) is at most one half,
+// the loop by a >= 2p doubling p1 * p2, the kernels by 2p < a multiplying
+// the doubled colour by the other; else a1 * a2' - 2 (a1 - p1)(a2' - p2).
+inline float contrast(bool kernel, bool byLayer, float a1, float a2, float p1, float p2) {
+    const float a = byLayer ? a2 : a1, p = byLayer ? p2 : p1, other = byLayer ? p1 : p2;
+    const float doubled = p + p;
+    const float d = (a2 - p2) * (a1 - p1);
+    const float screenForm = a1 * a2 - (d + d);
+    float b;
+    if (!kernel) {
+        const float q = p1 * p2;
+        b = a >= doubled ? q + q : screenForm;
+    } else {
+        b = doubled < a ? doubled * other : screenForm;
+    }
+    return sourceOver(kernel, a1, a2, p1, p2) + b;
+}
+inline float overlay(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    return contrast(kernel, false, a1, a2, p1, p2);
+}
+inline float hardLight(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    return contrast(kernel, true, a1, a2, p1, p2);
+}
+// Soft light: darken, polynomial and square-root branches; the loop's tests
+// a2' >= 2 p2 and a1 >= 4 p1, the kernels' 2 p2 - a2' < 0 and 4 p1 < a1.
+inline float softLight(bool kernel, float a1, float a2, float cb, float, float p1, float p2) {
+    const float twice = p2 + p2, u = twice - a2, d = a1 * u, e = d * cb, quad = p1 * 4.0f;
+    const float root = (std::sqrt(cb) - cb) * d;
+    const float poly = (((cb + -1.0f) * ((cb * 16.0f) + 4.0f)) + 7.0f) * e;
+    const float dark = (1.0f - cb) * e;
+    float term;
+    if (!kernel)
+        term = a2 >= twice ? dark : (a1 >= quad ? poly : root);
+    else
+        term = u < 0.0f ? dark : (quad < a1 ? poly : root);
+    return sourceOver(kernel, a1, a2, p1, p2) + ((a2 * p1) + term);
+}
+inline double softLightBlend(double cb, double cs) {
+    const double d = cb <= 0.25 ? ((16 * cb - 12) * cb + 4) * cb : std::sqrt(cb);
+    return cs <= 0.5 ? cb - (1 - 2 * cs) * cb * (1 - cb) : cb + (2 * cs - 1) * (d - cb);
+}
+inline double overlayBlend(double cb, double cs) {
+    return cb <= 0.5 ? 2 * cb * cs : 1 - 2 * (1 - cb) * (1 - cs);
+}
+inline double hardLightBlend(double cb, double cs) {
+    return overlayBlend(cs, cb);
+}
 } // namespace BlendModels
 
 inline const std::vector<BlendModeRow>& blendModeRows() {
@@ -73,6 +149,19 @@ inline const std::vector<BlendModeRow>& blendModeRows() {
          [](double cb, double cs) { return cb < cs ? cb : cs; }},
         {"plus_ab", &createDataProcessing_plus_ab, false, &BlendModels::plusAb,
          [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + cs - 0.5)); }},
+        {"multiply", &createDataProcessing_multiply, true, &BlendModels::multiply,
+         [](double cb, double cs) { return cb * cs; }},
+        {"screen", &createDataProcessing_screen, true, &BlendModels::screen,
+         [](double cb, double cs) { return cb + cs - cb * cs; }},
+        {"plus", &createDataProcessing_plus, true, &BlendModels::plus,
+         [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + cs)); }},
+        {"linear_burn", &createDataProcessing_linear_burn, false, &BlendModels::linearBurn,
+         [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + cs - 1.0)); }},
+        {"overlay", &createDataProcessing_overlay, true, &BlendModels::overlay, &BlendModels::overlayBlend},
+        {"hard_light", &createDataProcessing_hard_light, true, &BlendModels::hardLight,
+         &BlendModels::hardLightBlend},
+        {"soft_light", &createDataProcessing_soft_light, true, &BlendModels::softLight,
+         &BlendModels::softLightBlend},
     };
     return rows;
 }

@@ -30,6 +30,21 @@ const std::vector<DocumentModeRow>& documentModeRows() {
     static const std::vector<DocumentModeRow> rows = {
         {"Darken", Zelvo::Document::kModeDarken, [](double b, double s) { return std::min(b, s); }},
         {"Lighten", Zelvo::Document::kModeLighten, [](double b, double s) { return std::max(b, s); }},
+        {"Multiply", Zelvo::Document::kModeMultiply, [](double b, double s) { return b * s; }},
+        {"Screen", Zelvo::Document::kModeScreen, [](double b, double s) { return b + s - b * s; }},
+        {"Linear Burn", Zelvo::Document::kModeLinearBurn,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + s - 1)); }},
+        {"Linear Dodge", Zelvo::Document::kModeLinearDodge,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + s)); }},
+        {"Overlay", Zelvo::Document::kModeOverlay,
+         [](double b, double s) { return b <= 0.5 ? 2 * b * s : 1 - 2 * (1 - b) * (1 - s); }},
+        {"Soft Light", Zelvo::Document::kModeSoftLight,
+         [](double b, double s) {
+             const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
+             return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (d - b);
+         }},
+        {"Hard Light", Zelvo::Document::kModeHardLight,
+         [](double b, double s) { return s <= 0.5 ? 2 * b * s : 1 - 2 * (1 - b) * (1 - s); }},
     };
     return rows;
 }
