@@ -19,6 +19,8 @@
 #include "compositing/CombineFunctions.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
+#include "processing/ColorBurnBlend.h"
+#include "processing/ColorDodgeBlend.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/NormalBlendRows.h"
@@ -64,6 +66,8 @@ const ModeRow kRows[] = {
     {"lighten", &createDataProcessing_lighten, &Document::CmbFn_Lighten, PIXMAN_OP_LIGHTEN},
     {"darken", &createDataProcessing_darken, &Document::CmbFn_Darken, PIXMAN_OP_DARKEN},
     {"plus_ab", &createDataProcessing_plus_ab, nullptr, PIXMAN_OP_ADD},
+    {"color_dodge", &createDataProcessing_color_dodge, &Document::CmbFn_ColorDodge, PIXMAN_OP_COLOR_DODGE},
+    {"color_burn", &createDataProcessing_color_burn, &Document::CmbFn_ColorBurn, PIXMAN_OP_COLOR_BURN},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {

@@ -5,6 +5,8 @@
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 #include "processing/BlendNormalProcessing.h"
+#include "processing/ColorBurnBlend.h"
+#include "processing/ColorDodgeBlend.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/PlusAbBlend.h"
@@ -207,6 +209,10 @@ constexpr SeparableMode kSeparableModes[] = {
      LabAb::PlusAb},
     {kModeLighten, "CmbFn_Lighten", &createDataProcessing_lighten, OnSubtractive::Dual, &createDataProcessing_darken,
      LabAb::PlusAb},
+    {kModeColorBurn, "CmbFn_ColorBurn", &createDataProcessing_color_burn, OnSubtractive::Dual,
+     &createDataProcessing_color_dodge, LabAb::PlusAb},
+    {kModeColorDodge, "CmbFn_ColorDodge", &createDataProcessing_color_dodge, OnSubtractive::Dual,
+     &createDataProcessing_color_burn, LabAb::PlusAb},
 };
 
 constexpr const SeparableMode& separableMode(std::uint32_t id) {
@@ -289,6 +295,8 @@ void combineMode(PixelPlane& dst, const RectRegion& region, const ChannelSet& ch
 
 ZELVO_SEPARABLE_COMBINE(CmbFn_Darken, kModeDarken)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Lighten, kModeLighten)
+ZELVO_SEPARABLE_COMBINE(CmbFn_ColorBurn, kModeColorBurn)
+ZELVO_SEPARABLE_COMBINE(CmbFn_ColorDodge, kModeColorDodge)
 
 void CmbFn_Normal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
                   const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,

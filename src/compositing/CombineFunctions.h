@@ -81,6 +81,8 @@ void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegio
 // them; then the alpha step.
 //   Darken (mode 10)   B = min(cb, cs); dual Lighten
 //   Lighten (mode 20)  B = max(cb, cs); dual Darken
+//   Color Burn (mode 12)   B = 1 - min(1, (1 - cb) / cs); dual Color Dodge
+//   Color Dodge (mode 22)  B = min(1, cb / (1 - cs)); dual Color Burn
 void CmbFn_Darken(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
@@ -91,6 +93,16 @@ void CmbFn_Lighten(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion
                    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
                    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
                    CombinerBufferPool* pool, float opacity);
+void CmbFn_ColorBurn(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                    CombinerBufferPool* pool, float opacity);
+void CmbFn_ColorDodge(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                     const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                     const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                     const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                     CombinerBufferPool* pool, float opacity);
 
 // The alpha step every combine function ends with: when channels holds
 // Alpha, dst's Alpha becomes a1 + a2 * opacity - a1 * a2 * opacity over the

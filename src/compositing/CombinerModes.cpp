@@ -89,6 +89,10 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_Darken;
     else if constexpr (Id == kModeLighten)
         return &CmbFn_Lighten;
+    else if constexpr (Id == kModeColorBurn)
+        return &CmbFn_ColorBurn;
+    else if constexpr (Id == kModeColorDodge)
+        return &CmbFn_ColorDodge;
     else
         return &combineAsNormal<Id>;
 }

@@ -130,14 +130,16 @@ public:
 //   Simd::<name>Rows(size, invert, dst, x1, a1, x2, a2, opacity)
 //   Simd::<name>RowsImpl(size, step, invert, ...)  (step is always 16)
 //   <name>RowsScalar(size, invert, ...)            the loop
-// Used inside namespace Zelvo::DataStorage.
-#define ZELVO_COMBINER_MODE(name, Mode, Term)                                                                         \
+// Used inside namespace Zelvo::DataStorage. ZELVO_COMBINER_MODE_ROWS names
+// the entries by a stem of their own (color_dodge: Simd::colorDodgeRows).
+#define ZELVO_COMBINER_MODE(name, Mode, Term) ZELVO_COMBINER_MODE_ROWS(name, name, Mode, Term)
+#define ZELVO_COMBINER_MODE_ROWS(name, rows, Mode, Term)                                                              \
     namespace Simd {                                                                                                   \
     struct Mode##Fn {                                                                                                  \
         static constexpr bool kHasKernel = true;                                                                       \
     };                                                                                                                 \
     template <int D, int X1, int A1, int X2, int A2>                                                                   \
-    void name##RowsImpl(const int* size, int, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,    \
+    void rows##RowsImpl(const int* size, int, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,    \
                         const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,              \
                         float opacity) {                                                                               \
         if (size[0] > 0 && size[1] > 0)                                                                                \
@@ -145,13 +147,13 @@ public:
                 Blend::combinerCall<D, X1, X2, A2>(size, invert != 0, dst, x1, a1, x2, a2, opacity));                  \
     }                                                                                                                  \
     template <int D, int X1, int A1, int X2, int A2>                                                                   \
-    void name##Rows(const int* size, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,             \
+    void rows##Rows(const int* size, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,             \
                     const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity) {  \
-        name##RowsImpl<D, X1, A1, X2, A2>(size, 16, invert, dst, x1, a1, x2, a2, opacity);                             \
+        rows##RowsImpl<D, X1, A1, X2, A2>(size, 16, invert, dst, x1, a1, x2, a2, opacity);                             \
     }                                                                                                                  \
     }                                                                                                                  \
     template <int D, int X1, int A1, int X2, int A2>                                                                   \
-    void name##RowsScalar(const int* size, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,       \
+    void rows##RowsScalar(const int* size, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,       \
                           const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,            \
                           float opacity) {                                                                             \
         if (size[0] > 0 && size[1] > 0)                                                                                \

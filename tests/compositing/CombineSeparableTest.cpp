@@ -6,6 +6,8 @@
 #include "CompositingTestSupport.h"
 
 #include "processing/ApplyProcessing.h"
+#include "processing/ColorBurnBlend.h"
+#include "processing/ColorDodgeBlend.h"
 #include "processing/CombinerFrame.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
@@ -13,6 +15,7 @@
 #include "support/MessageCapture.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace CompositingTest;
 
@@ -40,6 +43,12 @@ const std::vector<SeparableRow>& separableRows() {
          &createDataProcessing_darken, &createDataProcessing_lighten, false, true},
         {"Lighten", kModeLighten, &CmbFn_Lighten, [](double b, double s) { return std::max(b, s); },
          &createDataProcessing_lighten, &createDataProcessing_darken, false, true},
+        {"Color Burn", kModeColorBurn, &CmbFn_ColorBurn,
+         [](double b, double s) { return b == 1.0 ? 1.0 : (s <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - b) / s)); },
+         &createDataProcessing_color_burn, &createDataProcessing_color_dodge, false, true},
+        {"Color Dodge", kModeColorDodge, &CmbFn_ColorDodge,
+         [](double b, double s) { return b == 0.0 ? 0.0 : (s >= 1.0 ? 1.0 : std::min(1.0, b / (1.0 - s))); },
+         &createDataProcessing_color_dodge, &createDataProcessing_color_burn, false, true},
     };
     return rows;
 }
@@ -177,7 +186,9 @@ TEST(CombineSeparable, LabChannelsAAndBTakeTheAdditiveOperator) {
             EXPECT_EQ(channelBytes(*neutral.channel(kChannelA)).front(), 129);
             EXPECT_EQ(channelBytes(*neutral.channel(kChannelB)).back(), 129);
         }
-        EXPECT_EQ(channelBytes(*neutral.channel(kChannelL)).front(), 128);
+        // L takes the mode's own operator: B(128, 128), both opaque.
+        EXPECT_EQ(channelBytes(*neutral.channel(kChannelL)).front(),
+                  std::lround(255.0 * row.blend(128 / 255.0, 128 / 255.0)));
     }
 }
 

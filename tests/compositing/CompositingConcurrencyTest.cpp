@@ -153,6 +153,8 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         {"darken u8 over f32", &CmbFn_Darken, kTypeF32, kTypeU8},
         {"lighten f32 over u16", &CmbFn_Lighten, kTypeU16, kTypeF32},
         {"lighten u8 over u8", &CmbFn_Lighten, kTypeU8, kTypeU8},
+        {"color burn u16 over u8", &CmbFn_ColorBurn, kTypeU8, kTypeU16},
+        {"color dodge u8 over f32", &CmbFn_ColorDodge, kTypeF32, kTypeU8},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));

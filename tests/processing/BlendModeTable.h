@@ -12,6 +12,8 @@
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/ColorBurnBlend.h"
+#include "processing/ColorDodgeBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,6 +64,44 @@ inline float plusAb(bool kernel, float a1, float a2, float cb, float cs, float p
     const float b = s < 0.0f ? 0.0f : (1.0f < s ? 1.0f : s);
     return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
 }
+// Colour dodge: the loop tests a2' > p2 first (dodge), then p1 == 0 (black
+// backdrop), else the full dodge, keeping a NaN quotient; the kernels test
+// p1 == 0 first, and the dodge's bound takes 1 for a NaN quotient.
+inline float colorDodge(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float s = sourceOver(kernel, a1, a2, p1, p2);
+    if (!kernel) {
+        if (a2 > p2) {
+            const float q = cb / (1.0f - cs);
+            return s + (((a2 * a1) * (1.0f < q ? 1.0f : q)) + 0.0f);
+        }
+        if (p1 == 0.0f)
+            return ((1.0f - a1) * p2) + 0.0f;
+        return ((a1 * a2) + 0.0f) + s;
+    }
+    if (p1 == 0.0f)
+        return (1.0f - a1) * p2;
+    float b = 1.0f;
+    if (p2 < a2) {
+        const float q = cb / (1.0f - cs);
+        b = q < 1.0f ? q : 1.0f;
+    }
+    return s + (a1 * a2) * b;
+}
+// Colour burn: zero-layer lanes (p2 == 0) take (1 - a2') p1, plus a1 a2'
+// over a white backdrop (p1 == a1); elsewhere (S + p) - m p with
+// m = min(1, (1 - cb) / cs), a NaN quotient kept by the loop and giving 1 in
+// the kernels.
+inline float colorBurn(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float p = a1 * a2, t = (1.0f - a2) * p1;
+    if (p2 == 0.0f) {
+        if (!kernel)
+            return p1 == a1 ? t + p : t;
+        return (p1 == a1 ? p : 0.0f) + t;
+    }
+    const float u = (1.0f - cb) / cs;
+    const float m = kernel ? (u < 1.0f ? u : 1.0f) : (1.0f < u ? 1.0f : u);
+    return (sourceOver(kernel, a1, a2, p1, p2) + p) - m * p;
+}
 } // namespace BlendModels
 
 inline const std::vector<BlendModeRow>& blendModeRows() {
@@ -73,6 +113,12 @@ inline const std::vector<BlendModeRow>& blendModeRows() {
          [](double cb, double cs) { return cb < cs ? cb : cs; }},
         {"plus_ab", &createDataProcessing_plus_ab, false, &BlendModels::plusAb,
          [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + cs - 0.5)); }},
+        {"color_dodge", &createDataProcessing_color_dodge, true, &BlendModels::colorDodge,
+         [](double cb, double cs) { return cb == 0.0 ? 0.0 : (cs >= 1.0 ? 1.0 : std::min(1.0, cb / (1.0 - cs))); }},
+        {"color_burn", &createDataProcessing_color_burn, true, &BlendModels::colorBurn,
+         [](double cb, double cs) {
+             return cb == 1.0 ? 1.0 : (cs <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - cb) / cs));
+         }},
     };
     return rows;
 }

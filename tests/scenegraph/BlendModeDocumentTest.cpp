@@ -30,6 +30,10 @@ const std::vector<DocumentModeRow>& documentModeRows() {
     static const std::vector<DocumentModeRow> rows = {
         {"Darken", Zelvo::Document::kModeDarken, [](double b, double s) { return std::min(b, s); }},
         {"Lighten", Zelvo::Document::kModeLighten, [](double b, double s) { return std::max(b, s); }},
+        {"Color Dodge", Zelvo::Document::kModeColorDodge,
+         [](double b, double s) { return b == 0.0 ? 0.0 : (s >= 1.0 ? 1.0 : std::min(1.0, b / (1.0 - s))); }},
+        {"Color Burn", Zelvo::Document::kModeColorBurn,
+         [](double b, double s) { return b == 1.0 ? 1.0 : (s <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - b) / s)); }},
     };
     return rows;
 }
