@@ -22,9 +22,13 @@
 #include "processing/ColorBurnBlend.h"
 #include "processing/ColorDodgeBlend.h"
 #include "processing/DarkenBlend.h"
+#include "processing/DifferenceBlend.h"
+#include "processing/DivideBlend.h"
+#include "processing/ExclusionBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/NormalBlendRows.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/SubtractBlend.h"
 
 #include "BenchSupport.h"
 
@@ -59,7 +63,7 @@ struct ModeRow {
     const char* name;
     Factory create;
     Combine combine;       // null: no combine function of its own
-    pixman_op_t pixmanOp;  // with a combine function: pixman's operator of the mode
+    pixman_op_t pixmanOp;  // with a combine function: pixman's operator of the mode (PIXMAN_OP_NONE: none)
 };
 
 const ModeRow kRows[] = {
@@ -68,6 +72,10 @@ const ModeRow kRows[] = {
     {"plus_ab", &createDataProcessing_plus_ab, nullptr, PIXMAN_OP_ADD},
     {"color_dodge", &createDataProcessing_color_dodge, &Document::CmbFn_ColorDodge, PIXMAN_OP_COLOR_DODGE},
     {"color_burn", &createDataProcessing_color_burn, &Document::CmbFn_ColorBurn, PIXMAN_OP_COLOR_BURN},
+    {"subtract", &createDataProcessing_subtract, &Document::CmbFn_Subtract, PIXMAN_OP_NONE},
+    {"divide", &createDataProcessing_divide, &Document::CmbFn_Divide, PIXMAN_OP_NONE},
+    {"difference", &createDataProcessing_difference, &Document::CmbFn_Difference, PIXMAN_OP_DIFFERENCE},
+    {"exclusion", &createDataProcessing_exclusion, &Document::CmbFn_Exclusion, PIXMAN_OP_EXCLUSION},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {
@@ -235,6 +243,8 @@ void registerAll() {
             benchmark::RegisterBenchmark(combine.c_str(), [&row, combine, threads](benchmark::State& s) {
                 runCombine(s, row, combine, threads);
             })->UseManualTime()->Unit(benchmark::kMillisecond);
+            if (row.pixmanOp == PIXMAN_OP_NONE)
+                continue;
             benchmark::RegisterBenchmark(pixman.c_str(), [&row, pixman, threads](benchmark::State& s) {
                 runAgainstPixman(s, row, pixman, threads);
             })->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -8,8 +8,12 @@
 #include "processing/ColorBurnBlend.h"
 #include "processing/ColorDodgeBlend.h"
 #include "processing/DarkenBlend.h"
+#include "processing/DifferenceBlend.h"
+#include "processing/DivideBlend.h"
+#include "processing/ExclusionBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/PlusAbBlend.h"
+#include "processing/SubtractBlend.h"
 #include "base/Schedule.h"
 
 #include <array>
@@ -213,6 +217,10 @@ constexpr SeparableMode kSeparableModes[] = {
      &createDataProcessing_color_dodge, LabAb::PlusAb},
     {kModeColorDodge, "CmbFn_ColorDodge", &createDataProcessing_color_dodge, OnSubtractive::Dual,
      &createDataProcessing_color_burn, LabAb::PlusAb},
+    {kModeDifference, "CmbFn_Difference", &createDataProcessing_difference, OnSubtractive::Flag, nullptr, LabAb::Own},
+    {kModeExclusion, "CmbFn_Exclusion", &createDataProcessing_exclusion, OnSubtractive::Flag, nullptr, LabAb::Own},
+    {kModeSubtract, "CmbFn_Subtract", &createDataProcessing_subtract, OnSubtractive::Flag, nullptr, LabAb::Own},
+    {kModeDivide, "CmbFn_Divide", &createDataProcessing_divide, OnSubtractive::Flag, nullptr, LabAb::Own},
 };
 
 constexpr const SeparableMode& separableMode(std::uint32_t id) {
@@ -297,6 +305,10 @@ ZELVO_SEPARABLE_COMBINE(CmbFn_Darken, kModeDarken)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Lighten, kModeLighten)
 ZELVO_SEPARABLE_COMBINE(CmbFn_ColorBurn, kModeColorBurn)
 ZELVO_SEPARABLE_COMBINE(CmbFn_ColorDodge, kModeColorDodge)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Difference, kModeDifference)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Exclusion, kModeExclusion)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Subtract, kModeSubtract)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Divide, kModeDivide)
 
 void CmbFn_Normal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
                   const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,

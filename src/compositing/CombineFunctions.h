@@ -83,6 +83,11 @@ void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegio
 //   Lighten (mode 20)  B = max(cb, cs); dual Darken
 //   Color Burn (mode 12)   B = 1 - min(1, (1 - cb) / cs); dual Color Dodge
 //   Color Dodge (mode 22)  B = min(1, cb / (1 - cs)); dual Color Burn
+//   Difference (mode 40)   B = |cb - cs|; the inversion over a subtractive backdrop
+//   Exclusion (mode 41)    B = cb + cs - 2 cb cs; the inversion there
+//   Subtract (mode 42)     B = max(cb - cs, 0); the inversion there
+//   Divide (mode 43)       B = min(1, cb / cs), 1 where cs = 0; the inversion there
+//   (these four take their own operator for a and b too)
 void CmbFn_Darken(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
@@ -103,6 +108,26 @@ void CmbFn_ColorDodge(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectReg
                      const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
                      const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
                      CombinerBufferPool* pool, float opacity);
+void CmbFn_Difference(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                     const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                     const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                     const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                     CombinerBufferPool* pool, float opacity);
+void CmbFn_Exclusion(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                    CombinerBufferPool* pool, float opacity);
+void CmbFn_Subtract(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                   const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                   CombinerBufferPool* pool, float opacity);
+void CmbFn_Divide(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                 const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                 const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                 const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                 CombinerBufferPool* pool, float opacity);
 
 // The alpha step every combine function ends with: when channels holds
 // Alpha, dst's Alpha becomes a1 + a2 * opacity - a1 * a2 * opacity over the

@@ -93,6 +93,14 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_ColorBurn;
     else if constexpr (Id == kModeColorDodge)
         return &CmbFn_ColorDodge;
+    else if constexpr (Id == kModeDifference)
+        return &CmbFn_Difference;
+    else if constexpr (Id == kModeExclusion)
+        return &CmbFn_Exclusion;
+    else if constexpr (Id == kModeSubtract)
+        return &CmbFn_Subtract;
+    else if constexpr (Id == kModeDivide)
+        return &CmbFn_Divide;
     else
         return &combineAsNormal<Id>;
 }

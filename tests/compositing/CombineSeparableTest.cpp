@@ -9,6 +9,10 @@
 #include "processing/ColorBurnBlend.h"
 #include "processing/ColorDodgeBlend.h"
 #include "processing/CombinerFrame.h"
+#include "processing/DifferenceBlend.h"
+#include "processing/DivideBlend.h"
+#include "processing/ExclusionBlend.h"
+#include "processing/SubtractBlend.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/PlusAbBlend.h"
@@ -49,6 +53,15 @@ const std::vector<SeparableRow>& separableRows() {
         {"Color Dodge", kModeColorDodge, &CmbFn_ColorDodge,
          [](double b, double s) { return b == 0.0 ? 0.0 : (s >= 1.0 ? 1.0 : std::min(1.0, b / (1.0 - s))); },
          &createDataProcessing_color_dodge, &createDataProcessing_color_burn, false, true},
+        {"Difference", kModeDifference, &CmbFn_Difference, [](double b, double s) { return std::fabs(b - s); },
+         &createDataProcessing_difference, nullptr, true, false},
+        {"Exclusion", kModeExclusion, &CmbFn_Exclusion, [](double b, double s) { return b + s - 2.0 * b * s; },
+         &createDataProcessing_exclusion, nullptr, true, false},
+        {"Subtract", kModeSubtract, &CmbFn_Subtract, [](double b, double s) { return std::max(b - s, 0.0); },
+         &createDataProcessing_subtract, nullptr, true, false},
+        {"Divide", kModeDivide, &CmbFn_Divide,
+         [](double b, double s) { return s == 0.0 ? 1.0 : std::min(1.0, b / s); }, &createDataProcessing_divide,
+         nullptr, true, false},
     };
     return rows;
 }

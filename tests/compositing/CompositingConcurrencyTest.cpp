@@ -155,6 +155,10 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         {"lighten u8 over u8", &CmbFn_Lighten, kTypeU8, kTypeU8},
         {"color burn u16 over u8", &CmbFn_ColorBurn, kTypeU8, kTypeU16},
         {"color dodge u8 over f32", &CmbFn_ColorDodge, kTypeF32, kTypeU8},
+        {"difference u16 over u16", &CmbFn_Difference, kTypeU16, kTypeU16},
+        {"exclusion u8 over u8", &CmbFn_Exclusion, kTypeU8, kTypeU8},
+        {"subtract f32 over u8", &CmbFn_Subtract, kTypeU8, kTypeF32},
+        {"divide u8 over u16", &CmbFn_Divide, kTypeU16, kTypeU8},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));

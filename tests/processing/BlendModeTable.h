@@ -14,6 +14,10 @@
 #include "processing/PlusAbBlend.h"
 #include "processing/ColorBurnBlend.h"
 #include "processing/ColorDodgeBlend.h"
+#include "processing/DifferenceBlend.h"
+#include "processing/DivideBlend.h"
+#include "processing/ExclusionBlend.h"
+#include "processing/SubtractBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,6 +106,40 @@ inline float colorBurn(bool kernel, float a1, float a2, float cb, float cs, floa
     const float m = kernel ? (u < 1.0f ? u : 1.0f) : (1.0f < u ? 1.0f : u);
     return (sourceOver(kernel, a1, a2, p1, p2) + p) - m * p;
 }
+// Subtract: B = max(cb - cs, 0), co = S + (B a1) a2'.
+inline float subtract(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float d = cb - cs;
+    return sourceOver(kernel, a1, a2, p1, p2) + ((d > 0.0f ? d : 0.0f) * a1) * a2;
+}
+// Divide: the loop takes 1 where cb >= cs (a NaN divides), the kernels the
+// quotient where cb < cs (a NaN gives 1); the loop adds +0.0 to the layer's
+// term.
+inline float divide(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float s = sourceOver(kernel, a1, a2, p1, p2);
+    if (!kernel)
+        return s + ((((cb >= cs ? 1.0f : cb / cs) * a1) * a2) + 0.0f);
+    return s + (((cb < cs ? cb / cs : 1.0f) * a1) * a2);
+}
+// Difference: (p2 + p1) - 2m; the loop's m is the smaller of p2 a1 + 0 and
+// p1 a2' + 0 (ties, NaN: the second), the kernels' the smaller of a2' p1 and
+// a1 p2 (ties, NaN: the second).
+inline float difference(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    float m;
+    if (!kernel) {
+        const float p = p2 * a1 + 0.0f, q = p1 * a2 + 0.0f;
+        m = p < q ? p : q;
+    } else {
+        const float p = a2 * p1, q = a1 * p2;
+        m = p < q ? p : q;
+    }
+    return (p2 + p1) - (m + m);
+}
+// Exclusion: S + ((a1 p2 + a2' p1) - 2 p1 p2), twice the product as
+// (p2 + p2) p1 in the loop and p1 p2 + p1 p2 in the kernels.
+inline float exclusion(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    const float twice = kernel ? (p1 * p2) + (p1 * p2) : (p2 + p2) * p1;
+    return sourceOver(kernel, a1, a2, p1, p2) + (((a1 * p2) + (a2 * p1)) - twice);
+}
 } // namespace BlendModels
 
 inline const std::vector<BlendModeRow>& blendModeRows() {
@@ -119,6 +157,14 @@ inline const std::vector<BlendModeRow>& blendModeRows() {
          [](double cb, double cs) {
              return cb == 1.0 ? 1.0 : (cs <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - cb) / cs));
          }},
+        {"subtract", &createDataProcessing_subtract, true, &BlendModels::subtract,
+         [](double cb, double cs) { return std::max(cb - cs, 0.0); }},
+        {"divide", &createDataProcessing_divide, true, &BlendModels::divide,
+         [](double cb, double cs) { return cs == 0.0 ? 1.0 : std::min(1.0, cb / cs); }},
+        {"difference", &createDataProcessing_difference, true, &BlendModels::difference,
+         [](double cb, double cs) { return std::fabs(cb - cs); }},
+        {"exclusion", &createDataProcessing_exclusion, true, &BlendModels::exclusion,
+         [](double cb, double cs) { return cb + cs - 2.0 * cb * cs; }},
     };
     return rows;
 }

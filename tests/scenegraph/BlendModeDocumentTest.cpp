@@ -34,6 +34,11 @@ const std::vector<DocumentModeRow>& documentModeRows() {
          [](double b, double s) { return b == 0.0 ? 0.0 : (s >= 1.0 ? 1.0 : std::min(1.0, b / (1.0 - s))); }},
         {"Color Burn", Zelvo::Document::kModeColorBurn,
          [](double b, double s) { return b == 1.0 ? 1.0 : (s <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - b) / s)); }},
+        {"Difference", Zelvo::Document::kModeDifference, [](double b, double s) { return std::fabs(b - s); }},
+        {"Exclusion", Zelvo::Document::kModeExclusion, [](double b, double s) { return b + s - 2.0 * b * s; }},
+        {"Subtract", Zelvo::Document::kModeSubtract, [](double b, double s) { return std::max(b - s, 0.0); }},
+        {"Divide", Zelvo::Document::kModeDivide,
+         [](double b, double s) { return s == 0.0 ? 1.0 : std::min(1.0, b / s); }},
     };
     return rows;
 }
