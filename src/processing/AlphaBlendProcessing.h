@@ -30,6 +30,7 @@
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
 #include "processing/BlendFrame.h"
+#include "processing/MixingOperator.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -91,12 +92,11 @@ namespace Blend {
 
 // The alpha blend's operator frame: the opacity and its clamp, the codes,
 // the tile decisions and the rows; its members are thin classes over it.
-class AlphaFrame : public BaseDataProcessing {
+class AlphaFrame : public CodedOperator<3> {
 public:
     using Mode = AlphaBlend::Mode;
 
     void setOpacity(float opacity) override;
-    int channelType(unsigned i) const override;
     // Opacity 0 and 1 have shortcuts for pieces without a uniform input.
     bool wantsPrepareAlways() const override;
     int prepare2(const void* u1, const void* u2) override;
@@ -115,7 +115,6 @@ private:
         return answer;
     }
 
-    int m_codes[3];
     float m_clampedOpacity = 1.0f;
     Mode m_mode = Mode::General;
 };

@@ -22,6 +22,7 @@
 #include "base/ChannelTraits.h"
 #include "base/Rounding.h"
 #include "processing/AlphaRows.h"
+#include "processing/RowEntries.h"
 
 #include <cstdint>
 
@@ -40,38 +41,18 @@ inline void run(const int* size, Blend::AlphaCall call, bool sse2) {
 }
 } // namespace AlphaDetail
 
-template <int D, int A1, int A2>
-void alphaBlendRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1, const Kit::TypeOf<A2>* a2) {
-    AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Full, 0.0f}, false);
-}
-template <int D, int A1, int A2>
-void alphaBlendRowsImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1,
-                        const Kit::TypeOf<A2>* a2) {
-    AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Full, 0.0f}, true);
-}
+// The entries run the kernel by the active features, the bodies (…Impl)
+// the SSE2 level.
+ZELVO_ROW_ENTRIES((template <int D, int A1, int A2>), (void), alphaBlendRows,
+                  (Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1, const Kit::TypeOf<A2>* a2),
+                  AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Full, 0.0f}, kBody))
+ZELVO_ROW_ENTRIES((template <int D, int A1, int A2>), (void), alphaBlendRowsOpacity,
+                  (Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1, const Kit::TypeOf<A2>* a2, float op),
+                  AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Opacity, op}, kBody))
+ZELVO_ROW_ENTRIES((template <int D, int A2>), (void), alphaScaleRows,
+                  (Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op),
+                  AlphaDetail::run(size, {size, D, A2, A2, dst, nullptr, a2, Blend::AlphaFamily::Scale, op}, kBody))
 
-template <int D, int A1, int A2>
-void alphaBlendRowsOpacity(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1, const Kit::TypeOf<A2>* a2,
-                           float op) {
-    AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Opacity, op}, false);
-}
-template <int D, int A1, int A2>
-void alphaBlendRowsOpacityImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<A1>* a1,
-                               const Kit::TypeOf<A2>* a2, float op) {
-    AlphaDetail::run(size, {size, D, A1, A2, dst, a1, a2, Blend::AlphaFamily::Opacity, op}, true);
-}
-
-template <int D, int A2>
-void alphaScaleRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op) {
-    AlphaDetail::run(size, {size, D, A2, A2, dst, nullptr, a2, Blend::AlphaFamily::Scale, op}, false);
-}
-template <int D, int A2>
-void alphaScaleRowsImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<A2>* a2, float op) {
-    AlphaDetail::run(size, {size, D, A2, A2, dst, nullptr, a2, Blend::AlphaFamily::Scale, op}, true);
-}
-
-// The opacity on the scale of an integer A2 as the kernels take it: nearest,
-// ties to even (a float A2 keeps op itself).
 template <class T>
 inline T kernelOpacity(float op) {
     return Kit::RoundTiesToEven::toSample<T>(op);

@@ -31,15 +31,11 @@ void fillRows(void* dst, const int* size, T v) {
 
 } // namespace
 
-AlphaFrame::AlphaFrame(int d, int a1, int a2) : BaseDataProcessing(1.0f), m_codes{d, a1, a2} {}
+AlphaFrame::AlphaFrame(int d, int a1, int a2) : CodedOperator<3>(d, a1, a2) {}
 
 void AlphaFrame::setOpacity(float opacity) {
     m_opacity = opacity;
     m_clampedOpacity = opacity < 0.0f ? 0.0f : std::min(opacity, 1.0f);
-}
-
-int AlphaFrame::channelType(unsigned i) const {
-    return i < 3 ? m_codes[i] : 0;
 }
 
 bool AlphaFrame::wantsPrepareAlways() const {

@@ -65,11 +65,9 @@ public:
         TD* d = static_cast<TD*>(dst);
         const TX* a = static_cast<const TX*>(in1);
         const TY* b = static_cast<const TY*>(in2);
-        if (Blend::pathOf(size) == Blend::Path::Kernel) {
-            Simd::RowKernelOf<Term>::template run<D, X, Y>(size, d, a, b);
-            return;
-        }
-        Simd::loopRows<Term>(size, d, a, b);
+        Blend::byPath(
+            size, [&] { Simd::RowKernelOf<Term>::template run<D, X, Y>(size, d, a, b); },
+            [&] { Simd::loopRows<Term>(size, d, a, b); });
     }
 };
 

@@ -61,6 +61,18 @@ inline Path pathOf(const int* size) {
     return rowKernelTakes(size[0]) ? Path::Kernel : Path::Loop;
 }
 
+// The prologue of an area on these paths: nothing for an empty area, else
+// kernel() where rowKernelTakes(width), else loop().
+template <class Kernel, class Loop>
+inline void byPath(const int* size, Kernel&& kernel, Loop&& loop) {
+    if (size[0] <= 0 || size[1] <= 0)
+        return;
+    if (pathOf(size) == Path::Kernel)
+        kernel();
+    else
+        loop();
+}
+
 // The levels a row function is compiled for.
 enum class Level { Loop, Sse2, Avx2 };
 

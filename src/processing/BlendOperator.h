@@ -28,6 +28,7 @@
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
 #include "processing/BlendFrame.h"
+#include "processing/MixingOperator.h"
 
 #include "base/ChannelTraits.h"
 
@@ -57,10 +58,8 @@ enum Answer : int {
 };
 
 template <class BlendMode>
-class BlendFrame : public BaseDataProcessing {
+class BlendFrame : public MixingOperator<5> {
 public:
-    void setOpacity(float opacity) override;
-    int channelType(unsigned i) const override;
     bool wantsPrepareAlways() const override;
     int prepare4(const void* u1, const void* u2, const void* u3, const void* u4) override;
     void process4(void* dst, const void* in1, const void* in2, const void* in3, const void* in4, const int* size,
@@ -71,8 +70,6 @@ public:
 
 protected:
     BlendFrame(int d, int x1, int a1, int x2, int a2);
-    // The working opacity in P.
-    const Sample& working() const { return m_working; }
 
 private:
     bool opacityZero() const { return isZero(m_working); }
@@ -84,9 +81,6 @@ private:
     // The one layer weight of ConstAlpha: in A2's own precision, not P's.
     float constAlpha(const Sample& a2) const;
 
-    int m_codes[5];
-    int m_p;
-    Sample m_working;
     Record m_mode = Record::Opacity;
 };
 
@@ -109,12 +103,7 @@ public:
     BlendMember() : BlendFrame<BlendMode>(D, X1, A1, X2, A2) {}
 
     // The working opacity in P.
-    TP workingOpacity() const {
-        if constexpr (Kit::ChannelTraits<TP>::kIsFloat)
-            return this->working().f;
-        else
-            return static_cast<TP>(this->working().i);
-    }
+    TP workingOpacity() const { return this->template workingAs<TP>(); }
 };
 
 // The members of the creator table of a mode, by d, x1, x2, a2 (a1 is x1's

@@ -12,21 +12,7 @@ namespace Blend {
 
 template <class BlendMode>
 BlendFrame<BlendMode>::BlendFrame(int d, int x1, int a1, int x2, int a2)
-    : BaseDataProcessing(1.0f),
-      m_codes{d, x1, a1, x2, a2},
-      m_p(Simd::mixWorkingCode(x1, x2, a2)),
-      m_working(workingOpacity(m_p, 1.0f)) {}
-
-template <class BlendMode>
-void BlendFrame<BlendMode>::setOpacity(float opacity) {
-    m_opacity = opacity;
-    m_working = workingOpacity(m_p, opacity);
-}
-
-template <class BlendMode>
-int BlendFrame<BlendMode>::channelType(unsigned i) const {
-    return i < 5 ? m_codes[i] : 0;
-}
+    : MixingOperator<5>(Simd::mixWorkingCode(x1, x2, a2), d, x1, a1, x2, a2) {}
 
 template <class BlendMode>
 bool BlendFrame<BlendMode>::wantsPrepareAlways() const {

@@ -7,16 +7,12 @@ namespace DataStorage {
 namespace Blend {
 
 CombinerBase::CombinerBase(int d, int x1, int a1, int x2, int a2)
-    : BaseDataProcessing(1.0f), m_codes{d, x1, a1, x2, a2} {}
+    : CodedOperator<5>(d, x1, a1, x2, a2) {}
 
 void CombinerBase::setOpacity(float opacity) {
     m_opacity = opacity;
     // Within 0..1; NaN and -0 give +0 (the backdrop stays).
     clampedOpacity = unitOpacity(opacity);
-}
-
-int CombinerBase::channelType(unsigned i) const {
-    return i < 5 ? m_codes[i] : 0;
 }
 
 bool CombinerBase::wantsPrepareAlways() const {

@@ -35,6 +35,8 @@
 #include "processing/BaseDataProcessing.h"
 #include "processing/BlendOperator.h"
 #include "processing/CombinerRows.h"
+#include "processing/MixingOperator.h"
+#include "processing/RowEntries.h"
 
 #include "base/ChannelTraits.h"
 
@@ -53,7 +55,7 @@ struct VoidFn {
 namespace Blend {
 
 // What every blend-mode operator shares but its rows.
-class CombinerBase : public BaseDataProcessing {
+class CombinerBase : public CodedOperator<5> {
 public:
     // The fields of the operator, in this order.
     std::uint8_t invertColors = 0;
@@ -67,7 +69,6 @@ public:
     float opacityClamped() const { return clampedOpacity; }
 
     void setOpacity(float opacity) override;
-    int channelType(unsigned i) const override;
     bool wantsPrepareAlways() const override;
     int prepare4(const void* u1, const void* u2, const void* u3, const void* u4) override;
 
@@ -79,9 +80,6 @@ protected:
         return {size, m_codes[0], m_codes[1], m_codes[3], m_codes[4], dst, x1, a1, x2, a2, clampedOpacity,
                 invertColors != 0};
     }
-
-private:
-    int m_codes[5];
 };
 
 template <class F, class K>
@@ -152,20 +150,13 @@ public:
     struct Mode##Fn {                                                                                                  \
         static constexpr bool kHasKernel = true;                                                                       \
     };                                                                                                                 \
-    template <int D, int X1, int A1, int X2, int A2>                                                                   \
-    Result rows##RowsImpl(const int* size, int, Flag invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,           \
-                        const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,              \
-                        float opacity) {                                                                               \
-        if (size[0] > 0 && size[1] > 0)                                                                                \
-            Blend::CombinerRows<Term>::kernel(                                                                         \
-                Blend::combinerCall<D, X1, X2, A2>(size, (invert & 0xFF) != 0, dst, x1, a1, x2, a2, opacity));         \
-        return Blend::rowsAnswer<Result>(size);                                                                        \
-    }                                                                                                                  \
-    template <int D, int X1, int A1, int X2, int A2>                                                                   \
-    Result rows##Rows(const int* size, Flag invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,                    \
-                    const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity) {  \
-        return rows##RowsImpl<D, X1, A1, X2, A2>(size, 16, invert, dst, x1, a1, x2, a2, opacity);                      \
-    }                                                                                                                  \
+    ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (Result), rows##Rows,                        \
+                      (Flag invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,         \
+                       const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity),                           \
+                      if (size[0] > 0 && size[1] > 0) Blend::CombinerRows<Term>::kernel(                               \
+                          Blend::combinerCall<D, X1, X2, A2>(size, (invert & 0xFF) != 0, dst, x1, a1, x2, a2,          \
+                                                             opacity));                                                \
+                      return Blend::rowsAnswer<Result>(size))                                                          \
     }                                                                                                                  \
     template <int D, int X1, int A1, int X2, int A2>                                                                   \
     void rows##RowsScalar(const int* size, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,       \

@@ -89,12 +89,8 @@ struct CombinerRows {
     // The take test: the kernel (or, for a mode without one, the loop in
     // lanes) where rowKernelTakes(width), else the loop.
     static void run(const CombinerCall& call, bool hasKernel) {
-        if (call.size[0] <= 0 || call.size[1] <= 0)
-            return;
-        if (pathOf(call.size) == Path::Kernel)
-            hasKernel ? kernel(call) : lanes(call);
-        else
-            loop(call);
+        byPath(
+            call.size, [&] { hasKernel ? kernel(call) : lanes(call); }, [&] { loop(call); });
     }
 };
 

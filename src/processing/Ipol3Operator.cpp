@@ -8,17 +8,7 @@ namespace DataStorage {
 namespace Blend {
 
 Ipol3Frame::Ipol3Frame(int d, int x, int y, int m)
-    : BaseDataProcessing(1.0f), m_codes{d, x, y, m}, m_p(Simd::mixWorkingCode(x, y, m)),
-      m_working(workingOpacity(m_p, 1.0f)) {}
-
-void Ipol3Frame::setOpacity(float opacity) {
-    m_opacity = opacity;
-    m_working = workingOpacity(m_p, opacity);
-}
-
-int Ipol3Frame::channelType(unsigned i) const {
-    return i < 4 ? m_codes[i] : 0;
-}
+    : MixingOperator<4>(Simd::mixWorkingCode(x, y, m), d, x, y, m) {}
 
 bool Ipol3Frame::wantsPrepareAlways() const {
     return isZero(m_working) || atFullScale(m_working);

@@ -10,6 +10,7 @@
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
 #include "processing/BlendFrame.h"
+#include "processing/MixingOperator.h"
 
 #include "base/ChannelTraits.h"
 
@@ -31,10 +32,8 @@ enum class Mode : std::uint32_t {
 
 namespace Blend {
 
-class Ipol3Frame : public BaseDataProcessing {
+class Ipol3Frame : public MixingOperator<4> {
 public:
-    void setOpacity(float opacity) override;
-    int channelType(unsigned i) const override;
     bool wantsPrepareAlways() const override;
     int prepare3(const void* u1, const void* u2, const void* u3) override;
     void process3(void* dst, const void* in1, const void* in2, const void* in3, const int* size,
@@ -44,7 +43,6 @@ public:
 
 protected:
     Ipol3Frame(int d, int x, int y, int m);
-    const Sample& working() const { return m_working; }
 
 private:
     int record(Ipol3::Mode mode, int answer) {
@@ -52,9 +50,6 @@ private:
         return answer;
     }
 
-    int m_codes[4];
-    int m_p;
-    Sample m_working;
     Ipol3::Mode m_mode = Ipol3::Mode::MaskOpacity;
 };
 
@@ -72,12 +67,7 @@ public:
 
     Ipol3Member() : Ipol3Frame(D, X, Y, M) {}
 
-    TP workingOpacity() const {
-        if constexpr (Kit::ChannelTraits<TP>::kIsFloat)
-            return working().f;
-        else
-            return static_cast<TP>(working().i);
-    }
+    TP workingOpacity() const { return workingAs<TP>(); }
 };
 
 } // namespace Blend

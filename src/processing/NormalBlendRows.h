@@ -45,6 +45,7 @@
 #include "base/Rounding.h"
 #include "processing/RowKernelBlocks.h"
 #include "processing/NormalBlend.h"
+#include "processing/RowEntries.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -126,139 +127,72 @@ inline bool hasArea(const int* size) {
 
 // The compositing row kernels (full opacity, a2 * opacity, one alpha; a2 is
 // passed to the last and not read): AVX2 where the active features have it,
-// else SSE2.
-template <int D, int X1, int A1, int X2, int A2>
-void blendRows(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
-               const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2) {
-    if (MixDetail::hasArea(size))
-        Blend::NormalRows::kernel(
-            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlpha, 0.0f));
-}
-template <int D, int X1, int A1, int X2, int A2>
-void blendRowsOpacity(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
-                      const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity) {
-    if (MixDetail::hasArea(size))
-        Blend::NormalRows::kernel(MixDetail::compositeCall<D, X1, X2, A2>(
-            size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlphaTimesOpacity, opacity));
-}
-template <int D, int X1, int A1, int X2, int A2>
-ConstAlphaResult<D> blendRowsConstAlpha(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
-                                        const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2,
-                                        const Kit::TypeOf<A2>* a2, float a) {
-    if (MixDetail::hasArea(size))
-        Blend::NormalRows::kernel(
-            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::Const, a));
+// else SSE2; the bodies (…Impl, the column step after the size) at the SSE2
+// level.
+namespace MixDetail {
+template <int D, int X1, int X2, int A2>
+inline ConstAlphaResult<D> composite(bool sse2, const int* size, void* dst, const void* x1, const void* a1,
+                                     const void* x2, const void* a2, Blend::Weight weight, float value) {
+    if (hasArea(size)) {
+        const Blend::CompositeCall call = compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, weight, value);
+        sse2 ? Blend::NormalRows::sse2(call) : Blend::NormalRows::kernel(call);
+    }
     if constexpr (D == kTypeF32)
         return 0;
 }
+template <int D, int X, int Y, int M>
+inline void interpolate(const int* size, void* dst, const void* x, const void* y, const void* m,
+                        Blend::IpolFamily family, Blend::Sample weight) {
+    if (hasArea(size))
+        Blend::interpolateRows(Blend::Level::Sse2, ipolCall<D, X, Y, M>(size, dst, x, y, m, family, weight));
+}
+} // namespace MixDetail
 
-// The same at the SSE2 level, with the column step (16) after the size.
-template <int D, int X1, int A1, int X2, int A2>
-void blendRowsImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
-                   const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2) {
-    if (MixDetail::hasArea(size))
-        Blend::NormalRows::sse2(
-            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlpha, 0.0f));
-}
-template <int D, int X1, int A1, int X2, int A2>
-void blendRowsOpacityImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
-                          const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,
-                          float opacity) {
-    if (MixDetail::hasArea(size))
-        Blend::NormalRows::sse2(MixDetail::compositeCall<D, X1, X2, A2>(
-            size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlphaTimesOpacity, opacity));
-}
-template <int D, int X1, int A1, int X2, int A2>
-ConstAlphaResult<D> blendRowsConstAlphaImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
-                                            const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2,
-                                            const Kit::TypeOf<A2>* a2, float a) {
-    if (MixDetail::hasArea(size))
-        Blend::NormalRows::sse2(
-            MixDetail::compositeCall<D, X1, X2, A2>(size, dst, x1, a1, x2, a2, Blend::Weight::Const, a));
-    if constexpr (D == kTypeF32)
-        return 0;
-}
+#define ZELVO_NORMAL_ROWS_PARAMS                                                                                       \
+    Kit::TypeOf<D>*dst, const Kit::TypeOf<X1>*x1, const Kit::TypeOf<A1>*a1, const Kit::TypeOf<X2>*x2,                 \
+        const Kit::TypeOf<A2>*a2
+ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (void), blendRows, (ZELVO_NORMAL_ROWS_PARAMS),
+                  MixDetail::composite<D, X1, X2, A2>(kBody, size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlpha,
+                                                      0.0f))
+ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (void), blendRowsOpacity,
+                  (ZELVO_NORMAL_ROWS_PARAMS, float opacity),
+                  MixDetail::composite<D, X1, X2, A2>(kBody, size, dst, x1, a1, x2, a2,
+                                                      Blend::Weight::LayerAlphaTimesOpacity, opacity))
+ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (ConstAlphaResult<D>), blendRowsConstAlpha,
+                  (ZELVO_NORMAL_ROWS_PARAMS, float a),
+                  return MixDetail::composite<D, X1, X2, A2>(kBody, size, dst, x1, a1, x2, a2, Blend::Weight::Const,
+                                                             a))
+#undef ZELVO_NORMAL_ROWS_PARAMS
 
-// The interpolation row kernels (SSE2). ipolRowsMask mixes in L by the
-// mask; ipolRowsConst is keyed by the weight's type W (the operators pass
-// their P): an 8- or 16-bit weight comes second (its low 8 or 16 bits are
-// used), a float weight last; ipolRowsMaskOpacity mixes in P by mask times
-// opacity, an integer opacity second (low 8 or 16 bits), a float one last.
-template <int D, int X, int Y, int M>
-void ipolRowsMask(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
-                  const Kit::TypeOf<M>* m) {
-    if (MixDetail::hasArea(size))
-        Blend::interpolateRows(Blend::Level::Sse2,
-                               MixDetail::ipolCall<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::Mask, {}));
-}
-template <int D, int X, int Y, int W>
-std::enable_if_t<W != -3> ipolRowsConst(const int* size, unsigned w, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
-                                        const Kit::TypeOf<Y>* y) {
-    if (MixDetail::hasArea(size))
-        Blend::interpolateRows(Blend::Level::Sse2,
-                               MixDetail::ipolCall<D, X, Y, W>(size, dst, x, y, nullptr, Blend::IpolFamily::Const,
-                                                               Blend::integerSample(W, w)));
-}
-template <int D, int X, int Y, int W>
-std::enable_if_t<W == -3> ipolRowsConst(const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
-                                        const Kit::TypeOf<Y>* y, float w) {
-    if (MixDetail::hasArea(size))
-        Blend::interpolateRows(Blend::Level::Sse2,
-                               MixDetail::ipolCall<D, X, Y, W>(size, dst, x, y, nullptr, Blend::IpolFamily::Const,
-                                                               Blend::floatSample(w)));
-}
-template <int D, int X, int Y, int M>
-std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacity(const int* size, unsigned op,
-                                                                    Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
-                                                                    const Kit::TypeOf<Y>* y,
-                                                                    const Kit::TypeOf<M>* m) {
-    if (MixDetail::hasArea(size))
-        Blend::interpolateRows(Blend::Level::Sse2,
-                               MixDetail::ipolCall<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::MaskOpacity,
-                                                               Blend::integerSample(mixWorkingCode(X, Y, M), op)));
-}
-template <int D, int X, int Y, int M>
-std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacity(const int* size, Kit::TypeOf<D>* dst,
-                                                                    const Kit::TypeOf<X>* x,
-                                                                    const Kit::TypeOf<Y>* y,
-                                                                    const Kit::TypeOf<M>* m, float op) {
-    if (MixDetail::hasArea(size))
-        Blend::interpolateRows(Blend::Level::Sse2,
-                               MixDetail::ipolCall<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::MaskOpacity,
-                                                               Blend::floatSample(op)));
-}
-
-// The same with the column step (16) after the size.
-template <int D, int X, int Y, int M>
-void ipolRowsMaskImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
-                      const Kit::TypeOf<M>* m) {
-    ipolRowsMask<D, X, Y, M>(size, dst, x, y, m);
-}
-template <int D, int X, int Y, int W>
-std::enable_if_t<W != -3> ipolRowsConstImpl(const int* size, int, unsigned w, Kit::TypeOf<D>* dst,
-                                            const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y) {
-    ipolRowsConst<D, X, Y, W>(size, w, dst, x, y);
-}
-template <int D, int X, int Y, int W>
-std::enable_if_t<W == -3> ipolRowsConstImpl(const int* size, int, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
-                                            const Kit::TypeOf<Y>* y, float w) {
-    ipolRowsConst<D, X, Y, W>(size, dst, x, y, w);
-}
-template <int D, int X, int Y, int M>
-std::enable_if_t<mixWorkingCode(X, Y, M) != -3> ipolRowsMaskOpacityImpl(const int* size, int, unsigned op,
-                                                                        Kit::TypeOf<D>* dst,
-                                                                        const Kit::TypeOf<X>* x,
-                                                                        const Kit::TypeOf<Y>* y,
-                                                                        const Kit::TypeOf<M>* m) {
-    ipolRowsMaskOpacity<D, X, Y, M>(size, op, dst, x, y, m);
-}
-template <int D, int X, int Y, int M>
-std::enable_if_t<mixWorkingCode(X, Y, M) == -3> ipolRowsMaskOpacityImpl(const int* size, int, Kit::TypeOf<D>* dst,
-                                                                        const Kit::TypeOf<X>* x,
-                                                                        const Kit::TypeOf<Y>* y,
-                                                                        const Kit::TypeOf<M>* m, float op) {
-    ipolRowsMaskOpacity<D, X, Y, M>(size, dst, x, y, m, op);
-}
+// The interpolation row kernels (SSE2, entries and bodies alike).
+// ipolRowsMask mixes in L by the mask; ipolRowsConst is keyed by the
+// weight's type W (the operators pass their P): an 8- or 16-bit weight comes
+// second (its low 8 or 16 bits are used), a float weight last;
+// ipolRowsMaskOpacity mixes in P by mask times opacity, an integer opacity
+// second (low 8 or 16 bits), a float one last.
+ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int M>), (void), ipolRowsMask,
+                  (Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y, const Kit::TypeOf<M>* m),
+                  MixDetail::interpolate<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::Mask, {}))
+ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int W>), (std::enable_if_t<W != -3>), ipolRowsConst,
+                  (unsigned w, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y),
+                  MixDetail::interpolate<D, X, Y, W>(size, dst, x, y, nullptr, Blend::IpolFamily::Const,
+                                                     Blend::integerSample(W, w)))
+ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int W>), (std::enable_if_t<W == -3>), ipolRowsConst,
+                  (Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y, float w),
+                  MixDetail::interpolate<D, X, Y, W>(size, dst, x, y, nullptr, Blend::IpolFamily::Const,
+                                                     Blend::floatSample(w)))
+ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int M>), (std::enable_if_t<mixWorkingCode(X, Y, M) != -3>),
+                  ipolRowsMaskOpacity,
+                  (unsigned op, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
+                   const Kit::TypeOf<M>* m),
+                  MixDetail::interpolate<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::MaskOpacity,
+                                                     Blend::integerSample(mixWorkingCode(X, Y, M), op)))
+ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int M>), (std::enable_if_t<mixWorkingCode(X, Y, M) == -3>),
+                  ipolRowsMaskOpacity,
+                  (Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y, const Kit::TypeOf<M>* m,
+                   float op),
+                  MixDetail::interpolate<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::MaskOpacity,
+                                                     Blend::floatSample(op)))
 
 // The rows the operators call for a tile area: the kernel where
 // rowKernelTakes(width), else the scalar rows.

@@ -1,15 +1,12 @@
-// A mode registered on the blend frame by this file alone: the lighten-like
-// blend max(x1, x2) composited as the normal blend is. Every one of its 81
+// A test-only mode on the blend frame (tests/processing/BlendFrameModeMax.h):
+// the lighten-like blend max(x1, x2) composited as the normal blend is. Every one of its 81
 // members runs through the frame (loops and kernels, every SIMD level) and
 // must give the bytes of a model written here from the frame's documented
 // rules; the frame's edges must keep x1 where the result alpha is 0,
 // converted directly from its type, and must allow the destination to be
 // the backdrop's own buffer.
 
-#include "processing/BlendFrame.h"
-#include "processing/BlendOperator.h"
-#include "processing/BlendOperatorImpl.h"
-#include "processing/BlendRowsImpl.h"
+#include "BlendFrameModeMax.h"
 
 #include "base/CpuFeatures.h"
 #include "support/PixelTestKit.h"
@@ -24,31 +21,6 @@
 
 using namespace Zelvo;
 using namespace Zelvo::DataStorage;
-
-namespace Zelvo {
-namespace DataStorage {
-
-namespace {
-struct MaxMode {
-    static constexpr bool kOpaqueIsInterpolation = false;
-    template <class V>
-    static V co(const V& b, const V& x1, const V& a, const V& x2, const V& one) {
-        const V m = Kit::select(Kit::greater(x1, x2), x1, x2);
-        return ((b * x1) * (one - a)) + a * (((one - b) * x2) + b * m);
-    }
-};
-} // namespace
-
-ZELVO_BLEND_MODE(max_test, MaxMode)
-ZELVO_BLEND_FACTORY(max_test)
-
-namespace Blend {
-template class BlendFrame<MaxMode>;
-template struct CompositeRows<MaxMode>;
-} // namespace Blend
-
-} // namespace DataStorage
-} // namespace Zelvo
 
 namespace {
 
