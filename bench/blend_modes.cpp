@@ -25,10 +25,14 @@
 #include "processing/DifferenceBlend.h"
 #include "processing/DivideBlend.h"
 #include "processing/ExclusionBlend.h"
+#include "processing/HardMixBlend.h"
+#include "processing/LinearLightBlend.h"
+#include "processing/PinLightBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/NormalBlendRows.h"
 #include "processing/PlusAbBlend.h"
 #include "processing/SubtractBlend.h"
+#include "processing/VividLightBlend.h"
 
 #include "BenchSupport.h"
 
@@ -59,11 +63,14 @@ constexpr int kBands = 8;
 using Factory = BaseDataProcessing::ptr_t (*)(int, int, int, int, int);
 using Combine = Document::CombinerFunction;
 
+// The mark of a mode pixman has no operator for (CLEAR is no blend mode).
+constexpr pixman_op_t kNoPixman = PIXMAN_OP_CLEAR;
+
 struct ModeRow {
     const char* name;
     Factory create;
     Combine combine;       // null: no combine function of its own
-    pixman_op_t pixmanOp;  // with a combine function: pixman's operator of the mode (PIXMAN_OP_NONE: none)
+    pixman_op_t pixmanOp;  // with a combine function: pixman's operator of the mode (kNoPixman: none)
 };
 
 const ModeRow kRows[] = {
@@ -72,10 +79,14 @@ const ModeRow kRows[] = {
     {"plus_ab", &createDataProcessing_plus_ab, nullptr, PIXMAN_OP_ADD},
     {"color_dodge", &createDataProcessing_color_dodge, &Document::CmbFn_ColorDodge, PIXMAN_OP_COLOR_DODGE},
     {"color_burn", &createDataProcessing_color_burn, &Document::CmbFn_ColorBurn, PIXMAN_OP_COLOR_BURN},
-    {"subtract", &createDataProcessing_subtract, &Document::CmbFn_Subtract, PIXMAN_OP_NONE},
-    {"divide", &createDataProcessing_divide, &Document::CmbFn_Divide, PIXMAN_OP_NONE},
+    {"subtract", &createDataProcessing_subtract, &Document::CmbFn_Subtract, kNoPixman},
+    {"divide", &createDataProcessing_divide, &Document::CmbFn_Divide, kNoPixman},
     {"difference", &createDataProcessing_difference, &Document::CmbFn_Difference, PIXMAN_OP_DIFFERENCE},
     {"exclusion", &createDataProcessing_exclusion, &Document::CmbFn_Exclusion, PIXMAN_OP_EXCLUSION},
+    {"vivid_light", &createDataProcessing_vivid_light, &Document::CmbFn_VividLight, kNoPixman},
+    {"hard_mix", &createDataProcessing_hard_mix, &Document::CmbFn_HardMix, kNoPixman},
+    {"linear_light", &createDataProcessing_linear_light, &Document::CmbFn_LinearLight, kNoPixman},
+    {"pin_light", &createDataProcessing_pin_light, &Document::CmbFn_PinLight, kNoPixman},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {
@@ -243,7 +254,7 @@ void registerAll() {
             benchmark::RegisterBenchmark(combine.c_str(), [&row, combine, threads](benchmark::State& s) {
                 runCombine(s, row, combine, threads);
             })->UseManualTime()->Unit(benchmark::kMillisecond);
-            if (row.pixmanOp == PIXMAN_OP_NONE)
+            if (row.pixmanOp == kNoPixman)
                 continue;
             benchmark::RegisterBenchmark(pixman.c_str(), [&row, pixman, threads](benchmark::State& s) {
                 runAgainstPixman(s, row, pixman, threads);

@@ -11,9 +11,13 @@
 #include "processing/DifferenceBlend.h"
 #include "processing/DivideBlend.h"
 #include "processing/ExclusionBlend.h"
+#include "processing/HardMixBlend.h"
+#include "processing/LinearLightBlend.h"
+#include "processing/PinLightBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/PlusAbBlend.h"
 #include "processing/SubtractBlend.h"
+#include "processing/VividLightBlend.h"
 #include "base/Schedule.h"
 
 #include <array>
@@ -221,6 +225,10 @@ constexpr SeparableMode kSeparableModes[] = {
     {kModeExclusion, "CmbFn_Exclusion", &createDataProcessing_exclusion, OnSubtractive::Flag, nullptr, LabAb::Own},
     {kModeSubtract, "CmbFn_Subtract", &createDataProcessing_subtract, OnSubtractive::Flag, nullptr, LabAb::Own},
     {kModeDivide, "CmbFn_Divide", &createDataProcessing_divide, OnSubtractive::Flag, nullptr, LabAb::Own},
+    {kModeLinearLight, "CmbFn_LinearLight", &createDataProcessing_linear_light, OnSubtractive::Same, nullptr, LabAb::Own},
+    {kModeVividLight, "CmbFn_VividLight", &createDataProcessing_vivid_light, OnSubtractive::Same, nullptr, LabAb::Own},
+    {kModePinLight, "CmbFn_PinLight", &createDataProcessing_pin_light, OnSubtractive::Same, nullptr, LabAb::Own},
+    {kModeHardMix, "CmbFn_HardMix", &createDataProcessing_hard_mix, OnSubtractive::Same, nullptr, LabAb::Own},
 };
 
 constexpr const SeparableMode& separableMode(std::uint32_t id) {
@@ -309,6 +317,10 @@ ZELVO_SEPARABLE_COMBINE(CmbFn_Difference, kModeDifference)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Exclusion, kModeExclusion)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Subtract, kModeSubtract)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Divide, kModeDivide)
+ZELVO_SEPARABLE_COMBINE(CmbFn_LinearLight, kModeLinearLight)
+ZELVO_SEPARABLE_COMBINE(CmbFn_VividLight, kModeVividLight)
+ZELVO_SEPARABLE_COMBINE(CmbFn_PinLight, kModePinLight)
+ZELVO_SEPARABLE_COMBINE(CmbFn_HardMix, kModeHardMix)
 
 void CmbFn_Normal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
                   const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,

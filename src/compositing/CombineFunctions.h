@@ -88,6 +88,11 @@ void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegio
 //   Subtract (mode 42)     B = max(cb - cs, 0); the inversion there
 //   Divide (mode 43)       B = min(1, cb / cs), 1 where cs = 0; the inversion there
 //   (these four take their own operator for a and b too)
+//   Linear Light (mode 33) B = clamp(cb + 2 cs - 1, 0, 1); the stored inks
+//   Vivid Light (mode 34)  burn by 2 cs up to one half, dodge by 2 (1 - cs) above
+//   Pin Light (mode 35)    cb limited to 2 cs - 1 .. 2 cs
+//   Hard Mix (mode 36)     1 where cb + cs reaches 1 (cs not 0), else 0
+//   (these four blend stored CMYK inks as they are, a and b by their own operator)
 void CmbFn_Darken(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
@@ -128,6 +133,26 @@ void CmbFn_Divide(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion&
                  const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
                  const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
                  CombinerBufferPool* pool, float opacity);
+void CmbFn_LinearLight(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                      const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                      const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                      const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                      CombinerBufferPool* pool, float opacity);
+void CmbFn_VividLight(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                     const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                     const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                     const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                     CombinerBufferPool* pool, float opacity);
+void CmbFn_PinLight(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                   const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                   CombinerBufferPool* pool, float opacity);
+void CmbFn_HardMix(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+                  const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+                  const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+                  const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+                  CombinerBufferPool* pool, float opacity);
 
 // The alpha step every combine function ends with: when channels holds
 // Alpha, dst's Alpha becomes a1 + a2 * opacity - a1 * a2 * opacity over the

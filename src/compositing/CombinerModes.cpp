@@ -101,6 +101,14 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_Subtract;
     else if constexpr (Id == kModeDivide)
         return &CmbFn_Divide;
+    else if constexpr (Id == kModeLinearLight)
+        return &CmbFn_LinearLight;
+    else if constexpr (Id == kModeVividLight)
+        return &CmbFn_VividLight;
+    else if constexpr (Id == kModePinLight)
+        return &CmbFn_PinLight;
+    else if constexpr (Id == kModeHardMix)
+        return &CmbFn_HardMix;
     else
         return &combineAsNormal<Id>;
 }

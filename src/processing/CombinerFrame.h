@@ -54,6 +54,11 @@ struct VoidFn {
 
 namespace Blend {
 
+// The factories' first test: a backdrop colour and alpha of two codes end
+// the process ("Assert x1 channelType same as a1 channelType\n"), whatever
+// the codes are.
+void requireOneBackdropType(int x1, int a1);
+
 // What every blend-mode operator shares but its rows.
 class CombinerBase : public CodedOperator<5> {
 public:

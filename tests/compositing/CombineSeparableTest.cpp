@@ -12,7 +12,11 @@
 #include "processing/DifferenceBlend.h"
 #include "processing/DivideBlend.h"
 #include "processing/ExclusionBlend.h"
+#include "processing/HardMixBlend.h"
+#include "processing/LinearLightBlend.h"
+#include "processing/PinLightBlend.h"
 #include "processing/SubtractBlend.h"
+#include "processing/VividLightBlend.h"
 #include "processing/DarkenBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/PlusAbBlend.h"
@@ -62,6 +66,24 @@ const std::vector<SeparableRow>& separableRows() {
         {"Divide", kModeDivide, &CmbFn_Divide,
          [](double b, double s) { return s == 0.0 ? 1.0 : std::min(1.0, b / s); }, &createDataProcessing_divide,
          nullptr, true, false},
+        {"Linear Light", kModeLinearLight, &CmbFn_LinearLight,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + 2.0 * s - 1.0)); },
+         &createDataProcessing_linear_light, nullptr, false, false},
+        {"Vivid Light", kModeVividLight, &CmbFn_VividLight,
+         [](double b, double s) {
+             return s >= 1.0 ? 1.0
+                             : (s <= 0.0 ? 0.0
+                                         : (s > 0.5 ? std::min(1.0, b / (2.0 * (1.0 - s)))
+                                                    : 1.0 - std::min(1.0, (1.0 - b) / (2.0 * s))));
+         },
+         &createDataProcessing_vivid_light, nullptr, false, false},
+        {"Pin Light", kModePinLight, &CmbFn_PinLight,
+         [](double b, double s) { return std::min(std::max(b, 2.0 * s - 1.0), 2.0 * s); },
+         &createDataProcessing_pin_light, nullptr, false, false},
+        // On the threshold line cb + cs = 1 the float 1 - cb decides.
+        {"Hard Mix", kModeHardMix, &CmbFn_HardMix,
+         [](double b, double s) { return s != 0.0 && 1.0f - float(b) <= float(s) ? 1.0 : 0.0; },
+         &createDataProcessing_hard_mix, nullptr, false, false},
     };
     return rows;
 }

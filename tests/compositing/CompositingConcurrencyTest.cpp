@@ -159,6 +159,10 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         {"exclusion u8 over u8", &CmbFn_Exclusion, kTypeU8, kTypeU8},
         {"subtract f32 over u8", &CmbFn_Subtract, kTypeU8, kTypeF32},
         {"divide u8 over u16", &CmbFn_Divide, kTypeU16, kTypeU8},
+        {"linear light u8 over u8", &CmbFn_LinearLight, kTypeU8, kTypeU8},
+        {"vivid light f32 over u8", &CmbFn_VividLight, kTypeU8, kTypeF32},
+        {"pin light u16 over f32", &CmbFn_PinLight, kTypeF32, kTypeU16},
+        {"hard mix u8 over u16", &CmbFn_HardMix, kTypeU16, kTypeU8},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));

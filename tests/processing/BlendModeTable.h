@@ -18,6 +18,10 @@
 #include "processing/DivideBlend.h"
 #include "processing/ExclusionBlend.h"
 #include "processing/SubtractBlend.h"
+#include "processing/HardMixBlend.h"
+#include "processing/LinearLightBlend.h"
+#include "processing/PinLightBlend.h"
+#include "processing/VividLightBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +144,53 @@ inline float exclusion(bool kernel, float a1, float a2, float, float, float p1, 
     const float twice = kernel ? (p1 * p2) + (p1 * p2) : (p2 + p2) * p1;
     return sourceOver(kernel, a1, a2, p1, p2) + (((a1 * p2) + (a2 * p1)) - twice);
 }
+// Vivid light (no kernels): cs >= 1 gives 1, cs <= 0 gives 0; above one half
+// min(1, cb / (1 - 2 (cs - 0.5))), else 1 - min(1, (1 - cb) / (cs + cs)),
+// bounded to 0..1.
+inline float vividLight(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    float b;
+    if (cs >= 1.0f) {
+        b = 1.0f;
+    } else if (cs <= 0.0f) {
+        b = 0.0f;
+    } else {
+        if (cs > 0.5f) {
+            const float h = cs - 0.5f, q = cb / (1.0f - (h + h));
+            b = q > 1.0f ? 1.0f : q;
+        } else {
+            const float q = (1.0f - cb) / (cs + cs);
+            b = 1.0f - (q > 1.0f ? 1.0f : q);
+        }
+        b = b < 0.0f ? 0.0f : (b > 1.0f ? 1.0f : b);
+    }
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+// Hard mix (no kernels): B = 1 where 1 - cb <= cs and cs != 0.
+inline float hardMix(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float b = (1.0f - cb <= cs && cs != 0.0f) ? 1.0f : 0.0f;
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+// Linear light (no kernels): t = ((cs + cs) + cb) - 1 bounded to 0..1.
+inline float linearLight(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float t = ((cs + cs) + cb) - 1.0f;
+    const float b = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+// Pin light (no kernels): above one half p = (cs - 0.5) doubled, v = p where
+// p > cb, else cb; otherwise p = cs + cs, v = p where p < cb, else cb; then v
+// bounded to 0..1.
+inline float pinLight(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    float v;
+    if (cs > 0.5f) {
+        const float t = cs + -0.5f, p = t + t;
+        v = p > cb ? p : cb;
+    } else {
+        const float p = cs + cs;
+        v = p < cb ? p : cb;
+    }
+    const float b = v < 0.0f ? 0.0f : (1.0f < v ? 1.0f : v);
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
 } // namespace BlendModels
 
 inline const std::vector<BlendModeRow>& blendModeRows() {
@@ -165,6 +216,20 @@ inline const std::vector<BlendModeRow>& blendModeRows() {
          [](double cb, double cs) { return std::fabs(cb - cs); }},
         {"exclusion", &createDataProcessing_exclusion, true, &BlendModels::exclusion,
          [](double cb, double cs) { return cb + cs - 2.0 * cb * cs; }},
+        {"vivid_light", &createDataProcessing_vivid_light, false, &BlendModels::vividLight,
+         [](double cb, double cs) {
+             if (cs >= 1.0)
+                 return 1.0;
+             if (cs <= 0.0)
+                 return 0.0;
+             return cs > 0.5 ? std::min(1.0, cb / (2.0 * (1.0 - cs))) : 1.0 - std::min(1.0, (1.0 - cb) / (2.0 * cs));
+         }},
+        {"hard_mix", &createDataProcessing_hard_mix, false, &BlendModels::hardMix,
+         [](double cb, double cs) { return cs != 0.0 && cb + cs >= 1.0 ? 1.0 : 0.0; }},
+        {"linear_light", &createDataProcessing_linear_light, false, &BlendModels::linearLight,
+         [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + 2.0 * cs - 1.0)); }},
+        {"pin_light", &createDataProcessing_pin_light, false, &BlendModels::pinLight,
+         [](double cb, double cs) { return std::min(std::max(cb, 2.0 * cs - 1.0), 2.0 * cs); }},
     };
     return rows;
 }
