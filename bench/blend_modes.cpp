@@ -19,8 +19,16 @@
 #include "compositing/CombineFunctions.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
+#include "processing/ColorBurnBlend.h"
+#include "processing/ColorDodgeBlend.h"
 #include "processing/DarkenBlend.h"
 #include "processing/HardLightBlend.h"
+#include "processing/DifferenceBlend.h"
+#include "processing/DivideBlend.h"
+#include "processing/ExclusionBlend.h"
+#include "processing/HardMixBlend.h"
+#include "processing/LinearLightBlend.h"
+#include "processing/PinLightBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/LinearBurnBlend.h"
 #include "processing/OverlayBlend.h"
@@ -30,6 +38,8 @@
 #include "processing/PlusBlend.h"
 #include "processing/ScreenBlend.h"
 #include "processing/SoftLightBlend.h"
+#include "processing/SubtractBlend.h"
+#include "processing/VividLightBlend.h"
 
 #include "BenchSupport.h"
 
@@ -60,11 +70,14 @@ constexpr int kBands = 8;
 using Factory = BaseDataProcessing::ptr_t (*)(int, int, int, int, int);
 using Combine = Document::CombinerFunction;
 
+// The mark of a mode pixman has no operator for (CLEAR is no blend mode).
+constexpr pixman_op_t kNoPixman = PIXMAN_OP_CLEAR;
+
 struct ModeRow {
     const char* name;
     Factory create;
     Combine combine;       // null: no combine function of its own
-    pixman_op_t pixmanOp;  // with a combine function: pixman's operator of the mode
+    pixman_op_t pixmanOp;  // with a combine function: pixman's operator of the mode (kNoPixman: none)
 };
 
 const ModeRow kRows[] = {
@@ -80,6 +93,16 @@ const ModeRow kRows[] = {
     {"overlay", &createDataProcessing_overlay, &Document::CmbFn_Overlay, PIXMAN_OP_OVERLAY},
     {"hard_light", &createDataProcessing_hard_light, &Document::CmbFn_HardLight, PIXMAN_OP_HARD_LIGHT},
     {"soft_light", &createDataProcessing_soft_light, &Document::CmbFn_SoftLight, PIXMAN_OP_SOFT_LIGHT},
+    {"color_dodge", &createDataProcessing_color_dodge, &Document::CmbFn_ColorDodge, PIXMAN_OP_COLOR_DODGE},
+    {"color_burn", &createDataProcessing_color_burn, &Document::CmbFn_ColorBurn, PIXMAN_OP_COLOR_BURN},
+    {"subtract", &createDataProcessing_subtract, &Document::CmbFn_Subtract, kNoPixman},
+    {"divide", &createDataProcessing_divide, &Document::CmbFn_Divide, kNoPixman},
+    {"difference", &createDataProcessing_difference, &Document::CmbFn_Difference, PIXMAN_OP_DIFFERENCE},
+    {"exclusion", &createDataProcessing_exclusion, &Document::CmbFn_Exclusion, PIXMAN_OP_EXCLUSION},
+    {"vivid_light", &createDataProcessing_vivid_light, &Document::CmbFn_VividLight, kNoPixman},
+    {"hard_mix", &createDataProcessing_hard_mix, &Document::CmbFn_HardMix, kNoPixman},
+    {"linear_light", &createDataProcessing_linear_light, &Document::CmbFn_LinearLight, kNoPixman},
+    {"pin_light", &createDataProcessing_pin_light, &Document::CmbFn_PinLight, kNoPixman},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {
@@ -247,6 +270,8 @@ void registerAll() {
             benchmark::RegisterBenchmark(combine.c_str(), [&row, combine, threads](benchmark::State& s) {
                 runCombine(s, row, combine, threads);
             })->UseManualTime()->Unit(benchmark::kMillisecond);
+            if (row.pixmanOp == kNoPixman)
+                continue;
             benchmark::RegisterBenchmark(pixman.c_str(), [&row, pixman, threads](benchmark::State& s) {
                 runAgainstPixman(s, row, pixman, threads);
             })->UseManualTime()->Unit(benchmark::kMillisecond);

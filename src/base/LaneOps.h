@@ -15,6 +15,9 @@
 //                              saturating, NaN 0), kept in registers
 //   quotientBelowOne(c, r)     c / r where c < r (ordered), else exactly 1:
 //                              never above 1, and 1 where either is NaN
+//   quotientWhere(m, n, d, e)  n / d where the mask m is set, else e; four
+//                              lanes (eight at AVX2) without a set lane are
+//                              not divided
 //
 // The scalar forms take one sample (a bool as the mask); the scalar lanesAs
 // rounds by a policy, ties to even unless named.
@@ -221,6 +224,31 @@ ZELVO_AVX2 inline Wide16<float> quotientBelowOne(const Wide16<float>& c, const W
         const __m256 below = _mm256_cmp_ps(c.v[i], r.v[i], _CMP_LT_OQ);
         q.v[i] = _mm256_movemask_ps(below) == 0 ? one : _mm256_blendv_ps(one, _mm256_div_ps(c.v[i], r.v[i]), below);
     }
+    return q;
+}
+
+// ---------------------------------------------------------------------------
+// Quotients where a mask asks for them. Four lanes (eight at AVX2) without a
+// lane of the mask are not divided.
+// ---------------------------------------------------------------------------
+
+inline float quotientWhere(bool m, float n, float d, float e) {
+    return m ? n / d : e;
+}
+inline Group16<float> quotientWhere(const Mask16& m, const Group16<float>& n, const Group16<float>& d,
+                                    const Group16<float>& e) {
+    Group16<float> q;
+    for (int i = 0; i < 4; ++i)
+        q.v[i] = _mm_movemask_ps(m.v[i]) == 0
+                     ? e.v[i]
+                     : _mm_or_ps(_mm_and_ps(m.v[i], _mm_div_ps(n.v[i], d.v[i])), _mm_andnot_ps(m.v[i], e.v[i]));
+    return q;
+}
+ZELVO_AVX2 inline Wide16<float> quotientWhere(const WideMask16& m, const Wide16<float>& n, const Wide16<float>& d,
+                                              const Wide16<float>& e) {
+    Wide16<float> q;
+    for (int i = 0; i < 2; ++i)
+        q.v[i] = _mm256_movemask_ps(m.v[i]) == 0 ? e.v[i] : _mm256_blendv_ps(e.v[i], _mm256_div_ps(n.v[i], d.v[i]), m.v[i]);
     return q;
 }
 

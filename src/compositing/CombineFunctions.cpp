@@ -5,8 +5,16 @@
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 #include "processing/BlendNormalProcessing.h"
+#include "processing/ColorBurnBlend.h"
+#include "processing/ColorDodgeBlend.h"
 #include "processing/DarkenBlend.h"
 #include "processing/HardLightBlend.h"
+#include "processing/DifferenceBlend.h"
+#include "processing/DivideBlend.h"
+#include "processing/ExclusionBlend.h"
+#include "processing/HardMixBlend.h"
+#include "processing/LinearLightBlend.h"
+#include "processing/PinLightBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/LinearBurnBlend.h"
 #include "processing/MultiplyBlend.h"
@@ -15,6 +23,8 @@
 #include "processing/PlusBlend.h"
 #include "processing/ScreenBlend.h"
 #include "processing/SoftLightBlend.h"
+#include "processing/SubtractBlend.h"
+#include "processing/VividLightBlend.h"
 #include "base/Schedule.h"
 
 #include <array>
@@ -224,6 +234,18 @@ constexpr SeparableMode kSeparableModes[] = {
     {kModeOverlay, "CmbFn_Overlay", &createDataProcessing_overlay, OnSubtractive::Same, nullptr, LabAb::Own},
     {kModeSoftLight, "CmbFn_SoftLight", &createDataProcessing_soft_light, OnSubtractive::Same, nullptr, LabAb::Own},
     {kModeHardLight, "CmbFn_HardLight", &createDataProcessing_hard_light, OnSubtractive::Same, nullptr, LabAb::Own},
+    {kModeColorBurn, "CmbFn_ColorBurn", &createDataProcessing_color_burn, OnSubtractive::Dual,
+     &createDataProcessing_color_dodge, LabAb::PlusAb},
+    {kModeColorDodge, "CmbFn_ColorDodge", &createDataProcessing_color_dodge, OnSubtractive::Dual,
+     &createDataProcessing_color_burn, LabAb::PlusAb},
+    {kModeDifference, "CmbFn_Difference", &createDataProcessing_difference, OnSubtractive::Flag, nullptr, LabAb::Own},
+    {kModeExclusion, "CmbFn_Exclusion", &createDataProcessing_exclusion, OnSubtractive::Flag, nullptr, LabAb::Own},
+    {kModeSubtract, "CmbFn_Subtract", &createDataProcessing_subtract, OnSubtractive::Flag, nullptr, LabAb::Own},
+    {kModeDivide, "CmbFn_Divide", &createDataProcessing_divide, OnSubtractive::Flag, nullptr, LabAb::Own},
+    {kModeLinearLight, "CmbFn_LinearLight", &createDataProcessing_linear_light, OnSubtractive::Same, nullptr, LabAb::Own},
+    {kModeVividLight, "CmbFn_VividLight", &createDataProcessing_vivid_light, OnSubtractive::Same, nullptr, LabAb::Own},
+    {kModePinLight, "CmbFn_PinLight", &createDataProcessing_pin_light, OnSubtractive::Same, nullptr, LabAb::Own},
+    {kModeHardMix, "CmbFn_HardMix", &createDataProcessing_hard_mix, OnSubtractive::Same, nullptr, LabAb::Own},
 };
 
 constexpr const SeparableMode& separableMode(std::uint32_t id) {
@@ -313,6 +335,16 @@ ZELVO_SEPARABLE_COMBINE(CmbFn_LinearDodge, kModeLinearDodge)
 ZELVO_SEPARABLE_COMBINE(CmbFn_Overlay, kModeOverlay)
 ZELVO_SEPARABLE_COMBINE(CmbFn_SoftLight, kModeSoftLight)
 ZELVO_SEPARABLE_COMBINE(CmbFn_HardLight, kModeHardLight)
+ZELVO_SEPARABLE_COMBINE(CmbFn_ColorBurn, kModeColorBurn)
+ZELVO_SEPARABLE_COMBINE(CmbFn_ColorDodge, kModeColorDodge)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Difference, kModeDifference)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Exclusion, kModeExclusion)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Subtract, kModeSubtract)
+ZELVO_SEPARABLE_COMBINE(CmbFn_Divide, kModeDivide)
+ZELVO_SEPARABLE_COMBINE(CmbFn_LinearLight, kModeLinearLight)
+ZELVO_SEPARABLE_COMBINE(CmbFn_VividLight, kModeVividLight)
+ZELVO_SEPARABLE_COMBINE(CmbFn_PinLight, kModePinLight)
+ZELVO_SEPARABLE_COMBINE(CmbFn_HardMix, kModeHardMix)
 
 void CmbFn_Normal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
                   const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,

@@ -89,51 +89,44 @@ void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegio
 //                           inverted over inks: they darken
 //   Overlay (30), Soft Light (31), Hard Light (32): their own operator over
 //                           inks too (the stored values) and on a and b
-void CmbFn_Darken(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
-                  const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                  const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
-                  const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
-                  CombinerBufferPool* pool, float opacity);
-void CmbFn_Lighten(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
-                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
-                   const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
-                   CombinerBufferPool* pool, float opacity);
-void CmbFn_Multiply(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
-                    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
-                    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
-                    CombinerBufferPool* pool, float opacity);
-void CmbFn_Screen(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
-                  const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                  const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
-                  const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
-                  CombinerBufferPool* pool, float opacity);
-void CmbFn_LinearBurn(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
-                      const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                      const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
-                      const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
-                      CombinerBufferPool* pool, float opacity);
-void CmbFn_LinearDodge(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
-                       const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                       const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
-                       const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
-                       CombinerBufferPool* pool, float opacity);
-void CmbFn_Overlay(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
-                   const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                   const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
-                   const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
-                   CombinerBufferPool* pool, float opacity);
-void CmbFn_SoftLight(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
-                     const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                     const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
-                     const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
-                     CombinerBufferPool* pool, float opacity);
-void CmbFn_HardLight(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
-                     const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
-                     const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
-                     const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
-                     CombinerBufferPool* pool, float opacity);
+//   Color Burn (mode 12)   B = 1 - min(1, (1 - cb) / cs); dual Color Dodge
+//   Color Dodge (mode 22)  B = min(1, cb / (1 - cs)); dual Color Burn
+//   Difference (mode 40)   B = |cb - cs|; the inversion over a subtractive backdrop
+//   Exclusion (mode 41)    B = cb + cs - 2 cb cs; the inversion there
+//   Subtract (mode 42)     B = max(cb - cs, 0); the inversion there
+//   Divide (mode 43)       B = min(1, cb / cs), 1 where cs = 0; the inversion there
+//   (these four take their own operator for a and b too)
+//   Linear Light (mode 33) B = clamp(cb + 2 cs - 1, 0, 1); the stored inks
+//   Vivid Light (mode 34)  burn by 2 cs up to one half, dodge by 2 (1 - cs) above
+//   Pin Light (mode 35)    cb limited to 2 cs - 1 .. 2 cs
+//   Hard Mix (mode 36)     1 where cb + cs reaches 1 (cs not 0), else 0
+//   (these four blend stored CMYK inks as they are, a and b by their own operator)
+// One declaration per mode, each of the CombinerFunction signature.
+#define ZELVO_DECLARE_COMBINE(name)                                                                        \
+    void name(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,                       \
+              const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,            \
+              const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,        \
+              const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset,                     \
+              const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity)
+ZELVO_DECLARE_COMBINE(CmbFn_Darken);
+ZELVO_DECLARE_COMBINE(CmbFn_Lighten);
+ZELVO_DECLARE_COMBINE(CmbFn_Multiply);
+ZELVO_DECLARE_COMBINE(CmbFn_Screen);
+ZELVO_DECLARE_COMBINE(CmbFn_LinearBurn);
+ZELVO_DECLARE_COMBINE(CmbFn_LinearDodge);
+ZELVO_DECLARE_COMBINE(CmbFn_Overlay);
+ZELVO_DECLARE_COMBINE(CmbFn_SoftLight);
+ZELVO_DECLARE_COMBINE(CmbFn_HardLight);
+ZELVO_DECLARE_COMBINE(CmbFn_ColorBurn);
+ZELVO_DECLARE_COMBINE(CmbFn_ColorDodge);
+ZELVO_DECLARE_COMBINE(CmbFn_Difference);
+ZELVO_DECLARE_COMBINE(CmbFn_Exclusion);
+ZELVO_DECLARE_COMBINE(CmbFn_Subtract);
+ZELVO_DECLARE_COMBINE(CmbFn_Divide);
+ZELVO_DECLARE_COMBINE(CmbFn_LinearLight);
+ZELVO_DECLARE_COMBINE(CmbFn_VividLight);
+ZELVO_DECLARE_COMBINE(CmbFn_PinLight);
+ZELVO_DECLARE_COMBINE(CmbFn_HardMix);
 
 // The alpha step every combine function ends with: when channels holds
 // Alpha, dst's Alpha becomes a1 + a2 * opacity - a1 * a2 * opacity over the

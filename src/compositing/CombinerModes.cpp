@@ -103,6 +103,26 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_SoftLight;
     else if constexpr (Id == kModeHardLight)
         return &CmbFn_HardLight;
+    else if constexpr (Id == kModeColorBurn)
+        return &CmbFn_ColorBurn;
+    else if constexpr (Id == kModeColorDodge)
+        return &CmbFn_ColorDodge;
+    else if constexpr (Id == kModeDifference)
+        return &CmbFn_Difference;
+    else if constexpr (Id == kModeExclusion)
+        return &CmbFn_Exclusion;
+    else if constexpr (Id == kModeSubtract)
+        return &CmbFn_Subtract;
+    else if constexpr (Id == kModeDivide)
+        return &CmbFn_Divide;
+    else if constexpr (Id == kModeLinearLight)
+        return &CmbFn_LinearLight;
+    else if constexpr (Id == kModeVividLight)
+        return &CmbFn_VividLight;
+    else if constexpr (Id == kModePinLight)
+        return &CmbFn_PinLight;
+    else if constexpr (Id == kModeHardMix)
+        return &CmbFn_HardMix;
     else
         return &combineAsNormal<Id>;
 }

@@ -2,9 +2,16 @@
 
 #include "processing/CombinerFrame.h"
 
+#include <QtGlobal>
+
 namespace Zelvo {
 namespace DataStorage {
 namespace Blend {
+
+void requireOneBackdropType(int x1, int a1) {
+    if (x1 != a1)
+        qFatal("Assert x1 channelType same as a1 channelType\n");
+}
 
 CombinerBase::CombinerBase(int d, int x1, int a1, int x2, int a2)
     : CodedOperator<5>(d, x1, a1, x2, a2) {}

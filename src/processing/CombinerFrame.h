@@ -54,6 +54,11 @@ struct VoidFn {
 
 namespace Blend {
 
+// The factories' first test: a backdrop colour and alpha of two codes end
+// the process ("Assert x1 channelType same as a1 channelType\n"), whatever
+// the codes are.
+void requireOneBackdropType(int x1, int a1);
+
 // What every blend-mode operator shares but its rows.
 class CombinerBase : public CodedOperator<5> {
 public:
@@ -99,6 +104,15 @@ inline CombinerCall combinerCall(const int* size, bool invert, void* dst, const 
     return {size, D, X1, X2, A2, dst, x1, a1, x2, a2, opacity, invert};
 }
 
+// What a kernel entry answers: nothing, or an int (0 after the last row,
+// the height itself when it is 0 or less).
+template <class R>
+inline R rowsAnswer(const int* size) {
+    return size[1] <= 0 ? size[1] : 0;
+}
+template <>
+inline void rowsAnswer<void>(const int*) {}
+
 } // namespace Blend
 
 template <class F, class K, int D, int X1, int A1, int X2, int A2>
@@ -128,20 +142,26 @@ public:
 //   Simd::<name>Rows(size, invert, dst, x1, a1, x2, a2, opacity)
 //   Simd::<name>RowsImpl(size, step, invert, ...)  (step is always 16)
 //   <name>RowsScalar(size, invert, ...)            the loop
-// Used inside namespace Zelvo::DataStorage. A mode whose name has more than
-// one word names its row entries in camel case (hardLightRows for
-// hard_light) with ZELVO_COMBINER_MODE_NAMED(name, rows, Mode, Term).
-#define ZELVO_COMBINER_MODE(name, Mode, Term) ZELVO_COMBINER_MODE_NAMED(name, name, Mode, Term)
-#define ZELVO_COMBINER_MODE_NAMED(name, rows, Mode, Term)                                                             \
+// Used inside namespace Zelvo::DataStorage. ZELVO_COMBINER_MODE_ROWS names
+// the entries by a stem of their own (color_dodge: Simd::colorDodgeRows);
+// ZELVO_COMBINER_MODE_ENTRIES also gives the kernel entries' result (void,
+// or int: 0, or the height when it is 0 or less) and the type of their flag
+// (only its low 8 bits are tested).
+#define ZELVO_COMBINER_MODE(name, Mode, Term) ZELVO_COMBINER_MODE_ROWS(name, name, Mode, Term)
+#define ZELVO_COMBINER_MODE_ROWS(name, rows, Mode, Term)                                                               \
+    ZELVO_COMBINER_MODE_ENTRIES(name, rows, Mode, Term, void, std::uint8_t)
+#define ZELVO_COMBINER_MODE_ENTRIES(name, rows, Mode, Term, Result, Flag)                                              \
     namespace Simd {                                                                                                   \
     struct Mode##Fn {                                                                                                  \
         static constexpr bool kHasKernel = true;                                                                       \
     };                                                                                                                 \
-    ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (void), rows##Rows,                          \
-                      (std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,  \
+    ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (Result), rows##Rows,                        \
+                      (Flag invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,         \
                        const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity),                           \
                       if (size[0] > 0 && size[1] > 0) Blend::CombinerRows<Term>::kernel(                               \
-                          Blend::combinerCall<D, X1, X2, A2>(size, invert != 0, dst, x1, a1, x2, a2, opacity)))        \
+                          Blend::combinerCall<D, X1, X2, A2>(size, (invert & 0xFF) != 0, dst, x1, a1, x2, a2,          \
+                                                             opacity));                                                \
+                      return Blend::rowsAnswer<Result>(size))                                                          \
     }                                                                                                                  \
     template <int D, int X1, int A1, int X2, int A2>                                                                   \
     void rows##RowsScalar(const int* size, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,       \

@@ -31,5 +31,6 @@ void CombinerFrame<F, K>::process4(void* dst, const void* in1, const void* in2, 
     template struct CombinerRows<Term>;                                                                                \
     }                                                                                                                  \
     BaseDataProcessing::ptr_t createDataProcessing_##name(int d, int x1, int a1, int x2, int a2) {                     \
+        Blend::requireOneBackdropType(x1, a1);                                                                         \
         return Blend::createBlend<DataProcessing_##name>(d, x1, a1, x2, a2);                                           \
     }

@@ -11,7 +11,7 @@ namespace DataStorage {
 
 struct internalFuncHardLight : Blend::ContrastForms<true> {};
 
-ZELVO_COMBINER_MODE_NAMED(hard_light, hardLight, HardLight, internalFuncHardLight)
+ZELVO_COMBINER_MODE_ROWS(hard_light, hardLight, HardLight, internalFuncHardLight)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -40,7 +40,7 @@ struct internalFuncSoftLight {
     }
 };
 
-ZELVO_COMBINER_MODE_NAMED(soft_light, softLight, SoftLight, internalFuncSoftLight)
+ZELVO_COMBINER_MODE_ROWS(soft_light, softLight, SoftLight, internalFuncSoftLight)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -6,7 +6,17 @@
 #include "CompositingTestSupport.h"
 
 #include "processing/ApplyProcessing.h"
+#include "processing/ColorBurnBlend.h"
+#include "processing/ColorDodgeBlend.h"
 #include "processing/CombinerFrame.h"
+#include "processing/DifferenceBlend.h"
+#include "processing/DivideBlend.h"
+#include "processing/ExclusionBlend.h"
+#include "processing/HardMixBlend.h"
+#include "processing/LinearLightBlend.h"
+#include "processing/PinLightBlend.h"
+#include "processing/SubtractBlend.h"
+#include "processing/VividLightBlend.h"
 #include "processing/DarkenBlend.h"
 #include "processing/HardLightBlend.h"
 #include "processing/LightenBlend.h"
@@ -70,6 +80,39 @@ const std::vector<SeparableRow>& separableRows() {
         {"Hard Light", kModeHardLight, &CmbFn_HardLight,
          [](double b, double s) { return s <= 0.5 ? 2 * b * s : 1 - 2 * (1 - b) * (1 - s); },
          &createDataProcessing_hard_light, nullptr, false, false},
+        {"Color Burn", kModeColorBurn, &CmbFn_ColorBurn,
+         [](double b, double s) { return b == 1.0 ? 1.0 : (s <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - b) / s)); },
+         &createDataProcessing_color_burn, &createDataProcessing_color_dodge, false, true},
+        {"Color Dodge", kModeColorDodge, &CmbFn_ColorDodge,
+         [](double b, double s) { return b == 0.0 ? 0.0 : (s >= 1.0 ? 1.0 : std::min(1.0, b / (1.0 - s))); },
+         &createDataProcessing_color_dodge, &createDataProcessing_color_burn, false, true},
+        {"Difference", kModeDifference, &CmbFn_Difference, [](double b, double s) { return std::fabs(b - s); },
+         &createDataProcessing_difference, nullptr, true, false},
+        {"Exclusion", kModeExclusion, &CmbFn_Exclusion, [](double b, double s) { return b + s - 2.0 * b * s; },
+         &createDataProcessing_exclusion, nullptr, true, false},
+        {"Subtract", kModeSubtract, &CmbFn_Subtract, [](double b, double s) { return std::max(b - s, 0.0); },
+         &createDataProcessing_subtract, nullptr, true, false},
+        {"Divide", kModeDivide, &CmbFn_Divide,
+         [](double b, double s) { return s == 0.0 ? 1.0 : std::min(1.0, b / s); }, &createDataProcessing_divide,
+         nullptr, true, false},
+        {"Linear Light", kModeLinearLight, &CmbFn_LinearLight,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + 2.0 * s - 1.0)); },
+         &createDataProcessing_linear_light, nullptr, false, false},
+        {"Vivid Light", kModeVividLight, &CmbFn_VividLight,
+         [](double b, double s) {
+             return s >= 1.0 ? 1.0
+                             : (s <= 0.0 ? 0.0
+                                         : (s > 0.5 ? std::min(1.0, b / (2.0 * (1.0 - s)))
+                                                    : 1.0 - std::min(1.0, (1.0 - b) / (2.0 * s))));
+         },
+         &createDataProcessing_vivid_light, nullptr, false, false},
+        {"Pin Light", kModePinLight, &CmbFn_PinLight,
+         [](double b, double s) { return std::min(std::max(b, 2.0 * s - 1.0), 2.0 * s); },
+         &createDataProcessing_pin_light, nullptr, false, false},
+        // On the threshold line cb + cs = 1 the float 1 - cb decides.
+        {"Hard Mix", kModeHardMix, &CmbFn_HardMix,
+         [](double b, double s) { return s != 0.0 && 1.0f - float(b) <= float(s) ? 1.0 : 0.0; },
+         &createDataProcessing_hard_mix, nullptr, false, false},
     };
     return rows;
 }
@@ -210,6 +253,9 @@ TEST(CombineSeparable, LabChannelsAAndBTakeTheAdditiveOperator) {
         // L takes the mode's own operator: its blend of 128 over 128.
         const double l = 128 / 255.0;
         EXPECT_NEAR(channelBytes(*neutral.channel(kChannelL)).front(), 255 * row.blend(l, l), 1.0);
+        // L takes the mode's own operator: B(128, 128), both opaque.
+        EXPECT_EQ(channelBytes(*neutral.channel(kChannelL)).front(),
+                  std::lround(255.0 * row.blend(128 / 255.0, 128 / 255.0)));
     }
 }
 

@@ -165,6 +165,16 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         {"soft light u16 over u8", &CmbFn_SoftLight, kTypeU8, kTypeU16},
         {"soft light u8 over u8", &CmbFn_SoftLight, kTypeU8, kTypeU8},
         {"hard light f32 over f32", &CmbFn_HardLight, kTypeF32, kTypeF32},
+        {"color burn u16 over u8", &CmbFn_ColorBurn, kTypeU8, kTypeU16},
+        {"color dodge u8 over f32", &CmbFn_ColorDodge, kTypeF32, kTypeU8},
+        {"difference u16 over u16", &CmbFn_Difference, kTypeU16, kTypeU16},
+        {"exclusion u8 over u8", &CmbFn_Exclusion, kTypeU8, kTypeU8},
+        {"subtract f32 over u8", &CmbFn_Subtract, kTypeU8, kTypeF32},
+        {"divide u8 over u16", &CmbFn_Divide, kTypeU16, kTypeU8},
+        {"linear light u8 over u8", &CmbFn_LinearLight, kTypeU8, kTypeU8},
+        {"vivid light f32 over u8", &CmbFn_VividLight, kTypeU8, kTypeF32},
+        {"pin light u16 over f32", &CmbFn_PinLight, kTypeF32, kTypeU16},
+        {"hard mix u8 over u16", &CmbFn_HardMix, kTypeU16, kTypeU8},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));

@@ -19,6 +19,16 @@
 #include "processing/PlusBlend.h"
 #include "processing/ScreenBlend.h"
 #include "processing/SoftLightBlend.h"
+#include "processing/ColorBurnBlend.h"
+#include "processing/ColorDodgeBlend.h"
+#include "processing/DifferenceBlend.h"
+#include "processing/DivideBlend.h"
+#include "processing/ExclusionBlend.h"
+#include "processing/SubtractBlend.h"
+#include "processing/HardMixBlend.h"
+#include "processing/LinearLightBlend.h"
+#include "processing/PinLightBlend.h"
+#include "processing/VividLightBlend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,6 +147,124 @@ inline double overlayBlend(double cb, double cs) {
 }
 inline double hardLightBlend(double cb, double cs) {
     return overlayBlend(cs, cb);
+// Colour dodge: the loop tests a2' > p2 first (dodge), then p1 == 0 (black
+// backdrop), else the full dodge, keeping a NaN quotient; the kernels test
+// p1 == 0 first, and the dodge's bound takes 1 for a NaN quotient.
+inline float colorDodge(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float s = sourceOver(kernel, a1, a2, p1, p2);
+    if (!kernel) {
+        if (a2 > p2) {
+            const float q = cb / (1.0f - cs);
+            return s + (((a2 * a1) * (1.0f < q ? 1.0f : q)) + 0.0f);
+        }
+        if (p1 == 0.0f)
+            return ((1.0f - a1) * p2) + 0.0f;
+        return ((a1 * a2) + 0.0f) + s;
+    }
+    if (p1 == 0.0f)
+        return (1.0f - a1) * p2;
+    float b = 1.0f;
+    if (p2 < a2) {
+        const float q = cb / (1.0f - cs);
+        b = q < 1.0f ? q : 1.0f;
+    }
+    return s + (a1 * a2) * b;
+}
+// Colour burn: zero-layer lanes (p2 == 0) take (1 - a2') p1, plus a1 a2'
+// over a white backdrop (p1 == a1); elsewhere (S + p) - m p with
+// m = min(1, (1 - cb) / cs), a NaN quotient kept by the loop and giving 1 in
+// the kernels.
+inline float colorBurn(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float p = a1 * a2, t = (1.0f - a2) * p1;
+    if (p2 == 0.0f) {
+        if (!kernel)
+            return p1 == a1 ? t + p : t;
+        return (p1 == a1 ? p : 0.0f) + t;
+    }
+    const float u = (1.0f - cb) / cs;
+    const float m = kernel ? (u < 1.0f ? u : 1.0f) : (1.0f < u ? 1.0f : u);
+    return (sourceOver(kernel, a1, a2, p1, p2) + p) - m * p;
+}
+// Subtract: B = max(cb - cs, 0), co = S + (B a1) a2'.
+inline float subtract(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float d = cb - cs;
+    return sourceOver(kernel, a1, a2, p1, p2) + ((d > 0.0f ? d : 0.0f) * a1) * a2;
+}
+// Divide: the loop takes 1 where cb >= cs (a NaN divides), the kernels the
+// quotient where cb < cs (a NaN gives 1); the loop adds +0.0 to the layer's
+// term.
+inline float divide(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float s = sourceOver(kernel, a1, a2, p1, p2);
+    if (!kernel)
+        return s + ((((cb >= cs ? 1.0f : cb / cs) * a1) * a2) + 0.0f);
+    return s + (((cb < cs ? cb / cs : 1.0f) * a1) * a2);
+}
+// Difference: (p2 + p1) - 2m; the loop's m is the smaller of p2 a1 + 0 and
+// p1 a2' + 0 (ties, NaN: the second), the kernels' the smaller of a2' p1 and
+// a1 p2 (ties, NaN: the second).
+inline float difference(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    float m;
+    if (!kernel) {
+        const float p = p2 * a1 + 0.0f, q = p1 * a2 + 0.0f;
+        m = p < q ? p : q;
+    } else {
+        const float p = a2 * p1, q = a1 * p2;
+        m = p < q ? p : q;
+    }
+    return (p2 + p1) - (m + m);
+}
+// Exclusion: S + ((a1 p2 + a2' p1) - 2 p1 p2), twice the product as
+// (p2 + p2) p1 in the loop and p1 p2 + p1 p2 in the kernels.
+inline float exclusion(bool kernel, float a1, float a2, float, float, float p1, float p2) {
+    const float twice = kernel ? (p1 * p2) + (p1 * p2) : (p2 + p2) * p1;
+    return sourceOver(kernel, a1, a2, p1, p2) + (((a1 * p2) + (a2 * p1)) - twice);
+}
+// Vivid light (no kernels): cs >= 1 gives 1, cs <= 0 gives 0; above one half
+// min(1, cb / (1 - 2 (cs - 0.5))), else 1 - min(1, (1 - cb) / (cs + cs)),
+// bounded to 0..1.
+inline float vividLight(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    float b;
+    if (cs >= 1.0f) {
+        b = 1.0f;
+    } else if (cs <= 0.0f) {
+        b = 0.0f;
+    } else {
+        if (cs > 0.5f) {
+            const float h = cs - 0.5f, q = cb / (1.0f - (h + h));
+            b = q > 1.0f ? 1.0f : q;
+        } else {
+            const float q = (1.0f - cb) / (cs + cs);
+            b = 1.0f - (q > 1.0f ? 1.0f : q);
+        }
+        b = b < 0.0f ? 0.0f : (b > 1.0f ? 1.0f : b);
+    }
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+// Hard mix (no kernels): B = 1 where 1 - cb <= cs and cs != 0.
+inline float hardMix(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float b = (1.0f - cb <= cs && cs != 0.0f) ? 1.0f : 0.0f;
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+// Linear light (no kernels): t = ((cs + cs) + cb) - 1 bounded to 0..1.
+inline float linearLight(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    const float t = ((cs + cs) + cb) - 1.0f;
+    const float b = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
+}
+// Pin light (no kernels): above one half p = (cs - 0.5) doubled, v = p where
+// p > cb, else cb; otherwise p = cs + cs, v = p where p < cb, else cb; then v
+// bounded to 0..1.
+inline float pinLight(bool kernel, float a1, float a2, float cb, float cs, float p1, float p2) {
+    float v;
+    if (cs > 0.5f) {
+        const float t = cs + -0.5f, p = t + t;
+        v = p > cb ? p : cb;
+    } else {
+        const float p = cs + cs;
+        v = p < cb ? p : cb;
+    }
+    const float b = v < 0.0f ? 0.0f : (1.0f < v ? 1.0f : v);
+    return sourceOver(kernel, a1, a2, p1, p2) + (b * a1) * a2;
 }
 } // namespace BlendModels
 
@@ -162,6 +290,34 @@ inline const std::vector<BlendModeRow>& blendModeRows() {
          &BlendModels::hardLightBlend},
         {"soft_light", &createDataProcessing_soft_light, true, &BlendModels::softLight,
          &BlendModels::softLightBlend},
+        {"color_dodge", &createDataProcessing_color_dodge, true, &BlendModels::colorDodge,
+         [](double cb, double cs) { return cb == 0.0 ? 0.0 : (cs >= 1.0 ? 1.0 : std::min(1.0, cb / (1.0 - cs))); }},
+        {"color_burn", &createDataProcessing_color_burn, true, &BlendModels::colorBurn,
+         [](double cb, double cs) {
+             return cb == 1.0 ? 1.0 : (cs <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - cb) / cs));
+         }},
+        {"subtract", &createDataProcessing_subtract, true, &BlendModels::subtract,
+         [](double cb, double cs) { return std::max(cb - cs, 0.0); }},
+        {"divide", &createDataProcessing_divide, true, &BlendModels::divide,
+         [](double cb, double cs) { return cs == 0.0 ? 1.0 : std::min(1.0, cb / cs); }},
+        {"difference", &createDataProcessing_difference, true, &BlendModels::difference,
+         [](double cb, double cs) { return std::fabs(cb - cs); }},
+        {"exclusion", &createDataProcessing_exclusion, true, &BlendModels::exclusion,
+         [](double cb, double cs) { return cb + cs - 2.0 * cb * cs; }},
+        {"vivid_light", &createDataProcessing_vivid_light, false, &BlendModels::vividLight,
+         [](double cb, double cs) {
+             if (cs >= 1.0)
+                 return 1.0;
+             if (cs <= 0.0)
+                 return 0.0;
+             return cs > 0.5 ? std::min(1.0, cb / (2.0 * (1.0 - cs))) : 1.0 - std::min(1.0, (1.0 - cb) / (2.0 * cs));
+         }},
+        {"hard_mix", &createDataProcessing_hard_mix, false, &BlendModels::hardMix,
+         [](double cb, double cs) { return cs != 0.0 && cb + cs >= 1.0 ? 1.0 : 0.0; }},
+        {"linear_light", &createDataProcessing_linear_light, false, &BlendModels::linearLight,
+         [](double cb, double cs) { return std::min(1.0, std::max(0.0, cb + 2.0 * cs - 1.0)); }},
+        {"pin_light", &createDataProcessing_pin_light, false, &BlendModels::pinLight,
+         [](double cb, double cs) { return std::min(std::max(cb, 2.0 * cs - 1.0), 2.0 * cs); }},
     };
     return rows;
 }

@@ -45,6 +45,28 @@ const std::vector<DocumentModeRow>& documentModeRows() {
          }},
         {"Hard Light", Zelvo::Document::kModeHardLight,
          [](double b, double s) { return s <= 0.5 ? 2 * b * s : 1 - 2 * (1 - b) * (1 - s); }},
+        {"Color Dodge", Zelvo::Document::kModeColorDodge,
+         [](double b, double s) { return b == 0.0 ? 0.0 : (s >= 1.0 ? 1.0 : std::min(1.0, b / (1.0 - s))); }},
+        {"Color Burn", Zelvo::Document::kModeColorBurn,
+         [](double b, double s) { return b == 1.0 ? 1.0 : (s <= 0.0 ? 0.0 : 1.0 - std::min(1.0, (1.0 - b) / s)); }},
+        {"Difference", Zelvo::Document::kModeDifference, [](double b, double s) { return std::fabs(b - s); }},
+        {"Exclusion", Zelvo::Document::kModeExclusion, [](double b, double s) { return b + s - 2.0 * b * s; }},
+        {"Subtract", Zelvo::Document::kModeSubtract, [](double b, double s) { return std::max(b - s, 0.0); }},
+        {"Divide", Zelvo::Document::kModeDivide,
+         [](double b, double s) { return s == 0.0 ? 1.0 : std::min(1.0, b / s); }},
+        {"Linear Light", Zelvo::Document::kModeLinearLight,
+         [](double b, double s) { return std::min(1.0, std::max(0.0, b + 2.0 * s - 1.0)); }},
+        {"Vivid Light", Zelvo::Document::kModeVividLight,
+         [](double b, double s) {
+             return s >= 1.0 ? 1.0
+                             : (s <= 0.0 ? 0.0
+                                         : (s > 0.5 ? std::min(1.0, b / (2.0 * (1.0 - s)))
+                                                    : 1.0 - std::min(1.0, (1.0 - b) / (2.0 * s))));
+         }},
+        {"Pin Light", Zelvo::Document::kModePinLight,
+         [](double b, double s) { return std::min(std::max(b, 2.0 * s - 1.0), 2.0 * s); }},
+        {"Hard Mix", Zelvo::Document::kModeHardMix,
+         [](double b, double s) { return s != 0.0 && b + s >= 1.0 ? 1.0 : 0.0; }},
     };
     return rows;
 }
