@@ -40,7 +40,12 @@ inline bool anyBlended(const float* r) {
         return Kit::laneBits(Kit::equal(IO::template load<float>(r), IO::splat(0.0f))) != Kit::kAllLanes;
 }
 
-enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kSlots = 6 };
+enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kX3 = 6 };
+
+template <class Term>
+constexpr int slotsOf() {
+    return ReadsBlendValue<Term>::value ? 7 : 6;
+}
 
 // The rows of a call at the level L, the term's values by the rule P, the
 // inputs staged by the loaders of the level LL (L's own, or the level whose
@@ -48,7 +53,8 @@ enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kSlots = 6 };
 template <class Term, class L, class LL, Path P>
 inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
-    Kit::StagingRows<float, kSlots> staging;
+    constexpr bool kX3Read = ReadsBlendValue<Term>::value;
+    Kit::StagingRows<float, slotsOf<Term>()> staging;
     // Complemented integer colours of one run.
     alignas(64) std::uint16_t flipped1[Kit::kTileSide];
     alignas(64) std::uint16_t flipped2[Kit::kTileSide];
@@ -57,6 +63,7 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
                                            {call.pa2, sizeOfCode(call.a2), Kit::rowLoader<LL, float>(call.a2)}};
     const Kit::RowLoad<float> loadX1 = Kit::rowLoader<LL, float>(call.x1);
     const Kit::RowLoad<float> loadX2 = Kit::rowLoader<LL, float>(call.x2);
+    [[maybe_unused]] const Kit::RowLoad<float> loadX3 = Kit::rowLoader<LL, float>(kTypeF32);
     const KeptRowStore keep = combinerKeptStorer(level, call.d, call.x1);
     const std::size_t dSize = sizeOfCode(call.d), x1Size = sizeOfCode(call.x1), x2Size = sizeOfCode(call.x2);
     const bool x1Float = call.x1 == kTypeF32, x2Float = call.x2 == kTypeF32;
@@ -102,6 +109,8 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
                 x2 = flipped2;
             }
             loadX2(s[kX2] + i, x2, end - i);
+            if constexpr (kX3Read)
+                loadX3(s[kX3] + i, Kit::elementAt(call.px3, sizeof(float), row, column + i), end - i);
             for (; i < end; i += L::kStep) {
                 const auto one = IO::splat(1.0f);
                 const auto a1 = IO::template load<float>(s[kA1] + i);
@@ -117,7 +126,13 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
                     p1 = p1 + IO::splat(0.0f);
                     p2 = p2 + IO::splat(0.0f);
                 }
-                const auto co = Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+                const auto co = [&] {
+                    if constexpr (kX3Read)
+                        return Term::template co<P>(a1, a2, cb, cs, p1, p2, one,
+                                                    IO::template load<float>(s[kX3] + i));
+                    else
+                        return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+                }();
                 if constexpr (P == Path::Loop)
                     IO::store(s[kV] + i, Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f)));
                 else
