@@ -89,6 +89,19 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_Darken;
     else if constexpr (Id == kModeLighten)
         return &CmbFn_Lighten;
+    // The non-separable modes (compositing/NonSeparableCombine.cpp).
+    else if constexpr (Id == kModeDarkerColor)
+        return &CmbFn_DarkerColor;
+    else if constexpr (Id == kModeLighterColor)
+        return &CmbFn_LighterColor;
+    else if constexpr (Id == kModeHue)
+        return &CmbFn_Hue;
+    else if constexpr (Id == kModeSaturation)
+        return &CmbFn_Saturation;
+    else if constexpr (Id == kModeColor)
+        return &CmbFn_Color;
+    else if constexpr (Id == kModeLuminosity)
+        return &CmbFn_Luminosity;
     else
         return &combineAsNormal<Id>;
 }
