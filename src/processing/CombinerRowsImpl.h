@@ -47,6 +47,67 @@ constexpr int slotsOf() {
     return ReadsBlendValue<Term>::value ? 7 : 6;
 }
 
+// One group of a call whose codes are all T's and which does not invert,
+// straight on the samples (at a vector level): the staged rows' values
+// without staging.
+template <class Term, class L, Path P, class T>
+inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa2, float op) {
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    constexpr std::uint32_t kAll = L::kStep == 1 ? 1u : Kit::kAllLanes;
+    const auto one = IO::splat(1.0f);
+    const auto a1 = IO::template load<float>(pa1);
+    auto a2 = IO::template load<float>(pa2) * IO::splat(op);
+    if constexpr (P == Path::Loop)
+        a2 = a2 + IO::splat(0.0f);
+    const auto ar = (a1 + a2) - a1 * a2;
+    const auto transparent = Kit::equal(ar, IO::splat(0.0f));
+    const std::uint32_t z = Kit::laneBits(transparent);
+    if (z == kAll) {
+        IO::store(d, IO::template load<T>(x1));
+        return;
+    }
+    const auto cb = IO::template load<float>(x1);
+    const auto cs = IO::template load<float>(x2);
+    auto p1 = cb * a1;
+    auto p2 = cs * a2;
+    if constexpr (P == Path::Loop) {
+        p1 = p1 + IO::splat(0.0f);
+        p2 = p2 + IO::splat(0.0f);
+    }
+    const auto co = Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+    std::decay_t<decltype(co)> v;
+    if constexpr (P == Path::Loop)
+        v = Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f));
+    else
+        v = Kit::quotientBelowOne(co, ar);
+    if constexpr (L::kStep == 1) {
+        IO::store(d, v);
+    } else if (z == 0) {
+        IO::store(d, v);
+    } else {
+        // Some lanes keep x1: the values rounded by the level's store, then
+        // chosen lane by lane.
+        alignas(64) T blended[L::kStep];
+        IO::store(blended, v);
+        IO::store(d, Kit::selectLanes(transparent, IO::template load<T>(x1), IO::template load<T>(blended)));
+    }
+}
+
+template <class Term, class L, Path P, class T>
+inline void fusedRows(const CombinerCall& call) {
+    T* d = static_cast<T*>(call.dst);
+    const T* x1 = static_cast<const T*>(call.px1);
+    const T* a1 = static_cast<const T*>(call.pa1);
+    const T* x2 = static_cast<const T*>(call.px2);
+    const T* a2 = static_cast<const T*>(call.pa2);
+    const int width = call.size[0], height = call.size[1];
+    for (int r = 0; r < height; ++r) {
+        const std::size_t o = std::size_t(r) * Kit::kTileSide;
+        for (int i = 0; i < width; i += L::kStep)
+            fusedGroup<Term, L, P>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i, call.opacity);
+    }
+}
+
 // The rows of a call at the level L, the term's values by the rule P, the
 // inputs staged by the loaders of the level LL (L's own, or the level whose
 // stores L changes).
@@ -54,6 +115,18 @@ template <class Term, class L, class LL, Path P>
 inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     constexpr bool kX3Read = ReadsBlendValue<Term>::value;
+    // The vector levels run the members of one type straight on the samples
+    // (the loop keeps its staged rows, which the compiler vectorises); a term
+    // reading x3 stages its rows.
+    if constexpr (L::kStep > 1 && !kX3Read) {
+        if (!call.invert && call.d == call.x1 && call.x1 == call.x2 && call.x2 == call.a2) {
+            switch (call.d) {
+            case kTypeU8: return fusedRows<Term, L, P, std::uint8_t>(call);
+            case kTypeU16: return fusedRows<Term, L, P, std::uint16_t>(call);
+            default: return fusedRows<Term, L, P, float>(call);
+            }
+        }
+    }
     Kit::StagingRows<float, slotsOf<Term>()> staging;
     // Complemented integer colours of one run.
     alignas(64) std::uint16_t flipped1[Kit::kTileSide];
