@@ -10,6 +10,11 @@
 // cases that would give no blend value (an Indexed backdrop or one of mixed
 // models, a pixel type other than u8, u16, f32, a source without the
 // channels the blend reads): never the content of an earlier call.
+//
+// A call runs by bands of one tile row of dst on the worker pool, each band
+// filling its rows of the scratch plane and compositing them with an
+// operator of its own; the alpha step follows once every band is done. The
+// scratch plane is the pool's: calls that share a pool run one after another.
 
 #include "compositing/CombineFunctions.h"
 
@@ -22,7 +27,10 @@
 #include "base/LaneOps.h"
 #include "base/LaneRounding.h"
 #include "base/Lanes.h"
+#include "base/Schedule.h"
 #include "base/TileGrid.h"
+
+#include <atomic>
 
 #include <cmath>
 #include <cstring>
@@ -267,7 +275,7 @@ void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTil
 
 template <class Term, class L>
 void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
-              const IPoint& sourceOffset, PixelPlane& scratch) {
+              const IPoint& sourceOffset, DataChannel* const* scratch) {
     DataChannel::TileReadOnly readB[kMaxSlots] = {DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
                                                   DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr)};
     DataChannel::TileReadOnly readS[kMaxSlots] = {DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
@@ -277,7 +285,7 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
     for (int k = 0; k < st.used; ++k) {
         readB[k].attach(backdrop.channel(st.ids[k]));
         readS[k].attach(source.channel(st.ids[k]));
-        write[k].attach(scratch.channelForWrite(st.ids[k]));
+        write[k].attach(scratch[k]);
     }
     // The vector level takes whole groups, the one-pixel form the rest.
     using One = Kit::ScalarLanes<Kit::RoundFrame>;
@@ -333,7 +341,7 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
 
 template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
-            const IPoint& sourceOffset, PixelPlane& scratch) {
+            const IPoint& sourceOffset, DataChannel* const* scratch) {
     if constexpr (!Term::kPerPixel) {
         if (Kit::hasFeatures(Kit::kSse2)) {
             stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
@@ -397,21 +405,17 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
     op->setOpacity(opacity);
     PixelPlane* scratch = pool->Get(QStringLiteral("CmbFn_HSL"), kTypeF32, backdrop.size(), backdropColours, true);
 
-    // Stage 1.
-    if (labCopies) {
-        const bool colour = std::strcmp(Term::kName, "CmbFn_Color") == 0;
-        copyData(*scratch, region, *(colour ? &backdrop : &source), ChannelSet(1u << kChannelL),
-                 colour ? IPoint() : sourceOffset);
-        copyData(*scratch, region, *(colour ? &source : &backdrop), ChannelSet((1u << kChannelA) | (1u << kChannelB)),
-                 colour ? sourceOffset : IPoint());
-    } else {
-        stage1<Term>(st, region, backdrop, source, sourceOffset, *scratch);
-        if (Term::kChroma && st.model == Model::Cmyk && source.hasChannel(kChannelBlack))
-            copyData(*scratch, region, source, ChannelSet(1u << kChannelBlack), sourceOffset);
-    }
-
-    // Stage 2.
+    // Every scratch channel is made the plane's own before the bands write.
+    for (ChannelId id : backdropColours)
+        scratch->channelForWrite(id);
+    DataChannel* scratchChannels[kMaxSlots] = {};
+    for (int k = 0; k < st.used; ++k)
+        scratchChannels[k] = scratch->channelForWrite(st.ids[k]);
+    // The channels stage 2 composites, taken for writing before the bands.
     const ChannelSet colours(channels.mask() & kColorChannelsMask);
+    ChannelId ids[12];
+    DataChannel* targets[12];
+    int count = 0;
     for (ChannelId id : colours) {
         if (!backdrop.hasChannel(id) || !source.hasChannel(id) || !scratch->hasChannel(id))
             continue;
@@ -419,12 +423,51 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
             qCWarning(lcCompositing, "%s: the destination lacks channel %u; skipped", Term::kName, unsigned(id));
             continue;
         }
-        ProcessingTarget target{dst.channelForWrite(id), region};
-        applyProcessing(*op, target, ProcessingSource{backdrop.channel(id), IPoint()},
-                        ProcessingSource{backdropAlpha, IPoint()}, ProcessingSource{source.channel(id), sourceOffset},
-                        ProcessingSource{sourceAlpha, alphaOffset}, ProcessingSource{scratch->channel(id), IPoint()},
-                        nullptr);
+        ids[count] = id;
+        targets[count++] = dst.channelForWrite(id);
     }
+    const bool colourCopy = std::strcmp(Term::kName, "CmbFn_Color") == 0;
+    // By bands of one tile row of dst: each band writes its own rows of the
+    // scratch plane and of dst, with an operator of its own.
+    std::atomic<bool> firstTaken{false};
+    Kit::SchedulePlan plan;
+    plan.handout = Kit::Handout::kNextFree;
+    Kit::forEachBand(Kit::TileGrid(dst.width(), dst.height()), region.bounds(), 1, plan, Kit::noRecord(), [&] {
+        return [&](const Kit::TileBand& band) {
+            RectRegion inBand = region;
+            inBand.intersect(band.rect);
+            if (inBand.isEmpty())
+                return 0;
+            // Stage 1.
+            if (labCopies) {
+                copyData(*scratch, inBand, *(colourCopy ? &backdrop : &source), ChannelSet(1u << kChannelL),
+                         colourCopy ? IPoint() : sourceOffset);
+                copyData(*scratch, inBand, *(colourCopy ? &source : &backdrop),
+                         ChannelSet((1u << kChannelA) | (1u << kChannelB)), colourCopy ? sourceOffset : IPoint());
+            } else {
+                stage1<Term>(st, inBand, backdrop, source, sourceOffset, scratchChannels);
+                if (Term::kChroma && st.model == Model::Cmyk && source.hasChannel(kChannelBlack))
+                    copyData(*scratch, inBand, source, ChannelSet(1u << kChannelBlack), sourceOffset);
+            }
+            // Stage 2.
+            const BaseDataProcessing::ptr_t bandOp =
+                !firstTaken.exchange(true, std::memory_order_relaxed)
+                    ? op
+                    : createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(),
+                                              backdropAlpha->type(), source.colorChannelType(), sourceAlpha->type(),
+                                              kTypeF32);
+            bandOp->setOpacity(opacity);
+            for (int k = 0; k < count; ++k) {
+                ProcessingTarget target{targets[k], inBand};
+                applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
+                                ProcessingSource{backdropAlpha, IPoint()},
+                                ProcessingSource{source.channel(ids[k]), sourceOffset},
+                                ProcessingSource{sourceAlpha, alphaOffset},
+                                ProcessingSource{scratch->channel(ids[k]), IPoint()}, nullptr);
+            }
+            return 0;
+        };
+    });
     op = nullptr;
     CombineAlphaChannel(dst, region, channels, backdropAlpha, ProcessingSource{sourceAlpha, alphaOffset}, opacity);
 }
