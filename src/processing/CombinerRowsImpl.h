@@ -51,7 +51,8 @@ constexpr int slotsOf() {
 // straight on the samples (at a vector level): the staged rows' values
 // without staging.
 template <class Term, class L, Path P, class T>
-inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa2, float op) {
+inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa2, float op,
+                       [[maybe_unused]] const float* x3 = nullptr) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     constexpr std::uint32_t kAll = L::kStep == 1 ? 1u : Kit::kAllLanes;
     const auto one = IO::splat(1.0f);
@@ -74,7 +75,12 @@ inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa
         p1 = p1 + IO::splat(0.0f);
         p2 = p2 + IO::splat(0.0f);
     }
-    const auto co = Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+    const auto co = [&] {
+        if constexpr (ReadsBlendValue<Term>::value)
+            return Term::template co<P>(a1, a2, cb, cs, p1, p2, one, IO::template load<float>(x3));
+        else
+            return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+    }();
     std::decay_t<decltype(co)> v;
     if constexpr (P == Path::Loop)
         v = Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f));
@@ -103,8 +109,13 @@ inline void fusedRows(const CombinerCall& call) {
     const int width = call.size[0], height = call.size[1];
     for (int r = 0; r < height; ++r) {
         const std::size_t o = std::size_t(r) * Kit::kTileSide;
-        for (int i = 0; i < width; i += L::kStep)
-            fusedGroup<Term, L, P>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i, call.opacity);
+        for (int i = 0; i < width; i += L::kStep) {
+            if constexpr (ReadsBlendValue<Term>::value)
+                fusedGroup<Term, L, P>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i, call.opacity,
+                                       static_cast<const float*>(call.px3) + o + i);
+            else
+                fusedGroup<Term, L, P>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i, call.opacity);
+        }
     }
 }
 
@@ -116,9 +127,9 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     constexpr bool kX3Read = ReadsBlendValue<Term>::value;
     // The vector levels run the members of one type straight on the samples
-    // (the loop keeps its staged rows, which the compiler vectorises); a term
-    // reading x3 stages its rows.
-    if constexpr (L::kStep > 1 && !kX3Read) {
+    // (the loop keeps its staged rows, which the compiler vectorises); x3 is
+    // read as stored, f32.
+    if constexpr (L::kStep > 1) {
         if (!call.invert && call.d == call.x1 && call.x1 == call.x2 && call.x2 == call.a2) {
             switch (call.d) {
             case kTypeU8: return fusedRows<Term, L, P, std::uint8_t>(call);
