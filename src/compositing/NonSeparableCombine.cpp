@@ -237,7 +237,7 @@ struct PolarTerm {
 };
 
 // ---------------------------------------------------------------------------
-// Stage 1: the walk over the region's tile pieces.
+// Stage 1: the walk over the tiles of the region.
 // ---------------------------------------------------------------------------
 
 constexpr int kMaxSlots = 4;
