@@ -29,6 +29,7 @@
 #include "processing/HardMixBlend.h"
 #include "processing/LinearLightBlend.h"
 #include "processing/PinLightBlend.h"
+#include "processing/HslBlend.h"
 #include "processing/LightenBlend.h"
 #include "processing/LinearBurnBlend.h"
 #include "processing/OverlayBlend.h"
@@ -103,6 +104,13 @@ const ModeRow kRows[] = {
     {"hard_mix", &createDataProcessing_hard_mix, &Document::CmbFn_HardMix, kNoPixman},
     {"linear_light", &createDataProcessing_linear_light, &Document::CmbFn_LinearLight, kNoPixman},
     {"pin_light", &createDataProcessing_pin_light, &Document::CmbFn_PinLight, kNoPixman},
+    // The non-separable modes: their rows are the HSL operator's (below).
+    {"hue", nullptr, &Document::CmbFn_Hue, PIXMAN_OP_HSL_HUE},
+    {"saturation", nullptr, &Document::CmbFn_Saturation, PIXMAN_OP_HSL_SATURATION},
+    {"color", nullptr, &Document::CmbFn_Color, PIXMAN_OP_HSL_COLOR},
+    {"luminosity", nullptr, &Document::CmbFn_Luminosity, PIXMAN_OP_HSL_LUMINOSITY},
+    {"darker_color", nullptr, &Document::CmbFn_DarkerColor, PIXMAN_OP_DARKEN},
+    {"lighter_color", nullptr, &Document::CmbFn_LighterColor, PIXMAN_OP_LIGHTEN},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {
@@ -121,6 +129,40 @@ struct RowPlanes {
 RowPlanes& rowPlanes() {
     static RowPlanes planes;
     return planes;
+}
+
+// The HSL operator's 8-bit member with its f32 blend values.
+void runHslRows(benchmark::State& state, const std::string& label, Kit::SimdMax cap, bool capped) {
+    std::unique_ptr<Kit::Testing::ScopedSimdMax> limit;
+    if (capped)
+        limit.reset(new Kit::Testing::ScopedSimdMax(cap));
+    RowPlanes& p = rowPlanes();
+    static const std::vector<float> x3 = [] {
+        const std::vector<unsigned char> v = varied(kPixels, 5);
+        std::vector<float> f(kPixels);
+        for (std::size_t i = 0; i < kPixels; ++i)
+            f[i] = v[i] / 255.0f;
+        return f;
+    }();
+    const BaseDataProcessing::ptr_t op = createDataProcessingHSL(-1, -1, -1, -1, -1, -3);
+    const int size[2] = {int(kArea), 1};
+    const std::size_t areas = kPixels / kArea;
+    timeAgainstBaseline(
+        state, label, "normal", "x_normal", [] {},
+        [&] {
+            for (std::size_t k = 0; k < areas; ++k) {
+                const std::size_t o = k * kArea;
+                op->process5(&p.dst[o], &p.x1[o], &p.a1[o], &p.x2[o], &p.a2[o], &x3[o], size, 0);
+            }
+        },
+        [&] {
+            for (std::size_t k = 0; k < areas; ++k) {
+                const std::size_t o = k * kArea;
+                Simd::CompositeRows<-1, -1, -1, -1, -1>::full(size, &p.dst[o], &p.x1[o], &p.a1[o], &p.x2[o],
+                                                               &p.a2[o]);
+            }
+        });
+    benchmark::DoNotOptimize(p.dst[kPixels - 1]);
 }
 
 void runRows(benchmark::State& state, const ModeRow& row, const std::string& label, Kit::SimdMax cap, bool capped) {
@@ -179,8 +221,9 @@ CombinePlanes& combinePlanes() {
 }
 
 void combineOn(Combine fn, PixelPlane& dst, const CombinePlanes& p) {
+    static Document::CombinerBufferPool pool;
     fn(dst, RectRegion(dst.rect()), ChannelSet(kRGBA), dst, dst.channel(kChannelAlpha), p.layerPlane,
-       p.layerPlane.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, 0.8f);
+       p.layerPlane.channel(kChannelAlpha), IPoint(), IPoint(), &pool, 0.8f);
 }
 
 void runCombine(benchmark::State& state, const ModeRow& row, const std::string& label, std::uint32_t threads) {
@@ -248,6 +291,13 @@ void runAgainstPixman(benchmark::State& state, const ModeRow& row, const std::st
 }
 
 void registerAll() {
+    for (const auto& l : {std::make_pair("best", false), std::make_pair("sse2", true)}) {
+        const std::string label = std::string("rows_hsl_") + l.first;
+        const bool capped = l.second;
+        benchmark::RegisterBenchmark(label.c_str(), [label, capped](benchmark::State& s) {
+            runHslRows(s, label, Kit::SimdMax::Sse2, capped);
+        })->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
     for (const ModeRow& row : kRows) {
         const std::string m = row.name;
         struct Level {
@@ -258,6 +308,8 @@ void registerAll() {
         for (const Level& l : {Level{"best", Kit::SimdMax::Avx2, false}, Level{"sse2", Kit::SimdMax::Sse2, true},
                                Level{"loop", Kit::SimdMax::Scalar, true}}) {
             const std::string label = "rows_" + m + "_" + l.name;
+            if (!row.create)
+                continue;
             benchmark::RegisterBenchmark(label.c_str(), [&row, label, l](benchmark::State& s) {
                 runRows(s, row, label, l.cap, l.capped);
             })->UseManualTime()->Unit(benchmark::kMillisecond);

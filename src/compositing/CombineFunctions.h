@@ -128,6 +128,49 @@ ZELVO_DECLARE_COMBINE(CmbFn_VividLight);
 ZELVO_DECLARE_COMBINE(CmbFn_PinLight);
 ZELVO_DECLARE_COMBINE(CmbFn_HardMix);
 
+// The non-separable modes (compositing/NonSeparableCombine.cpp): the blend
+// value of every colour channel of a pixel at once from both colours, into
+// the pool's float plane "CmbFn_HSL" over the region, then composited per
+// channel by the HSL operator (processing/HslBlend.h), then the alpha step.
+// Gray backdrops, and those without a blend value (Indexed, mixed models,
+// other pixel types), run the fallback named with the same arguments.
+//   Darker Color (14)   the side of lower luma, whole; fallback Darken
+//   Lighter Color (24)  the side of higher luma, whole; fallback Lighten
+//   Hue (51)            backdrop luma and chroma length, source hue; Normal
+//   Saturation (52)     backdrop luma and hue, source chroma length; Normal
+//   Color (53)          backdrop luma, source chroma; Normal
+//   Luminosity (54)     source luma, backdrop chroma; Normal
+void CmbFn_DarkerColor(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+    CombinerBufferPool* pool, float opacity);
+void CmbFn_LighterColor(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+    CombinerBufferPool* pool, float opacity);
+void CmbFn_Hue(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+    CombinerBufferPool* pool, float opacity);
+void CmbFn_Saturation(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+    CombinerBufferPool* pool, float opacity);
+void CmbFn_Color(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+    CombinerBufferPool* pool, float opacity);
+void CmbFn_Luminosity(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
+    const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,
+    const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,
+    const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
+    CombinerBufferPool* pool, float opacity);
+
 // The alpha step every combine function ends with: when channels holds
 // Alpha, dst's Alpha becomes a1 + a2 * opacity - a1 * a2 * opacity over the
 // region (a1 read at (0, 0), a2 at sourceAlpha's offset); otherwise nothing.

@@ -2,7 +2,6 @@
 
 #include "compositing/CompositingLogging.h"
 
-#include <atomic>
 #include <utility>
 
 namespace Zelvo {
@@ -60,22 +59,6 @@ QString keyOf(const CombinerMode& row) {
     return key;
 }
 
-// A listed mode whose own operator has not been built yet: the Normal
-// result, reported once per mode and process.
-std::atomic<bool> g_pendingReported[kModeSlots];
-
-template <std::uint32_t Id>
-void combineAsNormal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
-                     const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,
-                     const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {
-    if (!g_pendingReported[Id - 1].exchange(true, std::memory_order_relaxed))
-        qCWarning(lcCompositing, "%s",
-                  qUtf8Printable(QStringLiteral("Blend mode \"%1\" has no operator yet; combined as Normal")
-                                     .arg(QString::fromLatin1(ModeRow(int(Id))->name))));
-    CmbFn_Normal(dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha, sourceOffset, alphaOffset, pool,
-                 opacity);
-}
-
 template <std::uint32_t Id>
 constexpr CombinerFunction functionOfSlot() {
     if constexpr (Id == kModePassThrough)
@@ -123,8 +106,23 @@ constexpr CombinerFunction functionOfSlot() {
         return &CmbFn_PinLight;
     else if constexpr (Id == kModeHardMix)
         return &CmbFn_HardMix;
-    else
-        return &combineAsNormal<Id>;
+    // The non-separable modes (compositing/NonSeparableCombine.cpp).
+    else if constexpr (Id == kModeDarkerColor)
+        return &CmbFn_DarkerColor;
+    else if constexpr (Id == kModeLighterColor)
+        return &CmbFn_LighterColor;
+    else if constexpr (Id == kModeHue)
+        return &CmbFn_Hue;
+    else if constexpr (Id == kModeSaturation)
+        return &CmbFn_Saturation;
+    else if constexpr (Id == kModeColor)
+        return &CmbFn_Color;
+    else if constexpr (Id == kModeLuminosity)
+        return &CmbFn_Luminosity;
+    else {
+        static_assert(Id != Id, "every listed mode has its combine function");
+        return nullptr;
+    }
 }
 
 template <std::size_t... I>

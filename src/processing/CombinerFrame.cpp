@@ -36,6 +36,18 @@ int CombinerBase::prepare4(const void* u1, const void* u2, const void* u3, const
     return kProcess;
 }
 
+int blendValuePrepare(float clampedOpacity, int a1Code, int a2Code, const void* u1, const void* u2, const void* u3,
+                      const void* u4, const void* u5) {
+    if (clampedOpacity == 0.0f)
+        return kFirstInput;
+    // Both sides transparent: the area keeps x1.
+    if (u2 && u4 && isZero(sampleAt(a1Code, u2)) && isZero(sampleAt(a2Code, u4)))
+        return kFirstInput;
+    if (u1 && u2 && u3 && u4 && u5)
+        return kFillOnePixel;
+    return kProcess;
+}
+
 } // namespace Blend
 } // namespace DataStorage
 } // namespace Zelvo

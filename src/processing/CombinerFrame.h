@@ -31,6 +31,17 @@
 //
 // The 81 members of a mode are thin classes over CombinerFrame<F, K>, which
 // is compiled once per mode, with its rows.
+//
+// The six-code form, DataProcessing_combiner_fn<F, K, D, X1, A1, X2, A2, X3>,
+// is the frame of an operator whose term reads its blend value from a fifth
+// input x3 (f32, used as stored: never scaled nor complemented), run by the
+// five-input engine (BlendValueFrame<F>; K is Simd::VoidFn):
+//   channelType(5)  X3
+//   prepare1..4     the defaults of BaseDataProcessing
+//   prepare5        1 when clampedOpacity == 0 or a1 and a2 are both
+//                   uniformly 0, -1 when all five inputs are uniform, else 0
+//                   (a uniform zero a2 alone computes: a1 may vary)
+//   process5        the loop, or the loop in lanes where rowKernelTakes(width)
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/BlendOperator.h"
@@ -97,6 +108,28 @@ protected:
     using CombinerBase::CombinerBase;
 };
 
+// The frame of the six-code form: a term with kReadsBlendValue.
+template <class F>
+class BlendValueFrame : public CombinerBase {
+public:
+    int channelType(unsigned i) const override { return i == 5 ? m_x3 : CombinerBase::channelType(i); }
+    int prepare4(const void* u1, const void* u2, const void* u3, const void* u4) override {
+        return BaseDataProcessing::prepare4(u1, u2, u3, u4);
+    }
+    int prepare5(const void* u1, const void* u2, const void* u3, const void* u4, const void* u5) override;
+    void process5(void* dst, const void* in1, const void* in2, const void* in3, const void* in4, const void* in5,
+                  const int* size, unsigned tile) override;
+
+protected:
+    BlendValueFrame(int d, int x1, int a1, int x2, int a2, int x3) : CombinerBase(d, x1, a1, x2, a2), m_x3(x3) {}
+
+    int m_x3;
+};
+
+// The tile check of the six-code form, over the five inputs' uniform values.
+int blendValuePrepare(float clampedOpacity, int a1Code, int a2Code, const void* u1, const void* u2, const void* u3,
+                      const void* u4, const void* u5);
+
 // The call of a row entry of the codes given.
 template <int D, int X1, int X2, int A2>
 inline CombinerCall combinerCall(const int* size, bool invert, void* dst, const void* x1, const void* a1,
@@ -115,8 +148,11 @@ inline void rowsAnswer<void>(const int*) {}
 
 } // namespace Blend
 
+template <class F, class K, int D, int X1, int A1, int X2, int A2, int... X3>
+class DataProcessing_combiner_fn;
+
 template <class F, class K, int D, int X1, int A1, int X2, int A2>
-class DataProcessing_combiner_fn : public Blend::CombinerFrame<F, K> {
+class DataProcessing_combiner_fn<F, K, D, X1, A1, X2, A2> : public Blend::CombinerFrame<F, K> {
 public:
     static_assert(X1 == A1, "the backdrop colour and alpha share one type");
     using TD = Kit::TypeOf<D>;
@@ -126,6 +162,23 @@ public:
     using TA2 = Kit::TypeOf<A2>;
 
     DataProcessing_combiner_fn() : Blend::CombinerFrame<F, K>(D, X1, A1, X2, A2) {}
+};
+
+// The six-code form: x3, the blend value, as a fifth input.
+template <class F, class K, int D, int X1, int A1, int X2, int A2, int X3>
+class DataProcessing_combiner_fn<F, K, D, X1, A1, X2, A2, X3> : public Blend::BlendValueFrame<F> {
+public:
+    static_assert(X1 == A1, "the backdrop colour and alpha share one type");
+    static_assert(X3 == kTypeF32, "the blend values are floats");
+    static_assert(!K::kHasKernel, "the six-code form runs the loop and the loop in lanes");
+    using TD = Kit::TypeOf<D>;
+    using TX1 = Kit::TypeOf<X1>;
+    using TA1 = Kit::TypeOf<A1>;
+    using TX2 = Kit::TypeOf<X2>;
+    using TA2 = Kit::TypeOf<A2>;
+    using TX3 = Kit::TypeOf<X3>;
+
+    DataProcessing_combiner_fn() : Blend::BlendValueFrame<F>(D, X1, A1, X2, A2, X3) {}
 };
 
 } // namespace DataStorage

@@ -20,9 +20,30 @@ void CombinerFrame<F, K>::process4(void* dst, const void* in1, const void* in2, 
     CombinerRows<F>::run(this->callOf(dst, in1, in2, in3, in4, size), K::kHasKernel);
 }
 
+template <class F>
+int BlendValueFrame<F>::prepare5(const void* u1, const void* u2, const void* u3, const void* u4, const void* u5) {
+    return blendValuePrepare(clampedOpacity, m_codes[2], m_codes[4], u1, u2, u3, u4, u5);
+}
+
+template <class F>
+void BlendValueFrame<F>::process5(void* dst, const void* in1, const void* in2, const void* in3, const void* in4,
+                                  const void* in5, const int* size, unsigned) {
+    CombinerCall call = this->callOf(dst, in1, in2, in3, in4, size);
+    call.px3 = in5;
+    CombinerRows<F>::run(call, false);
+}
+
 } // namespace Blend
 } // namespace DataStorage
 } // namespace Zelvo
+
+// The frame and rows of a term of the six-code form, for the one file that
+// registers its operator (its factory is its own).
+#define ZELVO_BLEND_VALUE_REGISTER(Term)                                                                              \
+    namespace Blend {                                                                                                  \
+    template class BlendValueFrame<Term>;                                                                              \
+    template struct CombinerRows<Term>;                                                                                \
+    }
 
 // Used inside namespace Zelvo::DataStorage.
 #define ZELVO_COMBINER_REGISTER(name, Term, Selector)                                                                 \

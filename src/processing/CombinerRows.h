@@ -33,6 +33,7 @@
 #include "processing/BlendFrame.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -50,7 +51,17 @@ struct CombinerCall {
     const void* pa2;
     float opacity;
     bool invert;
+    // The blend values (f32, rows 64 apart) of a term that reads them.
+    const void* px3 = nullptr;
 };
+
+// Whether a term takes its blend value from the sixth operand, x3 (a term
+// declaring kReadsBlendValue): its co then has x3 as a last argument.
+template <class Term, class = void>
+struct ReadsBlendValue : std::false_type {};
+template <class Term>
+struct ReadsBlendValue<Term, std::void_t<decltype(Term::kReadsBlendValue)>>
+    : std::integral_constant<bool, Term::kReadsBlendValue> {};
 
 // v in every lane of a term's values (the type of `like`).
 inline float lanesOf(float, float v) {

@@ -40,13 +40,19 @@ inline bool anyBlended(const float* r) {
         return Kit::laneBits(Kit::equal(IO::template load<float>(r), IO::splat(0.0f))) != Kit::kAllLanes;
 }
 
-enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kSlots = 6 };
+enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kX3 = 6 };
+
+template <class Term>
+constexpr int slotsOf() {
+    return ReadsBlendValue<Term>::value ? 7 : 6;
+}
 
 // One group of a call whose codes are all T's and which does not invert,
 // straight on the samples (at a vector level): the staged rows' values
 // without staging.
 template <class Term, class L, Path P, class T>
-inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa2, float op) {
+inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa2, float op,
+                       [[maybe_unused]] const float* x3 = nullptr) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     constexpr std::uint32_t kAll = L::kStep == 1 ? 1u : Kit::kAllLanes;
     const auto one = IO::splat(1.0f);
@@ -69,7 +75,12 @@ inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa
         p1 = p1 + IO::splat(0.0f);
         p2 = p2 + IO::splat(0.0f);
     }
-    const auto co = Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+    const auto co = [&] {
+        if constexpr (ReadsBlendValue<Term>::value)
+            return Term::template co<P>(a1, a2, cb, cs, p1, p2, one, IO::template load<float>(x3));
+        else
+            return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+    }();
     std::decay_t<decltype(co)> v;
     if constexpr (P == Path::Loop)
         v = Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f));
@@ -98,8 +109,13 @@ inline void fusedRows(const CombinerCall& call) {
     const int width = call.size[0], height = call.size[1];
     for (int r = 0; r < height; ++r) {
         const std::size_t o = std::size_t(r) * Kit::kTileSide;
-        for (int i = 0; i < width; i += L::kStep)
-            fusedGroup<Term, L, P>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i, call.opacity);
+        for (int i = 0; i < width; i += L::kStep) {
+            if constexpr (ReadsBlendValue<Term>::value)
+                fusedGroup<Term, L, P>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i, call.opacity,
+                                       static_cast<const float*>(call.px3) + o + i);
+            else
+                fusedGroup<Term, L, P>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i, call.opacity);
+        }
     }
 }
 
@@ -109,8 +125,10 @@ inline void fusedRows(const CombinerCall& call) {
 template <class Term, class L, class LL, Path P>
 inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
+    constexpr bool kX3Read = ReadsBlendValue<Term>::value;
     // The vector levels run the members of one type straight on the samples
-    // (the loop keeps its staged rows, which the compiler vectorises).
+    // (the loop keeps its staged rows, which the compiler vectorises); x3 is
+    // read as stored, f32.
     if constexpr (L::kStep > 1) {
         if (!call.invert && call.d == call.x1 && call.x1 == call.x2 && call.x2 == call.a2) {
             switch (call.d) {
@@ -120,7 +138,7 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
             }
         }
     }
-    Kit::StagingRows<float, kSlots> staging;
+    Kit::StagingRows<float, slotsOf<Term>()> staging;
     // Complemented integer colours of one run.
     alignas(64) std::uint16_t flipped1[Kit::kTileSide];
     alignas(64) std::uint16_t flipped2[Kit::kTileSide];
@@ -129,6 +147,7 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
                                            {call.pa2, sizeOfCode(call.a2), Kit::rowLoader<LL, float>(call.a2)}};
     const Kit::RowLoad<float> loadX1 = Kit::rowLoader<LL, float>(call.x1);
     const Kit::RowLoad<float> loadX2 = Kit::rowLoader<LL, float>(call.x2);
+    [[maybe_unused]] const Kit::RowLoad<float> loadX3 = Kit::rowLoader<LL, float>(kTypeF32);
     const KeptRowStore keep = combinerKeptStorer(level, call.d, call.x1);
     const std::size_t dSize = sizeOfCode(call.d), x1Size = sizeOfCode(call.x1), x2Size = sizeOfCode(call.x2);
     const bool x1Float = call.x1 == kTypeF32, x2Float = call.x2 == kTypeF32;
@@ -174,6 +193,8 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
                 x2 = flipped2;
             }
             loadX2(s[kX2] + i, x2, end - i);
+            if constexpr (kX3Read)
+                loadX3(s[kX3] + i, Kit::elementAt(call.px3, sizeof(float), row, column + i), end - i);
             for (; i < end; i += L::kStep) {
                 const auto one = IO::splat(1.0f);
                 const auto a1 = IO::template load<float>(s[kA1] + i);
@@ -189,7 +210,13 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
                     p1 = p1 + IO::splat(0.0f);
                     p2 = p2 + IO::splat(0.0f);
                 }
-                const auto co = Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+                const auto co = [&] {
+                    if constexpr (kX3Read)
+                        return Term::template co<P>(a1, a2, cb, cs, p1, p2, one,
+                                                    IO::template load<float>(s[kX3] + i));
+                    else
+                        return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+                }();
                 if constexpr (P == Path::Loop)
                     IO::store(s[kV] + i, Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f)));
                 else

@@ -1,10 +1,7 @@
-// The blend-mode table: which ids are valid, the function each id selects,
-// the settings keys, and the listed modes still waiting for their own
-// operator, which combine as Normal and say so once.
+// The blend-mode table: which ids are valid, the function each id selects
+// (every listed mode its own), and the settings keys.
 
 #include "CompositingTestSupport.h"
-
-#include "support/MessageCapture.h"
 
 #include <set>
 
@@ -75,23 +72,3 @@ TEST(CombinerModes, KeysAreNamesWithoutBlanksMatchedExactly) {
         EXPECT_EQ(ModeFromKey(QString::fromLatin1(r.key)), r.id) << '"' << r.key << '"';
 }
 
-TEST(CombinerModes, AModeWithoutItsOperatorCombinesAsNormalAndSaysSoOnce) {
-    const int w = 70, h = 40;
-    const PixelPlane backdrop = makePlane(kRGBA, kTypeU8, w, h, backdropValue);
-    const PixelPlane layer = makePlane(kRGBA, kTypeU8, w, h, layerValue);
-    PixelPlane normal = backdrop;
-    const RectRegion region(IRect(0, 0, w, h));
-    CmbFn_Normal(normal, region, ChannelSet(kRGBA), backdrop, backdrop.channel(kChannelAlpha), layer,
-                 layer.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, 0.6f);
-
-    ZelvoTest::MessageCapture log("lib.compositing", QtWarningMsg);
-    for (int pass = 0; pass < 2; ++pass) {
-        PixelPlane dst = backdrop;
-        FunctionOfMode(kModeLuminosity)(dst, region, ChannelSet(kRGBA), backdrop, backdrop.channel(kChannelAlpha),
-                                        layer, layer.channel(kChannelAlpha), IPoint(), IPoint(), nullptr, 0.6f);
-        EXPECT_TRUE(samePlanes(dst, normal));
-    }
-    ASSERT_EQ(log.count(), 1);
-    EXPECT_EQ(log.messages().front(),
-              QStringLiteral("Blend mode \"Luminosity\" has no operator yet; combined as Normal"));
-}

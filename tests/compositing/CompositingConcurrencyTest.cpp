@@ -175,6 +175,13 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         {"vivid light f32 over u8", &CmbFn_VividLight, kTypeU8, kTypeF32},
         {"pin light u16 over f32", &CmbFn_PinLight, kTypeF32, kTypeU16},
         {"hard mix u8 over u16", &CmbFn_HardMix, kTypeU16, kTypeU8},
+        // The non-separable modes, one row each (a pool per band).
+        {"hue u8 over u8", &CmbFn_Hue, kTypeU8, kTypeU8},
+        {"saturation f32 over f32", &CmbFn_Saturation, kTypeF32, kTypeF32},
+        {"color u16 over u16", &CmbFn_Color, kTypeU16, kTypeU16},
+        {"luminosity u8 over u8", &CmbFn_Luminosity, kTypeU8, kTypeU8},
+        {"darker color u8 over u16", &CmbFn_DarkerColor, kTypeU16, kTypeU8},
+        {"lighter color f32 over u8", &CmbFn_LighterColor, kTypeU8, kTypeF32},
     };
     RectRegion region;
     region.add(IRect(5, 3, 300, 200));
@@ -190,8 +197,9 @@ TEST(CompositingConcurrency, NormalDissolveAndTheSeparableModesOverBandsEqualOne
         });
 
         PixelPlane whole = privateCopy(before);
+        CombinerBufferPool pool;
         row.fn(whole, region, ChannelSet(kRGBA), whole, whole.channel(kChannelAlpha), layer,
-               layer.channel(kChannelAlpha), offset, offset, nullptr, 0.63f);
+               layer.channel(kChannelAlpha), offset, offset, &pool, 0.63f);
         ASSERT_FALSE(samePlanes(whole, before));
 
         for (std::uint32_t threads : {1u, 8u}) {

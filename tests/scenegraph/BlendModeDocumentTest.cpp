@@ -20,11 +20,82 @@ using namespace SGTest;
 
 namespace {
 
+// B of one channel, or (the non-separable modes) of the pixel's three.
 struct DocumentModeRow {
     const char* name;
     std::uint32_t mode;
     double (*blend)(double cb, double cs);
+    void (*blendPixel)(const double* cb, const double* cs, double* b) = nullptr;
 };
+
+// The references of the non-separable modes in double, RGB.
+double lumaOf(const double* c) {
+    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+}
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
+// W3C ClipColor with these luma weights.
+void clipColour(double* c) {
+    const double l = lumaOf(c);
+    const double n = std::min({c[0], c[1], c[2]}), x = std::max({c[0], c[1], c[2]});
+    for (int i = 0; i < 3; ++i) {
+        if (n < 0)
+            c[i] = l + (c[i] - l) * l / (l - n);
+        if (x > 1)
+            c[i] = l + (c[i] - l) * (1 - l) / (x - l);
+    }
+}
+// W3C SetLum: c moved to the luma l, then clipped.
+void setLum(const double* c, double l, double* out) {
+    const double d = l - lumaOf(c);
+    for (int i = 0; i < 3; ++i)
+        out[i] = c[i] + d;
+    clipColour(out);
+    for (int i = 0; i < 3; ++i)
+        out[i] = clamp01(out[i]);
+}
+void chromaOf(const double* c, double& cb, double& cr) {
+    cb = -0.16874 * c[0] - 0.33126 * c[1] + 0.5 * c[2];
+    cr = 0.5 * c[0] - 0.41869 * c[1] - 0.08131 * c[2];
+}
+// Luma y and chroma pair back to RGB, shrunk toward grey into the cube.
+void fromLumaChroma(double y, double cb, double cr, double* out) {
+    const double g = y - 0.34414 * cb - 0.71414 * cr;
+    double k = 1;
+    auto limit = [&](double v, double towards) {
+        // The factor that brings a channel of value v (at k = 1) into 0..1.
+        if (v < 0)
+            k = std::min(k, y / (y - v));
+        else if (v > 1)
+            k = std::min(k, (1 - y) / (v - y));
+        (void)towards;
+    };
+    limit(y + 1.402 * cr, 0);
+    limit(g, 0);
+    limit(y + 1.772 * cb, 0);
+    cb *= k;
+    cr *= k;
+    out[0] = clamp01(y + 1.402 * cr);
+    out[1] = clamp01(y - 0.34414 * cb - 0.71414 * cr);
+    out[2] = clamp01(y + 1.772 * cb);
+}
+// Hue (turnHue) or Saturation: a length and an angle from the two pairs.
+template <bool TurnHue>
+void polar(const double* b, const double* s, double* out) {
+    double cbB, crB, cbS, crS;
+    chromaOf(b, cbB, crB);
+    chromaOf(s, cbS, crS);
+    const double angleB = TurnHue ? crS : crB, angleA = TurnHue ? cbS : cbB;
+    const double len = TurnHue ? std::hypot(cbB, crB) : std::hypot(cbS, crS);
+    double cb = angleA, cr = angleB;
+    if (std::hypot(angleA, angleB) > 0.0001) {
+        const double h = std::atan2(angleB, angleA);
+        cb = len * std::cos(h);
+        cr = len * std::sin(h);
+    }
+    fromLumaChroma(lumaOf(b), cb, cr, out);
+}
 
 const std::vector<DocumentModeRow>& documentModeRows() {
     static const std::vector<DocumentModeRow> rows = {
@@ -67,6 +138,23 @@ const std::vector<DocumentModeRow>& documentModeRows() {
          [](double b, double s) { return std::min(std::max(b, 2.0 * s - 1.0), 2.0 * s); }},
         {"Hard Mix", Zelvo::Document::kModeHardMix,
          [](double b, double s) { return s != 0.0 && b + s >= 1.0 ? 1.0 : 0.0; }},
+        // The non-separable modes: B of the whole pixel.
+        {"Hue", Zelvo::Document::kModeHue, nullptr, &polar<true>},
+        {"Saturation", Zelvo::Document::kModeSaturation, nullptr, &polar<false>},
+        {"Color", Zelvo::Document::kModeColor, nullptr,
+         [](const double* b, const double* s, double* out) { setLum(s, lumaOf(b), out); }},
+        {"Luminosity", Zelvo::Document::kModeLuminosity, nullptr,
+         [](const double* b, const double* s, double* out) { setLum(b, lumaOf(s), out); }},
+        {"Darker Color", Zelvo::Document::kModeDarkerColor, nullptr,
+         [](const double* b, const double* s, double* out) {
+             const double* w = lumaOf(b) < lumaOf(s) ? b : s;
+             std::copy(w, w + 3, out);
+         }},
+        {"Lighter Color", Zelvo::Document::kModeLighterColor, nullptr,
+         [](const double* b, const double* s, double* out) {
+             const double* w = lumaOf(b) > lumaOf(s) ? b : s;
+             std::copy(w, w + 3, out);
+         }},
     };
     return rows;
 }
@@ -163,7 +251,7 @@ TEST(BlendModeDocument, TheCompositeFollowsTheGeneralFormulaOnOneAndEightThreads
             const IRect all(0, 0, size.width(), size.height());
             EXPECT_TRUE(sameChannels(composites[1], composites[0], ChannelSet(kRGBA), all));
 
-            const double tolerance = type == kTypeU8 ? 1.0 / 255.0 + 1e-9 : 1e-5;
+            const double tolerance = type == kTypeU8 ? 1.0 / 255.0 + 1e-9 : row.blendPixel ? 1e-4 : 1e-5;
             const PixelPlane& got = composites[0];
             for (int y = 0; y < size.height(); ++y) {
                 const std::vector<double> alpha = unitRow(*got.channel(kChannelAlpha), y, size.width());
@@ -180,7 +268,19 @@ TEST(BlendModeDocument, TheCompositeFollowsTheGeneralFormulaOnOneAndEightThreads
                             const double cs = quantised(layerColour(c, x - at.x, y - at.y), type);
                             const double a = quantised(softAlpha(x - at.x, y - at.y, lw, lh), type) * opacity;
                             const double ab = 1.0, ar = ab + a - ab * a;
-                            expected = (cs * a * (1 - ab) + cb * ab * (1 - a) + ab * a * row.blend(cb, cs)) / ar;
+                            double blend;
+                            if (row.blendPixel) {
+                                double pb[3], ps[3], pv[3];
+                                for (ChannelId k = kChannelRed; k <= kChannelBlue; ++k) {
+                                    pb[k - kChannelRed] = quantised(photo(k, x, y), type);
+                                    ps[k - kChannelRed] = quantised(layerColour(k, x - at.x, y - at.y), type);
+                                }
+                                row.blendPixel(pb, ps, pv);
+                                blend = pv[c - kChannelRed];
+                            } else {
+                                blend = row.blend(cb, cs);
+                            }
+                            expected = (cs * a * (1 - ab) + cb * ab * (1 - a) + ab * a * blend) / ar;
                         }
                         const double d = std::abs(colour[std::size_t(x)] - expected);
                         ASSERT_LE(d, tolerance) << "channel " << int(c) << " at " << x << "," << y;

@@ -1,0 +1,212 @@
+// The non-separable modes' combine functions: pinned blend values per model
+// and type with opaque alphas (the result is the blend value), the fallbacks,
+// the channel selection, and the scalar and vector stage-1 loops alike.
+
+#include "CompositingTestSupport.h"
+
+#include "base/CpuFeatures.h"
+#include "support/PixelTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace CompositingTest;
+
+namespace {
+
+constexpr std::uint32_t bit(ChannelId id) {
+    return 1u << id;
+}
+constexpr std::uint32_t kCMYK = bit(kChannelCyan) | bit(kChannelMagenta) | bit(kChannelYellow) | bit(kChannelBlack);
+constexpr std::uint32_t kLab = bit(kChannelL) | bit(kChannelA) | bit(kChannelB);
+
+// A row of 37 equal pixels (every lane of the vector loop and the ones past
+// it): backdrop b and source s on the unit scale in the model's channel
+// order, opaque, combined at opacity 1; the result's first model channels.
+struct Case {
+    const char* what;
+    std::uint32_t mode;
+    std::uint32_t colours;
+    ChannelType type;
+    std::vector<double> b, s, expected;
+    double tolerance;
+};
+
+std::vector<ChannelId> idsOf(std::uint32_t colours) {
+    std::vector<ChannelId> ids;
+    for (ChannelId id : ChannelSet(colours))
+        ids.push_back(id);
+    return ids;
+}
+
+PixelPlane planeOf(std::uint32_t colours, ChannelType type, const std::vector<double>& v, int w, double alpha = 1.0) {
+    const std::vector<ChannelId> ids = idsOf(colours);
+    return makePlane(colours | kAlphaOnly, type, w, 2, [&](ChannelId id, int, int) {
+        if (id == kChannelAlpha)
+            return alpha;
+        for (std::size_t k = 0; k < ids.size(); ++k)
+            if (ids[k] == id)
+                return v[k];
+        return 0.0;
+    });
+}
+
+void expectCase(const Case& c) {
+    SCOPED_TRACE(c.what);
+    const int w = 37;
+    ZelvoTest::atEverySimdLevel([&] {
+        PixelPlane dst = planeOf(c.colours, c.type, c.b, w);
+        const PixelPlane layer = planeOf(c.colours, c.type, c.s, w);
+        CombinerBufferPool pool;
+        const RectRegion region(IRect(0, 0, w, 2));
+        FunctionOfMode(int(c.mode))(dst, region, ChannelSet(c.colours | kAlphaOnly), dst, dst.channel(kChannelAlpha),
+                                    layer, layer.channel(kChannelAlpha), IPoint(), IPoint(), &pool, 1.0f);
+        const std::vector<ChannelId> ids = idsOf(c.colours);
+        for (std::size_t k = 0; k < c.expected.size(); ++k) {
+            const std::vector<double> got = unitValues(*dst.channel(ids[k]));
+            for (std::size_t i = 0; i < got.size(); ++i)
+                ASSERT_NEAR(got[i] * fullScale(c.type), c.expected[k], c.tolerance)
+                    << "channel " << unsigned(ids[k]) << " pixel " << i;
+        }
+    });
+}
+
+} // namespace
+
+TEST(CombineNonSeparable, PinnedBlendValuesPerModelAndType) {
+    const double q = 5e-5;  // four decimals
+    const auto u8 = [](std::vector<double> v) {
+        for (double& x : v)
+            x /= 255.0;
+        return v;
+    };
+    const std::vector<Case> cases = {
+        // Color: the backdrop's luma with the source's chroma.
+        {"color u8", kModeColor, kRGB, kTypeU8, u8({200, 100, 50}), u8({64, 128, 192}), {72, 136, 200}, 0},
+        {"color red over grey", kModeColor, kRGB, kTypeF32, {0.5, 0.5, 0.5}, {1, 0, 0}, {1, 0.28673, 0.28673}, q},
+        {"color cmyk", kModeColor, kCMYK, kTypeF32, {0.5, 0.5, 0.5, 0.3}, {0, 1, 1, 0.6},
+         {0, 0.71327, 0.71327, 0.6}, q},
+        {"color lab copies", kModeColor, kLab, kTypeF32, {0.3, 0.6, 0.2}, {0.9, 0.4, 0.7}, {0.3, 0.4, 0.7}, 1e-7},
+        // Luminosity: the source's luma with the backdrop's chroma.
+        {"luminosity u8", kModeLuminosity, kRGB, kTypeU8, u8({200, 100, 50}), u8({64, 128, 192}), {192, 92, 42}, 0},
+        {"luminosity yellow under grey", kModeLuminosity, kRGB, kTypeF32, {1, 1, 0}, {0.2, 0.2, 0.2},
+         {0.22573, 0.22573, 0}, q},
+        {"luminosity lab copies", kModeLuminosity, kLab, kTypeF32, {0.3, 0.6, 0.2}, {0.9, 0.4, 0.7}, {0.9, 0.6, 0.2},
+         1e-7},
+        // Hue: the backdrop's luma and chroma length at the source's angle.
+        {"hue", kModeHue, kRGB, kTypeF32, {0.8, 0.2, 0.2}, {0.2, 0.2, 0.8}, {0.3081, 0.3081, 0.9332}, q},
+        {"hue neutral source", kModeHue, kRGB, kTypeF32, {0.8, 0.2, 0.2}, {0.5, 0.5, 0.5}, {0.3794, 0.3794, 0.3794}, q},
+        {"hue clipped", kModeHue, kRGB, kTypeF32, {1, 1, 0}, {0, 0, 1}, {0.8713, 0.8713, 1.0}, q},
+        {"hue u8", kModeHue, kRGB, kTypeU8, u8({204, 51, 51}), u8({51, 51, 204}), {79, 79, 238}, 0},
+        {"hue u8 b", kModeHue, kRGB, kTypeU8, u8({200, 100, 50}), u8({64, 128, 192}), {61, 138, 216}, 0},
+        {"hue cmyk", kModeHue, kCMYK, kTypeF32, {0.2, 0.8, 0.8, 0.1}, {0.8, 0.8, 0.2, 0.4},
+         {0.6919, 0.6919, 0.0668, 0.4}, q},
+        {"hue lab", kModeHue, kLab, kTypeF32, {0.5, 0.6, 0.5}, {0.1, 0.5, 0.6}, {0.5, 0.5, 0.6}, q},
+        // Saturation: the backdrop's luma and angle with the source's length.
+        {"saturation", kModeSaturation, kRGB, kTypeF32, {0.8, 0.4, 0.4}, {0, 1, 0}, {1.0, 0.3147, 0.3147}, q},
+        {"saturation u8", kModeSaturation, kRGB, kTypeU8, u8({200, 100, 50}), u8({64, 128, 192}), {187, 104, 63}, 0},
+        // Darker and Lighter Color: the whole colour of the darker, lighter side.
+        {"darker", kModeDarkerColor, kRGB, kTypeF32, {1, 0, 0}, {0, 0.5, 0}, {0, 0.5, 0}, 0},
+        {"darker swapped", kModeDarkerColor, kRGB, kTypeF32, {0, 0.5, 0}, {1, 0, 0}, {0, 0.5, 0}, 0},
+        {"lighter", kModeLighterColor, kRGB, kTypeF32, {1, 0, 0}, {0, 0.5, 0}, {1, 0, 0}, 0},
+        {"darker tie to the source", kModeDarkerColor, kLab, kTypeF32, {0.5, 0.1, 0.1}, {0.5, 0.9, 0.9}, {0.5, 0.9, 0.9}, 1e-7},
+        {"lighter tie to the source", kModeLighterColor, kLab, kTypeF32, {0.5, 0.1, 0.1}, {0.5, 0.9, 0.9}, {0.5, 0.9, 0.9}, 1e-7},
+        {"darker float stored clamped", kModeDarkerColor, kRGB, kTypeF32, {1.5, 1.5, -0.2}, {2, 2, 2}, {1, 1, 0}, 0},
+        // CMYK: Black 1 measures 0 and travels with its inks.
+        {"darker cmyk black", kModeDarkerColor, kCMYK, kTypeF32, {0, 0, 0, 1}, {0.5, 0.5, 0.5, 0}, {0, 0, 0, 1}, 1e-7},
+        {"lighter cmyk black", kModeLighterColor, kCMYK, kTypeF32, {0, 0, 0, 1}, {0.5, 0.5, 0.5, 0},
+         {0.5, 0.5, 0.5, 0}, 1e-7},
+        {"lighter lab by L", kModeLighterColor, kLab, kTypeF32, {0.6, 0.1, 0.1}, {0.5, 0.9, 0.9}, {0.6, 0.1, 0.1}, 1e-7},
+    };
+    for (const Case& c : cases)
+        expectCase(c);
+}
+
+// A Gray backdrop runs the fallback with the same arguments and asks for no
+// scratch plane; so does an Indexed one.
+TEST(CombineNonSeparable, GrayAndIndexedRunTheFallback) {
+    const struct {
+        std::uint32_t mode;
+        CombinerFunction fallback;
+    } rows[] = {{kModeHue, &CmbFn_Normal},       {kModeSaturation, &CmbFn_Normal},
+                {kModeColor, &CmbFn_Normal},     {kModeLuminosity, &CmbFn_Normal},
+                {kModeDarkerColor, &CmbFn_Darken}, {kModeLighterColor, &CmbFn_Lighten}};
+    for (std::uint32_t colours : {bit(kChannelGray), bit(kChannelIndexed)})
+        for (const auto& r : rows) {
+            SCOPED_TRACE(std::to_string(r.mode) + " over " + std::to_string(colours));
+            auto value = [](ChannelId id, int x, int y) { return id == kChannelAlpha ? 0.5 + 0.01 * y : 0.02 * x; };
+            auto other = [](ChannelId id, int x, int y) { return id == kChannelAlpha ? 0.7 : 1.0 - 0.01 * (x + y); };
+            PixelPlane dst = makePlane(colours | kAlphaOnly, kTypeU8, 40, 3, value);
+            PixelPlane expected = makePlane(colours | kAlphaOnly, kTypeU8, 40, 3, value);
+            const PixelPlane layer = makePlane(colours | kAlphaOnly, kTypeU8, 40, 3, other);
+            const RectRegion region(IRect(1, 0, 37, 3));
+            CombinerBufferPool pool;
+            FunctionOfMode(int(r.mode))(dst, region, ChannelSet(colours | kAlphaOnly), dst, dst.channel(kChannelAlpha),
+                                        layer, layer.channel(kChannelAlpha), IPoint(), IPoint(), &pool, 0.8f);
+            CombinerBufferPool other2;
+            r.fallback(expected, region, ChannelSet(colours | kAlphaOnly), expected, expected.channel(kChannelAlpha),
+                       layer, layer.channel(kChannelAlpha), IPoint(), IPoint(), &other2, 0.8f);
+            EXPECT_TRUE(samePlanes(dst, expected));
+            EXPECT_EQ(pool.planeCount(), 0u);
+        }
+}
+
+// Red alone changes only Red; an empty channel set only the alpha; a CMYK
+// source without Black leaves dst's Black.
+TEST(CombineNonSeparable, OnlyTheNamedChannelsChange) {
+    auto b = [](ChannelId id, int x, int y) { return id == kChannelAlpha ? 0.6 : 0.1 * id + 0.01 * x; };
+    auto s = [](ChannelId id, int x, int y) { return id == kChannelAlpha ? 0.5 : 0.9 - 0.07 * id; };
+    for (std::uint32_t mode : {kModeHue, kModeColor, kModeDarkerColor}) {
+        SCOPED_TRACE(mode);
+        const PixelPlane before = makePlane(kRGBA, kTypeU8, 20, 2, b);
+        PixelPlane dst = privateCopy(before);
+        const PixelPlane layer = makePlane(kRGBA, kTypeU8, 20, 2, s);
+        const RectRegion region(IRect(0, 0, 20, 2));
+        CombinerBufferPool pool;
+        FunctionOfMode(int(mode))(dst, region, ChannelSet(bit(kChannelRed)), dst, dst.channel(kChannelAlpha), layer,
+                                  layer.channel(kChannelAlpha), IPoint(), IPoint(), &pool, 1.0f);
+        EXPECT_NE(channelBytes(*dst.channel(kChannelRed)), channelBytes(*before.channel(kChannelRed)));
+        for (ChannelId id : {kChannelGreen, kChannelBlue, kChannelAlpha})
+            EXPECT_EQ(channelBytes(*dst.channel(id)), channelBytes(*before.channel(id)));
+        PixelPlane onlyAlpha = privateCopy(before);
+        FunctionOfMode(int(mode))(onlyAlpha, region, ChannelSet(kAlphaOnly), onlyAlpha,
+                                  onlyAlpha.channel(kChannelAlpha), layer, layer.channel(kChannelAlpha), IPoint(),
+                                  IPoint(), &pool, 1.0f);
+        for (ChannelId id : {kChannelRed, kChannelGreen, kChannelBlue})
+            EXPECT_EQ(channelBytes(*onlyAlpha.channel(id)), channelBytes(*before.channel(id)));
+        EXPECT_NE(channelBytes(*onlyAlpha.channel(kChannelAlpha)), channelBytes(*before.channel(kChannelAlpha)));
+    }
+    const std::uint32_t cmy = bit(kChannelCyan) | bit(kChannelMagenta) | bit(kChannelYellow);
+    PixelPlane dst = makePlane(kCMYK | kAlphaOnly, kTypeU8, 20, 2, b);
+    const std::vector<std::uint8_t> black = channelBytes(*dst.channel(kChannelBlack));
+    const PixelPlane layer = makePlane(cmy | kAlphaOnly, kTypeU8, 20, 2, s);
+    CombinerBufferPool pool;
+    CmbFn_Color(dst, RectRegion(IRect(0, 0, 20, 2)), ChannelSet(kCMYK | kAlphaOnly), dst, dst.channel(kChannelAlpha),
+                layer, layer.channel(kChannelAlpha), IPoint(), IPoint(), &pool, 1.0f);
+    EXPECT_EQ(channelBytes(*dst.channel(kChannelBlack)), black);
+}
+
+// A non-zero source offset equals the same call on a shifted source.
+TEST(CombineNonSeparable, SourceOffsetEqualsAShiftedSource) {
+    auto b = [](ChannelId id, int x, int y) { return id == kChannelAlpha ? 0.3 + 0.005 * x : 0.1 * id + 0.003 * (x + y); };
+    auto s = [](ChannelId id, int x, int y) { return id == kChannelAlpha ? 0.8 : 0.9 - 0.05 * id - 0.002 * (x * y % 50); };
+    const IPoint offset(5, 70);
+    for (std::uint32_t mode : {kModeHue, kModeLuminosity, kModeLighterColor}) {
+        SCOPED_TRACE(mode);
+        PixelPlane a = makePlane(kRGBA, kTypeU8, 150, 140, b);
+        PixelPlane c = makePlane(kRGBA, kTypeU8, 150, 140, b);
+        const PixelPlane shifted = makePlane(kRGBA, kTypeU8, 150, 140, [&](ChannelId id, int x, int y) {
+            return s(id, x - offset.x, y - offset.y);
+        });
+        const PixelPlane layer = makePlane(kRGBA, kTypeU8, 150, 140, s);
+        const RectRegion region(IRect(offset.x, offset.y, 150, 140));
+        CombinerBufferPool p1, p2;
+        FunctionOfMode(int(mode))(a, region, ChannelSet(kRGB), a, a.channel(kChannelAlpha), layer,
+                                  shifted.channel(kChannelAlpha), offset, IPoint(), &p1, 0.7f);
+        FunctionOfMode(int(mode))(c, region, ChannelSet(kRGB), c, c.channel(kChannelAlpha), shifted,
+                                  shifted.channel(kChannelAlpha), IPoint(), IPoint(), &p2, 0.7f);
+        EXPECT_TRUE(samePlanes(a, c));
+    }
+}
