@@ -1,6 +1,5 @@
 #include "compositing/CombinerModes.h"
 
-#include "compositing/CompositingLogging.h"
 
 #include <utility>
 
