@@ -41,6 +41,12 @@ namespace Filters {
 
 namespace {
 
+// The start is handed back to the event loop through a timer, not a posted
+// call: the start cancels a running job and waits in a nested loop for the
+// job's report, itself a posted call, which the loop does not deliver while
+// it is inside the delivery of another posted call.
+constexpr int kHandBackDelayMs = 1;
+
 // Channels a level is built from: the ids 1 to 16.
 constexpr std::uint32_t kLevelChannels = 0x1FFFE;
 
@@ -178,7 +184,7 @@ void Vexlor::OnConnectWorkSpace() {
 
     postFilter_->setSource(curPlane_, curResult_);
     SetEvalActive(true);
-    QTimer::singleShot(0, this, SLOT(OnCalcResult()));
+    QTimer::singleShot(kHandBackDelayMs, this, SLOT(OnCalcResult()));
 
     const QImage thumbnail = toArgb32Image(*curPlane_, 450);
     setPreviewRenderFunction(thumbnail);
@@ -639,7 +645,7 @@ void Vexlor::SignalFromWorkThread(int tag, const void*) {
     if (!IsActive())
         SetEvalActive(true);
     if (GPGPU::OpenCLlayout::instance().TakeRetryFlag())
-        QTimer::singleShot(0, this, SLOT(OnCalcResult()));
+        QTimer::singleShot(kHandBackDelayMs, this, SLOT(OnCalcResult()));
 }
 
 void Vexlor::CancelEval() {

@@ -38,6 +38,7 @@ const char* const kCheckedContexts[] = {
     "FastVxlTools",
     "GPUWidget",
     "GradientEditor",
+    "GuideTool",
     "ImageWindow",
     "MacMenu",
     "NewsButton",

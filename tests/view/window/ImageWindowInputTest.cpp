@@ -200,6 +200,53 @@ TEST_F(Input, TheJoinedSplitLineTakesItsPressesMenuWheelAndDoubleClick) {
 
 // --- the Space-bar hand
 
+// The joined split line shows its cursor over the widget's own and gives
+// it back when the pointer goes, also when the split mode changed while the
+// pointer was over the line, and when an assistant ended there.
+TEST_F(Input, TheSplitLinesCursorGoesWithThePointer) {
+    showImage(0);
+    struct Case {
+        const char* name;
+        std::function<void(ImageWindow&)> whileOnTheLine;
+    };
+    const Case cases[] = {
+        {"nothing", [](ImageWindow&) {}},
+        {"split mode changed", [](ImageWindow& w) { w.SetSplitMode(3, 0); }},
+        {"split mode changed and back",
+         [](ImageWindow& w) {
+             w.SetSplitMode(3, 0);
+             w.SetSplitMode(2, 0);
+         }},
+        {"assistant ended",
+         [](ImageWindow& w) {
+             w.SetInternalAssistant(1);
+             w.SetInternalAssistant(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SetSplitMode(0, 0);
+        move(QPoint(5, 5));
+        gpu()->setCursor(Qt::CrossCursor);
+        window->SetSplitMode(2, 0);
+        Zelvo::GPU::FastViewport* line = mv()->GetSplitLineViewport();
+        ASSERT_NE(line, nullptr);
+        move(centreOf(line));
+        ASSERT_EQ(window->GetHoveredViewport(), line);
+        ASSERT_EQ(gpu()->cursor().shape(), Qt::SplitHCursor);
+        c.whileOnTheLine(*window);
+        // Into the first viewport, away from the line.
+        move(QPoint(5, 5));
+        EXPECT_EQ(gpu()->cursor().shape(), Qt::CrossCursor) << "the widget's own cursor is back";
+        // Nothing of the line is left to bring back: an assistant that ends
+        // away from it keeps the cursor the widget has now.
+        gpu()->setCursor(Qt::PointingHandCursor);
+        window->SetInternalAssistant(1);
+        window->SetInternalAssistant(0);
+        EXPECT_EQ(gpu()->cursor().shape(), Qt::PointingHandCursor) << "no stale cursor of the line";
+    }
+}
+
 TEST_F(Input, SpaceWithTheLeftButtonHeldStartsThePanAtOnceWhenTheToolAllowsIt) {
     showImage(0);
     window->SetImageZoom(2.0);
