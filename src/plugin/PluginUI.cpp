@@ -77,9 +77,6 @@ PluginUI::TestHook& testHook() {
 // layer of its own.
 constexpr std::uint32_t kHostLayerLocks = 4;
 
-// The gap between the rounds in which waitForIdle finds the filter idle.
-constexpr unsigned long kSettleRoundMs = 3;
-
 // Bits of the workspace's busy state the window follows.
 constexpr std::uint32_t kBusyBlocking = 8;
 constexpr std::uint32_t kBusyPreview = 4;
@@ -535,22 +532,20 @@ Document::WorkSpaceFilter::ptr_t PluginUI::filterOf(int mode) const {
 
 bool PluginUI::isIdle() const {
     bool idle = true;
-    withFilter(m_mode, [&idle](auto& filter) { idle = !filter.IsBusy() && filter.jobKind() == 0; });
+    withFilter(m_mode, [&idle](auto& filter) { idle = !filter.IsBusy() && filter.jobKind() == 0 && !filter.HasQueuedStart(); });
     return idle;
 }
 
 bool PluginUI::waitForIdle(int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    // Queued starts count as work that is about to come: the filters hand
-    // them back through timers of 1 ms, so idle has to hold over rounds that
-    // are longer apart.
+    // Queued starts count as work that is about to come; idle has to hold
+    // over a few rounds, for what the events of one round start.
     int settled = 0;
     while (settled < 3) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (isIdle()) {
             ++settled;
-            QThread::msleep(kSettleRoundMs);
             continue;
         }
         settled = 0;

@@ -41,12 +41,6 @@ namespace Filters {
 
 namespace {
 
-// The start is handed back to the event loop through a timer, not a posted
-// call: the start cancels a running job and waits in a nested loop for the
-// job's report, itself a posted call, which the loop does not deliver while
-// it is inside the delivery of another posted call.
-constexpr int kHandBackDelayMs = 1;
-
 // Channels a level is built from: the ids 1 to 16.
 constexpr std::uint32_t kLevelChannels = 0x1FFFE;
 
@@ -184,7 +178,7 @@ void Vexlor::OnConnectWorkSpace() {
 
     postFilter_->setSource(curPlane_, curResult_);
     SetEvalActive(true);
-    QTimer::singleShot(kHandBackDelayMs, this, SLOT(OnCalcResult()));
+    queueStart(SLOT(OnCalcResult()));
 
     const QImage thumbnail = toArgb32Image(*curPlane_, 450);
     setPreviewRenderFunction(thumbnail);
@@ -551,9 +545,10 @@ void Vexlor::openProductWebPage() { openUrl(QUrl(productPageUrl())); }
 void Vexlor::OnCalcResult() { calcResult(); }
 
 void Vexlor::calcResult() {
-    if (!hasDocument())
+    if (!hasDocument() || holdStartWhileCancelling(SLOT(OnCalcResult())))
         return;
     CancelEval();
+    dropHeldStart(SLOT(OnCalcResult()));
     SetEvalActive(true);
     {
         std::lock_guard<std::mutex> lock(m_jobMutex);
@@ -570,10 +565,11 @@ bool Vexlor::HasWork() { return jobKind_.load() != kNoJob; }
 void Vexlor::DoWork() {
     if (jobKind_.load() == kNoJob)
         return;
+    // The work loop has reset the record: a reset here would clear a cancel
+    // raised since.
     EmitToGUI(kTagStarted, nullptr);
     bool ok = false;
     if (!progress.isCancelled()) {
-        progress.reset();
         if (jobKind_.load() == kLevelResult) {
             QString error;
             int level = 0;
@@ -603,6 +599,7 @@ void Vexlor::SignalFromWorkThread(int tag, const void*) {
     DataView::ImageWindow* window = GetImageWindow();
     WorkSpace* ws = GetWorkSpace();
     if (tag == kTagStarted) {
+        cancelIfSwitchedOff();
         if (window && m_progressBar) {
             window->SetProgressWidget(m_progressBar, 500);
             m_progressBar->SetButtonMode(EvalProgressBar::kNoButton);
@@ -645,7 +642,7 @@ void Vexlor::SignalFromWorkThread(int tag, const void*) {
     if (!IsActive())
         SetEvalActive(true);
     if (GPGPU::OpenCLlayout::instance().TakeRetryFlag())
-        QTimer::singleShot(kHandBackDelayMs, this, SLOT(OnCalcResult()));
+        queueStart(SLOT(OnCalcResult()));
 }
 
 void Vexlor::CancelEval() {
@@ -683,6 +680,7 @@ void Vexlor::OnExitCanceled() {
     if (m_optionsWidget)
         m_optionsWidget->setEnabled(false);
     CancelEval();
+    dropHeldStart(SLOT(OnCalcResult()));
     FrameParts::dropSession(GetWorkSpace(), isolationGroup_);
 }
 

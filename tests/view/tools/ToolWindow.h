@@ -129,7 +129,7 @@ public:
 
     // Until no deferred update is pending and the events are handled.
     void settle() {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->IsDeferredPending(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->IsDeferredPending(); }, kSettleTimeoutMs));
         QTest::qWait(20);
     }
 
