@@ -291,7 +291,12 @@ TEST_F(GuideDrag, TheLabelsAxisAndTheUndoStepAreTranslated) {
         }
         bool isEmpty() const override { return false; }
     } marking;
-    QCoreApplication::installTranslator(&marking);
+    // Taken out again also when a case stops the test.
+    struct Installed {
+        QTranslator& translator;
+        explicit Installed(QTranslator& t) : translator(t) { QCoreApplication::installTranslator(&translator); }
+        ~Installed() { QCoreApplication::removeTranslator(&translator); }
+    } installed(marking);
     open(QSize(200, 150));
     view(1.0, DPoint(100, 75));
     struct Case {
@@ -318,7 +323,6 @@ TEST_F(GuideDrag, TheLabelsAxisAndTheUndoStepAreTranslated) {
         ASSERT_EQ(m_tool.commits.size(), 1u);
         EXPECT_EQ(text(m_tool.commits[0]), "<New Guidelines>");
     }
-    QCoreApplication::removeTranslator(&marking);
 }
 
 // Side by side, the master viewport (where guides are dragged) is the right

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -61,6 +62,10 @@ bool hasPrefix(const Log& log, const std::string& prefix) {
 // The window and what the cases play into it: mouse input through the GPU
 // widget's native window as the window system gives it, keys and wheel turns
 // sent to the widget, the filter's clock held still.
+// Below and left of the window, off the corner where other programs' windows
+// open.
+const QPoint kPointerAway(5, 1100);
+
 class Input : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +75,12 @@ protected:
         // Away from the corner where other programs' windows open, and on
         // top: the viewport under the pointer is the one the display shows.
         window->move(900, 600);
+        // The display's own pointer goes off the window first: one left over
+        // it by an earlier program (the display is shared) brings crossing
+        // and motion events of the window system, which take the hovered
+        // viewport and the cursor from the input the cases play.
+        QCursor::setPos(kPointerAway);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QCursor::pos() == kPointerAway; }, 5000));
         window->show();
         window->raise();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
