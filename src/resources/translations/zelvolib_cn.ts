@@ -595,4 +595,11 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <translation>新建参考线</translation>
     </message>
 </context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>无法获取新闻。</translation>
+    </message>
+</context>
 </TS>

@@ -595,4 +595,11 @@ Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.e
         <translation>Neue Hilfslinien</translation>
     </message>
 </context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>Es konnten keine Neuigkeiten abgerufen werden.</translation>
+    </message>
+</context>
 </TS>

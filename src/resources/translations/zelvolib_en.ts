@@ -595,4 +595,11 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <translation>New Guidelines</translation>
     </message>
 </context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>No news could be fetched.</translation>
+    </message>
+</context>
 </TS>

@@ -595,4 +595,11 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
         <translation>Nuevas guías</translation>
     </message>
 </context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>No se pudieron obtener noticias.</translation>
+    </message>
+</context>
 </TS>

@@ -595,4 +595,11 @@ Veuillez nous envoyer le fichier journal &quot;ZELVO.log&quot; à support@zelvo.
         <translation>Nouveaux repères</translation>
     </message>
 </context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>Aucune actualité n&apos;a pu être récupérée.</translation>
+    </message>
+</context>
 </TS>

@@ -595,4 +595,11 @@ Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.
         <translation>Nuove guide</translation>
     </message>
 </context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>Non è stato possibile recuperare le notizie.</translation>
+    </message>
+</context>
 </TS>

@@ -595,4 +595,11 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <translation>新しいガイド</translation>
     </message>
 </context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>ニュースを取得できませんでした。</translation>
+    </message>
+</context>
 </TS>

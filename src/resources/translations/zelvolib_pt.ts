@@ -595,4 +595,11 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
         <translation>Novas guias</translation>
     </message>
 </context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>Não foi possível obter notícias.</translation>
+    </message>
+</context>
 </TS>

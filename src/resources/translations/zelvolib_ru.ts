@@ -595,4 +595,11 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <translation>Новые направляющие</translation>
     </message>
 </context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>Не удалось получить новости.</translation>
+    </message>
+</context>
 </TS>

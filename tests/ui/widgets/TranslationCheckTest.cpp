@@ -42,6 +42,7 @@ const char* const kCheckedContexts[] = {
     "ImageWindow",
     "MacMenu",
     "NewsButton",
+    "NewsWidgetsContainer",
     "OptionsUIClass",
     "PluginUI",
     "PluginUIClass",
