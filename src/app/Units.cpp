@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +58,18 @@ double fromMillimetres(double mm, const MeasureUnit* to, double mmPerPixel) {
     if (to->decimals == 0) return mm / to->mmPerUnit;
     return roundToDecimals(mm / to->mmPerUnit, to->decimals);
 }
+// The resolution comes from the host: one that is not a positive finite
+// number is taken as the document's default of 72 pixels per inch, and the
+// first such value is logged.
+constexpr double kDefaultResolution = 72.0;
+
+double usableResolution(double resolution) {
+    if (std::isfinite(resolution) && resolution > 0) return resolution;
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        qWarning("MeasureUnit: resolution %g is unusable, %g pixels per inch taken", resolution, kDefaultResolution);
+    return kDefaultResolution;
+}
 } // namespace
 
 const MeasureUnit* MeasureUnit::table() { return kUnits; }
@@ -78,7 +91,7 @@ QString MeasureUnit::label(const char* code) {
 double MeasureUnit::convert(const MeasureUnit* from, const MeasureUnit* to, int length, double value,
                             double resolution) {
     if (from == to) return value;
-    const double mmPerPixel = 25.4 / resolution;
+    const double mmPerPixel = 25.4 / usableResolution(resolution);
 
     if (from == kPercent) {
         if (std::fabs(value) < 0.000001) return 0.0;

@@ -26,7 +26,8 @@ struct MeasureUnit {
 
     // A value in unit `from` in unit `to`, for an image side of `length`
     // pixels at `resolution` pixels per inch. Results in units with decimals
-    // are rounded to them.
+    // are rounded to them. A resolution that is not a positive finite number
+    // counts as 72 pixels per inch (the first one is logged).
     static double convert(const MeasureUnit* from, const MeasureUnit* to, int length, double value,
                           double resolution);
 };

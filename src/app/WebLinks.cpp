@@ -43,7 +43,8 @@ QString newsFeedUrl() {
 }
 
 void openUrl(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url))
+        qWarning("openUrl(): no browser could be started for %s", qPrintable(url.toString()));
 }
 
 } // namespace Zelvo

@@ -53,6 +53,7 @@
 #include <QVBoxLayout>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QKeySequence>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -265,6 +266,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     connect(m_form->btnLoadPresets, &QToolButton::clicked, this, &PluginUI::my_btnLoadPresets_clicked);
     connect(m_form->btnSavePresets, &QToolButton::clicked, this, &PluginUI::my_btnSavePresets_clicked);
     qWarning("PU.6");
+    bindShortcuts();
 
     qWarning("PU.7");
     m_form->line_bottom->hide();
@@ -298,6 +300,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     Document::Layer* layer = Document::CreateDocumentFromImage(documents, 1, shown, QImage(), -1);
     if (layer && record && (record->outLayerPlanes == 0 || record->absLayerPlanes == 0))
         layer->SetLocks(kHostLayerLocks);
+    m_documentName = hostDocumentTitle();
     m_workSpace.SetDocument(documents, m_documentName, 1);
     qWarning("PU.12");
 
@@ -357,6 +360,38 @@ PluginUI::~PluginUI() {
     m_vexlor = CountedPtr<VexlorFastLaplace>();
 }
 
+void PluginUI::bindShortcuts() {
+    const auto binding = [this](const char* name, QObject* target, const QList<QKeySequence>& keys) {
+        ShortcutBinding record;
+        record.target = target;
+        record.name = QLatin1String(name);
+        record.shortcuts = keys;
+        record.owner = this;
+        return record;
+    };
+    const auto keys = [](std::initializer_list<int> list) {
+        QList<QKeySequence> sequences;
+        for (const int key : list) sequences.append(QKeySequence(key));
+        return sequences;
+    };
+    ShortcutBindings& registry = shortcutBindings();
+    registry.append(binding("Help", m_form->btnHelp, m_actions->helpAction()->shortcuts()));
+    registry.append(binding("Run", m_form->btnRun, m_actions->runAction()->shortcuts()));
+    registry.append(binding("Save Image", m_form->btnOK, m_actions->applyAction()->shortcuts()));
+    ShortcutBinding zoomInKeys =
+        binding("Zoom In", nullptr, keys({Qt::Key_Plus, Qt::CTRL | Qt::Key_Plus, Qt::Key_Equal, Qt::CTRL | Qt::Key_Equal}));
+    zoomInKeys.receiver = this;
+    zoomInKeys.member = SLOT(zoomIn());
+    registry.append(zoomInKeys);
+    ShortcutBinding zoomOutKeys = binding(
+        "Zoom Out", nullptr,
+        keys({Qt::Key_Minus, Qt::CTRL | Qt::Key_Minus, Qt::Key_Underscore, Qt::CTRL | Qt::Key_Underscore}));
+    zoomOutKeys.receiver = this;
+    zoomOutKeys.member = SLOT(zoomOut());
+    registry.append(zoomOutKeys);
+    applyShortcutBindings(this);
+}
+
 void PluginUI::setTestHook(TestHook hook) {
     testHook() = std::move(hook);
 }
@@ -379,6 +414,8 @@ void PluginUI::setLang(const QString& language) {
     m_form->PLtextInfo_2->setHtml(start);
     m_form->mainView->setStatusTip(start);
     retranslate();
+    // The buttons have their translated tips again: the keys go behind them.
+    updateShortcutToolTips();
     qWarning("PUI.sl-");
 }
 
@@ -495,14 +532,15 @@ Document::WorkSpaceFilter::ptr_t PluginUI::filterOf(int mode) const {
 
 bool PluginUI::isIdle() const {
     bool idle = true;
-    withFilter(m_mode, [&idle](auto& filter) { idle = !filter.IsBusy() && filter.jobKind() == 0; });
+    withFilter(m_mode, [&idle](auto& filter) { idle = !filter.IsBusy() && filter.jobKind() == 0 && !filter.HasQueuedStart(); });
     return idle;
 }
 
 bool PluginUI::waitForIdle(int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
-    // Queued starts (a zero-time timer) count as work that is about to come.
+    // Queued starts count as work that is about to come; idle has to hold
+    // over a few rounds, for what the events of one round start.
     int settled = 0;
     while (settled < 3) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -105,8 +105,9 @@ public:
     Zelvo::Document::Filters::Shadow* toneFilter() const { return m_shadowFilter.get(); }
     // Whether the active filter has neither a job running nor one waiting.
     bool isIdle() const;
-    // Processes events without user input until isIdle() or the time is up;
-    // false when it ran out.
+    // Processes events without user input until isIdle() holds over three
+    // rounds a few milliseconds apart (a start handed back through a short
+    // timer comes first) or the time is up; false when it ran out.
     bool waitForIdle(int timeoutMs = 120000);
     // The preset previews' size, (-1, -1) until the first show.
     QSize presetPreviewSize() const { return m_previewSize; }
@@ -173,6 +174,9 @@ protected:
 
 private:
     void setMode(int mode);
+    // The keys of Help, Run, Apply and the two zoom steps, carried by the
+    // window's actions (the records go with the window).
+    void bindShortcuts();
     void updateModeControls();
     // The workspace filter of a mode; empty for the stand-in modes.
     Zelvo::Document::WorkSpaceFilter::ptr_t filterOf(int mode) const;

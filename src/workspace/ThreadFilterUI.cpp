@@ -4,13 +4,20 @@
 #include "workspace/WorkSpace.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
 #include <QThread>
+
+#include <algorithm>
 
 namespace Zelvo {
 namespace Document {
 namespace Filters {
 
 namespace {
+
+// Starts are handed back to the event loop through a timer of this delay.
+constexpr int kHandBackDelayMs = 1;
 
 // Alpha, mask, selection and the extra channel.
 constexpr std::uint32_t kSingleExtraChannels = 0x1E000;
@@ -106,7 +113,62 @@ void ThreadFilterUI::Retranslate() {
         m_progressBar->retranslateUi();
 }
 
-void ThreadFilterUI::CancelEval() { SetEvalActive(false); }
+void ThreadFilterUI::CancelEval() {
+    ++m_cancelDepth;
+    SetEvalActive(false);
+    --m_cancelDepth;
+    if (m_cancelDepth == 0 && !m_heldStarts.empty())
+        releaseHeldStarts();
+}
+
+void ThreadFilterUI::queueStart(const char* slot) {
+    ++m_queuedStarts;
+    const QByteArray name(slot);
+    QTimer::singleShot(kHandBackDelayMs, this, [this, name] {
+        --m_queuedStarts;
+        callStart(name);
+    });
+}
+
+bool ThreadFilterUI::holdStartWhileCancelling(const char* slot) {
+    if (m_cancelDepth == 0)
+        return false;
+    const QByteArray name(slot);
+    if (std::find(m_heldStarts.begin(), m_heldStarts.end(), name) == m_heldStarts.end())
+        m_heldStarts.push_back(name);
+    return true;
+}
+
+void ThreadFilterUI::dropHeldStart(const char* slot) {
+    m_heldStarts.erase(std::remove(m_heldStarts.begin(), m_heldStarts.end(), QByteArray(slot)), m_heldStarts.end());
+}
+
+void ThreadFilterUI::releaseHeldStarts() {
+    ++m_queuedStarts;
+    QTimer::singleShot(kHandBackDelayMs, this, [this] {
+        --m_queuedStarts;
+        // A cancel that began since holds them on; a start that ran since
+        // dropped its own.
+        if (m_cancelDepth > 0)
+            return;
+        const std::vector<QByteArray> held = std::move(m_heldStarts);
+        m_heldStarts.clear();
+        for (const QByteArray& slot : held)
+            callStart(slot);
+    });
+}
+
+void ThreadFilterUI::cancelIfSwitchedOff() {
+    if (!IsActive())
+        progress.cancel();
+}
+
+void ThreadFilterUI::callStart(const QByteArray& slot) {
+    // "1name()": the SLOT() text of a slot without arguments.
+    const QByteArray name = slot.mid(1, slot.indexOf('(') - 1);
+    if (!QMetaObject::invokeMethod(this, name.constData(), Qt::DirectConnection))
+        qWarning("ThreadFilterUI: no start slot %s", slot.constData());
+}
 
 void ThreadFilterUI::SignalFromWorkThread(int, const void*) {}
 

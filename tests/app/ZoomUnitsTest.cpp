@@ -1,13 +1,16 @@
 #include "app/Units.h"
 #include "app/UserInfo.h"
 #include "app/ZoomSteps.h"
+#include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace Zelvo;
 
@@ -100,6 +103,26 @@ TEST(MeasureUnitTest, Conversions) {
         EXPECT_NEAR(MeasureUnit::convert(c.from, c.to, c.length, c.value, c.resolution), c.expected, 1e-9) << c.what;
     // Pixel results are not rounded.
     EXPECT_DOUBLE_EQ(MeasureUnit::convert(mm, px, 600, 1, 300), 300 / 25.4);
+}
+
+// The host's resolution is outside input: zero, negative, infinite or not
+// a number counts as 72 pixels per inch, the answers stay finite and one
+// line tells of it.
+TEST(MeasureUnitTest, AnUnusableResolutionCountsAsSeventyTwo) {
+    const MeasureUnit* u = MeasureUnit::table();
+    const MeasureUnit* px = &u[MeasureUnit::Pixels];
+    const MeasureUnit* in = &u[MeasureUnit::Inches];
+    const MeasureUnit* mm = &u[MeasureUnit::Millimetres];
+    const MeasureUnit* pr = &u[MeasureUnit::Percent];
+    ZelvoTest::MessageCapture log;
+    for (const double resolution : {0.0, -300.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(resolution);
+        EXPECT_DOUBLE_EQ(MeasureUnit::convert(px, in, 600, 144, resolution), 2);
+        EXPECT_DOUBLE_EQ(MeasureUnit::convert(in, px, 600, 1, resolution), 72);
+        EXPECT_DOUBLE_EQ(MeasureUnit::convert(mm, px, 600, 25.4, resolution), 72);
+        EXPECT_DOUBLE_EQ(MeasureUnit::convert(pr, in, 144, 50, resolution), 1);
+    }
+    EXPECT_EQ(log.messages().size(), 1) << log.messages().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(MeasureUnitTest, HugeValuesSaturate) {

@@ -32,6 +32,7 @@
 
 #include "app/Logger.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -45,6 +46,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -714,6 +716,19 @@ TEST_F(MainWindowForm, FreshSettingsShowTheFormInModeOneWithHintsOnTheRightAndTh
     });
 }
 
+// The host names its document: the title carries the name before the
+// format and size, also after a change of language.
+TEST_F(MainWindowForm, TheTitleCarriesTheHostsDocumentName) {
+    peer_->setDocumentTitle("seeding_by_Clements_Engelhardt.jpg");
+    showWith({}, [](PluginUI& ui) {
+        const QString expected =
+            runWindowTitle() + QStringLiteral(" - seeding_by_Clements_Engelhardt.jpg (RGB/8, 70x50)");
+        EXPECT_EQ(ui.windowTitle().toStdString(), expected.toStdString());
+        ui.setLang(QStringLiteral("en"));
+        EXPECT_EQ(ui.windowTitle().toStdString(), expected.toStdString());
+    });
+}
+
 struct SettingsCase {
     const char* name;
     std::vector<std::pair<QString, QVariant>> settings;
@@ -990,6 +1005,96 @@ TEST_F(MainWindowForm, ZoomCommandsStepTheLadderAndDoubleClicksOnTheToolsFitOrRe
     });
 }
 
+// Takes the addresses the desktop is asked to open while it lives.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    UrlCatcher() {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~UrlCatcher() override {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// The window's keys pressed on the shown window: "+", "=" and the keypad's
+// plus (also with Ctrl) step the zoom up, "-", "_" and the keypad's minus
+// step it down, F1 opens the help, and Ctrl+S applies.
+TEST_F(MainWindowForm, KeysZoomOpenTheHelpAndApply) {
+    UrlCatcher urls;
+    showWith(
+        {},
+        [&](PluginUI& ui) {
+            QApplication::setActiveWindow(&ui);
+            QCoreApplication::processEvents();
+            auto* view = named<Zelvo::DataView::ImageWindow>(ui, "mainView");
+            struct Case {
+                const char* name;
+                int key;
+                Qt::KeyboardModifiers modifiers;
+                bool up;
+            };
+            const Case cases[] = {
+                {"+", Qt::Key_Plus, Qt::NoModifier, true},
+                {"Ctrl++", Qt::Key_Plus, Qt::ControlModifier, true},
+                {"=", Qt::Key_Equal, Qt::NoModifier, true},
+                {"Ctrl+=", Qt::Key_Equal, Qt::ControlModifier, true},
+                {"keypad +", Qt::Key_Plus, Qt::KeypadModifier, true},
+                {"-", Qt::Key_Minus, Qt::NoModifier, false},
+                {"Ctrl+-", Qt::Key_Minus, Qt::ControlModifier, false},
+                {"_", Qt::Key_Underscore, Qt::NoModifier, false},
+                {"keypad -", Qt::Key_Minus, Qt::KeypadModifier, false},
+            };
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                view->SetImagePivotZoom(QPointF(35, 25), 1.0, true);
+                QTest::keyClick(&ui, Qt::Key(c.key), c.modifiers);
+                QCoreApplication::processEvents();
+                EXPECT_DOUBLE_EQ(view->GetImageZoom(), c.up ? ZoomLadder::stepUp(1.0) : ZoomLadder::stepDown(1.0));
+            }
+            QTest::keyClick(&ui, Qt::Key_F1);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(urls.urls.size(), 1) << "F1 opens the help";
+            QTest::keyClick(&ui, Qt::Key_S, Qt::ControlModifier);
+            EXPECT_FALSE(ui.isVisible()) << "Ctrl+S applies and closes the window";
+        },
+        FilterResultDone);
+    EXPECT_TRUE(outputIsEnhanced());
+}
+
+// A Run disables the top bar while the filter works and gives it back as it
+// was: the grab after the Run equals the one before, and the buttons keep
+// their empty texts and their tool tips with the keys.
+TEST_F(MainWindowForm, TheTopBarAfterARunIsTheTopBarBeforeIt) {
+    showWith({{"currentUserMode", 2}}, [](PluginUI& ui) {
+        auto* bar = named<QWidget>(ui, "serviceTopPanel");
+        const char* buttons[] = {"btnLink", "btnHelp", "btnOption", "btnLoadPresets", "btnSavePresets"};
+        std::vector<std::pair<QString, QString>> shown;
+        for (const char* name : buttons) {
+            auto* button = named<QAbstractButton>(ui, name);
+            ASSERT_NE(button, nullptr) << name;
+            shown.emplace_back(button->text(), button->toolTip());
+        }
+        const QImage before = bar->grab().toImage();
+        ui.run();
+        ASSERT_TRUE(ui.waitForIdle());
+        ASSERT_TRUE(ui.prepressFilter()->getParam(3).toBool()) << "the Run gave a result";
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            auto* button = named<QAbstractButton>(ui, buttons[i]);
+            EXPECT_EQ(button->text().toStdString(), shown[i].first.toStdString()) << buttons[i];
+            EXPECT_EQ(button->toolTip().toStdString(), shown[i].second.toStdString()) << buttons[i];
+        }
+        EXPECT_EQ(bar->grab().toImage(), before);
+    });
+}
+
 // Each window attaches its own filter, also the second one of a process.
 TEST_F(MainWindowForm, TwoWindowsInTurnEachAttachTheirFilter) {
     for (int window = 0; window < 2; ++window) {
@@ -1137,3 +1242,4 @@ TEST_F(MainWindowForm, PreferencesAcceptedReapplyHintsTopBarAndPreviewSizes) {
 
 } // namespace
 
+#include "EntryPointTest.moc"

@@ -424,7 +424,7 @@ protected:
     // mode 1 run and answers the report's lines. An empty answer with a
     // failure (or a skip) recorded when something on the way went wrong.
     QStringList shownReportThenHeadless(double left, double top, const char* reportVariable,
-                                        const QSize& crop = QSize(160, 120)) {
+                                        const QSize& crop = QSize(160, 120), const char* button = "apply") {
         const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
         if (photo.isNull()) {
             m_noPhoto = true;
@@ -440,7 +440,7 @@ protected:
         ProcessSetup shown;
         shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in,
                       m_folder.file("shown.png")};
-        shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+        shown.env["VEXLOR_TEST_BUTTON"] = button;
         shown.env[reportVariable] = report;
         onRealDisplay(shown);
         const ProcessResult applied = runProcess(shown);
@@ -665,6 +665,40 @@ TEST_F(HostWindow, TheModernApplyButtonIsARoundedFramedPanel) {
     EXPECT_EQ(grabbed[1], colours[1]) << "the panel is ButtonNormalColor";
     EXPECT_EQ(grabbed[3], colours[3]) << "the outline is ComboBoxFrameColor";
     EXPECT_NE(colours[1], colours[3]);
+}
+
+// The window's keys on a crop of the demo photograph: "+" steps the zoom up,
+// "-" back, and Ctrl+S applies what the headless run writes. The title
+// names the document the host opened.
+TEST_F(HostWindow, TheKeysZoomAndCtrlSApplies) {
+    const QStringList lines =
+        shownReportThenHeadless(1.0 / 3, 1.0 / 3, "VEXLOR_TEST_KEYS_REPORT", QSize(160, 120), "ctrl+s");
+    ZELVO_SKIP_WITHOUT_PHOTO();
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0].toStdString(), "title " + Zelvo::runWindowTitle().toStdString() + " - crop.png (RGB/8, 160x120)");
+    const QStringList zoom = lines[1].split(QLatin1Char(' '));
+    ASSERT_EQ(zoom.size(), 6) << lines[1].toStdString();
+    EXPECT_GT(zoom[3].toDouble(), zoom[1].toDouble()) << "\"+\" zooms in";
+    EXPECT_EQ(zoom[5].toDouble(), zoom[1].toDouble()) << "\"-\" zooms back out";
+}
+
+// On the whole demo photograph the title carries the file's name, its
+// colour mode, depth and size.
+TEST_F(HostWindow, TheTitleNamesThePhotograph) {
+    const std::string photo = "/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg";
+    if (QImage(QString::fromStdString(photo)).isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", photo, m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "cancel";
+    shown.env["VEXLOR_TEST_KEYS_REPORT"] = reportPath();
+    onRealDisplay(shown);
+    const ProcessResult cancelled = runProcess(shown);
+    EXPECT_EQ(cancelled.exitCode(), 7) << failureText(cancelled);
+    const QStringList lines =
+        QString::fromStdString(readFile(reportPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0].toStdString(), "title " + Zelvo::runWindowTitle().toStdString() +
+                                          " - seeding_by_Clements_Engelhardt.jpg (RGB/8, 5312x2988)");
 }
 
 // Where the picture lies in the grab unchanged, pixel for pixel; (-1, -1)

@@ -441,6 +441,18 @@ void HostPeer::handle() {
             master_.postRecord(M2S_PropertyReply, r);
             break;
         }
+        if (replies_.count(request.id) == 0) {
+            // A host that keeps no such property says so.
+            PropertyMsg none = makeRecord<PropertyMsg>();
+            none.error = -1;
+            if (fromBytes(request.record, m)) {
+                none.signature = m.signature;
+                none.key = m.key;
+                none.index = m.index;
+            }
+            master_.postRecord(M2S_PropertyReply, none);
+            break;
+        }
         reply(request.id, request);
         break;
     }

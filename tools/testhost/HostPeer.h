@@ -122,7 +122,8 @@ public:
 
     // The document title: S2M_GetProperty of 'titl' gets a new handle
     // holding it (UTF-8, no terminating zero); unset: answered as any other
-    // property.
+    // property, which without a reply set is "no such property" (error -1,
+    // no handle).
     void setDocumentTitle(const std::string& title);
 
     // The text and error of the descriptor suite's GetString.

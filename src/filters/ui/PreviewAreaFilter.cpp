@@ -431,7 +431,7 @@ void PreviewAreaFilter::CancelEval() {
         SetEvalActive(true);
 }
 
-void PreviewAreaFilter::post(const char* slot) { QTimer::singleShot(kPostDelayMs, this, slot); }
+void PreviewAreaFilter::post(const char* slot) { queueStart(slot); }
 
 void PreviewAreaFilter::stopIfBusy() {
     if (IsBusy())
@@ -455,9 +455,10 @@ void PreviewAreaFilter::initPreviewState() {
 }
 
 void PreviewAreaFilter::OnCalcPreview() {
-    if (!hasDocument() || !GetImageWindow())
+    if (!hasDocument() || !GetImageWindow() || holdStartWhileCancelling(SLOT(OnCalcPreview())))
         return;
     stopIfBusy();
+    dropHeldStart(SLOT(OnCalcPreview()));
     {
         std::lock_guard<std::mutex> lock(m_jobMutex);
         m_previewRect = m_previewTool.GetEffectRect();
@@ -466,7 +467,7 @@ void PreviewAreaFilter::OnCalcPreview() {
 }
 
 void PreviewAreaFilter::OnViewAreaChanged() {
-    if (!hasDocument())
+    if (!hasDocument() || holdStartWhileCancelling(SLOT(OnViewAreaChanged())))
         return;
     DataView::ImageWindow* window = GetImageWindow();
     GPU::FastViewport* master = window ? window->GetMasterViewport() : nullptr;
@@ -478,6 +479,7 @@ void PreviewAreaFilter::OnViewAreaChanged() {
     if (rounded.right <= rounded.left || rounded.bottom <= rounded.top)
         return;
     stopIfBusy();
+    dropHeldStart(SLOT(OnViewAreaChanged()));
     {
         std::lock_guard<std::mutex> lock(m_jobMutex);
         m_viewRect = rounded;
@@ -486,10 +488,13 @@ void PreviewAreaFilter::OnViewAreaChanged() {
 }
 
 void PreviewAreaFilter::OnCalcResult() {
+    if (holdStartWhileCancelling(SLOT(OnCalcResult())))
+        return;
     readControls();
     if (!hasDocument())
         return;
     stopIfBusy();
+    dropHeldStart(SLOT(OnCalcResult()));
     startJob(kFullResult);
 }
 
@@ -542,8 +547,9 @@ void PreviewAreaFilter::DoWork() {
     const std::uint32_t kind = m_jobKind.load();
     if (kind == kNoJob)
         return;
+    // The work loop has reset the record: a reset here would clear a cancel
+    // raised since.
     report(kCodeStarted);
-    progress.reset();
     takeJobOptions();
     bool ok = false;
     try {
@@ -719,6 +725,7 @@ void PreviewAreaFilter::SignalFromWorkThread(int code, const void*) {
     DataView::ImageWindow* window = GetImageWindow();
     WorkSpace* ws = GetWorkSpace();
     if (code == kCodeStarted) {
+        cancelIfSwitchedOff();
         if (window) {
             window->SetProgressWidget(m_progressBar, kProgressDelayMs);
             if (m_progressBar)

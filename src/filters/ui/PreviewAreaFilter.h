@@ -277,13 +277,9 @@ protected:
     // so it ends while they still exist; then a panel no window took over
     // goes.
     void endJobAndPanel();
-    // Calls the slot (a SLOT() text) from the event loop shortly after.
-    // Through a timer, not a posted call: a slot that stops a busy job
-    // waits in a nested event loop for the job's end report, itself a
-    // posted call, which the loop does not deliver while it is inside the
-    // delivery of another posted call.
+    // Calls the slot (a SLOT() text) from the event loop shortly after
+    // (queueStart).
     void post(const char* slot);
-    static constexpr int kPostDelayMs = 1;
     // Stops a busy job (CancelEval).
     void stopIfBusy();
     void startJob(std::uint32_t kind);

@@ -178,7 +178,7 @@ void Vexlor::OnConnectWorkSpace() {
 
     postFilter_->setSource(curPlane_, curResult_);
     SetEvalActive(true);
-    QTimer::singleShot(0, this, SLOT(OnCalcResult()));
+    queueStart(SLOT(OnCalcResult()));
 
     const QImage thumbnail = toArgb32Image(*curPlane_, 450);
     setPreviewRenderFunction(thumbnail);
@@ -545,9 +545,10 @@ void Vexlor::openProductWebPage() { openUrl(QUrl(productPageUrl())); }
 void Vexlor::OnCalcResult() { calcResult(); }
 
 void Vexlor::calcResult() {
-    if (!hasDocument())
+    if (!hasDocument() || holdStartWhileCancelling(SLOT(OnCalcResult())))
         return;
     CancelEval();
+    dropHeldStart(SLOT(OnCalcResult()));
     SetEvalActive(true);
     {
         std::lock_guard<std::mutex> lock(m_jobMutex);
@@ -564,10 +565,11 @@ bool Vexlor::HasWork() { return jobKind_.load() != kNoJob; }
 void Vexlor::DoWork() {
     if (jobKind_.load() == kNoJob)
         return;
+    // The work loop has reset the record: a reset here would clear a cancel
+    // raised since.
     EmitToGUI(kTagStarted, nullptr);
     bool ok = false;
     if (!progress.isCancelled()) {
-        progress.reset();
         if (jobKind_.load() == kLevelResult) {
             QString error;
             int level = 0;
@@ -597,6 +599,7 @@ void Vexlor::SignalFromWorkThread(int tag, const void*) {
     DataView::ImageWindow* window = GetImageWindow();
     WorkSpace* ws = GetWorkSpace();
     if (tag == kTagStarted) {
+        cancelIfSwitchedOff();
         if (window && m_progressBar) {
             window->SetProgressWidget(m_progressBar, 500);
             m_progressBar->SetButtonMode(EvalProgressBar::kNoButton);
@@ -639,7 +642,7 @@ void Vexlor::SignalFromWorkThread(int tag, const void*) {
     if (!IsActive())
         SetEvalActive(true);
     if (GPGPU::OpenCLlayout::instance().TakeRetryFlag())
-        QTimer::singleShot(0, this, SLOT(OnCalcResult()));
+        queueStart(SLOT(OnCalcResult()));
 }
 
 void Vexlor::CancelEval() {
@@ -677,6 +680,7 @@ void Vexlor::OnExitCanceled() {
     if (m_optionsWidget)
         m_optionsWidget->setEnabled(false);
     CancelEval();
+    dropHeldStart(SLOT(OnCalcResult()));
     FrameParts::dropSession(GetWorkSpace(), isolationGroup_);
 }
 

@@ -262,7 +262,7 @@ bool VexlorFastLaplace::runCore(DataStorage::ProgressData* progress, int level, 
 void VexlorFastLaplace::OnCalcResult() { calcResult(); }
 
 void VexlorFastLaplace::calcResult() {
-    if (!hasDocument())
+    if (!hasDocument() || holdStartWhileCancelling(SLOT(OnCalcResult())))
         return;
     // The running job still reads `params`: it ends before they change.
     CancelEval();

@@ -5,6 +5,7 @@
 #include "app/WebLinks.h"
 #include "application/ZelvoApplication.h"
 
+#include <QActionEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,6 +24,34 @@ QString makerSiteRoot() {
     const QUrl pattern(QString::fromLatin1(kMakerPagePattern));
     return pattern.scheme() + QStringLiteral("://") + pattern.host();
 }
+
+// Keeps what a bound tool button shows when its default action changes:
+// QToolButton takes the action's text, icon and tool tip again on every
+// change (the disable and enable of a busy period among them), which put
+// the action's text on a button the window shows without one and dropped
+// the key from its tool tip. The button follows the action's enabled and
+// checked states only.
+class BoundButtonKeeper : public QObject {
+public:
+    explicit BoundButtonKeeper(QToolButton* button) : QObject(button), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_button && event->type() == QEvent::ActionChanged) {
+            QAction* action = static_cast<QActionEvent*>(event)->action();
+            if (action && action == m_button->defaultAction()) {
+                m_button->setEnabled(action->isEnabled());
+                m_button->setCheckable(action->isCheckable());
+                m_button->setChecked(action->isChecked());
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QToolButton* m_button;
+};
 
 } // namespace
 
@@ -129,6 +158,9 @@ void TVexlorActionSet::bindToButton(QAction* action, QToolButton* button, QObjec
     action->setIcon(icon);
     action->setToolTip(toolTip);
     action->setStatusTip(statusTip);
+    // From here on the button shows what the window gives it.
+    if (!button->findChild<BoundButtonKeeper*>(QString(), Qt::FindDirectChildrenOnly))
+        button->installEventFilter(new BoundButtonKeeper(button));
 }
 
 void TVexlorActionSet::bindToButton(QAction* action, QToolButton* button) {

@@ -94,7 +94,9 @@ public:
     int state() const { return m_state; }
 
     // Makes the action the button's default action, keeping the button's
-    // icon, tool tip and status tip (they become the action's); the first
+    // icon, tool tip and status tip (they become the action's); later
+    // changes of the action reach the button's enabled and checked states
+    // only, so that what the button shows stays the window's. The first
     // form also connects the action's triggered() to the receiver's member
     // (a SLOT() signature).
     static void bindToButton(QAction* action, QToolButton* button, QObject* receiver, const char* member);

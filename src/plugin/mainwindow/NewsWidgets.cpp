@@ -154,6 +154,17 @@ void NewsWidgetsContainer::showEvent(QShowEvent* event) {
     updateView();
 }
 
+void NewsWidgetsContainer::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QWidget::changeEvent(event);
+}
+
+void NewsWidgetsContainer::retranslateUi() {
+    if (m_emptyNotice)
+        m_emptyNotice->setText(QCoreApplication::translate("NewsWidgetsContainer", "No news could be fetched."));
+}
+
 void NewsWidgetsContainer::onChanged() {
     m_stale = true;
     updateView();
@@ -179,7 +190,18 @@ void NewsWidgetsContainer::updateView() {
     for (const auto& entry : items)
         if (entry.second)
             shown.push_back(entry.second);
+    // No news was ever had (no feed could be fetched): a notice instead of
+    // an empty column. A later empty map leaves the items shown before.
+    if (shown.empty() && m_innerLayout->count() == 0) {
+        m_emptyNotice = new QLabel(m_inner);
+        m_emptyNotice->setObjectName(QStringLiteral("newsEmptyNotice"));
+        m_emptyNotice->setWordWrap(true);
+        m_emptyNotice->setAlignment(Qt::AlignCenter);
+        m_innerLayout->addWidget(m_emptyNotice);
+        retranslateUi();
+    }
     if (!shown.empty() && m_stale) {
+        m_emptyNotice = nullptr;
         while (QLayoutItem* item = m_innerLayout->takeAt(0)) {
             if (QWidget* widget = item->widget()) {
                 widget->hide();

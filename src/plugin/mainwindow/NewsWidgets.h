@@ -122,13 +122,18 @@ public:
 
     QWidget* inner() const { return m_inner; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // The notice the list shows while no news was ever had; null once items
+    // are shown.
+    QLabel* emptyNotice() const { return m_emptyNotice; }
 
 public slots:
     // Lays the list out anew when it is shown and has changed.
     void updateView();
+    void retranslateUi();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private slots:
     void onChanged();
@@ -138,6 +143,7 @@ private:
     QScrollArea* m_scroll;
     QWidget* m_inner;
     QVBoxLayout* m_innerLayout;
+    QLabel* m_emptyNotice = nullptr;
     bool m_updating = false;
     bool m_stale = true;
 };

@@ -2,18 +2,25 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace {
 
-// A tool button or an action loses the shortcut of its own.
+// A tool button or an action loses the shortcut of its own. A tool button's
+// default action is one of the button's actions, so its keys are live in the
+// button's window: left there they would make the proxy's keys ambiguous.
 void clearOwnShortcut(QObject* target) {
-    if (auto* button = qobject_cast<QAbstractButton*>(target))
+    if (auto* button = qobject_cast<QAbstractButton*>(target)) {
         button->setShortcut(QKeySequence());
-    else if (auto* action = qobject_cast<QAction*>(target))
+        if (auto* tool = qobject_cast<QToolButton*>(button))
+            if (QAction* action = tool->defaultAction())
+                action->setShortcuts(QList<QKeySequence>());
+    } else if (auto* action = qobject_cast<QAction*>(target)) {
         action->setShortcuts(QList<QKeySequence>());
+    }
 }
 
 // A new action of the window that carries the record's keys.
@@ -49,7 +56,7 @@ void applyOne(ShortcutBinding& record, QWidget* window) {
             return;
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(record.target.get())) {
-        button->setShortcut(QKeySequence());
+        clearOwnShortcut(button);
         if (!record.receiver && record.member.isEmpty()) {
             record.receiver = button;
             record.member = SLOT(click());

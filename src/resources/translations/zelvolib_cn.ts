@@ -580,4 +580,26 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;通知&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;打开通知面板,显示有关本程序的最新消息。</translation>
     </message>
 </context>
+<context>
+    <name>GuideTool</name>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>新建参考线</translation>
+    </message>
+</context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>无法获取新闻。</translation>
+    </message>
+</context>
 </TS>

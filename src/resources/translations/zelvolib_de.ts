@@ -580,4 +580,26 @@ Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.e
         <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Benachrichtigungen&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Öffnet die Benachrichtigungsleiste mit den neuesten Nachrichten zum Programm.</translation>
     </message>
 </context>
+<context>
+    <name>GuideTool</name>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Neue Hilfslinien</translation>
+    </message>
+</context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>Es konnten keine Neuigkeiten abgerufen werden.</translation>
+    </message>
+</context>
 </TS>

@@ -580,4 +580,26 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notifications&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;It opens the Notification Panel with the latest news about the program.</translation>
     </message>
 </context>
+<context>
+    <name>GuideTool</name>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>New Guidelines</translation>
+    </message>
+</context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>No news could be fetched.</translation>
+    </message>
+</context>
 </TS>

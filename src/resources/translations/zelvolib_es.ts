@@ -580,4 +580,26 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
         <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notificaciones&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Abre el panel de notificaciones con las últimas noticias del programa.</translation>
     </message>
 </context>
+<context>
+    <name>GuideTool</name>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Nuevas guías</translation>
+    </message>
+</context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>No se pudieron obtener noticias.</translation>
+    </message>
+</context>
 </TS>

@@ -580,4 +580,26 @@ Veuillez nous envoyer le fichier journal &quot;ZELVO.log&quot; à support@zelvo.
         <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notifications&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Ouvre le panneau des notifications avec les dernières nouvelles du programme.</translation>
     </message>
 </context>
+<context>
+    <name>GuideTool</name>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Nouveaux repères</translation>
+    </message>
+</context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>Aucune actualité n&apos;a pu être récupérée.</translation>
+    </message>
+</context>
 </TS>

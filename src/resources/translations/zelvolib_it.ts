@@ -580,4 +580,26 @@ Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.
         <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notifiche&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Apre il pannello delle notifiche con le ultime novità sul programma.</translation>
     </message>
 </context>
+<context>
+    <name>GuideTool</name>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Nuove guide</translation>
+    </message>
+</context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>Non è stato possibile recuperare le notizie.</translation>
+    </message>
+</context>
 </TS>

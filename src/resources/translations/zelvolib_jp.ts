@@ -580,4 +580,26 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;お知らせ&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プログラムに関する最新ニュースを表示するお知らせパネルを開きます。</translation>
     </message>
 </context>
+<context>
+    <name>GuideTool</name>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>新しいガイド</translation>
+    </message>
+</context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>ニュースを取得できませんでした。</translation>
+    </message>
+</context>
 </TS>

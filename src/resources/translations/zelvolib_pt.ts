@@ -580,4 +580,26 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
         <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Notificações&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Abre o painel de notificações com as últimas novidades do programa.</translation>
     </message>
 </context>
+<context>
+    <name>GuideTool</name>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Novas guias</translation>
+    </message>
+</context>
+<context>
+    <name>NewsWidgetsContainer</name>
+    <message>
+        <source>No news could be fetched.</source>
+        <translation>Não foi possível obter notícias.</translation>
+    </message>
+</context>
 </TS>

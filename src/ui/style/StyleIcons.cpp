@@ -243,6 +243,12 @@ bool loadPixmap(QPixmap& out, const QString& path, const QSize& size) {
 }
 
 bool loadPixmapForScale(QPixmap& out, const QString& path) {
+    // A style without a picture of its own asks for it before its family's:
+    // a file that is not there is no picture, without the reader's log line.
+    if (!QFile::exists(path)) {
+        out = QPixmap();
+        return false;
+    }
     const double scale = uiScale();
     if (isSvgPath(path)) {
         QSvgRenderer renderer(path);

@@ -10,6 +10,7 @@
 #include "view/rulers/RulersAndGuides.h"
 #include "view/rulers/RulersHost.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTimerEvent>
 
@@ -284,7 +285,8 @@ void GuideTool::ShowLabel(const DPoint& image, const QPoint& at) {
     const DPoint position = panel->InUnits(image, m_viewport->GetBaseImageSize());
     const bool vertical = m_dragGuide.IsVertical();
     panel->GetLabel()->setText(QStringLiteral("%1: %2%3")
-                                   .arg(vertical ? QStringLiteral("X") : QStringLiteral("Y"))
+                                   .arg(vertical ? QCoreApplication::translate("GuideTool", "X")
+                                                 : QCoreApplication::translate("GuideTool", "Y"))
                                    .arg(vertical ? position.x() : position.y(), 0, 'f', unit.decimals)
                                    .arg(MeasureUnit::label(unit.code)));
     panel->MoveNear(*m_viewport, at, kPanelOffset);
@@ -342,7 +344,7 @@ void GuideTool::OnMouseRelease(QPoint pos, Qt::MouseButtons, Qt::KeyboardModifie
             window->EmitInternalAssistantChanged();
         }
         holder->RedrawGuides(true);
-        CommitGuidelines(QStringLiteral("New Guidelines"));
+        CommitGuidelines(QCoreApplication::translate("GuideTool", "New Guidelines"));
     }
     m_dragPhase = 0;
     HideSnapMark();

@@ -581,8 +581,10 @@ void ImageWindowInput::EnterViewport(GPU::FastViewport* viewport, const QPoint& 
             ++m_assistantEnterBalance;
         if (CurrentToolApplies())
             CurrentReceiver()->OnEnter(local);
-    } else if (m_window.GetMultiViewport()->GetSplitMode() == MultiViewport::kJoined && m_window.GetGPUWidget()) {
+    } else if (m_window.GetMultiViewport()->GetSplitMode() == MultiViewport::kJoined && m_window.GetGPUWidget() &&
+               !m_splitCursorPushed) {
         m_window.GetGPUWidget()->PushCursor();
+        m_splitCursorPushed = true;
         m_window.GetGPUWidget()->SetWidgetCursor(QCursor(m_window.GetMultiViewport()->GetSplitDirection() == MultiViewport::kTopBottom
                                                  ? Qt::SplitVCursor
                                                  : Qt::SplitHCursor));
@@ -596,10 +598,17 @@ void ImageWindowInput::LeaveViewport() {
             --m_assistantEnterBalance;
         if (CurrentToolApplies())
             CurrentReceiver()->OnLeave(QPoint(0, 0));
-    } else if (m_window.GetMultiViewport()->GetSplitMode() == MultiViewport::kJoined && m_window.GetGPUWidget()) {
-        m_window.GetGPUWidget()->PopCursor();
     }
+    PopSplitCursor();
     m_hoveredViewport = nullptr;
+}
+
+void ImageWindowInput::PopSplitCursor() {
+    if (!m_splitCursorPushed)
+        return;
+    m_splitCursorPushed = false;
+    if (m_window.GetGPUWidget())
+        m_window.GetGPUWidget()->PopCursor();
 }
 
 // --- tool and filter
@@ -741,6 +750,7 @@ void ImageWindowInput::EndAssistant(bool reconcile) {
         return;
     if (!reconcile) {
         m_assistantEnterBalance = 0;
+        PopSplitCursor();
         m_hoveredViewport = nullptr;
         m_startButtons = Qt::MouseButtons();
         m_startModifiers = Qt::KeyboardModifiers();
@@ -772,6 +782,7 @@ void ImageWindowInput::EndAssistant(bool reconcile) {
     const QPoint pointer = PointerInActiveViewport();
     GPU::FastViewport* active = m_window.GetActiveViewport();
     if (m_tool && active && active->GetLocalRect().contains(pointer)) {
+        PopSplitCursor();
         m_hoveredViewport = active;
         m_tool->OnEnter(pointer);
     }

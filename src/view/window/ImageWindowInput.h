@@ -79,6 +79,8 @@ public:
     bool HoverViewport(GPU::FastViewport* viewport, const QPoint& global);
     void EnterViewport(GPU::FastViewport* viewport, const QPoint& local);
     void LeaveViewport();
+    // Pops the split line's cursor when entering the line pushed it.
+    void PopSplitCursor();
     GPU::FastViewport* GetHoveredViewport() const { return m_hoveredViewport; }
     int GetPopupCount() const { return m_popupCount; }
     const TabletInfo& GetProximityTabletInfo() const { return m_proximityInfo; }
@@ -126,6 +128,10 @@ private:
     AbstractFilter* m_filter = nullptr;
     int m_popupCount = 0;
     GPU::FastViewport* m_hoveredViewport = nullptr;
+    // Whether entering the split line pushed its cursor onto the GPU
+    // widget's stack: the pop follows the push, whatever the split mode has
+    // become since.
+    bool m_splitCursorPushed = false;
     int m_cursorCounterA = 1;
     int m_cursorCounterB = 1;
     bool m_assistantActive = false;

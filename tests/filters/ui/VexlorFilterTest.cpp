@@ -40,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -132,6 +134,37 @@ TEST(VexlorFrame, ConnectingOpensTheGroupAndQueuesOneResult) {
     EXPECT_EQ(h.filter->runs.load(), 1);
     // The busy state of the job is gone again; the transaction's stays.
     EXPECT_EQ(std::count(busy.begin(), busy.end(), 6u), 0);
+}
+
+// The start the connection queues is handed back from the event loop's
+// timer, not as a posted call: inside the delivery of a posted call the loop
+// delivers no other one, so its cancel of a running job would wait for ever
+// for the job's start report (a blocking call into this thread). Here a job
+// runs when the queued start comes; it is cancelled and the start runs its
+// own.
+TEST(VexlorFrame, TheQueuedStartCancelsARunningJobWithoutWaitingForEver) {
+    Harness h(photo(48, 32));
+    h.filter->holdMs = 600000;  // each run lasts until it is cancelled
+    h.attach();
+    h.filter->OnCalcResult();
+    std::atomic<bool> done{false};
+    std::thread watchdog([&done] {
+        for (int i = 0; i < 600 && !done.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done.load()) {
+            std::fprintf(stderr, "the queued start waits for ever for the running job\n");
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    });
+    const bool running = TestSupport::eventually([&] { return h.filter->runs.load() >= 1 && h.filter->IsBusy(); });
+    h.filter->holdMs = 0;
+    const bool settled = h.settleTimers();
+    done = true;
+    watchdog.join();
+    EXPECT_TRUE(running);
+    EXPECT_TRUE(settled);
+    EXPECT_TRUE(h.filter->getParam(3).toBool()) << "the last start's result is there";
 }
 
 TEST(VexlorFrame, StartLevelKeepsThePreviewNearTheLimit) {

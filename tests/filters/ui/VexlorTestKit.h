@@ -119,11 +119,11 @@ public:
         filter = Zelvo::CountedPtr<Filter>();
     }
     void attach() { ws.SetFilter(WorkSpaceFilter::ptr_t(filter.get())); }
-    // Events until no job is pending or running and the queued start has run.
+    // Events until no job is pending or running and no queued start waits.
     ::testing::AssertionResult settle() {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
-        return TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
+        return TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0 && !filter->HasQueuedStart(); });
     }
     // The same for filters that start jobs from short timers: idle again
     // after 20 ms of events.
@@ -135,11 +135,11 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             ::testing::AssertionResult idle =
-                TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0; });
+                TestSupport::eventually([this] { return !filter->IsBusy() && filter->jobKind() == 0 && !filter->HasQueuedStart(); });
             if (!idle)
                 return idle;
             QCoreApplication::processEvents();
-            if (!filter->IsBusy() && filter->jobKind() == 0)
+            if (!filter->IsBusy() && filter->jobKind() == 0 && !filter->HasQueuedStart())
                 return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "jobs kept starting";

@@ -331,3 +331,28 @@ TEST_F(ActionSet, ABoundButtonTriggersTheActionAndKeepsItsTips) {
     EXPECT_EQ(other.defaultAction(), m_set->helpAction());
     EXPECT_EQ(m_set->helpAction()->toolTip(), "Help");
 }
+
+// A busy period gives a bound button back exactly as it was: the window's
+// own empty text, its tool tip with the key, its picture; only the enabled
+// state follows the action.
+TEST_F(ActionSet, ABusyPeriodGivesABoundButtonBackAsItWas) {
+    QToolButton button(m_window.get());
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    button.setIcon(QIcon(picture));
+    button.setToolTip(QStringLiteral("Help"));
+    button.resize(40, 24);
+    TVexlorActionSet::bindToButton(m_set->helpAction(), &button);
+    // What the window gives the button after binding it.
+    button.setText(QString());
+    button.setToolTip(QStringLiteral("Help (F1)"));
+    const QImage before = button.grab().toImage();
+    m_set->setState(TVexlorActionSet::kBusy);
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_TRUE(button.text().isEmpty());
+    m_set->setState(TVexlorActionSet::kIdle);
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_TRUE(button.text().isEmpty()) << button.text().toStdString();
+    EXPECT_EQ(button.toolTip(), "Help (F1)");
+    EXPECT_EQ(button.grab().toImage(), before);
+}

@@ -7,7 +7,9 @@
 #include "plugin/mainwindow/NewsFeed.h"
 #include "plugin/mainwindow/NewsWidgets.h"
 #include "ui/style/StyleOptions.h"
+#include "support/MessageCapture.h"
 #include "support/RecordingProxyStyle.h"
+#include "app/WebLinks.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTest>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <time.h>
@@ -217,6 +220,17 @@ TEST_F(NewsWidgets, OnlyWebLinksAreOpened) {
     EXPECT_FALSE(item.titleLabel()->openExternalLinks()) << "the label itself opens nothing";
 }
 
+// Where no browser can be started (the test platform has none), the link
+// that was not opened is told in the log, once.
+TEST_F(NewsWidgets, ALinkNoBrowserOpensIsLogged) {
+    ZelvoTest::MessageCapture log;
+    Zelvo::openUrl(QUrl(QStringLiteral("https://news.example/a")));
+    int told = 0;
+    for (const QString& line : log.messages())
+        told += line.contains(QLatin1String("no browser could be started for https://news.example/a")) ? 1 : 0;
+    EXPECT_EQ(told, 1);
+}
+
 TEST_F(NewsWidgets, AClickOnALinkOfTheDescriptionOpensIt) {
     ZelvoTest::UrlRecorder recorder;
     auto notification = std::make_shared<Zelvo::GUI::Notification>();
@@ -308,6 +322,36 @@ TEST_F(NewsWidgets, TheListIsMadeWhenShown) {
     m_window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     EXPECT_EQ(itemCount(), 2);
+}
+
+// With no news ever had the list says so instead of showing an empty
+// column; the first items take the notice's place.
+TEST_F(NewsWidgets, WithoutNewsTheListSaysNoneCouldBeFetched) {
+    Notifications n;
+    m_window.reset(new QWidget);
+    auto* layout = new QVBoxLayout(m_window.get());
+    QWidget* list = n.newsWidget(m_window.get());
+    layout->addWidget(list);
+    m_window->resize(300, 400);
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    auto* container = qobject_cast<Zelvo::GUI::NewsWidgetsContainer*>(list);
+    ASSERT_TRUE(container);
+    QLabel* notice = container->emptyNotice();
+    ASSERT_TRUE(notice);
+    // The layout shows what it takes in from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([notice] { return notice->isVisible(); }));
+    EXPECT_EQ(notice->text(), QStringLiteral("No news could be fetched."));
+    EXPECT_TRUE(container->inner()->findChildren<NewsItem*>().isEmpty());
+
+    n.container()->raw() = rss("<item><title>a</title><pubDate>Mon, 02 Jan 2006 10:00:00 GMT</pubDate></item>");
+    n.container()->merge();
+    EXPECT_EQ(container->emptyNotice(), nullptr);
+    EXPECT_EQ(container->inner()->findChildren<NewsItem*>().size(), 1);
+    QVBoxLayout* inner = qobject_cast<QVBoxLayout*>(container->inner()->layout());
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->count(), 1);
+    EXPECT_TRUE(qobject_cast<NewsItem*>(inner->itemAt(0)->widget()));
 }
 
 TEST_F(NewsWidgets, DatesFollowTheInterfaceLanguage) {

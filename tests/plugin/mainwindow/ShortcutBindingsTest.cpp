@@ -208,3 +208,20 @@ TEST_F(ShortcutRegistry, WindowsInTurnLeaveNothingBehind) {
     EXPECT_EQ(third.button->toolTip(), "Save Image (Ctrl+S)");
     EXPECT_EQ(third.pressCtrlS(), 1);
 }
+
+// A tool button whose default action has the keys (the main window's Help
+// button and its action): the action is one of the button's actions, so its
+// keys live in the window beside the proxy's. The key still clicks the
+// button, once, and triggers the action once.
+TEST_F(ShortcutRegistry, AButtonWithADefaultActionOfTheSameKeysIsClickedOnce) {
+    ButtonWindow w;
+    w.button->setShortcut(QKeySequence());
+    QAction help(QStringLiteral("Help"), w.window);
+    help.setShortcut(kCtrlS);
+    w.button->setDefaultAction(&help);
+    QSignalSpy triggered(&help, &QAction::triggered);
+    shortcutBindings().append(w.binding(true));
+    applyShortcutBindings(w.window);
+    EXPECT_EQ(w.pressCtrlS(), 1);
+    EXPECT_EQ(triggered.count(), 1);
+}

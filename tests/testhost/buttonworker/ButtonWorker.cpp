@@ -1,5 +1,5 @@
 // The worker with a hand for the window: once the window shows, it presses
-// the button VEXLOR_TEST_BUTTON names ("apply" or "cancel"; unset: none).
+// the button VEXLOR_TEST_BUTTON names ("apply", "cancel" or "ctrl+s"; unset: none).
 // With VEXLOR_TEST_STYLE_REPORT naming a file, it first writes there the
 // installed style's name and the window's grabbed background ("ModernGray
 // 74;74;74"), installs ModernStyle at the automatic scale, and writes the
@@ -23,6 +23,11 @@
 // report as "<file>.png". The worker then stays on the X display also in a
 // run without --show (where vexlor-host puts it on the minimal platform,
 // which draws no text).
+// With VEXLOR_TEST_KEYS_REPORT naming a file, it writes there the window's
+// title ("title <title>"), then, with the window active, presses "+" and
+// "-" as a user would and writes the zoom before and after each
+// ("zoom <before> plus <after> minus <after>"). VEXLOR_TEST_BUTTON "ctrl+s"
+// applies with that key instead of the button.
 // Before the button, VEXLOR_TEST_MODE (1, 2 or 3) is chosen in the window's
 // mode combo with the keyboard, then VEXLOR_TEST_ROW ("objectName=value")
 // is typed into that row's spin box and confirmed with Return; a mode or a
@@ -53,6 +58,7 @@
 #include "ui/style/Style.h"
 #include "ui/style/ZelvoStyle.h"
 #include "ui/widgets/ZelvoProgressWindow.h"
+#include "view/window/ImageWindow.h"
 
 #include "ViewPlayer.h"
 #include "ViewScript.h"
@@ -231,6 +237,33 @@ void reportProgress(ZelvoProgressWindow& window, const char* path, std::vector<i
     grabbed.save(QString::fromLocal8Bit(path) + QStringLiteral(".png"));
 }
 
+// The window active, so that its keys reach it.
+void activate(PluginUI& ui) {
+    ui.activateWindow();
+    if (!QTest::qWaitForWindowActive(&ui, 5000)) QApplication::setActiveWindow(&ui);
+    QCoreApplication::processEvents();
+}
+
+void reportKeys(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write("title " + ui.windowTitle().toUtf8() + '\n');
+    auto* view = ui.findChild<Zelvo::DataView::ImageWindow*>(QStringLiteral("mainView"));
+    if (!view) {
+        file.write("no image view\n");
+        return;
+    }
+    activate(ui);
+    QByteArray line = "zoom " + QByteArray::number(view->GetImageZoom());
+    QTest::keyClick(&ui, Qt::Key_Plus);
+    QCoreApplication::processEvents();
+    line += " plus " + QByteArray::number(view->GetImageZoom());
+    QTest::keyClick(&ui, Qt::Key_Minus);
+    QCoreApplication::processEvents();
+    line += " minus " + QByteArray::number(view->GetImageZoom());
+    file.write(line + '\n');
+}
+
 [[noreturn]] void failDriving(const QByteArray& what) {
     std::fprintf(stderr, "vexlor-button-worker: %s\n", what.constData());
     std::fflush(stderr);
@@ -307,6 +340,7 @@ int main(int argc, char** argv) {
     const char* panel = std::getenv("VEXLOR_TEST_PANEL_REPORT");
     const char* combo = std::getenv("VEXLOR_TEST_COMBO_REPORT");
     const char* progress = std::getenv("VEXLOR_TEST_PROGRESS_REPORT");
+    const char* keys = std::getenv("VEXLOR_TEST_KEYS_REPORT");
     if (progress && *progress) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         auto values = std::make_shared<std::vector<int>>();
@@ -325,7 +359,7 @@ int main(int argc, char** argv) {
     std::string viewError;
     if (viewVariable && *viewVariable && !ViewScript::load(viewVariable, view, viewError))
         viewError = "VEXLOR_TEST_VIEW " + viewError;
-    PluginUI::setTestHook([which, report, skin, panel, combo, mode, row, grab, view, viewError](PluginUI& ui) {
+    PluginUI::setTestHook([which, report, skin, panel, combo, keys, mode, row, grab, view, viewError](PluginUI& ui) {
         if (!viewError.empty()) failDriving(QByteArray::fromStdString(viewError));
         if (!mode.empty()) chooseMode(ui, mode);
         if (!row.empty()) typeRow(ui, row);
@@ -333,10 +367,16 @@ int main(int argc, char** argv) {
         if (panel && *panel) reportPanel(ui, panel);
         if (report && *report) reportStyles(ui, report);
         if (skin && *skin) reportSkin(ui, skin);
+        if (keys && *keys) reportKeys(ui, keys);
         if (!view.empty()) ViewScript::play(ui, view, grab, failDriving);
         if (grab && *grab) ViewScript::grabWindow(ui, grab, failDriving);
-        if (which == "apply")
+        if (which == "apply") {
             ui.apply();
+        } else if (which == "ctrl+s") {
+            activate(ui);
+            QTest::keyClick(&ui, Qt::Key_S, Qt::ControlModifier);
+            if (ui.isVisible()) failDriving("Ctrl+S did not apply");
+        }
         else if (which == "cancel")
             cancelWithoutApplying(ui);
     });

@@ -7,6 +7,7 @@
 #include "ui/style/ModernStyle.h"
 #include "ui/style/Style.h"
 #include "ui/style/ZelvoOldStyle.h"
+#include "support/MessageCapture.h"
 
 #include <QFile>
 #include <QImage>
@@ -155,6 +156,24 @@ TEST_F(Pictures, NavigatorZoomButtonsShowInEveryStyle) {
             glyphs[n++] = normal;
         }
         EXPECT_NE(glyphs[0], glyphs[1]) << style.toStdString();
+    }
+}
+
+// The modern styles' check-box and radio-button skins come from their
+// family's folder without a line about a file that is not there.
+TEST_F(Pictures, TheModernSkinsAreFoundWithoutAMissingFileLine) {
+    for (const char* style : {"ModernGray", "ModernStyle"}) {
+        setUIScale(createStyle(QString::fromLatin1(style)), 1.0);
+        auto* skinned = qobject_cast<ZelvoStyle*>(QApplication::style());
+        ASSERT_NE(skinned, nullptr);
+        ZelvoTest::MessageCapture log;
+        for (const QString& name : skinImages()) {
+            QPixmapCache::clear();
+            QPixmap pm;
+            EXPECT_TRUE(skinned->findPixmap(name.toUtf8().constData(), pm)) << style << " " << name.toStdString();
+        }
+        for (const QString& line : log.messages())
+            EXPECT_FALSE(line.contains(QLatin1String("Cannot open file"))) << style << ": " << line.toStdString();
     }
 }
 

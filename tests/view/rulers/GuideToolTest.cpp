@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimerEvent>
+#include <QTranslator>
 
 #include <cmath>
 #include <memory>
@@ -277,6 +278,50 @@ TEST_F(GuideDrag, ThePanelShowsThePositionInTheRulerUnitBesideThePointer) {
         EXPECT_EQ(panel->pos().x(), gpu()->mapToGlobal(p).x() + 10) << "10 px right of the pointer";
         releaseAt(p);
         EXPECT_FALSE(panel->isVisible());
+    }
+}
+
+// The axis of the label and the name of the undo step are texts of the
+// interface language: a translator that marks the guide tool's texts shows
+// in both.
+TEST_F(GuideDrag, TheLabelsAxisAndTheUndoStepAreTranslated) {
+    struct Marking : QTranslator {
+        QString translate(const char* context, const char* source, const char*, int) const override {
+            return qstrcmp(context, "GuideTool") == 0 ? QStringLiteral("<%1>").arg(QLatin1String(source)) : QString();
+        }
+        bool isEmpty() const override { return false; }
+    } marking;
+    // Taken out again also when a case stops the test.
+    struct Installed {
+        QTranslator& translator;
+        explicit Installed(QTranslator& t) : translator(t) { QCoreApplication::installTranslator(&translator); }
+        ~Installed() { QCoreApplication::removeTranslator(&translator); }
+    } installed(marking);
+    open(QSize(200, 150));
+    view(1.0, DPoint(100, 75));
+    struct Case {
+        From from;
+        DPoint target;
+        const char* label;
+    };
+    const Case cases[] = {
+        {From::kVerticalRuler, DPoint(120, 75), "<X>: 120px"},
+        {From::kHorizontalRuler, DPoint(100, 30), "<Y>: 30px"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        reset();
+        const QPoint p = at(c.target);
+        press(c.from);
+        moveTo(p);
+        MouseInfoPanel* panel = holder().GetMouseInfoPanel(false);
+        ASSERT_NE(panel, nullptr);
+        auto* label = qobject_cast<QLabel*>(panel->GetContent());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(text(label->text()), c.label);
+        releaseAt(p);
+        ASSERT_EQ(m_tool.commits.size(), 1u);
+        EXPECT_EQ(text(m_tool.commits[0]), "<New Guidelines>");
     }
 }
 

@@ -80,6 +80,13 @@ public:
         // Away from the corner where other programs' windows open, and on
         // top: the viewport under the pointer is the one the display shows.
         window->move(900, 600);
+        // The display's own pointer goes off the window first: one left over
+        // it by an earlier program (the display is shared) brings crossing
+        // and motion events of the window system, which take the hovered
+        // viewport and the cursor from the input the cases play.
+        const QPoint away(5, 1100);
+        QCursor::setPos(away);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == away; }, 5000));
         window->show();
         window->raise();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -127,9 +134,11 @@ public:
         settle();
     }
 
-    // Until no deferred update is pending and the events are handled.
+    // Until no deferred update is pending and the events are handled. The
+    // software GL of a loaded machine can take seconds for the updates.
+    static constexpr int kSettleTimeoutMs = 20000;
     void settle() {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->IsDeferredPending(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->IsDeferredPending(); }, kSettleTimeoutMs));
         QTest::qWait(20);
     }
 

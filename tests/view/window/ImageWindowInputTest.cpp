@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -61,6 +62,10 @@ bool hasPrefix(const Log& log, const std::string& prefix) {
 // The window and what the cases play into it: mouse input through the GPU
 // widget's native window as the window system gives it, keys and wheel turns
 // sent to the widget, the filter's clock held still.
+// Below and left of the window, off the corner where other programs' windows
+// open.
+const QPoint kPointerAway(5, 1100);
+
 class Input : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +75,12 @@ protected:
         // Away from the corner where other programs' windows open, and on
         // top: the viewport under the pointer is the one the display shows.
         window->move(900, 600);
+        // The display's own pointer goes off the window first: one left over
+        // it by an earlier program (the display is shared) brings crossing
+        // and motion events of the window system, which take the hovered
+        // viewport and the cursor from the input the cases play.
+        QCursor::setPos(kPointerAway);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QCursor::pos() == kPointerAway; }, 5000));
         window->show();
         window->raise();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -199,6 +210,53 @@ TEST_F(Input, TheJoinedSplitLineTakesItsPressesMenuWheelAndDoubleClick) {
 }
 
 // --- the Space-bar hand
+
+// The joined split line shows its cursor over the widget's own and gives
+// it back when the pointer goes, also when the split mode changed while the
+// pointer was over the line, and when an assistant ended there.
+TEST_F(Input, TheSplitLinesCursorGoesWithThePointer) {
+    showImage(0);
+    struct Case {
+        const char* name;
+        std::function<void(ImageWindow&)> whileOnTheLine;
+    };
+    const Case cases[] = {
+        {"nothing", [](ImageWindow&) {}},
+        {"split mode changed", [](ImageWindow& w) { w.SetSplitMode(3, 0); }},
+        {"split mode changed and back",
+         [](ImageWindow& w) {
+             w.SetSplitMode(3, 0);
+             w.SetSplitMode(2, 0);
+         }},
+        {"assistant ended",
+         [](ImageWindow& w) {
+             w.SetInternalAssistant(1);
+             w.SetInternalAssistant(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->SetSplitMode(0, 0);
+        move(QPoint(5, 5));
+        gpu()->setCursor(Qt::CrossCursor);
+        window->SetSplitMode(2, 0);
+        Zelvo::GPU::FastViewport* line = mv()->GetSplitLineViewport();
+        ASSERT_NE(line, nullptr);
+        move(centreOf(line));
+        ASSERT_EQ(window->GetHoveredViewport(), line);
+        ASSERT_EQ(gpu()->cursor().shape(), Qt::SplitHCursor);
+        c.whileOnTheLine(*window);
+        // Into the first viewport, away from the line.
+        move(QPoint(5, 5));
+        EXPECT_EQ(gpu()->cursor().shape(), Qt::CrossCursor) << "the widget's own cursor is back";
+        // Nothing of the line is left to bring back: an assistant that ends
+        // away from it keeps the cursor the widget has now.
+        gpu()->setCursor(Qt::PointingHandCursor);
+        window->SetInternalAssistant(1);
+        window->SetInternalAssistant(0);
+        EXPECT_EQ(gpu()->cursor().shape(), Qt::PointingHandCursor) << "no stale cursor of the line";
+    }
+}
 
 TEST_F(Input, SpaceWithTheLeftButtonHeldStartsThePanAtOnceWhenTheToolAllowsIt) {
     showImage(0);
