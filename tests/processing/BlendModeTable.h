@@ -147,6 +147,7 @@ inline double overlayBlend(double cb, double cs) {
 }
 inline double hardLightBlend(double cb, double cs) {
     return overlayBlend(cs, cb);
+}
 // Colour dodge: the loop tests a2' > p2 first (dodge), then p1 == 0 (black
 // backdrop), else the full dodge, keeping a NaN quotient; the kernels test
 // p1 == 0 first, and the dodge's bound takes 1 for a NaN quotient.
