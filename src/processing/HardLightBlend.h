@@ -11,7 +11,8 @@ namespace DataStorage {
 
 struct internalFuncHardLight : Blend::ContrastForms<true> {};
 
-ZELVO_COMBINER_MODE_ROWS(hard_light, hardLight, HardLight, internalFuncHardLight)
+// Its row entries answer 0, or at once the height when it is 0 or less.
+ZELVO_COMBINER_MODE_ENTRIES(hard_light, hardLight, HardLight, internalFuncHardLight, int, std::uint8_t)
 
 } // namespace DataStorage
 } // namespace Zelvo

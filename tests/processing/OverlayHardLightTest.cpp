@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -108,8 +109,17 @@ TEST(OverlayHardLightRows, EntriesStoreTheKernelsValues) {
         GTEST_SKIP() << "no vector level";
     std::vector<std::uint8_t> x1(16, 191), a1(16, 128), x2(16, 249), a2(16, 255), d(16, 0);
     const int size[2] = {16, 1};
-    Simd::hardLightRows<-1, -1, -1, -1, -1>(size, 0, d.data(), x1.data(), a1.data(), x2.data(), a2.data(), 1.0f);
+    const int answer =
+        Simd::hardLightRows<-1, -1, -1, -1, -1>(size, 0, d.data(), x1.data(), a1.data(), x2.data(), a2.data(), 1.0f);
+    EXPECT_EQ(answer, 0);
     EXPECT_EQ(int(d[15]), 250);
+    // A height of 0 or less is the answer, and no sample is touched.
+    const int none[2] = {16, -3};
+    std::fill(d.begin(), d.end(), std::uint8_t(7));
+    const int empty =
+        Simd::hardLightRows<-1, -1, -1, -1, -1>(none, 0, d.data(), x1.data(), a1.data(), x2.data(), a2.data(), 1.0f);
+    EXPECT_EQ(empty, -3);
+    EXPECT_EQ(int(d[0]), 7);
     std::vector<std::uint16_t> h(16, 32768), full(16, 65535), out(16, 0);
     Simd::overlayRowsImpl<-2, -2, -2, -2, -2>(size, 16, 0, out.data(), h.data(), full.data(), h.data(), full.data(),
                                               1.0f);

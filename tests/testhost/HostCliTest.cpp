@@ -7,6 +7,8 @@
 #include <QImageWriter>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Zelvo::VexlorHost::Test;
 
@@ -81,7 +83,21 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
     writeFile(m_work.file("exists.png"), "x");
     // A JPEG cut in half, and one whose header announces 30000x30000 pixels.
     const std::string jpeg = m_work.file("whole.jpg");
-    ASSERT_TRUE(QImageWriter(QString::fromStdString(jpeg), "jpeg").write(patternImage(64, 64, QImage::Format_RGB888, 3)));
+    // Written by a child process: once the image plugin for JPEG is loaded
+    // into this process, the leak checker's tracer crashes at its exit on
+    // that library's thread data.
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool written =
+                QImageWriter(QString::fromStdString(jpeg), "jpeg").write(patternImage(64, 64, QImage::Format_RGB888, 3));
+            ::_exit(written ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     writeFile(m_work.file("cut.jpg"), readFile(jpeg).substr(0, readFile(jpeg).size() / 2));
     writeFile(m_work.file("huge.jpg"), withAnnouncedSize(readFile(jpeg), 30000, 30000));
     writeFile(m_work.file("cmyk.tif"), handWrittenTiff(5, 4, 2, 2));
