@@ -6,6 +6,7 @@
 #include "document/DocumentVisitors.h"
 #include "base/ChannelTypes.h"
 #include "view/window/Navigator.h"
+#include "workspace/PropertyPanels.h"
 
 #include <QCoreApplication>
 #include <QMetaType>
@@ -78,6 +79,7 @@ void GuideToolWS::CommitGuidelines(const QString& undoText) {
 WorkSpace::WorkSpace(QThread::Priority sceneGraphPriority, bool layerRequests)
     : m_guideTool(this), m_sceneGraphPriority(sceneGraphPriority), m_thumbnails(new Detail::ThumbnailThread) {
     registerMetaTypes();
+    RegisterPropertyPanels();
     createSceneGraph(layerRequests);
     m_thumbnails->Start(this, SLOT(SignalFromThumbnailThread(int, const void*)), false, QThread::LowPriority);
 }
