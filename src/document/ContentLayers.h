@@ -61,6 +61,8 @@ public:
     ShapesLayer(const ShapesLayer& other);
 
     ShapesLayer* Clone() const override;
+    // The shapes layer panel, from the panel makers; the caller owns it.
+    BaseAutomationUI* CreateAutomationUI(Layer* owner) override;
     int GetKind() const override { return 5; }
     std::uint32_t GetKindCode() const override { return 6; }
     // The position moves; a gradient tied to the document is drawn again.

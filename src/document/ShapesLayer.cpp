@@ -5,6 +5,7 @@
 #include "cmm/CMMInterface.h"
 #include "document/DocLogging.h"
 #include "document/DocumentData.h"
+#include "document/PanelMakers.h"
 #include "document/ScratchImages.h"
 #include "document/ShapeFill.h"
 #include "pixel/ColorTransfer.h"
@@ -333,6 +334,10 @@ void ShapesLayer::sDataHolder::RenderPixels(const QSize& documentSize, const IPo
 // --- the layer ------------------------------------------------------------------
 
 ShapesLayer::ShapesLayer() { setObjectName(QStringLiteral("ShapesLayer")); }
+
+BaseAutomationUI* ShapesLayer::CreateAutomationUI(Layer* owner) {
+    return MakePanel(PanelKind::kShapesLayer, this, owner);
+}
 
 ShapesLayer::ShapesLayer(const ShapesLayer& other) : Layer(other), m_data(other.m_data) {}
 
