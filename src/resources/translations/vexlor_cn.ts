@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>色调校正</translation>
     </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>形状图层设置</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

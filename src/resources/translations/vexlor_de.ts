@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Tonwertkorrektur</translation>
     </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Einstellungen der Formebene</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Tone Correction</translation>
     </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Shape Layer Settings</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

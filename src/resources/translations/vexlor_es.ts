@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Corrección de tonos</translation>
     </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Ajustes de la capa de formas</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

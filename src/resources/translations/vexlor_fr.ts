@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Correction des tons</translation>
     </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Paramètres du calque de formes</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Correzione dei toni</translation>
     </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Impostazioni del livello forme</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

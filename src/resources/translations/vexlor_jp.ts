@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>トーン補正</translation>
     </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>シェイプレイヤーの設定</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

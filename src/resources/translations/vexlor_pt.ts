@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Correção de tons</translation>
     </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Configurações da camada de formas</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Коррекция тонов</translation>
     </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Параметры слоя фигур</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

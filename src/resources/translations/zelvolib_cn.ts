@@ -602,4 +602,67 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <translation>无法获取新闻。</translation>
     </message>
 </context>
+<context>
+    <name>ShapesLayerUIClass</name>
+    <message>
+        <source>Shape Fill</source>
+        <translation>填充形状</translation>
+    </message>
+    <message>
+        <source>Stroke Color</source>
+        <translation>描边</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;颜色&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;单击颜色方块可打开“选择颜色”对话框。</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>仿色</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>Intend First Line</source>
+        <translation>首行缩进</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>MotionAngle_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;角度&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;此参数设置效果在图像上扩展所沿直线的倾斜角度。值为 0 或 180 时模糊为水平方向，值为 90 时为垂直方向。</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>平滑</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>默认</translation>
+    </message>
+</context>
 </TS>

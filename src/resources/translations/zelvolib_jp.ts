@@ -602,4 +602,67 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <translation>ニュースを取得できませんでした。</translation>
     </message>
 </context>
+<context>
+    <name>ShapesLayerUIClass</name>
+    <message>
+        <source>Shape Fill</source>
+        <translation>図形の塗り</translation>
+    </message>
+    <message>
+        <source>Stroke Color</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>色</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;色&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;カラーの四角形をクリックすると［色の選択］ダイアログが開きます。</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>ディザ</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>整列</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>拡大・縮小</translation>
+    </message>
+    <message>
+        <source>Intend First Line</source>
+        <translation>1 行目のインデント</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>MotionAngle_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;角度&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;効果が画像に広がる方向の線の傾斜角度を設定します。値が 0 または 180 のときはぼかしが水平に、90 のときは垂直になります。</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>不透明度</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>滑らかさ</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>幅</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>既定値</translation>
+    </message>
+</context>
 </TS>

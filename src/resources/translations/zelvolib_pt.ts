@@ -602,4 +602,67 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
         <translation>Não foi possível obter notícias.</translation>
     </message>
 </context>
+<context>
+    <name>ShapesLayerUIClass</name>
+    <message>
+        <source>Shape Fill</source>
+        <translation>Preencher forma</translation>
+    </message>
+    <message>
+        <source>Stroke Color</source>
+        <translation>Traçado</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>Cor</translation>
+    </message>
+    <message>
+        <source>ComponentCurrentColor_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Cor&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Clique no quadrado de cor para abrir a caixa de diálogo Selecionar cor.</translation>
+    </message>
+    <message>
+        <source>Dither</source>
+        <translation>Pontilhado</translation>
+    </message>
+    <message>
+        <source>Align with Layer</source>
+        <translation>Alinhado</translation>
+    </message>
+    <message>
+        <source>Scale</source>
+        <translation>Escala</translation>
+    </message>
+    <message>
+        <source>Intend First Line</source>
+        <translation>Recuo da primeira linha</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>MotionAngle_HINT</source>
+        <translation>&lt;b&gt;&lt;font color=&quot;#18115A&quot;&gt;Ângulo&lt;/font&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Este parâmetro define o ângulo de inclinação da linha ao longo da qual o efeito se estende pela imagem. Com os valores 0 ou 180 o desfoque é horizontal; com o valor 90, vertical.</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Ângulo</translation>
+    </message>
+    <message>
+        <source>Opacity</source>
+        <translation>Opacidade</translation>
+    </message>
+    <message>
+        <source>Smooth</source>
+        <translation>Suavização</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>Largura</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Padrão</translation>
+    </message>
+</context>
 </TS>

@@ -310,3 +310,32 @@ TEST_F(Pictures, WidgetKitIconsResolveInEveryStyleFamily) {
             << style;
     }
 }
+
+// The shapes layer panel's icons: fill modes, gradient kinds and direction,
+// pen styles, caps and joins. Each resolves in every style family and draws
+// something.
+TEST_F(Pictures, ShapesPanelIconsResolveInEveryStyleFamily) {
+    const char* const names[] = {
+        "DocumentFilters/select_no_color_mode",        "DocumentFilters/select_solid_mode",
+        "DocumentFilters/select_gradient_mode",        "DocumentFilters/Gradient/gradient_linear",
+        "DocumentFilters/Gradient/gradient_radial",    "DocumentFilters/Gradient/gradient_angle",
+        "DocumentFilters/Gradient/gradient_reflected", "DocumentFilters/Gradient/gradient_diamond",
+        "DocumentFilters/Gradient/reverse_gradient",   "DocumentFilters/stroke_line",
+        "DocumentFilters/stroke_dash",                 "DocumentFilters/stroke_dot",
+        "DocumentFilters/stroke_dash_dot",             "DocumentFilters/stroke_dash_dot_dot",
+        "DocumentFilters/flat_cap",                    "DocumentFilters/square_cap",
+        "DocumentFilters/round_cap",                   "DocumentFilters/miter_join",
+        "DocumentFilters/bevel_join",                  "DocumentFilters/round_join"};
+    for (const char* style : {"ModernGray", "ModernStyle", "ZelvoStyle"}) {
+        setUIScale(createStyle(QString::fromLatin1(style)), 1.0);
+        for (const char* name : names) {
+            const QIcon icon = iconByPrefix(QString::fromLatin1(name), QSize(20, 20));
+            ASSERT_FALSE(icon.isNull()) << style << " " << name;
+            const QImage image = icon.pixmap(20, 20).toImage().convertToFormat(QImage::Format_ARGB32);
+            bool drawn = false;
+            for (int y = 0; y < image.height() && !drawn; ++y)
+                for (int x = 0; x < image.width() && !drawn; ++x) drawn = qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_TRUE(drawn) << style << " " << name;
+        }
+    }
+}

@@ -54,6 +54,7 @@ const char* const kCheckedContexts[] = {
     "QuitDialog",
     "Shadow",
     "ShadowTools",
+    "ShapesLayerUIClass",
     "SplitPanel",
     "StyleName",
     "UndoRedo",
