@@ -527,7 +527,6 @@ TEST_F(ShapesPanel, OptionsOutsideTheTablesKeepTheirIconsAndCustomDashesStay) {
 TEST_F(ShapesPanel, RecentColoursAreSavedOnceOnATabSwitchAndNotAgainOnHide) {
     open(solidStyle(Qt::red));
     panel->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()) || true);
     const QString countKey = QStringLiteral("Gradient/RecentColors/Count");
     context.settingsStore.writes.clear();
 
