@@ -12,8 +12,17 @@
 // RenderPixels of a shapes layer holding 1, 10 and 100 antialiased ellipses
 // on a 2000 x 2000 area, solid fill and a stroke, beside QPainter drawing the
 // same path into an ARGB32 image of that size ("x_qpainter").
+//
+// panel_fill: a fill colour change through the shapes layer panel on a
+// workspace holding that 100-ellipse layer (the style copy, the bounds, the
+// new drawing and the change report), beside RenderPixels of the same layer
+// alone after the same colour change, in the same iterations
+// ("x_render"). Runs on the offscreen platform.
 
 #include "document/ContentLayers.h"
+#include "document/DocumentData.h"
+#include "workspace/ShapesLayerUI.h"
+#include "workspace/WorkSpace.h"
 #include "pixel/GradientFill.h"
 #include "pixel/PixelPlane.h"
 
@@ -21,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QConicalGradient>
 #include <QImage>
 #include <QLinearGradient>
@@ -29,6 +39,7 @@
 #include <QRadialGradient>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 using namespace Zelvo;
@@ -152,7 +163,69 @@ void runShapes(benchmark::State& state, const std::string& label, int n) {
     benchmark::DoNotOptimize(image.constBits()[0]);
 }
 
+// The 100-ellipse layer in a document of its size, its panel started on a
+// workspace; each run gives the panel the other of two fill colours, as a
+// pick in its colour dialog does.
+void runPanelFill(benchmark::State& state, const std::string& label) {
+    const QColor colours[2] = {QColor(40, 120, 200), QColor(200, 80, 40)};
+    Document::ShapesLayer::sDataHolder::ptr_t data(new Document::ShapesLayer::sDataHolder());
+    data->Shapes->Elements = ellipses(100);
+    data->Style.FillColor = ColorExchange(colours[0]);
+    data->Style.StrokeMode = Document::kStrokeColor;
+    data->Style.JoinStyle = 0x80;
+    data->Style.PenWidth = 3;
+    Document::ShapesLayer::ptr_t layer(new Document::ShapesLayer());
+    layer->SetId(1);
+    layer->SetChannelMask(kRGBA);
+    layer->SetCombiner(Document::LayerCombiner::ptr_t(new Document::LayerCombiner()));
+    layer->SetData(data);
+    Document::RenderContext setup;
+    layer->DetachedData().UpdateGeometry(*layer, Document::LayerMapping(), &setup);
+    layer->DetachedData().RenderPixels(QSize(kShapesSide, kShapesSide), layer->position(), &setup, nullptr);
+
+    Document::DocumentData::ptr_t document(new Document::DocumentData);
+    document->SetSize(QSize(kShapesSide, kShapesSide));
+    document->SetChannels(kRGBA);
+    document->root() = Document::LayerGroup::ptr_t(new Document::LayerGroup);
+    document->root()->SetChannelMask(kRGBA);
+    document->root()->children() = {layer};
+    document->selection().ids = {1};
+    document->selection().currentLayerId = 1;
+    Document::DocumentList list;
+    list.entries.push_back({document, QString()});
+    Document::WorkSpace ws(QThread::NormalPriority, false);
+    ws.SetDocument(list, QStringLiteral("Shapes"));
+    auto* installed = qobject_cast<Document::ShapesLayer*>(ws.document()->FindLayer(1).get());
+    std::unique_ptr<Document::ShapesLayerUI> panel(
+        qobject_cast<Document::ShapesLayerUI*>(installed->CreateAutomationUI(nullptr)));
+    panel->start(&ws);
+
+    // The same layer alone, drawn with the same colour changes.
+    Document::ShapesLayer::sDataHolder alone(*installed->data());
+    alone.Shapes = CountedPtr<Document::Shapes>(installed->data()->Shapes->Clone());
+    Document::RenderContext context;
+    alone.RenderPixels(QSize(kShapesSide, kShapesSide), installed->position(), &context, nullptr);
+
+    int next = 1, nextAlone = 1;
+    auto ours = [&] {
+        panel->OnSCColorFinished(ColorExchange(colours[next]));
+        next ^= 1;
+    };
+    auto renderOnly = [&] {
+        alone.Style.FillColor = ColorExchange(colours[nextAlone]);
+        nextAlone ^= 1;
+        Zelvo::Detail::RectRegion changed;
+        alone.RenderPixels(QSize(kShapesSide, kShapesSide), installed->position(), &context, &changed);
+        benchmark::DoNotOptimize(changed.isEmpty());
+    };
+    timeAgainstBaseline(state, label, "RenderPixels", "x_render", [] {}, ours, renderOnly);
+    panel->accept(false);
+}
+
 } // namespace
+
+void panel_fill(benchmark::State& state) { runPanelFill(state, "panel_fill"); }
+BENCHMARK(panel_fill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #define ZELVO_SHAPES_BENCH(name, n)                                                                                    \
     void name(benchmark::State& state) { runShapes(state, #name, n); }                                                 \
@@ -181,6 +254,9 @@ void gradient_linear_memcpy(benchmark::State& state) { runGradientAgainstMemcpy(
 BENCHMARK(gradient_linear_memcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
     return runBenchmarks(argc, argv, "gradient / shapes",
                          "QPainter into an ARGB32 image of the same size, or memcpy, in the same iterations");
 }
