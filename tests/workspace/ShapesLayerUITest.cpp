@@ -536,7 +536,7 @@ TEST_F(ShapesPanel, RecentColoursAreSavedOnceOnATabSwitchAndNotAgainOnHide) {
     EXPECT_TRUE(context.settingsStore.writes.empty());
 
     // A press and release on the palette finishes a colour.
-    const QPoint at = ui->bgrColorPalette->spectrumRect().center();
+    const QPoint at = ui->bgrColorPalette->rect().center();  // inside the colour field
     QTest::mouseClick(ui->bgrColorPalette, Qt::LeftButton, Qt::NoModifier, at);
     const ColorExchange picked = ui->bgrColorPalette->currentColor();
     EXPECT_TRUE(layerStyle().FillColor.isEqual(ColorExchange(picked.toQColor()), false));
@@ -556,9 +556,9 @@ TEST_F(ShapesPanel, APalettePickWithoutReleaseOnlyPreviews) {
     open(solidStyle(Qt::red));
     panel->show();
     const ShapeStyle before = layerStyle();
-    const QRect spectrum = ui->bgrColorPalette->spectrumRect();
-    QTest::mousePress(ui->bgrColorPalette, Qt::LeftButton, Qt::NoModifier, spectrum.center());
-    QTest::mouseMove(ui->bgrColorPalette, spectrum.center() + QPoint(5, 3));
+    const QPoint centre = ui->bgrColorPalette->rect().center();  // inside the colour field
+    QTest::mousePress(ui->bgrColorPalette, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseMove(ui->bgrColorPalette, centre + QPoint(5, 3));
     EXPECT_TRUE(ui->bnBgrSolidColor->color().isEqual(ui->bgrColorPalette->currentColor(), false));
     EXPECT_FALSE(ui->bnBgrSolidColor->color().isEqual(ColorExchange(QColor(Qt::red)), false));
     EXPECT_EQ(panel->style(), before);
