@@ -46,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -478,6 +479,56 @@ TEST_F(ShapesPanel, ScaleAndAngleAreShownRoundedAndStoredWithinRange) {
     panel->OnBgrGradientRotate(200);
     EXPECT_DOUBLE_EQ(layerStyle().GradientParams.Angle, 200.0);
     panel->accept(false);
+}
+
+TEST_F(ShapesPanel, GradientControlsWriteTheirSettingsIntoTheLayer) {
+    ShapeStyle style = solidStyle(Qt::red);
+    style.FillMode = kFillGradient;
+    open(style);
+    panel->show();
+    // Each click toggles one setting in the layer; a second click restores it.
+    struct Toggle {
+        QAbstractButton* button;
+        std::function<int(const ShapeStyle&)> field;
+    };
+    const Toggle toggles[] = {
+        {ui->btnBgrReverse, [](const ShapeStyle& s) { return int(s.GradientParams.Reverse); }},
+        {ui->chBgrDither, [](const ShapeStyle& s) { return int(s.GradientParams.Dither); }},
+        {ui->chBgrLayerAlign, [](const ShapeStyle& s) { return int(s.AlignWithLayer); }},
+    };
+    for (const Toggle& t : toggles) {
+        const int before = t.field(layerStyle());
+        // Near the left edge: a check box answers clicks on its box and text.
+        const QPoint at(6, t.button->height() / 2);
+        QTest::mouseClick(t.button, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(t.field(layerStyle()), before ? 0 : 1) << t.button->objectName().toStdString();
+        QTest::mouseClick(t.button, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(t.field(layerStyle()), before) << t.button->objectName().toStdString();
+    }
+
+    // A click on the band under the bar adds a stop, which the layer takes.
+    const std::size_t stops = layerStyle().FillGradient.stops.size();
+    GUI::GradientEdit* edit = ui->bgrGradientEdit;
+    const QPoint band(edit->width() / 2, edit->height() - 3 - edit->markerRadius());
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, band);
+    EXPECT_EQ(layerStyle().FillGradient.stops.size(), stops + 1);
+    EXPECT_TRUE(SameGradient(layerStyle().FillGradient, edit->gradient()));
+
+    panel->OnGrSmoothChanged(40);
+    EXPECT_EQ(layerStyle().FillGradient.smoothness, 40u);
+    panel->OnOpacityChanged(55);
+    EXPECT_EQ(layerStyle().GradientParams.Opacity, 55u);
+
+    // Fill defaults bring back the default gradient and keep the mode.
+    QTest::mouseClick(ui->btnDefaultsBgr, Qt::LeftButton);
+    EXPECT_TRUE(SameGradient(layerStyle().FillGradient, ShapeStyle().FillGradient));
+    EXPECT_TRUE(SameGradientParams(layerStyle().GradientParams, ShapeStyle().GradientParams));
+    EXPECT_EQ(layerStyle().FillMode, std::uint32_t(kFillGradient));
+    EXPECT_EQ(ui->vBgrOpacity->value(), 100);
+    panel->hide();
+    panel->accept(true);
+    // Back at the defaults it started from: nothing to record.
+    EXPECT_EQ(steps(), stepsBefore);
 }
 
 TEST_F(ShapesPanel, OptionsOutsideTheTablesKeepTheirIconsAndCustomDashesStay) {
