@@ -405,6 +405,29 @@ TEST_F(ShapesPanel, AShrinkingStrokeReportsTheOldBoundsToo) {
     panel->accept(false);
 }
 
+TEST_F(ShapesPanel, AWiderStrokeReplacesTheLayerAndADocumentGradientFollowsIt) {
+    // A gradient tied to the document: where the layer lies decides its
+    // pixels, so a stroke that moves the layer must draw at the new place.
+    ShapeStyle style = solidStyle(Qt::red);
+    style.FillMode = kFillGradient;
+    style.AlignWithLayer = 0;
+    style.StrokeMode = kStrokeColor;
+    style.StrokeColor = ColorExchange(QColor(Qt::green));
+    style.PenWidth = 1;
+    open(style);
+    const IPoint before = panel->editedLayer()->position();
+    showTab(1);
+    panel->OnPenWidthChanged(15);
+    ShapeStyle wide = style;
+    wide.PenWidth = 15;
+    const ShapesLayer::ptr_t fresh = rectangleLayer(wide);
+    EXPECT_NE(panel->editedLayer()->position(), before);
+    EXPECT_EQ(panel->editedLayer()->position(), fresh->position());
+    EXPECT_TRUE(samePixels(panel->editedLayer()->GetData(), fresh->GetData()));
+    panel->accept(true);
+    EXPECT_EQ(steps(), stepsBefore + 1);
+}
+
 TEST_F(ShapesPanel, RedundantModeClicksAndUnusedSettingsLeaveTheLayerAndRecordNoStep) {
     open(solidStyle(Qt::red));
     const CountedPtr<ShapesLayer::sDataHolder> holder = panel->editedLayer()->data();
