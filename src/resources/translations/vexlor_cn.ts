@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>色调校正</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>混合模式</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Tonwertkorrektur</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Füllmethode</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

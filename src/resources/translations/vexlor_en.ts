@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Tone Correction</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Blend Mode</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

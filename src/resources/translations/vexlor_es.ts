@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Corrección de tonos</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Modo de fusión</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

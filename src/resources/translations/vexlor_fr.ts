@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Correction des tons</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Mode de fusion</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

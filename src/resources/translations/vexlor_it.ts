@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Correzione dei toni</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Metodo di fusione</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

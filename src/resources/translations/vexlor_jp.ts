@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>トーン補正</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>描画モード</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

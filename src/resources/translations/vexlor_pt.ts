@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Correção de tons</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Modo de mesclagem</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -488,6 +488,10 @@
         <source>Shadow</source>
         <translation>Коррекция тонов</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Режим наложения</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>
