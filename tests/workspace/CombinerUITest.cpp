@@ -344,6 +344,8 @@ struct ModeCase {
     int level; // 0: nothing happens
 };
 
+void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.what; }
+
 class CombinerUIModes : public ::testing::TestWithParam<ModeCase> {};
 
 TEST_P(CombinerUIModes, ModeChangesRecombineAtTheirLevel) {
@@ -374,7 +376,7 @@ TEST_P(CombinerUIModes, ModeChangesRecombineAtTheirLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CombinerUIModes,
+    Modes, CombinerUIModes,
     ::testing::Values(ModeCase{"RasterNormalStays", false, 0, "Normal", 2, 0},
                       ModeCase{"RasterDissolveRebuilds", false, 0, "Dissolve", 3, -3},
                       ModeCase{"RasterFromDissolveRebuilds", false, 3, "Multiply", 11, -3},
@@ -532,6 +534,8 @@ struct BoxCase {
     std::vector<const char*> texts;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.what; }
+
 class CombinerUIBoxes : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(CombinerUIBoxes, TheDocumentsColourChannelsGetBoxes) {
@@ -555,7 +559,7 @@ TEST_P(CombinerUIBoxes, TheDocumentsColourChannelsGetBoxes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CombinerUIBoxes,
+INSTANTIATE_TEST_SUITE_P(Documents, CombinerUIBoxes,
                          ::testing::Values(BoxCase{"RGB", 0x201C, {"R", "G", "B"}},
                                            BoxCase{"CMYK", 0x21E0, {"C", "M", "Y", "K"}},
                                            BoxCase{"Gray", 0x2002, {"Gray"}},
@@ -578,9 +582,13 @@ TEST(CombinerUI, SlotsActOnlyInsideTheTransactionAndForTheirSenders) {
     // A sender of the wrong type, and no sender at all.
     QCheckBox stranger;
     QObject::connect(&stranger, &QCheckBox::stateChanged, p.panel.get(), &CombinerUI::OnCombinerFilterChanged);
-    stranger.setProperty("channelType", 2);
-    QObject::connect(&stranger, &QCheckBox::stateChanged, p.panel.get(), [] {});
     QTest::keyClick(&stranger, Qt::Key_Space);
+    RangeGradientSlider slider;
+    slider.setProperty("channelType", 2);
+    QObject::connect(&slider, &RangeGradientSlider::defferedValueChanged, p.panel.get(),
+                     &CombinerUI::OnChannelsChanged);
+    slider.setValues({0.1f, 0.2f, 0.3f, 0.4f});
+    emit slider.defferedValueChanged();
     QMetaObject::invokeMethod(p.panel.get(), "OnChannelsChanged");
     QMetaObject::invokeMethod(p.panel.get(), "OnCombinerFilterChanged");
     QMetaObject::invokeMethod(p.panel.get(), "OnBlendModeChanged", Q_ARG(int, -1));
