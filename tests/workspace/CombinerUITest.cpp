@@ -630,6 +630,28 @@ TEST(CombinerUI, EnglishTextsOnTheGrabbedPanel) {
     EXPECT_GT(colours.size(), 1);
 }
 
+TEST(CombinerUI, RetranslateFollowsTheInstalledLanguage) {
+    TestSupport::widgetApplication();
+    initTranslationsBundle();
+    Layer::ptr_t layer = raster();
+    layer->SetChannelMask(kRGBA);
+    Panel p(layer);
+    p.start();
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/translate/Translations/zelvolib_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    p.panel->Retranslate();
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(p.find<QGroupBox>("groupBoxBlendIf")->title(), QStringLiteral("Nach Helligkeit mischen"));
+    EXPECT_EQ(p.modes()->itemText(p.modes()->findData(11)), QStringLiteral("Multiplizieren"));
+    EXPECT_TRUE(p.modes()->itemData(p.modes()->findData(11), Qt::UserRole + 1)
+                    .toString()
+                    .startsWith(QStringLiteral("<FONT COLOR=\"#18115A\"><b>Multiplizieren</b></FONT><br><br>")));
+    // The channel boxes keep the names start gave them.
+    EXPECT_EQ(p.find<QCheckBox>("checkBoxCh1")->text(), QStringLiteral("R"));
+    p.panel->accept(false);
+}
+
 // --- the panel on a real workspace and scene graph ---------------------------
 
 // 8-bit RGBA, every pixel distinct; alpha varied when translucent.
