@@ -14,16 +14,25 @@
 // gain from one to eight threads is printed at the end). "two_again": the
 // graph is valid, both layers are invalidated as a whole and the document is
 // validated at once again: everything is recomputed into caches that exist.
+//
+// "panel_opacity": the two-layer 8-bit document in a workspace, the upper
+// layer's opacity stepped through its blend properties panel (the panel's
+// opacity row, inside the panel's open transaction) and validated at once,
+// against the same opacity set on the layer's combiner directly, the layer
+// invalidated and validated in a graph of its own (counter "x_direct").
 
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "scenegraph/SceneGraph.h"
+#include "ui/widgets/ZelvoParam.h"
+#include "workspace/CombinerUI.h"
+#include "workspace/WorkSpace.h"
 #include "pixel/PixelPlane.h"
 #include "base/JobsPool.h"
 
 #include "BenchSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <sys/resource.h>
 
@@ -211,6 +220,45 @@ void twoAgain(benchmark::State& state, const std::string& label, ChannelType typ
         state.SkipWithError("the graph did not validate");
 }
 
+// The upper layer's opacity stepped through its panel and validated, against
+// the same opacity set directly and validated.
+void panelOpacity(benchmark::State& state, const std::string& label, ChannelType type) {
+    Document d(type, true, 0.6f);
+    WorkSpace ws(QThread::NormalPriority, false);
+    DocumentList list;
+    list.entries.push_back({d.doc, QString()});
+    ws.SetDocument(list, QStringLiteral("Bench"));
+    ws.sceneGraph().Validate(kSGFullNow);
+    CombinerUI panel(d.doc->FindLayer(2).get());
+    panel.start(&ws);
+    auto* row = panel.findChild<Zelvo::GUI::Param*>(QStringLiteral("slOpacity"));
+
+    Document direct(type, true, 0.6f);
+    cSceneGraph graph(QThread::NormalPriority, false);
+    graph.Update(direct.doc, 0, {1, 2}, cSceneGraph::kUpdateRebuild);
+    graph.Validate(kSGFullNow);
+    LayerCombiner* combiner = direct.doc->FindLayer(2)->combiner().get();
+
+    // Opacities 0.50 to 0.69 in turn, the same on both sides.
+    int panelStep = 0, directStep = 0;
+    timeAgainstBaseline(
+        state, label, "direct", "x_direct", [] {},
+        [&] {
+            row->setValue(50 + (panelStep++ % 20));
+            ws.sceneGraph().Validate(kSGFullNow);
+        },
+        [&] {
+            combiner->SetOpacity(float(50 + (directStep++ % 20)) / 100.0f);
+            graph.InvalidateLayer(2, cBaseNodeSG::kLevelRecombine, ChannelSet(1u << kChannelAlpha));
+            graph.Validate(kSGFullNow);
+        });
+    const bool valid = ws.sceneGraph().state() == cSceneGraph::kStateValid && graph.state() == cSceneGraph::kStateValid;
+    const bool stepped = ws.document()->FindLayer(2)->combiner()->opacity() != 0.6f;
+    panel.accept(false);
+    if (!valid || !stepped)
+        state.SkipWithError("the graph did not validate or the panel changed nothing");
+}
+
 // Fixed iteration counts: a tile takes microseconds while the memcpy beside
 // it takes milliseconds, so a time-based count would run for many minutes.
 #define ZELVO_SG_BENCH(name, fn, type, iterations)                                                                     \
@@ -231,12 +279,16 @@ ZELVO_SG_BENCH(Validate2_two_again_F32_t8, twoAgain, kTypeF32, 3);
 ZELVO_SG_BENCH(Validate2_tile_U8, tile, kTypeU8, 200);
 ZELVO_SG_BENCH(Validate2_tile_U16, tile, kTypeU16, 200);
 ZELVO_SG_BENCH(Validate2_tile_F32, tile, kTypeF32, 200);
+ZELVO_SG_BENCH(panel_opacity_U8, panelOpacity, kTypeU8, 3);
 
 } // namespace
 
 int main(int argc, char** argv) {
     int appArgc = 1;
-    QCoreApplication app(appArgc, argv);
+    // The panel is a widget that is never shown: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "minimal");
+    QApplication app(appArgc, argv);
     const int status = runBenchmarks(argc, argv, "operation",
                                      "memcpy of the composite's level-0 bytes, RGBA " + std::to_string(kWidth) + " x " +
                                          std::to_string(kHeight) + "; _t8: 8 threads vs 1 thread");

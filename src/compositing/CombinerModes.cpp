@@ -1,5 +1,6 @@
 #include "compositing/CombinerModes.h"
 
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -152,6 +153,16 @@ std::uint32_t ModeFromKey(const QString& key) {
         if (keyOf(row) == key)
             return row.id;
     return kModeNormal;
+}
+
+QString ModeName(int id) {
+    const CombinerMode* row = ModeRow(id);
+    return row ? QCoreApplication::translate("Combiners", row->name) : QString();
+}
+
+QString ModeHint(int id) {
+    const CombinerMode* row = ModeRow(id);
+    return row ? QCoreApplication::translate("Combiners", row->hint) : QString();
 }
 
 } // namespace Document

@@ -92,6 +92,12 @@ QString ModeKey(int id);
 // The id of the first row whose key equals key exactly (case-sensitive, key
 // not stripped); Normal when none does.
 std::uint32_t ModeFromKey(const QString& key);
+// The translated display name of a valid id (context "Combiners", source
+// text the English name); a null string for an unlisted one.
+QString ModeName(int id);
+// The translated rich-text hint of a valid id (context "Combiners", source
+// text the hint key); a null string for an unlisted one.
+QString ModeHint(int id);
 
 } // namespace Document
 } // namespace Zelvo

@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "document/DocLogging.h"
+#include "document/PanelMakers.h"
 #include "processing/ApplyProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 
@@ -22,6 +23,10 @@ LayerCombiner::LayerCombiner(const LayerCombiner& other)
 
 LayerCombiner* LayerCombiner::Clone() const {
     return new LayerCombiner(*this);
+}
+
+BaseAutomationUI* LayerCombiner::CreateAutomationUI(Layer* owner) {
+    return MakePanel(PanelKind::kCombiner, this, owner);
 }
 
 void LayerCombiner::SetOpacity(float opacity) {

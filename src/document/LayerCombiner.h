@@ -33,6 +33,8 @@ public:
     LayerCombiner(const LayerCombiner& other);
 
     LayerCombiner* Clone() const override;
+    // The blend properties panel of owner, from the workspace's panel maker.
+    BaseAutomationUI* CreateAutomationUI(Layer* owner) override;
     // The sub-group "Combiner" with "Mode" (the mode's key) and "OpacityCoeff".
     void SaveSettings(SettingsGroupRW& parent) const override;
     // Reads the sub-group "Combiner": a key that names no mode gives Normal;
@@ -52,6 +54,8 @@ public:
     static CombinerFunction FunctionOfMode(int id) { return Document::FunctionOfMode(id); }
     static QString ModeKey(int id) { return Document::ModeKey(id); }
     static std::uint32_t ModeFromKey(const QString& key) { return Document::ModeFromKey(key); }
+    static QString ModeName(int id) { return Document::ModeName(id); }
+    static QString ModeHint(int id) { return Document::ModeHint(id); }
 
     // Mode and opacity alone; tags, names and parents take no part.
     bool operator==(const LayerCombiner& o) const { return m_mode == o.m_mode && m_opacity == o.m_opacity; }

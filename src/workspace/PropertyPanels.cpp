@@ -1,6 +1,7 @@
 #include "workspace/PropertyPanels.h"
 
 #include "document/PanelMakers.h"
+#include "workspace/CombinerUI.h"
 #include "workspace/ShapesLayerUI.h"
 
 #include <mutex>
@@ -15,13 +16,15 @@ BaseAutomationUI* makeShapesLayerPanel(Scriptable* object, Layer*) {
     return layer ? new ShapesLayerUI(layer) : nullptr;
 }
 
+BaseAutomationUI* makeCombinerUI(Scriptable*, Layer* owner) { return new CombinerUI(owner); }
+
 } // namespace
 
 void RegisterPropertyPanels() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // One line per panel: RegisterPanelMaker(PanelKind::k…, &make…);
         RegisterPanelMaker(PanelKind::kShapesLayer, &makeShapesLayerPanel);
+        RegisterPanelMaker(PanelKind::kCombiner, &makeCombinerUI);
     });
 }
 

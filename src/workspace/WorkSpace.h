@@ -125,8 +125,10 @@ public:
     void NotifyLayerChanged(std::uint32_t layerId, DataStorage::ChannelSet channels,
                             const Zelvo::Detail::RectRegion& rects, bool touchLayer);
     // Levels: -1 the node's whole area, -2 recombine only, -3 the content rect.
-    void InvalidateLayer(std::uint32_t layerId, int level);
-    void InvalidateLayer(std::uint32_t layerId, int level, DataStorage::ChannelSet channels);
+    // Virtual, as are the transactions and ProcessChanges: a panel's test
+    // workspace records what the panel asks for.
+    virtual void InvalidateLayer(std::uint32_t layerId, int level);
+    virtual void InvalidateLayer(std::uint32_t layerId, int level, DataStorage::ChannelSet channels);
     // The channels the filters and the view work on.
     std::uint32_t GetWorkingChannels() const;
     // With mode 2 or 3 the scene graph is validated at once first; the
@@ -139,9 +141,9 @@ public:
     QString MakeNewLayerName(bool layer) const;
 
     // --- transactions and isolation groups
-    void BeginTransaction(const QString& name, const QString& icon, std::uint32_t flags);
-    void CommitTransaction();
-    void RollbackTransaction();
+    virtual void BeginTransaction(const QString& name, const QString& icon, std::uint32_t flags);
+    virtual void CommitTransaction();
+    virtual void RollbackTransaction();
     bool IsInTransaction() const { return m_undo.transactionOpen(); }
     int CreateIsolationGroup(const QString& name, const QString& icon, const char* className, std::uint32_t kind);
     void EndIsolationGroup(int groupId, bool keepSteps);
@@ -161,7 +163,7 @@ public:
     void UpdateTextOnPathLayer(std::uint32_t layerId, bool processChanges);
 
     // --- change dispatch
-    void ProcessChanges(std::uint32_t flags);
+    virtual void ProcessChanges(std::uint32_t flags);
     std::uint32_t pendingChanges() const { return m_pendingChanges; }
 
     // --- guides: "/ZELVO" "Guidelines", "x:y:angle;" per guideline

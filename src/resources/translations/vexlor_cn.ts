@@ -492,6 +492,10 @@
         <source>Shapes Layer Property</source>
         <translation>形状图层设置</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>混合模式</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -492,6 +492,10 @@
         <source>Shapes Layer Property</source>
         <translation>Einstellungen der Formebene</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Füllmethode</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

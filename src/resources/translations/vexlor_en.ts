@@ -492,6 +492,10 @@
         <source>Shapes Layer Property</source>
         <translation>Shape Layer Settings</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Blend Mode</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -492,6 +492,10 @@
         <source>Shapes Layer Property</source>
         <translation>Ajustes de la capa de formas</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Modo de fusión</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -492,6 +492,10 @@
         <source>Shapes Layer Property</source>
         <translation>Paramètres du calque de formes</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Mode de fusion</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

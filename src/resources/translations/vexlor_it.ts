@@ -492,6 +492,10 @@
         <source>Shapes Layer Property</source>
         <translation>Impostazioni del livello forme</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Metodo di fusione</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -492,6 +492,10 @@
         <source>Shapes Layer Property</source>
         <translation>シェイプレイヤーの設定</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>描画モード</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

@@ -492,6 +492,10 @@
         <source>Shapes Layer Property</source>
         <translation>Configurações da camada de formas</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Modo de mesclagem</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

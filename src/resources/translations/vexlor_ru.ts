@@ -492,6 +492,10 @@
         <source>Shapes Layer Property</source>
         <translation>Параметры слоя фигур</translation>
     </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Режим наложения</translation>
+    </message>
 </context>
 <context>
     <name>DocumentFilters</name>

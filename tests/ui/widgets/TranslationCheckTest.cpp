@@ -30,6 +30,8 @@ using TestSupport::TranslationContexts;
 const char* const kCheckedContexts[] = {
     "ColorComponentClass",
     "ColorDialog",
+    "CombinerUIClass",
+    "Combiners",
     "CommonText",
     "compileprogressuiClass",
     "DocumentFilters",

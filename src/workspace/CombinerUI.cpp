@@ -1,0 +1,378 @@
+#include "workspace/CombinerUI.h"
+
+#include "ui_CombinerUI.h"
+
+#include "app/Settings.h"
+#include "app/SettingsMap.h"
+#include "application/ZelvoApplication.h"
+#include "document/DocLogging.h"
+#include "document/DocumentData.h"
+#include "ui/widgets/RangeGradientSlider.h"
+#include "ui/widgets/ZelvoParam.h"
+#include "workspace/ModeComboBox.h"
+#include "workspace/WorkSpace.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zelvo {
+namespace Document {
+
+namespace {
+
+constexpr const char* kContext = "CombinerUIClass";
+constexpr const char* kChannelProperty = "channelType";
+// Undo step and command of the panel; the step name is translated by the
+// undo history in "UndoRedo".
+constexpr const char* kStepName = "Blend Property";
+constexpr const char* kCommand = "SetLayerBlendParams";
+constexpr std::uint32_t kTransactionFlags = 0x12;
+constexpr std::uint32_t kBlendChanged = 128;
+constexpr std::uint32_t kChannelsChanged = 192;
+// Scene-graph levels (src/scenegraph/SceneGraphNode.h): recombine, rebuild
+// the content, Pass Through switched.
+constexpr int kLevelRecombine = -2;
+constexpr int kLevelContent = -3;
+constexpr int kLevelPassThrough = -4;
+constexpr float kOpacityEpsilon = 0.000001f;
+constexpr float kByteToUnit = 0.003921569f;
+constexpr std::uint32_t kColorIds = 8190;
+constexpr std::uint32_t kAlphaSet = 8192;
+constexpr int kGroupKind = 0;
+constexpr std::uint32_t kLastBoxedId = 11;
+
+const CombinerUI::Range kIdentityRange{{0, 0, 255, 255}};
+
+// Short names of the channel boxes by id (not translated).
+const char* boxName(std::uint32_t id) {
+    static const char* const names[] = {"", "Gray", "R", "G", "B", "C", "M", "Y", "K", "L", "A", "B"};
+    return id <= kLastBoxedId ? names[id] : "";
+}
+
+// Names of the colour ids in the command's "BlendChannels".
+const char* commandChannelName(std::uint32_t id) {
+    static const char* const names[] = {"",        "Gray",   "Red",   "Green", "Blue", "Cyan", "Magenta",
+                                        "Yellow",  "Black",  "L",     "A",     "B",    "Indexed"};
+    return id <= 12 ? names[id] : "";
+}
+
+std::uint8_t toByte(float value) {
+    if (!(value > 0.0f))
+        return 0;
+    return value >= 1.0f ? 255 : std::uint8_t(value * 255.0f + 0.5f);
+}
+
+bool isIdentity(const LayerCombinerFilter* filter) { return !filter || filter->isIdentity(); }
+
+// The blend-if keys of one filter under parent, in the layout of the layer
+// settings: "CombinerFilter/ThisLayer/MinBeg" ... "UnderlyingLayer/MaxEnd".
+void writeRanges(SettingsGroupRW& parent, const LayerCombinerFilter& filter) {
+    static const char* const sides[] = {"ThisLayer", "UnderlyingLayer"};
+    static const char* const keys[] = {"MinBeg", "MinEnd", "MaxBeg", "MaxEnd"};
+    SettingsGroupRW group(parent, QStringLiteral("CombinerFilter"));
+    for (int side = 0; side < 2; ++side) {
+        SettingsGroupRW range(group, QLatin1String(sides[side]));
+        for (int i = 0; i < 4; ++i)
+            range.setValue(QLatin1String(keys[i]), int(filter.ranges[std::size_t(side * 4 + i)]));
+    }
+}
+
+} // namespace
+
+CombinerUI::CombinerUI(Layer* layer, QWidget* parent)
+    : BaseAutomationUI(parent), m_ui(new Ui::CombinerUIClass), m_layer(layer), m_current(layer) {
+    m_ui->setupUi(this);
+    if (m_layer) {
+        m_currentCombiner = m_layer->combiner().get();
+        m_currentFilter = m_layer->combinerFilter().get();
+    }
+    Retranslate();
+
+    FillModeComboBox(m_ui->cbBlendMode, m_layer && m_layer->GetKind() == kGroupKind, int(currentMode()));
+    connect(m_ui->cbBlendMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &CombinerUI::OnBlendModeChanged);
+
+    m_ui->slOpacity->setRange(0, 100);
+    {
+        const QSignalBlocker blocker(m_ui->slOpacity);
+        const float opacity = m_currentCombiner ? m_currentCombiner->opacity() : 1.0f;
+        m_ui->slOpacity->setValue(int(std::lround(double(opacity) * m_ui->slOpacity->maximum())));
+    }
+    connect(m_ui->slOpacity, &GUI::Param::valueChanged, this, &CombinerUI::OnOpacityChanged);
+
+    setupRangeSlider(kThisLayer);
+    setupRangeSlider(kUnderlyingLayer);
+    connect(m_ui->slThisLayer, &GUI::RangeGradientSlider::defferedValueChanged, this,
+            &CombinerUI::OnCombinerFilterChanged);
+    connect(m_ui->slUnderLayer, &GUI::RangeGradientSlider::defferedValueChanged, this,
+            &CombinerUI::OnCombinerFilterChanged);
+
+    if (ZelvoApplication* app = ZelvoApplication::instance())
+        connect(app, &ZelvoApplication::languageChanged, this, &CombinerUI::Retranslate);
+}
+
+CombinerUI::~CombinerUI() = default;
+
+QString CombinerUI::LowerLabel(const Range& r) {
+    return r[0] != r[1] ? QStringLiteral("%1 / %2").arg(r[0]).arg(r[1]) : QStringLiteral("%1").arg(r[0]);
+}
+
+QString CombinerUI::UpperLabel(const Range& r) {
+    return r[2] != r[3] ? QStringLiteral("%1 / %2").arg(r[2]).arg(r[3]) : QStringLiteral("%1").arg(r[2]);
+}
+
+void CombinerUI::Retranslate() {
+    m_ui->retranslateUi(this);
+    m_ui->slOpacity->setText(QCoreApplication::translate(kContext, "Opacity"));
+    QComboBox* box = m_ui->cbBlendMode;
+    for (int i = 0; i < box->count(); ++i) {
+        const QVariant id = box->itemData(i, Qt::UserRole);
+        if (id.isValid()) {
+            box->setItemText(i, LayerCombiner::ModeName(id.toInt()));
+            box->setItemData(i, LayerCombiner::ModeHint(id.toInt()), Qt::UserRole + 1);
+        }
+    }
+}
+
+std::uint32_t CombinerUI::defaultMode() const {
+    return m_layer && m_layer->GetKind() == kGroupKind ? LayerCombiner::kPassThrough : LayerCombiner::kNormal;
+}
+
+std::uint32_t CombinerUI::currentMode() const {
+    return m_currentCombiner ? m_currentCombiner->mode() : defaultMode();
+}
+
+CombinerUI::Range CombinerUI::currentRange(int side) const {
+    if (!m_currentFilter)
+        return kIdentityRange;
+    Range range;
+    std::copy_n(m_currentFilter->ranges.begin() + side * 4, 4, range.begin());
+    return range;
+}
+
+void CombinerUI::setupRangeSlider(int side) {
+    GUI::RangeGradientSlider* slider = side == kThisLayer ? m_ui->slThisLayer : m_ui->slUnderLayer;
+    const Range range = currentRange(side);
+    slider->setMode(true);
+    slider->setValues({range[0] * kByteToUnit, range[1] * kByteToUnit, range[2] * kByteToUnit,
+                       range[3] * kByteToUnit});
+    slider->setHandleColors(0, Qt::white, Qt::black);
+    slider->setHandleColors(1, Qt::white, Qt::black);
+    slider->setHandleColors(2, Qt::darkGray, Qt::black);
+    slider->setHandleColors(3, Qt::darkGray, Qt::black);
+    showRange(side, range);
+}
+
+void CombinerUI::showRange(int side, const Range& range) {
+    QLabel* lower = side == kThisLayer ? m_ui->vThisLayerMin : m_ui->vUnderLayerMin;
+    QLabel* upper = side == kThisLayer ? m_ui->vThisLayerMax : m_ui->vUnderLayerMax;
+    lower->setText(LowerLabel(range));
+    upper->setText(UpperLabel(range));
+}
+
+bool CombinerUI::editing() const { return m_layer && m_workspace && m_workspace->IsInTransaction(); }
+
+void CombinerUI::start(WorkSpace* workspace) {
+    if (!workspace || m_workspace)
+        return;
+    m_workspace = workspace;
+    QCheckBox* boxes[] = {m_ui->checkBoxCh1, m_ui->checkBoxCh2, m_ui->checkBoxCh3, m_ui->checkBoxCh4};
+    const DocumentData* document = workspace->document().get();
+    const std::uint32_t channels = document ? document->channels() : 0u;
+    const std::uint32_t layerMask = m_current ? m_current->channelMask() : 0u;
+    std::size_t used = 0;
+    // A document has one colour model: four boxes take every model; with
+    // more colour ids than that the first four get boxes.
+    for (std::uint32_t id = 1; id <= kLastBoxedId && used < 4; ++id) {
+        if (!(channels & (1u << id)))
+            continue;
+        QCheckBox* box = boxes[used++];
+        {
+            const QSignalBlocker blocker(box);
+            box->setChecked((layerMask & (1u << id)) != 0);
+        }
+        box->setText(QLatin1String(boxName(id)));
+        box->setProperty(kChannelProperty, id);
+        connect(box, &QCheckBox::stateChanged, this, &CombinerUI::OnChannelsChanged, Qt::UniqueConnection);
+        box->show();
+    }
+    for (std::size_t i = used; i < 4; ++i)
+        boxes[i]->hide();
+    workspace->BeginTransaction(QLatin1String(kStepName), QString(), kTransactionFlags);
+}
+
+bool CombinerUI::makeCombinerPrivate() {
+    if (m_privateCombiner)
+        return true;
+    if (!m_privateLayer) {
+        DocumentData::ptr_t& document = m_workspace->MutableDocument();
+        Layer::ptr_t& slot = m_workspace->MutableLayer(document, m_layer->id(), 0);
+        if (!slot) {
+            qCWarning(lcDocument, "CombinerUI: the document holds no layer %u", m_layer->id());
+            return false;
+        }
+        slot.detach();
+        m_privateLayer = slot;
+        m_current = slot.get();
+    }
+    const LayerCombiner::ptr_t& held = m_privateLayer->combiner();
+    if (held) {
+        // The copy of the layer still shares its combiner with the original.
+        if (held->refCount() >= 2)
+            m_privateLayer->SetCombiner(LayerCombiner::ptr_t(held->Clone()));
+        m_privateCombiner = m_privateLayer->combiner();
+    } else {
+        m_privateCombiner = LayerCombiner::ptr_t(new LayerCombiner());
+        // A group keeps showing and compositing as it did: Pass Through.
+        if (m_privateLayer->GetKind() == kGroupKind)
+            m_privateCombiner->SetMode(LayerCombiner::kPassThrough);
+        m_privateLayer->SetCombiner(m_privateCombiner);
+    }
+    m_currentCombiner = m_privateCombiner.get();
+    return true;
+}
+
+bool CombinerUI::makeFilterPrivate() {
+    if (m_privateFilter)
+        return true;
+    if (!makeCombinerPrivate())
+        return false;
+    const LayerCombinerFilter::ptr_t& held = m_privateLayer->combinerFilter();
+    if (held) {
+        if (held->refCount() >= 2)
+            m_privateLayer->SetCombinerFilter(LayerCombinerFilter::ptr_t(new LayerCombinerFilter(*held)));
+        m_privateFilter = m_privateLayer->combinerFilter();
+    } else {
+        m_privateFilter = LayerCombinerFilter::ptr_t(new LayerCombinerFilter());
+        m_privateLayer->SetCombinerFilter(m_privateFilter);
+    }
+    m_currentFilter = m_privateFilter.get();
+    return true;
+}
+
+void CombinerUI::OnBlendModeChanged(int index) {
+    if (index < 0 || !editing())
+        return;
+    const QVariant data = m_ui->cbBlendMode->itemData(index, Qt::UserRole);
+    if (!data.isValid())
+        return;
+    const std::uint32_t mode = data.toUInt();
+    const std::uint32_t old = currentMode();
+    if (mode == old || !makeCombinerPrivate())
+        return;
+    m_privateCombiner->SetMode(mode);
+    int level = kLevelRecombine;
+    if (mode == LayerCombiner::kPassThrough || old == LayerCombiner::kPassThrough)
+        level = kLevelPassThrough;
+    else if (mode == LayerCombiner::kDissolve || old == LayerCombiner::kDissolve)
+        level = kLevelContent;
+    m_workspace->InvalidateLayer(m_layer->id(), level);
+    m_workspace->ProcessChanges(kBlendChanged);
+}
+
+void CombinerUI::OnOpacityChanged(int value) {
+    if (!editing())
+        return;
+    const int maximum = std::max(m_ui->slOpacity->maximum(), 1);
+    const float opacity = std::min(std::max(float(value) / float(maximum), 0.0f), 1.0f);
+    const float old = m_currentCombiner ? m_currentCombiner->opacity() : 1.0f;
+    if (std::fabs(opacity - old) <= kOpacityEpsilon || !makeCombinerPrivate())
+        return;
+    m_privateCombiner->SetOpacity(opacity);
+    m_workspace->InvalidateLayer(m_layer->id(), kLevelRecombine, DataStorage::ChannelSet(kAlphaSet));
+    m_workspace->ProcessChanges(kBlendChanged);
+}
+
+void CombinerUI::OnChannelsChanged() {
+    auto* box = qobject_cast<QCheckBox*>(sender());
+    if (!box || !editing())
+        return;
+    const std::uint32_t id = box->property(kChannelProperty).toUInt();
+    if (id == 0 || id > kLastBoxedId)
+        return;
+    const std::uint32_t before = m_current->channelMask();
+    const std::uint32_t mask = box->checkState() == Qt::Checked ? before | (1u << id) : before & ~(1u << id);
+    if (mask == before || !makeCombinerPrivate())
+        return;
+    m_privateLayer->SetChannelMask(mask);
+    m_workspace->InvalidateLayer(m_layer->id(), kLevelRecombine, DataStorage::ChannelSet(1u << id));
+    m_workspace->ProcessChanges(kChannelsChanged);
+}
+
+void CombinerUI::OnCombinerFilterChanged() {
+    auto* slider = qobject_cast<GUI::RangeGradientSlider*>(sender());
+    if (!slider || !editing() || (slider != m_ui->slThisLayer && slider != m_ui->slUnderLayer))
+        return;
+    const int side = slider == m_ui->slThisLayer ? kThisLayer : kUnderlyingLayer;
+    const Range old = currentRange(side);
+    Range range;
+    for (int i = 0; i < 4; ++i)
+        range[std::size_t(i)] = toByte(slider->value(i));
+    // Ordered from the top; the handles stay where they were dropped.
+    range[2] = std::min(range[2], range[3]);
+    range[1] = std::min(range[1], range[2]);
+    range[0] = std::min(range[0], range[1]);
+    showRange(side, range);
+    if (range == old || !makeFilterPrivate())
+        return;
+    std::copy(range.begin(), range.end(), m_privateFilter->ranges.begin() + side * 4);
+    m_workspace->InvalidateLayer(m_layer->id(), kLevelContent);
+    m_workspace->ProcessChanges(kBlendChanged);
+}
+
+void CombinerUI::accept(bool ok) {
+    if (!m_workspace || !m_workspace->IsInTransaction())
+        return;
+    WorkSpace* workspace = m_workspace;
+    bool channels = false, blend = false, ranges = false, removed = false;
+    if (m_privateLayer) {
+        channels = m_layer->channelMask() != m_privateLayer->channelMask();
+        blend = m_privateCombiner && (!m_layer->combiner() || *m_layer->combiner() != *m_privateCombiner);
+        if (m_privateFilter && m_privateFilter->isIdentity()) {
+            m_privateLayer->SetCombinerFilter(LayerCombinerFilter::ptr_t());
+            m_privateFilter.reset();
+            m_currentFilter = nullptr;
+        }
+        const LayerCombinerFilter* before =
+            isIdentity(m_layer->combinerFilter().get()) ? nullptr : m_layer->combinerFilter().get();
+        ranges = bool(before) != bool(m_privateFilter) || (before && *before != *m_privateFilter);
+        removed = before && !m_privateFilter;
+    }
+    if (ok && (channels || blend || ranges)) {
+        if (recording) {
+            SettingsMap map;
+            SettingsGroupRW root(&map, QString());
+            if (blend)
+                m_privateCombiner->SaveSettings(root);
+            if (channels) {
+                QStringList names;
+                const std::uint32_t mask = m_privateLayer->channelMask() & kColorIds;
+                for (std::uint32_t id = 1; id <= 12; ++id)
+                    if (mask & (1u << id))
+                        names << QLatin1String(commandChannelName(id));
+                SettingsGroupRW group(root, QStringLiteral("BlendChannels"));
+                group.setValue(QStringLiteral("Set"), names.join(QLatin1Char('|')));
+            }
+            if (ranges && m_privateFilter)
+                writeRanges(root, *m_privateFilter);
+            if (removed) {
+                SettingsGroupRW group(root, QStringLiteral("CombinerFilter"));
+                group.setValue(QStringLiteral("remove"), true);
+            }
+            emit WriteCommand(kCommand, workspace, &root);
+        }
+        workspace->CommitTransaction();
+    } else {
+        workspace->RollbackTransaction();
+    }
+    // Closed: the slots act no more, also inside later transactions.
+    m_workspace = nullptr;
+}
+
+} // namespace Document
+} // namespace Zelvo
