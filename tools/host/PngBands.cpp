@@ -179,8 +179,10 @@ int threadCount(int threads) {
 
 } // namespace
 
-bool writePngBands(const HostPicture& p, QIODevice* device, int level, int threads, std::string& error,
-                   std::uint32_t* written) {
+namespace {
+
+bool writeBands(const HostPicture& p, QIODevice* device, int level, int threads, std::string& error,
+                std::uint32_t* written) {
     // Every block goes through here, its bytes into the running sum.
     uLong sum = crc32(0L, Z_NULL, 0);
     const auto put = [&](const std::vector<unsigned char>& block) {
@@ -313,6 +315,18 @@ bool writePngBands(const HostPicture& p, QIODevice* device, int level, int threa
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writePngBands(const HostPicture& p, QIODevice* device, int level, int threads, std::string& error,
+                   std::uint32_t* written) {
+    try {
+        return writeBands(p, device, level, threads, error, written);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory for the PNG";
+        return false;
+    }
 }
 
 } // namespace VexlorHost
