@@ -1,13 +1,17 @@
 // Images through Qt into the host's planes and back: the 16-bit host scale,
 // every kind and depth through PNG and TIFF files, what is read as 8-bit,
 // resolution and ICC profile, the kinds Qt cannot write without loss, and
-// writes that fail (a full disk at any byte) or are stopped.
+// writes that fail (a full disk at any byte) or are stopped, and the PNG
+// packed by bands.
 
 #include "host/ImageFiles.h"
+#include "host/PngBands.h"
 #include "HostTestSupport.h"
 #include "support/SmallDisk.h"
 
+#include <QBuffer>
 #include <QColorSpace>
+#include <QImageReader>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -131,6 +135,62 @@ TEST(ImageFiles, EveryKindComesBackWithItsSizeKindAndDepth) {
             }
         }
     }
+}
+
+// The PNG packed by bands: Qt decodes every kind and depth to the picture's
+// samples, with images of one band, of several with a short last one, and of
+// the longest rows; the bytes are the same on one thread and on eight.
+TEST(PngBands, EveryKindDecodesToItsSamplesOnAnyNumberOfThreads) {
+    struct Size {
+        int w, h;
+    };
+    // 1 MiB bands: 600 x 500 RGBA16 is three bands (218 rows each, the last
+    // shorter); 30000 x 3 is as wide as the host takes; a 1 x 1 image.
+    const Size sizes[] = {{1, 1}, {600, 500}, {30000, 3}, {257, 131}};
+    for (const KindCase& k : kKinds)
+        for (const Size& size : sizes) {
+            SCOPED_TRACE(std::string(k.name) + " " + std::to_string(size.w) + "x" + std::to_string(size.h));
+            const HostPicture picture = pictureFromImage(sourceImage(k, size.w, size.h), 0);
+            ASSERT_EQ(picture.kind, k.kind);
+            ASSERT_EQ(picture.depth, k.depth);
+            QByteArray bytes[2];
+            for (int i = 0; i < 2; ++i) {
+                QBuffer buffer(&bytes[i]);
+                buffer.open(QIODevice::WriteOnly);
+                std::string error;
+                ASSERT_TRUE(writePngBands(picture, &buffer, 1, i == 0 ? 1 : 8, error)) << error;
+            }
+            EXPECT_EQ(bytes[0], bytes[1]);
+            QBuffer in(&bytes[1]);
+            in.open(QIODevice::ReadOnly);
+            QImageReader reader(&in, "png");
+            const QImage back = reader.read();
+            ASSERT_FALSE(back.isNull()) << reader.errorString().toStdString();
+            const HostPicture q = pictureFromImage(back, 0);
+            EXPECT_EQ(q.kind, k.kind);
+            EXPECT_EQ(q.depth, k.depth);
+            EXPECT_EQ(q.image.width, size.w);
+            EXPECT_EQ(q.image.height, size.h);
+            EXPECT_TRUE(q.image.bytes == picture.image.bytes);
+        }
+}
+
+// A band that the device takes short fails the write, and an empty picture
+// is refused before anything is written.
+TEST(PngBands, AShortWriteAndAnEmptyPictureFail) {
+    const HostPicture picture = pictureFromImage(patternImage(40, 30, QImage::Format_RGB888, 2), 0);
+    QBuffer closed;  // not open: every write fails
+    std::string error;
+    EXPECT_FALSE(writePngBands(picture, &closed, 1, 2, error));
+    EXPECT_FALSE(error.empty());
+    HostPicture empty;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    error.clear();
+    EXPECT_FALSE(writePngBands(empty, &buffer, 1, 2, error));
+    EXPECT_EQ(error, "no image to write");
+    EXPECT_TRUE(bytes.isEmpty());
 }
 
 TEST(ImageFiles, RefusesWhatQtWritesWithLoss) {

@@ -1,4 +1,5 @@
 #include "host/ImageFiles.h"
+#include "host/PngBands.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -18,6 +19,9 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
+
+#include <zlib.h>
 
 namespace Zelvo {
 namespace VexlorHost {
@@ -115,17 +119,22 @@ HostPicture pictureFromImage(const QImage& source, int depth) {
     const int planes = p.colourPlanes() + (p.hasAlpha() ? 1 : 0);
     const int samples = qtSamples(p.kind, p.depth);
     p.image = TestHost::HostImage(w, h, planes, p.depth / 8);
+    // A plane row at a time: each plane's samples of a scan line go to one
+    // row of the host image.
     for (int y = 0; y < h; ++y) {
-        if (p.depth == 16) {
-            const auto* row = reinterpret_cast<const std::uint16_t*>(image.constScanLine(y));
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < planes; ++c)
-                    p.image.setValue(c, x, y, toHostScale(row[x * samples + c]));
-        } else {
-            const uchar* row = image.constScanLine(y);
-            for (int x = 0; x < w; ++x)
-                for (int c = 0; c < planes; ++c)
-                    p.image.setValue(c, x, y, row[x * samples + c]);
+        for (int c = 0; c < planes; ++c) {
+            unsigned char* out = p.image.sample(c, 0, y);
+            if (p.depth == 16) {
+                const auto* row = reinterpret_cast<const std::uint16_t*>(image.constScanLine(y)) + c;
+                for (int x = 0; x < w; ++x) {
+                    const std::uint16_t v = toHostScale(row[std::size_t(x) * samples]);
+                    std::memcpy(out + 2 * std::size_t(x), &v, 2);
+                }
+            } else {
+                const uchar* row = image.constScanLine(y) + c;
+                for (int x = 0; x < w; ++x)
+                    out[x] = row[std::size_t(x) * samples];
+            }
         }
     }
     return p;
@@ -139,19 +148,25 @@ QImage imageFromPicture(const HostPicture& p) {
     const int planes = in.planes;
     const int samples = qtSamples(p.kind, p.depth);
     for (int y = 0; y < in.height; ++y) {
-        if (p.depth == 16) {
-            auto* row = reinterpret_cast<std::uint16_t*>(image.scanLine(y));
-            for (int x = 0; x < in.width; ++x) {
-                for (int c = 0; c < planes; ++c)
-                    row[x * samples + c] = fromHostScale(in.value(c, x, y));
-                if (samples > planes)
-                    row[x * samples + planes] = 0xFFFF;
+        for (int c = 0; c < planes; ++c) {
+            const unsigned char* from = in.sample(c, 0, y);
+            if (p.depth == 16) {
+                auto* row = reinterpret_cast<std::uint16_t*>(image.scanLine(y)) + c;
+                for (int x = 0; x < in.width; ++x) {
+                    std::uint16_t v;
+                    std::memcpy(&v, from + 2 * std::size_t(x), 2);
+                    row[std::size_t(x) * samples] = fromHostScale(v);
+                }
+            } else {
+                uchar* row = image.scanLine(y) + c;
+                for (int x = 0; x < in.width; ++x)
+                    row[std::size_t(x) * samples] = from[x];
             }
-        } else {
-            uchar* row = image.scanLine(y);
+        }
+        if (p.depth == 16 && samples > planes) {
+            auto* row = reinterpret_cast<std::uint16_t*>(image.scanLine(y));
             for (int x = 0; x < in.width; ++x)
-                for (int c = 0; c < planes; ++c)
-                    row[x * samples + c] = static_cast<uchar>(in.value(c, x, y));
+                row[std::size_t(x) * samples + planes] = 0xFFFF;
         }
     }
     if (p.dotsPerMeterX > 0)
@@ -364,6 +379,7 @@ namespace {
 // for a file 11% smaller (level 9 takes three times longer again and saves
 // 3% more). Its TIFF writer takes the compression 0 (none) or 1 (LZW).
 constexpr int kPngFastQuality = 85;
+constexpr int kPngFastLevel = (100 - kPngFastQuality) * 9 / 91;
 constexpr int kTiffNone = 0;
 constexpr int kTiffLzw = 1;
 
@@ -522,14 +538,52 @@ bool readsBack(const QString& path, const QByteArray& format, const QImage& imag
     return true;
 }
 
+// Whether the file holds `size` bytes whose CRC-32 is `sum`.
+bool holdsBytes(const QString& path, qint64 size, std::uint32_t sum, std::string& error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("the written file does not open: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<unsigned char> block(std::size_t(4) << 20);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::string("the written file does not read back: ") + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        crc = crc32(crc, block.data(), static_cast<uInt>(n));
+        total += n;
+    }
+    ::close(fd);
+    if (total != size || std::uint32_t(crc) != sum) {
+        error = "the written file does not hold what was written";
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error,
                   Compression compression, WriteControl* control) {
-    const QImage image = imageFromPicture(picture);
-    if (image.isNull()) {
-        error = "out of memory for the output image";
-        return false;
+    // The fast PNG is packed by bands on several threads, at the level Qt's
+    // writer would take, straight from the planes.
+    const bool banded = format == "png" && compression == Compression::Fast;
+    QImage image;
+    if (!banded) {
+        image = imageFromPicture(picture);
+        if (image.isNull()) {
+            error = "out of memory for the output image";
+            return false;
+        }
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -539,7 +593,9 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
     CheckedFile file(fd, control);
     file.open(QIODevice::WriteOnly);
     std::string writerError;
-    const bool encoded = writeImage(image, &file, format, writerError, compression);
+    std::uint32_t sum = 0;
+    const bool encoded = banded ? writePngBands(picture, &file, kPngFastLevel, 0, writerError, &sum)
+                                : writeImage(image, &file, format, writerError, compression);
     file.close();
     struct stat st;
     const bool statted = ::fstat(fd, &st) == 0;
@@ -561,7 +617,10 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
                 std::to_string(file.end());
         return false;
     }
-    return readsBack(path, format, image, error);
+    // Our own encoder's bytes are known: the file has to hold exactly them
+    // (its decoding is the encoder's tests' matter). Qt's encoders do not
+    // say what they wrote, so their files are decoded and compared.
+    return banded ? holdsBytes(path, file.end(), sum, error) : readsBack(path, format, image, error);
 }
 
 } // namespace VexlorHost

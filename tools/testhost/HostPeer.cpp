@@ -183,48 +183,121 @@ bool fromBytes(const std::vector<unsigned char>& bytes, Record& record) {
     return true;
 }
 
-void swapSample(unsigned char* s, int b) {
-    std::reverse(s, s + b);
+} // namespace
+
+namespace {
+
+// The part of a request that lies inside an image: columns x0 .. x1 - 1,
+// rows y0 .. y1 - 1, planes p0 .. p1 - 1; empty when nothing does.
+struct Clip {
+    int x0, x1, y0, y1, p0, p1;
+    bool empty() const { return x1 <= x0 || y1 <= y0 || p1 <= p0; }
+};
+
+Clip clipTo(const HostImage& image, int left, int top, int right, int bottom, int first, int last) {
+    Clip c;
+    c.x0 = std::max(left, 0);
+    c.x1 = std::min(right, image.width);
+    c.y0 = std::max(top, 0);
+    c.y1 = std::min(bottom, image.height);
+    c.p0 = std::max(first, 0);
+    c.p1 = std::min(last, image.planes - 1) + 1;
+    return c;
+}
+
+// Copies `count` samples of B bytes from `from` (consecutive, or `fromStep`
+// samples apart) to `to` (`toStep` samples apart), reversing each sample's
+// bytes when swap is set. One call per plane row: the per-sample work is a
+// load and a store the compiler keeps in registers.
+template <int B>
+void copySamples(unsigned char* to, std::size_t toStep, const unsigned char* from, std::size_t fromStep,
+                 std::size_t count, bool swap) {
+    if (!swap) {
+        for (std::size_t i = 0; i < count; ++i)
+            std::memcpy(to + i * toStep * B, from + i * fromStep * B, B);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        unsigned char s[B];
+        std::memcpy(s, from + i * fromStep * B, B);
+        std::reverse(s, s + B);
+        std::memcpy(to + i * toStep * B, s, B);
+    }
+}
+
+void copySamples(int b, unsigned char* to, std::size_t toStep, const unsigned char* from, std::size_t fromStep,
+                 std::size_t count, bool swap) {
+    if (toStep == 1 && fromStep == 1 && (!swap || b == 1)) {
+        std::memcpy(to, from, count * std::size_t(b));
+        return;
+    }
+    switch (b) {
+    case 1:
+        copySamples<1>(to, toStep, from, fromStep, count, swap);
+        return;
+    case 2:
+        copySamples<2>(to, toStep, from, fromStep, count, swap);
+        return;
+    case 4:
+        copySamples<4>(to, toStep, from, fromStep, count, swap);
+        return;
+    default:
+        for (std::size_t i = 0; i < count; ++i) {
+            unsigned char* o = to + i * toStep * std::size_t(b);
+            std::memcpy(o, from + i * fromStep * std::size_t(b), std::size_t(b));
+            if (swap)
+                std::reverse(o, o + b);
+        }
+        return;
+    }
 }
 
 } // namespace
 
+// The stream holds the rectangle's pixels row by row, each pixel's planes
+// first .. last one after another; samples outside the image stay 0.
 std::vector<unsigned char> HostPeer::rectBytes(const HostImage& image, int left, int top, int right, int bottom,
                                                int first, int last, int b) const {
     if (right <= left || bottom <= top || last < first || b <= 0)
         return {};
-    const std::size_t size = static_cast<std::size_t>(right - left) * (bottom - top) * (last - first + 1) * b;
+    const std::size_t width = std::size_t(std::int64_t(right) - left);
+    const std::size_t planes = std::size_t(std::int64_t(last) - first + 1);
+    const std::size_t size = width * std::size_t(std::int64_t(bottom) - top) * planes * std::size_t(b);
     std::vector<unsigned char> out(size, 0);
+    const Clip c = clipTo(image, left, top, right, bottom, first, last);
+    if (c.empty() || image.bytesPerSample != b)
+        return out;
     const bool swap = swapSamples();
-    unsigned char* o = out.data();
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            for (int p = first; p <= last; ++p, o += b) {
-                if (!image.contains(p, x, y) || image.bytesPerSample != b)
-                    continue;
-                std::memcpy(o, image.sample(p, x, y), b);
-                if (swap)
-                    swapSample(o, b);
-            }
+    const std::size_t run = std::size_t(c.x1 - c.x0);
+    for (int y = c.y0; y < c.y1; ++y) {
+        const std::size_t pixel = std::size_t(y - top) * width + std::size_t(c.x0 - left);
+        for (int p = c.p0; p < c.p1; ++p)
+            copySamples(b, out.data() + (pixel * planes + std::size_t(p - first)) * std::size_t(b), planes,
+                        image.sample(p, c.x0, y), 1, run, swap);
+    }
     return out;
 }
 
 void HostPeer::storeRect(HostImage& image, const std::vector<unsigned char>& bytes, int left, int top, int right,
                          int bottom, int first, int last) const {
     const int b = image.bytesPerSample;
+    if (right <= left || bottom <= top || last < first || b <= 0)
+        return;
+    const std::size_t width = std::size_t(std::int64_t(right) - left);
+    const std::size_t planes = std::size_t(std::int64_t(last) - first + 1);
+    if (bytes.size() < width * std::size_t(std::int64_t(bottom) - top) * planes * std::size_t(b))
+        return;
+    const Clip c = clipTo(image, left, top, right, bottom, first, last);
+    if (c.empty())
+        return;
     const bool swap = swapSamples();
-    const unsigned char* in = bytes.data();
-    std::vector<unsigned char> s(static_cast<std::size_t>(std::max(b, 1)));
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            for (int p = first; p <= last; ++p, in += b) {
-                if (!image.contains(p, x, y))
-                    continue;
-                std::memcpy(s.data(), in, b);
-                if (swap)
-                    swapSample(s.data(), b);
-                std::memcpy(image.sample(p, x, y), s.data(), b);
-            }
+    const std::size_t run = std::size_t(c.x1 - c.x0);
+    for (int y = c.y0; y < c.y1; ++y) {
+        const std::size_t pixel = std::size_t(y - top) * width + std::size_t(c.x0 - left);
+        for (int p = c.p0; p < c.p1; ++p)
+            copySamples(b, image.sample(p, c.x0, y), 1,
+                        bytes.data() + (pixel * planes + std::size_t(p - first)) * std::size_t(b), planes, run, swap);
+    }
 }
 
 void HostPeer::reply(std::uint32_t requestId, PeerRequest&) {
