@@ -7,6 +7,7 @@
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
 #include "base/ColorModel.h"
+#include "base/JobsPool.h"
 #include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,40 @@ TEST(BlendIfMembers, AllNineEqualAScalarModelOnRandomPlanes) {
                             ASSERT_EQ(got[i], want) << "at " << x << "," << y;
                         }
                 }
+}
+
+} // namespace
+
+namespace {
+
+// The weighting of a plane of many tile rows, all three models, on one
+// thread and on eight: the same bytes.
+TEST(BlendIfConcurrency, BandsOnEightThreadsEqualOneThread) {
+    constexpr int kW = 300, kH = 700;
+    std::mt19937 rng(5);
+    for (ChannelType type : {kTypeU8, kTypeU16, kTypeF32})
+        for (ColorModel model : {kColorModelGray, kColorModelRGB, kColorModelCMYK}) {
+            const std::uint32_t bits = channelsOfModel(model);
+            PixelPlane plane(ChannelSet(bits), type, QSize(kW, kH));
+            for (ChannelId id : testedIds(model))
+                setValues(*plane.channelForWrite(id), randomValues(rng, type, kW, kH, false));
+            const std::vector<double> m = randomValues(rng, type, kW, kH, true);
+            RectRegion region;
+            region.add(IRect(5, 3, 290, 400));
+            region.add(IRect(0, 400, 300, 690));
+            std::vector<double> results[2];
+            int i = 0;
+            for (std::uint32_t threads : {1u, 8u}) {
+                Zelvo::DataStorage::ParallelThreadCap cap(threads);
+                DataChannel mask(kW, kH, type);
+                setValues(mask, m);
+                ASSERT_TRUE(weightByBlendIfRange(mask, region, {{10, 90, 150, 240}}, ChannelSet(bits), plane,
+                                                 IPoint(3, -2)));
+                results[i++] = values(mask);
+            }
+            EXPECT_EQ(results[0], results[1]) << type << " " << model;
+            EXPECT_NE(results[0], m);
+        }
 }
 
 } // namespace
