@@ -54,26 +54,46 @@ inline const V* elements(const void* p) {
 template <int T>
 DP_BlendIf<T>::DP_BlendIf(const BlendIfRange& range)
     : m_minBeg(Scale<T>::of(range[0])), m_minEnd(Scale<T>::of(range[1])), m_maxBeg(Scale<T>::of(range[2])),
-      m_maxEnd(Scale<T>::of(range[3])) {}
+      m_maxEnd(Scale<T>::of(range[3])) {
+    // 8-bit: the weight of every tested value, once; a full weight keeps
+    // the mask and a zero one cuts it through the same rounding.
+    if constexpr (T == kTypeU8)
+        for (unsigned v = 0; v < 256; ++v)
+            m_weights[v] = std::uint8_t(weightOf(Value(v)));
+}
+
+template <int T>
+std::int64_t DP_BlendIf<T>::weightOf(Value v) const {
+    if constexpr (std::is_floating_point_v<Value>) {
+        return 0;
+    } else {
+        constexpr std::int64_t kFull = Scale<T>::kFull;
+        if (v < m_minBeg || v > m_maxEnd)
+            return 0;
+        if (m_minBeg != m_minEnd && v <= m_minEnd)
+            return (std::int64_t(v) - m_minBeg) * kFull / (std::int64_t(m_minEnd) - m_minBeg);
+        if (m_maxBeg != m_maxEnd && v >= m_maxBeg)
+            return kFull - (std::int64_t(v) - m_maxBeg) * kFull / (std::int64_t(m_maxEnd) - m_maxBeg);
+        return kFull;
+    }
+}
 
 template <int T>
 typename DP_BlendIf<T>::Value DP_BlendIf<T>::weigh(Value m, Value v) const {
-    if (v < m_minBeg || v > m_maxEnd)
-        return Value(0);
     if constexpr (std::is_floating_point_v<Value>) {
+        if (v < m_minBeg || v > m_maxEnd)
+            return Value(0);
         if (m_minBeg != m_minEnd && v <= m_minEnd)
             return m * ((v - m_minBeg) / (m_minEnd - m_minBeg));
         if (m_maxBeg != m_maxEnd && v >= m_maxBeg)
             return m * (1.0f - (v - m_maxBeg) / (m_maxEnd - m_maxBeg));
         return m;
+    } else if constexpr (T == kTypeU8) {
+        return Value((unsigned(m_weights[v]) * m + 127u) / 255u);
     } else {
         constexpr std::int64_t kFull = Scale<T>::kFull;
-        std::int64_t w;
-        if (m_minBeg != m_minEnd && v <= m_minEnd)
-            w = (std::int64_t(v) - m_minBeg) * kFull / (std::int64_t(m_minEnd) - m_minBeg);
-        else if (m_maxBeg != m_maxEnd && v >= m_maxBeg)
-            w = kFull - (std::int64_t(v) - m_maxBeg) * kFull / (std::int64_t(m_maxEnd) - m_maxBeg);
-        else
+        const std::int64_t w = weightOf(v);
+        if (w == kFull)
             return m;
         return Value((w * m + kFull / 2) / kFull);
     }

@@ -82,6 +82,8 @@ public:
 
     // The mask value m weighted for the tested value v.
     Value weigh(Value m, Value v) const;
+    // Integer types: the weight w of the tested value, 0 to full scale.
+    std::int64_t weightOf(Value v) const;
 
     Value minBeg() const { return m_minBeg; }
     Value minEnd() const { return m_minEnd; }
@@ -97,6 +99,8 @@ protected:
     void weighPiece(void* dst, const void* mask, const int* size, const Test& test) const;
 
     Value m_minBeg, m_minEnd, m_maxBeg, m_maxEnd;
+    // 8-bit: weightOf of every value.
+    std::array<std::uint8_t, 256> m_weights{};
 };
 
 // Inputs 2 to 4: Red, Green, Blue.
