@@ -108,7 +108,7 @@ int DP_BlendIf<T>::tileAnswer(const void* mask, bool allUniform) {
 
 template <int T>
 template <class Test>
-void DP_BlendIf<T>::weighPiece(void* dst, const void* mask, const int* size, const Test& test) const {
+void DP_BlendIf<T>::weighBlock(void* dst, const void* mask, const int* size, const Test& test) const {
     Value* out = static_cast<Value*>(dst);
     const Value* m = elements<Value>(mask);
     for (int y = 0; y < size[1]; ++y) {
@@ -126,7 +126,7 @@ int DP_BlendIf<T>::prepare2(const void* in1, const void* in2) {
 template <int T>
 void DP_BlendIf<T>::process2(void* dst, const void* in1, const void* in2, const int* size, unsigned) {
     const Value* v = elements<Value>(in2);
-    weighPiece(dst, in1, size, [v](int i) { return v[i]; });
+    weighBlock(dst, in1, size, [v](int i) { return v[i]; });
 }
 
 template <int T>
@@ -148,7 +148,7 @@ void DP_BlendIf_RGB<T>::process4(void* dst, const void* in1, const void* in2, co
     const Value* r = elements<Value>(in2);
     const Value* g = elements<Value>(in3);
     const Value* b = elements<Value>(in4);
-    this->weighPiece(dst, in1, size, [r, g, b](int i) { return tested(r[i], g[i], b[i]); });
+    this->weighBlock(dst, in1, size, [r, g, b](int i) { return tested(r[i], g[i], b[i]); });
 }
 
 template <int T>
@@ -176,7 +176,7 @@ void DP_BlendIf_CMYK<T>::process5(void* dst, const void* in1, const void* in2, c
     const Value* m = elements<Value>(in3);
     const Value* y = elements<Value>(in4);
     const Value* k = elements<Value>(in5);
-    this->weighPiece(dst, in1, size, [c, m, y, k](int i) { return tested(c[i], m[i], y[i], k[i]); });
+    this->weighBlock(dst, in1, size, [c, m, y, k](int i) { return tested(c[i], m[i], y[i], k[i]); });
 }
 
 template class DP_BlendIf<kTypeU8>;

@@ -94,9 +94,9 @@ protected:
     // 1 (the mask as it is) for a uniformly 0 mask, -1 when every input is
     // uniform, else 0.
     static int tileAnswer(const void* mask, bool allUniform);
-    // dst = weigh(mask, test(i)) over the piece; test(i) gives v at element i.
+    // dst = weigh(mask, test(i)) over the block; test(i) gives v at element i.
     template <class Test>
-    void weighPiece(void* dst, const void* mask, const int* size, const Test& test) const;
+    void weighBlock(void* dst, const void* mask, const int* size, const Test& test) const;
 
     Value m_minBeg, m_minEnd, m_maxBeg, m_maxEnd;
     // 8-bit: weightOf of every value.

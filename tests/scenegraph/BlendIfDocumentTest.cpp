@@ -50,7 +50,7 @@ double quantised(double v, ChannelType type) {
     return type == kTypeU8 ? std::round(clamp01(v) * 255.0) / 255.0 : double(float(v));
 }
 
-struct LayerSpec {
+struct LayerPlan {
     std::uint32_t id;
     std::uint32_t parent;
     int w, h;
@@ -61,7 +61,7 @@ struct LayerSpec {
 };
 
 // Bottom to top in each list.
-const LayerSpec kLayers[] = {
+const LayerPlan kLayers[] = {
     {1, 0, 300, 200, IPoint(0, 0), kModeNormal, 1.0f, false},
     {2, 0, 240, 150, IPoint(30, 20), kModeMultiply, 0.6f, false},
     {3, 10, 200, 140, IPoint(60, 40), kModeNormal, 1.0f, false},
@@ -70,7 +70,7 @@ const LayerSpec kLayers[] = {
     {6, 20, 180, 130, IPoint(100, 60), kModeOverlay, 0.9f, false},
 };
 
-RasterLayer::ptr_t layerOf(const LayerSpec& s, ChannelType type) {
+RasterLayer::ptr_t layerOf(const LayerPlan& s, ChannelType type) {
     RasterLayer::ptr_t l = makeRaster(s.id, ChannelSet(kRGBA), type, s.w, s.h);
     PixelPlane::ptr_t plane(new PixelPlane(*l->plane()));
     const std::size_t es = elementSize(type);
@@ -126,7 +126,7 @@ DocumentData::ptr_t blendIfDocument(ChannelType type) {
         Layer::ptr_t l(g);
         doc->AddLayer(l, 0, 0, 1);
     };
-    for (const LayerSpec& s : kLayers) {
+    for (const LayerPlan& s : kLayers) {
         if (s.id == 3)
             group(10, kModeNormal, 0.8f);
         if (s.id == 6)
@@ -223,15 +223,15 @@ double weighted(const BlendIfRange& r, const double* c, double m, ChannelType ty
     return m;
 }
 
-const LayerSpec& specOf(std::uint32_t id) {
-    for (const LayerSpec& s : kLayers)
+const LayerPlan& planOf(std::uint32_t id) {
+    for (const LayerPlan& s : kLayers)
         if (s.id == id)
             return s;
     return kLayers[0];
 }
 
 // The layer's stored pixel at document (x, y); false outside it.
-bool pixelAt(const LayerSpec& s, ChannelType type, int x, int y, double* c, double& a) {
+bool pixelAt(const LayerPlan& s, ChannelType type, int x, int y, double* c, double& a) {
     const int lx = x - s.at.x, ly = y - s.at.y;
     if (lx < 0 || ly < 0 || lx >= s.w || ly >= s.h)
         return false;
@@ -242,7 +242,7 @@ bool pixelAt(const LayerSpec& s, ChannelType type, int x, int y, double* c, doub
 }
 
 // One raster layer onto b; the Multiply layer weighted first.
-void layerOnto(Px& b, const LayerSpec& s, ChannelType type, int x, int y, double opacityOverride = -1) {
+void layerOnto(Px& b, const LayerPlan& s, ChannelType type, int x, int y, double opacityOverride = -1) {
     double c[3], a;
     if (!pixelAt(s, type, x, y, c, a))
         return;
@@ -255,27 +255,27 @@ void layerOnto(Px& b, const LayerSpec& s, ChannelType type, int x, int y, double
 
 Px flatten(ChannelType type, int x, int y, float multiplyOpacity) {
     Px b;
-    layerOnto(b, specOf(1), type, x, y);
-    layerOnto(b, specOf(2), type, x, y, multiplyOpacity);
+    layerOnto(b, planOf(1), type, x, y);
+    layerOnto(b, planOf(2), type, x, y, multiplyOpacity);
 
     // The isolated group: the clipping run (base 3, clipped 4) under 5.
     Px g;
     {
         double c[3], own;
-        const LayerSpec& base = specOf(3);
+        const LayerPlan& base = planOf(3);
         if (pixelAt(base, type, x, y, c, own)) {
             Px run;
             combine(run, base.mode, c, own, base.opacity, type);
-            layerOnto(run, specOf(4), type, x, y);
+            layerOnto(run, planOf(4), type, x, y);
             run.a = quantised(run.a * own, type);
             combine(g, base.mode, run.c, run.a, base.opacity, type);
         }
     }
-    layerOnto(g, specOf(5), type, x, y);
+    layerOnto(g, planOf(5), type, x, y);
     combine(b, kModeNormal, g.c, g.a, 0.8, type);
 
     // The Pass Through group: its layer straight onto the image.
-    layerOnto(b, specOf(6), type, x, y);
+    layerOnto(b, planOf(6), type, x, y);
     return b;
 }
 
