@@ -106,8 +106,33 @@ bool LayerCombiner::Combine(PixelPlane& dst, const Zelvo::Detail::RectRegion& re
     return Combine(dst, rects, channels, source, a2, IPoint(), false, nullptr);
 }
 
-void LayerCombinerFilter::Apply(DataChannel*, const Zelvo::Detail::RectRegion&, const PixelPlane&, const PixelPlane&,
-                                BaseProgressData*) const {}
+void LayerCombinerFilter::SaveSettings(SettingsGroupRW& parent) const {
+    SettingsGroupRW group(parent, QStringLiteral("CombinerFilter"));
+    const char* const names[2] = {"ThisLayer", "UnderlyingLayer"};
+    const char* const keys[4] = {"MinBeg", "MinEnd", "MaxBeg", "MaxEnd"};
+    for (int side = 0; side < 2; ++side) {
+        SettingsGroupRW range(group, QString::fromLatin1(names[side]));
+        for (int k = 0; k < 4; ++k)
+            range.setValue(QString::fromLatin1(keys[k]), int(ranges[std::size_t(side * 4 + k)]));
+    }
+}
+
+bool LayerCombinerFilter::Apply(DataChannel& mask, const Zelvo::Detail::RectRegion& region,
+                                const PixelPlane& layerPlane, const IPoint& layerPosition,
+                                const PixelPlane& backdropPlane, const IPoint& backdropPosition) const {
+    if (region.isEmpty())
+        return true;
+    const ChannelSet model = layerPlane.channelMask(ChannelSet(kColorChannelsMask));
+    const bool own = weightByBlendIfRange(mask, region, thisLayer(), model, layerPlane, layerPosition);
+    const bool under = weightByBlendIfRange(mask, region, underlyingLayer(), model, backdropPlane, backdropPosition);
+    return own && under;
+}
+
+void LayerCombinerFilter::Apply(DataChannel* alpha, const Zelvo::Detail::RectRegion& rects, const PixelPlane& layer,
+                                const PixelPlane& underlying, BaseProgressData*) const {
+    if (alpha)
+        Apply(*alpha, rects, layer, IPoint(), underlying, IPoint());
+}
 
 } // namespace Document
 } // namespace Zelvo

@@ -3,6 +3,7 @@
 // Combine composites a layer plane onto a destination with the combine
 // function of the layer's mode (compositing/CombinerModes.h).
 
+#include "compositing/BlendIfProcessing.h"
 #include "compositing/ChangeRegions.h"
 #include "compositing/CombineFunctions.h"
 #include "compositing/CombinerModes.h"
@@ -101,8 +102,30 @@ public:
 
     bool isIdentity() const { return *this == LayerCombinerFilter(); }
 
-    // Weights alpha by the ranges applied to the layer's and the underlying
-    // pixels over rects. For now the alpha is kept as it is.
+    // This layer's range (bytes 0 to 3) and the underlying layer's (4 to 7).
+    BlendIfRange thisLayer() const { return {{ranges[0], ranges[1], ranges[2], ranges[3]}}; }
+    BlendIfRange underlyingLayer() const { return {{ranges[4], ranges[5], ranges[6], ranges[7]}}; }
+
+    // The group "CombinerFilter" with the sub-groups "ThisLayer", then
+    // "UnderlyingLayer", each with "MinBeg", "MinEnd", "MaxBeg", "MaxEnd" as
+    // integers 0..255.
+    void SaveSettings(SettingsGroupRW& parent) const;
+
+    // Multiplies mask inside region by this layer's weight, tested on
+    // layerPlane, then by the underlying layer's, tested on backdropPlane;
+    // each plane's pixel (0, 0) lies at its position in the mask's
+    // coordinates. The colour model is that of layerPlane's colour channels
+    // (Gray, RGB, CMYK or Lab; any other set weights nothing). Ranges out
+    // of order are ordered first, identity ranges run nothing. Runs by tile-
+    // row bands of the mask on the worker pool, a region within one tile
+    // row on the calling thread; the bytes do not depend on the bands.
+    // False when a range was skipped (a mask type other than -1, -2, -3, or
+    // a plane lacking a tested channel of the mask's type), with one log
+    // line for it; the other range still weights.
+    bool Apply(DataStorage::DataChannel& mask, const Zelvo::Detail::RectRegion& region,
+               const DataStorage::PixelPlane& layerPlane, const IPoint& layerPosition,
+               const DataStorage::PixelPlane& backdropPlane, const IPoint& backdropPosition) const;
+    // The same with both planes at (0, 0); a null alpha does nothing.
     void Apply(DataStorage::DataChannel* alpha, const Zelvo::Detail::RectRegion& rects,
                const DataStorage::PixelPlane& layer, const DataStorage::PixelPlane& underlying,
                DataStorage::BaseProgressData* progress) const;

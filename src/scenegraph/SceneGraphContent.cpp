@@ -1,6 +1,7 @@
 #include "scenegraph/SceneGraphContent.h"
 
 #include "document/DocLogging.h"
+#include "scenegraph/SceneGraphBands.h"
 #include "scenegraph/SceneGraphGroupNodes.h"
 #include "pixel/PlaneCopy.h"
 #include "processing/AlphaDissolveProcessing.h"
@@ -220,8 +221,8 @@ void cBaseRasterLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion&
         }
 
         // 7. Blend-if ranges against the backdrop.
-        if (blendIf && own.hasChannel(kChannelAlpha)) {
-            blendIf->Apply(own.channelForWrite(kChannelAlpha), stale.colorRects(), own, entry.plane(), nullptr);
+        if (blendIf) {
+            WeightByBands(*blendIf, own, stale.colorRects(), entry.plane(), state);
             if (aborted(abort))
                 return;
         }
@@ -256,7 +257,7 @@ void cBaseRasterLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion&
     rects.intersect(bounds);
     const ChannelSet combined(channels & request.mask().mask());
     if (!rects.isEmpty() && combiner && combiner->opacity() > 0.0f && !combined.isEmpty())
-        combiner->Combine(entry.plane(), rects, combined, own, own.channel(kChannelAlpha), IPoint(), false, state);
+        CombineByBands(*combiner, entry.plane(), rects, combined, own, own.channel(kChannelAlpha), state);
     if (aborted(abort))
         return;
 

@@ -1,4 +1,5 @@
 #include "scenegraph/SceneGraphGroupNodes.h"
+#include "scenegraph/SceneGraphBands.h"
 
 #include "document/DocLogging.h"
 #include "document/DocumentData.h"
@@ -527,8 +528,8 @@ bool cGroupLayerSG::EvaluateIsolated(LevelCache::Entry& entry, const ChannelRegi
                 multiply(alpha, alpha, mask, alphaRects);
             bounds = bounds.intersected(maskAtL);
         }
-        if (blendIf && plane.hasChannel(kChannelAlpha))
-            blendIf->Apply(plane.channelForWrite(kChannelAlpha), region.colorRects(), plane, entry.plane(), nullptr);
+        if (blendIf)
+            WeightByBands(*blendIf, plane, region.colorRects(), entry.plane(), state);
         if (extra) {
             plane.swapChannel(kChannelAlpha, plane, kChannelExtra);
             if (!alphaRects.isEmpty())
@@ -548,7 +549,7 @@ bool cGroupLayerSG::EvaluateIsolated(LevelCache::Entry& entry, const ChannelRegi
     rects.intersect(bounds);
     const ChannelSet combined(channels & request.mask().mask());
     if (!rects.isEmpty() && combiner && combiner->opacity() > 0.0f && !combined.isEmpty())
-        combiner->Combine(entry.plane(), rects, combined, plane, plane.channel(kChannelAlpha), IPoint(), false, state);
+        CombineByBands(*combiner, entry.plane(), rects, combined, plane, plane.channel(kChannelAlpha), state);
     ApplyEffects(2, 2, entry, request, own, abort, state);
     return !abort.load();
 }
@@ -696,8 +697,7 @@ void cClippingMaskSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& re
         // The run lands in the base layer's mode and opacity.
         std::swap(combiner, base->combiner);
         if (combiner)
-            combiner->Combine(entry.plane(), rects, request.mask(), plane, plane.channel(kChannelAlpha), IPoint(), false,
-                              state);
+            CombineByBands(*combiner, entry.plane(), rects, request.mask(), plane, plane.channel(kChannelAlpha), state);
         std::swap(combiner, base->combiner);
     }
     if (abort.load())
@@ -838,8 +838,8 @@ void cAdjustLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& req
                 applyProcessing(*op, target, ProcessingSource{alpha, IPoint()}, nullptr);
             }
         }
-        if (blendIf && plane.hasChannel(kChannelAlpha))
-            blendIf->Apply(plane.channelForWrite(kChannelAlpha), region.colorRects(), plane, backdrop, nullptr);
+        if (blendIf)
+            WeightByBands(*blendIf, plane, region.colorRects(), backdrop, state);
         if (alphaTaken)
             SetChannelRects(region, kChannelAlpha, alphaRects);
         if (abort.load())
@@ -889,7 +889,7 @@ void cAdjustLayerSG::Evaluate(LevelCache::Entry& entry, const ChannelRegion& req
     if (combiner->opacity() <= 0.0f || mask == 0)
         return;
     const DataChannel* sourceAlpha = ownAlpha || masked ? plane.channel(kChannelAlpha) : plane.channel(kChannelExtra);
-    combiner->Combine(backdrop, rects, ChannelSet(mask), plane, sourceAlpha, IPoint(), false, state);
+    CombineByBands(*combiner, backdrop, rects, ChannelSet(mask), plane, sourceAlpha, state);
 }
 
 } // namespace Detail

@@ -1,0 +1,279 @@
+#include "compositing/BlendIfProcessing.h"
+
+#include "compositing/CompositingLogging.h"
+#include "base/ColorModel.h"
+#include "base/Schedule.h"
+#include "base/TileGrid.h"
+#include "processing/ApplyProcessing.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace Zelvo {
+namespace Document {
+
+using namespace DataStorage;
+using Zelvo::Detail::RectRegion;
+
+BlendIfRange orderedRange(const BlendIfRange& range) {
+    BlendIfRange r = range;
+    r[2] = std::min(r[2], r[3]);
+    r[1] = std::min(r[1], r[2]);
+    r[0] = std::min(r[0], r[1]);
+    return r;
+}
+
+namespace Detail {
+
+namespace {
+
+template <int T>
+struct Scale;
+template <>
+struct Scale<kTypeU8> {
+    static constexpr std::int64_t kFull = 255;
+    static std::uint8_t of(std::uint8_t b) { return b; }
+};
+template <>
+struct Scale<kTypeU16> {
+    static constexpr std::int64_t kFull = 65535;
+    static std::uint16_t of(std::uint8_t b) { return std::uint16_t(b * 257u); }
+};
+template <>
+struct Scale<kTypeF32> {
+    static float of(std::uint8_t b) { return float(b) * 0.003921569f; }
+};
+
+template <class V>
+inline const V* elements(const void* p) {
+    return static_cast<const V*>(p);
+}
+
+} // namespace
+
+template <int T>
+DP_BlendIf<T>::DP_BlendIf(const BlendIfRange& range)
+    : m_minBeg(Scale<T>::of(range[0])), m_minEnd(Scale<T>::of(range[1])), m_maxBeg(Scale<T>::of(range[2])),
+      m_maxEnd(Scale<T>::of(range[3])) {
+    // 8-bit: the weight of every tested value, once; a full weight keeps
+    // the mask and a zero one cuts it through the same rounding.
+    if constexpr (T == kTypeU8)
+        for (unsigned v = 0; v < 256; ++v)
+            m_weights[v] = std::uint8_t(weightOf(Value(v)));
+}
+
+template <int T>
+std::int64_t DP_BlendIf<T>::weightOf(Value v) const {
+    if constexpr (std::is_floating_point_v<Value>) {
+        return 0;
+    } else {
+        constexpr std::int64_t kFull = Scale<T>::kFull;
+        if (v < m_minBeg || v > m_maxEnd)
+            return 0;
+        if (m_minBeg != m_minEnd && v <= m_minEnd)
+            return (std::int64_t(v) - m_minBeg) * kFull / (std::int64_t(m_minEnd) - m_minBeg);
+        if (m_maxBeg != m_maxEnd && v >= m_maxBeg)
+            return kFull - (std::int64_t(v) - m_maxBeg) * kFull / (std::int64_t(m_maxEnd) - m_maxBeg);
+        return kFull;
+    }
+}
+
+template <int T>
+typename DP_BlendIf<T>::Value DP_BlendIf<T>::weigh(Value m, Value v) const {
+    if constexpr (std::is_floating_point_v<Value>) {
+        if (v < m_minBeg || v > m_maxEnd)
+            return Value(0);
+        if (m_minBeg != m_minEnd && v <= m_minEnd)
+            return m * ((v - m_minBeg) / (m_minEnd - m_minBeg));
+        if (m_maxBeg != m_maxEnd && v >= m_maxBeg)
+            return m * (1.0f - (v - m_maxBeg) / (m_maxEnd - m_maxBeg));
+        return m;
+    } else if constexpr (T == kTypeU8) {
+        return Value((unsigned(m_weights[v]) * m + 127u) / 255u);
+    } else {
+        constexpr std::int64_t kFull = Scale<T>::kFull;
+        const std::int64_t w = weightOf(v);
+        if (w == kFull)
+            return m;
+        return Value((w * m + kFull / 2) / kFull);
+    }
+}
+
+template <int T>
+int DP_BlendIf<T>::tileAnswer(const void* mask, bool allUniform) {
+    if (mask && *elements<Value>(mask) == Value(0))
+        return 1;
+    return allUniform ? -1 : 0;
+}
+
+template <int T>
+template <class Test>
+void DP_BlendIf<T>::weighBlock(void* dst, const void* mask, const int* size, const Test& test) const {
+    Value* out = static_cast<Value*>(dst);
+    const Value* m = elements<Value>(mask);
+    for (int y = 0; y < size[1]; ++y) {
+        const int row = y * Kit::kTileSide;
+        for (int x = 0; x < size[0]; ++x)
+            out[row + x] = weigh(m[row + x], test(row + x));
+    }
+}
+
+template <int T>
+int DP_BlendIf<T>::prepare2(const void* in1, const void* in2) {
+    return tileAnswer(in1, in1 && in2);
+}
+
+template <int T>
+void DP_BlendIf<T>::process2(void* dst, const void* in1, const void* in2, const int* size, unsigned) {
+    const Value* v = elements<Value>(in2);
+    weighBlock(dst, in1, size, [v](int i) { return v[i]; });
+}
+
+template <int T>
+typename DP_BlendIf_RGB<T>::Value DP_BlendIf_RGB<T>::tested(Value r, Value g, Value b) {
+    if constexpr (std::is_floating_point_v<Value>)
+        return (r + g + b) / 3.0f;
+    else
+        return Value((unsigned(r) + g + b) / 3u);
+}
+
+template <int T>
+int DP_BlendIf_RGB<T>::prepare4(const void* in1, const void* in2, const void* in3, const void* in4) {
+    return this->tileAnswer(in1, in1 && in2 && in3 && in4);
+}
+
+template <int T>
+void DP_BlendIf_RGB<T>::process4(void* dst, const void* in1, const void* in2, const void* in3, const void* in4,
+                                 const int* size, unsigned) {
+    const Value* r = elements<Value>(in2);
+    const Value* g = elements<Value>(in3);
+    const Value* b = elements<Value>(in4);
+    this->weighBlock(dst, in1, size, [r, g, b](int i) { return tested(r[i], g[i], b[i]); });
+}
+
+template <int T>
+typename DP_BlendIf_CMYK<T>::Value DP_BlendIf_CMYK<T>::tested(Value c, Value m, Value y, Value k) {
+    if constexpr (std::is_floating_point_v<Value>) {
+        const float v = k - (c + m + y) / 3.0f;
+        return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    } else {
+        constexpr std::int64_t kFull = Scale<T>::kFull;
+        const std::int64_t v = std::int64_t(k) - (std::int64_t(c) + m + y) / 3;
+        return Value(std::clamp<std::int64_t>(v, 0, kFull));
+    }
+}
+
+template <int T>
+int DP_BlendIf_CMYK<T>::prepare5(const void* in1, const void* in2, const void* in3, const void* in4,
+                                 const void* in5) {
+    return this->tileAnswer(in1, in1 && in2 && in3 && in4 && in5);
+}
+
+template <int T>
+void DP_BlendIf_CMYK<T>::process5(void* dst, const void* in1, const void* in2, const void* in3, const void* in4,
+                                  const void* in5, const int* size, unsigned) {
+    const Value* c = elements<Value>(in2);
+    const Value* m = elements<Value>(in3);
+    const Value* y = elements<Value>(in4);
+    const Value* k = elements<Value>(in5);
+    this->weighBlock(dst, in1, size, [c, m, y, k](int i) { return tested(c[i], m[i], y[i], k[i]); });
+}
+
+template class DP_BlendIf<kTypeU8>;
+template class DP_BlendIf<kTypeU16>;
+template class DP_BlendIf<kTypeF32>;
+template class DP_BlendIf_RGB<kTypeU8>;
+template class DP_BlendIf_RGB<kTypeU16>;
+template class DP_BlendIf_RGB<kTypeF32>;
+template class DP_BlendIf_CMYK<kTypeU8>;
+template class DP_BlendIf_CMYK<kTypeU16>;
+template class DP_BlendIf_CMYK<kTypeF32>;
+
+} // namespace Detail
+
+namespace {
+
+// One band's pass of the member for T over inBand, on the calling thread.
+template <int T>
+void weighBand(DataChannel& mask, const RectRegion& inBand, const BlendIfRange& range, ColorModel model,
+               const ProcessingSource* tested) {
+    ProcessingTarget target{&mask, inBand};
+    const ProcessingSource in1{&mask, IPoint()};
+    if (model == kColorModelRGB) {
+        Detail::DP_BlendIf_RGB<T> op(range);
+        applyProcessing(op, target, in1, tested[0], tested[1], tested[2], nullptr);
+    } else if (model == kColorModelCMYK) {
+        Detail::DP_BlendIf_CMYK<T> op(range);
+        applyProcessing(op, target, in1, tested[0], tested[1], tested[2], tested[3], nullptr);
+    } else {
+        Detail::DP_BlendIf<T> op(range);
+        applyProcessing(op, target, in1, tested[0], nullptr);
+    }
+}
+
+} // namespace
+
+bool weightByBlendIfRange(DataChannel& mask, const RectRegion& region, const BlendIfRange& range, ChannelSet model,
+                          const PixelPlane& plane, const IPoint& position) {
+    const BlendIfRange ordered = orderedRange(range);
+    if (isIdentityRange(ordered) || region.isEmpty())
+        return true;
+    const ColorModel colorModel = colorModelOf(model);
+    ChannelId ids[4] = {};
+    int count = 0;
+    switch (colorModel) {
+    case kColorModelGray:
+        ids[count++] = kChannelGray;
+        break;
+    case kColorModelLab:
+        ids[count++] = kChannelL;
+        break;
+    case kColorModelRGB:
+        for (ChannelId id = kChannelRed; id <= kChannelBlue; ++id)
+            ids[count++] = id;
+        break;
+    case kColorModelCMYK:
+        for (ChannelId id = kChannelCyan; id <= kChannelBlack; ++id)
+            ids[count++] = id;
+        break;
+    default:
+        return true;
+    }
+    const ChannelType type = mask.type();
+    if (type != kTypeU8 && type != kTypeU16 && type != kTypeF32) {
+        qCWarning(lcCompositing, "blend-if: a mask of pixel type %d cannot be weighted; range skipped", int(type));
+        return false;
+    }
+    ProcessingSource tested[4];
+    for (int k = 0; k < count; ++k) {
+        const DataChannel* c = plane.channel(ids[k]);
+        if (!c || c->type() != type) {
+            qCWarning(lcCompositing, "blend-if: channel %u %s; range skipped", unsigned(ids[k]),
+                      c ? "is not of the mask's pixel type" : "is missing");
+            return false;
+        }
+        tested[k] = ProcessingSource{c, position};
+    }
+
+    Kit::SchedulePlan plan;
+    plan.handout = Kit::Handout::kNextFree;
+    Kit::forEachBand(Kit::TileGrid(mask.width(), mask.height()), region.bounds(), 1, plan, Kit::noRecord(), [&] {
+        return [&](const Kit::TileBand& band) {
+            RectRegion inBand = region;
+            inBand.intersect(band.rect);
+            if (inBand.isEmpty())
+                return 0;
+            if (type == kTypeU8)
+                weighBand<kTypeU8>(mask, inBand, ordered, colorModel, tested);
+            else if (type == kTypeU16)
+                weighBand<kTypeU16>(mask, inBand, ordered, colorModel, tested);
+            else
+                weighBand<kTypeF32>(mask, inBand, ordered, colorModel, tested);
+            return 0;
+        };
+    });
+    return true;
+}
+
+} // namespace Document
+} // namespace Zelvo
