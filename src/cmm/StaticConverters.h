@@ -162,8 +162,6 @@ private:
         using DataStorage::Detail::storedIndex;
         constexpr std::uint32_t kIn = I::kSamples;
         Plane samples[kIn * kBlock];
-        Plane planes[3][kBlock];
-        const Plane* const rows[3] = {planes[0], planes[1], planes[2]};
         std::uint16_t values[4 * kBlock];
         OutSample encoded[4 * kBlock];
         const auto* s = static_cast<const unsigned char*>(src);
@@ -179,12 +177,10 @@ private:
                 }
                 in = samples;
             }
-            for (std::uint32_t j = 0; j < 3; ++j) {
-                const std::uint32_t at = storedIndex(I::kOrder, j, kIn);
-                for (std::uint32_t i = 0; i < n; ++i)
-                    planes[j][i] = in[kIn * i + at];
-            }
-            if (!transform->evalPlanes(rows, n, values))
+            // The samples as three planes with a step.
+            const Plane* const rows[3] = {in + storedIndex(I::kOrder, 0, kIn), in + storedIndex(I::kOrder, 1, kIn),
+                                          in + storedIndex(I::kOrder, 2, kIn)};
+            if (!transform->evalPlanes(rows, n, values, kIn))
                 return first;
             for (std::uint32_t k = 0; k < 4 * n; ++k)
                 encoded[k] = encodeColour(values[k]);

@@ -780,7 +780,7 @@ u32 cXForm::EvalNodePositions(const u16 (*planes)[kNodeBlock], u32 n, const sGri
     return edgeCount;
 }
 
-bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out) const {
+bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out, u32 step) const {
     const sGridRoute route = GridRoute();
     if (!route.grid || !m_nodeGrid.isValid() || m_pixelEval == &cXForm::EvalMatrixShaper)
         return false;
@@ -788,20 +788,24 @@ bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out) const {
     u32 edgePixels[kNodeBlock];
     for (u32 first = 0; first < count; first += kNodeBlock) {
         const u32 n = std::min(kNodeBlock, count - first);
-        for (u32 k = 0; k < 3; ++k)
-            std::copy(planes[k] + first, planes[k] + first + n, positions[k]);
+        for (u32 k = 0; k < 3; ++k) {
+            const u16* plane = planes[k] + std::size_t(first) * step;
+            for (u32 i = 0; i < n; ++i)
+                positions[k][i] = plane[std::size_t(i) * step];
+        }
         u16* values = out + 4 * std::size_t(first);
         const u32 edgeCount = EvalNodeBlock(positions, n, route, values, edgePixels);
         for (u32 e = 0; e < edgeCount; ++e) {
+            const std::size_t at = std::size_t(first + edgePixels[e]) * step;
             const u32 i = edgePixels[e];
-            const u16 pixel[16] = {planes[0][first + i], planes[1][first + i], planes[2][first + i]};
+            const u16 pixel[16] = {planes[0][at], planes[1][at], planes[2][at]};
             EvalStagesInto(pixel, values + 4 * std::size_t(i));
         }
     }
     return true;
 }
 
-bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out) const {
+bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out, u32 step) const {
     const sGridRoute route = GridRoute();
     if (!route.grid || !m_nodeGrid.isValid() || m_pixelEval == &cXForm::EvalMatrixShaper ||
         m_bytePositions.empty())
@@ -813,15 +817,16 @@ bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out
         const u32 n = std::min(kNodeBlock, count - first);
         for (u32 k = 0; k < 3; ++k) {
             const u16* table = bytePositions + 256 * k;
+            const std::uint8_t* plane = planes[k] + std::size_t(first) * step;
             for (u32 i = 0; i < n; ++i)
-                positions[k][i] = table[planes[k][first + i]];
+                positions[k][i] = table[plane[std::size_t(i) * step]];
         }
         u16* values = out + 4 * std::size_t(first);
         const u32 edgeCount = EvalNodePositions(positions, n, route, values, edgePixels);
         for (u32 e = 0; e < edgeCount; ++e) {
+            const std::size_t at = std::size_t(first + edgePixels[e]) * step;
             const u32 i = edgePixels[e];
-            const u16 pixel[16] = {u16(planes[0][first + i] * 257u), u16(planes[1][first + i] * 257u),
-                                   u16(planes[2][first + i] * 257u)};
+            const u16 pixel[16] = {u16(planes[0][at] * 257u), u16(planes[1][at] * 257u), u16(planes[2][at] * 257u)};
             EvalStagesInto(pixel, values + 4 * std::size_t(i));
         }
     }

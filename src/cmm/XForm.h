@@ -98,9 +98,13 @@ public:
     // outputs: pixel i's outputs go to out + 4 * i (what pixelEval gives
     // it; the values after them up to four are unspecified). False, and
     // nothing written, for any other transform.
-    bool evalPlanes(const std::uint16_t* const planes[3], std::uint32_t count, std::uint16_t* out) const;
+    // Pixel i's inputs lie step values apart in each plane (planes[k][i *
+    // step]), so interleaved samples are three planes with a step.
+    bool evalPlanes(const std::uint16_t* const planes[3], std::uint32_t count, std::uint16_t* out,
+                    std::uint32_t step = 1) const;
     // The same for planes of 8-bit samples, whose working values are s * 257.
-    bool evalPlanes(const std::uint8_t* const planes[3], std::uint32_t count, std::uint16_t* out) const;
+    bool evalPlanes(const std::uint8_t* const planes[3], std::uint32_t count, std::uint16_t* out,
+                    std::uint32_t step = 1) const;
     bool isUsable() const { return m_pixelEval != nullptr; }
     // The evaluation entry chosen at creation; null when unusable.
     PixelEvalFn entry() const { return m_pixelEval; }
