@@ -96,7 +96,7 @@ public:
     // Rows of working inputs as three planes, pixel i at planes[k][i], for
     // transforms whose evalRow goes through a three-input grid of up to four
     // outputs: pixel i's outputs go to out + 4 * i (what pixelEval gives
-    // it; the values after them up to four are unspecified). False, and
+    // it; after them, up to four, whatever the grid or the stages left). False, and
     // nothing written, for any other transform.
     // Pixel i's inputs lie step values apart in each plane (planes[k][i *
     // step]), so interleaved samples are three planes with a step.

@@ -296,8 +296,8 @@ TEST(StaticConverters, SampleTypesMeetInTheSameWorkingValues) {
     }
 }
 
-// RGB rows through real precalculated transforms, which the specialised
-// converters hand to the transform's grid as planes: the default
+// RGB rows through real precalculated transforms, which the converters of
+// fixed layouts hand to the transform's grid as planes: the default
 // converter's bytes (pixel by pixel through pixelEval) at every level the
 // kit can be capped at, for every sample-type pair, with and without alpha
 // on either side, with and without the grid's curves. A grey ramp from
@@ -359,13 +359,13 @@ TEST(StaticConverters, RgbRowsThroughTheGridEqualTheDefaultConverterAtEveryLevel
                             reference->process(src.data(), b.data(), count);
                             ASSERT_EQ(a, b);
                             // Rows of other lengths give the same pixels.
-                            std::vector<u8> pieces(a.size(), 0xA5);
+                            std::vector<u8> parts(a.size(), 0xA5);
                             for (u32 first = 0, n = 1; first < count; first += n, n = n * 3 % 97 + 1) {
                                 n = std::min(n, count - first);
                                 p->process(src.data() + std::size_t(first) * pixelSize(in),
-                                           pieces.data() + std::size_t(first) * pixelSize(out), n);
+                                           parts.data() + std::size_t(first) * pixelSize(out), n);
                             }
-                            ASSERT_EQ(pieces, b);
+                            ASSERT_EQ(parts, b);
                         }
                     }
                 }
