@@ -159,10 +159,24 @@ void tetrahedralRows(const sInterpParams& p, const u16* positions, u32 count, u1
         tetrahedralCore(p, positions + 3 * i, out + std::size_t(i) * outStride, grid, p.outputCount);
 }
 
+void tetrahedralNodeRows(const sNodeGrid& grid, const u16* const planes[3], u32 count, u16* out, u32* lower) {
+    const sInterpParams& p = grid.params;
+    for (u32 i = 0; i < count; ++i) {
+        const u16 in[3] = {planes[0][i], planes[1][i], planes[2][i]};
+        tetrahedralCore(p, in, out + 4 * std::size_t(i), grid.nodes.data(), 4);
+        if (lower) {
+            const Position x = position(in[0], p.domain), y = position(in[1], p.domain), z = position(in[2], p.domain);
+            const u32 node = (x.cell * p.gridPoints + y.cell) * p.gridPoints + z.cell;
+            lower[i] = node | ((x.rest | y.rest | z.rest) == 0 ? kOnNode : 0u);
+        }
+    }
+}
+
 const sInterpKernels kScalarKernels = {
     &sInterpParams::interpolate1, &sInterpParams::interpolateTrilinear, &sInterpParams::interpolateTetrahedral,
     &sInterpParams::interpolate4, &sInterpParams::interpolate5,         &sInterpParams::interpolate6,
     &sInterpParams::interpolate7, &sInterpParams::interpolate8,         &tetrahedralRows,
+    &tetrahedralNodeRows,
 };
 
 } // namespace
@@ -198,6 +212,34 @@ void sInterpParams::interpolate5(const u16* in, u16* out, const u16* grid) const
 void sInterpParams::interpolate6(const u16* in, u16* out, const u16* grid) const { inBlocks<6>(*this, in, out, grid); }
 void sInterpParams::interpolate7(const u16* in, u16* out, const u16* grid) const { inBlocks<7>(*this, in, out, grid); }
 void sInterpParams::interpolate8(const u16* in, u16* out, const u16* grid) const { inBlocks<8>(*this, in, out, grid); }
+
+void sNodeGrid::layOut(const sInterpParams& grid, const u16* values, std::size_t valueCount) {
+    clear();
+    const u32 points = grid.gridPoints;
+    if (grid.inputCount != 3 || grid.outputCount < 1 || grid.outputCount > 4 || points < 2 || points > 255)
+        return;
+    const std::size_t count = std::size_t(points) * points * points;
+    if (!values || valueCount < count * grid.outputCount)
+        return;
+    params.set(points, 3, 4, true);
+    outputCount = grid.outputCount;
+    nodes.assign(count * 4, 0);
+    for (std::size_t n = 0; n < count; ++n)
+        for (u32 o = 0; o < outputCount; ++o)
+            nodes[4 * n + o] = values[n * outputCount + o];
+}
+
+void sNodeGrid::clear() {
+    params.clear();
+    outputCount = 0;
+    nodes.clear();
+}
+
+void sNodeGrid::swap(sNodeGrid& other) {
+    params.swap(other.params);
+    std::swap(outputCount, other.outputCount);
+    nodes.swap(other.nodes);
+}
 
 const sInterpKernels& scalarInterpKernels() {
     return kScalarKernels;
@@ -257,12 +299,7 @@ sInterpParams::KernelFn chooseRestoration(const sInterpParams& params) {
 }
 
 u16 linearInterp16(const sCurveDomain& curve, u16 value, const u16* table) {
-    const u32 d = curve.domain;
-    // A table of one entry has no second entry to blend with.
-    if (value == 0xFFFFu || d == 0)
-        return table[d];
-    const Position p = position(value, d);
-    return lerp(table[p.cell], table[p.cell + 1], p.rest);
+    return Detail::curveAt(curve.domain, value, table);
 }
 
 void linearInterp16(const sCurveDomain& curve, u16 value, const u16* table, u32* out) {

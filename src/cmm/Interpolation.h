@@ -18,7 +18,9 @@
 // set, which the kernel kit picks by the processor's features (and a test's
 // cap) at run time.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Zelvo {
 namespace CMM {
@@ -74,6 +76,34 @@ struct sInterpParams {
 using TetraRowsFn = void (*)(const sInterpParams& p, const std::uint16_t* positions, std::uint32_t count,
                              std::uint16_t* out, std::uint32_t outStride, const std::uint16_t* grid);
 
+// A three-input grid of one to four outputs laid out four values per node
+// (its outputs, then zeros), so that one aligned 64-bit load reads every
+// output of a node. `params` describes the laid-out grid (four outputs);
+// `outputCount` is the grid's own.
+struct sNodeGrid {
+    sInterpParams params;
+    std::uint32_t outputCount = 0;
+    std::vector<std::uint16_t> nodes;
+
+    bool isValid() const { return !nodes.empty(); }
+    // The nodes of a grid of the record and values given; left empty (not
+    // valid) for any other grid: not three inputs, more than four outputs,
+    // fewer than 2 or more than 255 points, or too few values.
+    void layOut(const sInterpParams& grid, const std::uint16_t* values, std::size_t valueCount);
+    void clear();
+    void swap(sNodeGrid& other);
+};
+
+// Rows of pixels through a node grid: pixel i's three grid inputs are
+// planes[0][i], planes[1][i] and planes[2][i]; its four outputs go to
+// out + 4 * i. Every pixel gets what interpolateTetrahedral gives it on the
+// grid the nodes came from, and 0 after that grid's outputs. Unless null,
+// lower[i] is the index of the pixel's lower node (the node of its cells,
+// input 0 varying slowest), with kOnNode set where it lies on that node.
+using TetraNodeRowsFn = void (*)(const sNodeGrid& grid, const std::uint16_t* const planes[3], std::uint32_t count,
+                                 std::uint16_t* out, std::uint32_t* lower);
+constexpr std::uint32_t kOnNode = 0x80000000u;
+
 // One kernel per family. The scalar set is the model every other set equals;
 // the active set is the best one the enabled processor features allow.
 struct sInterpKernels {
@@ -86,6 +116,7 @@ struct sInterpKernels {
     sInterpParams::KernelFn seven;
     sInterpParams::KernelFn eight;
     TetraRowsFn tetrahedralRows;
+    TetraNodeRowsFn tetrahedralNodeRows;
 };
 const sInterpKernels& scalarInterpKernels();
 const sInterpKernels& activeInterpKernels();

@@ -30,6 +30,15 @@ inline std::uint16_t lerp(int l, int h, std::uint32_t r) {
     return static_cast<std::uint16_t>(l + static_cast<int>(d >> 16));
 }
 
+// The curve table of domain + 1 entries read at value (linearInterp16).
+inline std::uint16_t curveAt(std::uint32_t domain, std::uint16_t value, const std::uint16_t* table) {
+    // A table of one entry has no second entry to blend with.
+    if (value == 0xFFFFu || domain == 0)
+        return table[domain];
+    const Position p = position(value, domain);
+    return lerp(table[p.cell], table[p.cell + 1], p.rest);
+}
+
 // Lower and upper node offset and rest of one grid input.
 struct Axis {
     std::uint32_t lo;

@@ -7,7 +7,10 @@
 // so that each copy compiles for its own target. A raw set has Vec, kLanes,
 // load, store, set16, set32, zero, mullo16, mulhi16 (unsigned), unpacklo16,
 // unpackhi16, add16, add32, sub32, bitXor, greater32 (signed), shl32,
-// shr32 (logical), sar32 (arithmetic) and packs32.
+// shr32 (logical), sar32 (arithmetic), packs32, bitAnd, bitAndNot (~a & b),
+// bitOr, equal32, load32, store32, widen16 (kLanes / 2 values of 16 bits
+// into 32-bit lanes), nodes (kLanes / 4 nodes of four values, one load
+// each) and spread4 (kLanes / 4 values, each in four 16-bit lanes).
 //
 // Outputs go through whole vectors, the rest through the scalar kernels;
 // every lane computes exactly what the scalar formulas give. Vectors pay off
@@ -270,10 +273,124 @@ struct TetrahedralRows {
     }
 };
 
+// Rows of pixels through a node grid (sNodeGrid), the pixels in the lanes.
+// For kLanes / 2 pixels at a time, in 32-bit lanes: the positions, the
+// lower node and the steps to the upper ones, and the tetrahedron as the
+// rests sorted by three exchanges with their steps. A tie may order two
+// axes either way; the node between them then weighs 0, so the sum is the
+// same. Then for kLanes / 4 pixels at a time the four nodes of each, all
+// four values of a node by one load, through the tetrahedral sum.
+struct TetrahedralNodeRows {
+    using V = Lanes;
+    using Vec = typename V::Vec;
+    static constexpr std::uint32_t kWide = V::kLanes / 2;    // pixels per 32-bit lane vector
+    static constexpr std::uint32_t kNarrow = V::kLanes / 4;  // pixels per node vector
+    static constexpr std::uint32_t kBlock = 64;
+
+    struct Paths {
+        std::uint32_t c000[kBlock], v1[kBlock], v2[kBlock], c111[kBlock], lower[kBlock];
+        std::uint32_t ra[kBlock], w1[kBlock], w2[kBlock], w3[kBlock];
+    };
+
+    static Vec pick(Vec mask, Vec a, Vec b) { return V::bitOr(V::bitAnd(mask, a), V::bitAndNot(mask, b)); }
+    // Products of 32-bit lanes whose values are below 65536.
+    static Vec product32(Vec a, Vec b) { return V::bitOr(V::mullo16(a, b), V::shl32(V::mulhi16(a, b), 16)); }
+    // Descending by rest, the steps along.
+    static void exchange(Vec& ra, Vec& sa, Vec& rb, Vec& sb) {
+        const Vec swap = V::greater32(rb, ra);
+        const Vec r = pick(swap, rb, ra), s = pick(swap, sb, sa);
+        rb = pick(swap, ra, rb);
+        sb = pick(swap, sa, sb);
+        ra = r;
+        sa = s;
+    }
+
+    // Detail::axis in node units: the cell, the rest and the step to the
+    // upper node (none for an input of 65535).
+    static void axis(Vec v, Vec domain, std::uint32_t step, Vec& cell, Vec& rest, Vec& up) {
+        const Vec scaled = product32(v, domain);
+        const Vec t = V::add32(scaled, V::set32(32767));
+        const Vec quotient = V::shr32(V::add32(V::add32(t, V::shr32(t, 16)), V::set32(1)), 16);
+        const Vec f = V::add32(scaled, quotient);
+        cell = V::shr32(f, 16);
+        rest = V::bitAnd(f, V::set32(0xFFFF));
+        up = V::bitAndNot(V::equal32(v, V::set32(65535)), V::set32(std::int32_t(step)));
+    }
+
+    static void paths(const sNodeGrid& g, const std::uint16_t* x, const std::uint16_t* y, const std::uint16_t* z,
+                      Paths& out, std::uint32_t at) {
+        const std::uint32_t points = g.params.gridPoints;
+        const Vec domain = V::set32(std::int32_t(g.params.domain)), side = V::set32(std::int32_t(points));
+        Vec cx, cy, cz, rx, ry, rz, sx, sy, sz;
+        axis(V::widen16(x), domain, points * points, cx, rx, sx);
+        axis(V::widen16(y), domain, points, cy, ry, sy);
+        axis(V::widen16(z), domain, 1, cz, rz, sz);
+        const Vec c000 = V::add32(product32(V::add32(product32(cx, side), cy), side), cz);
+        const Vec onNode = V::equal32(V::bitOr(V::bitOr(rx, ry), rz), V::zero());
+        V::store32(out.lower + at, V::bitOr(c000, V::bitAnd(onNode, V::set32(std::int32_t(kOnNode)))));
+        exchange(rx, sx, ry, sy);
+        exchange(ry, sy, rz, sz);
+        exchange(rx, sx, ry, sy);
+        const Vec v1 = V::add32(c000, sx), v2 = V::add32(v1, sy);
+        V::store32(out.c000 + at, c000);
+        V::store32(out.v1 + at, v1);
+        V::store32(out.v2 + at, v2);
+        V::store32(out.c111 + at, V::add32(v2, sz));
+        V::store32(out.ra + at, rx);
+        V::store32(out.w1 + at, V::sub32(rx, ry));
+        V::store32(out.w2 + at, V::sub32(ry, rz));
+        V::store32(out.w3 + at, rz);
+    }
+
+    static Vec sums(const std::uint16_t* nodes, const Paths& t, std::uint32_t at) {
+        return V::tetra(V::nodes(nodes, t.c000 + at), V::nodes(nodes, t.v1 + at), V::nodes(nodes, t.v2 + at),
+                        V::nodes(nodes, t.c111 + at), V::spread4(t.ra + at), V::spread4(t.w1 + at),
+                        V::spread4(t.w2 + at), V::spread4(t.w3 + at));
+    }
+
+    static void eval(const sNodeGrid& g, const std::uint16_t* const planes[3], std::uint32_t count,
+                     std::uint16_t* out, std::uint32_t* lower) {
+        Paths t;
+        const std::uint16_t* nodes = g.nodes.data();
+        for (std::uint32_t first = 0; first < count; first += kBlock) {
+            const std::uint32_t n = count - first < kBlock ? count - first : kBlock;
+            const std::uint16_t* x = planes[0] + first;
+            const std::uint16_t* y = planes[1] + first;
+            const std::uint16_t* z = planes[2] + first;
+            std::uint32_t i = 0;
+            for (; i + kWide <= n; i += kWide)
+                paths(g, x + i, y + i, z + i, t, i);
+            if (i < n) {
+                // The last pixels and zeros after them, whose paths are
+                // computed and not used.
+                std::uint16_t rest[3][kWide] = {};
+                for (std::uint32_t k = i; k < n; ++k) {
+                    rest[0][k - i] = x[k];
+                    rest[1][k - i] = y[k];
+                    rest[2][k - i] = z[k];
+                }
+                paths(g, rest[0], rest[1], rest[2], t, i);
+            }
+            if (lower)
+                for (std::uint32_t k = 0; k < n; ++k)
+                    lower[first + k] = t.lower[k];
+            std::uint16_t* o = out + 4 * std::size_t(first);
+            for (i = 0; i + kNarrow <= n; i += kNarrow)
+                V::store(o + 4 * i, sums(nodes, t, i));
+            if (i < n) {
+                std::uint16_t last[4 * kNarrow];
+                V::store(last, sums(nodes, t, i));
+                for (std::uint32_t k = 0; k < 4 * (n - i); ++k)
+                    o[4 * i + k] = last[k];
+            }
+        }
+    }
+};
+
 const sInterpKernels kKernels = {
     &sInterpParams::interpolateWith<One>,     &sInterpParams::interpolateWith<Trilinear>,
     &sInterpParams::interpolateWith<Tetrahedral>, &sInterpParams::interpolateWith<Many<4>>,
     &sInterpParams::interpolateWith<Many<5>>, &sInterpParams::interpolateWith<Many<6>>,
     &sInterpParams::interpolateWith<Many<7>>, &sInterpParams::interpolateWith<Many<8>>,
-    &TetrahedralRows::eval,
+    &TetrahedralRows::eval,                   &TetrahedralNodeRows::eval,
 };

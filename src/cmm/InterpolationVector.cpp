@@ -9,6 +9,7 @@
 #include <immintrin.h>
 #endif
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Zelvo {
@@ -39,6 +40,27 @@ struct Sse2Raw {
     static Vec shr32(Vec a, int n) { return _mm_srli_epi32(a, n); }
     static Vec sar32(Vec a, int n) { return _mm_srai_epi32(a, n); }
     static Vec packs32(Vec a, Vec b) { return _mm_packs_epi32(a, b); }
+    static Vec bitAnd(Vec a, Vec b) { return _mm_and_si128(a, b); }
+    static Vec bitAndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
+    static Vec bitOr(Vec a, Vec b) { return _mm_or_si128(a, b); }
+    static Vec equal32(Vec a, Vec b) { return _mm_cmpeq_epi32(a, b); }
+    static Vec load32(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void store32(std::uint32_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    // kLanes / 2 values of 16 bits into 32-bit lanes.
+    static Vec widen16(const std::uint16_t* p) {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    }
+    // The four values at base + 4 * index[j] for kLanes / 4 indices.
+    static Vec nodes(const std::uint16_t* base, const std::uint32_t* index) {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + 4 * std::size_t(index[0]))),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + 4 * std::size_t(index[1]))));
+    }
+    // kLanes / 4 values below 65536, each in four 16-bit lanes.
+    static Vec spread4(const std::uint32_t* p) {
+        const __m128i x = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+        const __m128i y = _mm_or_si128(x, _mm_slli_epi64(x, 16));
+        return _mm_or_si128(y, _mm_slli_epi64(y, 32));
+    }
 };
 
 } // namespace
@@ -85,6 +107,27 @@ struct Avx2Raw {
     static Vec shr32(Vec a, int n) { return _mm256_srli_epi32(a, n); }
     static Vec sar32(Vec a, int n) { return _mm256_srai_epi32(a, n); }
     static Vec packs32(Vec a, Vec b) { return _mm256_packs_epi32(a, b); }
+    static Vec bitAnd(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+    static Vec bitAndNot(Vec a, Vec b) { return _mm256_andnot_si256(a, b); }
+    static Vec bitOr(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+    static Vec equal32(Vec a, Vec b) { return _mm256_cmpeq_epi32(a, b); }
+    static Vec load32(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void store32(std::uint32_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static Vec widen16(const std::uint16_t* p) {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static Vec nodes(const std::uint16_t* base, const std::uint32_t* index) {
+        const auto node = [&](int j) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + 4 * std::size_t(index[j])));
+        };
+        const __m128i low = _mm_unpacklo_epi64(node(0), node(1)), high = _mm_unpacklo_epi64(node(2), node(3));
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    }
+    static Vec spread4(const std::uint32_t* p) {
+        const __m256i x = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        const __m256i y = _mm256_or_si256(x, _mm256_slli_epi64(x, 16));
+        return _mm256_or_si256(y, _mm256_slli_epi64(y, 32));
+    }
 };
 
 using WideRaw = Avx2Raw;

@@ -15,7 +15,9 @@
 #include "cmm/RowConverters.h"
 #include "cmm/XForm.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace Zelvo {
@@ -83,10 +85,21 @@ template <class I, class O>
 class tStaticProcessor : public I, public O {
 public:
     static constexpr std::uint32_t kBlock = 64;
+    // Three colour channels in that are not Lab, up to four out: the
+    // transform may take the pixels as planes (cXForm::evalPlanes).
+    static constexpr bool kPlanes = I::kColors == 3 && !I::kLab && O::kColors <= 4;
 
     static void process(const void* src, void* dst, std::uint32_t count, const cXForm* transform) {
         if (count == 0 || count > DataStorage::Detail::kMaxRowCount)
             return;
+        if constexpr (kPlanes) {
+            const std::uint32_t done = processPlanes(src, dst, count, transform);
+            if (done == count)
+                return;
+            src = static_cast<const unsigned char*>(src) + std::size_t(done) * I::kPixelBytes;
+            dst = static_cast<unsigned char*>(dst) + std::size_t(done) * O::kPixelBytes;
+            count -= done;
+        }
         std::uint16_t wIn[kBlock][16] = {};
         std::uint16_t wOut[kBlock][16] = {};
         if (!I::kHasAlpha && O::kHasAlpha)
@@ -105,6 +118,90 @@ public:
                 O::pack(wOut[i], d);
             }
         }
+    }
+
+private:
+    using InSample = typename I::Sample;
+    using OutSample = typename O::Sample;
+    // 8-bit samples go to the transform as they are, the others as working
+    // values.
+    using Plane = std::conditional_t<std::is_same<InSample, std::uint8_t>::value, std::uint8_t, std::uint16_t>;
+
+    static std::uint16_t decodeSample(InSample v) {
+        if constexpr (std::is_same<InSample, float>::value) {
+            // InputConvDo::decode's rule (round half away from zero, limited
+            // to 0..65535, NaN 0) without branches, so that the loop over
+            // a block's samples is vectorised.
+            float r = v * 65535.0f + 0.5f;
+            r = r > 0.0f ? r : 0.0f;
+            r = r < 65535.0f ? r : 65535.0f;
+            return static_cast<std::uint16_t>(static_cast<std::int32_t>(r));
+        } else {
+            return I::decode(v);
+        }
+    }
+    static OutSample encodeColour(std::uint16_t w) {
+        OutSample s;
+        if constexpr (O::kLab && std::is_same<OutSample, float>::value) {
+            // OutputConvDo::encodeLab's value without a branch: 65280 gives
+            // exactly 1.0 and the products grow with w.
+            const float f = float(w) * DataStorage::Detail::kInv65280;
+            s = f < 1.0f ? f : 1.0f;
+        } else if constexpr (O::kLab) {
+            O::encodeLab(w, s);
+        } else {
+            O::encode(w, s);
+        }
+        return s;
+    }
+
+    // Blocks of pixels decoded into planes, through the transform's planes
+    // and encoded; the count of pixels done, 0 when the transform takes no
+    // planes. Samples are decoded and encoded in runs over the block.
+    static std::uint32_t processPlanes(const void* src, void* dst, std::uint32_t count, const cXForm* transform) {
+        using DataStorage::Detail::storedIndex;
+        constexpr std::uint32_t kIn = I::kSamples;
+        Plane samples[kIn * kBlock];
+        std::uint16_t values[4 * kBlock];
+        OutSample encoded[4 * kBlock];
+        const auto* s = static_cast<const unsigned char*>(src);
+        auto* d = static_cast<unsigned char*>(dst);
+        for (std::uint32_t first = 0; first < count; first += kBlock) {
+            const std::uint32_t n = count - first < kBlock ? count - first : kBlock;
+            const Plane* in = reinterpret_cast<const Plane*>(s);
+            if constexpr (!std::is_same<Plane, std::uint8_t>::value) {
+                for (std::uint32_t k = 0; k < kIn * n; ++k) {
+                    InSample v;
+                    std::memcpy(&v, s + std::size_t(k) * sizeof(InSample), sizeof v);
+                    samples[k] = decodeSample(v);
+                }
+                in = samples;
+            }
+            // The samples as three planes with a step.
+            const Plane* const rows[3] = {in + storedIndex(I::kOrder, 0, kIn), in + storedIndex(I::kOrder, 1, kIn),
+                                          in + storedIndex(I::kOrder, 2, kIn)};
+            if (!transform->evalPlanes(rows, n, values, kIn))
+                return first;
+            for (std::uint32_t k = 0; k < 4 * n; ++k)
+                encoded[k] = encodeColour(values[k]);
+            for (std::uint32_t i = 0; i < n; ++i) {
+                OutSample pixel[O::kSamples];
+                for (std::uint32_t o = 0; o < O::kColors; ++o)
+                    pixel[storedIndex(O::kOrder, o, O::kSamples)] = encoded[4 * i + o];
+                if constexpr (O::kHasAlpha) {
+                    std::uint16_t alpha = 65535;  // an added alpha is opaque
+                    if constexpr (I::kHasAlpha) {
+                        const Plane a = in[kIn * i + storedIndex(I::kOrder, 3, kIn)];
+                        alpha = std::is_same<Plane, std::uint8_t>::value ? std::uint16_t(a * 257u) : a;
+                    }
+                    O::encode(alpha, pixel[storedIndex(O::kOrder, O::kColors, O::kSamples)]);
+                }
+                std::memcpy(d + std::size_t(i) * O::kPixelBytes, pixel, sizeof pixel);
+            }
+            s += std::size_t(n) * I::kPixelBytes;
+            d += std::size_t(n) * O::kPixelBytes;
+        }
+        return count;
     }
 };
 

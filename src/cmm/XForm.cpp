@@ -325,6 +325,7 @@ cXForm::cXForm(const cProfile* in, u32 inFormat, const cProfile* out, u32 outFor
     if (!blackPreserving)
         MarkEdgeCells();
     SelectPrecalcEval();
+    LayOutNodes();
 }
 
 void cXForm::swap(cXForm& o) {
@@ -341,6 +342,9 @@ void cXForm::swap(cXForm& o) {
     std::swap(m_pixelEval, o.m_pixelEval);
     std::swap(m_stagesEval, o.m_stagesEval);
     m_edgeCells.swap(o.m_edgeCells);
+    m_nodeGrid.swap(o.m_nodeGrid);
+    m_nodeEdges.swap(o.m_nodeEdges);
+    m_bytePositions.swap(o.m_bytePositions);
     std::swap(fromInput, o.fromInput);
     pcsStage1.swap(o.pcsStage1);
     pcsStage2.swap(o.pcsStage2);
@@ -509,6 +513,44 @@ void cXForm::SetupDeviceLink(const cProfile& link, const cProfile* out, const cP
     outputSpace = link.PCS();
     if (inputSpace == kSigRgbData || inputSpace == kSigCmyData)
         deviceLink.SetTetrahedral(true);
+    LayOutNodes();
+}
+
+void cXForm::LayOutNodes() {
+    const sInterpParams& p = deviceLink.gridParams;
+    m_nodeEdges.clear();
+    if ((deviceLink.flags & cLUT::HasCLUT) && p.inputCount == 3 && p.tetrahedral)
+        m_nodeGrid.layOut(p, deviceLink.table.data(), deviceLink.table.size());
+    else
+        m_nodeGrid.clear();
+    m_bytePositions.clear();
+    if (!m_nodeGrid.isValid())
+        return;
+    // Positions of the working values of 8-bit samples, s * 257: through
+    // the curves, then as they are.
+    m_bytePositions.resize(6 * 256);
+    const bool curves = (deviceLink.flags & cLUT::HasPrelinearization) != 0;
+    for (u32 k = 0; k < 3; ++k)
+        for (u32 v = 0; v < 256; ++v) {
+            const u16 w = u16(v * 257u);
+            m_bytePositions[256 * k + v] =
+                curves ? Detail::curveAt(deviceLink.preCurveDomain.domain, w, deviceLink.preCurves[k].table.data())
+                       : w;
+            m_bytePositions[256 * (3 + k) + v] = w;
+        }
+    if (m_edgeCells.empty())
+        return;
+    // The edge bit of each node's cell; the last node of an axis belongs to
+    // the last cell, as in inEdgeCell.
+    const u32 points = p.gridPoints, cells = points - 1;
+    m_nodeEdges.assign((std::size_t(points) * points * points + 7) / 8, 0);
+    for (u32 x = 0, node = 0; x < points; ++x)
+        for (u32 y = 0; y < points; ++y)
+            for (u32 z = 0; z < points; ++z, ++node) {
+                const u32 cell = (std::min(x, cells - 1) * cells + std::min(y, cells - 1)) * cells + std::min(z, cells - 1);
+                if ((m_edgeCells[cell >> 3] >> (cell & 7)) & 1)
+                    m_nodeEdges[node >> 3] |= std::uint8_t(1u << (node & 7));
+            }
 }
 
 void cXForm::SelectPrecalcEval() {
@@ -620,8 +662,7 @@ void cXForm::EvalPrecalcEdges(const u16* in, u16* out) const {
     EvalGridOrStages(in, out);
 }
 
-void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
-    constexpr u32 kStride = 16;
+cXForm::sGridRoute cXForm::GridRoute() const {
     const sInterpParams& p = deviceLink.gridParams;
     const bool edges = m_pixelEval == &cXForm::EvalPrecalcEdges;
     const bool plain = m_pixelEval == &cXForm::EvalPrecalc;
@@ -634,6 +675,15 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
     const bool tetrahedral = p.inputCount == 3 && p.tetrahedral &&
                              (deviceLink.kernel == active.tetrahedral ||
                               deviceLink.kernel == scalarInterpKernels().tetrahedral);
+    sGridRoute route;
+    route.grid = grid && tetrahedral;
+    route.curves = route.grid && (preGrid || (edges && (deviceLink.flags & cLUT::HasPrelinearization)));
+    route.edges = route.grid && edges;
+    return route;
+}
+
+void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
+    constexpr u32 kStride = 16;
     if (m_pixelEval == &cXForm::EvalMatrixShaper) {
         // The joined matrix-shaper's own routine, without the two hops per
         // pixel of pixelEval.
@@ -642,7 +692,8 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
             (joinedShaper.*shaper)(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);
         return;
     }
-    if (!grid || !tetrahedral) {
+    const sGridRoute route = GridRoute();
+    if (!route.grid) {
         for (u32 i = 0; i < count; ++i)
             pixelEval(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);
         return;
@@ -651,9 +702,32 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
     // grid after curves) for a block of pixels at a time: the positions
     // through the curves, the grid for all, the stages over the grid's
     // values in the edge cells.
-    constexpr u32 kBlock = 64;
-    const bool curves = preGrid || (edges && (deviceLink.flags & cLUT::HasPrelinearization));
-    const TetraRowsFn rows = active.tetrahedralRows;
+    constexpr u32 kBlock = kNodeBlock;
+    if (m_nodeGrid.isValid()) {
+        u16 planes[3][kBlock];
+        u16 values[4 * kBlock];
+        u32 edgePixels[kBlock];
+        const u32 outputs = m_nodeGrid.outputCount;
+        for (u32 first = 0; first < count; first += kBlock) {
+            const u32 n = std::min(kBlock, count - first);
+            const u16* src = in + std::size_t(first) * kStride;
+            u16* dst = out + std::size_t(first) * kStride;
+            for (u32 i = 0; i < n; ++i)
+                for (u32 k = 0; k < 3; ++k)
+                    planes[k][i] = src[std::size_t(i) * kStride + k];
+            const u32 edgeCount = EvalNodeBlock(planes, n, route, values, edgePixels);
+            for (u32 i = 0; i < n; ++i)
+                for (u32 o = 0; o < outputs; ++o)
+                    dst[std::size_t(i) * kStride + o] = values[4 * i + o];
+            for (u32 e = 0; e < edgeCount; ++e) {
+                const u32 i = edgePixels[e];
+                (this->*m_stagesEval)(src + std::size_t(i) * kStride, dst + std::size_t(i) * kStride);
+            }
+        }
+        return;
+    }
+    const sInterpParams& p = deviceLink.gridParams;
+    const TetraRowsFn rows = activeInterpKernels().tetrahedralRows;
     u16 positions[3 * kBlock];
     for (u32 first = 0; first < count; first += kBlock) {
         const u32 n = std::min(kBlock, count - first);
@@ -662,15 +736,108 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
         for (u32 i = 0; i < n; ++i)
             for (u32 k = 0; k < 3; ++k) {
                 const u16 v = src[std::size_t(i) * kStride + k];
-                positions[3 * i + k] =
-                    curves ? linearInterp16(deviceLink.preCurveDomain, v, deviceLink.preCurves[k].table.data()) : v;
+                positions[3 * i + k] = route.curves ? linearInterp16(deviceLink.preCurveDomain, v,
+                                                                     deviceLink.preCurves[k].table.data())
+                                                    : v;
             }
         rows(p, positions, n, dst, kStride, deviceLink.table.data());
-        if (edges)
+        if (route.edges)
             for (u32 i = 0; i < n; ++i)
                 if (inEdgeCell(deviceLink, m_edgeCells, positions + 3 * i, 3))
                     (this->*m_stagesEval)(src + std::size_t(i) * kStride, dst + std::size_t(i) * kStride);
     }
+}
+
+u32 cXForm::EvalNodeBlock(u16 (*planes)[kNodeBlock], u32 n, const sGridRoute& route, u16* values,
+                          u32* edgePixels) const {
+    if (route.curves) {
+        const u32 domain = deviceLink.preCurveDomain.domain;
+        for (u32 k = 0; k < 3; ++k) {
+            const u16* curve = deviceLink.preCurves[k].table.data();
+            for (u32 i = 0; i < n; ++i)
+                planes[k][i] = Detail::curveAt(domain, planes[k][i], curve);
+        }
+    }
+    return EvalNodePositions(planes, n, route, values, edgePixels);
+}
+
+u32 cXForm::EvalNodePositions(const u16 (*planes)[kNodeBlock], u32 n, const sGridRoute& route, u16* values,
+                              u32* edgePixels) const {
+    const u16* const rows[3] = {planes[0], planes[1], planes[2]};
+    u32 lower[kNodeBlock];
+    activeInterpKernels().tetrahedralNodeRows(m_nodeGrid, rows, n, values, route.edges ? lower : nullptr);
+    if (!route.edges)
+        return 0;
+    // A position on a node is the node's own value unless curves lead there.
+    const bool nodesExact = !(deviceLink.flags & cLUT::HasPrelinearization);
+    const std::uint8_t* nodeEdges = m_nodeEdges.data();
+    u32 edgeCount = 0;
+    for (u32 i = 0; i < n; ++i) {
+        const u32 node = lower[i] & ~kOnNode;
+        if (((nodeEdges[node >> 3] >> (node & 7)) & 1) && !(nodesExact && (lower[i] & kOnNode)))
+            edgePixels[edgeCount++] = i;
+    }
+    return edgeCount;
+}
+
+bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out, u32 step) const {
+    const sGridRoute route = GridRoute();
+    if (!route.grid || !m_nodeGrid.isValid() || m_pixelEval == &cXForm::EvalMatrixShaper)
+        return false;
+    u16 positions[3][kNodeBlock];
+    u32 edgePixels[kNodeBlock];
+    for (u32 first = 0; first < count; first += kNodeBlock) {
+        const u32 n = std::min(kNodeBlock, count - first);
+        for (u32 k = 0; k < 3; ++k) {
+            const u16* plane = planes[k] + std::size_t(first) * step;
+            for (u32 i = 0; i < n; ++i)
+                positions[k][i] = plane[std::size_t(i) * step];
+        }
+        u16* values = out + 4 * std::size_t(first);
+        const u32 edgeCount = EvalNodeBlock(positions, n, route, values, edgePixels);
+        for (u32 e = 0; e < edgeCount; ++e) {
+            const std::size_t at = std::size_t(first + edgePixels[e]) * step;
+            const u32 i = edgePixels[e];
+            const u16 pixel[16] = {planes[0][at], planes[1][at], planes[2][at]};
+            EvalStagesInto(pixel, values + 4 * std::size_t(i));
+        }
+    }
+    return true;
+}
+
+bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out, u32 step) const {
+    const sGridRoute route = GridRoute();
+    if (!route.grid || !m_nodeGrid.isValid() || m_pixelEval == &cXForm::EvalMatrixShaper ||
+        m_bytePositions.empty())
+        return false;
+    const u16* bytePositions = m_bytePositions.data() + (route.curves ? 0 : 3 * 256);
+    u16 positions[3][kNodeBlock];
+    u32 edgePixels[kNodeBlock];
+    for (u32 first = 0; first < count; first += kNodeBlock) {
+        const u32 n = std::min(kNodeBlock, count - first);
+        for (u32 k = 0; k < 3; ++k) {
+            const u16* table = bytePositions + 256 * k;
+            const std::uint8_t* plane = planes[k] + std::size_t(first) * step;
+            for (u32 i = 0; i < n; ++i)
+                positions[k][i] = table[plane[std::size_t(i) * step]];
+        }
+        u16* values = out + 4 * std::size_t(first);
+        const u32 edgeCount = EvalNodePositions(positions, n, route, values, edgePixels);
+        for (u32 e = 0; e < edgeCount; ++e) {
+            const std::size_t at = std::size_t(first + edgePixels[e]) * step;
+            const u32 i = edgePixels[e];
+            const u16 pixel[16] = {u16(planes[0][at] * 257u), u16(planes[1][at] * 257u), u16(planes[2][at] * 257u)};
+            EvalStagesInto(pixel, values + 4 * std::size_t(i));
+        }
+    }
+    return true;
+}
+
+void cXForm::EvalStagesInto(const u16* pixel, u16* values) const {
+    u16 result[16] = {};
+    (this->*m_stagesEval)(pixel, result);
+    for (u32 o = 0; o < 4; ++o)
+        values[o] = result[o];
 }
 
 void cXForm::EvalGridOrStages(const u16* in, u16* out) const {

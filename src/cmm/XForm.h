@@ -93,6 +93,18 @@ public:
     // the active kernel set, the joined matrix-shaper its own routine
     // directly; every other entry goes pixel by pixel.
     virtual void evalRow(const std::uint16_t* in, std::uint16_t* out, std::uint32_t count) const;
+    // Rows of working inputs as three planes, pixel i at planes[k][i], for
+    // transforms whose evalRow goes through a three-input grid of up to four
+    // outputs: pixel i's outputs go to out + 4 * i (what pixelEval gives
+    // it; after them, up to four, whatever the grid or the stages left). False, and
+    // nothing written, for any other transform.
+    // Pixel i's inputs lie step values apart in each plane (planes[k][i *
+    // step]), so interleaved samples are three planes with a step.
+    bool evalPlanes(const std::uint16_t* const planes[3], std::uint32_t count, std::uint16_t* out,
+                    std::uint32_t step = 1) const;
+    // The same for planes of 8-bit samples, whose working values are s * 257.
+    bool evalPlanes(const std::uint8_t* const planes[3], std::uint32_t count, std::uint16_t* out,
+                    std::uint32_t step = 1) const;
     bool isUsable() const { return m_pixelEval != nullptr; }
     // The evaluation entry chosen at creation; null when unusable.
     PixelEvalFn entry() const { return m_pixelEval; }
@@ -163,12 +175,33 @@ private:
     void BuildBlackToneCurve(sToneCurve& result, const cProfile* in, const cProfile* out, const cProfile* lab, std::uint32_t points);
     bool FixWhite(const cProfile* proof);
     void MarkEdgeCells();
+    // The node grid of a three-input tetrahedral grid, or none.
+    void LayOutNodes();
     // Whether the grid misses the stages by more than the tolerance at one
     // probe point of the cell with this lower corner.
     bool CellMissesStages(const std::uint32_t* corner, std::uint32_t probe, bool prelinearized) const;
     // Whether the grid position (the input after the grid's curves) lies
     // inside an edge cell; a position on a node is the node's own value.
     bool InEdgeCell(const std::uint16_t* position) const;
+    // How evalRow takes the rows of a transform that is a three-input
+    // tetrahedral grid: with the grid's curves, with its edge cells.
+    struct sGridRoute {
+        bool grid = false;
+        bool curves = false;
+        bool edges = false;
+    };
+    sGridRoute GridRoute() const;
+    static constexpr std::uint32_t kNodeBlock = 64;
+    // Up to kNodeBlock pixels of working inputs (planes, overwritten by
+    // their positions) through the curves and the node grid, four values
+    // per pixel; the pixels in edge cells listed, their count returned.
+    std::uint32_t EvalNodeBlock(std::uint16_t (*planes)[kNodeBlock], std::uint32_t n, const sGridRoute& route,
+                                std::uint16_t* values, std::uint32_t* edgePixels) const;
+    // The same from positions (after the curves).
+    std::uint32_t EvalNodePositions(const std::uint16_t (*planes)[kNodeBlock], std::uint32_t n,
+                                    const sGridRoute& route, std::uint16_t* values, std::uint32_t* edgePixels) const;
+    // The stages' first four outputs of one working pixel.
+    void EvalStagesInto(const std::uint16_t* pixel, std::uint16_t* values) const;
     // The grid's value, or the stages' in an edge cell.
     void EvalGridOrStages(const std::uint16_t* in, std::uint16_t* out) const;
 
@@ -179,6 +212,18 @@ private:
     // corners are saturated on some output channel and not on all, or where
     // the grid misses the stages inside the cell; empty when no cell is.
     std::vector<std::uint8_t> m_edgeCells;
+    // The grid of deviceLink laid out four values per node, for evalRow;
+    // made once the grid is final (after its white fix), empty when the
+    // grid is not a three-input tetrahedral one of up to four outputs.
+    sNodeGrid m_nodeGrid;
+    // One bit per node of the node grid: whether the cell it is the lower
+    // corner of (the last cell for the last node of an axis) is an edge
+    // cell; empty when no cell is.
+    std::vector<std::uint8_t> m_nodeEdges;
+    // The grid positions of the working values s * 257 of 8-bit samples,
+    // 256 per input: through the grid's curves (inputs 0 to 2), then
+    // without them (3 to 5); empty without a node grid.
+    std::vector<std::uint16_t> m_bytePositions;
 };
 
 // Whether the profile has what the direction and intent need: a device link

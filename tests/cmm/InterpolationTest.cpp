@@ -465,3 +465,103 @@ TEST(Interpolation, GridNodeIndexRefusesOtherChannelCounts) {
                   std::string::npos);
     }
 }
+
+// Node grids: a three-input grid of one to four outputs laid out four values
+// a node, and the row kernel over it at every level against the reference of
+// the grid it came from, zeros after its outputs, with the lower node of
+// each pixel and whether the pixel lies on it. Rows cross the kernels' block
+// of 64 and the widths of 4 and 8 lanes; grids of only 0 and 65535 push the
+// sums to their largest magnitudes.
+TEST(Interpolation, NodeRowsMatchTheReferenceAtEveryLevel) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    struct Shape {
+        u32 points, outputs;
+    };
+    const Shape shapes[] = {{2, 3}, {3, 1}, {5, 2}, {17, 4}, {33, 3}, {7, 4}};
+    const u32 lengths[] = {1, 3, 4, 5, 8, 9, 63, 64, 65, 130};
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+        Kit::Testing::ScopedSimdMax cap(level);
+        std::mt19937 rng(4100 + int(level));
+        for (const Shape& s : shapes) {
+            for (bool extremes : {false, true}) {
+                sInterpParams p;
+                p.set(s.points, 3, s.outputs, true);
+                std::vector<u16> grid = randomGrid(p, rng);
+                if (extremes)
+                    for (u16& v : grid)
+                        v = (v & 1) ? 65535 : 0;
+                sNodeGrid nodes;
+                nodes.layOut(p, grid.data(), grid.size());
+                ASSERT_TRUE(nodes.isValid());
+                ASSERT_EQ(nodes.outputCount, s.outputs);
+                for (u32 length : lengths) {
+                    std::vector<u16> planes[3];
+                    for (std::vector<u16>& plane : planes)
+                        for (u32 i = 0; i < length; ++i)
+                            plane.push_back(interestingInput(rng, p.domain));
+                    const u16* const rows[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+                    std::vector<u16> out(4 * std::size_t(length) + 4, 0xBEEF);
+                    std::vector<u32> lower(length + 1, 0xDEADBEEFu);
+                    activeInterpKernels().tetrahedralNodeRows(nodes, rows, length, out.data(), lower.data());
+                    for (u32 i = 0; i < length; ++i) {
+                        const u16 in[3] = {planes[0][i], planes[1][i], planes[2][i]};
+                        for (u32 o = 0; o < 4; ++o) {
+                            const u16 expected =
+                                o < s.outputs ? refKernel(p, in, 3, grid, 0, int(o), true) : u16(0);
+                            ASSERT_EQ(out[4 * i + o], expected)
+                                << "level " << int(level) << " points " << s.points << " length " << length
+                                << " pixel " << i << " output " << o << (extremes ? " extremes" : "");
+                        }
+                        const RefPos x = refPosition(in[0], p.domain), y = refPosition(in[1], p.domain),
+                                     z = refPosition(in[2], p.domain);
+                        const u32 node = u32((x.cell * s.points + y.cell) * s.points + z.cell);
+                        const bool onNode = x.rest == 0 && y.rest == 0 && z.rest == 0;
+                        ASSERT_EQ(lower[i], node | (onNode ? kOnNode : 0u)) << "pixel " << i;
+                    }
+                    // Nothing after the row.
+                    for (u32 k = 4 * length; k < out.size(); ++k)
+                        ASSERT_EQ(out[k], 0xBEEF);
+                    ASSERT_EQ(lower[length], 0xDEADBEEFu);
+                    // Without the lower nodes asked for, the same outputs.
+                    std::vector<u16> again(out.size(), 0xBEEF);
+                    activeInterpKernels().tetrahedralNodeRows(nodes, rows, length, again.data(), nullptr);
+                    ASSERT_EQ(again, out);
+                }
+            }
+        }
+    }
+}
+
+TEST(Interpolation, NodeGridsOnlyForThreeInputsAndUpToFourOutputs) {
+    std::mt19937 rng(5);
+    struct Shape {
+        u32 points, inputs, outputs;
+        bool valid;
+    };
+    // The refused shapes are refused before any value is read.
+    const Shape shapes[] = {{33, 3, 3, true},  {2, 3, 4, true},   {3, 3, 1, true},   {33, 3, 5, false},
+                            {33, 4, 4, false}, {17, 1, 3, false}, {256, 3, 1, false}};
+    for (const Shape& s : shapes) {
+        sInterpParams p;
+        p.set(s.points, s.inputs, s.outputs, true);
+        std::size_t count = s.outputs;
+        for (u32 k = 0; k < s.inputs; ++k)
+            count *= s.points;
+        std::vector<u16> grid(std::min<std::size_t>(count, 1u << 20), 7);
+        sNodeGrid nodes;
+        nodes.layOut(p, grid.data(), count);
+        EXPECT_EQ(nodes.isValid(), s.valid) << s.points << " " << s.inputs << " " << s.outputs;
+        if (nodes.isValid()) {
+            EXPECT_EQ(nodes.nodes.size(), 4 * count / s.outputs);
+            EXPECT_EQ(nodes.nodes[0], 7);
+            EXPECT_EQ(nodes.nodes[3], s.outputs == 4 ? 7 : 0);
+        }
+    }
+    // Too few values for the grid: none.
+    sInterpParams p;
+    p.set(5, 3, 3, true);
+    std::vector<u16> grid = randomGrid(p, rng);
+    sNodeGrid nodes;
+    nodes.layOut(p, grid.data(), grid.size() - 1);
+    EXPECT_FALSE(nodes.isValid());
+}

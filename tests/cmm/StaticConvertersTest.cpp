@@ -10,6 +10,7 @@
 #include "cmm/FakeConverter.h"
 #include "cmm/RowConverters.h"
 #include "cmm/XFormTestProfiles.h"
+#include "base/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -291,6 +293,124 @@ TEST(StaticConverters, SampleTypesMeetInTheSameWorkingValues) {
             ASSERT_EQ(wF[i], float(w16[i]) * Detail::kInv65535) << i;
             ASSERT_EQ(Detail::InputConvDo::decode(wF[i]), w16[i]) << i;
         }
+    }
+}
+
+// RGB rows through real precalculated transforms, which the converters of
+// fixed layouts hand to the transform's grid as planes: the default
+// converter's bytes (pixel by pixel through pixelEval) at every level the
+// kit can be capped at, for every sample-type pair, with and without alpha
+// on either side, with and without the grid's curves. A grey ramp from
+// black crosses the edge cells that take the stages.
+TEST(StaticConverters, RgbRowsThroughTheGridEqualTheDefaultConverterAtEveryLevel) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    initXFormTestResources();
+    const char* names[4] = {"*Gray22", "*sRGB", "*Lab", "*CMYK"};
+    cProfile::ptr_t profiles[4];
+    for (int m = 0; m < 4; ++m) {
+        profiles[m] = CMM::builtinProfile(QString::fromLatin1(names[m]));
+        ASSERT_TRUE(profiles[m]) << names[m];
+    }
+    const u32 bare16[4] = {327690, 393242, 262170, 524322};
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+        Kit::Testing::ScopedSimdMax cap(level);
+        for (int model = 0; model < 4; ++model) {
+            for (u32 flags : {0u, u32(cXForm::NoPrelinearization), u32(cXForm::BlackPointCompensation)}) {
+                const cXForm::ptr_t real(new cXForm(profiles[1].get(), bare16[1], profiles[model].get(),
+                                                    bare16[model], CMM::Perceptual, flags));
+                ASSERT_TRUE(real->isUsable());
+                if (model >= 2) {
+                    // Lab and CMYK go through the grid.
+                    const u16 zero[1] = {0};
+                    const u16* const planes[3] = {zero, zero, zero};
+                    u16 values[4];
+                    ASSERT_TRUE(real->evalPlanes(planes, 1, values)) << names[model] << " flags " << flags;
+                }
+                for (const TypePair& t : kTypePairs) {
+                    for (int i : {2, 3}) {
+                        for (int o : {2 * model, 2 * model + 1}) {
+                            const u32 in = kCanonicalFloat[i] + t.in, out = kCanonicalFloat[o] + t.out;
+                            SCOPED_TRACE(std::to_string(in) + " to " + std::to_string(out) + ", flags " +
+                                         std::to_string(flags) + ", level " + std::to_string(int(level)));
+                            const cProcessing::ptr_t p = Detail::createSpecialised(in, out, real);
+                            ASSERT_TRUE(p);
+                            const cProcessing::ptr_t reference(
+                                new cDefCMMProcessing(cXForm::ptr_t(new DelegateTransform(real, in, out))));
+                            std::vector<u8> src = makeRow(in, in * 31 + out);
+                            // A grey ramp with its alpha, from black.
+                            const u32 samples = cColorFormat(in).sampleCount(), size = sampleSize(in);
+                            const u32 ramp = 300;
+                            for (u32 k = 0; k < ramp * samples; ++k) {
+                                const float f = float(k / samples) / float(ramp - 1) * 0.4f;
+                                u8 bytes[4];
+                                if (size == 4) {
+                                    std::memcpy(bytes, &f, 4);
+                                } else if (size == 2) {
+                                    const u16 v = u16(f * 65535.0f + 0.5f);
+                                    std::memcpy(bytes, &v, 2);
+                                } else {
+                                    bytes[0] = u8(f * 255.0f + 0.5f);
+                                }
+                                src.insert(src.end(), bytes, bytes + size);
+                            }
+                            const u32 count = u32(src.size() / pixelSize(in));
+                            std::vector<u8> a(std::size_t(count) * pixelSize(out), 0xA5), b(a.size(), 0x5A);
+                            p->process(src.data(), a.data(), count);
+                            reference->process(src.data(), b.data(), count);
+                            ASSERT_EQ(a, b);
+                            // Rows of other lengths give the same pixels.
+                            std::vector<u8> parts(a.size(), 0xA5);
+                            for (u32 first = 0, n = 1; first < count; first += n, n = n * 3 % 97 + 1) {
+                                n = std::min(n, count - first);
+                                p->process(src.data() + std::size_t(first) * pixelSize(in),
+                                           parts.data() + std::size_t(first) * pixelSize(out), n);
+                            }
+                            ASSERT_EQ(parts, b);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The float samples' rules of the planes' runs, on every working value and
+// on float inputs around every decoding step: those of InputConvDo and
+// OutputConvDo.
+TEST(StaticConverters, FloatRulesOfThePlanesAreTheSampleRules) {
+    initXFormTestResources();
+    const cProfile::ptr_t srgb = CMM::builtinProfile(QStringLiteral("*sRGB"));
+    const cProfile::ptr_t lab = CMM::builtinProfile(QStringLiteral("*Lab"));
+    const cXForm::ptr_t real(new cXForm(srgb.get(), 393242, lab.get(), 262170, CMM::Perceptual, 0));
+    const cProcessing::ptr_t p = Detail::createSpecialised(393240, 262168, real);
+    const cProcessing::ptr_t reference(
+        new cDefCMMProcessing(cXForm::ptr_t(new DelegateTransform(real, 393240, 262168))));
+    std::vector<float> src;
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float f : {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), inf, -inf, -1e-9f, -0.4999f, 1.0f,
+                    1.0000001f, 2.0f, 7.6e-06f, 7.7e-06f, 0.99999f})
+        src.push_back(f);
+    for (u32 w = 0; w < 65536; w += 1) {
+        // Halfway between two working values and one step either side.
+        const float mid = (float(w) + 0.5f) / 65535.0f;
+        src.push_back(std::nextafter(mid, 0.0f));
+        src.push_back(mid);
+        src.push_back(std::nextafter(mid, 1.0f));
+    }
+    while (src.size() % 3)
+        src.push_back(0.5f);
+    const u32 count = u32(src.size() / 3);
+    std::vector<float> a(src.size(), 0.0f), b(src.size(), 1.0f);
+    p->process(src.data(), a.data(), count);
+    reference->process(src.data(), b.data(), count);
+    ASSERT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
+    // The planes' branch-free Lab encoding is OutputConvDo's for every
+    // working value, those the transform did not give above included.
+    for (u32 w = 0; w < 65536; ++w) {
+        float rule;
+        Detail::OutputConvDo::encodeLab(u16(w), rule);
+        const float f = float(w) * Detail::kInv65280;
+        ASSERT_EQ(f < 1.0f ? f : 1.0f, rule) << w;
     }
 }
 

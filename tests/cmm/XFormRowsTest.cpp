@@ -10,6 +10,7 @@
 #include "cmm/Profile.h"
 #include "cmm/XForm.h"
 #include "cmm/XFormTestProfiles.h"
+#include "base/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -124,5 +125,109 @@ TEST(XFormRows, RowsGiveThePixelPathsValues) {
             first += n;
         }
         EXPECT_TRUE(pieces == expected);
+    }
+}
+
+// The node grid's row paths at every level the kit can be capped at: evalRow
+// and the planes (working values and 8-bit samples) give every pixel what
+// pixelEval gives it. The planes answer false for the transforms that do not
+// go through a three-input grid.
+TEST(XFormRows, PlanesAndRowsGiveThePixelPathsValuesAtEveryLevel) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t lab = labD50();
+    const cProfile::ptr_t cmyk = cmykProfile();
+    ASSERT_TRUE(srgb && lab && cmyk);
+    const RowCase cases[] = {
+        {"sRGB to Lab, edge cells", srgb.get(), kRgb16, lab.get(), kLab16, 0, &cXForm::EvalPrecalcEdges},
+        {"sRGB to Lab without curves", srgb.get(), kRgb16, lab.get(), kLab16, cXForm::NoPrelinearization, nullptr},
+        {"sRGB to CMYK, four outputs", srgb.get(), kRgb16, cmyk.get(), kCmyk16, 0, &cXForm::EvalPrecalcEdges},
+        {"sRGB to sRGB through the grid", srgb.get(), kRgb16, srgb.get(), kRgb16, cXForm::BlackPointCompensation,
+         nullptr},
+    };
+    const RowCase perPixel[] = {
+        {"Lab to sRGB, trilinear", lab.get(), kLab16, srgb.get(), kRgb16, 0, nullptr},
+        {"sRGB to Lab, stages", srgb.get(), kRgb16, lab.get(), kLab16, cXForm::NoPrecalc, &cXForm::EvalPipeline},
+    };
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+        Kit::Testing::ScopedSimdMax cap(level);
+        for (const RowCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", level " + std::to_string(int(level)));
+            const cXForm xf(c.in, c.inWord, c.out, c.outWord, Perceptual, c.flags);
+            ASSERT_TRUE(xf.isUsable());
+            if (c.entry) {
+                EXPECT_TRUE(xf.entry() == c.entry);
+            }
+            const u32 outputs = xf.deviceLink.outputChannels;
+            const std::vector<u16> pixels = testPixels(xf.deviceLink.gridParams.gridPoints);
+            const u32 count = u32(pixels.size() / 3);
+            std::vector<u16> in(std::size_t(count) * kStride, 0), expected(in.size(), 0);
+            std::vector<u16> planes[3];
+            for (u32 i = 0; i < count; ++i) {
+                std::memcpy(&in[std::size_t(i) * kStride], &pixels[3 * std::size_t(i)], 3 * sizeof(u16));
+                xf.pixelEval(&in[std::size_t(i) * kStride], &expected[std::size_t(i) * kStride]);
+                for (u32 k = 0; k < 3; ++k)
+                    planes[k].push_back(pixels[3 * std::size_t(i) + k]);
+            }
+            if (c.entry == &cXForm::EvalPrecalcEdges) {
+                // Some of the pixels lie in edge cells where the grid alone
+                // would give other values.
+                u32 apart = 0;
+                for (u32 i = 0; i < count; ++i) {
+                    u16 gridOnly[kStride] = {};
+                    (xf.deviceLink.*xf.deviceLink.eval)(&in[std::size_t(i) * kStride], gridOnly);
+                    apart += std::memcmp(gridOnly, &expected[std::size_t(i) * kStride], outputs * sizeof(u16)) != 0;
+                }
+                EXPECT_GT(apart, 0u);
+            }
+            std::vector<u16> rows(in.size(), 0);
+            xf.evalRow(in.data(), rows.data(), count);
+            EXPECT_TRUE(rows == expected);
+
+            const u16* const planeRows[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+            std::vector<u16> values(4 * std::size_t(count), 0);
+            ASSERT_TRUE(xf.evalPlanes(planeRows, count, values.data()));
+            for (u32 i = 0; i < count; ++i)
+                for (u32 o = 0; o < outputs; ++o)
+                    ASSERT_EQ(values[4 * std::size_t(i) + o], expected[std::size_t(i) * kStride + o])
+                        << "pixel " << i << " (" << pixels[3 * i] << ", " << pixels[3 * i + 1] << ", "
+                        << pixels[3 * i + 2] << ") output " << o;
+
+            // Every 8-bit colour of a coarse cube and of the grey axis, in a
+            // row that crosses the blocks of 64.
+            std::vector<std::uint8_t> bytes[3];
+            for (u32 r = 0; r < 256; r += 15)
+                for (u32 g = 0; g < 256; g += 15)
+                    for (u32 b = 0; b < 256; b += 15) {
+                        bytes[0].push_back(std::uint8_t(r));
+                        bytes[1].push_back(std::uint8_t(g));
+                        bytes[2].push_back(std::uint8_t(b));
+                    }
+            for (u32 v = 0; v < 256; ++v)
+                for (std::vector<std::uint8_t>& plane : bytes)
+                    plane.push_back(std::uint8_t(v));
+            const u32 byteCount = u32(bytes[0].size());
+            const std::uint8_t* const byteRows[3] = {bytes[0].data(), bytes[1].data(), bytes[2].data()};
+            std::vector<u16> fromBytes(4 * std::size_t(byteCount), 0);
+            ASSERT_TRUE(xf.evalPlanes(byteRows, byteCount, fromBytes.data()));
+            for (u32 i = 0; i < byteCount; ++i) {
+                u16 pixel[kStride] = {u16(bytes[0][i] * 257u), u16(bytes[1][i] * 257u), u16(bytes[2][i] * 257u)};
+                u16 want[kStride] = {};
+                xf.pixelEval(pixel, want);
+                for (u32 o = 0; o < outputs; ++o)
+                    ASSERT_EQ(fromBytes[4 * std::size_t(i) + o], want[o])
+                        << "bytes " << int(bytes[0][i]) << ", " << int(bytes[1][i]) << ", " << int(bytes[2][i])
+                        << " output " << o;
+            }
+        }
+        for (const RowCase& c : perPixel) {
+            SCOPED_TRACE(c.name);
+            const cXForm xf(c.in, c.inWord, c.out, c.outWord, Perceptual, c.flags);
+            const u16 zeros[3] = {};
+            const u16* const planeRows[3] = {zeros, zeros, zeros};
+            u16 values[4] = {1, 2, 3, 4};
+            EXPECT_FALSE(xf.evalPlanes(planeRows, 1, values));
+            EXPECT_EQ(values[0], 1);
+        }
     }
 }
