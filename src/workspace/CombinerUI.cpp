@@ -206,53 +206,62 @@ void CombinerUI::start(WorkSpace* workspace) {
     workspace->BeginTransaction(QLatin1String(kStepName), QString(), kTransactionFlags);
 }
 
-bool CombinerUI::makeCombinerPrivate() {
-    if (m_privateCombiner)
-        return true;
-    if (!m_privateLayer) {
-        DocumentData::ptr_t& document = m_workspace->MutableDocument();
-        Layer::ptr_t& slot = m_workspace->MutableLayer(document, m_layer->id(), 0);
-        if (!slot) {
-            qCWarning(lcDocument, "CombinerUI: the document holds no layer %u", m_layer->id());
-            return false;
-        }
-        slot.detach();
-        m_privateLayer = slot;
-        m_current = slot.get();
+Layer* CombinerUI::layerForChange() {
+    const DocumentData* document = m_workspace->document().get();
+    if (!document || !document->FindLayer(m_layer->id())) {
+        qCWarning(lcDocument, "CombinerUI: the document holds no layer %u", m_layer->id());
+        return nullptr;
     }
-    const LayerCombiner::ptr_t& held = m_privateLayer->combiner();
-    if (held) {
-        // The copy of the layer still shares its combiner with the original.
-        if (held->refCount() >= 2)
-            m_privateLayer->SetCombiner(LayerCombiner::ptr_t(held->Clone()));
-        m_privateCombiner = m_privateLayer->combiner();
-    } else {
-        m_privateCombiner = LayerCombiner::ptr_t(new LayerCombiner());
-        // A group keeps showing and compositing as it did: Pass Through.
-        if (m_privateLayer->GetKind() == kGroupKind)
-            m_privateCombiner->SetMode(LayerCombiner::kPassThrough);
-        m_privateLayer->SetCombiner(m_privateCombiner);
-    }
-    m_currentCombiner = m_privateCombiner.get();
-    return true;
+    // The panel's own count is let go first: the workspace detaches what
+    // anything else holds (a pass of the scene graph keeps the document it
+    // composites), and the panel alone is no reason for a copy.
+    m_privateLayer.reset();
+    DocumentData::ptr_t& slotDocument = m_workspace->MutableDocument();
+    Layer::ptr_t& slot = m_workspace->MutableLayer(slotDocument, m_layer->id(), 0);
+    slot.detach();
+    m_privateLayer = slot;
+    m_current = slot.get();
+    // A copy of the layer shares the combiner and ranges of the one before.
+    if (m_combinerChanged)
+        m_currentCombiner = m_current->combiner().get();
+    if (m_filterChanged)
+        m_currentFilter = m_current->combinerFilter().get();
+    return m_current;
 }
 
-bool CombinerUI::makeFilterPrivate() {
-    if (m_privateFilter)
-        return true;
-    if (!makeCombinerPrivate())
-        return false;
-    const LayerCombinerFilter::ptr_t& held = m_privateLayer->combinerFilter();
-    if (held) {
-        if (held->refCount() >= 2)
-            m_privateLayer->SetCombinerFilter(LayerCombinerFilter::ptr_t(new LayerCombinerFilter(*held)));
-        m_privateFilter = m_privateLayer->combinerFilter();
-    } else {
-        m_privateFilter = LayerCombinerFilter::ptr_t(new LayerCombinerFilter());
-        m_privateLayer->SetCombinerFilter(m_privateFilter);
+LayerCombiner* CombinerUI::combinerForChange() {
+    Layer* layer = layerForChange();
+    if (!layer)
+        return nullptr;
+    const LayerCombiner::ptr_t& held = layer->combiner();
+    if (!held) {
+        LayerCombiner::ptr_t fresh(new LayerCombiner());
+        // A group keeps showing and compositing as it did: Pass Through.
+        if (layer->GetKind() == kGroupKind)
+            fresh->SetMode(LayerCombiner::kPassThrough);
+        layer->SetCombiner(fresh);
+    } else if (held->refCount() >= 2) {
+        // Held elsewhere too: by the layer the panel was made for, or by a
+        // scene-graph node that may be compositing with it right now.
+        layer->SetCombiner(LayerCombiner::ptr_t(held->Clone()));
     }
-    m_currentFilter = m_privateFilter.get();
-    return true;
+    m_combinerChanged = true;
+    m_currentCombiner = layer->combiner().get();
+    return m_currentCombiner;
+}
+
+LayerCombinerFilter* CombinerUI::filterForChange() {
+    if (!combinerForChange())
+        return nullptr;
+    Layer* layer = m_current;
+    const LayerCombinerFilter::ptr_t& held = layer->combinerFilter();
+    if (!held)
+        layer->SetCombinerFilter(LayerCombinerFilter::ptr_t(new LayerCombinerFilter()));
+    else if (held->refCount() >= 2)
+        layer->SetCombinerFilter(LayerCombinerFilter::ptr_t(new LayerCombinerFilter(*held)));
+    m_filterChanged = true;
+    m_currentFilter = layer->combinerFilter().get();
+    return m_currentFilter;
 }
 
 void CombinerUI::OnBlendModeChanged(int index) {
@@ -263,9 +272,12 @@ void CombinerUI::OnBlendModeChanged(int index) {
         return;
     const std::uint32_t mode = data.toUInt();
     const std::uint32_t old = currentMode();
-    if (mode == old || !makeCombinerPrivate())
+    if (mode == old)
         return;
-    m_privateCombiner->SetMode(mode);
+    LayerCombiner* combiner = combinerForChange();
+    if (!combiner)
+        return;
+    combiner->SetMode(mode);
     int level = kLevelRecombine;
     if (mode == LayerCombiner::kPassThrough || old == LayerCombiner::kPassThrough)
         level = kLevelPassThrough;
@@ -281,9 +293,12 @@ void CombinerUI::OnOpacityChanged(int value) {
     const int maximum = std::max(m_ui->slOpacity->maximum(), 1);
     const float opacity = std::min(std::max(float(value) / float(maximum), 0.0f), 1.0f);
     const float old = m_currentCombiner ? m_currentCombiner->opacity() : 1.0f;
-    if (std::fabs(opacity - old) <= kOpacityEpsilon || !makeCombinerPrivate())
+    if (std::fabs(opacity - old) <= kOpacityEpsilon)
         return;
-    m_privateCombiner->SetOpacity(opacity);
+    LayerCombiner* combiner = combinerForChange();
+    if (!combiner)
+        return;
+    combiner->SetOpacity(opacity);
     m_workspace->InvalidateLayer(m_layer->id(), kLevelRecombine, DataStorage::ChannelSet(kAlphaSet));
     m_workspace->ProcessChanges(kBlendChanged);
 }
@@ -297,9 +312,9 @@ void CombinerUI::OnChannelsChanged() {
         return;
     const std::uint32_t before = m_current->channelMask();
     const std::uint32_t mask = box->checkState() == Qt::Checked ? before | (1u << id) : before & ~(1u << id);
-    if (mask == before || !makeCombinerPrivate())
+    if (mask == before || !combinerForChange())
         return;
-    m_privateLayer->SetChannelMask(mask);
+    m_current->SetChannelMask(mask);
     m_workspace->InvalidateLayer(m_layer->id(), kLevelRecombine, DataStorage::ChannelSet(1u << id));
     m_workspace->ProcessChanges(kChannelsChanged);
 }
@@ -318,9 +333,12 @@ void CombinerUI::OnCombinerFilterChanged() {
     range[1] = std::min(range[1], range[2]);
     range[0] = std::min(range[0], range[1]);
     showRange(side, range);
-    if (range == old || !makeFilterPrivate())
+    if (range == old)
         return;
-    std::copy(range.begin(), range.end(), m_privateFilter->ranges.begin() + side * 4);
+    LayerCombinerFilter* filter = filterForChange();
+    if (!filter)
+        return;
+    std::copy(range.begin(), range.end(), filter->ranges.begin() + side * 4);
     m_workspace->InvalidateLayer(m_layer->id(), kLevelContent);
     m_workspace->ProcessChanges(kBlendChanged);
 }
@@ -331,35 +349,37 @@ void CombinerUI::accept(bool ok) {
     WorkSpace* workspace = m_workspace;
     bool channels = false, blend = false, ranges = false, removed = false;
     if (m_privateLayer) {
-        channels = m_layer->channelMask() != m_privateLayer->channelMask();
-        blend = m_privateCombiner && (!m_layer->combiner() || *m_layer->combiner() != *m_privateCombiner);
-        if (m_privateFilter && m_privateFilter->isIdentity()) {
-            m_privateLayer->SetCombinerFilter(LayerCombinerFilter::ptr_t());
-            m_privateFilter.reset();
+        channels = m_layer->channelMask() != m_current->channelMask();
+        blend = m_combinerChanged && (!m_layer->combiner() || *m_layer->combiner() != *m_currentCombiner);
+        if (m_filterChanged && m_currentFilter->isIdentity()) {
+            // Taken out of the layer, copy-on-write like every change.
+            if (Layer* layer = layerForChange())
+                layer->SetCombinerFilter(LayerCombinerFilter::ptr_t());
+            m_filterChanged = false;
             m_currentFilter = nullptr;
         }
         const LayerCombinerFilter* before =
             isIdentity(m_layer->combinerFilter().get()) ? nullptr : m_layer->combinerFilter().get();
-        ranges = bool(before) != bool(m_privateFilter) || (before && *before != *m_privateFilter);
-        removed = before && !m_privateFilter;
+        ranges = bool(before) != m_filterChanged || (before && *before != *m_currentFilter);
+        removed = before && !m_filterChanged;
     }
     if (ok && (channels || blend || ranges)) {
         if (recording) {
             SettingsMap map;
             SettingsGroupRW root(&map, QString());
             if (blend)
-                m_privateCombiner->SaveSettings(root);
+                m_currentCombiner->SaveSettings(root);
             if (channels) {
                 QStringList names;
-                const std::uint32_t mask = m_privateLayer->channelMask() & kColorIds;
+                const std::uint32_t mask = m_current->channelMask() & kColorIds;
                 for (std::uint32_t id = 1; id <= 12; ++id)
                     if (mask & (1u << id))
                         names << QLatin1String(commandChannelName(id));
                 SettingsGroupRW group(root, QStringLiteral("BlendChannels"));
                 group.setValue(QStringLiteral("Set"), names.join(QLatin1Char('|')));
             }
-            if (ranges && m_privateFilter)
-                writeRanges(root, *m_privateFilter);
+            if (ranges && m_filterChanged)
+                writeRanges(root, *m_currentFilter);
             if (removed) {
                 SettingsGroupRW group(root, QStringLiteral("CombinerFilter"));
                 group.setValue(QStringLiteral("remove"), true);

@@ -14,6 +14,8 @@
 #include "ui/widgets/ZelvoSpinBox.h"
 #include "workspace/ModeComboBox.h"
 #include "workspace/WorkSpaceTestSupport.h"
+#include "base/JobsPool.h"
+#include "support/EventLoopWait.h"
 #include "support/WidgetApplication.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -411,6 +414,83 @@ TEST(CombinerUI, OpacityStepsRecombineTheAlphaAndEqualValuesChangeNothing) {
     EXPECT_EQ(p.command.count(QStringLiteral("BlendChannels/Set")), 0u);
 }
 
+TEST(CombinerUI, OpacityStepsBackToTheStartStoreTheStartValue) {
+    Layer::ptr_t layer = raster();
+    layer->SetCombiner(combinerOf(2, 0.5f));
+    Panel p(layer);
+    p.start();
+    // Stepped without focus on the box: each step reaches the panel at once.
+    p.modes()->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(p.opacityBox()->hasFocus());
+    QTest::keyClick(p.opacityBox(), Qt::Key_Up);
+    EXPECT_FLOAT_EQ(p.documentLayer().combiner()->opacity(), 0.51f);
+    QTest::keyClick(p.opacityBox(), Qt::Key_Down);
+    EXPECT_EQ(p.opacityBox()->value(), 50);
+    EXPECT_FLOAT_EQ(p.documentLayer().combiner()->opacity(), 0.5f);
+    EXPECT_EQ(p.ws.invalidations.size(), 2u);
+    EXPECT_EQ(p.ws.processed, std::vector<std::uint32_t>({128, 128}));
+    // Back where it started: accepting leaves no step.
+    p.panel->recording = 1;
+    p.panel->accept(true);
+    EXPECT_EQ(p.ws.transactions.back(), "rollback");
+    EXPECT_EQ(p.commands, 0);
+}
+
+// After a first change the document, the layer's combiner and its ranges are
+// held elsewhere, as a pass of the scene graph holds them while it composites
+// on its thread. Every kind of edit then changes copies: what is held keeps
+// its values, the document shows the edit.
+TEST(CombinerUI, EditsLeaveWhatOthersHoldAsItWas) {
+    struct Edit {
+        const char* what;
+        std::function<void(Panel&)> apply;
+        std::function<bool(const Layer&)> shows;
+    };
+    const std::vector<Edit> edits = {
+        {"Mode", [](Panel& p) { p.choose("Multiply"); },
+         [](const Layer& l) { return l.combiner()->mode() == 11u; }},
+        {"Opacity", [](Panel& p) { QTest::keyClick(p.opacityBox(), Qt::Key_Up); },
+         [](const Layer& l) { return l.combiner()->opacity() == 0.52f; }},
+        {"Channel", [](Panel& p) { QTest::keyClick(p.find<QCheckBox>("checkBoxCh1"), Qt::Key_Space); },
+         [](const Layer& l) { return l.channelMask() == (kRGBA & ~(1u << 2)); }},
+        {"Range", [](Panel& p) { p.dropHandles("slUnderLayer", {0.1f, 0.2f, 0.8f, 0.9f}); },
+         [](const Layer& l) {
+             return l.combinerFilter()->ranges == std::array<std::uint8_t, 8>{{10, 20, 200, 255, 26, 51, 204, 230}};
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        Layer::ptr_t layer = raster();
+        layer->SetCombiner(combinerOf(2, 0.5f));
+        layer->SetCombinerFilter(filterOf({{10, 20, 200, 255, 0, 0, 255, 255}}));
+        Panel p(layer);
+        p.start();
+        p.modes()->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(p.opacityBox(), Qt::Key_Up);
+        ASSERT_FLOAT_EQ(p.documentLayer().combiner()->opacity(), 0.51f);
+
+        const DocumentData::ptr_t heldDocument = p.ws.document();
+        const LayerCombiner::ptr_t heldCombiner = p.documentLayer().combiner();
+        const LayerCombinerFilter::ptr_t heldFilter = p.documentLayer().combinerFilter();
+        edit.apply(p);
+        EXPECT_TRUE(edit.shows(p.documentLayer()));
+        EXPECT_EQ(heldCombiner->mode(), 2u);
+        EXPECT_FLOAT_EQ(heldCombiner->opacity(), 0.51f);
+        EXPECT_EQ(heldFilter->ranges, (std::array<std::uint8_t, 8>{{10, 20, 200, 255, 0, 0, 255, 255}}));
+        const Layer& heldLayer = *heldDocument->FindLayer(1);
+        EXPECT_EQ(heldLayer.channelMask(), kRGBA);
+        EXPECT_EQ(heldLayer.combiner(), heldCombiner);
+        EXPECT_EQ(heldLayer.combinerFilter(), heldFilter);
+
+        // The undo step holds the edits; rolled back, the layer is as before.
+        p.panel->accept(false);
+        EXPECT_FLOAT_EQ(p.documentLayer().combiner()->opacity(), 0.5f);
+        EXPECT_EQ(p.documentLayer().combiner()->mode(), 2u);
+        EXPECT_EQ(p.documentLayer().channelMask(), kRGBA);
+        EXPECT_EQ(p.documentLayer().combinerFilter()->ranges[4], 0u);
+    }
+}
+
 TEST(CombinerUI, EditsBroughtBackToTheStartLeaveNoStep) {
     Layer::ptr_t layer = raster();
     layer->SetCombiner(combinerOf(2, 0.5f));
@@ -655,22 +735,23 @@ TEST(CombinerUI, RetranslateFollowsTheInstalledLanguage) {
 // --- the panel on a real workspace and scene graph ---------------------------
 
 // 8-bit RGBA, every pixel distinct; alpha varied when translucent.
-Layer::ptr_t layerFor(std::uint32_t id, bool translucent) {
-    RasterLayer::ptr_t layer = makeRaster(id, ChannelSet(kRGBA), kTypeU8, 150, 70);
+Layer::ptr_t layerFor(std::uint32_t id, bool translucent, QSize size = QSize(150, 70)) {
+    RasterLayer::ptr_t layer = makeRaster(id, ChannelSet(kRGBA), kTypeU8, size.width(), size.height());
     if (translucent) {
         PixelPlane::ptr_t plane(new PixelPlane(layer->GetData()));
-        std::vector<std::uint8_t> alpha(150 * 70);
+        std::vector<std::uint8_t> alpha(std::size_t(size.width()) * std::size_t(size.height()));
         for (std::size_t i = 0; i < alpha.size(); ++i)
             alpha[i] = std::uint8_t((i * 37 + 11) % 256);
-        setData(*plane->channelForWrite(kChannelAlpha), plane->rect(), alpha.data(), 150);
+        setData(*plane->channelForWrite(kChannelAlpha), plane->rect(), alpha.data(), std::uint32_t(size.width()));
         static_cast<RasterLayer*>(layer.get())->SetData(plane);
     }
     return layer;
 }
 
-DocumentList documentOfSize(const std::vector<Layer::ptr_t>& layers, std::uint32_t selected) {
+DocumentList documentOfSize(const std::vector<Layer::ptr_t>& layers, std::uint32_t selected,
+                            QSize size = QSize(150, 70)) {
     DocumentList list = documentOf(layers, {selected});
-    list.entries.back().document->SetSize(QSize(150, 70));
+    list.entries.back().document->SetSize(size);
     return list;
 }
 
@@ -747,6 +828,92 @@ TEST(CombinerUIOnTheSceneGraph, MultiplyChosenInTheBoxCompositesAsTheDirectCombi
     EXPECT_EQ(QCoreApplication::translate("UndoRedo", steps.back().name.toUtf8().constData()),
               QStringLiteral("Blend Mode"));
     EXPECT_EQ(ws.document()->FindLayer(2)->combiner()->mode(), 11u);
+}
+
+// Opacity steps through the panel on a workspace with an image window, whose
+// scene graph composites on its work thread: the steps come while passes
+// run. The combiner a node composites with is never changed under it (each
+// step changes a copy the node takes up when the graph recombines), and the
+// settled composite is the one of the layer given the final opacity
+// directly, on one pool thread and on eight.
+TEST(CombinerUIConcurrency, OpacityStepsWhileTheSceneGraphCompositesOnItsThread) {
+    using SceneGraph = Zelvo::Document::Detail::cSceneGraph;
+    TestSupport::widgetApplication();
+    const QSize size(640, 480);
+    const Layer::ptr_t bottom = layerFor(1, false, size);
+    const Layer::ptr_t top = layerFor(2, true, size);
+    const IRect all(0, 0, size.width(), size.height());
+    const auto levelBytes = [&](WorkSpace& ws) {
+        const auto& level = ws.GetCompositePyramid(2).level(0);
+        std::vector<std::vector<std::uint8_t>> bytes;
+        for (ChannelId id : ChannelSet(kRGBA)) {
+            std::vector<std::uint8_t> channel(std::size_t(size.width()) * std::size_t(size.height()));
+            getData(*level.channelForRead(all, id), all, channel.data(), std::uint32_t(size.width()));
+            bytes.push_back(std::move(channel));
+        }
+        return bytes;
+    };
+
+    for (const std::uint32_t threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        Zelvo::DataStorage::ParallelThreadCap cap(threads);
+        Zelvo::DataView::ImageWindow window;
+        WorkSpace ws(QThread::NormalPriority, false);
+        ws.SetImageWindow(&window);
+        ws.SetDocument(documentOfSize({bottom, top}, 2, size), QStringLiteral("Image"));
+        // Computed at once: from now on the composite matches the graph, and
+        // validations run on the graph's thread.
+        ws.GetCompositePyramid(2);
+
+        std::unique_ptr<BaseAutomationUI> made(LayerCombiner().CreateAutomationUI(top.get()));
+        auto* panel = qobject_cast<CombinerUI*>(made.get());
+        ASSERT_TRUE(panel);
+        panel->start(&ws);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        panel->findChild<QComboBox*>(QStringLiteral("cbBlendMode"))->setFocus(Qt::OtherFocusReason);
+        QSpinBox* opacity =
+            panel->findChild<Zelvo::GUI::Param*>(QStringLiteral("slOpacity"))->spinBox()->spinBox();
+        ASSERT_FALSE(opacity->hasFocus());
+
+        SceneGraph& graph = ws.sceneGraph();
+        int duringPass = 0;
+        for (int i = 0; i < 36; ++i) {
+            SCOPED_TRACE(i);
+            // The step before asked for a validation: its pass starts (or is
+            // already over) once the queued request is taken up.
+            ASSERT_TRUE(TestSupport::eventually(
+                [&] { return graph.IsBusy() || graph.state() == SceneGraph::kStateValid; }));
+            const Zelvo::Document::Detail::cBaseNodeSG* node = graph.FindNode(2);
+            ASSERT_TRUE(node);
+            const LayerCombiner::ptr_t held = node->combiner;
+            const float heldOpacity = held ? held->opacity() : 1.0f;
+            if (graph.IsBusy())
+                ++duringPass;
+            QTest::keyClick(opacity, i % 3 == 2 ? Qt::Key_Up : Qt::Key_Down);
+            if (held) {
+                EXPECT_EQ(held->opacity(), heldOpacity);
+            }
+            EXPECT_FLOAT_EQ(ws.document()->FindLayer(2)->combiner()->opacity(), float(opacity->value()) / 100.0f);
+        }
+        EXPECT_GT(duringPass, 0);
+        ASSERT_TRUE(TestSupport::eventually(
+            [&] { return !graph.IsBusy() && graph.state() == SceneGraph::kStateValid; }));
+        const float final = float(opacity->value()) / 100.0f;
+        EXPECT_EQ(opacity->value(), 88);
+        const auto composite = levelBytes(ws);
+        panel->accept(true);
+        ws.SetImageWindow(nullptr);
+
+        // The same opacity given to the layer directly, computed at once.
+        Layer::ptr_t direct(top->Clone());
+        LayerCombiner::ptr_t combiner(new LayerCombiner());
+        combiner->SetOpacity(final);
+        direct->SetCombiner(combiner);
+        WorkSpace reference(QThread::NormalPriority, false);
+        reference.SetDocument(documentOfSize({bottom, direct}, 2, size), QStringLiteral("Reference"));
+        EXPECT_TRUE(composite == levelBytes(reference));
+    }
 }
 
 } // namespace

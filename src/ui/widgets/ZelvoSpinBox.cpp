@@ -69,7 +69,10 @@ void tZelvoSpinBox<SpinBox, Value>::onInnerValueChanged(Value v) {
         m_timerId = startTimer(kTickMs, Qt::CoarseTimer);
         return;
     }
+    // Sent at once; recorded as sent, so that a later return to the value
+    // before is sent too (50, 51, 50 without focus gives 51, then 50).
     stopTimer();
+    m_lastEmitted = v;
     emitValueChanged(v);
 }
 

@@ -3,8 +3,11 @@
 // on it: while the inner box has keyboard focus, typed and stepped values
 // are sent by valueChanged only after eight ticks of a 32 ms timer without a
 // further change; finalizedValue follows when editing is finished (Return or
-// focus out). A click into the box selects its whole text. Values set by
-// code through setValue are never sent.
+// focus out). Without focus (or without keyboard tracking) a change is sent
+// at once. A value is sent only when it differs from the last one sent, so
+// the owner always ends up with the value the box shows. A click into the
+// box selects its whole text. Values set by code through setValue are never
+// sent; they count as the last one sent.
 //
 // The template holds the behaviour; ZelvoSpinBox is its meta-object class
 // for QSpinBox and int.

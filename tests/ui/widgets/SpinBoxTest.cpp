@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,80 @@ TEST_F(SpinBox, AChangeWithoutFocusIsSentAtOnce) {
     box->blockSignals(false);
     EXPECT_TRUE(order.empty());
 }
+
+// Steps on a box set to 50, with or without keyboard focus: '+' and '-' are
+// the arrow keys, 'w' waits until the owner holds the shown value (the delay
+// of a focused box has passed), 'r' is Return, 'o' moves the focus to another
+// widget. Whatever the sequence, the owner ends with the value the box shows
+// and is told each value once.
+struct StepCase {
+    const char* what;
+    bool focused;
+    const char* steps;
+    std::vector<const char*> sent; // "v51": valueChanged(51), "f51": finalizedValue(51)
+};
+
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.what; }
+
+class SpinBoxSteps : public SpinBox, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(SpinBoxSteps, TheOwnerEndsWithTheShownValueToldOnce) {
+    const StepCase& c = GetParam();
+    auto* box = place(new ZelvoSpinBox, QSize(80, 24));
+    box->setRange(0, 999);
+    box->setValue(50);
+    auto* other = new QLineEdit(m_window.get());
+    other->setGeometry(10, 40, 60, 20);
+    other->show();
+    QWidget* first = c.focused ? static_cast<QWidget*>(box->spinBox()) : other;
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitFor([&] { return first->hasFocus(); }));
+
+    int owner = 50;
+    std::vector<QString> sent;
+    QObject::connect(box, &ZelvoSpinBox::valueChanged, [&](int v) {
+        owner = v;
+        sent.push_back(QStringLiteral("v%1").arg(v));
+    });
+    QObject::connect(box, &ZelvoSpinBox::finalizedValue,
+                     [&](int v) { sent.push_back(QStringLiteral("f%1").arg(v)); });
+    const auto settled = [&] { return owner == box->value(); };
+    for (const char* step = c.steps; *step; ++step) {
+        switch (*step) {
+        case '+': QTest::keyClick(box->spinBox(), Qt::Key_Up); break;
+        case '-': QTest::keyClick(box->spinBox(), Qt::Key_Down); break;
+        case 'r': QTest::keyClick(box->spinBox(), Qt::Key_Return); break;
+        case 'w': ASSERT_TRUE(waitFor(settled)) << "after step " << step - c.steps; break;
+        case 'o':
+            other->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(waitFor([&] { return other->hasFocus(); }));
+            break;
+        default: FAIL() << "unknown step " << *step;
+        }
+    }
+    EXPECT_TRUE(waitFor(settled)) << "the owner holds " << owner << ", the box shows " << box->value();
+    // Long enough for a running delay to send what it still would.
+    QTest::qWait(ZelvoSpinBox::kTickMs * ZelvoSpinBox::kTicksToSend + 150);
+    std::vector<QString> want;
+    for (const char* s : c.sent)
+        want.push_back(QLatin1String(s));
+    EXPECT_EQ(sent, want);
+    EXPECT_EQ(owner, box->value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, SpinBoxSteps,
+    ::testing::Values(StepCase{"UnfocusedUpAndBack", false, "+-", {"v51", "v50"}},
+                      StepCase{"UnfocusedUpTwiceDownTwice", false, "++--", {"v51", "v52", "v51", "v50"}},
+                      StepCase{"UnfocusedDownThenUpPastTheStart", false, "-++", {"v49", "v50", "v51"}},
+                      StepCase{"UnfocusedUpAndBackThenReturn", false, "+-r", {"v51", "v50"}},
+                      StepCase{"UnfocusedUpThenReturn", false, "+r", {"v51", "f51"}},
+                      StepCase{"FocusedSettledUpAndBack", true, "+w-w", {"v51", "v50"}},
+                      StepCase{"FocusedBackBeforeTheDelay", true, "+-w", {}},
+                      StepCase{"FocusedTwoStepsSettleOnce", true, "++w--w", {"v52", "v50"}},
+                      StepCase{"FocusedThenUnfocusedBack", true, "+wo-+", {"v51", "f51", "v50", "v51"}},
+                      StepCase{"FocusedReturnThenUnfocusedBack", true, "+ro-", {"v51", "f51", "v50"}}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.what); });
 
 TEST_F(SpinBox, AValueSetByCodeIsNeverSent) {
     auto* box = new ZelvoSpinBox;
