@@ -17,7 +17,9 @@
 // scratch plane is the pool's: calls that share a pool run one after another.
 
 #include "compositing/CombineFunctions.h"
+#include "compositing/NonSeparableStages.h"
 
+#include "compositing/CombinerModes.h"
 #include "compositing/CompositingLogging.h"
 #include "pixel/PlaneCopy.h"
 #include "processing/HslBlend.h"
@@ -355,23 +357,27 @@ bool isMixCode(ChannelType t) {
     return t == kTypeU8 || t == kTypeU16 || t == kTypeF32;
 }
 
+// The steps of a call: a whole combine runs all three.
+enum Steps : unsigned { kStepBlendValue = 1, kStepComposite = 2, kStepAlpha = 4, kAllSteps = 7 };
+
 // The frame of the six modes; Fallback runs for Gray and for the cases
-// without a blend value.
+// without a blend value when every step is asked for, else nothing does.
+// True when the frame ran its steps.
 template <class Term>
-void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectRegion& region,
+bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& dst, const RectRegion& region,
                          const ChannelSet& channels, const PixelPlane& backdrop, const DataChannel* backdropAlpha,
                          const PixelPlane& source, const DataChannel* sourceAlpha, const IPoint& sourceOffset,
                          const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {
     const ChannelSet backdropColours = backdrop.channelMask(ChannelSet(kColorChannelsMask));
     const ColorModel model = colorModelOf(backdropColours);
     auto runFallback = [&] {
-        fallback(dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha, sourceOffset, alphaOffset, pool,
-                 opacity);
+        if (steps == kAllSteps)
+            fallback(dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha, sourceOffset, alphaOffset,
+                     pool, opacity);
+        return false;
     };
-    if (model != kColorModelRGB && model != kColorModelCMYK && model != kColorModelLab) {
-        runFallback();
-        return;
-    }
+    if (model != kColorModelRGB && model != kColorModelCMYK && model != kColorModelLab)
+        return runFallback();
     Stage1 st{};
     st.model = model == kColorModelRGB ? Model::Rgb : model == kColorModelCMYK ? Model::Cmyk : Model::Lab;
     // The chroma modes leave Black to a copy; Color and Luminosity copy Lab.
@@ -386,21 +392,19 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
     for (int k = 0; k < st.used; ++k)
         readable = readable && source.hasChannel(st.ids[k]) && backdrop.channel(st.ids[k])->type() == st.backdropCode &&
                    source.channel(st.ids[k])->type() == st.sourceCode;
-    if (!readable && !labCopies) {
-        runFallback();
-        return;
-    }
+    if (!readable && !labCopies)
+        return runFallback();
     if (!backdropAlpha || !sourceAlpha || !pool) {
         qCWarning(lcCompositing, "%s: %s; nothing combined", Term::kName,
                   !backdropAlpha ? "no backdrop alpha" : !sourceAlpha ? "no source alpha" : "no buffer pool");
-        return;
+        return false;
     }
     BaseDataProcessing::ptr_t op =
         createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(), backdropAlpha->type(),
                                 source.colorChannelType(), sourceAlpha->type(), kTypeF32);
     if (!op) {
         qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", Term::kName);
-        return;
+        return false;
     }
     op->setOpacity(opacity);
     PixelPlane* scratch = pool->Get(QStringLiteral("CmbFn_HSL"), kTypeF32, backdrop.size(), backdropColours, true);
@@ -427,6 +431,19 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
         targets[count++] = dst.channelForWrite(id);
     }
     const bool colourCopy = std::strcmp(Term::kName, "CmbFn_Color") == 0;
+    // Stage 1 over the part of the region in one band.
+    auto blendValues = [&](const RectRegion& inBand) {
+        if (labCopies) {
+            copyData(*scratch, inBand, *(colourCopy ? &backdrop : &source), ChannelSet(1u << kChannelL),
+                     colourCopy ? IPoint() : sourceOffset);
+            copyData(*scratch, inBand, *(colourCopy ? &source : &backdrop),
+                     ChannelSet((1u << kChannelA) | (1u << kChannelB)), colourCopy ? sourceOffset : IPoint());
+            return;
+        }
+        stage1<Term>(st, inBand, backdrop, source, sourceOffset, scratchChannels);
+        if (Term::kChroma && st.model == Model::Cmyk && source.hasChannel(kChannelBlack))
+            copyData(*scratch, inBand, source, ChannelSet(1u << kChannelBlack), sourceOffset);
+    };
     // By bands of one tile row of dst: each band writes its own rows of the
     // scratch plane and of dst, with an operator of its own.
     std::atomic<bool> firstTaken{false};
@@ -439,17 +456,11 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
             if (inBand.isEmpty())
                 return 0;
             // Stage 1.
-            if (labCopies) {
-                copyData(*scratch, inBand, *(colourCopy ? &backdrop : &source), ChannelSet(1u << kChannelL),
-                         colourCopy ? IPoint() : sourceOffset);
-                copyData(*scratch, inBand, *(colourCopy ? &source : &backdrop),
-                         ChannelSet((1u << kChannelA) | (1u << kChannelB)), colourCopy ? sourceOffset : IPoint());
-            } else {
-                stage1<Term>(st, inBand, backdrop, source, sourceOffset, scratchChannels);
-                if (Term::kChroma && st.model == Model::Cmyk && source.hasChannel(kChannelBlack))
-                    copyData(*scratch, inBand, source, ChannelSet(1u << kChannelBlack), sourceOffset);
-            }
+            if (steps & kStepBlendValue)
+                blendValues(inBand);
             // Stage 2.
+            if (!(steps & kStepComposite))
+                return 0;
             const BaseDataProcessing::ptr_t bandOp =
                 !firstTaken.exchange(true, std::memory_order_relaxed)
                     ? op
@@ -469,7 +480,9 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
         };
     });
     op = nullptr;
-    CombineAlphaChannel(dst, region, channels, backdropAlpha, ProcessingSource{sourceAlpha, alphaOffset}, opacity);
+    if (steps & kStepAlpha)
+        CombineAlphaChannel(dst, region, channels, backdropAlpha, ProcessingSource{sourceAlpha, alphaOffset}, opacity);
+    return true;
 }
 
 } // namespace
@@ -478,8 +491,8 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
     void fn(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,         \
             const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,                \
             const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {          \
-        combineNonSeparable<Term>(&fallback, dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha,      \
-                                  sourceOffset, alphaOffset, pool, opacity);                                           \
+        combineNonSeparable<Term>(kAllSteps, &fallback, dst, region, channels, backdrop, backdropAlpha, source,      \
+                                  sourceAlpha, sourceOffset, alphaOffset, pool, opacity);                              \
     }
 
 ZELVO_NON_SEPARABLE_COMBINE(CmbFn_DarkerColor, BrightnessChoiceTerm<true>, CmbFn_Darken)
@@ -488,6 +501,37 @@ ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Hue, PolarTerm<true>, CmbFn_Normal)
 ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Saturation, PolarTerm<false>, CmbFn_Normal)
 ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Color, ColorTerm, CmbFn_Normal)
 ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Luminosity, LuminosityTerm, CmbFn_Normal)
+
+namespace Detail {
+
+bool runNonSeparableStage(std::uint32_t mode, NonSeparableStage stage, PixelPlane& dst, const RectRegion& region,
+                          const ChannelSet& channels, const PixelPlane& backdrop, const DataChannel* backdropAlpha,
+                          const PixelPlane& source, const DataChannel* sourceAlpha, const IPoint& sourceOffset,
+                          const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {
+    const unsigned steps = stage == NonSeparableStage::kBlendValue ? kStepBlendValue : kStepComposite;
+    auto run = [&](auto term, CombinerFunction fallback) {
+        return combineNonSeparable<decltype(term)>(steps, fallback, dst, region, channels, backdrop, backdropAlpha,
+                                                   source, sourceAlpha, sourceOffset, alphaOffset, pool, opacity);
+    };
+    switch (mode) {
+    case kModeDarkerColor:
+        return run(BrightnessChoiceTerm<true>(), &CmbFn_Darken);
+    case kModeLighterColor:
+        return run(BrightnessChoiceTerm<false>(), &CmbFn_Lighten);
+    case kModeHue:
+        return run(PolarTerm<true>(), &CmbFn_Normal);
+    case kModeSaturation:
+        return run(PolarTerm<false>(), &CmbFn_Normal);
+    case kModeColor:
+        return run(ColorTerm(), &CmbFn_Normal);
+    case kModeLuminosity:
+        return run(LuminosityTerm(), &CmbFn_Normal);
+    default:
+        return false;
+    }
+}
+
+} // namespace Detail
 
 } // namespace Document
 } // namespace Zelvo

@@ -4,6 +4,8 @@
 
 #include "CompositingTestSupport.h"
 
+#include "compositing/NonSeparableStages.h"
+
 #include "base/CpuFeatures.h"
 #include "support/PixelTestKit.h"
 
@@ -209,4 +211,49 @@ TEST(CombineNonSeparable, SourceOffsetEqualsAShiftedSource) {
                                   shifted.channel(kChannelAlpha), IPoint(), IPoint(), &p2, 0.7f);
         EXPECT_TRUE(samePlanes(a, c));
     }
+}
+
+// The stages run apart: the blend value, then its compositing, then the
+// alpha step equal the whole combine function bit for bit, on a region of
+// two rectangles over several tile rows; a Gray backdrop and a separable
+// mode run nothing.
+TEST(CombineNonSeparable, StagesRunApartEqualTheWholeCombine) {
+    auto b = [](ChannelId id, int x, int y) {
+        return id == kChannelAlpha ? 0.2 + 0.004 * ((x + y) % 200) : 0.05 * id + 0.003 * ((x * 3 + y) % 300);
+    };
+    auto s = [](ChannelId id, int x, int y) {
+        return id == kChannelAlpha ? 0.9 - 0.003 * (x % 250) : 0.95 - 0.06 * id - 0.002 * ((x * y) % 400);
+    };
+    RectRegion region(IRect(3, 2, 150, 70));
+    region.add(IRect(40, 100, 190, 200));
+    using Zelvo::Document::Detail::NonSeparableStage;
+    using Zelvo::Document::Detail::runNonSeparableStage;
+    for (std::uint32_t mode :
+         {kModeHue, kModeSaturation, kModeColor, kModeLuminosity, kModeDarkerColor, kModeLighterColor}) {
+        SCOPED_TRACE(mode);
+        PixelPlane whole = makePlane(kRGBA, kTypeU8, 200, 210, b);
+        PixelPlane staged = makePlane(kRGBA, kTypeU8, 200, 210, b);
+        const PixelPlane layer = makePlane(kRGBA, kTypeU8, 200, 210, s);
+        CombinerBufferPool p1, p2;
+        FunctionOfMode(int(mode))(whole, region, ChannelSet(kRGBA), whole, whole.channel(kChannelAlpha), layer,
+                                  layer.channel(kChannelAlpha), IPoint(), IPoint(), &p1, 0.7f);
+        for (NonSeparableStage stage : {NonSeparableStage::kBlendValue, NonSeparableStage::kComposite})
+            EXPECT_TRUE(runNonSeparableStage(mode, stage, staged, region, ChannelSet(kRGBA), staged,
+                                                     staged.channel(kChannelAlpha), layer,
+                                                     layer.channel(kChannelAlpha), IPoint(), IPoint(), &p2, 0.7f));
+        CombineAlphaChannel(staged, region, ChannelSet(kRGBA), staged.channel(kChannelAlpha),
+                            ProcessingSource{layer.channel(kChannelAlpha), IPoint()}, 0.7f);
+        EXPECT_TRUE(samePlanes(whole, staged));
+    }
+    const std::uint32_t grey = bit(kChannelGray) | kAlphaOnly;
+    const PixelPlane before = makePlane(grey, kTypeU8, 70, 3, b);
+    PixelPlane dst = privateCopy(before);
+    const PixelPlane layer = makePlane(grey, kTypeU8, 70, 3, s);
+    CombinerBufferPool pool;
+    for (std::uint32_t mode : {kModeHue, kModeMultiply})
+        EXPECT_FALSE(runNonSeparableStage(mode, NonSeparableStage::kBlendValue, dst, RectRegion(dst.rect()),
+                                                  ChannelSet(grey), dst, dst.channel(kChannelAlpha), layer,
+                                                  layer.channel(kChannelAlpha), IPoint(), IPoint(), &pool, 1.0f));
+    EXPECT_TRUE(samePlanes(dst, before));
+    EXPECT_EQ(pool.planeCount(), 0u);
 }
