@@ -127,7 +127,7 @@ void chromaBlend(Model m, const V* b, const V* s, V* out, const V& one) {
 struct ColorTerm {
     static constexpr const char* kName = "CmbFn_Color";
     static constexpr bool kChroma = true;
-    static constexpr bool kPerPixel = false;
+    static constexpr bool kLabLoops = false;
     template <class V>
     static void pair(const V* b, const V* s, V& y, V& cb, V& cr, const V& one) {
         y = lumaOf(b[0], b[1], b[2], one);
@@ -144,7 +144,7 @@ struct ColorTerm {
 struct LuminosityTerm {
     static constexpr const char* kName = "CmbFn_Luminosity";
     static constexpr bool kChroma = true;
-    static constexpr bool kPerPixel = false;
+    static constexpr bool kLabLoops = false;
     template <class V>
     static void pair(const V* b, const V* s, V& y, V& cb, V& cr, const V& one) {
         y = lumaOf(s[0], s[1], s[2], one);
@@ -163,7 +163,7 @@ template <bool Darker>
 struct BrightnessChoiceTerm {
     static constexpr const char* kName = Darker ? "CmbFn_DarkerColor" : "CmbFn_LighterColor";
     static constexpr bool kChroma = false;
-    static constexpr bool kPerPixel = false;
+    static constexpr bool kLabLoops = false;
     template <class V>
     static V measure(Model m, const V* c, const V& one) {
         if (m == Model::Lab)
@@ -184,53 +184,79 @@ struct BrightnessChoiceTerm {
     }
 };
 
+// The values of a lane group in floats and back; one pixel is its own.
+inline void toFloats(float* p, float v) {
+    *p = v;
+}
+inline void toFloats(float* p, const Kit::Group16<float>& v) {
+    Kit::store<Kit::Access::Unaligned>(p, v);
+}
+inline void fromFloats(float& v, const float* p) {
+    v = *p;
+}
+inline void fromFloats(Kit::Group16<float>& v, const float* p) {
+    Kit::load<Kit::Access::Unaligned>(v, p);
+}
+
 // Hue and Saturation: a chroma pair turned to another's hue angle or given
-// another's length, one pixel at a time (arc tangent, sine and cosine).
-// Hue: the backdrop's length at the source's angle, a neutral source
-// keeping its own pair; Saturation: the source's length at the backdrop's
-// angle, a neutral backdrop keeping its own pair.
+// another's length. Hue: the backdrop's length at the source's angle, a
+// neutral source keeping its own pair; Saturation: the source's length at
+// the backdrop's angle, a neutral backdrop keeping its own pair. The
+// arithmetic runs in lanes; the arc tangent, sine and cosine one pixel at a
+// time, for the pixels that are not neutral only.
 template <bool IsHue>
 struct PolarTerm {
     static constexpr const char* kName = IsHue ? "CmbFn_Hue" : "CmbFn_Saturation";
     static constexpr bool kChroma = true;
-    static constexpr bool kPerPixel = true;
+    static constexpr bool kLabLoops = true;
 
-    static void turned(float ab, float bb, float as, float bs, float& a, float& b, float neutral, bool lab) {
+    template <class V>
+    static void turned(const V& ab, const V& bb, const V& as, const V& bs, V& a, V& b, float neutral, bool lab,
+                       const V& one) {
         // The side giving the angle and the side giving the length.
-        const float angleA = IsHue ? as : ab, angleB = IsHue ? bs : bb;
-        const float lengthA = IsHue ? ab : as, lengthB = IsHue ? bb : bs;
-        const float c = std::sqrt(angleA * angleA + angleB * angleB);
-        const bool usable = lab ? c >= neutral : c > neutral;
-        if (!usable) {
-            a = angleA;
-            b = angleB;
-            return;
+        const V angleA = IsHue ? as : ab, angleB = IsHue ? bs : bb;
+        const V lengthA = IsHue ? ab : as, lengthB = IsHue ? bb : bs;
+        const V c = Kit::sqrt(angleA * angleA + angleB * angleB);
+        const V limit = splatOf(one, neutral);
+        const std::uint32_t usable = Kit::laneBits(lab ? Kit::greaterEqual(c, limit) : Kit::greater(c, limit));
+        const V len = Kit::sqrt(lengthA * lengthA + lengthB * lengthB);
+        constexpr int kLanes = int(sizeof(V) / sizeof(float));
+        float pa[kLanes], pb[kLanes], pl[kLanes];
+        toFloats(pa, angleA);
+        toFloats(pb, angleB);
+        toFloats(pl, len);
+        for (int i = 0; i < kLanes; ++i) {
+            if (!(usable >> i & 1u))
+                continue;
+            const float h = std::atan2(pb[i], pa[i]);
+            pa[i] = pl[i] * std::cos(h);
+            pb[i] = pl[i] * std::sin(h);
         }
-        const float len = std::sqrt(lengthA * lengthA + lengthB * lengthB);
-        const float h = std::atan2(angleB, angleA);
-        a = len * std::cos(h);
-        b = len * std::sin(h);
+        fromFloats(a, pa);
+        fromFloats(b, pb);
     }
-    static void blend(Model m, const float* b, const float* s, float* out, float one) {
+    template <class V>
+    static void blend(Model m, const V* b, const V* s, V* out, const V& one) {
         if (m == Model::Lab) {
-            const float ab = 240.0f * b[1] - 120.0f, bb = 240.0f * b[2] - 120.0f;
-            const float as = 240.0f * s[1] - 120.0f, bs = 240.0f * s[2] - 120.0f;
-            float a, bv;
-            turned(ab, bb, as, bs, a, bv, IsHue ? 0.9f : 0.8f, true);
-            out[0] = unitClamp((100.0f * b[0]) / 100.0f, one);
-            out[1] = unitClamp((a + 120.0f) / 240.0f, one);
-            out[2] = unitClamp((bv + 120.0f) / 240.0f, one);
+            const V k240 = splatOf(one, 240.0f), k120 = splatOf(one, 120.0f), k100 = splatOf(one, 100.0f);
+            const V ab = k240 * b[1] - k120, bb = k240 * b[2] - k120;
+            const V as = k240 * s[1] - k120, bs = k240 * s[2] - k120;
+            V a, bv;
+            turned(ab, bb, as, bs, a, bv, IsHue ? 0.9f : 0.8f, true, one);
+            out[0] = unitClamp((k100 * b[0]) / k100, one);
+            out[1] = unitClamp((a + k120) / k240, one);
+            out[2] = unitClamp((bv + k120) / k240, one);
             return;
         }
-        float lb[3], ls[3];
+        V lb[3], ls[3];
         for (int i = 0; i < 3; ++i) {
             lb[i] = m == Model::Cmyk ? one - b[i] : b[i];
             ls[i] = m == Model::Cmyk ? one - s[i] : s[i];
         }
-        const float y = lumaOf(lb[0], lb[1], lb[2], one);
-        float cb, cr;
+        const V y = lumaOf(lb[0], lb[1], lb[2], one);
+        V cb, cr;
         turned(chromaBOf(lb[0], lb[1], lb[2], one), chromaROf(lb[0], lb[1], lb[2], one),
-               chromaBOf(ls[0], ls[1], ls[2], one), chromaROf(ls[0], ls[1], ls[2], one), cb, cr, 0.0001f, false);
+               chromaBOf(ls[0], ls[1], ls[2], one), chromaROf(ls[0], ls[1], ls[2], one), cb, cr, 0.0001f, false, one);
         clippedRgb(y, cb, cr, out, one);
         if (m == Model::Cmyk)
             for (int i = 0; i < 3; ++i)
@@ -344,11 +370,9 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
 template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
             const IPoint& sourceOffset, DataChannel* const* scratch) {
-    if constexpr (!Term::kPerPixel) {
-        if (Kit::hasFeatures(Kit::kSse2)) {
-            stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
-            return;
-        }
+    if (Kit::hasFeatures(Kit::kSse2)) {
+        stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
+        return;
     }
     stage1At<Term, Kit::ScalarLanes<Kit::RoundFrame>>(st, region, backdrop, source, sourceOffset, scratch);
 }
@@ -381,7 +405,7 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
     Stage1 st{};
     st.model = model == kColorModelRGB ? Model::Rgb : model == kColorModelCMYK ? Model::Cmyk : Model::Lab;
     // The chroma modes leave Black to a copy; Color and Luminosity copy Lab.
-    const bool labCopies = Term::kChroma && !Term::kPerPixel && st.model == Model::Lab;
+    const bool labCopies = Term::kChroma && !Term::kLabLoops && st.model == Model::Lab;
     st.used = st.model == Model::Cmyk && !Term::kChroma ? 4 : 3;
     const ChannelId first = st.model == Model::Rgb ? kChannelRed : st.model == Model::Cmyk ? kChannelCyan : kChannelL;
     for (int k = 0; k < st.used; ++k)

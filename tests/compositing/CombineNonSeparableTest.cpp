@@ -257,3 +257,45 @@ TEST(CombineNonSeparable, StagesRunApartEqualTheWholeCombine) {
     EXPECT_TRUE(samePlanes(dst, before));
     EXPECT_EQ(pool.planeCount(), 0u);
 }
+
+// The vector stage 1 and the one-pixel form store the same bytes: every mode
+// and model, u8 and f32 with floats outside 0..1, widths 1 to 67 over two
+// rows, at every SIMD level against the scalar level.
+TEST(CombineNonSeparable, EverySimdLevelEqualsTheOnePixelForm) {
+    const std::uint32_t models[] = {kRGB, kCMYK, kLab};
+    auto hashed = [](unsigned k) { return ((k * 2654435761u) >> 9) % 1000 / 999.0; };
+    for (std::uint32_t mode :
+         {kModeHue, kModeSaturation, kModeColor, kModeLuminosity, kModeDarkerColor, kModeLighterColor})
+        for (std::uint32_t colours : models)
+            for (ChannelType type : {kTypeU8, kTypeF32}) {
+                SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(colours) + " " + typeName(type));
+                const double stretch = type == kTypeF32 ? 1.4 : 1.0, shift = type == kTypeF32 ? 0.2 : 0.0;
+                auto value = [&](unsigned seed) {
+                    return [=](ChannelId id, int x, int y) {
+                        if (id == kChannelAlpha)
+                            return hashed(seed + unsigned(x * 7 + y * 131));
+                        // Every fifth pixel grey, so that the neutral tests run too.
+                        const unsigned k = seed + unsigned(x * 31 + y * 977) + (x % 5 == 0 ? 0u : unsigned(id) * 7919u);
+                        return hashed(k) * stretch - shift;
+                    };
+                };
+                for (int w = 1; w <= 67; ++w) {
+                    const PixelPlane layer = makePlane(colours | kAlphaOnly, type, w, 2, value(5));
+                    auto run = [&] {
+                        PixelPlane dst = makePlane(colours | kAlphaOnly, type, w, 2, value(1));
+                        CombinerBufferPool pool;
+                        FunctionOfMode(int(mode))(dst, RectRegion(IRect(0, 0, w, 2)),
+                                                  ChannelSet(colours | kAlphaOnly), dst, dst.channel(kChannelAlpha),
+                                                  layer, layer.channel(kChannelAlpha), IPoint(), IPoint(), &pool,
+                                                  0.9f);
+                        return dst;
+                    };
+                    PixelPlane expected;
+                    {
+                        Kit::Testing::ScopedSimdMax cap(Kit::SimdMax::Scalar);
+                        expected = run();
+                    }
+                    ZelvoTest::atEverySimdLevel([&] { ASSERT_TRUE(samePlanes(run(), expected)) << "width " << w; });
+                }
+            }
+}
