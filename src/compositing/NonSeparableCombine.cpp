@@ -282,9 +282,9 @@ struct Stage1 {
 };
 
 // One run of n pixels: the staged fractions of both sides into the blend
-// value rows, at the level L.
+// value rows, at the level L; the colour arithmetic is compiled into it.
 template <class Term, class L>
-void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
+__attribute__((flatten)) void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
               float (*out)[Kit::kTileSide], int from, int to) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     const auto one = IO::splat(1.0f);
