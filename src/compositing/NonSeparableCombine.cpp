@@ -469,7 +469,9 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
             copyData(*scratch, inBand, source, ChannelSet(1u << kChannelBlack), sourceOffset);
     };
     // By bands of one tile row of dst: each band writes its own rows of the
-    // scratch plane and of dst, with an operator of its own.
+    // scratch plane and of dst, with an operator of its own, a few tiles at a
+    // time, so that the blend values stage 2 reads are still in the cache.
+    constexpr int kPieceWidth = 4 * Kit::kTileSide;
     std::atomic<bool> firstTaken{false};
     Kit::SchedulePlan plan;
     plan.handout = Kit::Handout::kNextFree;
@@ -479,26 +481,37 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
             inBand.intersect(band.rect);
             if (inBand.isEmpty())
                 return 0;
-            // Stage 1.
-            if (steps & kStepBlendValue)
-                blendValues(inBand);
-            // Stage 2.
-            if (!(steps & kStepComposite))
-                return 0;
-            const BaseDataProcessing::ptr_t bandOp =
-                !firstTaken.exchange(true, std::memory_order_relaxed)
-                    ? op
-                    : createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(),
-                                              backdropAlpha->type(), source.colorChannelType(), sourceAlpha->type(),
-                                              kTypeF32);
-            bandOp->setOpacity(opacity);
-            for (int k = 0; k < count; ++k) {
-                ProcessingTarget target{targets[k], inBand};
-                applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
-                                ProcessingSource{backdropAlpha, IPoint()},
-                                ProcessingSource{source.channel(ids[k]), sourceOffset},
-                                ProcessingSource{sourceAlpha, alphaOffset},
-                                ProcessingSource{scratch->channel(ids[k]), IPoint()}, nullptr);
+            BaseDataProcessing::ptr_t bandOp;
+            if (steps & kStepComposite) {
+                bandOp = !firstTaken.exchange(true, std::memory_order_relaxed)
+                             ? op
+                             : createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(),
+                                                       backdropAlpha->type(), source.colorChannelType(),
+                                                       sourceAlpha->type(), kTypeF32);
+                bandOp->setOpacity(opacity);
+            }
+            const IRect bounds = inBand.bounds();
+            // Pieces start on tile columns of the grid.
+            const int first = bounds.left - bounds.left % Kit::kTileSide;
+            for (int left = first; left < bounds.right; left += kPieceWidth) {
+                RectRegion piece = inBand;
+                piece.intersect(IRect(left, bounds.top, left + kPieceWidth, bounds.bottom));
+                if (piece.isEmpty())
+                    continue;
+                // Stage 1.
+                if (steps & kStepBlendValue)
+                    blendValues(piece);
+                // Stage 2.
+                if (!bandOp)
+                    continue;
+                for (int k = 0; k < count; ++k) {
+                    ProcessingTarget target{targets[k], piece};
+                    applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
+                                    ProcessingSource{backdropAlpha, IPoint()},
+                                    ProcessingSource{source.channel(ids[k]), sourceOffset},
+                                    ProcessingSource{sourceAlpha, alphaOffset},
+                                    ProcessingSource{scratch->channel(ids[k]), IPoint()}, nullptr);
+                }
             }
             return 0;
         };
