@@ -471,7 +471,7 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
     // By bands of one tile row of dst: each band writes its own rows of the
     // scratch plane and of dst, with an operator of its own, a few tiles at a
     // time, so that the blend values stage 2 reads are still in the cache.
-    constexpr int kPieceWidth = 4 * Kit::kTileSide;
+    constexpr int kChunkWidth = 4 * Kit::kTileSide;
     std::atomic<bool> firstTaken{false};
     Kit::SchedulePlan plan;
     plan.handout = Kit::Handout::kNextFree;
@@ -491,21 +491,21 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
                 bandOp->setOpacity(opacity);
             }
             const IRect bounds = inBand.bounds();
-            // Pieces start on tile columns of the grid.
+            // Chunks start on tile columns of the grid.
             const int first = bounds.left - bounds.left % Kit::kTileSide;
-            for (int left = first; left < bounds.right; left += kPieceWidth) {
-                RectRegion piece = inBand;
-                piece.intersect(IRect(left, bounds.top, left + kPieceWidth, bounds.bottom));
-                if (piece.isEmpty())
+            for (int left = first; left < bounds.right; left += kChunkWidth) {
+                RectRegion chunk = inBand;
+                chunk.intersect(IRect(left, bounds.top, left + kChunkWidth, bounds.bottom));
+                if (chunk.isEmpty())
                     continue;
                 // Stage 1.
                 if (steps & kStepBlendValue)
-                    blendValues(piece);
+                    blendValues(chunk);
                 // Stage 2.
                 if (!bandOp)
                     continue;
                 for (int k = 0; k < count; ++k) {
-                    ProcessingTarget target{targets[k], piece};
+                    ProcessingTarget target{targets[k], chunk};
                     applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
                                     ProcessingSource{backdropAlpha, IPoint()},
                                     ProcessingSource{source.channel(ids[k]), sourceOffset},
