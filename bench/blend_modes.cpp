@@ -13,10 +13,17 @@
 // ("x_normal"), and (pixman_<mode>_t<n>) beside pixman_image_composite32 with
 // the mode's PDF operator on premultiplied a8r8g8b8 by the same bands
 // ("x_pixman").
+//
+// stage1_<mode>_t<n>, stage2_<mode>_t<n> (the non-separable modes): the
+// combine's two stages run apart by the same bands (the blend value into the
+// pool's float plane; its compositing by the HSL operator, without the alpha
+// step), each beside CmbFn_Normal on the same planes ("x_normal").
 
 #include "base/CpuFeatures.h"
 #include "base/JobsPool.h"
 #include "compositing/CombineFunctions.h"
+#include "compositing/CombinerModes.h"
+#include "compositing/NonSeparableStages.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
 #include "processing/ColorBurnBlend.h"
@@ -79,6 +86,7 @@ struct ModeRow {
     Factory create;
     Combine combine;       // null: no combine function of its own
     pixman_op_t pixmanOp;  // with a combine function: pixman's operator of the mode (kNoPixman: none)
+    std::uint32_t stagedMode = 0;  // a non-separable mode: its id, for the stages timed apart
 };
 
 const ModeRow kRows[] = {
@@ -105,12 +113,12 @@ const ModeRow kRows[] = {
     {"linear_light", &createDataProcessing_linear_light, &Document::CmbFn_LinearLight, kNoPixman},
     {"pin_light", &createDataProcessing_pin_light, &Document::CmbFn_PinLight, kNoPixman},
     // The non-separable modes: their rows are the HSL operator's (below).
-    {"hue", nullptr, &Document::CmbFn_Hue, PIXMAN_OP_HSL_HUE},
-    {"saturation", nullptr, &Document::CmbFn_Saturation, PIXMAN_OP_HSL_SATURATION},
-    {"color", nullptr, &Document::CmbFn_Color, PIXMAN_OP_HSL_COLOR},
-    {"luminosity", nullptr, &Document::CmbFn_Luminosity, PIXMAN_OP_HSL_LUMINOSITY},
-    {"darker_color", nullptr, &Document::CmbFn_DarkerColor, PIXMAN_OP_DARKEN},
-    {"lighter_color", nullptr, &Document::CmbFn_LighterColor, PIXMAN_OP_LIGHTEN},
+    {"hue", nullptr, &Document::CmbFn_Hue, PIXMAN_OP_HSL_HUE, Document::kModeHue},
+    {"saturation", nullptr, &Document::CmbFn_Saturation, PIXMAN_OP_HSL_SATURATION, Document::kModeSaturation},
+    {"color", nullptr, &Document::CmbFn_Color, PIXMAN_OP_HSL_COLOR, Document::kModeColor},
+    {"luminosity", nullptr, &Document::CmbFn_Luminosity, PIXMAN_OP_HSL_LUMINOSITY, Document::kModeLuminosity},
+    {"darker_color", nullptr, &Document::CmbFn_DarkerColor, PIXMAN_OP_DARKEN, Document::kModeDarkerColor},
+    {"lighter_color", nullptr, &Document::CmbFn_LighterColor, PIXMAN_OP_LIGHTEN, Document::kModeLighterColor},
 };
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {
@@ -220,10 +228,40 @@ CombinePlanes& combinePlanes() {
     return planes;
 }
 
-void combineOn(Combine fn, PixelPlane& dst, const CombinePlanes& p) {
+Document::CombinerBufferPool& combinePool() {
     static Document::CombinerBufferPool pool;
+    return pool;
+}
+
+void combineOn(Combine fn, PixelPlane& dst, const CombinePlanes& p) {
     fn(dst, RectRegion(dst.rect()), ChannelSet(kRGBA), dst, dst.channel(kChannelAlpha), p.layerPlane,
-       p.layerPlane.channel(kChannelAlpha), IPoint(), IPoint(), &pool, 0.8f);
+       p.layerPlane.channel(kChannelAlpha), IPoint(), IPoint(), &combinePool(), 0.8f);
+}
+
+void stageOn(std::uint32_t mode, Document::Detail::NonSeparableStage stage, PixelPlane& dst, const CombinePlanes& p) {
+    Document::Detail::runNonSeparableStage(mode, stage, dst, RectRegion(dst.rect()), ChannelSet(kRGBA), dst,
+                                           dst.channel(kChannelAlpha), p.layerPlane,
+                                           p.layerPlane.channel(kChannelAlpha), IPoint(), IPoint(), &combinePool(),
+                                           0.8f);
+}
+
+// Stage 1 alone, or stage 2 alone on the blend value stage 1 gave the
+// backdrop (filled untimed before).
+void runStage(benchmark::State& state, const ModeRow& row, const std::string& label, std::uint32_t threads,
+              Document::Detail::NonSeparableStage stage) {
+    using Document::Detail::NonSeparableStage;
+    CombinePlanes& p = combinePlanes();
+    ParallelThreadCap cap(threads);
+    timeAgainstBaseline(
+        state, label, "CmbFn_Normal", "x_normal",
+        [&] {
+            p.reset(p.modeDst);
+            p.reset(p.normalDst);
+            if (stage == NonSeparableStage::kComposite)
+                stageOn(row.stagedMode, NonSeparableStage::kBlendValue, p.modeDst, p);
+        },
+        [&] { stageOn(row.stagedMode, stage, p.modeDst, p); },
+        [&] { combineOn(&Document::CmbFn_Normal, p.normalDst, p); });
 }
 
 void runCombine(benchmark::State& state, const ModeRow& row, const std::string& label, std::uint32_t threads) {
@@ -322,6 +360,17 @@ void registerAll() {
             benchmark::RegisterBenchmark(combine.c_str(), [&row, combine, threads](benchmark::State& s) {
                 runCombine(s, row, combine, threads);
             })->UseManualTime()->Unit(benchmark::kMillisecond);
+            if (row.stagedMode) {
+                using Document::Detail::NonSeparableStage;
+                for (const auto& st : {std::make_pair("stage1_", NonSeparableStage::kBlendValue),
+                                       std::make_pair("stage2_", NonSeparableStage::kComposite)}) {
+                    const std::string label = st.first + m + t;
+                    const NonSeparableStage stage = st.second;
+                    benchmark::RegisterBenchmark(label.c_str(), [&row, label, threads, stage](benchmark::State& s) {
+                        runStage(s, row, label, threads, stage);
+                    })->UseManualTime()->Unit(benchmark::kMillisecond);
+                }
+            }
             if (row.pixmanOp == kNoPixman)
                 continue;
             benchmark::RegisterBenchmark(pixman.c_str(), [&row, pixman, threads](benchmark::State& s) {

@@ -17,7 +17,9 @@
 // scratch plane is the pool's: calls that share a pool run one after another.
 
 #include "compositing/CombineFunctions.h"
+#include "compositing/NonSeparableStages.h"
 
+#include "compositing/CombinerModes.h"
 #include "compositing/CompositingLogging.h"
 #include "pixel/PlaneCopy.h"
 #include "processing/HslBlend.h"
@@ -125,7 +127,7 @@ void chromaBlend(Model m, const V* b, const V* s, V* out, const V& one) {
 struct ColorTerm {
     static constexpr const char* kName = "CmbFn_Color";
     static constexpr bool kChroma = true;
-    static constexpr bool kPerPixel = false;
+    static constexpr bool kLabLoops = false;
     template <class V>
     static void pair(const V* b, const V* s, V& y, V& cb, V& cr, const V& one) {
         y = lumaOf(b[0], b[1], b[2], one);
@@ -142,7 +144,7 @@ struct ColorTerm {
 struct LuminosityTerm {
     static constexpr const char* kName = "CmbFn_Luminosity";
     static constexpr bool kChroma = true;
-    static constexpr bool kPerPixel = false;
+    static constexpr bool kLabLoops = false;
     template <class V>
     static void pair(const V* b, const V* s, V& y, V& cb, V& cr, const V& one) {
         y = lumaOf(s[0], s[1], s[2], one);
@@ -161,7 +163,7 @@ template <bool Darker>
 struct BrightnessChoiceTerm {
     static constexpr const char* kName = Darker ? "CmbFn_DarkerColor" : "CmbFn_LighterColor";
     static constexpr bool kChroma = false;
-    static constexpr bool kPerPixel = false;
+    static constexpr bool kLabLoops = false;
     template <class V>
     static V measure(Model m, const V* c, const V& one) {
         if (m == Model::Lab)
@@ -182,53 +184,79 @@ struct BrightnessChoiceTerm {
     }
 };
 
+// The values of a lane group in floats and back; one pixel is its own.
+inline void toFloats(float* p, float v) {
+    *p = v;
+}
+inline void toFloats(float* p, const Kit::Group16<float>& v) {
+    Kit::store<Kit::Access::Unaligned>(p, v);
+}
+inline void fromFloats(float& v, const float* p) {
+    v = *p;
+}
+inline void fromFloats(Kit::Group16<float>& v, const float* p) {
+    Kit::load<Kit::Access::Unaligned>(v, p);
+}
+
 // Hue and Saturation: a chroma pair turned to another's hue angle or given
-// another's length, one pixel at a time (arc tangent, sine and cosine).
-// Hue: the backdrop's length at the source's angle, a neutral source
-// keeping its own pair; Saturation: the source's length at the backdrop's
-// angle, a neutral backdrop keeping its own pair.
+// another's length. Hue: the backdrop's length at the source's angle, a
+// neutral source keeping its own pair; Saturation: the source's length at
+// the backdrop's angle, a neutral backdrop keeping its own pair. The
+// arithmetic runs in lanes; the arc tangent, sine and cosine one pixel at a
+// time, for the pixels that are not neutral only.
 template <bool IsHue>
 struct PolarTerm {
     static constexpr const char* kName = IsHue ? "CmbFn_Hue" : "CmbFn_Saturation";
     static constexpr bool kChroma = true;
-    static constexpr bool kPerPixel = true;
+    static constexpr bool kLabLoops = true;
 
-    static void turned(float ab, float bb, float as, float bs, float& a, float& b, float neutral, bool lab) {
+    template <class V>
+    static void turned(const V& ab, const V& bb, const V& as, const V& bs, V& a, V& b, float neutral, bool lab,
+                       const V& one) {
         // The side giving the angle and the side giving the length.
-        const float angleA = IsHue ? as : ab, angleB = IsHue ? bs : bb;
-        const float lengthA = IsHue ? ab : as, lengthB = IsHue ? bb : bs;
-        const float c = std::sqrt(angleA * angleA + angleB * angleB);
-        const bool usable = lab ? c >= neutral : c > neutral;
-        if (!usable) {
-            a = angleA;
-            b = angleB;
-            return;
+        const V angleA = IsHue ? as : ab, angleB = IsHue ? bs : bb;
+        const V lengthA = IsHue ? ab : as, lengthB = IsHue ? bb : bs;
+        const V c = Kit::sqrt(angleA * angleA + angleB * angleB);
+        const V limit = splatOf(one, neutral);
+        const std::uint32_t usable = Kit::laneBits(lab ? Kit::greaterEqual(c, limit) : Kit::greater(c, limit));
+        const V len = Kit::sqrt(lengthA * lengthA + lengthB * lengthB);
+        constexpr int kLanes = int(sizeof(V) / sizeof(float));
+        float pa[kLanes], pb[kLanes], pl[kLanes];
+        toFloats(pa, angleA);
+        toFloats(pb, angleB);
+        toFloats(pl, len);
+        for (int i = 0; i < kLanes; ++i) {
+            if (!(usable >> i & 1u))
+                continue;
+            const float h = std::atan2(pb[i], pa[i]);
+            pa[i] = pl[i] * std::cos(h);
+            pb[i] = pl[i] * std::sin(h);
         }
-        const float len = std::sqrt(lengthA * lengthA + lengthB * lengthB);
-        const float h = std::atan2(angleB, angleA);
-        a = len * std::cos(h);
-        b = len * std::sin(h);
+        fromFloats(a, pa);
+        fromFloats(b, pb);
     }
-    static void blend(Model m, const float* b, const float* s, float* out, float one) {
+    template <class V>
+    static void blend(Model m, const V* b, const V* s, V* out, const V& one) {
         if (m == Model::Lab) {
-            const float ab = 240.0f * b[1] - 120.0f, bb = 240.0f * b[2] - 120.0f;
-            const float as = 240.0f * s[1] - 120.0f, bs = 240.0f * s[2] - 120.0f;
-            float a, bv;
-            turned(ab, bb, as, bs, a, bv, IsHue ? 0.9f : 0.8f, true);
-            out[0] = unitClamp((100.0f * b[0]) / 100.0f, one);
-            out[1] = unitClamp((a + 120.0f) / 240.0f, one);
-            out[2] = unitClamp((bv + 120.0f) / 240.0f, one);
+            const V k240 = splatOf(one, 240.0f), k120 = splatOf(one, 120.0f), k100 = splatOf(one, 100.0f);
+            const V ab = k240 * b[1] - k120, bb = k240 * b[2] - k120;
+            const V as = k240 * s[1] - k120, bs = k240 * s[2] - k120;
+            V a, bv;
+            turned(ab, bb, as, bs, a, bv, IsHue ? 0.9f : 0.8f, true, one);
+            out[0] = unitClamp((k100 * b[0]) / k100, one);
+            out[1] = unitClamp((a + k120) / k240, one);
+            out[2] = unitClamp((bv + k120) / k240, one);
             return;
         }
-        float lb[3], ls[3];
+        V lb[3], ls[3];
         for (int i = 0; i < 3; ++i) {
             lb[i] = m == Model::Cmyk ? one - b[i] : b[i];
             ls[i] = m == Model::Cmyk ? one - s[i] : s[i];
         }
-        const float y = lumaOf(lb[0], lb[1], lb[2], one);
-        float cb, cr;
+        const V y = lumaOf(lb[0], lb[1], lb[2], one);
+        V cb, cr;
         turned(chromaBOf(lb[0], lb[1], lb[2], one), chromaROf(lb[0], lb[1], lb[2], one),
-               chromaBOf(ls[0], ls[1], ls[2], one), chromaROf(ls[0], ls[1], ls[2], one), cb, cr, 0.0001f, false);
+               chromaBOf(ls[0], ls[1], ls[2], one), chromaROf(ls[0], ls[1], ls[2], one), cb, cr, 0.0001f, false, one);
         clippedRgb(y, cb, cr, out, one);
         if (m == Model::Cmyk)
             for (int i = 0; i < 3; ++i)
@@ -254,9 +282,9 @@ struct Stage1 {
 };
 
 // One run of n pixels: the staged fractions of both sides into the blend
-// value rows, at the level L.
+// value rows, at the level L; the colour arithmetic is compiled into it.
 template <class Term, class L>
-void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
+__attribute__((flatten)) void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
               float (*out)[Kit::kTileSide], int from, int to) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     const auto one = IO::splat(1.0f);
@@ -342,11 +370,9 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
 template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
             const IPoint& sourceOffset, DataChannel* const* scratch) {
-    if constexpr (!Term::kPerPixel) {
-        if (Kit::hasFeatures(Kit::kSse2)) {
-            stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
-            return;
-        }
+    if (Kit::hasFeatures(Kit::kSse2)) {
+        stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
+        return;
     }
     stage1At<Term, Kit::ScalarLanes<Kit::RoundFrame>>(st, region, backdrop, source, sourceOffset, scratch);
 }
@@ -355,27 +381,31 @@ bool isMixCode(ChannelType t) {
     return t == kTypeU8 || t == kTypeU16 || t == kTypeF32;
 }
 
+// The steps of a call: a whole combine runs all three.
+enum Steps : unsigned { kStepBlendValue = 1, kStepComposite = 2, kStepAlpha = 4, kAllSteps = 7 };
+
 // The frame of the six modes; Fallback runs for Gray and for the cases
-// without a blend value.
+// without a blend value when every step is asked for, else nothing does.
+// True when the frame ran its steps.
 template <class Term>
-void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectRegion& region,
+bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& dst, const RectRegion& region,
                          const ChannelSet& channels, const PixelPlane& backdrop, const DataChannel* backdropAlpha,
                          const PixelPlane& source, const DataChannel* sourceAlpha, const IPoint& sourceOffset,
                          const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {
     const ChannelSet backdropColours = backdrop.channelMask(ChannelSet(kColorChannelsMask));
     const ColorModel model = colorModelOf(backdropColours);
     auto runFallback = [&] {
-        fallback(dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha, sourceOffset, alphaOffset, pool,
-                 opacity);
+        if (steps == kAllSteps)
+            fallback(dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha, sourceOffset, alphaOffset,
+                     pool, opacity);
+        return false;
     };
-    if (model != kColorModelRGB && model != kColorModelCMYK && model != kColorModelLab) {
-        runFallback();
-        return;
-    }
+    if (model != kColorModelRGB && model != kColorModelCMYK && model != kColorModelLab)
+        return runFallback();
     Stage1 st{};
     st.model = model == kColorModelRGB ? Model::Rgb : model == kColorModelCMYK ? Model::Cmyk : Model::Lab;
     // The chroma modes leave Black to a copy; Color and Luminosity copy Lab.
-    const bool labCopies = Term::kChroma && !Term::kPerPixel && st.model == Model::Lab;
+    const bool labCopies = Term::kChroma && !Term::kLabLoops && st.model == Model::Lab;
     st.used = st.model == Model::Cmyk && !Term::kChroma ? 4 : 3;
     const ChannelId first = st.model == Model::Rgb ? kChannelRed : st.model == Model::Cmyk ? kChannelCyan : kChannelL;
     for (int k = 0; k < st.used; ++k)
@@ -386,21 +416,19 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
     for (int k = 0; k < st.used; ++k)
         readable = readable && source.hasChannel(st.ids[k]) && backdrop.channel(st.ids[k])->type() == st.backdropCode &&
                    source.channel(st.ids[k])->type() == st.sourceCode;
-    if (!readable && !labCopies) {
-        runFallback();
-        return;
-    }
+    if (!readable && !labCopies)
+        return runFallback();
     if (!backdropAlpha || !sourceAlpha || !pool) {
         qCWarning(lcCompositing, "%s: %s; nothing combined", Term::kName,
                   !backdropAlpha ? "no backdrop alpha" : !sourceAlpha ? "no source alpha" : "no buffer pool");
-        return;
+        return false;
     }
     BaseDataProcessing::ptr_t op =
         createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(), backdropAlpha->type(),
                                 source.colorChannelType(), sourceAlpha->type(), kTypeF32);
     if (!op) {
         qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", Term::kName);
-        return;
+        return false;
     }
     op->setOpacity(opacity);
     PixelPlane* scratch = pool->Get(QStringLiteral("CmbFn_HSL"), kTypeF32, backdrop.size(), backdropColours, true);
@@ -427,8 +455,23 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
         targets[count++] = dst.channelForWrite(id);
     }
     const bool colourCopy = std::strcmp(Term::kName, "CmbFn_Color") == 0;
+    // Stage 1 over the part of the region in one band.
+    auto blendValues = [&](const RectRegion& inBand) {
+        if (labCopies) {
+            copyData(*scratch, inBand, *(colourCopy ? &backdrop : &source), ChannelSet(1u << kChannelL),
+                     colourCopy ? IPoint() : sourceOffset);
+            copyData(*scratch, inBand, *(colourCopy ? &source : &backdrop),
+                     ChannelSet((1u << kChannelA) | (1u << kChannelB)), colourCopy ? sourceOffset : IPoint());
+            return;
+        }
+        stage1<Term>(st, inBand, backdrop, source, sourceOffset, scratchChannels);
+        if (Term::kChroma && st.model == Model::Cmyk && source.hasChannel(kChannelBlack))
+            copyData(*scratch, inBand, source, ChannelSet(1u << kChannelBlack), sourceOffset);
+    };
     // By bands of one tile row of dst: each band writes its own rows of the
-    // scratch plane and of dst, with an operator of its own.
+    // scratch plane and of dst, with an operator of its own, a few tiles at a
+    // time, so that the blend values stage 2 reads are still in the cache.
+    constexpr int kChunkWidth = 4 * Kit::kTileSide;
     std::atomic<bool> firstTaken{false};
     Kit::SchedulePlan plan;
     plan.handout = Kit::Handout::kNextFree;
@@ -438,38 +481,45 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
             inBand.intersect(band.rect);
             if (inBand.isEmpty())
                 return 0;
-            // Stage 1.
-            if (labCopies) {
-                copyData(*scratch, inBand, *(colourCopy ? &backdrop : &source), ChannelSet(1u << kChannelL),
-                         colourCopy ? IPoint() : sourceOffset);
-                copyData(*scratch, inBand, *(colourCopy ? &source : &backdrop),
-                         ChannelSet((1u << kChannelA) | (1u << kChannelB)), colourCopy ? sourceOffset : IPoint());
-            } else {
-                stage1<Term>(st, inBand, backdrop, source, sourceOffset, scratchChannels);
-                if (Term::kChroma && st.model == Model::Cmyk && source.hasChannel(kChannelBlack))
-                    copyData(*scratch, inBand, source, ChannelSet(1u << kChannelBlack), sourceOffset);
+            BaseDataProcessing::ptr_t bandOp;
+            if (steps & kStepComposite) {
+                bandOp = !firstTaken.exchange(true, std::memory_order_relaxed)
+                             ? op
+                             : createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(),
+                                                       backdropAlpha->type(), source.colorChannelType(),
+                                                       sourceAlpha->type(), kTypeF32);
+                bandOp->setOpacity(opacity);
             }
-            // Stage 2.
-            const BaseDataProcessing::ptr_t bandOp =
-                !firstTaken.exchange(true, std::memory_order_relaxed)
-                    ? op
-                    : createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(),
-                                              backdropAlpha->type(), source.colorChannelType(), sourceAlpha->type(),
-                                              kTypeF32);
-            bandOp->setOpacity(opacity);
-            for (int k = 0; k < count; ++k) {
-                ProcessingTarget target{targets[k], inBand};
-                applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
-                                ProcessingSource{backdropAlpha, IPoint()},
-                                ProcessingSource{source.channel(ids[k]), sourceOffset},
-                                ProcessingSource{sourceAlpha, alphaOffset},
-                                ProcessingSource{scratch->channel(ids[k]), IPoint()}, nullptr);
+            const IRect bounds = inBand.bounds();
+            // Chunks start on tile columns of the grid.
+            const int first = bounds.left - bounds.left % Kit::kTileSide;
+            for (int left = first; left < bounds.right; left += kChunkWidth) {
+                RectRegion chunk = inBand;
+                chunk.intersect(IRect(left, bounds.top, left + kChunkWidth, bounds.bottom));
+                if (chunk.isEmpty())
+                    continue;
+                // Stage 1.
+                if (steps & kStepBlendValue)
+                    blendValues(chunk);
+                // Stage 2.
+                if (!bandOp)
+                    continue;
+                for (int k = 0; k < count; ++k) {
+                    ProcessingTarget target{targets[k], chunk};
+                    applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
+                                    ProcessingSource{backdropAlpha, IPoint()},
+                                    ProcessingSource{source.channel(ids[k]), sourceOffset},
+                                    ProcessingSource{sourceAlpha, alphaOffset},
+                                    ProcessingSource{scratch->channel(ids[k]), IPoint()}, nullptr);
+                }
             }
             return 0;
         };
     });
     op = nullptr;
-    CombineAlphaChannel(dst, region, channels, backdropAlpha, ProcessingSource{sourceAlpha, alphaOffset}, opacity);
+    if (steps & kStepAlpha)
+        CombineAlphaChannel(dst, region, channels, backdropAlpha, ProcessingSource{sourceAlpha, alphaOffset}, opacity);
+    return true;
 }
 
 } // namespace
@@ -478,8 +528,8 @@ void combineNonSeparable(CombinerFunction fallback, PixelPlane& dst, const RectR
     void fn(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,         \
             const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,                \
             const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {          \
-        combineNonSeparable<Term>(&fallback, dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha,      \
-                                  sourceOffset, alphaOffset, pool, opacity);                                           \
+        combineNonSeparable<Term>(kAllSteps, &fallback, dst, region, channels, backdrop, backdropAlpha, source,      \
+                                  sourceAlpha, sourceOffset, alphaOffset, pool, opacity);                              \
     }
 
 ZELVO_NON_SEPARABLE_COMBINE(CmbFn_DarkerColor, BrightnessChoiceTerm<true>, CmbFn_Darken)
@@ -488,6 +538,37 @@ ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Hue, PolarTerm<true>, CmbFn_Normal)
 ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Saturation, PolarTerm<false>, CmbFn_Normal)
 ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Color, ColorTerm, CmbFn_Normal)
 ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Luminosity, LuminosityTerm, CmbFn_Normal)
+
+namespace Detail {
+
+bool runNonSeparableStage(std::uint32_t mode, NonSeparableStage stage, PixelPlane& dst, const RectRegion& region,
+                          const ChannelSet& channels, const PixelPlane& backdrop, const DataChannel* backdropAlpha,
+                          const PixelPlane& source, const DataChannel* sourceAlpha, const IPoint& sourceOffset,
+                          const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {
+    const unsigned steps = stage == NonSeparableStage::kBlendValue ? kStepBlendValue : kStepComposite;
+    auto run = [&](auto term, CombinerFunction fallback) {
+        return combineNonSeparable<decltype(term)>(steps, fallback, dst, region, channels, backdrop, backdropAlpha,
+                                                   source, sourceAlpha, sourceOffset, alphaOffset, pool, opacity);
+    };
+    switch (mode) {
+    case kModeDarkerColor:
+        return run(BrightnessChoiceTerm<true>(), &CmbFn_Darken);
+    case kModeLighterColor:
+        return run(BrightnessChoiceTerm<false>(), &CmbFn_Lighten);
+    case kModeHue:
+        return run(PolarTerm<true>(), &CmbFn_Normal);
+    case kModeSaturation:
+        return run(PolarTerm<false>(), &CmbFn_Normal);
+    case kModeColor:
+        return run(ColorTerm(), &CmbFn_Normal);
+    case kModeLuminosity:
+        return run(LuminosityTerm(), &CmbFn_Normal);
+    default:
+        return false;
+    }
+}
+
+} // namespace Detail
 
 } // namespace Document
 } // namespace Zelvo

@@ -1,5 +1,7 @@
 #include "processing/BlendFrame.h"
 
+#include "processing/KeptRowTable.h"
+
 #include "processing/RowKernelBlocks.h"
 #include "processing/BlendOperator.h"
 
@@ -50,66 +52,41 @@ Sample convertBy(const Sample& s, int code) {
 // x1's samples of K where the result alpha is 0, the staged values
 // elsewhere, at the level L.
 template <class L, class D, class K>
-inline void storeKeptBody(void* dst, const float* v, const float* r, const void* kept, int width) {
-    using IO = typename L::template IO<Kit::Access::Unaligned>;
-    D* p = static_cast<D*>(dst);
-    const K* k = static_cast<const K*>(kept);
-    for (int i = 0; i < width; i += L::kStep) {
-        if constexpr (L::kStep == 1) {
-            // Both sides are formed and one is chosen, without a branch, so
-            // that the compiler may vectorise the loop.
-            const D keep = IO::template load<D>(k + i);
-            D blended;
-            IO::store(&blended, v[i]);
-            p[i] = r[i] == 0.0f ? keep : blended;
-        } else {
-            const auto transparent = Kit::equal(IO::template load<float>(r + i), IO::splat(0.0f));
-            const std::uint32_t z = Simd::laneBits(transparent);
-            if (z == Simd::kAllLanes)
-                IO::store(p + i, IO::template load<D>(k + i));
-            else if (z == 0)
-                IO::store(p + i, IO::template load<float>(v + i));
-            else
-                IO::store(p + i, Simd::selectLanes(transparent, IO::template load<D>(k + i),
-                                                   Simd::lanesAs<D>(IO::template load<float>(v + i))));
+struct KeptBody {
+    static void store(void* dst, const float* v, const float* r, const void* kept, int width) {
+        using IO = typename L::template IO<Kit::Access::Unaligned>;
+        D* p = static_cast<D*>(dst);
+        const K* k = static_cast<const K*>(kept);
+        for (int i = 0; i < width; i += L::kStep) {
+            if constexpr (L::kStep == 1) {
+                // Both sides are formed and one is chosen, without a branch, so
+                // that the compiler may vectorise the loop.
+                const D keep = IO::template load<D>(k + i);
+                D blended;
+                IO::store(&blended, v[i]);
+                p[i] = r[i] == 0.0f ? keep : blended;
+            } else {
+                const auto transparent = Kit::equal(IO::template load<float>(r + i), IO::splat(0.0f));
+                const std::uint32_t z = Simd::laneBits(transparent);
+                if (z == Simd::kAllLanes)
+                    IO::store(p + i, IO::template load<D>(k + i));
+                else if (z == 0)
+                    IO::store(p + i, IO::template load<float>(v + i));
+                else
+                    IO::store(p + i, Simd::selectLanes(transparent, IO::template load<D>(k + i),
+                                                       Simd::lanesAs<D>(IO::template load<float>(v + i))));
+            }
         }
     }
-}
-
-template <class L>
-struct KeptEdges {
-    template <class D, class K>
-    static void store(void* dst, const float* v, const float* r, const void* kept, int width) {
-        storeKeptBody<L, D, K>(dst, v, r, kept, width);
-    }
 };
-template <>
-struct KeptEdges<Kit::Avx2Lanes> {
-    template <class D, class K>
-    ZELVO_AVX2_ENTRY static void store(void* dst, const float* v, const float* r, const void* kept, int width) {
-        storeKeptBody<Kit::Avx2Lanes, D, K>(dst, v, r, kept, width);
-    }
-};
-
-template <class L>
-KeptRowStore keptAt(int d, int k) {
-    using E = KeptEdges<L>;
-    using u8 = std::uint8_t;
-    using u16 = std::uint16_t;
-    static constexpr KeptRowStore kTable[3][3] = {
-        {&E::template store<u8, u8>, &E::template store<u8, u16>, &E::template store<u8, float>},
-        {&E::template store<u16, u8>, &E::template store<u16, u16>, &E::template store<u16, float>},
-        {&E::template store<float, u8>, &E::template store<float, u16>, &E::template store<float, float>}};
-    return kTable[Kit::edgeIndex(d)][Kit::edgeIndex(k)];
-}
 
 } // namespace
 
 KeptRowStore keptRowStorer(Level level, int d, int k) {
     switch (level) {
-    case Level::Loop: return keptAt<Kit::ScalarLanes<Kit::RoundFrame>>(d, k);
-    case Level::Sse2: return keptAt<Kit::Sse2Lanes>(d, k);
-    case Level::Avx2: return keptAt<Kit::Avx2Lanes>(d, k);
+    case Level::Loop: return KeptRows::storeAt<KeptBody, Kit::ScalarLanes<Kit::RoundFrame>>(d, k);
+    case Level::Sse2: return KeptRows::storeAt<KeptBody, Kit::Sse2Lanes>(d, k);
+    case Level::Avx2: return KeptRows::storeAt<KeptBody, Kit::Avx2Lanes>(d, k);
     }
     return nullptr;
 }

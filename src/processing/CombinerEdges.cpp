@@ -4,6 +4,8 @@
 
 #include "processing/CombinerRowsImpl.h"
 
+#include "processing/KeptRowTable.h"
+
 #include "base/LaneRounding.h"
 #include "base/Lanes.h"
 
@@ -28,81 +30,49 @@ inline auto keptGroup(const K* k) {
 // x1's samples of K converted into D where the result alpha r is 0, the
 // staged values v elsewhere, both by L's rounding.
 template <class L, class D, class K>
-inline void storeKeptBody(void* dst, const float* v, const float* r, const void* kept, int width) {
-    using IO = typename L::template IO<Kit::Access::Unaligned>;
-    D* p = static_cast<D*>(dst);
-    const K* k = static_cast<const K*>(kept);
-    for (int i = 0; i < width; i += L::kStep) {
-        if constexpr (L::kStep == 1) {
-            D keep, blended;
-            if constexpr (std::is_same<K, float>::value)
-                IO::store(&keep, k[i]);
-            else
-                keep = IO::template load<D>(k + i);
-            IO::store(&blended, v[i]);
-            p[i] = r[i] == 0.0f ? keep : blended;
-        } else {
-            const auto transparent = Kit::equal(IO::template load<float>(r + i), IO::splat(0.0f));
-            const std::uint32_t z = Kit::laneBits(transparent);
-            if (z == Kit::kAllLanes) {
-                IO::store(p + i, keptGroup<IO, D>(k + i));
-            } else if (z == 0) {
-                IO::store(p + i, IO::template load<float>(v + i));
+struct KeptBody {
+    static void store(void* dst, const float* v, const float* r, const void* kept, int width) {
+        using IO = typename L::template IO<Kit::Access::Unaligned>;
+        D* p = static_cast<D*>(dst);
+        const K* k = static_cast<const K*>(kept);
+        for (int i = 0; i < width; i += L::kStep) {
+            if constexpr (L::kStep == 1) {
+                D keep, blended;
+                if constexpr (std::is_same<K, float>::value)
+                    IO::store(&keep, k[i]);
+                else
+                    keep = IO::template load<D>(k + i);
+                IO::store(&blended, v[i]);
+                p[i] = r[i] == 0.0f ? keep : blended;
             } else {
-                alignas(64) D copies[L::kStep];
-                alignas(64) D blended[L::kStep];
-                IO::store(copies, keptGroup<IO, D>(k + i));
-                IO::store(blended, IO::template load<float>(v + i));
-                IO::store(p + i, Kit::selectLanes(transparent, IO::template load<D>(copies),
-                                                  IO::template load<D>(blended)));
+                const auto transparent = Kit::equal(IO::template load<float>(r + i), IO::splat(0.0f));
+                const std::uint32_t z = Kit::laneBits(transparent);
+                if (z == Kit::kAllLanes) {
+                    IO::store(p + i, keptGroup<IO, D>(k + i));
+                } else if (z == 0) {
+                    IO::store(p + i, IO::template load<float>(v + i));
+                } else {
+                    alignas(64) D copies[L::kStep];
+                    alignas(64) D blended[L::kStep];
+                    IO::store(copies, keptGroup<IO, D>(k + i));
+                    IO::store(blended, IO::template load<float>(v + i));
+                    IO::store(p + i, Kit::selectLanes(transparent, IO::template load<D>(copies),
+                                                      IO::template load<D>(blended)));
+                }
             }
         }
     }
-}
-
-template <class L>
-struct KeptEdges {
-    template <class D, class K>
-    static void store(void* dst, const float* v, const float* r, const void* kept, int width) {
-        storeKeptBody<L, D, K>(dst, v, r, kept, width);
-    }
 };
-template <>
-struct KeptEdges<Kit::Avx2Lanes> {
-    template <class D, class K>
-    ZELVO_AVX2_ENTRY static void store(void* dst, const float* v, const float* r, const void* kept, int width) {
-        storeKeptBody<Kit::Avx2Lanes, D, K>(dst, v, r, kept, width);
-    }
-};
-template <>
-struct KeptEdges<Kit::Avx2FrameLanes> {
-    template <class D, class K>
-    ZELVO_AVX2_ENTRY static void store(void* dst, const float* v, const float* r, const void* kept, int width) {
-        storeKeptBody<Kit::Avx2FrameLanes, D, K>(dst, v, r, kept, width);
-    }
-};
-
-template <class L>
-KeptRowStore keptAt(int d, int k) {
-    using E = KeptEdges<L>;
-    using u8 = std::uint8_t;
-    using u16 = std::uint16_t;
-    static constexpr KeptRowStore kTable[3][3] = {
-        {&E::template store<u8, u8>, &E::template store<u8, u16>, &E::template store<u8, float>},
-        {&E::template store<u16, u8>, &E::template store<u16, u16>, &E::template store<u16, float>},
-        {&E::template store<float, u8>, &E::template store<float, u16>, &E::template store<float, float>}};
-    return kTable[Kit::edgeIndex(d)][Kit::edgeIndex(k)];
-}
 
 } // namespace
 
 KeptRowStore combinerKeptStorer(CombinerLevel level, int d, int k) {
     switch (level) {
-    case CombinerLevel::Loop: return keptAt<Kit::ScalarLanes<Kit::RoundFrame>>(d, k);
-    case CombinerLevel::Sse2: return keptAt<Kit::Sse2Lanes>(d, k);
-    case CombinerLevel::Avx2: return keptAt<Kit::Avx2Lanes>(d, k);
-    case CombinerLevel::LanesSse2: return keptAt<Kit::Sse2FrameLanes>(d, k);
-    case CombinerLevel::LanesAvx2: return keptAt<Kit::Avx2FrameLanes>(d, k);
+    case CombinerLevel::Loop: return KeptRows::storeAt<KeptBody, Kit::ScalarLanes<Kit::RoundFrame>>(d, k);
+    case CombinerLevel::Sse2: return KeptRows::storeAt<KeptBody, Kit::Sse2Lanes>(d, k);
+    case CombinerLevel::Avx2: return KeptRows::storeAt<KeptBody, Kit::Avx2Lanes>(d, k);
+    case CombinerLevel::LanesSse2: return KeptRows::storeAt<KeptBody, Kit::Sse2FrameLanes>(d, k);
+    case CombinerLevel::LanesAvx2: return KeptRows::storeAt<KeptBody, Kit::Avx2FrameLanes>(d, k);
     }
     return nullptr;
 }

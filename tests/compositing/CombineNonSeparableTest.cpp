@@ -4,6 +4,8 @@
 
 #include "CompositingTestSupport.h"
 
+#include "compositing/NonSeparableStages.h"
+
 #include "base/CpuFeatures.h"
 #include "support/PixelTestKit.h"
 
@@ -209,4 +211,91 @@ TEST(CombineNonSeparable, SourceOffsetEqualsAShiftedSource) {
                                   shifted.channel(kChannelAlpha), IPoint(), IPoint(), &p2, 0.7f);
         EXPECT_TRUE(samePlanes(a, c));
     }
+}
+
+// The stages run apart: the blend value, then its compositing, then the
+// alpha step equal the whole combine function bit for bit, on a region of
+// two rectangles over several tile rows; a Gray backdrop and a separable
+// mode run nothing.
+TEST(CombineNonSeparable, StagesRunApartEqualTheWholeCombine) {
+    auto b = [](ChannelId id, int x, int y) {
+        return id == kChannelAlpha ? 0.2 + 0.004 * ((x + y) % 200) : 0.05 * id + 0.003 * ((x * 3 + y) % 300);
+    };
+    auto s = [](ChannelId id, int x, int y) {
+        return id == kChannelAlpha ? 0.9 - 0.003 * (x % 250) : 0.95 - 0.06 * id - 0.002 * ((x * y) % 400);
+    };
+    RectRegion region(IRect(3, 2, 150, 70));
+    region.add(IRect(40, 100, 190, 200));
+    using Zelvo::Document::Detail::NonSeparableStage;
+    using Zelvo::Document::Detail::runNonSeparableStage;
+    for (std::uint32_t mode :
+         {kModeHue, kModeSaturation, kModeColor, kModeLuminosity, kModeDarkerColor, kModeLighterColor}) {
+        SCOPED_TRACE(mode);
+        PixelPlane whole = makePlane(kRGBA, kTypeU8, 200, 210, b);
+        PixelPlane staged = makePlane(kRGBA, kTypeU8, 200, 210, b);
+        const PixelPlane layer = makePlane(kRGBA, kTypeU8, 200, 210, s);
+        CombinerBufferPool p1, p2;
+        FunctionOfMode(int(mode))(whole, region, ChannelSet(kRGBA), whole, whole.channel(kChannelAlpha), layer,
+                                  layer.channel(kChannelAlpha), IPoint(), IPoint(), &p1, 0.7f);
+        for (NonSeparableStage stage : {NonSeparableStage::kBlendValue, NonSeparableStage::kComposite})
+            EXPECT_TRUE(runNonSeparableStage(mode, stage, staged, region, ChannelSet(kRGBA), staged,
+                                                     staged.channel(kChannelAlpha), layer,
+                                                     layer.channel(kChannelAlpha), IPoint(), IPoint(), &p2, 0.7f));
+        CombineAlphaChannel(staged, region, ChannelSet(kRGBA), staged.channel(kChannelAlpha),
+                            ProcessingSource{layer.channel(kChannelAlpha), IPoint()}, 0.7f);
+        EXPECT_TRUE(samePlanes(whole, staged));
+    }
+    const std::uint32_t grey = bit(kChannelGray) | kAlphaOnly;
+    const PixelPlane before = makePlane(grey, kTypeU8, 70, 3, b);
+    PixelPlane dst = privateCopy(before);
+    const PixelPlane layer = makePlane(grey, kTypeU8, 70, 3, s);
+    CombinerBufferPool pool;
+    for (std::uint32_t mode : {kModeHue, kModeMultiply})
+        EXPECT_FALSE(runNonSeparableStage(mode, NonSeparableStage::kBlendValue, dst, RectRegion(dst.rect()),
+                                                  ChannelSet(grey), dst, dst.channel(kChannelAlpha), layer,
+                                                  layer.channel(kChannelAlpha), IPoint(), IPoint(), &pool, 1.0f));
+    EXPECT_TRUE(samePlanes(dst, before));
+    EXPECT_EQ(pool.planeCount(), 0u);
+}
+
+// The vector stage 1 and the one-pixel form store the same bytes: every mode
+// and model, u8 and f32 with floats outside 0..1, widths 1 to 67 over two
+// rows, at every SIMD level against the scalar level.
+TEST(CombineNonSeparable, EverySimdLevelEqualsTheOnePixelForm) {
+    const std::uint32_t models[] = {kRGB, kCMYK, kLab};
+    auto hashed = [](unsigned k) { return ((k * 2654435761u) >> 9) % 1000 / 999.0; };
+    for (std::uint32_t mode :
+         {kModeHue, kModeSaturation, kModeColor, kModeLuminosity, kModeDarkerColor, kModeLighterColor})
+        for (std::uint32_t colours : models)
+            for (ChannelType type : {kTypeU8, kTypeF32}) {
+                SCOPED_TRACE(std::to_string(mode) + " " + std::to_string(colours) + " " + typeName(type));
+                const double stretch = type == kTypeF32 ? 1.4 : 1.0, shift = type == kTypeF32 ? 0.2 : 0.0;
+                auto value = [&](unsigned seed) {
+                    return [=](ChannelId id, int x, int y) {
+                        if (id == kChannelAlpha)
+                            return hashed(seed + unsigned(x * 7 + y * 131));
+                        // Every fifth pixel grey, so that the neutral tests run too.
+                        const unsigned k = seed + unsigned(x * 31 + y * 977) + (x % 5 == 0 ? 0u : unsigned(id) * 7919u);
+                        return hashed(k) * stretch - shift;
+                    };
+                };
+                for (int w = 1; w <= 67; ++w) {
+                    const PixelPlane layer = makePlane(colours | kAlphaOnly, type, w, 2, value(5));
+                    auto run = [&] {
+                        PixelPlane dst = makePlane(colours | kAlphaOnly, type, w, 2, value(1));
+                        CombinerBufferPool pool;
+                        FunctionOfMode(int(mode))(dst, RectRegion(IRect(0, 0, w, 2)),
+                                                  ChannelSet(colours | kAlphaOnly), dst, dst.channel(kChannelAlpha),
+                                                  layer, layer.channel(kChannelAlpha), IPoint(), IPoint(), &pool,
+                                                  0.9f);
+                        return dst;
+                    };
+                    PixelPlane expected;
+                    {
+                        Kit::Testing::ScopedSimdMax cap(Kit::SimdMax::Scalar);
+                        expected = run();
+                    }
+                    ZelvoTest::atEverySimdLevel([&] { ASSERT_TRUE(samePlanes(run(), expected)) << "width " << w; });
+                }
+            }
 }

@@ -15,6 +15,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace ZelvoTest {
@@ -26,6 +29,12 @@ using BlendModeFactory = Zelvo::DataStorage::BaseDataProcessing::ptr_t (*)(int, 
 struct MemberCodes {
     int d, x1, x2, a2;
 };
+constexpr MemberCodes kU8{-1, -1, -1, -1};
+constexpr MemberCodes kU8IntoU16{-2, -1, -1, -1};
+constexpr MemberCodes kU8IntoF32{-3, -1, -1, -1};
+constexpr MemberCodes kU16{-2, -2, -2, -2};
+constexpr MemberCodes kU16IntoF32{-3, -2, -2, -2};
+constexpr MemberCodes kF32{-3, -3, -3, -3};
 // Stored samples: integers for -1 and -2, floats for -3.
 struct StoredPixel {
     double x1, a1, x2, a2;
@@ -133,5 +142,33 @@ struct OpaquePairs {
         return out;
     }
 };
+
+// A mode's factory and the name its members' classes carry
+// (DataProcessing_<name>).
+struct NamedFactory {
+    const char* name;
+    BlendModeFactory create;
+};
+
+// Every (d, x1, x2, a2) of u8, u16 and f32 builds a member of its own, of the
+// mode's class, at opacity 1, answering the codes as its channel types.
+inline void checkEveryMember(const NamedFactory& f) {
+    std::set<std::string> types;
+    for (int d : {-1, -2, -3})
+        for (int x1 : {-1, -2, -3})
+            for (int x2 : {-1, -2, -3})
+                for (int a2 : {-1, -2, -3}) {
+                    const Zelvo::DataStorage::BaseDataProcessing::ptr_t op = f.create(d, x1, x1, x2, a2);
+                    ASSERT_TRUE(op);
+                    EXPECT_EQ(op->opacity(), 1.0f);
+                    const int expected[] = {d, x1, x1, x2, a2, 0};
+                    for (unsigned i = 0; i < 6; ++i)
+                        EXPECT_EQ(op->channelType(i), expected[i]) << i;
+                    const std::string type = typeid(*op).name();
+                    EXPECT_NE(type.find(std::string("DataProcessing_") + f.name), std::string::npos) << type;
+                    types.insert(type);
+                }
+    EXPECT_EQ(types.size(), 81u);
+}
 
 } // namespace ZelvoTest

@@ -1,8 +1,13 @@
 // The compositing operator of the non-separable modes (DataProcessingHSL):
 // pinned values, the tile check, the factory, the loop in lanes against the
-// per-pixel loop, and the general formula with B = x3 in double.
+// per-pixel loop, the general formula with B = x3 in double, and the
+// five-input engine over uniform and varied tiles.
 
 #include "processing/HslBlend.h"
+
+#include "processing/ApplyProcessing.h"
+
+#include "base/SampleConversion.h"
 
 #include "base/CpuFeatures.h"
 #include "support/MessageCapture.h"
@@ -23,6 +28,7 @@
 #include <vector>
 
 using namespace Zelvo::DataStorage;
+using Zelvo::IRect;
 using namespace ZelvoTest;
 
 namespace {
@@ -287,4 +293,109 @@ TEST(BlendModeHsl, MatchesTheGeneralFormulaInDouble) {
             EXPECT_EQ(bad, 0) << "opacity " << o << " width " << width;
         }
     }
+}
+
+// Through the five-input engine: a plane of 2 x 2 tiles whose inputs are
+// uniform in some tiles (both alphas 0 in tile 0, all five in tile 1, a2
+// alone 0 in tile 2, nothing in tile 3), over the whole plane and over a
+// region off the tile grid, into another channel and in place. Inside the
+// region every pixel equals the operator's own one-pixel answer for that
+// pixel's inputs, except where the operator's tile check keeps x1 (opacity
+// 0, both alphas 0), which is x1 converted as the engine copies it or, in
+// place, left; outside the region the destination stays.
+TEST(BlendModeHsl, FiveInputEngineOverUniformAndVariedTilesEqualsEachPixel) {
+    constexpr int kSide = 128;
+    struct Member {
+        int d, x1, x2, a2;
+    };
+    const Member members[] = {{-1, -1, -1, -1}, {-2, -1, -3, -1}, {-3, -3, -2, -2}, {-1, -2, -2, -3}};
+    // Per input (x1, a1, x2, a2, x3): the value of each uniform tile on the
+    // unit scale, or -1 where the tile varies.
+    const double uniformAt[5][4] = {
+        {-1, 0.4, 0.7, -1},  // x1
+        {0, 0.8, -1, -1},    // a1
+        {-1, 0.3, -1, -1},   // x2
+        {0, 0.6, 0, -1},     // a2
+        {-1, 0.25, -1, -1},  // x3
+    };
+    auto fullOf = [](int code) { return code == -1 ? 255.0 : code == -2 ? 65535.0 : 1.0; };
+    // The channel of one input: varied samples, then its uniform tiles.
+    auto inputChannel = [&](int code, int input, unsigned seed) {
+        DataChannel::ptr_t c(new DataChannel(kSide, kSide, code));
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        std::vector<unsigned char> bytes(std::size_t(kSide) * kSide * codeSize(code));
+        for (std::size_t i = 0; i < std::size_t(kSide) * kSide; ++i) {
+            const double v = u(rng);
+            storeSample(code, code == -3 ? v : std::floor(v * fullOf(code) + 0.5), &bytes[i * codeSize(code)]);
+        }
+        setData(*c, IRect(0, 0, kSide, kSide), bytes.data(), std::uint32_t(kSide * codeSize(code)));
+        for (int t = 0; t < 4; ++t) {
+            const double v = uniformAt[input][t];
+            if (v < 0)
+                continue;
+            unsigned char sample[4];
+            storeSample(code, code == -3 ? v : std::floor(v * fullOf(code) + 0.5), sample);
+            c->fill(IRect((t % 2) * 64, (t / 2) * 64, (t % 2) * 64 + 64, (t / 2) * 64 + 64), sample);
+        }
+        return c;
+    };
+    auto bytesOf = [](const DataChannel& c) {
+        std::vector<unsigned char> out(std::size_t(c.width()) * c.height() * codeSize(c.type()));
+        getData(c, IRect(0, 0, c.width(), c.height()), out.data(), std::uint32_t(c.width() * codeSize(c.type())));
+        return out;
+    };
+    const IRect regions[] = {IRect(0, 0, kSide, kSide), IRect(3, 5, 125, 121)};
+    for (const Member& m : members)
+        for (float opacity : {1.0f, 0.6f, 0.0f})
+            for (const IRect& region : regions)
+                for (bool inPlace : {false, true}) {
+                    if (inPlace && m.d != m.x1)
+                        continue;
+                    SCOPED_TRACE(std::to_string(m.d) + "," + std::to_string(m.x1) + "," + std::to_string(m.x2) + "," +
+                                 std::to_string(m.a2) + " opacity " + std::to_string(opacity) +
+                                 (region.left ? " inner region" : " whole plane") + (inPlace ? " in place" : ""));
+                    const DataChannel::ptr_t x1 = inputChannel(m.x1, 0, 1), a1 = inputChannel(m.x1, 1, 2);
+                    const DataChannel::ptr_t x2 = inputChannel(m.x2, 2, 3), a2 = inputChannel(m.a2, 3, 4);
+                    const DataChannel::ptr_t x3 = inputChannel(-3, 4, 5);
+                    const DataChannel::ptr_t other = inputChannel(m.d, 0, 6);
+                    DataChannel* dst = inPlace ? x1.get() : other.get();
+                    const std::vector<unsigned char> before = bytesOf(*dst);
+                    const std::vector<unsigned char> in[5] = {bytesOf(*x1), bytesOf(*a1), bytesOf(*x2), bytesOf(*a2),
+                                                              bytesOf(*x3)};
+                    const BaseDataProcessing::ptr_t op = createDataProcessingHSL(m.d, m.x1, m.x1, m.x2, m.a2, -3);
+                    op->setOpacity(opacity);
+                    ProcessingTarget target{dst, Zelvo::Detail::RectRegion(region)};
+                    applyProcessing(*op, target, ProcessingSource{x1.get(), {}}, ProcessingSource{a1.get(), {}},
+                                    ProcessingSource{x2.get(), {}}, ProcessingSource{a2.get(), {}},
+                                    ProcessingSource{x3.get(), {}}, nullptr);
+                    const std::vector<unsigned char> got = bytesOf(*dst);
+                    const BaseDataProcessing::ptr_t one = createDataProcessingHSL(m.d, m.x1, m.x1, m.x2, m.a2, -3);
+                    one->setOpacity(opacity);
+                    const int codes[5] = {m.x1, m.x1, m.x2, m.a2, -3};
+                    const std::size_t ds = codeSize(m.d);
+                    int wrong = 0;
+                    for (int y = 0; y < kSide; ++y)
+                        for (int x = 0; x < kSide; ++x) {
+                            const std::size_t i = std::size_t(y) * kSide + std::size_t(x);
+                            unsigned char expected[4];
+                            // Opacity 0 and both alphas uniformly 0 keep x1: in place
+                            // nothing is written, else x1 is copied in dst's type.
+                            const bool keepsX1 = opacity == 0.0f || (x < 64 && y < 64);
+                            if (region.contains(x, y) && keepsX1 && !inPlace) {
+                                ASSERT_TRUE(convertMemory(expected, &in[0][i * codeSize(m.x1)], m.d, m.x1, 1));
+                            } else if (region.contains(x, y) && !keepsX1) {
+                                const int size[2] = {1, 1};
+                                one->process5(expected, &in[0][i * codeSize(codes[0])], &in[1][i * codeSize(codes[1])],
+                                              &in[2][i * codeSize(codes[2])], &in[3][i * codeSize(codes[3])],
+                                              &in[4][i * 4], size, 0);
+                            } else {
+                                std::memcpy(expected, &before[i * ds], ds);
+                            }
+                            if (std::memcmp(expected, &got[i * ds], ds) != 0 && wrong++ < 5)
+                                ADD_FAILURE() << "at " << x << "," << y << ": " << loadSample(m.d, &got[i * ds])
+                                              << " vs " << loadSample(m.d, expected);
+                        }
+                    EXPECT_EQ(wrong, 0);
+                }
 }

@@ -13,21 +13,13 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 using namespace Zelvo::DataStorage;
 using namespace ZelvoTest;
 
 namespace {
-
-constexpr MemberCodes kU8{-1, -1, -1, -1};
-constexpr MemberCodes kU8IntoU16{-2, -1, -1, -1};
-constexpr MemberCodes kU8IntoF32{-3, -1, -1, -1};
-constexpr MemberCodes kU16{-2, -2, -2, -2};
-constexpr MemberCodes kF32{-3, -3, -3, -3};
 
 TEST(ScreenBlend, PinnedValues) {
     const BlendModeFactory s = &createDataProcessing_screen;
@@ -133,36 +125,15 @@ TEST(MultiplyScreenDuality, EachModeInvertedIsTheOther) {
     });
 }
 
-struct FactoryRow {
-    const char* name;
-    BlendModeFactory create;
-};
-const std::vector<FactoryRow> kFactories = {{"multiply", &createDataProcessing_multiply},
+const std::vector<NamedFactory> kFactories = {{"multiply", &createDataProcessing_multiply},
                                             {"screen", &createDataProcessing_screen}};
 
 TEST(MultiplyScreenFactory, EveryCodeCombinationHasItsOwnMember) {
-    runCases(kFactories, [](const FactoryRow& f) {
-        std::set<std::string> types;
-        for (int d : {-1, -2, -3})
-            for (int x1 : {-1, -2, -3})
-                for (int x2 : {-1, -2, -3})
-                    for (int a2 : {-1, -2, -3}) {
-                        const BaseDataProcessing::ptr_t op = f.create(d, x1, x1, x2, a2);
-                        ASSERT_TRUE(op);
-                        EXPECT_EQ(op->opacity(), 1.0f);
-                        const int expected[] = {d, x1, x1, x2, a2, 0};
-                        for (unsigned i = 0; i < 6; ++i)
-                            EXPECT_EQ(op->channelType(i), expected[i]) << i;
-                        const std::string type = typeid(*op).name();
-                        EXPECT_NE(type.find(std::string("DataProcessing_") + f.name), std::string::npos) << type;
-                        types.insert(type);
-                    }
-        EXPECT_EQ(types.size(), 81u);
-    });
+    runCases(kFactories, &checkEveryMember);
 }
 
 TEST(MultiplyScreenFactory, UnsupportedCodesGiveNullAndOneCriticalLine) {
-    runCases(kFactories, [](const FactoryRow& f) {
+    runCases(kFactories, [](const NamedFactory& f) {
         MessageCapture log("lib.ds", QtCriticalMsg);
         EXPECT_FALSE(f.create(-4, -1, -1, -1, -1));
         EXPECT_FALSE(f.create(-1, -1, -1, -1, 0));

@@ -15,21 +15,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 using namespace Zelvo::DataStorage;
 using namespace ZelvoTest;
 
 namespace {
-
-constexpr MemberCodes kU8{-1, -1, -1, -1};
-constexpr MemberCodes kU8IntoU16{-2, -1, -1, -1};
-constexpr MemberCodes kU8IntoF32{-3, -1, -1, -1};
-constexpr MemberCodes kU16{-2, -2, -2, -2};
-constexpr MemberCodes kF32{-3, -3, -3, -3};
 
 StoredPixel opaqueU8(double x1, double x2) {
     return {x1, 255, x2, 255};
@@ -158,35 +150,15 @@ TEST(OverlayHardLightDuality, SelfDualAndExchanged) {
     });
 }
 
-struct FactoryRow {
-    const char* name;
-    BlendModeFactory create;
-};
-const std::vector<FactoryRow> kFactories = {{"overlay", &createDataProcessing_overlay},
+const std::vector<NamedFactory> kFactories = {{"overlay", &createDataProcessing_overlay},
                                             {"hard_light", &createDataProcessing_hard_light}};
 
 TEST(OverlayHardLightFactory, EveryCodeCombinationHasItsOwnMember) {
-    runCases(kFactories, [](const FactoryRow& f) {
-        std::set<std::string> types;
-        for (int d : {-1, -2, -3})
-            for (int x1 : {-1, -2, -3})
-                for (int x2 : {-1, -2, -3})
-                    for (int a2 : {-1, -2, -3}) {
-                        const BaseDataProcessing::ptr_t op = f.create(d, x1, x1, x2, a2);
-                        ASSERT_TRUE(op);
-                        const int expected[] = {d, x1, x1, x2, a2, 0};
-                        for (unsigned i = 0; i < 6; ++i)
-                            EXPECT_EQ(op->channelType(i), expected[i]) << i;
-                        const std::string type = typeid(*op).name();
-                        EXPECT_NE(type.find(std::string("DataProcessing_") + f.name), std::string::npos) << type;
-                        types.insert(type);
-                    }
-        EXPECT_EQ(types.size(), 81u);
-    });
+    runCases(kFactories, &checkEveryMember);
 }
 
 TEST(OverlayHardLightFactory, UnsupportedCodesGiveNullAndOneCriticalLine) {
-    runCases(kFactories, [](const FactoryRow& f) {
+    runCases(kFactories, [](const NamedFactory& f) {
         MessageCapture log("lib.ds", QtCriticalMsg);
         EXPECT_FALSE(f.create(-1, -1, -1, -1, -4));
         EXPECT_FALSE(f.create(0, -1, -1, -1, -1));

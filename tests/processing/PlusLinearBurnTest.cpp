@@ -16,22 +16,13 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <set>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 using namespace Zelvo::DataStorage;
 using namespace ZelvoTest;
 
 namespace {
-
-constexpr MemberCodes kU8{-1, -1, -1, -1};
-constexpr MemberCodes kU8IntoU16{-2, -1, -1, -1};
-constexpr MemberCodes kU8IntoF32{-3, -1, -1, -1};
-constexpr MemberCodes kU16{-2, -2, -2, -2};
-constexpr MemberCodes kU16IntoF32{-3, -2, -2, -2};
-constexpr MemberCodes kF32{-3, -3, -3, -3};
 
 StoredPixel opaqueU8(double x1, double x2) {
     return {x1, 255, x2, 255};
@@ -199,26 +190,9 @@ struct FactoryRow {
 };
 
 TEST(PlusLinearBurnFactory, EveryCodeCombinationHasItsOwnMember) {
-    const std::vector<FactoryRow> rows = {{"plus", &createDataProcessing_plus, {}, {}},
-                                          {"linear_burn", &createDataProcessing_linear_burn, {}, {}}};
-    runCases(rows, [](const FactoryRow& f) {
-        std::set<std::string> types;
-        for (int d : {-1, -2, -3})
-            for (int x1 : {-1, -2, -3})
-                for (int x2 : {-1, -2, -3})
-                    for (int a2 : {-1, -2, -3}) {
-                        const BaseDataProcessing::ptr_t op = f.create(d, x1, x1, x2, a2);
-                        ASSERT_TRUE(op);
-                        EXPECT_EQ(op->opacity(), 1.0f);
-                        const int expected[] = {d, x1, x1, x2, a2, 0};
-                        for (unsigned i = 0; i < 6; ++i)
-                            EXPECT_EQ(op->channelType(i), expected[i]) << i;
-                        const std::string type = typeid(*op).name();
-                        EXPECT_NE(type.find(std::string("DataProcessing_") + f.name), std::string::npos) << type;
-                        types.insert(type);
-                    }
-        EXPECT_EQ(types.size(), 81u);
-    });
+    const std::vector<NamedFactory> rows = {{"plus", &createDataProcessing_plus},
+                                            {"linear_burn", &createDataProcessing_linear_burn}};
+    runCases(rows, &checkEveryMember);
 }
 
 TEST(PlusLinearBurnFactory, UnsupportedCodesGiveNullAndOneCriticalLine) {

@@ -21,9 +21,6 @@ using namespace ZelvoTest;
 
 namespace {
 
-constexpr MemberCodes kU8{-1, -1, -1, -1};
-constexpr MemberCodes kF32{-3, -3, -3, -3};
-
 StoredPixel opaqueU8(double x1, double x2) {
     return {x1, 255, x2, 255};
 }

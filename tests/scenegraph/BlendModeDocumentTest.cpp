@@ -1,22 +1,26 @@
-// A two-layer document composited by the scene graph in each separable
-// blend mode with an operator: an opaque photo-like background and above it
-// a layer with soft alpha at opacity 0.6. The composite equals a per-pixel
-// reference in double (the general formula with the mode's B, then
-// source-over alpha), and one thread and eight give the same bytes.
+// A two-layer document composited by the scene graph in each blend mode
+// with an operator: an opaque photo-like background and above it a layer
+// with soft alpha at opacity 0.6. The composite equals a per-pixel reference
+// in double (the general formula with the mode's B, then source-over alpha),
+// and one thread and eight give the same bytes. RGB in every mode, CMYK and
+// Lab in Color.
 
 #include "SceneGraphTestSupport.h"
 
 #include "base/JobsPool.h"
 #include "compositing/CombinerModes.h"
 #include "document/LayerCombiner.h"
+#include "support/NonSeparableReference.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 using namespace SGTest;
+using namespace ZelvoTest::NonSeparable;
 
 namespace {
 
@@ -27,75 +31,6 @@ struct DocumentModeRow {
     double (*blend)(double cb, double cs);
     void (*blendPixel)(const double* cb, const double* cs, double* b) = nullptr;
 };
-
-// The references of the non-separable modes in double, RGB.
-double lumaOf(const double* c) {
-    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
-}
-double clamp01(double v) {
-    return std::clamp(v, 0.0, 1.0);
-}
-// W3C ClipColor with these luma weights.
-void clipColour(double* c) {
-    const double l = lumaOf(c);
-    const double n = std::min({c[0], c[1], c[2]}), x = std::max({c[0], c[1], c[2]});
-    for (int i = 0; i < 3; ++i) {
-        if (n < 0)
-            c[i] = l + (c[i] - l) * l / (l - n);
-        if (x > 1)
-            c[i] = l + (c[i] - l) * (1 - l) / (x - l);
-    }
-}
-// W3C SetLum: c moved to the luma l, then clipped.
-void setLum(const double* c, double l, double* out) {
-    const double d = l - lumaOf(c);
-    for (int i = 0; i < 3; ++i)
-        out[i] = c[i] + d;
-    clipColour(out);
-    for (int i = 0; i < 3; ++i)
-        out[i] = clamp01(out[i]);
-}
-void chromaOf(const double* c, double& cb, double& cr) {
-    cb = -0.16874 * c[0] - 0.33126 * c[1] + 0.5 * c[2];
-    cr = 0.5 * c[0] - 0.41869 * c[1] - 0.08131 * c[2];
-}
-// Luma y and chroma pair back to RGB, shrunk toward grey into the cube.
-void fromLumaChroma(double y, double cb, double cr, double* out) {
-    const double g = y - 0.34414 * cb - 0.71414 * cr;
-    double k = 1;
-    auto limit = [&](double v, double towards) {
-        // The factor that brings a channel of value v (at k = 1) into 0..1.
-        if (v < 0)
-            k = std::min(k, y / (y - v));
-        else if (v > 1)
-            k = std::min(k, (1 - y) / (v - y));
-        (void)towards;
-    };
-    limit(y + 1.402 * cr, 0);
-    limit(g, 0);
-    limit(y + 1.772 * cb, 0);
-    cb *= k;
-    cr *= k;
-    out[0] = clamp01(y + 1.402 * cr);
-    out[1] = clamp01(y - 0.34414 * cb - 0.71414 * cr);
-    out[2] = clamp01(y + 1.772 * cb);
-}
-// Hue (turnHue) or Saturation: a length and an angle from the two pairs.
-template <bool TurnHue>
-void polar(const double* b, const double* s, double* out) {
-    double cbB, crB, cbS, crS;
-    chromaOf(b, cbB, crB);
-    chromaOf(s, cbS, crS);
-    const double angleB = TurnHue ? crS : crB, angleA = TurnHue ? cbS : cbB;
-    const double len = TurnHue ? std::hypot(cbB, crB) : std::hypot(cbS, crS);
-    double cb = angleA, cr = angleB;
-    if (std::hypot(angleA, angleB) > 0.0001) {
-        const double h = std::atan2(angleB, angleA);
-        cb = len * std::cos(h);
-        cr = len * std::sin(h);
-    }
-    fromLumaChroma(lumaOf(b), cb, cr, out);
-}
 
 const std::vector<DocumentModeRow>& documentModeRows() {
     static const std::vector<DocumentModeRow> rows = {
@@ -139,12 +74,10 @@ const std::vector<DocumentModeRow>& documentModeRows() {
         {"Hard Mix", Zelvo::Document::kModeHardMix,
          [](double b, double s) { return s != 0.0 && b + s >= 1.0 ? 1.0 : 0.0; }},
         // The non-separable modes: B of the whole pixel.
-        {"Hue", Zelvo::Document::kModeHue, nullptr, &polar<true>},
-        {"Saturation", Zelvo::Document::kModeSaturation, nullptr, &polar<false>},
-        {"Color", Zelvo::Document::kModeColor, nullptr,
-         [](const double* b, const double* s, double* out) { setLum(s, lumaOf(b), out); }},
-        {"Luminosity", Zelvo::Document::kModeLuminosity, nullptr,
-         [](const double* b, const double* s, double* out) { setLum(b, lumaOf(s), out); }},
+        {"Hue", Zelvo::Document::kModeHue, nullptr, &polarRgb<true>},
+        {"Saturation", Zelvo::Document::kModeSaturation, nullptr, &polarRgb<false>},
+        {"Color", Zelvo::Document::kModeColor, nullptr, &colorOf},
+        {"Luminosity", Zelvo::Document::kModeLuminosity, nullptr, &luminosityOf},
         {"Darker Color", Zelvo::Document::kModeDarkerColor, nullptr,
          [](const double* b, const double* s, double* out) {
              const double* w = lumaOf(b) < lumaOf(s) ? b : s;
@@ -178,12 +111,13 @@ double quantised(double v, ChannelType type) {
     return type == kTypeU8 ? std::round(v * 255.0) / 255.0 : double(float(v));
 }
 
-RasterLayer::ptr_t layerOf(std::uint32_t id, ChannelType type, int w, int h, bool background) {
-    RasterLayer::ptr_t l = makeRaster(id, ChannelSet(kRGBA), type, w, h);
+RasterLayer::ptr_t layerOf(std::uint32_t id, ChannelType type, int w, int h, bool background,
+                           std::uint32_t channels = kRGBA) {
+    RasterLayer::ptr_t l = makeRaster(id, ChannelSet(channels), type, w, h);
     PixelPlane::ptr_t plane(new PixelPlane(*l->plane()));
     const std::size_t es = elementSize(type);
     std::vector<unsigned char> row(std::size_t(w) * es);
-    for (ChannelId c : ChannelSet(kRGBA)) {
+    for (ChannelId c : ChannelSet(channels)) {
         DataChannel* channel = plane->channelForWrite(c);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -220,74 +154,122 @@ std::vector<double> unitRow(const DataChannel& c, int y, int w) {
     return out;
 }
 
-} // namespace
+// One document in one mode: the background and, at (77, 61), the layer with
+// soft alpha at opacity 0.6, both of the colour channels `colours` with
+// Alpha. B comes from blendPixel (the pixel's colour channels in ascending
+// ids) or, without one, from blend channel by channel.
+struct DocumentCase {
+    std::uint32_t mode;
+    ChannelType type;
+    std::uint32_t colours;
+    double (*blend)(double cb, double cs);
+    std::function<void(const double* cb, const double* cs, double* b)> blendPixel;
+    double tolerance;
+};
 
-TEST(BlendModeDocument, TheCompositeFollowsTheGeneralFormulaOnOneAndEightThreads) {
+void expectDocument(const DocumentCase& c) {
     const QSize size(600, 450);
     const int lw = 460, lh = 330;
     const IPoint at(77, 61);
     const double opacity = 0.6;
+    const std::uint32_t channels = c.colours | (1u << kChannelAlpha);
+    RasterLayer::ptr_t bottom = layerOf(1, c.type, size.width(), size.height(), true, channels);
+    bottom->SetCombiner(LayerCombiner::ptr_t(new LayerCombiner()));
+    RasterLayer::ptr_t top = layerOf(2, c.type, lw, lh, false, channels);
+    top->SetPosition(at);
+    LayerCombiner::ptr_t combiner(new LayerCombiner());
+    combiner->SetOpacity(float(opacity));
+    combiner->SetMode(c.mode);
+    top->SetCombiner(combiner);
+    const DocumentData::ptr_t doc = makeDocument(size, c.type, {bottom, top}, channels);
+    const std::vector<PixelPlane> composites = compositesOnOneAndEightThreads(doc);
+    ASSERT_EQ(composites.size(), 2u);
+    const IRect all(0, 0, size.width(), size.height());
+    EXPECT_TRUE(sameChannels(composites[1], composites[0], ChannelSet(channels), all));
+
+    std::vector<ChannelId> ids;
+    for (ChannelId id : ChannelSet(c.colours))
+        ids.push_back(id);
+    const PixelPlane& got = composites[0];
+    for (int y = 0; y < size.height(); ++y) {
+        const std::vector<double> alpha = unitRow(*got.channel(kChannelAlpha), y, size.width());
+        // An opaque backdrop stays opaque: ab + a - ab * a = 1.
+        for (int x = 0; x < size.width(); ++x)
+            ASSERT_NEAR(alpha[std::size_t(x)], 1.0, c.tolerance) << x << "," << y;
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const ChannelId ch = ids[k];
+            const std::vector<double> colour = unitRow(*got.channel(ch), y, size.width());
+            for (int x = 0; x < size.width(); ++x) {
+                const bool inside = x >= at.x && x < at.x + lw && y >= at.y && y < at.y + lh;
+                const double cb = quantised(photo(ch, x, y), c.type);
+                double expected = cb;
+                if (inside) {
+                    const double cs = quantised(layerColour(ch, x - at.x, y - at.y), c.type);
+                    const double a = quantised(softAlpha(x - at.x, y - at.y, lw, lh), c.type) * opacity;
+                    const double ab = 1.0, ar = ab + a - ab * a;
+                    double blend;
+                    if (c.blendPixel) {
+                        double pb[4], ps[4], pv[4];
+                        for (std::size_t i = 0; i < ids.size(); ++i) {
+                            pb[i] = quantised(photo(ids[i], x, y), c.type);
+                            ps[i] = quantised(layerColour(ids[i], x - at.x, y - at.y), c.type);
+                        }
+                        c.blendPixel(pb, ps, pv);
+                        blend = pv[k];
+                    } else {
+                        blend = c.blend(cb, cs);
+                    }
+                    expected = (cs * a * (1 - ab) + cb * ab * (1 - a) + ab * a * blend) / ar;
+                }
+                const double d = std::abs(colour[std::size_t(x)] - expected);
+                ASSERT_LE(d, c.tolerance) << "channel " << int(ch) << " at " << x << "," << y;
+            }
+        }
+    }
+    // The layer shows.
+    EXPECT_FALSE(sameChannels(got, bottom->GetData(), ChannelSet(channels), all));
+}
+
+} // namespace
+
+TEST(BlendModeDocument, TheCompositeFollowsTheGeneralFormulaOnOneAndEightThreads) {
     for (const DocumentModeRow& row : documentModeRows())
         for (ChannelType type : {kTypeU8, kTypeF32}) {
             SCOPED_TRACE(std::string(row.name) + (type == kTypeU8 ? " u8" : " f32"));
-            RasterLayer::ptr_t bottom = layerOf(1, type, size.width(), size.height(), true);
-            bottom->SetCombiner(LayerCombiner::ptr_t(new LayerCombiner()));
-            RasterLayer::ptr_t top = layerOf(2, type, lw, lh, false);
-            top->SetPosition(at);
-            LayerCombiner::ptr_t combiner(new LayerCombiner());
-            combiner->SetOpacity(float(opacity));
-            combiner->SetMode(row.mode);
-            top->SetCombiner(combiner);
-            const DocumentData::ptr_t doc = makeDocument(size, type, {bottom, top});
-            std::vector<PixelPlane> composites;
-            for (std::uint32_t threads : {1u, 8u}) {
-                Zelvo::DataStorage::ParallelThreadCap cap(threads);
-                cSceneGraph g(QThread::NormalPriority, false);
-                g.Update(doc, 0, {}, cSceneGraph::kUpdateRebuild);
-                g.Validate(kSGFullNow);
-                ASSERT_EQ(g.state(), cSceneGraph::kStateValid);
-                composites.push_back(compositeLevel(g, 0));
-            }
-            const IRect all(0, 0, size.width(), size.height());
-            EXPECT_TRUE(sameChannels(composites[1], composites[0], ChannelSet(kRGBA), all));
-
             const double tolerance = type == kTypeU8 ? 1.0 / 255.0 + 1e-9 : row.blendPixel ? 1e-4 : 1e-5;
-            const PixelPlane& got = composites[0];
-            for (int y = 0; y < size.height(); ++y) {
-                const std::vector<double> alpha = unitRow(*got.channel(kChannelAlpha), y, size.width());
-                // An opaque backdrop stays opaque: ab + a - ab * a = 1.
-                for (int x = 0; x < size.width(); ++x)
-                    ASSERT_NEAR(alpha[std::size_t(x)], 1.0, tolerance) << x << "," << y;
-                for (ChannelId c : ChannelSet(kRGBA & ~(1u << kChannelAlpha))) {
-                    const std::vector<double> colour = unitRow(*got.channel(c), y, size.width());
-                    for (int x = 0; x < size.width(); ++x) {
-                        const bool inside = x >= at.x && x < at.x + lw && y >= at.y && y < at.y + lh;
-                        const double cb = quantised(photo(c, x, y), type);
-                        double expected = cb;
-                        if (inside) {
-                            const double cs = quantised(layerColour(c, x - at.x, y - at.y), type);
-                            const double a = quantised(softAlpha(x - at.x, y - at.y, lw, lh), type) * opacity;
-                            const double ab = 1.0, ar = ab + a - ab * a;
-                            double blend;
-                            if (row.blendPixel) {
-                                double pb[3], ps[3], pv[3];
-                                for (ChannelId k = kChannelRed; k <= kChannelBlue; ++k) {
-                                    pb[k - kChannelRed] = quantised(photo(k, x, y), type);
-                                    ps[k - kChannelRed] = quantised(layerColour(k, x - at.x, y - at.y), type);
-                                }
-                                row.blendPixel(pb, ps, pv);
-                                blend = pv[c - kChannelRed];
-                            } else {
-                                blend = row.blend(cb, cs);
-                            }
-                            expected = (cs * a * (1 - ab) + cb * ab * (1 - a) + ab * a * blend) / ar;
-                        }
-                        const double d = std::abs(colour[std::size_t(x)] - expected);
-                        ASSERT_LE(d, tolerance) << "channel " << int(c) << " at " << x << "," << y;
-                    }
-                }
-            }
-            // The layer shows.
-            EXPECT_FALSE(sameChannels(got, bottom->GetData(), ChannelSet(kRGBA), all));
+            expectDocument({row.mode, type, kRGBA & ~(1u << kChannelAlpha), row.blend, row.blendPixel, tolerance});
+        }
+}
+
+// Color on CMYK and Lab documents: CMYK takes the backdrop's luma and the
+// source's chroma on the inks read as light, Black the source's; Lab the
+// backdrop's L with the source's A and B.
+TEST(BlendModeDocument, ColorOnCmykAndLabDocuments) {
+    const std::uint32_t cmyk = (1u << kChannelCyan) | (1u << kChannelMagenta) | (1u << kChannelYellow) |
+                               (1u << kChannelBlack);
+    const std::uint32_t lab = (1u << kChannelL) | (1u << kChannelA) | (1u << kChannelB);
+    const auto onInks = [](const double* b, const double* s, double* out) {
+        const double lb[3] = {1 - b[0], 1 - b[1], 1 - b[2]}, ls[3] = {1 - s[0], 1 - s[1], 1 - s[2]};
+        double light[3];
+        colorOf(lb, ls, light);
+        for (int i = 0; i < 3; ++i)
+            out[i] = 1 - light[i];
+        out[3] = s[3];
+    };
+    const auto labCopies = [](const double* b, const double* s, double* out) {
+        out[0] = b[0];
+        out[1] = s[1];
+        out[2] = s[2];
+    };
+    const struct {
+        const char* what;
+        std::uint32_t colours;
+        std::function<void(const double*, const double*, double*)> blendPixel;
+    } rows[] = {{"cmyk", cmyk, onInks}, {"lab", lab, labCopies}};
+    for (const auto& row : rows)
+        for (ChannelType type : {kTypeU8, kTypeF32}) {
+            SCOPED_TRACE(std::string(row.what) + (type == kTypeU8 ? " u8" : " f32"));
+            const double tolerance = type == kTypeU8 ? 1.0 / 255.0 + 1e-9 : 1e-4;
+            expectDocument({Zelvo::Document::kModeColor, type, row.colours, nullptr, row.blendPixel, tolerance});
         }
 }

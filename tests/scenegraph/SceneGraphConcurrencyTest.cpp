@@ -136,15 +136,8 @@ TEST(SceneGraphConcurrency, BlendingByBandsGivesTheSameCompositeOnOneAndEightThr
         combiner->SetOpacity(0.55f);
         top->SetCombiner(combiner);
         const DocumentData::ptr_t doc = makeDocument(size, type, {bottom, top});
-        std::vector<PixelPlane> composites;
-        for (std::uint32_t threads : {1u, 8u}) {
-            Zelvo::DataStorage::ParallelThreadCap cap(threads);
-            cSceneGraph g(QThread::NormalPriority, false);
-            g.Update(doc, 0, {}, cSceneGraph::kUpdateRebuild);
-            g.Validate(kSGFullNow);
-            ASSERT_EQ(g.state(), cSceneGraph::kStateValid);
-            composites.push_back(compositeLevel(g, 0));
-        }
+        const std::vector<PixelPlane> composites = compositesOnOneAndEightThreads(doc);
+        ASSERT_EQ(composites.size(), 2u);
         const IRect all(0, 0, size.width(), size.height());
         // The upper layer shows: the composite is not the lower one.
         ASSERT_FALSE(sameChannels(composites[0], bottom->GetData(), ChannelSet(kRGBA), all));

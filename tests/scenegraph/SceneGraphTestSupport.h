@@ -7,6 +7,7 @@
 
 #include "document/DocTestSupport.h"
 
+#include "base/JobsPool.h"
 #include "document/DocumentData.h"
 #include "scenegraph/SceneGraph.h"
 #include "pixel/PlaneCopy.h"
@@ -239,6 +240,25 @@ inline ::testing::AssertionResult sameChannels(const PixelPlane& a, const PixelP
 
 inline PixelPlane compositeLevel(cSceneGraph& g, int level) {
     return PixelPlane(g.composite().level(level));
+}
+
+// The composites at level 0 of two fresh graphs, capped at one pool thread
+// and at eight, each validating doc at once: one thread's first, or none
+// when a graph is left invalid.
+inline std::vector<PixelPlane> compositesOnOneAndEightThreads(const DocumentData::ptr_t& doc) {
+    std::vector<PixelPlane> out;
+    for (std::uint32_t threads : {1u, 8u}) {
+        Zelvo::DataStorage::ParallelThreadCap cap(threads);
+        cSceneGraph g(QThread::NormalPriority, false);
+        g.Update(doc, 0, {}, cSceneGraph::kUpdateRebuild);
+        g.Validate(kSGFullNow);
+        if (g.state() != cSceneGraph::kStateValid) {
+            ADD_FAILURE() << "the graph on " << threads << " threads is not valid";
+            return {};
+        }
+        out.push_back(compositeLevel(g, 0));
+    }
+    return out;
 }
 
 } // namespace SGTest
