@@ -608,6 +608,56 @@ TEST_F(HostWindow, TheModeAndARowTypedInTheWindowAreAppliedAsTheirHeadlessReplay
     }
 }
 
+// A slider dragged with the mouse in the shown window ("name~value"), then
+// pans with the hand, wheel zooms and zoom steps over the view: the record
+// holds the dragged value and Apply writes what its headless replay writes.
+// The worker's log, held to a small bound for the run, stays within it
+// while Qt's painting lines of the window in use go on.
+TEST_F(HostWindow, ADraggedSliderPansAndZoomsApplyAsTheirReplayWithinTheLogBound) {
+    constexpr std::uintmax_t kLogBound = 16 * 1024;
+    const std::string in = m_folder.file("photo.png");
+    ASSERT_TRUE(patternImage(1400, 1000, QImage::Format_RGB888, 7).save(QString::fromStdString(in)));
+    const std::string script = m_folder.file("view.txt");
+    std::string text = "tool hand\n";
+    for (int round = 0; round < 4; ++round)
+        text += "press 200 200 left\nmove 260 230\nmove 320 260\nrelease 320 260 left\n"
+                "wheel 250 250 120 ctrl\nzoom 0.5\npivot 700 500\nzoom 1\n"
+                "press 300 250 left\nmove 200 200\nrelease 200 200 left\nwheel 250 250 -120 ctrl\n";
+    writeFile(script, text);
+    const std::string logs = m_folder.file("logs");
+    ASSERT_TRUE(fs::create_directory(logs));
+    const std::string record = m_folder.file("r.info");
+    const std::string shownOut = m_folder.file("shown.png");
+    const std::string replayOut = m_folder.file("replayed.png");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--record", record,
+                  "--keep-logs", logs, in, shownOut};
+    shown.env["VEXLOR_TEST_MODE"] = "2";
+    shown.env["VEXLOR_TEST_ROW"] = "ap_FV_Radius~20";
+    shown.env["VEXLOR_TEST_VIEW"] = script;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.env["ZELVO_LOG_MAX_BYTES"] = std::to_string(kLogBound);
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+    const std::string recorded = readFile(record);
+    EXPECT_NE(recorded.find("v 20\n    n 0x73467652"), std::string::npos) << recorded;  // sFvR
+
+    ProcessSetup replay;
+    replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in, replayOut};
+    const ProcessResult replayed = runProcess(replay);
+    ASSERT_EQ(replayed.exitCode(), 0) << failureText(replayed);
+    EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
+
+    const std::string log = logs + "/worker.log";
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_LE(fs::file_size(log), kLogBound);
+    const std::string kept = readFile(log);
+    EXPECT_NE(kept.find("*** Logger: earlier lines are in "), std::string::npos)
+        << "the run logged past the bound, and the file moved aside";
+    EXPECT_NE(kept.find("*** Logger shutdown ***"), std::string::npos) << "the run's end is in the newest file";
+}
+
 // Mode 2 in the window on a 16-bit image and on the demo photograph: the
 // typed radius is recorded and Apply writes what the headless replay writes.
 TEST_F(HostWindow, ThePrepressRowTypedOnSixteenBitsAndOnThePhotographIsAppliedAsItsReplay) {
