@@ -658,6 +658,45 @@ TEST_F(HostWindow, ADraggedSliderPansAndZoomsApplyAsTheirReplayWithinTheLogBound
     EXPECT_NE(kept.find("*** Logger shutdown ***"), std::string::npos) << "the run's end is in the newest file";
 }
 
+// Red dragged with the mouse from mode 3's first colour basket to its
+// second: the record's tone options put the first colour into the second
+// basket, and Apply writes what the headless replay of that record writes.
+TEST_F(HostWindow, AColourDraggedToAnotherBasketIsAppliedAsItsReplay) {
+    const std::string in = m_folder.file("photo.png");
+    ASSERT_TRUE(patternImage(700, 500, QImage::Format_RGB888, 3).save(QString::fromStdString(in)));
+    const std::string script = m_folder.file("view.txt");
+    writeFile(script, "basket basket1 basket2 0\n");
+    const std::string record = m_folder.file("r.info");
+    const std::string shownOut = m_folder.file("shown.png");
+    const std::string replayOut = m_folder.file("replayed.png");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "3", "--record",
+                  record, in, shownOut};
+    shown.env["VEXLOR_TEST_MODE"] = "3";
+    shown.env["VEXLOR_TEST_VIEW"] = script;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+    const std::string recorded = readFile(record);
+    // sHOp: the amount, then per colour "amount/…/basket".
+    const std::size_t code = recorded.find("n 0x73484F70");
+    ASSERT_NE(code, std::string::npos) << recorded;
+    const std::size_t value = recorded.rfind("v \"", code);
+    ASSERT_NE(value, std::string::npos) << recorded;
+    const std::string options = recorded.substr(value + 3, recorded.find('"', value + 3) - value - 3);
+    const std::size_t first = options.find(';');
+    ASSERT_NE(first, std::string::npos) << options;
+    const std::string red = options.substr(first + 1, options.find(';', first + 1) - first - 1);
+    EXPECT_EQ(red, "0/0/1") << options;
+
+    ProcessSetup replay;
+    replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in, replayOut};
+    const ProcessResult replayed = runProcess(replay);
+    ASSERT_EQ(replayed.exitCode(), 0) << failureText(replayed);
+    EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
+}
+
 // Mode 2 in the window on a 16-bit image and on the demo photograph: the
 // typed radius is recorded and Apply writes what the headless replay writes.
 TEST_F(HostWindow, ThePrepressRowTypedOnSixteenBitsAndOnThePhotographIsAppliedAsItsReplay) {

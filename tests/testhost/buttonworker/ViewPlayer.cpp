@@ -4,6 +4,7 @@
 
 #include "plugin/PluginUI.h"
 #include "scenegraph/SceneGraph.h"
+#include "ui/widgets/ColorBasket.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/VirtualImage.h"
@@ -16,6 +17,8 @@
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace ViewScript {
@@ -93,6 +96,48 @@ void writeGeometry(PluginUI& ui, ImageWindow& window, const std::string& path, F
     file.write(NavScript::geometryLine(ui));
 }
 
+// The visible colour basket of that name.
+Zelvo::GUI::ColorBasket* basketOf(PluginUI& ui, const std::string& name, Fail fail) {
+    for (auto* basket : ui.findChildren<Zelvo::GUI::ColorBasket*>(QString::fromStdString(name)))
+        if (basket->isVisible()) return basket;
+    fail("no visible colour basket " + QByteArray::fromStdString(name));
+    return nullptr;
+}
+
+// Presses on the colour's marker and, once the drag runs, moves over the
+// other basket and lets go there, through the window's native window as
+// the window system gives it. Escape ends a drag the release did not.
+void dragColour(PluginUI& ui, const Command& c, Fail fail) {
+    Zelvo::GUI::ColorBasket* from = basketOf(ui, c.name, fail);
+    Zelvo::GUI::ColorBasket* to = basketOf(ui, c.to, fail);
+    const int k = from->indexOf(c.first);
+    if (k < 0) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(c.name) +
+                    " holds no colour " + QByteArray::number(c.first));
+    if (to->indexOf(c.first) >= 0) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(c.to) +
+                                        " holds colour " + QByteArray::number(c.first) + " already");
+    QWindow* handle = ui.windowHandle();
+    const int d = from->markerSize();
+    const QPoint start = from->mapTo(&ui, from->markerPos(k) + QPoint(d / 2, d / 2));
+    const QPoint end = to->mapTo(&ui, to->rect().center());
+    QTimer drop, cancel;
+    drop.setSingleShot(true);
+    cancel.setSingleShot(true);
+    QObject::connect(&drop, &QTimer::timeout, [handle, start, end] {
+        QTest::mouseMove(handle, (start + end) / 2);
+        QTest::mouseMove(handle, end);
+        QTest::mouseMove(handle, end + QPoint(1, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end + QPoint(1, 0));
+    });
+    QObject::connect(&cancel, &QTimer::timeout, [handle] { QTest::keyClick(handle, Qt::Key_Escape); });
+    drop.start(20);
+    cancel.start(4000);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+    QCoreApplication::processEvents();
+    if (to->indexOf(c.first) < 0 || from->indexOf(c.first) >= 0)
+        fail("line " + QByteArray::number(c.line) + ": the drag did not move colour " + QByteArray::number(c.first) +
+             " to " + QByteArray::fromStdString(c.to));
+}
+
 void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* grabPath, Fail fail) {
     switch (c.kind) {
     case Kind::Split: window.SetSplitMode(c.first, c.second); break;
@@ -106,6 +151,7 @@ void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* gr
     }
     case Kind::Zoom: window.SetImageZoom(c.x); break;
     case Kind::Pivot: window.SetImagePivot(Zelvo::DPoint(c.x, c.y)); break;
+    case Kind::Basket: dragColour(ui, c, fail); break;
     case Kind::Nav: {
         std::string error;
         if (!NavScript::play(ui, c.nav, error)) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));

@@ -75,6 +75,12 @@ std::string commandOf(const std::vector<std::string>& t, const std::string& line
         c.kind = Kind::Grab;
         if (args != 1 || !nameOf(t[1])) return "grab needs one name of letters, digits, '_' or '-'";
         c.name = t[1];
+    } else if (verb == "basket") {
+        c.kind = Kind::Basket;
+        if (args != 3 || !nameOf(t[1]) || !nameOf(t[2]) || !integerOf(t[3], 0, 6, c.first))
+            return "basket needs two basket names and a colour 0 to 6";
+        c.name = t[1];
+        c.to = t[2];
     } else if (InputScript::isInputCommand(verb)) {
         c.kind = Kind::Input;
         std::string why;

@@ -17,6 +17,9 @@
 //                 "line L T R B" in grab pixels, right and bottom exclusive
 //                 (and "navigator L T R B", NavScript.h); NAME-gpu.txt the
 //                 GPU widget's "gpu L T R B" alike
+//   basket FROM TO INDEX   a real drag of colour INDEX (0 red .. 6 grey)
+//                 from the colour basket named FROM to the one named TO
+//                 (mode 3's "basket1" .. "basket3"), by the mouse
 //   navclick, navdrag, navedit   the navigator's commands (NavScript.h)
 //   tool, press, move, release, wheel, key   input (InputScript.h)
 //
@@ -31,16 +34,17 @@
 
 namespace ViewScript {
 
-enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Nav, Input };
+enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Basket, Nav, Input };
 
 struct Command {
     Kind kind = Kind::Split;
     int line = 0;           // 1-based line of the script
-    int first = 0;          // split: mode; swap: 0 or 1; tab: index
+    int first = 0;          // split: mode; swap: 0 or 1; tab: index; basket: colour
     int second = 0;         // split: direction
     double x = 0.0;         // divider: position; zoom: zoom; pivot: x
     double y = 0.0;         // pivot: y
-    std::string name;       // grab: the name
+    std::string name;       // grab: the name; basket: the basket dragged from
+    std::string to;         // basket: the basket dropped on
     NavScript::Command nav; // nav: the navigator command
     InputScript::Command input; // input: the input command
 };
