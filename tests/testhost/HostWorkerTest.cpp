@@ -697,6 +697,36 @@ TEST_F(HostWindow, AColourDraggedToAnotherBasketIsAppliedAsItsReplay) {
     EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
 }
 
+// The view driven by the mouse through the window's own controls: the
+// split control's modes and swap, a click on the navigator's thumbnail and
+// the top bar's Run; Apply then writes what the headless replay of the
+// record writes.
+TEST_F(HostWindow, TheSplitControlNavigatorAndTopBarLeaveApplyAsItsReplay) {
+    const std::string in = m_folder.file("photo.png");
+    ASSERT_TRUE(patternImage(900, 600, QImage::Format_RGB888, 5).save(QString::fromStdString(in)));
+    const std::string script = m_folder.file("view.txt");
+    writeFile(script, "splitctl vert1\nsplitctl swap\nsplitctl hor2\nsplitctl swap\nsplitctl tabs\n"
+                      "navclick 30 20\nsplitctl vert2\nclick btnRun\n");
+    const std::string record = m_folder.file("r.info");
+    const std::string shownOut = m_folder.file("shown.png");
+    const std::string replayOut = m_folder.file("replayed.png");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--record", record, in,
+                  shownOut};
+    shown.env["VEXLOR_TEST_MODE"] = "2";
+    shown.env["VEXLOR_TEST_VIEW"] = script;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+
+    ProcessSetup replay;
+    replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in, replayOut};
+    const ProcessResult replayed = runProcess(replay);
+    ASSERT_EQ(replayed.exitCode(), 0) << failureText(replayed);
+    EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
+}
+
 // Mode 2 in the window on a 16-bit image and on the demo photograph: the
 // typed radius is recorded and Apply writes what the headless replay writes.
 TEST_F(HostWindow, ThePrepressRowTypedOnSixteenBitsAndOnThePhotographIsAppliedAsItsReplay) {

@@ -24,11 +24,13 @@ TEST(ViewScript, ReadsEveryCommandWithItsValues) {
         "zoom 2\n"
         "pivot 1000 -7.5\n"
         "grab joined-2_b\n"
-        "basket basket1 basket2 6\n";
+        "basket basket1 basket2 6\n"
+        "click btnRun\n"
+        "splitctl hor2\n";
     std::vector<Command> commands;
     std::string error;
     ASSERT_TRUE(ViewScript::parse(text, commands, error)) << error;
-    ASSERT_EQ(commands.size(), 8u);
+    ASSERT_EQ(commands.size(), 10u);
     EXPECT_EQ(commands[0].kind, Kind::Split);
     EXPECT_EQ(commands[0].first, 2);
     EXPECT_EQ(commands[0].second, 1);
@@ -51,6 +53,10 @@ TEST(ViewScript, ReadsEveryCommandWithItsValues) {
     EXPECT_EQ(commands[7].name, "basket1");
     EXPECT_EQ(commands[7].to, "basket2");
     EXPECT_EQ(commands[7].first, 6);
+    EXPECT_EQ(commands[8].kind, Kind::Click);
+    EXPECT_EQ(commands[8].name, "btnRun");
+    EXPECT_EQ(commands[9].kind, Kind::SplitControl);
+    EXPECT_EQ(commands[9].first, 4);
 }
 
 struct BadLine {
@@ -62,6 +68,8 @@ TEST(ViewScript, RefusesABadLineNamingIt) {
     const BadLine cases[] = {
         {"split 4 0", "line 1: split needs"},
         {"basket basket1 basket2 7", "line 1: basket needs"},
+        {"click", "line 1: click needs"},
+        {"splitctl diagonal", "line 1: splitctl needs"},
         {"basket basket1 0", "line 1: basket needs"},
         {"basket basket/1 basket2 0", "line 1: basket needs"},
         {"split 1", "line 1: split needs"},
