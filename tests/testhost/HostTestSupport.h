@@ -201,6 +201,10 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
 // the test's temporary folder and is gone by the time anyone looks.
 inline std::string failureText(const ProcessResult& r) {
     std::string text = r.err;
+    // A program killed at the time-out leaves its worker to find its host
+    // gone (which it answers with exit status 1): the time-out is the cause.
+    if (r.timedOut)
+        text = "--- the run did not end within its time-out and was killed ---\n" + text;
     const std::string marker = "logs kept in ";
     const std::size_t at = r.err.rfind(marker);
     if (at == std::string::npos)
