@@ -656,6 +656,10 @@ TEST_F(HostWindow, ADraggedSliderPansAndZoomsApplyAsTheirReplayWithinTheLogBound
     EXPECT_NE(kept.find("*** Logger: earlier lines are in "), std::string::npos)
         << "the run logged past the bound, and the file moved aside";
     EXPECT_NE(kept.find("*** Logger shutdown ***"), std::string::npos) << "the run's end is in the newest file";
+    // The host keeps the earlier lines beside it, within the bound as well.
+    const std::string older = logs + "/worker.log.1";
+    ASSERT_TRUE(fs::exists(older));
+    EXPECT_LE(fs::file_size(older), kLogBound);
 }
 
 // Red dragged with the mouse from mode 3's first colour basket to its
