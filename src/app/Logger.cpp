@@ -18,6 +18,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -319,6 +320,10 @@ struct State {
     std::unique_ptr<QFile> file;
     bool fileOpened = false;
     bool fileDone = false;  // opened (or tried) once; never reopened
+    // What the file holds now, and the size at which it moves aside.
+    QString filePath;
+    qint64 fileBytes = 0;
+    qint64 maxFileBytes = 0;
     Qt::HANDLE mainThread = nullptr;
     QLoggingCategory::CategoryFilter previousFilter = nullptr;
     std::atomic<bool> initialised{false};
@@ -354,34 +359,113 @@ QString defaultLogPath() {
     return dir + QLatin1Char('/') + QStringLiteral("ZELVO.log");
 }
 
+// The log file's size bound. Qt's own categories pass their info messages by
+// default, and some of them write a line for every repaint of a widget
+// ("qt.widgets.painting"), so that an open window fills the log as long as it
+// is used: at this size the file moves aside to "<path>.1" (replacing the one
+// there) and a new file starts, so the log never takes more than twice this.
+constexpr qint64 kDefaultMaxFileBytes = 8 * 1024 * 1024;
+// ZELVO_LOG_MAX_BYTES may set the bound, not below this.
+constexpr qint64 kLeastMaxFileBytes = 16 * 1024;
+
+qint64 maxFileBytesFromEnvironment() {
+    const QByteArray text = qgetenv("ZELVO_LOG_MAX_BYTES");
+    if (text.isEmpty()) return kDefaultMaxFileBytes;
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok || value <= 0) return kDefaultMaxFileBytes;
+    return std::max(value, kLeastMaxFileBytes);
+}
+
+// The path of the file a full log moves to.
+QString olderLogPath(const QString& path) { return path + QStringLiteral(".1"); }
+
+// Opens the log file at `path`, appended to when `append`, else emptied.
+bool openLogFd(State& s, const QString& path, bool append) {
+    // The log is read back by whoever looks into a failure: only its owner
+    // may write it. A new file is made 0600, an older one readable or
+    // writable by others beyond 0644 is narrowed to 0600, and a symbolic
+    // link in its place is not followed.
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, kLogFileMode);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return false;
+    }
+    if (fd < 0) return false;
+    if ((st.st_mode & 07777 & ~kLogFileWidestMode) != 0) ::fchmod(fd, kLogFileMode);
+    s.fileBytes = append ? qint64(st.st_size) : 0;
+    if (!s.file->open(fd, append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly,
+                      QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+void writeToFile(State& s, const QByteArray& bytes) {
+    s.file->write(bytes);
+    s.file->flush();
+    s.fileBytes += bytes.size();
+}
+
+// Moves the full file aside and starts a new one with the header.
+void rotateLogFile(State& s) {
+    const QString path = s.filePath;
+    s.file->close();
+    ::rename(QFile::encodeName(path).constData(), QFile::encodeName(olderLogPath(path)).constData());
+    s.fileOpened = openLogFd(s, path, false);
+    if (!s.fileOpened) {
+        const QByteArray text = "*** log file: can't open " + path.toUtf8() + " again after moving it aside";
+        ::syslog(LOG_ERR, "%s", text.constData());
+        std::fprintf(stderr, "%s\n", text.constData());
+        return;
+    }
+    writeToFile(s, s.header);
+    writeToFile(s, s.processPrefix.toUtf8() + "*** Logger: earlier lines are in " +
+                       QFile::encodeName(olderLogPath(path)) + " ***\n");
+}
+
+// One line into the file: a line that would take the file past its bound
+// moves the file aside first; a line longer than a quarter of the bound is
+// cut, so that the new file holds it.
+void writeLine(State& s, QByteArray line) {
+    const qint64 longest = s.maxFileBytes / 4;
+    if (line.size() > longest) {
+        static const QByteArray cut = " [cut]\n";
+        line.truncate(int(longest - cut.size()));
+        line += cut;
+    }
+    if (s.fileBytes + line.size() > s.maxFileBytes) {
+        rotateLogFile(s);
+        if (!s.fileOpened) return;
+    }
+    writeToFile(s, line);
+}
+
 void openLogFile(State& s) {
     s.fileDone = true;
+    s.maxFileBytes = maxFileBytesFromEnvironment();
     const QString path = s.logPathSet ? s.logPath : defaultLogPath();
+    s.filePath = path;
     s.file.reset(new QFile(path));
     if (!path.isEmpty()) {
         const QFileInfo info(path);
         const bool fresh =
             info.exists() && info.lastModified() > QDateTime::currentDateTime().addDays(-1);
-        // The log is read back by whoever looks into a failure: only its owner
-        // may write it. A new file is made 0600, an older one readable or
-        // writable by others beyond 0644 is narrowed to 0600, and a symbolic
-        // link in its place is not followed.
-        const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (fresh ? O_APPEND : O_TRUNC);
-        const int fd = ::open(QFile::encodeName(path).constData(), flags, kLogFileMode);
-        struct stat st;
-        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-            ::close(fd);
-        } else if (fd >= 0) {
-            if ((st.st_mode & 07777 & ~kLogFileWidestMode) != 0) ::fchmod(fd, kLogFileMode);
-            s.fileOpened = s.file->open(fd, fresh ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly,
-                                        QFileDevice::AutoCloseHandle);
-            if (!s.fileOpened) ::close(fd);
-            else if (fresh) s.file->write("\n\n\n");
+        s.fileOpened = openLogFd(s, path, fresh);
+        if (s.fileOpened && fresh) {
+            // A file of an earlier run that is full already moves aside now.
+            if (s.fileBytes + 3 + s.header.size() > s.maxFileBytes) {
+                rotateLogFile(s);
+                return;
+            }
+            writeToFile(s, "\n\n\n");
         }
     }
     if (s.fileOpened) {
-        s.file->write(s.header);
-        s.file->flush();
+        writeToFile(s, s.header);
     } else {
         const QByteArray text = "*** initLogFile() FAILED: can't open " + path.toUtf8();
         ::syslog(LOG_ERR, "%s", text.constData());
@@ -421,10 +505,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
         ::syslog(syslogPriority(type), "%s", utf8.constData());
         std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stderr);
         std::fflush(stderr);
-        if (s.fileOpened) {
-            s.file->write(utf8);
-            s.file->flush();
-        }
+        if (s.fileOpened) writeLine(s, utf8);
     }
     t_inHandler = false;
 }

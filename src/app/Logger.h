@@ -3,6 +3,10 @@
 // category filter decide, from the logging rules, which messages pass, and
 // write each as one line to the system log, standard error and the
 // application log file (which starts with a header describing the process).
+// The file is bounded: a line that would take it past 8 MiB (or the size
+// ZELVO_LOG_MAX_BYTES gives, at least 16 KiB) first moves it to "<path>.1",
+// replacing the one there, and a new file starts with the header; a line
+// longer than a quarter of the bound is cut in the file.
 //
 // Rules come, in this order (later rules win), from the built-in defaults
 // (*=critical and qt*=info), the environment variable ZELVO_LOG_RULES, and the

@@ -149,6 +149,17 @@ TEST(LoggerChild, Scenario) {
         drain.join();
         std::fflush(nullptr);
         ::_exit(asleep ? 0 : 3);
+    } else if (sc == "flood") {
+        // Qt's painting category at its default info level, as a window in
+        // use writes it: numbered lines, then one line far longer than any.
+        Logger::setLogFilePath(path);
+        Logger::init();
+        QLoggingCategory painting("qt.widgets.painting");
+        const int lines = std::atoi(std::getenv("ZELVO_LOGGER_FLOOD_LINES"));
+        for (int i = 0; i < lines; ++i)
+            qCInfo(painting, "Marking QRect(0,0 250x30) of QToolButton(0x55d0, name=\"btnOK\") dirty %d", i);
+        qCInfo(painting) << QString(12000, QLatin1Char('w'));
+        qCCritical(lcKernel()) << "last-line";
     } else {
         Logger::setLogFilePath(path);
         Logger::init();
@@ -256,7 +267,7 @@ protected:
         QStringList lines = log.mid(end + 41).split('\n');
         if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
         const QRegularExpression format(QStringLiteral(
-            R"(^\[(\d+)\] (\*\*\* Logger shutdown \*\*\*|\[\d\d:\d\d:\d\d\] \[(main|[0-9a-f]+)\] \[(dbg|inf|wrn|crt|fatal)\] \[[^\]]*\] .*)$)"));
+            R"(^\[(\d+)\] (\*\*\* Logger( shutdown|: earlier lines are in .*) \*\*\*|\[\d\d:\d\d:\d\d\] \[(main|[0-9a-f]+)\] \[(dbg|inf|wrn|crt|fatal)\] \[[^\]]*\] .*)$)"));
         for (const QString& line : lines) {
             const auto m = format.match(line);
             EXPECT_TRUE(m.hasMatch()) << "bad line: " << line.toStdString();
@@ -511,6 +522,62 @@ TEST_F(LoggerProcess, DayOldLogFileStartsAnew) {
     EXPECT_TRUE(log.startsWith(QString(40, QLatin1Char('*')) + "\nStarted  : ")) << log.toStdString();
     EXPECT_FALSE(log.contains("OLD"));
     EXPECT_TRUE(hasLine(messageLines(log), "[main] [crt] [lib.kernel] new-line"));
+}
+
+// The log stays within its bound however much is logged: at the bound the
+// file moves to "<name>.1" and a new one starts with the header and a note
+// where the earlier lines are; the two files hold the lines in order without
+// a gap, and a line longer than a quarter of the bound is cut. A recent file
+// of an earlier run that is full already moves aside at the start.
+TEST_F(LoggerProcess, TheLogFileMovesAsideAtItsBound) {
+    constexpr qint64 kBound = 16 * 1024;
+    struct Case {
+        const char* name;
+        qint64 earlierBytes;  // a recent log of an earlier run; 0 none
+        int lines;
+    };
+    const Case cases[] = {
+        {"a flood from an empty start", 0, 3000},
+        {"a full file of an earlier run", kBound, 10},
+    };
+    const QString older = logFile + ".1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logFile);
+        QFile::remove(older);
+        if (c.earlierBytes > 0) {
+            QFile f(logFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(int(c.earlierBytes - 4), 'e') + "OLD\n");
+        }
+        const int status = run("flood", {"ZELVO_LOG_MAX_BYTES=" + std::to_string(kBound),
+                                         "ZELVO_LOGGER_FLOOD_LINES=" + std::to_string(c.lines)});
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+        EXPECT_LE(QFileInfo(logFile).size(), kBound);
+        EXPECT_LE(QFileInfo(older).size(), kBound);
+        const QString log = readAll(logFile);
+        EXPECT_TRUE(log.startsWith(QString(40, QLatin1Char('*')) + "\nStarted  : ")) << log.left(200).toStdString();
+        const QStringList lines = messageLines(log);
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_TRUE(lines[0].endsWith("*** Logger: earlier lines are in " + older + " ***")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[lines.size() - 2].endsWith("[crt] [lib.kernel] last-line"));
+        EXPECT_TRUE(hasLine(lines, "ww [cut]")) << "the long line is cut";
+        if (c.earlierBytes > 0) {
+            EXPECT_TRUE(readAll(older).endsWith("OLD\n")) << "the earlier run's file moved aside whole";
+            continue;
+        }
+        // The numbered lines of both files, older first, run on without a
+        // gap to the last one logged.
+        const QRegularExpression numbered(QStringLiteral(R"(\[inf\] \[qt\.widgets\.painting\] .* dirty (\d+)$)"));
+        std::vector<int> kept;
+        for (const QString& line : readAll(older).split('\n', Qt::SkipEmptyParts) + lines) {
+            const auto m = numbered.match(line);
+            if (m.hasMatch()) kept.push_back(m.captured(1).toInt());
+        }
+        ASSERT_GT(kept.size(), 100u);
+        EXPECT_EQ(kept.back(), c.lines - 1);
+        for (std::size_t k = 1; k < kept.size(); ++k) ASSERT_EQ(kept[k], kept[k - 1] + 1) << k;
+    }
 }
 
 TEST_F(LoggerProcess, UnopenableLogFileStillLogsToStandardError) {

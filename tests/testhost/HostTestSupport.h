@@ -131,6 +131,13 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
         // program started (and anything that one forked), which would
         // otherwise keep the output pipes open.
         ::setpgid(0, 0);
+        // Under load the leak checker's tracer now and then crashes at the
+        // worker's exit while it follows the thread data of libraries loaded
+        // at run time (the image plugins); the worker then ends with status
+        // 1 after its work went well. The children's checker leaves that
+        // data out and looks for leaks everywhere else.
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            ::setenv("ASAN_OPTIONS", (std::string(asan) + ":intercept_tls_get_addr=0").c_str(), 1);
         for (const auto& [k, v] : setup.env) {
             if (v.empty())
                 ::unsetenv(k.c_str());
@@ -201,6 +208,10 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
 // the test's temporary folder and is gone by the time anyone looks.
 inline std::string failureText(const ProcessResult& r) {
     std::string text = r.err;
+    // A program killed at the time-out leaves its worker to find its host
+    // gone (which it answers with exit status 1): the time-out is the cause.
+    if (r.timedOut)
+        text = "--- the run did not end within its time-out and was killed ---\n" + text;
     const std::string marker = "logs kept in ";
     const std::size_t at = r.err.rfind(marker);
     if (at == std::string::npos)

@@ -608,6 +608,129 @@ TEST_F(HostWindow, TheModeAndARowTypedInTheWindowAreAppliedAsTheirHeadlessReplay
     }
 }
 
+// A slider dragged with the mouse in the shown window ("name~value"), then
+// pans with the hand, wheel zooms and zoom steps over the view: the record
+// holds the dragged value and Apply writes what its headless replay writes.
+// The worker's log, held to a small bound for the run, stays within it
+// while Qt's painting lines of the window in use go on.
+TEST_F(HostWindow, ADraggedSliderPansAndZoomsApplyAsTheirReplayWithinTheLogBound) {
+    constexpr std::uintmax_t kLogBound = 16 * 1024;
+    const std::string in = m_folder.file("photo.png");
+    ASSERT_TRUE(patternImage(1400, 1000, QImage::Format_RGB888, 7).save(QString::fromStdString(in)));
+    const std::string script = m_folder.file("view.txt");
+    std::string text = "tool hand\n";
+    for (int round = 0; round < 4; ++round)
+        text += "press 200 200 left\nmove 260 230\nmove 320 260\nrelease 320 260 left\n"
+                "wheel 250 250 120 ctrl\nzoom 0.5\npivot 700 500\nzoom 1\n"
+                "press 300 250 left\nmove 200 200\nrelease 200 200 left\nwheel 250 250 -120 ctrl\n";
+    writeFile(script, text);
+    const std::string logs = m_folder.file("logs");
+    ASSERT_TRUE(fs::create_directory(logs));
+    const std::string record = m_folder.file("r.info");
+    const std::string shownOut = m_folder.file("shown.png");
+    const std::string replayOut = m_folder.file("replayed.png");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--record", record,
+                  "--keep-logs", logs, in, shownOut};
+    shown.env["VEXLOR_TEST_MODE"] = "2";
+    shown.env["VEXLOR_TEST_ROW"] = "ap_FV_Radius~20";
+    shown.env["VEXLOR_TEST_VIEW"] = script;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.env["ZELVO_LOG_MAX_BYTES"] = std::to_string(kLogBound);
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+    const std::string recorded = readFile(record);
+    EXPECT_NE(recorded.find("v 20\n    n 0x73467652"), std::string::npos) << recorded;  // sFvR
+
+    ProcessSetup replay;
+    replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in, replayOut};
+    const ProcessResult replayed = runProcess(replay);
+    ASSERT_EQ(replayed.exitCode(), 0) << failureText(replayed);
+    EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
+
+    const std::string log = logs + "/worker.log";
+    ASSERT_TRUE(fs::exists(log));
+    EXPECT_LE(fs::file_size(log), kLogBound);
+    const std::string kept = readFile(log);
+    EXPECT_NE(kept.find("*** Logger: earlier lines are in "), std::string::npos)
+        << "the run logged past the bound, and the file moved aside";
+    EXPECT_NE(kept.find("*** Logger shutdown ***"), std::string::npos) << "the run's end is in the newest file";
+    // The host keeps the earlier lines beside it, within the bound as well.
+    const std::string older = logs + "/worker.log.1";
+    ASSERT_TRUE(fs::exists(older));
+    EXPECT_LE(fs::file_size(older), kLogBound);
+}
+
+// Red dragged with the mouse from mode 3's first colour basket to its
+// second: the record's tone options put the first colour into the second
+// basket, and Apply writes what the headless replay of that record writes.
+TEST_F(HostWindow, AColourDraggedToAnotherBasketIsAppliedAsItsReplay) {
+    const std::string in = m_folder.file("photo.png");
+    ASSERT_TRUE(patternImage(700, 500, QImage::Format_RGB888, 3).save(QString::fromStdString(in)));
+    const std::string script = m_folder.file("view.txt");
+    writeFile(script, "basket basket1 basket2 0\n");
+    const std::string record = m_folder.file("r.info");
+    const std::string shownOut = m_folder.file("shown.png");
+    const std::string replayOut = m_folder.file("replayed.png");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "3", "--record",
+                  record, in, shownOut};
+    shown.env["VEXLOR_TEST_MODE"] = "3";
+    shown.env["VEXLOR_TEST_VIEW"] = script;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+    const std::string recorded = readFile(record);
+    // sHOp: the amount, then per colour "amount/…/basket".
+    const std::size_t code = recorded.find("n 0x73484F70");
+    ASSERT_NE(code, std::string::npos) << recorded;
+    const std::size_t value = recorded.rfind("v \"", code);
+    ASSERT_NE(value, std::string::npos) << recorded;
+    const std::string options = recorded.substr(value + 3, recorded.find('"', value + 3) - value - 3);
+    const std::size_t first = options.find(';');
+    ASSERT_NE(first, std::string::npos) << options;
+    const std::string red = options.substr(first + 1, options.find(';', first + 1) - first - 1);
+    EXPECT_EQ(red, "0/0/1") << options;
+
+    ProcessSetup replay;
+    replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in, replayOut};
+    const ProcessResult replayed = runProcess(replay);
+    ASSERT_EQ(replayed.exitCode(), 0) << failureText(replayed);
+    EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
+}
+
+// The view driven by the mouse through the window's own controls: the
+// split control's modes and swap, a click on the navigator's thumbnail and
+// the top bar's Run; Apply then writes what the headless replay of the
+// record writes.
+TEST_F(HostWindow, TheSplitControlNavigatorAndTopBarLeaveApplyAsItsReplay) {
+    const std::string in = m_folder.file("photo.png");
+    ASSERT_TRUE(patternImage(900, 600, QImage::Format_RGB888, 5).save(QString::fromStdString(in)));
+    const std::string script = m_folder.file("view.txt");
+    writeFile(script, "splitctl vert1\nsplitctl swap\nsplitctl hor2\nsplitctl swap\nsplitctl tabs\n"
+                      "navclick 30 20\nsplitctl vert2\nclick btnRun\n");
+    const std::string record = m_folder.file("r.info");
+    const std::string shownOut = m_folder.file("shown.png");
+    const std::string replayOut = m_folder.file("replayed.png");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--record", record, in,
+                  shownOut};
+    shown.env["VEXLOR_TEST_MODE"] = "2";
+    shown.env["VEXLOR_TEST_VIEW"] = script;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+
+    ProcessSetup replay;
+    replay.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--params", record, in, replayOut};
+    const ProcessResult replayed = runProcess(replay);
+    ASSERT_EQ(replayed.exitCode(), 0) << failureText(replayed);
+    EXPECT_EQ(readFile(shownOut), readFile(replayOut)) << "the shown run writes the headless result";
+}
+
 // Mode 2 in the window on a 16-bit image and on the demo photograph: the
 // typed radius is recorded and Apply writes what the headless replay writes.
 TEST_F(HostWindow, ThePrepressRowTypedOnSixteenBitsAndOnThePhotographIsAppliedAsItsReplay) {

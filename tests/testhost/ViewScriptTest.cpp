@@ -23,11 +23,14 @@ TEST(ViewScript, ReadsEveryCommandWithItsValues) {
         "divider 0.25\n"
         "zoom 2\n"
         "pivot 1000 -7.5\n"
-        "grab joined-2_b\n";
+        "grab joined-2_b\n"
+        "basket basket1 basket2 6\n"
+        "click btnRun\n"
+        "splitctl hor2\n";
     std::vector<Command> commands;
     std::string error;
     ASSERT_TRUE(ViewScript::parse(text, commands, error)) << error;
-    ASSERT_EQ(commands.size(), 7u);
+    ASSERT_EQ(commands.size(), 10u);
     EXPECT_EQ(commands[0].kind, Kind::Split);
     EXPECT_EQ(commands[0].first, 2);
     EXPECT_EQ(commands[0].second, 1);
@@ -46,6 +49,14 @@ TEST(ViewScript, ReadsEveryCommandWithItsValues) {
     EXPECT_DOUBLE_EQ(commands[5].y, -7.5);
     EXPECT_EQ(commands[6].kind, Kind::Grab);
     EXPECT_EQ(commands[6].name, "joined-2_b");
+    EXPECT_EQ(commands[7].kind, Kind::Basket);
+    EXPECT_EQ(commands[7].name, "basket1");
+    EXPECT_EQ(commands[7].to, "basket2");
+    EXPECT_EQ(commands[7].first, 6);
+    EXPECT_EQ(commands[8].kind, Kind::Click);
+    EXPECT_EQ(commands[8].name, "btnRun");
+    EXPECT_EQ(commands[9].kind, Kind::SplitControl);
+    EXPECT_EQ(commands[9].first, 4);
 }
 
 struct BadLine {
@@ -56,6 +67,11 @@ struct BadLine {
 TEST(ViewScript, RefusesABadLineNamingIt) {
     const BadLine cases[] = {
         {"split 4 0", "line 1: split needs"},
+        {"basket basket1 basket2 7", "line 1: basket needs"},
+        {"click", "line 1: click needs"},
+        {"splitctl diagonal", "line 1: splitctl needs"},
+        {"basket basket1 0", "line 1: basket needs"},
+        {"basket basket/1 basket2 0", "line 1: basket needs"},
         {"split 1", "line 1: split needs"},
         {"split 1 2", "line 1: split needs"},
         {"split 1 0 0", "line 1: split needs"},

@@ -203,7 +203,8 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-const char* const kLogNames[] = {"channel.log", "worker.log", "worker-output.txt", nullptr};
+// worker.log.1: the earlier lines of a worker log that reached its size bound.
+const char* const kLogNames[] = {"channel.log", "worker.log", "worker.log.1", "worker-output.txt", nullptr};
 
 class ProgressLine {
 public:

@@ -30,7 +30,9 @@
 // applies with that key instead of the button.
 // Before the button, VEXLOR_TEST_MODE (1, 2 or 3) is chosen in the window's
 // mode combo with the keyboard, then VEXLOR_TEST_ROW ("objectName=value")
-// is typed into that row's spin box and confirmed with Return; a mode or a
+// is typed into that row's spin box and confirmed with Return, or
+// ("objectName~value") the row's slider is dragged by its handle with the
+// mouse until the row shows the value, and let go; a mode or a
 // row the window does not have ends the worker with a line on stderr and
 // exit code 3. Each step waits until the window's filter is idle. A cancel
 // that the window answers with its question about the unapplied result is
@@ -78,6 +80,8 @@
 #include <QLabel>
 #include <QSet>
 #include <QAbstractButton>
+#include <QMouseEvent>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
@@ -287,10 +291,73 @@ void chooseMode(PluginUI& ui, const std::string& wanted) {
     if (!ui.waitForIdle()) failDriving("the window stays busy in mode " + QByteArray::number(mode));
 }
 
-// Types the value into the visible spin box of that name and confirms it.
+// The visible widget of that kind inside the visible row of that name.
+template <class Part>
+Part* visibleIn(PluginUI& ui, const QString& name) {
+    for (QWidget* row : ui.findChildren<QWidget*>(name)) {
+        if (!row->isVisible()) continue;
+        for (Part* candidate : row->findChildren<Part*>())
+            if (candidate->isVisible()) return candidate;
+    }
+    return nullptr;
+}
+
+// A move of the mouse over the slider with the left button held, as the
+// window system sends it during a drag.
+void dragTo(QSlider* slider, const QPoint& at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(slider->mapToGlobal(at)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+    QCoreApplication::processEvents();
+}
+
+// Drags the row's slider by its handle until the row's spin box shows the
+// value, then lets it go.
+void dragRow(PluginUI& ui, const QString& name, const QString& text) {
+    bool ok = false;
+    const int wanted = text.toInt(&ok);
+    if (!ok) failDriving("VEXLOR_TEST_ROW " + name.toUtf8() + "~" + text.toUtf8() + " wants a whole number");
+    auto* slider = visibleIn<QSlider>(ui, name);
+    auto* box = visibleIn<QSpinBox>(ui, name);
+    if (!slider || !box) failDriving("no visible slider and spin box in the row " + name.toUtf8());
+    if (slider->orientation() != Qt::Horizontal) failDriving("the row's slider is not horizontal");
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.upsideDown = slider->invertedAppearance();
+    const QRect handle =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    if (!handle.isValid()) failDriving("the row's slider shows no handle");
+    QPoint at = handle.center();
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, at);
+    // A pixel at a time along the groove, the way the value has to go.
+    for (int step = 0; box->value() != wanted; ++step) {
+        if (step > 4 * slider->width()) failDriving("the drag of " + name.toUtf8() + " never shows " + text.toUtf8());
+        at.rx() += box->value() < wanted ? 1 : -1;
+        if (at.x() < -slider->width() || at.x() > 2 * slider->width())
+            failDriving("the drag of " + name.toUtf8() + " ran off the slider before " + text.toUtf8());
+        dragTo(slider, at);
+    }
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    if (box->value() != wanted) failDriving("the release moved " + name.toUtf8() + " off " + text.toUtf8());
+    if (!ui.waitForIdle()) failDriving("the window stays busy after the drag of " + name.toUtf8());
+}
+
+// Types the value into the visible spin box of that name and confirms it;
+// "name~value" drags the row's slider there instead.
 void typeRow(PluginUI& ui, const std::string& row) {
+    const std::size_t tilde = row.find('~');
+    if (tilde != std::string::npos && row.find('=') == std::string::npos) {
+        dragRow(ui, QString::fromStdString(row.substr(0, tilde)), QString::fromStdString(row.substr(tilde + 1)));
+        return;
+    }
     const std::size_t eq = row.find('=');
-    if (eq == std::string::npos) failDriving("VEXLOR_TEST_ROW is not objectName=value");
+    if (eq == std::string::npos) failDriving("VEXLOR_TEST_ROW is not objectName=value or objectName~value");
     const QString name = QString::fromStdString(row.substr(0, eq));
     QAbstractSpinBox* box = nullptr;
     for (QAbstractSpinBox* candidate : ui.findChildren<QAbstractSpinBox*>(name))

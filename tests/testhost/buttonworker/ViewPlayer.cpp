@@ -4,6 +4,8 @@
 
 #include "plugin/PluginUI.h"
 #include "scenegraph/SceneGraph.h"
+#include "ui/widgets/ColorBasket.h"
+#include "view/panels/SplitPanel.h"
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/VirtualImage.h"
@@ -11,11 +13,16 @@
 #include "view/window/ImageWindowLayout.h"
 #include "view/window/MultiViewport.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace ViewScript {
@@ -93,6 +100,100 @@ void writeGeometry(PluginUI& ui, ImageWindow& window, const std::string& path, F
     file.write(NavScript::geometryLine(ui));
 }
 
+// The visible colour basket of that name.
+Zelvo::GUI::ColorBasket* basketOf(PluginUI& ui, const std::string& name, Fail fail) {
+    for (auto* basket : ui.findChildren<Zelvo::GUI::ColorBasket*>(QString::fromStdString(name)))
+        if (basket->isVisible()) return basket;
+    fail("no visible colour basket " + QByteArray::fromStdString(name));
+    return nullptr;
+}
+
+// Presses on the colour's marker and, once the drag runs, moves over the
+// other basket and lets go there, through the window's native window as
+// the window system gives it. Escape ends a drag the release did not.
+void dragColour(PluginUI& ui, const Command& c, Fail fail) {
+    Zelvo::GUI::ColorBasket* from = basketOf(ui, c.name, fail);
+    Zelvo::GUI::ColorBasket* to = basketOf(ui, c.to, fail);
+    const int k = from->indexOf(c.first);
+    if (k < 0) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(c.name) +
+                    " holds no colour " + QByteArray::number(c.first));
+    if (to->indexOf(c.first) >= 0) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(c.to) +
+                                        " holds colour " + QByteArray::number(c.first) + " already");
+    QWindow* handle = ui.windowHandle();
+    const int d = from->markerSize();
+    const QPoint start = from->mapTo(&ui, from->markerPos(k) + QPoint(d / 2, d / 2));
+    const QPoint end = to->mapTo(&ui, to->rect().center());
+    QTimer drop, cancel;
+    drop.setSingleShot(true);
+    cancel.setSingleShot(true);
+    QObject::connect(&drop, &QTimer::timeout, [handle, start, end] {
+        QTest::mouseMove(handle, (start + end) / 2);
+        QTest::mouseMove(handle, end);
+        QTest::mouseMove(handle, end + QPoint(1, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, end + QPoint(1, 0));
+    });
+    QObject::connect(&cancel, &QTimer::timeout, [handle] { QTest::keyClick(handle, Qt::Key_Escape); });
+    drop.start(20);
+    cancel.start(4000);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
+    QCoreApplication::processEvents();
+    if (to->indexOf(c.first) < 0 || from->indexOf(c.first) >= 0)
+        fail("line " + QByteArray::number(c.line) + ": the drag did not move colour " + QByteArray::number(c.first) +
+             " to " + QByteArray::fromStdString(c.to));
+}
+
+QByteArray lineText(const Command& c) { return "line " + QByteArray::number(c.line) + ": "; }
+
+void clickWithMouse(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    QCoreApplication::processEvents();
+}
+
+void clickButton(PluginUI& ui, const Command& c, Fail fail) {
+    QAbstractButton* button = nullptr;
+    for (QAbstractButton* candidate : ui.findChildren<QAbstractButton*>(QString::fromStdString(c.name)))
+        if (candidate->isVisible()) button = candidate;
+    if (!button) fail(lineText(c) + "no visible button " + QByteArray::fromStdString(c.name));
+    if (!button->isEnabled()) fail(lineText(c) + "the button " + QByteArray::fromStdString(c.name) + " is disabled");
+    clickWithMouse(button);
+    if (!ui.waitForIdle()) fail(lineText(c) + "the window stays busy after " + QByteArray::fromStdString(c.name));
+}
+
+// The split control's button, through its mode menu for the modes; the
+// window must show the mode (or the swap) it stands for afterwards.
+void useSplitControl(PluginUI& ui, ImageWindow& window, const Command& c, Fail fail) {
+    using Zelvo::GUI::SplitPanel;
+    auto* panel = ui.findChild<SplitPanel*>();
+    if (!panel || !panel->button(SplitPanel::kSwap)) fail(lineText(c) + "the window has no split control");
+    if (c.first == 9) {
+        const bool swapped = window.IsSplitSwapped();
+        clickWithMouse(panel->button(SplitPanel::kSwap));
+        if (window.IsSplitSwapped() == swapped) fail(lineText(c) + "the split control's swap changed nothing");
+        return;
+    }
+    struct Mode {
+        SplitPanel::Button button;
+        int mode, direction;
+    };
+    static const Mode kModes[] = {{SplitPanel::kTabs, 1, -1},
+                                  {SplitPanel::kVert1, 2, 0},
+                                  {SplitPanel::kVert2, 3, 0},
+                                  {SplitPanel::kHor1, 2, 1},
+                                  {SplitPanel::kHor2, 3, 1}};
+    const Mode& wanted = kModes[c.first];
+    clickWithMouse(panel->button(SplitPanel::kModeMenuButton));
+    QMenu* menu = panel->modeMenu();
+    if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
+        fail(lineText(c) + "the split control's mode menu does not open");
+    QToolButton* button = panel->button(wanted.button);
+    if (!button || !button->isVisible()) fail(lineText(c) + "the mode menu shows no such mode");
+    clickWithMouse(button);
+    if (menu->isVisible()) menu->close();
+    if (window.GetSplitMode() != wanted.mode ||
+        (wanted.direction >= 0 && window.GetSplitDirection() != wanted.direction))
+        fail(lineText(c) + "the split control's mode did not reach the view");
+}
+
 void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* grabPath, Fail fail) {
     switch (c.kind) {
     case Kind::Split: window.SetSplitMode(c.first, c.second); break;
@@ -106,6 +207,9 @@ void playOne(PluginUI& ui, ImageWindow& window, const Command& c, const char* gr
     }
     case Kind::Zoom: window.SetImageZoom(c.x); break;
     case Kind::Pivot: window.SetImagePivot(Zelvo::DPoint(c.x, c.y)); break;
+    case Kind::Basket: dragColour(ui, c, fail); break;
+    case Kind::Click: clickButton(ui, c, fail); break;
+    case Kind::SplitControl: useSplitControl(ui, window, c, fail); break;
     case Kind::Nav: {
         std::string error;
         if (!NavScript::play(ui, c.nav, error)) fail("line " + QByteArray::number(c.line) + ": " + QByteArray::fromStdString(error));

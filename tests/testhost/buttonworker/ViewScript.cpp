@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace ViewScript {
 
@@ -75,6 +76,24 @@ std::string commandOf(const std::vector<std::string>& t, const std::string& line
         c.kind = Kind::Grab;
         if (args != 1 || !nameOf(t[1])) return "grab needs one name of letters, digits, '_' or '-'";
         c.name = t[1];
+    } else if (verb == "basket") {
+        c.kind = Kind::Basket;
+        if (args != 3 || !nameOf(t[1]) || !nameOf(t[2]) || !integerOf(t[3], 0, 6, c.first))
+            return "basket needs two basket names and a colour 0 to 6";
+        c.name = t[1];
+        c.to = t[2];
+    } else if (verb == "click") {
+        c.kind = Kind::Click;
+        if (args != 1 || !nameOf(t[1])) return "click needs one button name";
+        c.name = t[1];
+    } else if (verb == "splitctl") {
+        c.kind = Kind::SplitControl;
+        static const std::pair<const char*, int> kButtons[] = {{"tabs", 0}, {"vert1", 1}, {"vert2", 2},
+                                                               {"hor1", 3}, {"hor2", 4},  {"swap", 9}};
+        c.first = -1;
+        for (const auto& b : kButtons)
+            if (args == 1 && t[1] == b.first) c.first = b.second;
+        if (c.first < 0) return "splitctl needs one of tabs, vert1, vert2, hor1, hor2, swap";
     } else if (InputScript::isInputCommand(verb)) {
         c.kind = Kind::Input;
         std::string why;

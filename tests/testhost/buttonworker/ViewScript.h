@@ -17,6 +17,15 @@
 //                 "line L T R B" in grab pixels, right and bottom exclusive
 //                 (and "navigator L T R B", NavScript.h); NAME-gpu.txt the
 //                 GPU widget's "gpu L T R B" alike
+//   basket FROM TO INDEX   a real drag of colour INDEX (0 red .. 6 grey)
+//                 from the colour basket named FROM to the one named TO
+//                 (mode 3's "basket1" .. "basket3"), by the mouse
+//   click NAME    a left click with the mouse on the window's visible
+//                 button of that object name (the top bar's "btnRun",
+//                 "btnTopbarMini" …); the button must be enabled
+//   splitctl B    the split control beside the view, by the mouse: B one
+//                 of tabs, vert1, vert2, hor1, hor2 (opens the control's
+//                 mode menu and clicks that mode there) or swap
 //   navclick, navdrag, navedit   the navigator's commands (NavScript.h)
 //   tool, press, move, release, wheel, key   input (InputScript.h)
 //
@@ -31,16 +40,18 @@
 
 namespace ViewScript {
 
-enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Nav, Input };
+enum class Kind { Split, Swap, Tab, Divider, Zoom, Pivot, Grab, Basket, Click, SplitControl, Nav, Input };
 
 struct Command {
     Kind kind = Kind::Split;
     int line = 0;           // 1-based line of the script
-    int first = 0;          // split: mode; swap: 0 or 1; tab: index
+    int first = 0;          // split: mode; swap: 0 or 1; tab: index; basket: colour;
+                            // splitctl: 0 tabs, 1 vert1, 2 vert2, 3 hor1, 4 hor2, 9 swap
     int second = 0;         // split: direction
     double x = 0.0;         // divider: position; zoom: zoom; pivot: x
     double y = 0.0;         // pivot: y
-    std::string name;       // grab: the name
+    std::string name;       // grab: the name; basket: the basket dragged from; click: the button
+    std::string to;         // basket: the basket dropped on
     NavScript::Command nav; // nav: the navigator command
     InputScript::Command input; // input: the input command
 };

@@ -12,6 +12,7 @@
 #include "view/opengl/GPUWidget.h"
 #include "view/viewport/FastViewport.h"
 #include "view/window/GPUWidgetPixels.h"
+#include "view/window/ViewSettled.h"
 #include "view/window/ImageWindow.h"
 
 #include <gtest/gtest.h>
@@ -134,12 +135,13 @@ public:
         settle();
     }
 
-    // Until no deferred update is pending and the events are handled. The
-    // software GL of a loaded machine can take seconds for the updates.
+    // Until no deferred update is pending and no shown viewport owes a
+    // frame. The software GL of a loaded machine can take seconds for the
+    // updates.
     static constexpr int kSettleTimeoutMs = 20000;
     void settle() {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->IsDeferredPending(); }, kSettleTimeoutMs));
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return WindowTest::viewSettled(*window); }, kSettleTimeoutMs))
+            << "the view did not settle";
     }
 
     void press(QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {

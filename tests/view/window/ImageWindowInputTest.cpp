@@ -9,6 +9,7 @@
 
 #include "support/ViewSpies.h"
 #include "support/WindowImage.h"
+#include "view/window/ViewSettled.h"
 
 #include "view/opengl/GPUWidget.h"
 #include "view/tools/MoveTool.h"
@@ -119,7 +120,9 @@ protected:
 
     void showImage(int index, QSize size = QSize(1000, 500)) {
         images.push_back(std::make_unique<WindowImage>(window->GetViewport(index), size));
-        QTest::qWait(20);
+        // The software GL of a loaded machine can take seconds for the frames.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return WindowTest::viewSettled(*window); }, 20000))
+            << "the view did not settle";
     }
     // A point of a viewport (or the split line) in GPU widget pixels.
     static QPoint centreOf(Zelvo::GPU::FastViewport* v) {
