@@ -244,6 +244,18 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     qWarning("PU.5.1");
     initOpenCL();
 
+    // The top bar's pictures come from the style, so that they follow a
+    // style change; the bound actions take them over below. The product
+    // page's badge of the skinned styles is one picture for all of them.
+    Style::setupButton(m_form->btnLink, Style::isModern() ? "topbar/click_me" : ":/png/Resources/click_me",
+                       Style::kShapeNone, QSize(-1, -1));
+    const std::pair<QToolButton*, const char*> pictures[] = {{m_form->btnLoadPresets, "topbar/load_preset"},
+                                                             {m_form->btnSavePresets, "topbar/save_preset"},
+                                                             {m_form->btnHelp, "topbar/help"},
+                                                             {m_form->btnOption, "topbar/settings"}};
+    for (const auto& picture : pictures)
+        Style::setupButton(picture.first, picture.second, Style::kShapeNone, QSize(-1, -1));
+
     // Run and Apply are framed push buttons that trigger their actions; the
     // actions take the buttons' tips.
     for (const auto& pair : {std::make_pair(static_cast<QAction*>(m_actions->applyAction()), m_form->btnOK),
