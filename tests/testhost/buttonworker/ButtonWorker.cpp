@@ -45,6 +45,13 @@
 // file that cannot be read or a bad line ends the worker like a missing
 // mode, naming the line. Lets the tests drive vexlor-host --show as a
 // program.
+// With VEXLOR_TEST_BUTTONS_REPORT naming a file, it installs each style of
+// the style list in turn and writes there the top bar's box and the box of
+// every shown top-bar and tool-palette button ("style NAME", "bar x y w h",
+// "button NAME x y w h"), grabs the window as the X display shows it into
+// "<file>-NAME-before.png", presses Run, waits until the window is idle
+// and grabs it again into "<file>-NAME-after.png"; a window without a
+// shown Run button ends the worker like a missing mode.
 //
 // Mesa's driver stays loaded until the leak check at exit, so that the
 // checker still reaches the blocks it keeps (support/GLDriverPin.h).
@@ -57,6 +64,7 @@
 #include "ui/style/Palette.h"
 #include "ui/style/Style.h"
 #include "ui/style/ZelvoStyle.h"
+#include "ui/widgets/ToolPalette.h"
 #include "ui/widgets/ZelvoProgressWindow.h"
 #include "view/window/ImageWindow.h"
 
@@ -82,6 +90,8 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QAction>
 
 #include <cstdio>
 #include <cstdlib>
@@ -270,6 +280,49 @@ void reportKeys(PluginUI& ui, const char* path) {
     std::_Exit(3);
 }
 
+QByteArray boxLine(const QByteArray& what, const QWidget& widget, const QWidget& window) {
+    const QPoint at = widget.mapTo(&window, QPoint(0, 0));
+    return what + ' ' + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + ' ' +
+           QByteArray::number(widget.width()) + ' ' + QByteArray::number(widget.height()) + '\n';
+}
+
+// The shown buttons of the top bar and of the tool palette, by name.
+QByteArray buttonBoxes(PluginUI& ui, const QWidget& bar) {
+    QByteArray lines;
+    for (QAbstractButton* button : bar.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&ui) && button->width() > 0) {
+            const QByteArray name = button->objectName().isEmpty() ? QByteArray(button->metaObject()->className())
+                                                                   : button->objectName().toUtf8();
+            lines += boxLine("button " + name, *button, ui);
+        }
+    for (auto* palette : ui.findChildren<Zelvo::GUI::ToolPalette*>()) {
+        if (!palette->isVisibleTo(&ui)) continue;
+        for (auto* tool : palette->findChildren<QToolButton*>())
+            if (tool->isVisibleTo(&ui) && tool->defaultAction())
+                lines += boxLine("button tool" + QByteArray::number(tool->defaultAction()->data().toInt()), *tool, ui);
+    }
+    return lines;
+}
+
+void reportButtons(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    auto* run = ui.findChild<QAbstractButton*>(QStringLiteral("btnRun"));
+    auto* bar = ui.findChild<QWidget*>(QStringLiteral("serviceTopPanel"));
+    if (!run || !bar || !run->isVisibleTo(&ui)) failDriving("the window shows no Run button");
+    for (const QString& style : Zelvo::Style::styleNames()) {
+        Zelvo::Style::setUIScale(Zelvo::Style::createStyle(style), 0);
+        if (!ui.waitForIdle()) failDriving("the window stays busy in " + style.toUtf8());
+        file.write("style " + style.toUtf8() + '\n' + boxLine("bar", *bar, ui) + buttonBoxes(ui, *bar));
+        file.flush();
+        const std::string grabs = std::string(path) + '-' + style.toStdString();
+        ViewScript::grabWindow(ui, grabs + "-before.png", failDriving);
+        run->click();
+        if (!ui.waitForIdle()) failDriving("the window stays busy after Run in " + style.toUtf8());
+        ViewScript::grabWindow(ui, grabs + "-after.png", failDriving);
+    }
+}
+
 // Picks the mode in the combo by key presses, as a user would.
 void chooseMode(PluginUI& ui, const std::string& wanted) {
     auto* combo = ui.findChild<QComboBox*>(QStringLiteral("modeCombo"));
@@ -341,6 +394,7 @@ int main(int argc, char** argv) {
     const char* combo = std::getenv("VEXLOR_TEST_COMBO_REPORT");
     const char* progress = std::getenv("VEXLOR_TEST_PROGRESS_REPORT");
     const char* keys = std::getenv("VEXLOR_TEST_KEYS_REPORT");
+    const char* buttons = std::getenv("VEXLOR_TEST_BUTTONS_REPORT");
     if (progress && *progress) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         auto values = std::make_shared<std::vector<int>>();
@@ -359,7 +413,8 @@ int main(int argc, char** argv) {
     std::string viewError;
     if (viewVariable && *viewVariable && !ViewScript::load(viewVariable, view, viewError))
         viewError = "VEXLOR_TEST_VIEW " + viewError;
-    PluginUI::setTestHook([which, report, skin, panel, combo, keys, mode, row, grab, view, viewError](PluginUI& ui) {
+    PluginUI::setTestHook([which, report, skin, panel, combo, keys, buttons, mode, row, grab, view,
+                           viewError](PluginUI& ui) {
         if (!viewError.empty()) failDriving(QByteArray::fromStdString(viewError));
         if (!mode.empty()) chooseMode(ui, mode);
         if (!row.empty()) typeRow(ui, row);
@@ -368,6 +423,7 @@ int main(int argc, char** argv) {
         if (report && *report) reportStyles(ui, report);
         if (skin && *skin) reportSkin(ui, skin);
         if (keys && *keys) reportKeys(ui, keys);
+        if (buttons && *buttons) reportButtons(ui, buttons);
         if (!view.empty()) ViewScript::play(ui, view, grab, failDriving);
         if (grab && *grab) ViewScript::grabWindow(ui, grab, failDriving);
         if (which == "apply") {
