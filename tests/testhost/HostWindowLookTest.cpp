@@ -1,7 +1,8 @@
 // vexlor-host --show with the test worker: the window as the X display shows
 // it in every style, before and after a Run. Every top-bar and tool-palette
-// button draws something inside its box besides its panel and frame, and
-// the top bar after a Run is the top bar before it, pixel for pixel.
+// button draws something inside its box besides its panel and frame, the
+// top bar after a Run is the top bar before it, pixel for pixel, and
+// Preferences and the preset dialogs find all their pictures.
 
 #include "HostTestSupport.h"
 
@@ -28,6 +29,8 @@ struct StyleReport {
     QString style;
     QRect bar;
     std::vector<std::pair<QString, QRect>> buttons;
+    int missing = -1;  // "Cannot open file" lines while its dialogs showed
+    std::map<QString, int> dialogs;  // dialogs shown by each top-bar button
 };
 
 // The report's lines: "style NAME", "bar x y w h", "button NAME x y w h".
@@ -39,11 +42,15 @@ std::vector<StyleReport> parseReport(const std::string& text) {
             return QRect(f[at].toInt(), f[at + 1].toInt(), f[at + 2].toInt(), f[at + 3].toInt());
         };
         if (f.size() == 2 && f[0] == QLatin1String("style"))
-            out.push_back({f[1], QRect(), {}});
+            out.push_back({f[1], QRect(), {}, -1, {}});
         else if (!out.empty() && f.size() == 5 && f[0] == QLatin1String("bar"))
             out.back().bar = box(1);
         else if (!out.empty() && f.size() == 6 && f[0] == QLatin1String("button"))
             out.back().buttons.emplace_back(f[1], box(2));
+        else if (!out.empty() && f.size() == 2 && f[0] == QLatin1String("missing"))
+            out.back().missing = f[1].toInt();
+        else if (!out.empty() && f.size() == 7 && f[0] == QLatin1String("dialogs"))
+            for (int i = 1; i + 1 < f.size(); i += 2) out.back().dialogs[f[i]] = f[i + 1].toInt();
     }
     return out;
 }
@@ -103,8 +110,9 @@ protected:
 // The prepress mode shows Run. In each style the top bar's buttons (product
 // page, Import and Export presets, Run, Apply, Help, Preferences, the news
 // bell) and the tool palette's Preview, Hand and Zoom draw their pictures
-// or texts before and after a Run, the top bar looks the same after it, and
-// the final Apply writes what the headless run of the mode writes.
+// or texts before and after a Run, the top bar looks the same after it,
+// Preferences and the preset dialogs log no missing file, and the final
+// Apply writes what the headless run of the mode writes.
 TEST_F(HostWindowLook, EveryTopBarAndToolButtonIsDrawnInEveryStyleBeforeAndAfterARun) {
     const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
     if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
@@ -119,6 +127,8 @@ TEST_F(HostWindowLook, EveryTopBarAndToolButtonIsDrawnInEveryStyleBeforeAndAfter
     shown.env["VEXLOR_TEST_MODE"] = "2";
     shown.env["VEXLOR_TEST_BUTTONS_REPORT"] = report;
     shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    // The preset dialogs ask for their files: the worker closes the dialogs.
+    shown.env["ZELVO_NONINTERACTIVE"] = "";
     shown.timeout = std::chrono::milliseconds(180000);
     onRealDisplay(shown);
     const ProcessResult applied = runProcess(shown);
@@ -144,6 +154,11 @@ TEST_F(HostWindowLook, EveryTopBarAndToolButtonIsDrawnInEveryStyleBeforeAndAfter
         for (const auto& [name, box] : s.buttons) {
             EXPECT_GE(drawnPixels(before, box), 12) << style << " " << name.toStdString() << " before the Run";
             EXPECT_GE(drawnPixels(after, box), 12) << style << " " << name.toStdString() << " after the Run";
+        }
+        EXPECT_EQ(s.missing, 0) << style << ": Preferences and the preset dialogs miss pictures";
+        for (const char* button : {"btnOption", "btnLoadPresets", "btnSavePresets"}) {
+            const auto shown = s.dialogs.find(QLatin1String(button));
+            EXPECT_TRUE(shown != s.dialogs.end() && shown->second >= 1) << style << " " << button << " showed no dialog";
         }
         ASSERT_FALSE(s.bar.isEmpty()) << style;
         EXPECT_EQ(before.copy(s.bar), after.copy(s.bar)) << style << ": the top bar changed with the Run";

@@ -50,8 +50,13 @@
 // every shown top-bar and tool-palette button ("style NAME", "bar x y w h",
 // "button NAME x y w h"), grabs the window as the X display shows it into
 // "<file>-NAME-before.png", presses Run, waits until the window is idle
-// and grabs it again into "<file>-NAME-after.png"; a window without a
-// shown Run button ends the worker like a missing mode.
+// and grabs it again into "<file>-NAME-after.png"; then it opens
+// Preferences, Import presets and Export presets through their top-bar
+// buttons, draws and closes every dialog they show, and writes how many
+// "Cannot open file" messages came meanwhile ("missing N") and how many
+// dialogs each button showed ("dialogs btnOption N btnLoadPresets N
+// btnSavePresets N"). A window
+// without a shown Run button ends the worker like a missing mode.
 //
 // Mesa's driver stays loaded until the leak check at exit, so that the
 // checker still reaches the blocks it keeps (support/GLDriverPin.h).
@@ -75,6 +80,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QWindow>
@@ -304,6 +310,41 @@ QByteArray buttonBoxes(PluginUI& ui, const QWidget& bar) {
     return lines;
 }
 
+// Counts the messages about a file that cannot be opened, then passes them on.
+int& missingFiles() {
+    static int count = 0;
+    return count;
+}
+QtMessageHandler& passedOn() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+void countMissingFiles(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("Cannot open file"))) ++missingFiles();
+    if (passedOn()) passedOn()(type, context, message);
+}
+
+// Presses the button and, while its dialogs are up, draws each one (its
+// pictures load then) and closes it; answers how many it closed.
+int openAndCloseDialogs(QAbstractButton& button) {
+    QTimer closer;
+    int closed = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        (void)modal->grab();
+        ++closed;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    closer.start(50);
+    button.click();
+    QCoreApplication::processEvents();
+    return closed;
+}
+
 void reportButtons(PluginUI& ui, const char* path) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly)) return;
@@ -320,6 +361,16 @@ void reportButtons(PluginUI& ui, const char* path) {
         run->click();
         if (!ui.waitForIdle()) failDriving("the window stays busy after Run in " + style.toUtf8());
         ViewScript::grabWindow(ui, grabs + "-after.png", failDriving);
+        missingFiles() = 0;
+        passedOn() = qInstallMessageHandler(countMissingFiles);
+        QByteArray dialogs;
+        for (const char* name : {"btnOption", "btnLoadPresets", "btnSavePresets"})
+            if (auto* button = ui.findChild<QAbstractButton*>(QLatin1String(name)))
+                dialogs += ' ' + QByteArray(name) + ' ' + QByteArray::number(openAndCloseDialogs(*button));
+        qInstallMessageHandler(passedOn());
+        file.write("missing " + QByteArray::number(missingFiles()) + '\n');
+        file.write("dialogs" + dialogs + '\n');
+        file.flush();
     }
 }
 
