@@ -1249,7 +1249,7 @@ TEST_F(MainWindowForm, TheWindowsTextsReadInEveryStyle) {
             Zelvo::Style::setUIScale(Zelvo::Style::createStyle(name), 1.0);
             ui.OnStyleChanged();
             const std::string style = name.toStdString();
-            // The start text, then a tip with its title: every piece of
+            // The start text, then a tip with its title: every run of
             // text in the panels is white, and white reads on their panel.
             ui.setLang(QStringLiteral("en"));
             for (int round = 0; round < 2; ++round) {
@@ -1260,17 +1260,17 @@ TEST_F(MainWindowForm, TheWindowsTextsReadInEveryStyle) {
                 for (const char* panel : {"PLtextInfo", "PLtextInfo_2"}) {
                     auto* edit = named<QTextEdit>(ui, panel);
                     const QColor base = edit->palette().color(QPalette::Base);
-                    int pieces = 0;
+                    int runs = 0;
                     for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
                         for (auto it = block.begin(); !it.atEnd(); ++it) {
-                            const QTextFragment piece = it.fragment();
-                            if (!piece.isValid() || piece.text().trimmed().isEmpty()) continue;
-                            ++pieces;
-                            const QColor colour = piece.charFormat().foreground().color();
+                            const QTextFragment run = it.fragment();
+                            if (!run.isValid() || run.text().trimmed().isEmpty()) continue;
+                            ++runs;
+                            const QColor colour = run.charFormat().foreground().color();
                             EXPECT_GE(contrastRatio(colour, base), 4.5)
-                                << style << " " << panel << " '" << piece.text().toStdString() << "'";
+                                << style << " " << panel << " '" << run.text().toStdString() << "'";
                         }
-                    EXPECT_GT(pieces, 0) << style << " " << panel;
+                    EXPECT_GT(runs, 0) << style << " " << panel;
                 }
             }
             const QPalette palette = QApplication::palette();
