@@ -51,6 +51,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QRegularExpression>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QKeySequence>
@@ -67,6 +68,23 @@ using Zelvo::Document::Filters::Shadow;
 using Zelvo::Document::Filters::VexlorFastLaplace;
 
 namespace {
+
+// A tip as the hint panels show it: its title, which the translations
+// colour #18115A (as a font tag or as a span's style, for the light panels
+// of old), is white on the dark panel.
+QString hintHtml(QString tip) {
+    tip.replace(QLatin1String("<FONT COLOR=\"#18115A\">"), QLatin1String("<FONT COLOR=\"white\">"));
+    static const QRegularExpression navy(QStringLiteral("(color\\s*[:=]\\s*[\"']?)#18115A"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    tip.replace(navy, QStringLiteral("\\1#ffffff"));
+    return tip;
+}
+
+// The hint panels show a tip all in white, its explanation too: the dark
+// panel's own text colour does not read as well in every style.
+QString whiteHint(const QString& tip) {
+    return QStringLiteral("<font color=\"white\">%1</font>").arg(hintHtml(tip));
+}
 
 PluginUI::TestHook& testHook() {
     static PluginUI::TestHook hook;
@@ -244,6 +262,18 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     qWarning("PU.5.1");
     initOpenCL();
 
+    // The top bar's pictures come from the style, so that they follow a
+    // style change; the bound actions take them over below. The product
+    // page's badge of the skinned styles is one picture for all of them.
+    Style::setupButton(m_form->btnLink, Style::isModern() ? "topbar/click_me" : ":/png/Resources/click_me",
+                       Style::kShapeNone, QSize(-1, -1));
+    const std::pair<QToolButton*, const char*> pictures[] = {{m_form->btnLoadPresets, "topbar/load_preset"},
+                                                             {m_form->btnSavePresets, "topbar/save_preset"},
+                                                             {m_form->btnHelp, "topbar/help"},
+                                                             {m_form->btnOption, "topbar/settings"}};
+    for (const auto& picture : pictures)
+        Style::setupButton(picture.first, picture.second, Style::kShapeNone, QSize(-1, -1));
+
     // Run and Apply are framed push buttons that trigger their actions; the
     // actions take the buttons' tips.
     for (const auto& pair : {std::make_pair(static_cast<QAction*>(m_actions->applyAction()), m_form->btnOK),
@@ -409,7 +439,7 @@ void PluginUI::setLang(const QString& language) {
     m_form->boxNavigator->setText(QCoreApplication::translate("Zelvo::DataView::Navigator", "Navigator"));
     m_form->boxNavigator->setStatusTip(QCoreApplication::translate("Zelvo::DataView::Navigator", "NAVIGATOR_HINT"));
     QString start = tr("startTEXT");
-    start.replace(QLatin1String("<FONT COLOR=\"#18115A\">"), QLatin1String("<FONT COLOR=\"white\">"));
+    start = whiteHint(start);
     m_form->PLtextInfo->setHtml(start);
     m_form->PLtextInfo_2->setHtml(start);
     m_form->mainView->setStatusTip(start);
@@ -440,10 +470,42 @@ void PluginUI::retranslate() {
 }
 
 void PluginUI::OnStyleChanged() {
-    if (QStyle* style = QApplication::style()) {
-        m_form->serviceTopPanel->setStyle(nullptr);
-        style->polish(m_form->serviceTopPanel);
+    QStyle* style = QApplication::style();
+    if (!style) return;
+    const QPalette standard = style->standardPalette();
+    QPalette lines = standard;
+    lines.setBrush(QPalette::All, QPalette::WindowText, Style::extendedColor(Style::SepartingLines, QColor(112, 112, 112)));
+    for (QFrame* line : {m_form->line, m_form->lineSplit, m_form->maskLine, m_form->lineMiddle, m_form->line_5,
+                         m_form->line_bottom})
+        line->setPalette(lines);
+    // The hint panels show their texts in white (see whiteHint): their panel
+    // is dark in every style.
+    QPalette hints = standard;
+    hints.setBrush(QPalette::All, QPalette::Base, Style::extendedColor(Style::HintBackground, QColor(136, 136, 136)));
+    hints.setBrush(QPalette::All, QPalette::Text, Style::extendedColor(Style::HintText, Qt::white));
+    m_form->PLtextInfo->setPalette(hints);
+    m_form->PLtextInfo_2->setPalette(hints);
+    const QColor bar = Style::extendedColor(Style::TopBarBackground, standard.color(QPalette::Window));
+    m_form->topRollup->setBrushes(bar, bar);
+    QPalette topLine = standard;
+    topLine.setBrush(QPalette::All, QPalette::Dark, standard.color(QPalette::Active, QPalette::Midlight));
+    topLine.setBrush(QPalette::All, QPalette::Light, standard.color(QPalette::Window));
+    m_form->topLine->setPalette(topLine);
+    // The product page's button: the style's picture in the modern styles,
+    // the one badge of the skinned ones on a square of the bar's height.
+    const bool modern = Style::isModern();
+    m_form->click_me_off->setVisible(modern);
+    if (modern) {
+        m_form->btnLink->setMinimumSize(0, 0);
+        m_form->btnLink->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        const int side = m_form->serviceTopPanel->height();
+        m_form->btnLink->setFixedSize(side, side);
     }
+    Style::setupButton(m_form->btnLink, modern ? "topbar/click_me" : ":/png/Resources/click_me", Style::kShapeNone,
+                       QSize(-1, -1));
+    m_form->serviceTopPanel->setStyle(nullptr);
+    style->polish(m_form->serviceTopPanel);
 }
 
 void PluginUI::showOption() {
@@ -1097,8 +1159,7 @@ bool PluginUI::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         if (!tip.isEmpty()) {
-            tip.replace(QLatin1String("<FONT COLOR=\"#18115A\">"), QLatin1String("<FONT COLOR=\"white\">"));
-            const QString text = QStringLiteral("<font color=\"white\">%1</font>").arg(tip);
+            const QString text = whiteHint(tip);
             m_form->PLtextInfo->setHtml(text);
             m_form->PLtextInfo_2->setHtml(text);
         }

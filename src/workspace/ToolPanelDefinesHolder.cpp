@@ -1,5 +1,6 @@
 #include "workspace/ToolPanelDefinesHolder.h"
 
+#include "ui/style/StyleIcons.h"
 #include "ui/widgets/ToolPalette.h"
 #include "view/window/ImageWindow.h"
 
@@ -80,7 +81,8 @@ void ToolPanelDefinesHolder::AddHandZoomTools(std::uint32_t handId, std::uint32_
     for (const BuiltIn& b : builtIns) {
         ToolRecord record;
         record.owner = b.owner;
-        record.action = new QAction(QIcon(QStringLiteral(":/%1").arg(QLatin1String(b.icon))), QString(), parent);
+        // The style's picture, drawn again when the style changes.
+        record.action = new QAction(Style::iconByPrefix(QLatin1String(b.icon), QSize()), QString(), parent);
         record.action->setCheckable(true);
         record.action->setData(b.id);
         record.text = b.text;

@@ -15,6 +15,7 @@
 #include "plugin/mainwindow/ActionSet.h"
 #include "plugin/mainwindow/NewsFeed.h"
 #include "plugin/mainwindow/NewsWidgets.h"
+#include "ui/style/Style.h"
 #include "ui/style/UIScale.h"
 #include "ui/widgets/PopupDialog.h"
 #include "ui/presets/PresetsPanelUI.h"
@@ -44,6 +45,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -52,6 +55,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+
+#include <cmath>
 
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
@@ -1195,16 +1200,88 @@ TEST_F(MainWindowForm, EveryLanguageTranslatesTheWindowAndItsPanel) {
     });
 }
 
-// A status tip's dark title colour shows white in both hint panels.
+// A status tip's dark title colour shows white in both hint panels, in
+// every form the translations give it.
 TEST_F(MainWindowForm, HintsShowTheTipsTitleInWhite) {
-    showWith({{"showHints", "left"}}, [](PluginUI& ui) {
-        QStatusTipEvent tip(QStringLiteral("<b><FONT COLOR=\"#18115A\">Title</FONT></b><br><br>Text"));
-        QCoreApplication::sendEvent(&ui, &tip);
-        for (const char* name : {"PLtextInfo", "PLtextInfo_2"}) {
-            const QString html = named<QTextEdit>(ui, name)->toHtml();
-            EXPECT_TRUE(html.contains(QLatin1String("#ffffff"), Qt::CaseInsensitive)) << name;
-            EXPECT_FALSE(html.contains(QLatin1String("#18115a"), Qt::CaseInsensitive)) << name;
-            EXPECT_TRUE(named<QTextEdit>(ui, name)->toPlainText().startsWith(QLatin1String("Title"))) << name;
+    const char* const tips[] = {
+        "<b><FONT COLOR=\"#18115A\">Title</FONT></b><br><br>Text",
+        "<b><span style=\"color:#18115A\">Title</span></b><br>Text",
+        "<b><span style=\"color: #18115a;\">Title</span></b><br>Text",
+        "<b><font color='#18115a'>Title</font></b><br><br>Text"};
+    showWith({{"showHints", "left"}}, [&tips](PluginUI& ui) {
+        for (const char* text : tips) {
+            QStatusTipEvent tip(QString::fromLatin1(text));
+            QCoreApplication::sendEvent(&ui, &tip);
+            for (const char* name : {"PLtextInfo", "PLtextInfo_2"}) {
+                const QString html = named<QTextEdit>(ui, name)->toHtml();
+                EXPECT_TRUE(html.contains(QLatin1String("#ffffff"), Qt::CaseInsensitive)) << name << " " << text;
+                EXPECT_FALSE(html.contains(QLatin1String("#18115a"), Qt::CaseInsensitive)) << name << " " << text;
+                EXPECT_TRUE(named<QTextEdit>(ui, name)->toPlainText().startsWith(QLatin1String("Title")))
+                    << name << " " << text;
+            }
+        }
+    });
+}
+
+namespace {
+
+// WCAG's contrast ratio of two opaque colours.
+double contrastRatio(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// In every style the window's texts read at 4.5:1 or more against what is
+// behind them: the hint panels' white text on their panel, tool tips, the
+// plain texts of windows, buttons, fields and selections.
+TEST_F(MainWindowForm, TheWindowsTextsReadInEveryStyle) {
+    showWith({{"Preferences/ShowOldStyle", true}}, [](PluginUI& ui) {
+        for (const QString& name : Zelvo::Style::styleNames()) {
+            Zelvo::Style::setUIScale(Zelvo::Style::createStyle(name), 1.0);
+            ui.OnStyleChanged();
+            const std::string style = name.toStdString();
+            // The start text, then a tip with its title: every run of
+            // text in the panels is white, and white reads on their panel.
+            ui.setLang(QStringLiteral("en"));
+            for (int round = 0; round < 2; ++round) {
+                if (round == 1) {
+                    QStatusTipEvent tip(QStringLiteral("<b><span style=\"color:#18115A\">Radius</span></b><br>Width"));
+                    QCoreApplication::sendEvent(&ui, &tip);
+                }
+                for (const char* panel : {"PLtextInfo", "PLtextInfo_2"}) {
+                    auto* edit = named<QTextEdit>(ui, panel);
+                    const QColor base = edit->palette().color(QPalette::Base);
+                    int runs = 0;
+                    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+                        for (auto it = block.begin(); !it.atEnd(); ++it) {
+                            const QTextFragment run = it.fragment();
+                            if (!run.isValid() || run.text().trimmed().isEmpty()) continue;
+                            ++runs;
+                            const QColor colour = run.charFormat().foreground().color();
+                            EXPECT_GE(contrastRatio(colour, base), 4.5)
+                                << style << " " << panel << " '" << run.text().toStdString() << "'";
+                        }
+                    EXPECT_GT(runs, 0) << style << " " << panel;
+                }
+            }
+            const QPalette palette = QApplication::palette();
+            const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+                {QPalette::ToolTipText, QPalette::ToolTipBase}, {QPalette::WindowText, QPalette::Window},
+                {QPalette::ButtonText, QPalette::Button},       {QPalette::Text, QPalette::Base},
+                {QPalette::HighlightedText, QPalette::Highlight}};
+            for (const auto& [text, back] : pairs)
+                EXPECT_GE(contrastRatio(palette.color(QPalette::Active, text), palette.color(QPalette::Active, back)),
+                          4.5)
+                    << style << " roles " << int(text) << " on " << int(back);
         }
     });
 }

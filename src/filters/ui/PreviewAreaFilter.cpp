@@ -9,6 +9,7 @@
 #include "document/DocumentData.h"
 #include "document/UndoRedo.h"
 #include "ui/presets/PresetsPanelUI.h"
+#include "ui/style/StyleIcons.h"
 #include "ui/widgets/ToolPalette.h"
 #include "ui/widgets/ZelvoParam.h"
 #include "view/viewport/FastViewport.h"
@@ -61,7 +62,7 @@ PreviewAreaFilter::PreviewAreaFilter(int previewSize, const char* toolsContext)
 
     ToolRecord preview;
     preview.owner = &m_previewTool;
-    preview.action = new QAction(QIcon(QStringLiteral(":/tools/ns_preview")), QString(), this);
+    preview.action = new QAction(Style::iconByPrefix(QStringLiteral("tools/ns_preview"), QSize()), QString(), this);
     preview.action->setCheckable(true);
     preview.action->setChecked(true);
     preview.action->setData(kPreviewToolId);

@@ -294,23 +294,23 @@
     </message>
     <message>
         <source>PreviewSize_HINT</source>
-        <translation>预览大小：调整参数时图像缩小的程度。应用总是按原始尺寸计算。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;预览&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;预览大小：调整参数时图像缩小的程度。应用总是按原始尺寸计算。</translation>
     </message>
     <message>
         <source>PreviewSize 1/8_HINT</source>
-        <translation>按八分之一尺寸预览：最快。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;预览&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;按八分之一尺寸预览：最快。</translation>
     </message>
     <message>
         <source>PreviewSize 1/4_HINT</source>
-        <translation>按四分之一尺寸预览。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;预览&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;按四分之一尺寸预览。</translation>
     </message>
     <message>
         <source>PreviewSize 1/2_HINT</source>
-        <translation>按一半尺寸预览。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;预览&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;按一半尺寸预览。</translation>
     </message>
     <message>
         <source>PreviewSize 1:1_HINT</source>
-        <translation>按原始尺寸预览：结果精确，最慢。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;预览&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;按原始尺寸预览：结果精确，最慢。</translation>
     </message>
     <message>
         <source>button preset list TEXT hint</source>
@@ -365,43 +365,43 @@
     </message>
     <message>
         <source>Discretization_HINT</source>
-        <translation>细节滤镜使用的亮度级数。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;离散化&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;细节滤镜使用的亮度级数。</translation>
     </message>
     <message>
         <source>Lowlights_FL_HINT</source>
-        <translation>拉伸结果时裁去的最暗色调的比例。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;阴影&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;拉伸结果时裁去的最暗色调的比例。</translation>
     </message>
     <message>
         <source>Highlights_FL_HINT</source>
-        <translation>拉伸结果时裁去的最亮色调的比例。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;高光&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;拉伸结果时裁去的最亮色调的比例。</translation>
     </message>
     <message>
         <source>Saturation_FL_HINT</source>
-        <translation>结果的色彩饱和度。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;饱和度&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;结果的色彩饱和度。</translation>
     </message>
     <message>
         <source>DetailsCoarse_HINT</source>
-        <translation>大结构和色调渐变的强度。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;渐变对比度&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;大结构和色调渐变的强度。</translation>
     </message>
     <message>
         <source>DetailsFine_HINT</source>
-        <translation>细微细节和纹理的强度。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;细节级别&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;细微细节和纹理的强度。</translation>
     </message>
     <message>
         <source>BlurSigma_HINT</source>
-        <translation>低于此对比度的差异视为细节。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;阈值&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;低于此对比度的差异视为细节。</translation>
     </message>
     <message>
         <source>DarkDetail_HINT</source>
-        <translation>提亮结果中最暗的色调。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;亮度&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;提亮结果中最暗的色调。</translation>
     </message>
     <message>
         <source>LightDetail_HINT</source>
-        <translation>结果色调的上限。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;亮部细节&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;结果色调的上限。</translation>
     </message>
     <message>
         <source>Denoise_HINT</source>
-        <translation>在增强细节之前降低噪点。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;降噪&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;在增强细节之前降低噪点。</translation>
     </message>
 </context>
 <context>

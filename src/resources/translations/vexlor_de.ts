@@ -294,23 +294,23 @@
     </message>
     <message>
         <source>PreviewSize_HINT</source>
-        <translation>Vorschaugröße: wie stark das Bild beim Einstellen verkleinert wird. Anwenden berechnet immer die volle Größe.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorschau&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vorschaugröße: wie stark das Bild beim Einstellen verkleinert wird. Anwenden berechnet immer die volle Größe.</translation>
     </message>
     <message>
         <source>PreviewSize 1/8_HINT</source>
-        <translation>Vorschau in einem Achtel der Größe: am schnellsten.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorschau&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vorschau in einem Achtel der Größe: am schnellsten.</translation>
     </message>
     <message>
         <source>PreviewSize 1/4_HINT</source>
-        <translation>Vorschau in einem Viertel der Größe.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorschau&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vorschau in einem Viertel der Größe.</translation>
     </message>
     <message>
         <source>PreviewSize 1/2_HINT</source>
-        <translation>Vorschau in halber Größe.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorschau&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vorschau in halber Größe.</translation>
     </message>
     <message>
         <source>PreviewSize 1:1_HINT</source>
-        <translation>Vorschau in voller Größe: das genaue Ergebnis, am langsamsten.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vorschau&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vorschau in voller Größe: das genaue Ergebnis, am langsamsten.</translation>
     </message>
     <message>
         <source>button preset list TEXT hint</source>
@@ -365,43 +365,43 @@
     </message>
     <message>
         <source>Discretization_HINT</source>
-        <translation>Anzahl der Helligkeitsstufen des Detailfilters.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Diskretisierung&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Anzahl der Helligkeitsstufen des Detailfilters.</translation>
     </message>
     <message>
         <source>Lowlights_FL_HINT</source>
-        <translation>Wie viel der dunkelsten Töne beim Strecken abgeschnitten wird.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Tiefen&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Wie viel der dunkelsten Töne beim Strecken abgeschnitten wird.</translation>
     </message>
     <message>
         <source>Highlights_FL_HINT</source>
-        <translation>Wie viel der hellsten Töne beim Strecken abgeschnitten wird.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Lichter&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Wie viel der hellsten Töne beim Strecken abgeschnitten wird.</translation>
     </message>
     <message>
         <source>Saturation_FL_HINT</source>
-        <translation>Farbsättigung des Ergebnisses.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Sättigung&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Farbsättigung des Ergebnisses.</translation>
     </message>
     <message>
         <source>DetailsCoarse_HINT</source>
-        <translation>Stärke der großen Strukturen und Tonverläufe.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Verlaufskontrast&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Stärke der großen Strukturen und Tonverläufe.</translation>
     </message>
     <message>
         <source>DetailsFine_HINT</source>
-        <translation>Stärke der feinen Details und Texturen.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Detailstärke&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Stärke der feinen Details und Texturen.</translation>
     </message>
     <message>
         <source>BlurSigma_HINT</source>
-        <translation>Kontrast, unterhalb dessen Unterschiede als Detail gelten.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Schwelle&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Kontrast, unterhalb dessen Unterschiede als Detail gelten.</translation>
     </message>
     <message>
         <source>DarkDetail_HINT</source>
-        <translation>Hebt die dunkelsten Töne des Ergebnisses an.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Helligkeit&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Hebt die dunkelsten Töne des Ergebnisses an.</translation>
     </message>
     <message>
         <source>LightDetail_HINT</source>
-        <translation>Oberes Ende der Tonwerte des Ergebnisses.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Helle Details&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Oberes Ende der Tonwerte des Ergebnisses.</translation>
     </message>
     <message>
         <source>Denoise_HINT</source>
-        <translation>Verringert das Rauschen vor der Detailverstärkung.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Entrauschen&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Verringert das Rauschen vor der Detailverstärkung.</translation>
     </message>
 </context>
 <context>

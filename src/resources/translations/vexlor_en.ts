@@ -294,23 +294,23 @@
     </message>
     <message>
         <source>PreviewSize_HINT</source>
-        <translation>Preview size: how far the image is reduced while you tune the parameters. Apply always computes the full size.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preview&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Preview size: how far the image is reduced while you tune the parameters. Apply always computes the full size.</translation>
     </message>
     <message>
         <source>PreviewSize 1/8_HINT</source>
-        <translation>Preview at one eighth of the size: fastest.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preview&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Preview at one eighth of the size: fastest.</translation>
     </message>
     <message>
         <source>PreviewSize 1/4_HINT</source>
-        <translation>Preview at one quarter of the size.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preview&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Preview at one quarter of the size.</translation>
     </message>
     <message>
         <source>PreviewSize 1/2_HINT</source>
-        <translation>Preview at half the size.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preview&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Preview at half the size.</translation>
     </message>
     <message>
         <source>PreviewSize 1:1_HINT</source>
-        <translation>Preview at full size: the exact result, slowest.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preview&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Preview at full size: the exact result, slowest.</translation>
     </message>
     <message>
         <source>button preset list TEXT hint</source>
@@ -365,43 +365,43 @@
     </message>
     <message>
         <source>Discretization_HINT</source>
-        <translation>Number of brightness levels the detail filter works with.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Discretization&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Number of brightness levels the detail filter works with.</translation>
     </message>
     <message>
         <source>Lowlights_FL_HINT</source>
-        <translation>How much of the darkest tones is clipped when the result is stretched.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Shadows&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;How much of the darkest tones is clipped when the result is stretched.</translation>
     </message>
     <message>
         <source>Highlights_FL_HINT</source>
-        <translation>How much of the brightest tones is clipped when the result is stretched.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Highlights&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;How much of the brightest tones is clipped when the result is stretched.</translation>
     </message>
     <message>
         <source>Saturation_FL_HINT</source>
-        <translation>Colour saturation of the result.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Saturation&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Colour saturation of the result.</translation>
     </message>
     <message>
         <source>DetailsCoarse_HINT</source>
-        <translation>Strength of the large structures and tone gradients.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Gradient Contrast&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Strength of the large structures and tone gradients.</translation>
     </message>
     <message>
         <source>DetailsFine_HINT</source>
-        <translation>Strength of the fine detail and texture.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Level of Detail&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Strength of the fine detail and texture.</translation>
     </message>
     <message>
         <source>BlurSigma_HINT</source>
-        <translation>Contrast below which differences count as detail.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Threshold&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Contrast below which differences count as detail.</translation>
     </message>
     <message>
         <source>DarkDetail_HINT</source>
-        <translation>Lifts the darkest tones of the result.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Lightness&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Lifts the darkest tones of the result.</translation>
     </message>
     <message>
         <source>LightDetail_HINT</source>
-        <translation>Upper end of the result's tones.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Light Detail&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Upper end of the result's tones.</translation>
     </message>
     <message>
         <source>Denoise_HINT</source>
-        <translation>Reduces noise before the detail is enhanced.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Denoise&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Reduces noise before the detail is enhanced.</translation>
     </message>
 </context>
 <context>

@@ -294,23 +294,23 @@
     </message>
     <message>
         <source>PreviewSize_HINT</source>
-        <translation>Tamaño de la vista previa: cuánto se reduce la imagen al ajustar. Aplicar calcula siempre el tamaño completo.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vista previa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Tamaño de la vista previa: cuánto se reduce la imagen al ajustar. Aplicar calcula siempre el tamaño completo.</translation>
     </message>
     <message>
         <source>PreviewSize 1/8_HINT</source>
-        <translation>Vista previa a un octavo del tamaño: la más rápida.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vista previa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vista previa a un octavo del tamaño: la más rápida.</translation>
     </message>
     <message>
         <source>PreviewSize 1/4_HINT</source>
-        <translation>Vista previa a un cuarto del tamaño.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vista previa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vista previa a un cuarto del tamaño.</translation>
     </message>
     <message>
         <source>PreviewSize 1/2_HINT</source>
-        <translation>Vista previa a la mitad del tamaño.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vista previa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vista previa a la mitad del tamaño.</translation>
     </message>
     <message>
         <source>PreviewSize 1:1_HINT</source>
-        <translation>Vista previa a tamaño completo: el resultado exacto, la más lenta.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Vista previa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Vista previa a tamaño completo: el resultado exacto, la más lenta.</translation>
     </message>
     <message>
         <source>button preset list TEXT hint</source>
@@ -365,43 +365,43 @@
     </message>
     <message>
         <source>Discretization_HINT</source>
-        <translation>Número de niveles de brillo del filtro de detalle.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Discretización&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Número de niveles de brillo del filtro de detalle.</translation>
     </message>
     <message>
         <source>Lowlights_FL_HINT</source>
-        <translation>Cuánto de los tonos más oscuros se recorta al estirar el resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Sombras&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Cuánto de los tonos más oscuros se recorta al estirar el resultado.</translation>
     </message>
     <message>
         <source>Highlights_FL_HINT</source>
-        <translation>Cuánto de los tonos más claros se recorta al estirar el resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Luces&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Cuánto de los tonos más claros se recorta al estirar el resultado.</translation>
     </message>
     <message>
         <source>Saturation_FL_HINT</source>
-        <translation>Saturación del color del resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Saturación&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Saturación del color del resultado.</translation>
     </message>
     <message>
         <source>DetailsCoarse_HINT</source>
-        <translation>Intensidad de las estructuras grandes y los degradados.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Contraste del degradado&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensidad de las estructuras grandes y los degradados.</translation>
     </message>
     <message>
         <source>DetailsFine_HINT</source>
-        <translation>Intensidad del detalle fino y la textura.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Nivel de detalle&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensidad del detalle fino y la textura.</translation>
     </message>
     <message>
         <source>BlurSigma_HINT</source>
-        <translation>Contraste por debajo del cual las diferencias cuentan como detalle.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Umbral&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Contraste por debajo del cual las diferencias cuentan como detalle.</translation>
     </message>
     <message>
         <source>DarkDetail_HINT</source>
-        <translation>Aclara los tonos más oscuros del resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Luminosidad&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Aclara los tonos más oscuros del resultado.</translation>
     </message>
     <message>
         <source>LightDetail_HINT</source>
-        <translation>Extremo superior de los tonos del resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Detalle claro&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Extremo superior de los tonos del resultado.</translation>
     </message>
     <message>
         <source>Denoise_HINT</source>
-        <translation>Reduce el ruido antes de realzar el detalle.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Reducir ruido&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Reduce el ruido antes de realzar el detalle.</translation>
     </message>
 </context>
 <context>

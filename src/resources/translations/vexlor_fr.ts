@@ -294,23 +294,23 @@
     </message>
     <message>
         <source>PreviewSize_HINT</source>
-        <translation>Taille de l'aperçu : réduction de l'image pendant le réglage. Appliquer calcule toujours la taille réelle.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aperçu&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Taille de l'aperçu : réduction de l'image pendant le réglage. Appliquer calcule toujours la taille réelle.</translation>
     </message>
     <message>
         <source>PreviewSize 1/8_HINT</source>
-        <translation>Aperçu au huitième de la taille : le plus rapide.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aperçu&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Aperçu au huitième de la taille : le plus rapide.</translation>
     </message>
     <message>
         <source>PreviewSize 1/4_HINT</source>
-        <translation>Aperçu au quart de la taille.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aperçu&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Aperçu au quart de la taille.</translation>
     </message>
     <message>
         <source>PreviewSize 1/2_HINT</source>
-        <translation>Aperçu à la moitié de la taille.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aperçu&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Aperçu à la moitié de la taille.</translation>
     </message>
     <message>
         <source>PreviewSize 1:1_HINT</source>
-        <translation>Aperçu en taille réelle : le résultat exact, le plus lent.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aperçu&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Aperçu en taille réelle : le résultat exact, le plus lent.</translation>
     </message>
     <message>
         <source>button preset list TEXT hint</source>
@@ -365,43 +365,43 @@
     </message>
     <message>
         <source>Discretization_HINT</source>
-        <translation>Nombre de niveaux de luminosité du filtre de détail.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Discrétisation&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Nombre de niveaux de luminosité du filtre de détail.</translation>
     </message>
     <message>
         <source>Lowlights_FL_HINT</source>
-        <translation>Part des tons les plus sombres écrêtée lors de l'étirement.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ombres&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Part des tons les plus sombres écrêtée lors de l'étirement.</translation>
     </message>
     <message>
         <source>Highlights_FL_HINT</source>
-        <translation>Part des tons les plus clairs écrêtée lors de l'étirement.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Hautes lumières&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Part des tons les plus clairs écrêtée lors de l'étirement.</translation>
     </message>
     <message>
         <source>Saturation_FL_HINT</source>
-        <translation>Saturation des couleurs du résultat.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Saturation&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Saturation des couleurs du résultat.</translation>
     </message>
     <message>
         <source>DetailsCoarse_HINT</source>
-        <translation>Force des grandes structures et des dégradés de tons.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Contraste des dégradés&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Force des grandes structures et des dégradés de tons.</translation>
     </message>
     <message>
         <source>DetailsFine_HINT</source>
-        <translation>Force des détails fins et de la texture.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Niveau de détail&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Force des détails fins et de la texture.</translation>
     </message>
     <message>
         <source>BlurSigma_HINT</source>
-        <translation>Contraste en dessous duquel les écarts comptent comme détail.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Seuil&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Contraste en dessous duquel les écarts comptent comme détail.</translation>
     </message>
     <message>
         <source>DarkDetail_HINT</source>
-        <translation>Éclaircit les tons les plus sombres du résultat.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Luminosité&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Éclaircit les tons les plus sombres du résultat.</translation>
     </message>
     <message>
         <source>LightDetail_HINT</source>
-        <translation>Limite haute des tons du résultat.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Détails clairs&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Limite haute des tons du résultat.</translation>
     </message>
     <message>
         <source>Denoise_HINT</source>
-        <translation>Réduit le bruit avant l'accentuation des détails.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Débruitage&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Réduit le bruit avant l'accentuation des détails.</translation>
     </message>
 </context>
 <context>

@@ -294,23 +294,23 @@
     </message>
     <message>
         <source>PreviewSize_HINT</source>
-        <translation>Dimensione dell'anteprima: quanto viene ridotta l'immagine durante la regolazione. Applica calcola sempre la dimensione intera.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anteprima&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Dimensione dell'anteprima: quanto viene ridotta l'immagine durante la regolazione. Applica calcola sempre la dimensione intera.</translation>
     </message>
     <message>
         <source>PreviewSize 1/8_HINT</source>
-        <translation>Anteprima a un ottavo della dimensione: la più veloce.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anteprima&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Anteprima a un ottavo della dimensione: la più veloce.</translation>
     </message>
     <message>
         <source>PreviewSize 1/4_HINT</source>
-        <translation>Anteprima a un quarto della dimensione.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anteprima&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Anteprima a un quarto della dimensione.</translation>
     </message>
     <message>
         <source>PreviewSize 1/2_HINT</source>
-        <translation>Anteprima a metà dimensione.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anteprima&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Anteprima a metà dimensione.</translation>
     </message>
     <message>
         <source>PreviewSize 1:1_HINT</source>
-        <translation>Anteprima a dimensione intera: il risultato esatto, la più lenta.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Anteprima&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Anteprima a dimensione intera: il risultato esatto, la più lenta.</translation>
     </message>
     <message>
         <source>button preset list TEXT hint</source>
@@ -365,43 +365,43 @@
     </message>
     <message>
         <source>Discretization_HINT</source>
-        <translation>Numero di livelli di luminosità del filtro dei dettagli.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Discretizzazione&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Numero di livelli di luminosità del filtro dei dettagli.</translation>
     </message>
     <message>
         <source>Lowlights_FL_HINT</source>
-        <translation>Quanta parte dei toni più scuri viene tagliata nello stiramento.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ombre&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Quanta parte dei toni più scuri viene tagliata nello stiramento.</translation>
     </message>
     <message>
         <source>Highlights_FL_HINT</source>
-        <translation>Quanta parte dei toni più chiari viene tagliata nello stiramento.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Luci&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Quanta parte dei toni più chiari viene tagliata nello stiramento.</translation>
     </message>
     <message>
         <source>Saturation_FL_HINT</source>
-        <translation>Saturazione dei colori del risultato.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Saturazione&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Saturazione dei colori del risultato.</translation>
     </message>
     <message>
         <source>DetailsCoarse_HINT</source>
-        <translation>Intensità delle grandi strutture e dei gradienti di tono.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Contrasto dei gradienti&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensità delle grandi strutture e dei gradienti di tono.</translation>
     </message>
     <message>
         <source>DetailsFine_HINT</source>
-        <translation>Intensità dei dettagli fini e della trama.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Livello di dettaglio&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensità dei dettagli fini e della trama.</translation>
     </message>
     <message>
         <source>BlurSigma_HINT</source>
-        <translation>Contrasto sotto il quale le differenze contano come dettaglio.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Soglia&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Contrasto sotto il quale le differenze contano come dettaglio.</translation>
     </message>
     <message>
         <source>DarkDetail_HINT</source>
-        <translation>Schiarisce i toni più scuri del risultato.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Luminosità&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Schiarisce i toni più scuri del risultato.</translation>
     </message>
     <message>
         <source>LightDetail_HINT</source>
-        <translation>Estremo superiore dei toni del risultato.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Dettagli chiari&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Estremo superiore dei toni del risultato.</translation>
     </message>
     <message>
         <source>Denoise_HINT</source>
-        <translation>Riduce il rumore prima di esaltare i dettagli.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Riduzione rumore&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Riduce il rumore prima di esaltare i dettagli.</translation>
     </message>
 </context>
 <context>

@@ -294,23 +294,23 @@
     </message>
     <message>
         <source>PreviewSize_HINT</source>
-        <translation>プレビューサイズ：調整中に画像を縮小する度合い。適用は常に原寸で計算します。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プレビュー&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;プレビューサイズ：調整中に画像を縮小する度合い。適用は常に原寸で計算します。</translation>
     </message>
     <message>
         <source>PreviewSize 1/8_HINT</source>
-        <translation>8分の1のサイズでプレビュー：最速。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プレビュー&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;8分の1のサイズでプレビュー：最速。</translation>
     </message>
     <message>
         <source>PreviewSize 1/4_HINT</source>
-        <translation>4分の1のサイズでプレビュー。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プレビュー&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;4分の1のサイズでプレビュー。</translation>
     </message>
     <message>
         <source>PreviewSize 1/2_HINT</source>
-        <translation>半分のサイズでプレビュー。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プレビュー&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;半分のサイズでプレビュー。</translation>
     </message>
     <message>
         <source>PreviewSize 1:1_HINT</source>
-        <translation>原寸でプレビュー：正確な結果、最も低速。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プレビュー&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;原寸でプレビュー：正確な結果、最も低速。</translation>
     </message>
     <message>
         <source>button preset list TEXT hint</source>
@@ -365,43 +365,43 @@
     </message>
     <message>
         <source>Discretization_HINT</source>
-        <translation>ディテールフィルターが使う明るさの段階数。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;離散化&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;ディテールフィルターが使う明るさの段階数。</translation>
     </message>
     <message>
         <source>Lowlights_FL_HINT</source>
-        <translation>結果を伸長するときに切り捨てる最も暗い階調の量。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;シャドウ&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;結果を伸長するときに切り捨てる最も暗い階調の量。</translation>
     </message>
     <message>
         <source>Highlights_FL_HINT</source>
-        <translation>結果を伸長するときに切り捨てる最も明るい階調の量。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ハイライト&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;結果を伸長するときに切り捨てる最も明るい階調の量。</translation>
     </message>
     <message>
         <source>Saturation_FL_HINT</source>
-        <translation>結果の彩度。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;彩度&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;結果の彩度。</translation>
     </message>
     <message>
         <source>DetailsCoarse_HINT</source>
-        <translation>大きな構造と階調のグラデーションの強さ。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;グラデーションコントラスト&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;大きな構造と階調のグラデーションの強さ。</translation>
     </message>
     <message>
         <source>DetailsFine_HINT</source>
-        <translation>細かなディテールと質感の強さ。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ディテールの強さ&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;細かなディテールと質感の強さ。</translation>
     </message>
     <message>
         <source>BlurSigma_HINT</source>
-        <translation>この値より小さいコントラストの差をディテールとして扱います。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;しきい値&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;この値より小さいコントラストの差をディテールとして扱います。</translation>
     </message>
     <message>
         <source>DarkDetail_HINT</source>
-        <translation>結果の最も暗い階調を持ち上げます。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;明るさ&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;結果の最も暗い階調を持ち上げます。</translation>
     </message>
     <message>
         <source>LightDetail_HINT</source>
-        <translation>結果の階調の上限。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;明部のディテール&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;結果の階調の上限。</translation>
     </message>
     <message>
         <source>Denoise_HINT</source>
-        <translation>ディテール強調の前にノイズを減らします。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ノイズ除去&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;ディテール強調の前にノイズを減らします。</translation>
     </message>
 </context>
 <context>

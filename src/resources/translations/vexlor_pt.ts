@@ -294,23 +294,23 @@
     </message>
     <message>
         <source>PreviewSize_HINT</source>
-        <translation>Tamanho da pré-visualização: quanto a imagem é reduzida durante o ajuste. Aplicar calcula sempre o tamanho total.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-visualização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Tamanho da pré-visualização: quanto a imagem é reduzida durante o ajuste. Aplicar calcula sempre o tamanho total.</translation>
     </message>
     <message>
         <source>PreviewSize 1/8_HINT</source>
-        <translation>Pré-visualização a um oitavo do tamanho: a mais rápida.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-visualização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Pré-visualização a um oitavo do tamanho: a mais rápida.</translation>
     </message>
     <message>
         <source>PreviewSize 1/4_HINT</source>
-        <translation>Pré-visualização a um quarto do tamanho.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-visualização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Pré-visualização a um quarto do tamanho.</translation>
     </message>
     <message>
         <source>PreviewSize 1/2_HINT</source>
-        <translation>Pré-visualização a metade do tamanho.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-visualização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Pré-visualização a metade do tamanho.</translation>
     </message>
     <message>
         <source>PreviewSize 1:1_HINT</source>
-        <translation>Pré-visualização em tamanho total: o resultado exato, a mais lenta.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-visualização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Pré-visualização em tamanho total: o resultado exato, a mais lenta.</translation>
     </message>
     <message>
         <source>button preset list TEXT hint</source>
@@ -365,43 +365,43 @@
     </message>
     <message>
         <source>Discretization_HINT</source>
-        <translation>Número de níveis de brilho do filtro de detalhe.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Discretização&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Número de níveis de brilho do filtro de detalhe.</translation>
     </message>
     <message>
         <source>Lowlights_FL_HINT</source>
-        <translation>Quanto dos tons mais escuros é cortado ao esticar o resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Sombras&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Quanto dos tons mais escuros é cortado ao esticar o resultado.</translation>
     </message>
     <message>
         <source>Highlights_FL_HINT</source>
-        <translation>Quanto dos tons mais claros é cortado ao esticar o resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Realces&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Quanto dos tons mais claros é cortado ao esticar o resultado.</translation>
     </message>
     <message>
         <source>Saturation_FL_HINT</source>
-        <translation>Saturação de cor do resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Saturação&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Saturação de cor do resultado.</translation>
     </message>
     <message>
         <source>DetailsCoarse_HINT</source>
-        <translation>Intensidade das estruturas grandes e dos gradientes.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Contraste do gradiente&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensidade das estruturas grandes e dos gradientes.</translation>
     </message>
     <message>
         <source>DetailsFine_HINT</source>
-        <translation>Intensidade do detalhe fino e da textura.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Nível de detalhe&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Intensidade do detalhe fino e da textura.</translation>
     </message>
     <message>
         <source>BlurSigma_HINT</source>
-        <translation>Contraste abaixo do qual as diferenças contam como detalhe.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Limiar&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Contraste abaixo do qual as diferenças contam como detalhe.</translation>
     </message>
     <message>
         <source>DarkDetail_HINT</source>
-        <translation>Clareia os tons mais escuros do resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Luminosidade&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Clareia os tons mais escuros do resultado.</translation>
     </message>
     <message>
         <source>LightDetail_HINT</source>
-        <translation>Extremo superior dos tons do resultado.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Detalhe claro&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Extremo superior dos tons do resultado.</translation>
     </message>
     <message>
         <source>Denoise_HINT</source>
-        <translation>Reduz o ruído antes de realçar o detalhe.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Reduzir ruído&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Reduz o ruído antes de realçar o detalhe.</translation>
     </message>
 </context>
 <context>

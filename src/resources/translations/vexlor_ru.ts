@@ -294,23 +294,23 @@
     </message>
     <message>
         <source>PreviewSize_HINT</source>
-        <translation>Размер просмотра: насколько уменьшается изображение при настройке. Применение всегда считает полный размер.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Просмотр&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Размер просмотра: насколько уменьшается изображение при настройке. Применение всегда считает полный размер.</translation>
     </message>
     <message>
         <source>PreviewSize 1/8_HINT</source>
-        <translation>Просмотр в 1/8 размера: быстрее всего.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Просмотр&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Просмотр в 1/8 размера: быстрее всего.</translation>
     </message>
     <message>
         <source>PreviewSize 1/4_HINT</source>
-        <translation>Просмотр в 1/4 размера.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Просмотр&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Просмотр в 1/4 размера.</translation>
     </message>
     <message>
         <source>PreviewSize 1/2_HINT</source>
-        <translation>Просмотр в половину размера.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Просмотр&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Просмотр в половину размера.</translation>
     </message>
     <message>
         <source>PreviewSize 1:1_HINT</source>
-        <translation>Просмотр в полном размере: точный результат, медленнее всего.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Просмотр&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Просмотр в полном размере: точный результат, медленнее всего.</translation>
     </message>
     <message>
         <source>button preset list TEXT hint</source>
@@ -365,43 +365,43 @@
     </message>
     <message>
         <source>Discretization_HINT</source>
-        <translation>Число уровней яркости фильтра деталей.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Дискретизация&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Число уровней яркости фильтра деталей.</translation>
     </message>
     <message>
         <source>Lowlights_FL_HINT</source>
-        <translation>Какая часть самых тёмных тонов отсекается при растяжении.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Тени&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Какая часть самых тёмных тонов отсекается при растяжении.</translation>
     </message>
     <message>
         <source>Highlights_FL_HINT</source>
-        <translation>Какая часть самых светлых тонов отсекается при растяжении.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Света&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Какая часть самых светлых тонов отсекается при растяжении.</translation>
     </message>
     <message>
         <source>Saturation_FL_HINT</source>
-        <translation>Насыщенность цвета результата.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Насыщенность&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Насыщенность цвета результата.</translation>
     </message>
     <message>
         <source>DetailsCoarse_HINT</source>
-        <translation>Сила крупных структур и тональных переходов.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Контраст переходов&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Сила крупных структур и тональных переходов.</translation>
     </message>
     <message>
         <source>DetailsFine_HINT</source>
-        <translation>Сила мелких деталей и фактуры.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Уровень детализации&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Сила мелких деталей и фактуры.</translation>
     </message>
     <message>
         <source>BlurSigma_HINT</source>
-        <translation>Контраст, ниже которого различия считаются деталями.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Порог&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Контраст, ниже которого различия считаются деталями.</translation>
     </message>
     <message>
         <source>DarkDetail_HINT</source>
-        <translation>Поднимает самые тёмные тона результата.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Светлота&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Поднимает самые тёмные тона результата.</translation>
     </message>
     <message>
         <source>LightDetail_HINT</source>
-        <translation>Верхняя граница тонов результата.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Детали светов&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Верхняя граница тонов результата.</translation>
     </message>
     <message>
         <source>Denoise_HINT</source>
-        <translation>Уменьшает шум перед усилением деталей.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Шумоподавление&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Уменьшает шум перед усилением деталей.</translation>
     </message>
 </context>
 <context>

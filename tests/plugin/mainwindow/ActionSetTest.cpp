@@ -8,6 +8,7 @@
 #include "app/Product.h"
 #include "app/WebLinks.h"
 #include "plugin/mainwindow/ActionSet.h"
+#include "support/MessageCapture.h"
 
 #include <QCloseEvent>
 #include <QMenu>
@@ -355,4 +356,16 @@ TEST_F(ActionSet, ABusyPeriodGivesABoundButtonBackAsItWas) {
     EXPECT_TRUE(button.text().isEmpty()) << button.text().toStdString();
     EXPECT_EQ(button.toolTip(), "Help (F1)");
     EXPECT_EQ(button.grab().toImage(), before);
+}
+
+// Help and the product's home page, where no browser can be started (the
+// test platform has none): each tells it in the log, once.
+TEST_F(ActionSet, HelpAndTheHomePageTellWhenNoBrowserStarts) {
+    for (QAction* action : {static_cast<QAction*>(m_set->helpAction()), static_cast<QAction*>(m_set->homePageAction())}) {
+        ZelvoTest::MessageCapture log;
+        action->trigger();
+        int told = 0;
+        for (const QString& line : log.messages()) told += line.contains(QLatin1String("no browser could be started")) ? 1 : 0;
+        EXPECT_EQ(told, 1) << action->text().toStdString();
+    }
 }

@@ -47,6 +47,18 @@
 // file that cannot be read or a bad line ends the worker like a missing
 // mode, naming the line. Lets the tests drive vexlor-host --show as a
 // program.
+// With VEXLOR_TEST_BUTTONS_REPORT naming a file, it installs each style of
+// the style list in turn and writes there the top bar's box and the box of
+// every shown top-bar and tool-palette button ("style NAME", "bar x y w h",
+// "button NAME x y w h"), grabs the window as the X display shows it into
+// "<file>-NAME-before.png", presses Run, waits until the window is idle
+// and grabs it again into "<file>-NAME-after.png"; then it opens
+// Preferences, Import presets and Export presets through their top-bar
+// buttons, draws and closes every dialog they show, and writes how many
+// "Cannot open file" messages came meanwhile ("missing N") and how many
+// dialogs each button showed ("dialogs btnOption N btnLoadPresets N
+// btnSavePresets N"). A window
+// without a shown Run button ends the worker like a missing mode.
 //
 // Mesa's driver stays loaded until the leak check at exit, so that the
 // checker still reaches the blocks it keeps (support/GLDriverPin.h).
@@ -59,6 +71,7 @@
 #include "ui/style/Palette.h"
 #include "ui/style/Style.h"
 #include "ui/style/ZelvoStyle.h"
+#include "ui/widgets/ToolPalette.h"
 #include "ui/widgets/ZelvoProgressWindow.h"
 #include "view/window/ImageWindow.h"
 
@@ -69,6 +82,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QWindow>
@@ -86,6 +100,8 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QAction>
 
 #include <cstdio>
 #include <cstdlib>
@@ -274,6 +290,94 @@ void reportKeys(PluginUI& ui, const char* path) {
     std::_Exit(3);
 }
 
+QByteArray boxLine(const QByteArray& what, const QWidget& widget, const QWidget& window) {
+    const QPoint at = widget.mapTo(&window, QPoint(0, 0));
+    return what + ' ' + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y()) + ' ' +
+           QByteArray::number(widget.width()) + ' ' + QByteArray::number(widget.height()) + '\n';
+}
+
+// The shown buttons of the top bar and of the tool palette, by name.
+QByteArray buttonBoxes(PluginUI& ui, const QWidget& bar) {
+    QByteArray lines;
+    for (QAbstractButton* button : bar.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&ui) && button->width() > 0) {
+            const QByteArray name = button->objectName().isEmpty() ? QByteArray(button->metaObject()->className())
+                                                                   : button->objectName().toUtf8();
+            lines += boxLine("button " + name, *button, ui);
+        }
+    for (auto* palette : ui.findChildren<Zelvo::GUI::ToolPalette*>()) {
+        if (!palette->isVisibleTo(&ui)) continue;
+        for (auto* tool : palette->findChildren<QToolButton*>())
+            if (tool->isVisibleTo(&ui) && tool->defaultAction())
+                lines += boxLine("button tool" + QByteArray::number(tool->defaultAction()->data().toInt()), *tool, ui);
+    }
+    return lines;
+}
+
+// Counts the messages about a file that cannot be opened, then passes them on.
+int& missingFiles() {
+    static int count = 0;
+    return count;
+}
+QtMessageHandler& passedOn() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+void countMissingFiles(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("Cannot open file"))) ++missingFiles();
+    if (passedOn()) passedOn()(type, context, message);
+}
+
+// Presses the button and, while its dialogs are up, draws each one (its
+// pictures load then) and closes it; answers how many it closed.
+int openAndCloseDialogs(QAbstractButton& button) {
+    QTimer closer;
+    int closed = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&closed] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        (void)modal->grab();
+        ++closed;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    closer.start(50);
+    button.click();
+    QCoreApplication::processEvents();
+    return closed;
+}
+
+void reportButtons(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    auto* run = ui.findChild<QAbstractButton*>(QStringLiteral("btnRun"));
+    auto* bar = ui.findChild<QWidget*>(QStringLiteral("serviceTopPanel"));
+    if (!run || !bar || !run->isVisibleTo(&ui)) failDriving("the window shows no Run button");
+    for (const QString& style : Zelvo::Style::styleNames()) {
+        Zelvo::Style::setUIScale(Zelvo::Style::createStyle(style), 0);
+        if (!ui.waitForIdle()) failDriving("the window stays busy in " + style.toUtf8());
+        file.write("style " + style.toUtf8() + '\n' + boxLine("bar", *bar, ui) + buttonBoxes(ui, *bar));
+        file.flush();
+        const std::string grabs = std::string(path) + '-' + style.toStdString();
+        ViewScript::grabWindow(ui, grabs + "-before.png", failDriving);
+        run->click();
+        if (!ui.waitForIdle()) failDriving("the window stays busy after Run in " + style.toUtf8());
+        ViewScript::grabWindow(ui, grabs + "-after.png", failDriving);
+        missingFiles() = 0;
+        passedOn() = qInstallMessageHandler(countMissingFiles);
+        QByteArray dialogs;
+        for (const char* name : {"btnOption", "btnLoadPresets", "btnSavePresets"})
+            if (auto* button = ui.findChild<QAbstractButton*>(QLatin1String(name)))
+                dialogs += ' ' + QByteArray(name) + ' ' + QByteArray::number(openAndCloseDialogs(*button));
+        qInstallMessageHandler(passedOn());
+        file.write("missing " + QByteArray::number(missingFiles()) + '\n');
+        file.write("dialogs" + dialogs + '\n');
+        file.flush();
+    }
+}
+
 // Picks the mode in the combo by key presses, as a user would.
 void chooseMode(PluginUI& ui, const std::string& wanted) {
     auto* combo = ui.findChild<QComboBox*>(QStringLiteral("modeCombo"));
@@ -408,6 +512,7 @@ int main(int argc, char** argv) {
     const char* combo = std::getenv("VEXLOR_TEST_COMBO_REPORT");
     const char* progress = std::getenv("VEXLOR_TEST_PROGRESS_REPORT");
     const char* keys = std::getenv("VEXLOR_TEST_KEYS_REPORT");
+    const char* buttons = std::getenv("VEXLOR_TEST_BUTTONS_REPORT");
     if (progress && *progress) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         auto values = std::make_shared<std::vector<int>>();
@@ -426,7 +531,8 @@ int main(int argc, char** argv) {
     std::string viewError;
     if (viewVariable && *viewVariable && !ViewScript::load(viewVariable, view, viewError))
         viewError = "VEXLOR_TEST_VIEW " + viewError;
-    PluginUI::setTestHook([which, report, skin, panel, combo, keys, mode, row, grab, view, viewError](PluginUI& ui) {
+    PluginUI::setTestHook([which, report, skin, panel, combo, keys, buttons, mode, row, grab, view,
+                           viewError](PluginUI& ui) {
         if (!viewError.empty()) failDriving(QByteArray::fromStdString(viewError));
         if (!mode.empty()) chooseMode(ui, mode);
         if (!row.empty()) typeRow(ui, row);
@@ -435,6 +541,7 @@ int main(int argc, char** argv) {
         if (report && *report) reportStyles(ui, report);
         if (skin && *skin) reportSkin(ui, skin);
         if (keys && *keys) reportKeys(ui, keys);
+        if (buttons && *buttons) reportButtons(ui, buttons);
         if (!view.empty()) ViewScript::play(ui, view, grab, failDriving);
         if (grab && *grab) ViewScript::grabWindow(ui, grab, failDriving);
         if (which == "apply") {

@@ -14,6 +14,7 @@
 #include <QPixmapCache>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,21 @@ const char* const kStandardIcons[] = {"std/MessageBoxInformation", "std/MessageB
 // The document presets panel's action icons and the news button's icon.
 const char* const kPanelIcons[] = {"components/add", "components/delete", "components/cancel",
                                    "topbar/notifications"};
+
+// The main window's top bar, the filters' tool palettes and Run buttons, and
+// the history's checkpoint entries. Checkable ones carry a checked picture.
+struct WindowIcon {
+    const char* name;
+    bool checkable;
+};
+const WindowIcon kWindowIcons[] = {
+    {"topbar/click_me", false},   {"topbar/load_preset", false}, {"topbar/save_preset", false},
+    {"topbar/help", false},       {"topbar/settings", false},    {"topbar/notifications", false},
+    {"tools/hand", true},         {"tools/zoom", true},          {"tools/ns_preview", true},
+    {"tools/run", false},         {"components/checkpoint", false}};
+
+// The product page's badge of the skinned styles, one picture for all.
+const char kSkinnedHomePage[] = ":/png/Resources/click_me";
 
 // The title-bar buttons of the kit's frameless dialogs.
 const char* const kTitleBarIcons[] = {"skin/top-icon-closew", "skin/top-icon-maxw", "skin/top-icon-restoresize",
@@ -336,6 +352,84 @@ TEST_F(Pictures, ShapesPanelIconsResolveInEveryStyleFamily) {
             for (int y = 0; y < image.height() && !drawn; ++y)
                 for (int x = 0; x < image.width() && !drawn; ++x) drawn = qAlpha(image.pixel(x, y)) > 0;
             EXPECT_TRUE(drawn) << style << " " << name;
+        }
+    }
+}
+
+namespace {
+
+// WCAG's relative luminance of an opaque colour.
+double luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast of the picture's opaque pixels, laid over the panel.
+double glyphContrast(const QImage& picture, QRgb panel) {
+    double best = 1.0;
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) == 255) best = std::max(best, contrast(p, panel));
+        }
+    return best;
+}
+
+} // namespace
+
+// Every picture of the window's buttons is found in every style (its own
+// folder or a fallback), stands out of the bar or panel it sits on as well
+// as a text must, shows another picture when hovered, and a tool shows
+// another one when it is the chosen tool.
+TEST_F(Pictures, TheWindowsButtonPicturesStandOutInEveryStyle) {
+    for (const QString& style : styleNames()) {
+        setUIScale(createStyle(style), 1.0);
+        const QRgb topBar = extendedColor(TopBarBackground, QApplication::palette().color(QPalette::Window)).rgb();
+        const QRgb window = QApplication::palette().color(QPalette::Window).rgb();
+        ZelvoTest::MessageCapture log;
+        for (const WindowIcon& entry : kWindowIcons) {
+            const QIcon icon = iconByPrefix(QString::fromLatin1(entry.name), QSize());
+            ASSERT_FALSE(icon.isNull()) << style.toStdString() << " " << entry.name;
+            const QSize size = icon.actualSize(QSize(512, 512));
+            ASSERT_TRUE(size.isValid()) << style.toStdString() << " " << entry.name;
+            const QImage normal = icon.pixmap(size, QIcon::Normal, QIcon::Off).toImage();
+            const QRgb panel = QLatin1String(entry.name).startsWith(QLatin1String("topbar/")) ? topBar : window;
+            EXPECT_GE(glyphContrast(normal, panel), 4.5) << style.toStdString() << " " << entry.name;
+            EXPECT_NE(normal, icon.pixmap(size, QIcon::Active, QIcon::Off).toImage())
+                << style.toStdString() << " " << entry.name;
+            if (entry.checkable) {
+                EXPECT_NE(normal, icon.pixmap(size, QIcon::Normal, QIcon::On).toImage())
+                    << style.toStdString() << " " << entry.name;
+            }
+        }
+        for (const QString& line : log.messages())
+            EXPECT_FALSE(line.contains(QLatin1String("failed"))) << style.toStdString() << ": " << line.toStdString();
+        // The skinned styles' product page badge reads on every bar.
+        const QIcon badge = iconByPrefix(QString::fromLatin1(kSkinnedHomePage), QSize());
+        ASSERT_FALSE(badge.isNull()) << style.toStdString();
+        EXPECT_GE(glyphContrast(badge.pixmap(24, 24).toImage(), topBar), 3.0) << style.toStdString();
+    }
+}
+
+// The modern styles draw their check boxes and radio buttons from pictures
+// of their own folder, every state of them.
+TEST_F(Pictures, TheModernStylesHaveTheirOwnCheckAndRadioSkins) {
+    for (const char* style : {"ModernGray", "ModernStyle"}) {
+        for (const QString& name : skinImages()) {
+            if (!name.endsWith(QLatin1String(".svg"))) continue;
+            const QString path = QStringLiteral(":/Styles/%1/").arg(QLatin1String(style)) + name;
+            EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+            QPixmap pm;
+            EXPECT_TRUE(loadPixmapForScale(pm, path)) << path.toStdString();
         }
     }
 }

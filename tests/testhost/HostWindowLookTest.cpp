@@ -1,0 +1,178 @@
+// vexlor-host --show with the test worker: the window as the X display shows
+// it in every style, before and after a Run. Every top-bar and tool-palette
+// button draws something inside its box besides its panel and frame, the
+// top bar after a Run is the top bar before it, pixel for pixel, and
+// Preferences and the preset dialogs find all their pictures.
+
+#include "HostTestSupport.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#if defined(VEXLOR_WORKER_PATH) && defined(VEXLOR_BUTTON_WORKER_PATH)
+
+using namespace Zelvo::VexlorHost::Test;
+
+namespace {
+
+struct StyleReport {
+    QString style;
+    QRect bar;
+    std::vector<std::pair<QString, QRect>> buttons;
+    int missing = -1;  // "Cannot open file" lines while its dialogs showed
+    std::map<QString, int> dialogs;  // dialogs shown by each top-bar button
+};
+
+// The report's lines: "style NAME", "bar x y w h", "button NAME x y w h".
+std::vector<StyleReport> parseReport(const std::string& text) {
+    std::vector<StyleReport> out;
+    for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        auto box = [&f](int at) {
+            return QRect(f[at].toInt(), f[at + 1].toInt(), f[at + 2].toInt(), f[at + 3].toInt());
+        };
+        if (f.size() == 2 && f[0] == QLatin1String("style"))
+            out.push_back({f[1], QRect(), {}, -1, {}});
+        else if (!out.empty() && f.size() == 5 && f[0] == QLatin1String("bar"))
+            out.back().bar = box(1);
+        else if (!out.empty() && f.size() == 6 && f[0] == QLatin1String("button"))
+            out.back().buttons.emplace_back(f[1], box(2));
+        else if (!out.empty() && f.size() == 2 && f[0] == QLatin1String("missing"))
+            out.back().missing = f[1].toInt();
+        else if (!out.empty() && f.size() == 7 && f[0] == QLatin1String("dialogs"))
+            for (int i = 1; i + 1 < f.size(); i += 2) out.back().dialogs[f[i]] = f[i + 1].toInt();
+    }
+    return out;
+}
+
+// Pixels inside the box, 3 pixels in from its edges (past a panel's frame),
+// that differ clearly from the box's most frequent colour: a button with no
+// picture and no text shows a plain panel, which has none.
+int drawnPixels(const QImage& grab, const QRect& box) {
+    const QRect inner = box.adjusted(3, 3, -3, -3).intersected(grab.rect());
+    QHash<QRgb, int> counts;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) ++counts[grab.pixel(x, y) & 0xFFFFFF];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    int drawn = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QRgb p = grab.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(background)), std::abs(qGreen(p) - qGreen(background)),
+                                    std::abs(qBlue(p) - qBlue(background))});
+            drawn += d > 48;
+        }
+    return drawn;
+}
+
+class HostWindowLook : public ::testing::Test {
+protected:
+    // The window keeps its state in the user settings: the case starts from
+    // settings of its own.
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no X display";
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        m_hadConfig = config != nullptr;
+        if (config) m_savedConfig = config;
+        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_hadConfig)
+            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+
+    TempFolder m_folder;
+    bool m_hadConfig = false;
+    std::string m_savedConfig;
+};
+
+} // namespace
+
+// The prepress mode shows Run. In each style the top bar's buttons (product
+// page, Import and Export presets, Run, Apply, Help, Preferences, the news
+// bell) and the tool palette's Preview, Hand and Zoom draw their pictures
+// or texts before and after a Run, the top bar looks the same after it,
+// Preferences and the preset dialogs log no missing file, and the final
+// Apply writes what the headless run of the mode writes.
+TEST_F(HostWindowLook, EveryTopBarAndToolButtonIsDrawnInEveryStyleBeforeAndAfterARun) {
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
+    const std::string in = m_folder.file("crop.png");
+    ASSERT_TRUE(photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
+                    .convertToFormat(QImage::Format_RGB888)
+                    .save(QString::fromStdString(in)));
+    const std::string report = m_folder.file("buttons.txt");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "2", in,
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_MODE"] = "2";
+    shown.env["VEXLOR_TEST_BUTTONS_REPORT"] = report;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    // The preset dialogs ask for their files: the worker closes the dialogs.
+    shown.env["ZELVO_NONINTERACTIVE"] = "";
+    shown.timeout = std::chrono::milliseconds(180000);
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+
+    const std::vector<StyleReport> styles = parseReport(readFile(report));
+    ASSERT_EQ(styles.size(), 5u) << readFile(report);
+    const QStringList expected = {QStringLiteral("btnLink"),   QStringLiteral("btnLoadPresets"),
+                                  QStringLiteral("btnSavePresets"), QStringLiteral("btnRun"),
+                                  QStringLiteral("btnOK"),     QStringLiteral("btnHelp"),
+                                  QStringLiteral("btnOption"), QStringLiteral("tool1"),
+                                  QStringLiteral("tool2"),     QStringLiteral("tool3")};
+    for (const StyleReport& s : styles) {
+        const std::string style = s.style.toStdString();
+        QStringList names;
+        for (const auto& b : s.buttons) names << b.first;
+        for (const QString& name : expected) EXPECT_TRUE(names.contains(name)) << style << " " << name.toStdString();
+        const std::string grabs = report + "-" + style;
+        const QImage before = QImage(QString::fromStdString(grabs + "-before.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage after = QImage(QString::fromStdString(grabs + "-after.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(before.isNull()) << style;
+        ASSERT_FALSE(after.isNull()) << style;
+        for (const auto& [name, box] : s.buttons) {
+            EXPECT_GE(drawnPixels(before, box), 12) << style << " " << name.toStdString() << " before the Run";
+            EXPECT_GE(drawnPixels(after, box), 12) << style << " " << name.toStdString() << " after the Run";
+        }
+        EXPECT_EQ(s.missing, 0) << style << ": Preferences and the preset dialogs miss pictures";
+        for (const char* button : {"btnOption", "btnLoadPresets", "btnSavePresets"}) {
+            const auto shown = s.dialogs.find(QLatin1String(button));
+            EXPECT_TRUE(shown != s.dialogs.end() && shown->second >= 1) << style << " " << button << " showed no dialog";
+        }
+        ASSERT_FALSE(s.bar.isEmpty()) << style;
+        EXPECT_EQ(before.copy(s.bar), after.copy(s.bar)) << style << ": the top bar changed with the Run";
+    }
+
+    ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", in,
+                     m_folder.file("headless.png")};
+    const ProcessResult ran = runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
+    const QImage a(QString::fromStdString(m_folder.file("shown.png")));
+    const QImage b(QString::fromStdString(m_folder.file("headless.png")));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a, b) << "Apply in the window writes the headless result";
+}
+
+#endif
