@@ -67,6 +67,13 @@ constexpr bool IsValidMode(std::int64_t id) {
     return id >= 1 && id <= kModeSlots && ((kValidModes >> (id - 1)) & 1u) != 0;
 }
 
+// The modes whose blend value takes every colour channel of a pixel at once
+// (Darker and Lighter Color, Hue, Saturation, Color, Luminosity): their
+// combine fills a scratch plane over the region and runs by bands inside.
+constexpr bool IsNonSeparableMode(std::int64_t id) {
+    return id == kModeDarkerColor || id == kModeLighterColor || (id >= kModeHue && id <= kModeLuminosity);
+}
+
 // One row of the mode table: the id, the untranslated English name (the
 // source text of its translation) and the source text of its hint.
 struct CombinerMode {

@@ -51,6 +51,10 @@ public:
     void SetMode(std::uint32_t mode);
     // The combine function of the mode; null for Pass Through.
     CombinerFunction function() const { return m_function; }
+    // Whether the mode's combine takes the whole region in one call: the
+    // non-separable modes fill one scratch plane over it and run by bands
+    // inside, so callers must not cut the region into bands of their own.
+    bool combinesWholeRegion() const { return IsNonSeparableMode(m_mode); }
 
     static CombinerFunction FunctionOfMode(int id) { return Document::FunctionOfMode(id); }
     static QString ModeKey(int id) { return Document::ModeKey(id); }

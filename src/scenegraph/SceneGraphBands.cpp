@@ -108,6 +108,19 @@ bool CombineByBands(const LayerCombiner& combiner, PixelPlane& dst, const RectRe
     for (ChannelId id : channels)
         if (id <= kChannelAlpha && dst.hasChannel(id) && (id == kChannelAlpha || source.hasChannel(id)))
             dst.channelForWrite(id);
+    if (combiner.combinesWholeRegion()) {
+        // Its own bands read the backdrop through counted holds; bands of the
+        // graph beside them would take dst's channels for writing again and
+        // detach them under those readers.
+        BandPools local;
+        BandPools* pools = BandPoolsOf(state);
+        if (!pools)
+            pools = &local;
+        std::unique_ptr<CombinerBufferPool> pool = pools->take();
+        const bool done = combiner.Combine(dst, rects, channels, source, sourceAlpha, IPoint(), false, pool.get());
+        pools->give(std::move(pool));
+        return done;
+    }
     std::atomic<bool> refused{false};
     forEachGraphBand(dst.width(), dst.height(), rects, state, [&](const RectRegion& inBand, CombinerBufferPool& pool) {
         if (!combiner.Combine(dst, inBand, channels, source, sourceAlpha, IPoint(), false, &pool))

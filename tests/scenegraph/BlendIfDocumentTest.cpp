@@ -279,21 +279,6 @@ Px flatten(ChannelType type, int x, int y, float multiplyOpacity) {
     return b;
 }
 
-std::vector<double> unitRow(const DataChannel& c, int y, int w) {
-    const std::vector<unsigned char> s = samples(c, IRect(0, y, w, y + 1));
-    std::vector<double> out(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x) {
-        if (c.type() == kTypeU8) {
-            out[std::size_t(x)] = s[std::size_t(x)] / 255.0;
-        } else {
-            float f;
-            std::memcpy(&f, &s[std::size_t(x) * 4], 4);
-            out[std::size_t(x)] = f;
-        }
-    }
-    return out;
-}
-
 PixelPlane compositeOf(const DocumentData::ptr_t& doc) {
     cSceneGraph g(QThread::NormalPriority, false);
     g.Update(doc, 0, {}, cSceneGraph::kUpdateRebuild);

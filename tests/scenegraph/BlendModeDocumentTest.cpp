@@ -139,21 +139,6 @@ RasterLayer::ptr_t layerOf(std::uint32_t id, ChannelType type, int w, int h, boo
     return l;
 }
 
-std::vector<double> unitRow(const DataChannel& c, int y, int w) {
-    const std::vector<unsigned char> s = samples(c, IRect(0, y, w, y + 1));
-    std::vector<double> out(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x) {
-        if (c.type() == kTypeU8) {
-            out[std::size_t(x)] = s[std::size_t(x)] / 255.0;
-        } else {
-            float f;
-            std::memcpy(&f, &s[std::size_t(x) * 4], 4);
-            out[std::size_t(x)] = f;
-        }
-    }
-    return out;
-}
-
 // One document in one mode: the background and, at (77, 61), the layer with
 // soft alpha at opacity 0.6, both of the colour channels `colours` with
 // Alpha. B comes from blendPixel (the pixel's colour channels in ascending

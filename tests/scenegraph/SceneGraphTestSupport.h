@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -221,6 +222,22 @@ inline std::vector<unsigned char> samples(const DataChannel& c, const IRect& r) 
     std::vector<unsigned char> out(std::size_t(r.width()) * std::size_t(r.height()) * es);
     if (!out.empty())
         getData(c, r, out.data(), std::uint32_t(std::size_t(r.width()) * es));
+    return out;
+}
+
+// Row y of a u8 or f32 channel (x from 0 to w) as values of 0..1.
+inline std::vector<double> unitRow(const DataChannel& c, int y, int w) {
+    const std::vector<unsigned char> s = samples(c, IRect(0, y, w, y + 1));
+    std::vector<double> out(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        if (c.type() == kTypeU8) {
+            out[std::size_t(x)] = s[std::size_t(x)] / 255.0;
+        } else {
+            float f;
+            std::memcpy(&f, &s[std::size_t(x) * 4], 4);
+            out[std::size_t(x)] = f;
+        }
+    }
     return out;
 }
 

@@ -353,6 +353,39 @@ inline std::string withAnnouncedSize(std::string jpeg, int width, int height) {
     return jpeg;
 }
 
+// Whether an X display is there for a shown window.
+inline bool haveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// Points XDG_CONFIG_HOME at a folder of the case's own (the window keeps its
+// state in the user settings) until leave, which restores what was there;
+// leave without enter does nothing.
+class OwnUserSettings {
+public:
+    void enter(const std::string& folder) {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        m_hadConfig = config != nullptr;
+        if (config) m_savedConfig = config;
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        m_entered = true;
+    }
+    void leave() {
+        if (!m_entered) return;
+        if (m_hadConfig)
+            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        m_entered = false;
+    }
+
+private:
+    bool m_entered = false;
+    bool m_hadConfig = false;
+    std::string m_savedConfig;
+};
+
 } // namespace Test
 } // namespace VexlorHost
 } // namespace Zelvo

@@ -102,19 +102,10 @@ inline ProcessResult headless(const char* mode, const std::string& in, const std
 class HostViewCase : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display";
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        m_hadConfig = config != nullptr;
-        if (config) m_savedConfig = config;
-        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
+        if (!haveDisplay()) GTEST_SKIP() << "no X display";
+        m_settings.enter(m_folder.file("config"));
     }
-    void TearDown() override {
-        if (m_hadConfig)
-            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
+    void TearDown() override { m_settings.leave(); }
 
     // The coded picture saved as the case's input.
     bool saveCoded() {
@@ -156,8 +147,7 @@ protected:
     TempFolder m_folder;
     std::string m_in;
     std::string m_script = "view.txt";
-    bool m_hadConfig = false;
-    std::string m_savedConfig;
+    OwnUserSettings m_settings;
 };
 
 // The same with the coded picture as its input.

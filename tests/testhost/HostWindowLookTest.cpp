@@ -86,23 +86,13 @@ protected:
     // The window keeps its state in the user settings: the case starts from
     // settings of its own.
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no X display";
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        m_hadConfig = config != nullptr;
-        if (config) m_savedConfig = config;
-        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
+        if (!haveDisplay()) GTEST_SKIP() << "no X display";
+        m_settings.enter(m_folder.file("config"));
     }
-    void TearDown() override {
-        if (m_hadConfig)
-            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
+    void TearDown() override { m_settings.leave(); }
 
     TempFolder m_folder;
-    bool m_hadConfig = false;
-    std::string m_savedConfig;
+    OwnUserSettings m_settings;
 };
 
 } // namespace

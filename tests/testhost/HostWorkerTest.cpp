@@ -395,20 +395,10 @@ protected:
     // The window keeps its state (mode, geometry, top bar) in the user
     // settings: every case starts from settings of its own.
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            GTEST_SKIP() << "no X display";
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        m_hadConfig = config != nullptr;
-        if (config) m_savedConfig = config;
-        ::setenv("XDG_CONFIG_HOME", m_folder.file("config").c_str(), 1);
+        if (!haveDisplay()) GTEST_SKIP() << "no X display";
+        m_settings.enter(m_folder.file("config"));
     }
-    void TearDown() override {
-        if (m_hadConfig)
-            ::setenv("XDG_CONFIG_HOME", m_savedConfig.c_str(), 1);
-        else
-            ::unsetenv("XDG_CONFIG_HOME");
-    }
+    void TearDown() override { m_settings.leave(); }
 
     SessionSetup windowSetup(const HostPicture& picture, std::vector<Command> plan, bool apply) const {
         SessionSetup s = setup(picture, std::move(plan));
@@ -463,8 +453,7 @@ protected:
     std::string cropPath() const { return m_folder.file("crop.png"); }
 
     bool m_noPhoto = false;
-    bool m_hadConfig = false;
-    std::string m_savedConfig;
+    OwnUserSettings m_settings;
 };
 
 #define ZELVO_SKIP_WITHOUT_PHOTO() \

@@ -312,7 +312,12 @@ SessionResult Session::run() {
         return m_result;
     }
     try {
-        m_master = std::make_unique<TestHost::TestMaster>(m_setup.channel);
+        // The names go out before the semaphores exist: a host killed while
+        // the channel is made leaves none behind.
+        TestHost::ChannelOptions channel = m_setup.channel;
+        if (m_setup.channelOpened)
+            channel.semaphoresNamed = m_setup.channelOpened;
+        m_master = std::make_unique<TestHost::TestMaster>(channel);
     } catch (const std::exception& e) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = std::string("cannot open the channel: ") + e.what();
@@ -325,8 +330,6 @@ SessionResult Session::run() {
             *trace << traceLine(*master, toWorker, id) << '\n';
         });
     }
-    if (m_setup.channelOpened && !m_setup.channel.flagMode)
-        m_setup.channelOpened(m_master->masterSemaphoreName(), m_master->slaveSemaphoreName());
     m_peer = std::make_unique<TestHost::HostPeer>(*m_master);
     const HostPicture& p = m_setup.picture;
     m_peer->setInput(p.image);

@@ -53,8 +53,8 @@ struct SessionSetup {
     std::chrono::milliseconds timeout{1800 * 1000};
     std::function<bool()> interrupted;              // asked between waits
     std::function<void(const Progress&)> progress;  // a few times a second and on each plane
-    // Told the semaphores' names once the channel exists, and the worker's
-    // process id once it runs (what someone cleaning up after a killed host
+    // Told the semaphores' names just before the channel makes them, and the
+    // worker's process id once it runs (what someone cleaning up after a killed host
     // needs to know).
     std::function<void(const std::string& masterSemaphore, const std::string& slaveSemaphore)> channelOpened;
     std::function<void(pid_t worker)> workerStarted;

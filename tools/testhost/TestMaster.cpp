@@ -111,6 +111,8 @@ TestMaster::TestMaster(const ChannelOptions& options) : options_(options) {
         semaphores_ = std::make_unique<Semaphores>();
         semaphores_->masterName = masterSemaphoreName();
         semaphores_->slaveName = slaveSemaphoreName();
+        if (options_.semaphoresNamed)
+            options_.semaphoresNamed(semaphores_->masterName, semaphores_->slaveName);
         bip::named_semaphore::remove(semaphores_->masterName.c_str());
         bip::named_semaphore::remove(semaphores_->slaveName.c_str());
         semaphores_->master =

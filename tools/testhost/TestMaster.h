@@ -50,6 +50,9 @@ struct ChannelOptions {
     std::int64_t fileSize = -1;
     // Folder of the mapped file; empty: the system's temporary folder.
     std::string directory;
+    // Told the semaphores' names just before they are made, so that whoever
+    // cleans up after this process learns them before they can exist.
+    std::function<void(const std::string& masterSemaphore, const std::string& slaveSemaphore)> semaphoresNamed;
 };
 
 enum class WaitResult { Message, Timeout, WorkerGone };
