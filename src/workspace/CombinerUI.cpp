@@ -69,19 +69,6 @@ std::uint8_t toByte(float value) {
 
 bool isIdentity(const LayerCombinerFilter* filter) { return !filter || filter->isIdentity(); }
 
-// The blend-if keys of one filter under parent, in the layout of the layer
-// settings: "CombinerFilter/ThisLayer/MinBeg" ... "UnderlyingLayer/MaxEnd".
-void writeRanges(SettingsGroupRW& parent, const LayerCombinerFilter& filter) {
-    static const char* const sides[] = {"ThisLayer", "UnderlyingLayer"};
-    static const char* const keys[] = {"MinBeg", "MinEnd", "MaxBeg", "MaxEnd"};
-    SettingsGroupRW group(parent, QStringLiteral("CombinerFilter"));
-    for (int side = 0; side < 2; ++side) {
-        SettingsGroupRW range(group, QLatin1String(sides[side]));
-        for (int i = 0; i < 4; ++i)
-            range.setValue(QLatin1String(keys[i]), int(filter.ranges[std::size_t(side * 4 + i)]));
-    }
-}
-
 } // namespace
 
 CombinerUI::CombinerUI(Layer* layer, QWidget* parent)
@@ -379,7 +366,7 @@ void CombinerUI::accept(bool ok) {
                 group.setValue(QStringLiteral("Set"), names.join(QLatin1Char('|')));
             }
             if (ranges && m_filterChanged)
-                writeRanges(root, *m_currentFilter);
+                m_currentFilter->SaveSettings(root);
             if (removed) {
                 SettingsGroupRW group(root, QStringLiteral("CombinerFilter"));
                 group.setValue(QStringLiteral("remove"), true);
