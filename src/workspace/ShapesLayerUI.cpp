@@ -112,21 +112,36 @@ void ShapesLayerUI::start(WorkSpace* ws) {
     const bool inDocument = m_sourceLayer && ws->document() &&
                             ws->document()->FindLayer(m_sourceLayer->id()).get() == m_sourceLayer;
     if (inDocument) {
-        Layer::ptr_t& slot = ws->MutableShapesLayer(ws->MutableDocument(), m_sourceLayer->id(), 0xFFFFFFFFu);
-        slot.detach();
-        m_layer = qobject_cast<ShapesLayer*>(slot.get());
+        takeLayerForChange();
     } else {
         qCWarning(lcDocument(), "ShapesLayerUI::start: the layer is no shapes layer of the current document; "
                                 "the panel edits nothing");
     }
-    if (m_layer) {
-        ShapesLayer::sDataHolder::ptr_t& holder = m_layer->MutableData();
-        if (holder && holder->refCount() >= 2) holder = ShapesLayer::sDataHolder::ptr_t(new ShapesLayer::sDataHolder(*holder));
-        m_dataHolder = holder.get();
-        if (!m_dataHolder) m_layer = nullptr;
-    }
     connect(this, &ShapesLayerUI::DefferedUpdate, this, &ShapesLayerUI::OnLayerInvalidate);
     updateControls();
+}
+
+bool ShapesLayerUI::takeLayerForChange() {
+    // The workspace copies the layer, and the panel its shape data, whenever
+    // anything else holds them: the scene graph's node keeps the layer it
+    // composites on its own thread, and an undo state the one before. Taken
+    // again for every edit, so no edit draws into what another reads.
+    m_layer = nullptr;
+    m_dataHolder = nullptr;
+    Layer::ptr_t& slot = m_workSpace->MutableShapesLayer(m_workSpace->MutableDocument(), m_sourceLayer->id(), 0xFFFFFFFFu);
+    slot.detach();
+    auto* layer = qobject_cast<ShapesLayer*>(slot.get());
+    if (!layer) {
+        qCWarning(lcDocument(), "ShapesLayerUI: the document holds no shapes layer %u any more; the panel edits nothing",
+                  m_sourceLayer->id());
+        return false;
+    }
+    ShapesLayer::sDataHolder::ptr_t& holder = layer->MutableData();
+    if (holder && holder->refCount() >= 2) holder = ShapesLayer::sDataHolder::ptr_t(new ShapesLayer::sDataHolder(*holder));
+    if (!holder) return false;
+    m_layer = layer;
+    m_dataHolder = holder.get();
+    return true;
 }
 
 void ShapesLayerUI::accept(bool ok) {
@@ -294,7 +309,10 @@ int ShapesLayerUI::senderIndex(int count) const {
 }
 
 void ShapesLayerUI::OnLayerInvalidate() {
-    if (!m_dataHolder || !m_layer || !m_workSpace || m_style == m_dataHolder->Style) return;
+    if (!m_layer || !m_workSpace || !m_workSpace->document()) return;
+    const auto* held = qobject_cast<const ShapesLayer*>(m_workSpace->document()->FindLayer(m_sourceLayer->id()).get());
+    if (held && held->data() && m_style == held->data()->Style) return;
+    if (!takeLayerForChange()) return;
     const IPoint& at = m_layer->position();
     // The area the layer covered, in document pixels.
     Zelvo::Detail::RectRegion area;

@@ -105,6 +105,9 @@ protected:
 
 private:
     void setupPanel();
+    // The document's layer and its shape data, made the panel's own for a
+    // change; false (and nothing to edit) when the layer left the document.
+    bool takeLayerForChange();
     void buildMenu(QToolButton* button, const Option* options, int count, void (ShapesLayerUI::*slot)());
     void updateControls();
     void updateEnabledState();

@@ -657,6 +657,50 @@ TEST_F(ShapesPanel, AProfiledColourIsStoredAsPlainRgb) {
     panel->accept(false);
 }
 
+TEST_F(ShapesPanel, EditsLeaveTheLayerOthersHoldAsItWas) {
+    // After the first edit the scene graph's node (and anyone else) may hold
+    // the document's layer; the next edits draw into a copy, never into it.
+    open(solidStyle(Qt::red));
+    QTest::mouseClick(ui->rbBgrNone, Qt::LeftButton);
+    ws->sceneGraph().Validate(Zelvo::Document::Detail::kSGFullNow);
+    const Layer::ptr_t held = ws->document()->FindLayer(kLayerId);
+    const auto* heldShapes = qobject_cast<const ShapesLayer*>(held.get());
+    ASSERT_TRUE(heldShapes);
+    const ShapeStyle heldStyle = heldShapes->data()->Style;
+    const PixelPlane heldPixels(heldShapes->GetData());
+    const IPoint heldPosition = heldShapes->position();
+
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"fill colour", [&] { QTest::mouseClick(ui->rbBgrSolidColor, Qt::LeftButton);
+                              emit ui->bnBgrSolidColor->colorSelected(ColorExchange(QColor(0, 0, 255))); }},
+        {"stroke", [&] { showTab(1); QTest::mouseClick(ui->rbPenSolidColor, Qt::LeftButton); }},
+        {"pen width", [&] { panel->OnPenWidthChanged(9); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        const Layer::ptr_t before = ws->document()->FindLayer(kLayerId);
+        edit.apply();
+        EXPECT_NE(ws->document()->FindLayer(kLayerId).get(), before.get());
+        EXPECT_EQ(heldShapes->data()->Style, heldStyle);
+        EXPECT_EQ(heldShapes->position(), heldPosition);
+        EXPECT_TRUE(samePixels(heldShapes->GetData(), heldPixels));
+        EXPECT_EQ(panel->editedLayer(), current());
+        EXPECT_EQ(layerStyle(), panel->style());
+        ws->sceneGraph().Validate(Zelvo::Document::Detail::kSGFullNow);
+    }
+    // What the document holds now is what the panel drew.
+    ShapeStyle last = panel->style();
+    const ShapesLayer::ptr_t fresh = rectangleLayer(last);
+    EXPECT_EQ(current()->position(), fresh->position());
+    EXPECT_TRUE(samePixels(current()->GetData(), fresh->GetData()));
+    panel->accept(true);
+    EXPECT_EQ(steps(), stepsBefore + 1);
+}
+
 TEST_F(ShapesPanel, ACancelledPanelRestoresPixelsStyleAndGeometry) {
     open(solidStyle(Qt::red));
     const ShapeStyle style = source->data()->Style;
