@@ -93,9 +93,14 @@ class Session {
 public:
     explicit Session(const SessionSetup& setup) : m_setup(setup) {}
 
-    SessionResult run();
+    // The run's result, moved out (the output image is not copied).
+    SessionResult run() {
+        play();
+        return std::move(m_result);
+    }
 
 private:
+    void play();
     PackedFilterRecord packed() const;
     bool keepWaiting();
     void served(const TestHost::PeerRequest& request);
@@ -303,13 +308,13 @@ void Session::startWorker() {
     }
 }
 
-SessionResult Session::run() {
+void Session::play() {
     m_deadline = Clock::now() + m_setup.timeout;
     m_lastReport = Clock::now() - Millis(1000);
     if (!m_setup.workerBody && ::access(m_setup.worker.c_str(), X_OK) != 0) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = "no worker executable at " + m_setup.worker;
-        return m_result;
+        return;
     }
     try {
         // The names go out before the semaphores exist: a host killed while
@@ -321,7 +326,7 @@ SessionResult Session::run() {
     } catch (const std::exception& e) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = std::string("cannot open the channel: ") + e.what();
-        return m_result;
+        return;
     }
     if (m_setup.trace) {
         std::ostream* trace = m_setup.trace;
@@ -370,7 +375,7 @@ SessionResult Session::run() {
     TestHost::WaitResult w = m_peer->serveUntil(S2M_Inited, remaining(), keep, onServed);
     if (w != TestHost::WaitResult::Message) {
         failWait(w, "the handshake");
-        return m_result;
+        return;
     }
     // The worker has opened the file and both semaphores: their names can
     // go, so that nothing named outlives the two processes.
@@ -399,7 +404,7 @@ SessionResult Session::run() {
         w = m_peer->serveUntil(S2M_Return, remaining(), keep, onServed);
         if (w != TestHost::WaitResult::Message) {
             failWait(w, "the answer to " + messageName(id));
-            return m_result;
+            return;
         }
         const std::vector<unsigned char> bytes = m_master->payload();
         std::int16_t answer = 0;
@@ -418,7 +423,7 @@ SessionResult Session::run() {
             m_result.outcome = Outcome::WorkerFailed;
             m_result.message = "the worker answered " + messageName(id) + " with " + std::to_string(bytes.size()) +
                               " bytes";
-            return m_result;
+            return;
         }
         if (c == Command::Start)
             startIndex = m_result.results.size();
@@ -438,12 +443,12 @@ SessionResult Session::run() {
         }
         if (!keepWaiting() || remaining().count() == 0) {
             failWait(TestHost::WaitResult::Timeout, "the worker to end");
-            return m_result;
+            return;
         }
     }
     report(true);
 
-    m_result.output = m_peer->output();
+    m_result.output = m_peer->takeOutput();
     m_result.writtenText = m_peer->writtenText();
     if (m_parameters)
         m_result.block = m_peer->handleBytes(m_parameters);
@@ -451,13 +456,13 @@ SessionResult Session::run() {
     if (!m_result.workerStatus || !WIFEXITED(*m_result.workerStatus) || WEXITSTATUS(*m_result.workerStatus) != 0) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = m_result.workerStatus ? describeStatus(*m_result.workerStatus) : "the worker vanished";
-        return m_result;
+        return;
     }
     const std::string peerError = m_peer->error();
     if (!peerError.empty()) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = "the host could not serve the worker: " + peerError;
-        return m_result;
+        return;
     }
     for (std::size_t i = 0; i < m_result.results.size(); ++i) {
         const std::int16_t r = m_result.results[i];
@@ -466,16 +471,16 @@ SessionResult Session::run() {
         if (m_setup.window && r == -128 && startIndex && *startIndex == i) {
             m_result.outcome = Outcome::NotApplied;
             m_result.message = "the window was closed without Apply";
-            return m_result;
+            return;
         }
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = "the worker answered with error " + std::to_string(r);
         if (i < reasons.size() && !reasons[i].empty())
             m_result.message += ": " + reasons[i];
-        return m_result;
+        return;
     }
     m_result.outcome = Outcome::Done;
-    return m_result;
+    return;
 }
 
 } // namespace
