@@ -91,7 +91,14 @@ std::string pascalText(const unsigned char (&text)[256]) {
 
 class Session {
 public:
-    explicit Session(const SessionSetup& setup) : m_setup(setup) {}
+    // With `handOver` (the setup's own planes) the host's input takes the
+    // planes themselves instead of a copy.
+    explicit Session(const SessionSetup& setup, TestHost::HostImage* handOver = nullptr)
+        : m_setup(setup),
+          m_handOver(handOver),
+          m_width(setup.picture.image.width),
+          m_height(setup.picture.image.height),
+          m_planes(setup.picture.image.planes) {}
 
     // The run's result, moved out (the output image is not copied).
     SessionResult run() {
@@ -114,6 +121,10 @@ private:
     void startWorker();
 
     const SessionSetup& m_setup;
+    TestHost::HostImage* m_handOver;
+    int m_width;  // the picture's shape, kept when its planes are handed over
+    int m_height;
+    int m_planes;
     SessionResult m_result;
     std::unique_ptr<TestHost::TestMaster> m_master;
     std::unique_ptr<TestHost::HostPeer> m_peer;
@@ -138,10 +149,10 @@ PackedFilterRecord Session::packed() const {
     r.hasResourceProcs = r.hasHandleProcs = r.hasAdvanceState = r.hasColorServices = 1;
     r.hasPropertyProcs = r.hasBasicSuite = r.hasDescriptorParameters = 1;
     r.parameters = m_parameters;
-    r.imageWidth = r.wholeWidth = p.image.width;
-    r.imageHeight = r.wholeHeight = p.image.height;
-    r.planes = static_cast<std::int16_t>(p.image.planes);
-    r.filterRect = PackedRect{0, 0, p.image.height, p.image.width};
+    r.imageWidth = r.wholeWidth = m_width;
+    r.imageHeight = r.wholeHeight = m_height;
+    r.planes = static_cast<std::int16_t>(m_planes);
+    r.filterRect = PackedRect{0, 0, m_height, m_width};
     r.foreground[0] = r.foreground[1] = r.foreground[2] = 0;
     r.background[0] = r.background[1] = r.background[2] = 0xFFFF;
     r.backColor[0] = r.backColor[1] = r.backColor[2] = 255;
@@ -174,7 +185,7 @@ void Session::report(bool force) {
         return;
     m_lastReport = now;
     Progress p;
-    p.planes = m_setup.picture.image.planes;
+    p.planes = m_planes;
     p.planesRead = static_cast<int>(m_read.size());
     p.planesWritten = static_cast<int>(m_written.size());
     const auto seconds = [](Clock::time_point from, Clock::time_point to) {
@@ -215,7 +226,7 @@ void Session::served(const TestHost::PeerRequest& request) {
         else if (request.id == S2M_SetRectData)
             m_written.insert(plane);
     }
-    const int planes = m_setup.picture.image.planes;
+    const int planes = m_planes;
     if (!m_allRead && static_cast<int>(m_read.size()) >= planes)
         m_allRead = now;
     if (request.id == S2M_SetRectData) {
@@ -337,8 +348,6 @@ void Session::play() {
     }
     m_peer = std::make_unique<TestHost::HostPeer>(*m_master);
     const HostPicture& p = m_setup.picture;
-    m_peer->setInput(p.image);
-    m_peer->setOutput(p.image);
     m_peer->setDocumentTitle(m_setup.title);
     if (m_setup.script)
         m_peer->setScriptText(*m_setup.script);
@@ -362,9 +371,16 @@ void Session::play() {
     m_peer->setReplyRecord(S2M_ColorServices, M2S_ColorServicesReply, noColour);
     m_peer->setReplyRecord(S2M_CountPIResources, M2S_Int32, no);
 
+    // The worker starts before the host's images are filled (a smaller
+    // process to fork), and boots while they are: it waits for the init.
     startWorker();
     if (m_setup.workerStarted && m_master->workerPid() > 0)
         m_setup.workerStarted(m_master->workerPid());
+    m_peer->setOutput(p.image);
+    if (m_handOver)
+        m_peer->setInput(std::move(*m_handOver));
+    else
+        m_peer->setInput(p.image);
 
     const auto keep = [this] { return keepWaiting(); };
     const auto onServed = [this](const TestHost::PeerRequest& r) { served(r); };
@@ -495,6 +511,11 @@ std::vector<Command> standardPlan(bool parametersFirst) {
 
 SessionResult runSession(const SessionSetup& setup) {
     Session session(setup);
+    return session.run();
+}
+
+SessionResult runSession(SessionSetup&& setup) {
+    Session session(setup, &setup.picture.image);
     return session.run();
 }
 

@@ -621,6 +621,11 @@ void HostPeer::setInput(const HostImage& image) {
     input_ = image;
 }
 
+void HostPeer::setInput(HostImage&& image) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    input_ = std::move(image);
+}
+
 void HostPeer::setOutput(const HostImage& image) {
     std::lock_guard<std::mutex> lock(mutex_);
     output_ = image;

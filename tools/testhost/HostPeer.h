@@ -106,6 +106,7 @@ public:
     // ---- what the host holds ----------------------------------------------
 
     void setInput(const HostImage& image);
+    void setInput(HostImage&& image);
     void setOutput(const HostImage& image);
     void setMask(const HostImage& mask);
     HostImage output() const;
