@@ -92,10 +92,10 @@ IRect clipToDocument(const IRect& rect, const PI::FilterRecord& fr) {
                  std::min<int>(rect.bottom, fr.wholeSize.v));
 }
 
-// A piece of the rectangle's tile walk (positions relative to r's top-left),
+// A tile of the rectangle's walk (positions relative to r's top-left),
 // as the record's 16-bit rectangle.
-PI::Rect16 pieceRect16(const IRect& r, const Kit::TilePiece& piece) {
-    const IRect p = piece.rect.translated(r.left, r.top);
+PI::Rect16 walkRect16(const IRect& r, const Kit::TilePiece& at) {
+    const IRect p = at.rect.translated(r.left, r.top);
     return PI::Rect16{static_cast<std::int16_t>(p.top), static_cast<std::int16_t>(p.left),
                       static_cast<std::int16_t>(p.bottom), static_cast<std::int16_t>(p.right)};
 }
@@ -125,60 +125,60 @@ bool fullScale(ChannelType type, unsigned char (&value)[4]) {
 }
 
 
-// A piece of a tile walk and where its samples lie in the glue's holder.
-struct PendingPiece {
-    Kit::TilePiece piece;
-    unsigned char* host;       // the piece's first sample
+// A tile of a walk and where its samples lie in the glue's holder.
+struct WalkedTile {
+    Kit::TilePiece at;         // the tile and the walked rectangle's part in it
+    unsigned char* host;       // its first sample
     std::ptrdiff_t rowBytes;   // from one of its rows to the next
     std::int32_t columnBytes;  // from one of its samples to the next
 };
 
-// The pieces of a transfer whose samples wait in a holder of the glue. The
+// The tiles of a transfer whose samples wait in a holder of the glue. The
 // glue keeps a holder's buffer in place as long as the record's rectangle
-// stays inside it, so the walk only collects the pieces (one advance state
+// stays inside it, so the walk only collects the tiles (one advance state
 // each, in the walk's order, as the host sees them) and converts those of one
 // holder together, on the kit's schedule, before it leaves the holder: before
-// the advance state that would send or refill it, and at the end. Each piece
+// the advance state that would send or refill it, and at the end. Each tile
 // is converted on its own as the walk would have, so the samples do not
 // depend on the threads. With an advance state other than the glue's (a
-// host's own), nothing is known of its buffers: every piece is converted
+// host's own), nothing is known of its buffers: every tile is converted
 // before the next advance state.
-class PendingPieces {
+class HolderBatch {
 public:
-    // convert(piece, scratch) converts one piece; scratch belongs to the
+    // convert(tile, scratch) converts one tile; scratch belongs to the
     // thread. False: a row failed.
-    using Convert = std::function<bool(const PendingPiece&, std::vector<unsigned char>&)>;
+    using Convert = std::function<bool(const WalkedTile&, std::vector<unsigned char>&)>;
 
-    PendingPieces(int holder, std::int32_t plane, Convert convert)
+    HolderBatch(int holder, std::int32_t plane, Convert convert)
         : m_holder(holder), m_plane(plane), m_convert(std::move(convert)) {}
 
-    void add(const Kit::TilePiece& piece, unsigned char* host, std::ptrdiff_t rowBytes, std::int32_t columnBytes) {
-        m_pieces.push_back(PendingPiece{piece, host, rowBytes, columnBytes});
+    void add(const Kit::TilePiece& at, unsigned char* host, std::ptrdiff_t rowBytes, std::int32_t columnBytes) {
+        m_tiles.push_back(WalkedTile{at, host, rowBytes, columnBytes});
     }
 
-    // Whether the samples of the pieces so far stay where they are through
-    // the advance state for the next piece (document coordinates).
+    // Whether the samples of the tiles so far stay where they are through
+    // the advance state for the next tile (document coordinates).
     bool stillInPlace(const IRect& next) const {
         const PI::FilterRecord* fr = Glue::currentFilterRecord();
-        return m_pieces.empty() ||
+        return m_tiles.empty() ||
                (fr && fr->advanceState == &Glue::glueAdvanceState &&
                 Glue::rectHolder(m_holder).haveData(next, m_plane, m_plane));
     }
 
-    // Converts the pieces so far; false when one of them failed.
+    // Converts the tiles so far; false when one of them failed.
     bool run() {
-        if (m_pieces.empty())
+        if (m_tiles.empty())
             return true;
         std::atomic<bool> failed{false};
         Kit::SchedulePlan plan;
-        Kit::forEachStrip(std::uint32_t(m_pieces.size()), plan, Kit::noRecord(), [&] {
+        Kit::forEachStrip(std::uint32_t(m_tiles.size()), plan, Kit::noRecord(), [&] {
             return [&, scratch = std::vector<unsigned char>()](std::uint32_t i) mutable {
-                if (!m_convert(m_pieces[i], scratch))
+                if (!m_convert(m_tiles[i], scratch))
                     failed.store(true, std::memory_order_relaxed);
                 return 0;
             };
         });
-        m_pieces.clear();
+        m_tiles.clear();
         return !failed.load(std::memory_order_relaxed);
     }
 
@@ -186,7 +186,7 @@ private:
     int m_holder;
     std::int32_t m_plane;
     Convert m_convert;
-    std::vector<PendingPiece> m_pieces;
+    std::vector<WalkedTile> m_tiles;
 };
 } // namespace
 
@@ -336,12 +336,12 @@ bool loadPlane(DataChannel& channel, ChannelId id, const IRect& rect) {
         const std::int32_t hostBytes = elementSize(mode->type);
         const ChannelType type = loaded.type();
         const bool ink = isInk(id);
-        // One piece from the host's rows into its tile.
-        PendingPieces pending(Glue::RPC_InRect, plane, [&](const PendingPiece& p, std::vector<unsigned char>& gathered) {
-            const int width = p.piece.rect.width();
-            const int height = p.piece.rect.height();
-            DataChannel::TileReadWrite tile(&loaded, p.piece.number, DataChannel::kFullCheck);
-            auto* tileRow = static_cast<unsigned char*>(tile.data()) + p.piece.index * loaded.elementSize();
+        // One tile's part from the host's rows into the tile.
+        HolderBatch pending(Glue::RPC_InRect, plane, [&](const WalkedTile& p, std::vector<unsigned char>& gathered) {
+            const int width = p.at.rect.width();
+            const int height = p.at.rect.height();
+            DataChannel::TileReadWrite tile(&loaded, p.at.number, DataChannel::kFullCheck);
+            auto* tileRow = static_cast<unsigned char*>(tile.data()) + p.at.index * loaded.elementSize();
             const std::size_t tileRowBytes = std::size_t(Kit::kTileSide) * loaded.elementSize();
             const unsigned char* hostRow = p.host;
             const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(p.columnBytes, 1));
@@ -367,11 +367,11 @@ bool loadPlane(DataChannel& channel, ChannelId id, const IRect& rect) {
         bool ok = true;
         bool first = true;
         const Kit::TileGrid grid = loaded.grid();
-        grid.forEachPiece(grid.bounds(), [&](const Kit::TilePiece& piece) {
+        grid.forEachPiece(grid.bounds(), [&](const Kit::TilePiece& at) {
             if (!ok)
                 return;
-            fr->inRect = pieceRect16(r, piece);
-            if (!pending.stillInPlace(piece.rect.translated(r.left, r.top)))
+            fr->inRect = walkRect16(r, at);
+            if (!pending.stillInPlace(at.rect.translated(r.left, r.top)))
                 ok = pending.run();
             if (!ok)
                 return;
@@ -379,13 +379,13 @@ bool loadPlane(DataChannel& channel, ChannelId id, const IRect& rect) {
                 ok = false;
                 return;
             }
-            // Types the rows do not know fail the first piece, as a row would.
+            // Types the rows do not know fail the first tile, as a row would.
             if (first && !rowFromHost(nullptr, nullptr, type, mode->type, 0)) {
                 ok = false;
                 return;
             }
             first = false;
-            pending.add(piece, static_cast<unsigned char*>(fr->inData), fr->inRowBytes, fr->inColumnBytes);
+            pending.add(at, static_cast<unsigned char*>(fr->inData), fr->inRowBytes, fr->inColumnBytes);
         });
         if (!ok || !pending.run())
             return false;
@@ -421,12 +421,12 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect) {
     const std::int32_t hostBytes = elementSize(mode->type);
     const ChannelType type = channel.type();
     const bool ink = isInk(id);
-    // One piece from its tile into the host's rows.
-    PendingPieces pending(Glue::RPC_OutRect, plane, [&](const PendingPiece& p, std::vector<unsigned char>& scattered) {
-        const int width = p.piece.rect.width();
-        const int height = p.piece.rect.height();
-        const DataChannel::TileReadOnly tile(&channel, p.piece.number);
-        const auto* tileRow = static_cast<const unsigned char*>(tile.data()) + p.piece.index * channel.elementSize();
+    // One tile's part into the host's rows.
+    HolderBatch pending(Glue::RPC_OutRect, plane, [&](const WalkedTile& p, std::vector<unsigned char>& scattered) {
+        const int width = p.at.rect.width();
+        const int height = p.at.rect.height();
+        const DataChannel::TileReadOnly tile(&channel, p.at.number);
+        const auto* tileRow = static_cast<const unsigned char*>(tile.data()) + p.at.index * channel.elementSize();
         const std::size_t tileRowBytes = std::size_t(Kit::kTileSide) * channel.elementSize();
         unsigned char* hostRow = p.host;
         const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(p.columnBytes, 1));
@@ -452,12 +452,12 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect) {
     bool ok = true;
     bool first = true;
     // The clipped rectangle from the channel's pixel (0, 0) on.
-    channel.grid().forEachPiece(IRect(0, 0, r.width(), r.height()), [&](const Kit::TilePiece& piece) {
+    channel.grid().forEachPiece(IRect(0, 0, r.width(), r.height()), [&](const Kit::TilePiece& at) {
         if (!ok)
             return;
-        fr->outRect = pieceRect16(r, piece);
-        // The pieces before go into the holder before the glue sends it.
-        if (!pending.stillInPlace(piece.rect.translated(r.left, r.top)))
+        fr->outRect = walkRect16(r, at);
+        // The tiles before go into the holder before the glue sends it.
+        if (!pending.stillInPlace(at.rect.translated(r.left, r.top)))
             ok = pending.run();
         if (!ok)
             return;
@@ -470,7 +470,7 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect) {
             return;
         }
         first = false;
-        pending.add(piece, static_cast<unsigned char*>(fr->outData), fr->outRowBytes, fr->outColumnBytes);
+        pending.add(at, static_cast<unsigned char*>(fr->outData), fr->outRowBytes, fr->outColumnBytes);
     });
     // What was written before a failure stays in the glue's holder and
     // reaches the host at the end of the selector.

@@ -1,7 +1,7 @@
 // Channels put into the host's image and planes loaded from it through a
-// small channel, so that every plane takes several holders and the pieces of
+// small channel, so that every plane takes several holders and the tiles of
 // each holder are converted together on the pool: one thread and eight send
-// the same messages and give the same samples, the samples each piece's rows
+// the same messages and give the same samples, the samples each tile's rows
 // give converted on their own (inks inverted), and the 16-bit write-back keeps
 // its known bits over every 16-bit value.
 
@@ -98,7 +98,7 @@ bool isInk(ChannelId id) {
 }
 
 // A host plane of the case's samples: channel bytes become host rows,
-// each piece of a tile row on its own (rows of at most 64 samples, as the
+// each tile's part of a row on its own (rows of at most 64 samples, as the
 // tile walk hands them over).
 std::vector<unsigned char> expectedHostPlane(const Case& c, const DataChannel& channel) {
     const std::vector<unsigned char> pixels = pixelsOf(channel);
