@@ -7,12 +7,16 @@
 
 #include "pixel/DataChannel.h"
 #include "base/ChannelTraits.h"
+#include "base/Schedule.h"
 #include "base/TileGrid.h"
 
 #include <QDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace Zelvo {
@@ -88,10 +92,10 @@ IRect clipToDocument(const IRect& rect, const PI::FilterRecord& fr) {
                  std::min<int>(rect.bottom, fr.wholeSize.v));
 }
 
-// A piece of the rectangle's tile walk (positions relative to r's top-left),
+// A tile of the rectangle's walk (positions relative to r's top-left),
 // as the record's 16-bit rectangle.
-PI::Rect16 pieceRect16(const IRect& r, const Kit::TilePiece& piece) {
-    const IRect p = piece.rect.translated(r.left, r.top);
+PI::Rect16 walkRect16(const IRect& r, const Kit::TilePiece& at) {
+    const IRect p = at.rect.translated(r.left, r.top);
     return PI::Rect16{static_cast<std::int16_t>(p.top), static_cast<std::int16_t>(p.left),
                       static_cast<std::int16_t>(p.bottom), static_cast<std::int16_t>(p.right)};
 }
@@ -120,6 +124,70 @@ bool fullScale(ChannelType type, unsigned char (&value)[4]) {
     return known;
 }
 
+
+// A tile of a walk and where its samples lie in the glue's holder.
+struct WalkedTile {
+    Kit::TilePiece at;         // the tile and the walked rectangle's part in it
+    unsigned char* host;       // its first sample
+    std::ptrdiff_t rowBytes;   // from one of its rows to the next
+    std::int32_t columnBytes;  // from one of its samples to the next
+};
+
+// The tiles of a transfer whose samples wait in a holder of the glue. The
+// glue keeps a holder's buffer in place as long as the record's rectangle
+// stays inside it, so the walk only collects the tiles (one advance state
+// each, in the walk's order, as the host sees them) and converts those of one
+// holder together, on the kit's schedule, before it leaves the holder: before
+// the advance state that would send or refill it, and at the end. Each tile
+// is converted on its own as the walk would have, so the samples do not
+// depend on the threads. With an advance state other than the glue's (a
+// host's own), nothing is known of its buffers: every tile is converted
+// before the next advance state.
+class HolderBatch {
+public:
+    // convert(tile, scratch) converts one tile; scratch belongs to the
+    // thread. False: a row failed.
+    using Convert = std::function<bool(const WalkedTile&, std::vector<unsigned char>&)>;
+
+    HolderBatch(int holder, std::int32_t plane, Convert convert)
+        : m_holder(holder), m_plane(plane), m_convert(std::move(convert)) {}
+
+    void add(const Kit::TilePiece& at, unsigned char* host, std::ptrdiff_t rowBytes, std::int32_t columnBytes) {
+        m_tiles.push_back(WalkedTile{at, host, rowBytes, columnBytes});
+    }
+
+    // Whether the samples of the tiles so far stay where they are through
+    // the advance state for the next tile (document coordinates).
+    bool stillInPlace(const IRect& next) const {
+        const PI::FilterRecord* fr = Glue::currentFilterRecord();
+        return m_tiles.empty() ||
+               (fr && fr->advanceState == &Glue::glueAdvanceState &&
+                Glue::rectHolder(m_holder).haveData(next, m_plane, m_plane));
+    }
+
+    // Converts the tiles so far; false when one of them failed.
+    bool run() {
+        if (m_tiles.empty())
+            return true;
+        std::atomic<bool> failed{false};
+        Kit::SchedulePlan plan;
+        Kit::forEachStrip(std::uint32_t(m_tiles.size()), plan, Kit::noRecord(), [&] {
+            return [&, scratch = std::vector<unsigned char>()](std::uint32_t i) mutable {
+                if (!m_convert(m_tiles[i], scratch))
+                    failed.store(true, std::memory_order_relaxed);
+                return 0;
+            };
+        });
+        m_tiles.clear();
+        return !failed.load(std::memory_order_relaxed);
+    }
+
+private:
+    int m_holder;
+    std::int32_t m_plane;
+    Convert m_convert;
+    std::vector<WalkedTile> m_tiles;
+};
 } // namespace
 
 // ---- host callbacks ---------------------------------------------------------------------
@@ -251,7 +319,8 @@ bool loadPlane(DataChannel& channel, ChannelId id, const IRect& rect) {
     // Only input is asked for.
     fr->maskRect = PI::Rect16{0, 0, 0, 0};
     fr->outRect = PI::Rect16{0, 0, 0, 0};
-    fr->inLoPlane = fr->inHiPlane = static_cast<std::int16_t>(hostPlaneIndex(id, true));
+    const std::int32_t plane = hostPlaneIndex(id, true);
+    fr->inLoPlane = fr->inHiPlane = static_cast<std::int16_t>(plane);
 
     const IRect r = clipToDocument(rect, *fr);
     if (r.width() < 1 || r.height() < 1)
@@ -265,45 +334,60 @@ bool loadPlane(DataChannel& channel, ChannelId id, const IRect& rect) {
         loaded.fill(loaded.rect(), opaque);
     } else {
         const std::int32_t hostBytes = elementSize(mode->type);
-        const std::size_t tileRowBytes = std::size_t(Kit::kTileSide) * loaded.elementSize();
-        std::vector<unsigned char> gathered;
+        const ChannelType type = loaded.type();
+        const bool ink = isInk(id);
+        // One tile's part from the host's rows into the tile.
+        HolderBatch pending(Glue::RPC_InRect, plane, [&](const WalkedTile& p, std::vector<unsigned char>& gathered) {
+            const int width = p.at.rect.width();
+            const int height = p.at.rect.height();
+            DataChannel::TileReadWrite tile(&loaded, p.at.number, DataChannel::kFullCheck);
+            auto* tileRow = static_cast<unsigned char*>(tile.data()) + p.at.index * loaded.elementSize();
+            const std::size_t tileRowBytes = std::size_t(Kit::kTileSide) * loaded.elementSize();
+            const unsigned char* hostRow = p.host;
+            const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(p.columnBytes, 1));
+            for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += p.rowBytes) {
+                if (y + kRowsAhead < height)
+                    prefetchRow<0>(hostRow, p.rowBytes, hostRowBytes);
+                const unsigned char* samples = hostRow;
+                // The glue's holder may interleave further planes: gather ours.
+                if (p.columnBytes != hostBytes) {
+                    gathered.resize(std::size_t(width) * hostBytes);
+                    for (int x = 0; x < width; ++x)
+                        std::memcpy(&gathered[std::size_t(x) * hostBytes],
+                                    hostRow + std::ptrdiff_t(x) * p.columnBytes, hostBytes);
+                    samples = gathered.data();
+                }
+                if (!rowFromHost(tileRow, samples, type, mode->type, width))
+                    return false;
+                if (ink)
+                    invertRow(tileRow, type, width);
+            }
+            return true;
+        });
         bool ok = true;
+        bool first = true;
         const Kit::TileGrid grid = loaded.grid();
-        grid.forEachPiece(grid.bounds(), [&](const Kit::TilePiece& piece) {
+        grid.forEachPiece(grid.bounds(), [&](const Kit::TilePiece& at) {
             if (!ok)
                 return;
-            fr->inRect = pieceRect16(r, piece);
+            fr->inRect = walkRect16(r, at);
+            if (!pending.stillInPlace(at.rect.translated(r.left, r.top)))
+                ok = pending.run();
+            if (!ok)
+                return;
             if (hostAdvanceState() != PI::NoError || !fr->inData) {
                 ok = false;
                 return;
             }
-            const int width = piece.rect.width();
-            const int height = piece.rect.height();
-            DataChannel::TileReadWrite tile(&loaded, piece.number, DataChannel::kFullCheck);
-            auto* tileRow = static_cast<unsigned char*>(tile.data()) + piece.index * loaded.elementSize();
-            const auto* hostRow = static_cast<const unsigned char*>(fr->inData);
-            const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(fr->inColumnBytes, 1));
-            for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->inRowBytes) {
-                if (y + kRowsAhead < height)
-                    prefetchRow<0>(hostRow, fr->inRowBytes, hostRowBytes);
-                const unsigned char* samples = hostRow;
-                // The glue's holder may interleave further planes: gather ours.
-                if (fr->inColumnBytes != hostBytes) {
-                    gathered.resize(std::size_t(width) * hostBytes);
-                    for (int x = 0; x < width; ++x)
-                        std::memcpy(&gathered[std::size_t(x) * hostBytes],
-                                    hostRow + std::ptrdiff_t(x) * fr->inColumnBytes, hostBytes);
-                    samples = gathered.data();
-                }
-                if (!rowFromHost(tileRow, samples, loaded.type(), mode->type, width)) {
-                    ok = false;
-                    return;
-                }
-                if (isInk(id))
-                    invertRow(tileRow, loaded.type(), width);
+            // Types the rows do not know fail the first tile, as a row would.
+            if (first && !rowFromHost(nullptr, nullptr, type, mode->type, 0)) {
+                ok = false;
+                return;
             }
+            first = false;
+            pending.add(at, static_cast<unsigned char*>(fr->inData), fr->inRowBytes, fr->inColumnBytes);
         });
-        if (!ok)
+        if (!ok || !pending.run())
             return false;
     }
     channel.swap(loaded);
@@ -323,7 +407,8 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect) {
     }
     fr->maskRect = PI::Rect16{0, 0, 0, 0};
     fr->inRect = PI::Rect16{0, 0, 0, 0};
-    fr->outLoPlane = fr->outHiPlane = static_cast<std::int16_t>(hostPlaneIndex(id, false));
+    const std::int32_t plane = hostPlaneIndex(id, false);
+    fr->outLoPlane = fr->outHiPlane = static_cast<std::int16_t>(plane);
 
     IRect r = clipToDocument(rect, *fr);
     if (r.width() >= 1 && r.height() >= 1) {
@@ -334,45 +419,62 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect) {
         return false;
 
     const std::int32_t hostBytes = elementSize(mode->type);
-    const std::size_t tileRowBytes = std::size_t(Kit::kTileSide) * channel.elementSize();
-    std::vector<unsigned char> scattered;
+    const ChannelType type = channel.type();
+    const bool ink = isInk(id);
+    // One tile's part into the host's rows.
+    HolderBatch pending(Glue::RPC_OutRect, plane, [&](const WalkedTile& p, std::vector<unsigned char>& scattered) {
+        const int width = p.at.rect.width();
+        const int height = p.at.rect.height();
+        const DataChannel::TileReadOnly tile(&channel, p.at.number);
+        const auto* tileRow = static_cast<const unsigned char*>(tile.data()) + p.at.index * channel.elementSize();
+        const std::size_t tileRowBytes = std::size_t(Kit::kTileSide) * channel.elementSize();
+        unsigned char* hostRow = p.host;
+        const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(p.columnBytes, 1));
+        const bool direct = p.columnBytes == hostBytes;
+        if (!direct)
+            scattered.resize(std::size_t(width) * hostBytes);
+        for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += p.rowBytes) {
+            if (y + kRowsAhead < height)
+                prefetchRow<1>(hostRow, p.rowBytes, hostRowBytes);
+            unsigned char* samples = direct ? hostRow : scattered.data();
+            if (!rowToHost(samples, tileRow, mode->type, type, width))
+                return false;
+            if (ink)
+                invertHostRow(samples, mode->type, width);
+            if (!direct) {
+                for (int x = 0; x < width; ++x)
+                    std::memcpy(hostRow + std::ptrdiff_t(x) * p.columnBytes, &scattered[std::size_t(x) * hostBytes],
+                                hostBytes);
+            }
+        }
+        return true;
+    });
     bool ok = true;
+    bool first = true;
     // The clipped rectangle from the channel's pixel (0, 0) on.
-    channel.grid().forEachPiece(IRect(0, 0, r.width(), r.height()), [&](const Kit::TilePiece& piece) {
+    channel.grid().forEachPiece(IRect(0, 0, r.width(), r.height()), [&](const Kit::TilePiece& at) {
         if (!ok)
             return;
-        fr->outRect = pieceRect16(r, piece);
+        fr->outRect = walkRect16(r, at);
+        // The tiles before go into the holder before the glue sends it.
+        if (!pending.stillInPlace(at.rect.translated(r.left, r.top)))
+            ok = pending.run();
+        if (!ok)
+            return;
         if (hostAdvanceState() != PI::NoError || !fr->outData) {
             ok = false;
             return;
         }
-        const int width = piece.rect.width();
-        const int height = piece.rect.height();
-        const DataChannel::TileReadOnly tile(&channel, piece.number);
-        const auto* tileRow = static_cast<const unsigned char*>(tile.data()) + piece.index * channel.elementSize();
-        auto* hostRow = static_cast<unsigned char*>(fr->outData);
-        const std::size_t hostRowBytes = std::size_t(width) * std::size_t(std::max(fr->outColumnBytes, 1));
-        for (int y = 0; y < height; ++y, tileRow += tileRowBytes, hostRow += fr->outRowBytes) {
-            if (y + kRowsAhead < height)
-                prefetchRow<1>(hostRow, fr->outRowBytes, hostRowBytes);
-            const bool direct = fr->outColumnBytes == hostBytes;
-            if (!direct)
-                scattered.resize(std::size_t(width) * hostBytes);
-            unsigned char* samples = direct ? hostRow : scattered.data();
-            if (!rowToHost(samples, tileRow, mode->type, channel.type(), width)) {
-                ok = false;
-                return;
-            }
-            if (isInk(id))
-                invertHostRow(samples, mode->type, width);
-            if (!direct) {
-                for (int x = 0; x < width; ++x)
-                    std::memcpy(hostRow + std::ptrdiff_t(x) * fr->outColumnBytes,
-                                &scattered[std::size_t(x) * hostBytes], hostBytes);
-            }
+        if (first && !rowToHost(nullptr, nullptr, mode->type, type, 0)) {
+            ok = false;
+            return;
         }
+        first = false;
+        pending.add(at, static_cast<unsigned char*>(fr->outData), fr->outRowBytes, fr->outColumnBytes);
     });
-    if (!ok)
+    // What was written before a failure stays in the glue's holder and
+    // reaches the host at the end of the selector.
+    if (!pending.run() || !ok)
         return false;
     qDebug("putChannel: done\n");
     return true;

@@ -428,9 +428,8 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     if (!o.traceFile.empty())
         setup.trace = &trace;
 
-    SessionResult result = runSession(setup);
-    // Only the result's planes are needed from here on.
-    setup.picture.image = TestHost::HostImage();
+    // The planes go to the host's input; only the result's are needed after.
+    SessionResult result = runSession(std::move(setup));
 
     std::string error;
     if (!o.traceFile.empty() && !writeTextFile(o.traceFile, trace.str(), o.overwrite, error))

@@ -91,11 +91,23 @@ std::string pascalText(const unsigned char (&text)[256]) {
 
 class Session {
 public:
-    explicit Session(const SessionSetup& setup) : m_setup(setup) {}
+    // With `handOver` (the setup's own planes) the host's input takes the
+    // planes themselves instead of a copy.
+    explicit Session(const SessionSetup& setup, TestHost::HostImage* handOver = nullptr)
+        : m_setup(setup),
+          m_handOver(handOver),
+          m_width(setup.picture.image.width),
+          m_height(setup.picture.image.height),
+          m_planes(setup.picture.image.planes) {}
 
-    SessionResult run();
+    // The run's result, moved out (the output image is not copied).
+    SessionResult run() {
+        play();
+        return std::move(m_result);
+    }
 
 private:
+    void play();
     PackedFilterRecord packed() const;
     bool keepWaiting();
     void served(const TestHost::PeerRequest& request);
@@ -109,6 +121,10 @@ private:
     void startWorker();
 
     const SessionSetup& m_setup;
+    TestHost::HostImage* m_handOver;
+    int m_width;  // the picture's shape, kept when its planes are handed over
+    int m_height;
+    int m_planes;
     SessionResult m_result;
     std::unique_ptr<TestHost::TestMaster> m_master;
     std::unique_ptr<TestHost::HostPeer> m_peer;
@@ -133,10 +149,10 @@ PackedFilterRecord Session::packed() const {
     r.hasResourceProcs = r.hasHandleProcs = r.hasAdvanceState = r.hasColorServices = 1;
     r.hasPropertyProcs = r.hasBasicSuite = r.hasDescriptorParameters = 1;
     r.parameters = m_parameters;
-    r.imageWidth = r.wholeWidth = p.image.width;
-    r.imageHeight = r.wholeHeight = p.image.height;
-    r.planes = static_cast<std::int16_t>(p.image.planes);
-    r.filterRect = PackedRect{0, 0, p.image.height, p.image.width};
+    r.imageWidth = r.wholeWidth = m_width;
+    r.imageHeight = r.wholeHeight = m_height;
+    r.planes = static_cast<std::int16_t>(m_planes);
+    r.filterRect = PackedRect{0, 0, m_height, m_width};
     r.foreground[0] = r.foreground[1] = r.foreground[2] = 0;
     r.background[0] = r.background[1] = r.background[2] = 0xFFFF;
     r.backColor[0] = r.backColor[1] = r.backColor[2] = 255;
@@ -169,7 +185,7 @@ void Session::report(bool force) {
         return;
     m_lastReport = now;
     Progress p;
-    p.planes = m_setup.picture.image.planes;
+    p.planes = m_planes;
     p.planesRead = static_cast<int>(m_read.size());
     p.planesWritten = static_cast<int>(m_written.size());
     const auto seconds = [](Clock::time_point from, Clock::time_point to) {
@@ -210,7 +226,7 @@ void Session::served(const TestHost::PeerRequest& request) {
         else if (request.id == S2M_SetRectData)
             m_written.insert(plane);
     }
-    const int planes = m_setup.picture.image.planes;
+    const int planes = m_planes;
     if (!m_allRead && static_cast<int>(m_read.size()) >= planes)
         m_allRead = now;
     if (request.id == S2M_SetRectData) {
@@ -303,13 +319,13 @@ void Session::startWorker() {
     }
 }
 
-SessionResult Session::run() {
+void Session::play() {
     m_deadline = Clock::now() + m_setup.timeout;
     m_lastReport = Clock::now() - Millis(1000);
     if (!m_setup.workerBody && ::access(m_setup.worker.c_str(), X_OK) != 0) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = "no worker executable at " + m_setup.worker;
-        return m_result;
+        return;
     }
     try {
         // The names go out before the semaphores exist: a host killed while
@@ -321,7 +337,7 @@ SessionResult Session::run() {
     } catch (const std::exception& e) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = std::string("cannot open the channel: ") + e.what();
-        return m_result;
+        return;
     }
     if (m_setup.trace) {
         std::ostream* trace = m_setup.trace;
@@ -332,8 +348,6 @@ SessionResult Session::run() {
     }
     m_peer = std::make_unique<TestHost::HostPeer>(*m_master);
     const HostPicture& p = m_setup.picture;
-    m_peer->setInput(p.image);
-    m_peer->setOutput(p.image);
     m_peer->setDocumentTitle(m_setup.title);
     if (m_setup.script)
         m_peer->setScriptText(*m_setup.script);
@@ -357,9 +371,16 @@ SessionResult Session::run() {
     m_peer->setReplyRecord(S2M_ColorServices, M2S_ColorServicesReply, noColour);
     m_peer->setReplyRecord(S2M_CountPIResources, M2S_Int32, no);
 
+    // The worker starts before the host's images are filled (a smaller
+    // process to fork), and boots while they are: it waits for the init.
     startWorker();
     if (m_setup.workerStarted && m_master->workerPid() > 0)
         m_setup.workerStarted(m_master->workerPid());
+    m_peer->setOutput(p.image);
+    if (m_handOver)
+        m_peer->setInput(std::move(*m_handOver));
+    else
+        m_peer->setInput(p.image);
 
     const auto keep = [this] { return keepWaiting(); };
     const auto onServed = [this](const TestHost::PeerRequest& r) { served(r); };
@@ -370,7 +391,7 @@ SessionResult Session::run() {
     TestHost::WaitResult w = m_peer->serveUntil(S2M_Inited, remaining(), keep, onServed);
     if (w != TestHost::WaitResult::Message) {
         failWait(w, "the handshake");
-        return m_result;
+        return;
     }
     // The worker has opened the file and both semaphores: their names can
     // go, so that nothing named outlives the two processes.
@@ -399,7 +420,7 @@ SessionResult Session::run() {
         w = m_peer->serveUntil(S2M_Return, remaining(), keep, onServed);
         if (w != TestHost::WaitResult::Message) {
             failWait(w, "the answer to " + messageName(id));
-            return m_result;
+            return;
         }
         const std::vector<unsigned char> bytes = m_master->payload();
         std::int16_t answer = 0;
@@ -418,7 +439,7 @@ SessionResult Session::run() {
             m_result.outcome = Outcome::WorkerFailed;
             m_result.message = "the worker answered " + messageName(id) + " with " + std::to_string(bytes.size()) +
                               " bytes";
-            return m_result;
+            return;
         }
         if (c == Command::Start)
             startIndex = m_result.results.size();
@@ -438,12 +459,12 @@ SessionResult Session::run() {
         }
         if (!keepWaiting() || remaining().count() == 0) {
             failWait(TestHost::WaitResult::Timeout, "the worker to end");
-            return m_result;
+            return;
         }
     }
     report(true);
 
-    m_result.output = m_peer->output();
+    m_result.output = m_peer->takeOutput();
     m_result.writtenText = m_peer->writtenText();
     if (m_parameters)
         m_result.block = m_peer->handleBytes(m_parameters);
@@ -451,13 +472,13 @@ SessionResult Session::run() {
     if (!m_result.workerStatus || !WIFEXITED(*m_result.workerStatus) || WEXITSTATUS(*m_result.workerStatus) != 0) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = m_result.workerStatus ? describeStatus(*m_result.workerStatus) : "the worker vanished";
-        return m_result;
+        return;
     }
     const std::string peerError = m_peer->error();
     if (!peerError.empty()) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = "the host could not serve the worker: " + peerError;
-        return m_result;
+        return;
     }
     for (std::size_t i = 0; i < m_result.results.size(); ++i) {
         const std::int16_t r = m_result.results[i];
@@ -466,16 +487,16 @@ SessionResult Session::run() {
         if (m_setup.window && r == -128 && startIndex && *startIndex == i) {
             m_result.outcome = Outcome::NotApplied;
             m_result.message = "the window was closed without Apply";
-            return m_result;
+            return;
         }
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = "the worker answered with error " + std::to_string(r);
         if (i < reasons.size() && !reasons[i].empty())
             m_result.message += ": " + reasons[i];
-        return m_result;
+        return;
     }
     m_result.outcome = Outcome::Done;
-    return m_result;
+    return;
 }
 
 } // namespace
@@ -490,6 +511,11 @@ std::vector<Command> standardPlan(bool parametersFirst) {
 
 SessionResult runSession(const SessionSetup& setup) {
     Session session(setup);
+    return session.run();
+}
+
+SessionResult runSession(SessionSetup&& setup) {
+    Session session(setup, &setup.picture.image);
     return session.run();
 }
 

@@ -74,6 +74,9 @@ struct SessionResult {
 };
 
 SessionResult runSession(const SessionSetup& setup);
+// The same, with the setup's planes handed to the host's input (the setup's
+// image is left empty).
+SessionResult runSession(SessionSetup&& setup);
 
 } // namespace VexlorHost
 } // namespace Zelvo

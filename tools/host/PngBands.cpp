@@ -129,6 +129,7 @@ struct Band {
     int first = 0;
     int rows = 0;
     std::vector<unsigned char> packed;  // raw deflate, ends on a byte boundary
+    uLong packedCrc = 0;                // CRC-32 of `packed`, taken on the band's thread
     uLong adler = 1;
     std::size_t filteredBytes = 0;
     bool ok = false;
@@ -164,6 +165,7 @@ void packBand(const HostPicture& p, std::size_t rowBytes, std::size_t bpp, int l
         const bool done = last ? rc == Z_STREAM_END : (rc == Z_OK && z.avail_in == 0 && z.avail_out > 0);
         band.packed.resize(z.total_out);
         deflateEnd(&z);
+        band.packedCrc = crc32(0L, band.packed.data(), static_cast<uInt>(band.packed.size()));
         band.ok = done;
     } catch (const std::bad_alloc&) {
         band.ok = false;
@@ -183,13 +185,17 @@ namespace {
 
 bool writeBands(const HostPicture& p, QIODevice* device, int level, int threads, std::string& error,
                 std::uint32_t* written) {
-    // Every block goes through here, its bytes into the running sum.
+    // Every block goes through here, its bytes into the running sum; a block
+    // whose CRC-32 is known already joins the sum without being read again.
     uLong sum = crc32(0L, Z_NULL, 0);
-    const auto put = [&](const std::vector<unsigned char>& block) {
-        sum = crc32(sum, block.data(), static_cast<uInt>(block.size()));
+    const auto putKnown = [&](const unsigned char* data, std::size_t size, uLong crc) {
+        sum = crc32_combine(sum, crc, z_off_t(size));
         if (written)
             *written = static_cast<std::uint32_t>(sum);
-        return device->write(reinterpret_cast<const char*>(block.data()), qint64(block.size())) == qint64(block.size());
+        return device->write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
+    };
+    const auto put = [&](const std::vector<unsigned char>& block) {
+        return putKnown(block.data(), block.size(), crc32(0L, block.data(), static_cast<uInt>(block.size())));
     };
     const TestHost::HostImage& in = p.image;
     if (in.width <= 0 || in.height <= 0 || in.planes <= 0 || (p.depth != 8 && p.depth != 16)) {
@@ -289,23 +295,35 @@ bool writeBands(const HostPicture& p, QIODevice* device, int level, int threads,
                 return false;
             }
             adler = i == 0 ? band.adler : adler32_combine(adler, band.adler, z_off_t(band.filteredBytes));
-            std::vector<unsigned char> data;
+            // One IDAT chunk per band: the zlib header before the first band's
+            // data, the sum after the last one's. The band's bytes go out as
+            // they are, their CRC taken on the band's thread.
+            std::vector<unsigned char> before;
+            std::vector<unsigned char> after;
             if (i == 0) {
                 const unsigned char flags = level < 2 ? 0x01 : level < 6 ? 0x5e : level == 6 ? 0x9c : 0xda;
-                data.push_back(0x78);
-                data.push_back(flags);
+                before.push_back(0x78);
+                before.push_back(flags);
             }
-            data.insert(data.end(), band.packed.begin(), band.packed.end());
-            std::vector<unsigned char>().swap(band.packed);
             if (i + 1 == bands.size())
-                putU32(data, std::uint32_t(adler));
-            std::vector<unsigned char> chunk;
-            chunk.reserve(data.size() + 12);
-            putChunk(chunk, "IDAT", data.data(), data.size());
-            if (!put(chunk)) {
+                putU32(after, std::uint32_t(adler));
+            const std::size_t dataSize = before.size() + band.packed.size() + after.size();
+            std::vector<unsigned char> head;
+            putU32(head, static_cast<std::uint32_t>(dataSize));
+            static const unsigned char kIdat[4] = {'I', 'D', 'A', 'T'};
+            head.insert(head.end(), kIdat, kIdat + 4);
+            head.insert(head.end(), before.begin(), before.end());
+            // The chunk's CRC: type, data.
+            uLong chunkCrc = crc32(0L, head.data() + 4, static_cast<uInt>(head.size() - 4));
+            chunkCrc = crc32_combine(chunkCrc, band.packedCrc, z_off_t(band.packed.size()));
+            if (!after.empty())  // (zlib answers 0 for no buffer)
+                chunkCrc = crc32(chunkCrc, after.data(), static_cast<uInt>(after.size()));
+            putU32(after, static_cast<std::uint32_t>(chunkCrc));
+            if (!put(head) || !putKnown(band.packed.data(), band.packed.size(), band.packedCrc) || !put(after)) {
                 error = "a PNG band was not written";
                 return false;
             }
+            std::vector<unsigned char>().swap(band.packed);
         }
     }
     std::vector<unsigned char> tail;

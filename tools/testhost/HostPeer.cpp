@@ -3,6 +3,7 @@
 #include "RPC/GlueRecords.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace Zelvo {
@@ -254,39 +255,49 @@ void copySamples(int b, unsigned char* to, std::size_t toStep, const unsigned ch
 
 } // namespace
 
-// The stream holds the rectangle's pixels row by row, each pixel's planes
-// first .. last one after another; samples outside the image stay 0.
-std::vector<unsigned char> HostPeer::rectBytes(const HostImage& image, int left, int top, int right, int bottom,
-                                               int first, int last, int b) const {
+std::size_t HostPeer::rectSize(int left, int top, int right, int bottom, int first, int last, int b) {
     if (right <= left || bottom <= top || last < first || b <= 0)
-        return {};
+        return 0;
+    return std::size_t(std::int64_t(right) - left) * std::size_t(std::int64_t(bottom) - top) *
+           std::size_t(std::int64_t(last) - first + 1) * std::size_t(b);
+}
+
+// The stream holds the rectangle's pixels row by row, each pixel's planes
+// first .. last one after another; samples outside the image are 0. `out`
+// has rectSize() bytes.
+void HostPeer::fillRect(unsigned char* out, const HostImage& image, int left, int top, int right, int bottom,
+                        int first, int last, int b) const {
+    const std::size_t size = rectSize(left, top, right, bottom, first, last, b);
+    if (size == 0)
+        return;
     const std::size_t width = std::size_t(std::int64_t(right) - left);
     const std::size_t planes = std::size_t(std::int64_t(last) - first + 1);
-    const std::size_t size = width * std::size_t(std::int64_t(bottom) - top) * planes * std::size_t(b);
-    std::vector<unsigned char> out(size, 0);
     const Clip c = clipTo(image, left, top, right, bottom, first, last);
-    if (c.empty() || image.bytesPerSample != b)
-        return out;
+    if (c.empty() || image.bytesPerSample != b) {
+        std::memset(out, 0, size);
+        return;
+    }
+    // Only a request reaching beyond the image has samples of its own to clear.
+    if (c.x0 != left || c.x1 != right || c.y0 != top || c.y1 != bottom || c.p0 != first || c.p1 != last + 1)
+        std::memset(out, 0, size);
     const bool swap = swapSamples();
     const std::size_t run = std::size_t(c.x1 - c.x0);
     for (int y = c.y0; y < c.y1; ++y) {
         const std::size_t pixel = std::size_t(y - top) * width + std::size_t(c.x0 - left);
         for (int p = c.p0; p < c.p1; ++p)
-            copySamples(b, out.data() + (pixel * planes + std::size_t(p - first)) * std::size_t(b), planes,
+            copySamples(b, out + (pixel * planes + std::size_t(p - first)) * std::size_t(b), planes,
                         image.sample(p, c.x0, y), 1, run, swap);
     }
-    return out;
 }
 
-void HostPeer::storeRect(HostImage& image, const std::vector<unsigned char>& bytes, int left, int top, int right,
-                         int bottom, int first, int last) const {
+void HostPeer::storeRect(HostImage& image, const unsigned char* bytes, std::size_t size, int left, int top,
+                         int right, int bottom, int first, int last) const {
     const int b = image.bytesPerSample;
-    if (right <= left || bottom <= top || last < first || b <= 0)
+    const std::size_t needed = rectSize(left, top, right, bottom, first, last, b);
+    if (needed == 0 || size < needed)
         return;
     const std::size_t width = std::size_t(std::int64_t(right) - left);
     const std::size_t planes = std::size_t(std::int64_t(last) - first + 1);
-    if (bytes.size() < width * std::size_t(std::int64_t(bottom) - top) * planes * std::size_t(b))
-        return;
     const Clip c = clipTo(image, left, top, right, bottom, first, last);
     if (c.empty())
         return;
@@ -296,7 +307,7 @@ void HostPeer::storeRect(HostImage& image, const std::vector<unsigned char>& byt
         const std::size_t pixel = std::size_t(y - top) * width + std::size_t(c.x0 - left);
         for (int p = c.p0; p < c.p1; ++p)
             copySamples(b, image.sample(p, c.x0, y), 1,
-                        bytes.data() + (pixel * planes + std::size_t(p - first)) * std::size_t(b), planes, run, swap);
+                        bytes + (pixel * planes + std::size_t(p - first)) * std::size_t(b), planes, run, swap);
     }
 }
 
@@ -353,14 +364,21 @@ void HostPeer::handle() {
         }
         const HostImage& image = m.index == 0 ? input_ : m.index == 1 ? output_ : mask_;
         const int b = m.index == 2 ? 1 : image.bytesPerSample;
-        const std::vector<unsigned char> bytes =
-            rectBytes(image, m.left, m.top, m.right, m.bottom, m.firstPlane, m.lastPlane, b);
-        if (bytes.empty()) {
+        const std::size_t size = rectSize(m.left, m.top, m.right, m.bottom, m.firstPlane, m.lastPlane, b);
+        if (size == 0) {
             fail("empty rectangle requested");
             master_.post(M2S_Void);
             break;
         }
-        if (!master_.sendStream(bytes.data(), bytes.size(), timeout))
+        // A stream of one block is packed straight into the channel.
+        if (size <= master_.streamBlockSize() && size <= master_.payloadCapacity()) {
+            fillRect(master_.payloadArea(), image, m.left, m.top, m.right, m.bottom, m.firstPlane, m.lastPlane, b);
+            master_.postInPlace(M2S_DataStream, size, 0);
+            break;
+        }
+        streamBuffer_.resize(size);
+        fillRect(streamBuffer_.data(), image, m.left, m.top, m.right, m.bottom, m.firstPlane, m.lastPlane, b);
+        if (!master_.sendStream(streamBuffer_.data(), size, timeout))
             fail("rectangle stream not taken");
         break;
     }
@@ -377,13 +395,21 @@ void HostPeer::handle() {
         master_.post(M2S_ClearToSend);
         if (!awaitWorker(S2M_DataBlock))
             break;
-        std::vector<unsigned char> bytes;
-        if (!master_.receiveStream(bytes, size, timeout)) {
+        // A stream of one block is stored straight from the channel.
+        if (size != 0 && master_.messageId() == S2M_DataBlock && master_.dataSize() == size &&
+            size <= master_.payloadCapacity()) {
+            storeRect(output_, master_.payloadBytes(), size, m.left, m.top, m.right, m.bottom, m.firstPlane,
+                      m.lastPlane);
+            master_.post(M2S_Void);
+            break;
+        }
+        if (!master_.receiveStream(streamBuffer_, size, timeout)) {
             fail("rectangle stream of " + std::to_string(size) + " bytes not received");
             master_.post(M2S_Void);
             break;
         }
-        storeRect(output_, bytes, m.left, m.top, m.right, m.bottom, m.firstPlane, m.lastPlane);
+        storeRect(output_, streamBuffer_.data(), streamBuffer_.size(), m.left, m.top, m.right, m.bottom,
+                  m.firstPlane, m.lastPlane);
         master_.post(M2S_Void);
         break;
     }
@@ -595,6 +621,11 @@ void HostPeer::setInput(const HostImage& image) {
     input_ = image;
 }
 
+void HostPeer::setInput(HostImage&& image) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    input_ = std::move(image);
+}
+
 void HostPeer::setOutput(const HostImage& image) {
     std::lock_guard<std::mutex> lock(mutex_);
     output_ = image;
@@ -608,6 +639,11 @@ void HostPeer::setMask(const HostImage& mask) {
 HostImage HostPeer::output() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return output_;
+}
+
+HostImage HostPeer::takeOutput() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(output_, HostImage());
 }
 
 std::uint64_t HostPeer::addHandle(const std::vector<unsigned char>& bytes) {

@@ -106,9 +106,12 @@ public:
     // ---- what the host holds ----------------------------------------------
 
     void setInput(const HostImage& image);
+    void setInput(HostImage&& image);
     void setOutput(const HostImage& image);
     void setMask(const HostImage& mask);
     HostImage output() const;
+    // The output image itself, moved out (the peer is left without one).
+    HostImage takeOutput();
 
     std::uint64_t addHandle(const std::vector<unsigned char>& bytes);
     bool hasHandle(std::uint64_t handle) const;
@@ -176,9 +179,10 @@ private:
     void fail(const std::string& text);
     bool awaitWorker(std::uint32_t expectedId);
     void reply(std::uint32_t requestId, PeerRequest& request);
-    std::vector<unsigned char> rectBytes(const HostImage& image, int left, int top, int right, int bottom, int first,
-                                         int last, int bytesPerSample) const;
-    void storeRect(HostImage& image, const std::vector<unsigned char>& bytes, int left, int top, int right,
+    static std::size_t rectSize(int left, int top, int right, int bottom, int first, int last, int bytesPerSample);
+    void fillRect(unsigned char* out, const HostImage& image, int left, int top, int right, int bottom, int first,
+                  int last, int bytesPerSample) const;
+    void storeRect(HostImage& image, const unsigned char* bytes, std::size_t size, int left, int top, int right,
                    int bottom, int first, int last) const;
     bool swapSamples() const;
 
@@ -190,6 +194,7 @@ private:
 
     HostImage input_;
     HostImage output_;
+    std::vector<unsigned char> streamBuffer_;  // rectangle streams of several blocks
     HostImage mask_;
     std::map<std::uint64_t, std::vector<unsigned char>> handles_;
     std::uint64_t nextHandle_ = 0x7000'0000'1000ull;

@@ -353,6 +353,32 @@ std::vector<unsigned char> TestMaster::payload() const {
     return std::vector<unsigned char>(pad_->data(), pad_->data() + size);
 }
 
+const unsigned char* TestMaster::payloadBytes() const {
+    return pad_ ? pad_->data() : nullptr;
+}
+
+unsigned char* TestMaster::payloadArea() {
+    return pad_ ? pad_->data() : nullptr;
+}
+
+std::size_t TestMaster::payloadCapacity() const {
+    return pad_ ? mappedLength_ - RpcMsgPad::HeaderSize : 0;
+}
+
+std::uint32_t TestMaster::streamBlockSize() const {
+    return std::min(RpcMsgPad::MaxDataSize, options_.maxDataSize);
+}
+
+void TestMaster::postInPlace(std::uint32_t id, std::size_t length, std::uint32_t blockNumber) {
+    if (length > payloadCapacity())
+        throw std::logic_error("TestMaster: message larger than the payload area");
+    writeHeader(id, static_cast<std::uint32_t>(length), blockNumber);
+    sent_.push_back(id);
+    if (observer_)
+        observer_(true, id);
+    signalWorker();
+}
+
 void TestMaster::writeMessage(std::uint32_t id, const void* data, std::size_t length, std::uint32_t blockNumber) {
     if (!pad_)
         throw std::logic_error("TestMaster: no header mapped");
@@ -421,10 +447,10 @@ bool TestMaster::receiveStream(std::vector<unsigned char>& out, std::size_t size
     for (;;) {
         if (messageId() != RPC::S2M_DataBlock)
             return false;
-        const std::vector<unsigned char> bytes = payload();
+        const std::size_t block = std::min<std::size_t>(dataSize(), payloadCapacity());
         if (blocks)
-            blocks->push_back(Block{blockNumber(), static_cast<std::uint32_t>(bytes.size())});
-        out.insert(out.end(), bytes.begin(), bytes.end());
+            blocks->push_back(Block{blockNumber(), static_cast<std::uint32_t>(block)});
+        out.insert(out.end(), payloadBytes(), payloadBytes() + block);
         if (out.size() >= size)
             return out.size() == size;
         post(RPC::M2S_ClearToSend);

@@ -145,6 +145,15 @@ public:
         return r;
     }
 
+    // The payload area in place: the worker's message there (data size
+    // bytes, at most the area), and room for a message written straight
+    // into it (payloadCapacity() bytes) and then posted with postInPlace.
+    const unsigned char* payloadBytes() const;
+    unsigned char* payloadArea();
+    std::size_t payloadCapacity() const;
+    // The largest block of a data stream on this channel.
+    std::uint32_t streamBlockSize() const;
+
     // Writes a message (id, payload, data size, block number) and signals
     // the worker.
     void post(std::uint32_t id, const void* data = nullptr, std::size_t length = 0, std::uint32_t blockNumber = 0);
@@ -153,6 +162,9 @@ public:
     void postRecord(std::uint32_t id, const Record& record) {
         post(id, &record, sizeof record);
     }
+
+    // Posts a message whose payload is already in the payload area.
+    void postInPlace(std::uint32_t id, std::size_t length, std::uint32_t blockNumber = 0);
 
     // Only the message, without a signal (to set up a state), and only the
     // signal.
