@@ -562,6 +562,7 @@ private:
         const int loX = -first, hiX = m_geometry.rw - kTaps - first;
         const int loY = -first, hiY = m_geometry.rh - kTaps - first;
         const SteppedPositions steps(g.m, r, 0.0);
+        floatBlocks(false);
         TapBatch<kTaps>& b = *m_batch;
         SamplePoint row = steps.p00;
         for (int y = r.top; y < r.bottom; ++y) {
@@ -599,16 +600,40 @@ private:
         b.x[n] = x;
     }
 
-    // The taps of block b for the batch, as float rows.
-    void gatherTaps(const T* block, float* rows) const {
+    // The taps of a block (as floats) for the batch, as float rows.
+    void gatherTaps(const float* block, float* rows) const {
         const TapBatch<kTaps>& batch = *m_batch;
+        std::ptrdiff_t tap[kTaps * kTaps];
         for (int rr = 0; rr < kTaps; ++rr)
-            for (int cc = 0; cc < kTaps; ++cc) {
-                float* to = rows + (rr * kTaps + cc) * kTapRow;
-                const T* from = block + std::ptrdiff_t(rr) * m_stride + cc;
-                for (int i = 0; i < batch.count; ++i)
-                    to[i] = float(from[batch.offset[i]]);
+            for (int cc = 0; cc < kTaps; ++cc)
+                tap[rr * kTaps + cc] = std::ptrdiff_t(rr) * m_stride + cc;
+        for (int i = 0; i < batch.count; ++i) {
+            const float* from = block + batch.offset[i];
+            for (int t = 0; t < kTaps * kTaps; ++t)
+                rows[t * kTapRow + i] = from[tap[t]];
+        }
+    }
+
+    // The prepared blocks as floats for the gathers (float blocks as they are).
+    void floatBlocks(bool withAlpha) {
+        const std::size_t size = std::size_t(m_stride) * std::size_t(m_geometry.rh);
+        const auto convert = [&](const std::vector<T>& from, std::vector<float>& to) -> const float* {
+            if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
+                (void)to;
+                (void)size;
+                return from.data();
+            } else {
+                to.resize(size);
+                for (std::size_t e = 0; e < size; ++e)
+                    to[e] = float(from[e]);
+                return to.data();
             }
+        };
+        m_floatBlocks.resize(m_blocks.size());
+        m_floatData.resize(m_blocks.size());
+        for (std::size_t k = 0; k < m_blocks.size(); ++k)
+            m_floatData[k] = convert(m_blocks[k], m_floatBlocks[k]);
+        m_floatAlphaData = withAlpha ? convert(m_alpha, m_floatAlpha) : nullptr;
     }
 
     // The batch of destination row y computed on lanes and stored: plain
@@ -624,7 +649,7 @@ private:
         float* sum = m_tapSum.data();
         float* result = m_tapResult.data();
         if (withAlpha)
-            gatherTaps(m_alpha.data(), taps);
+            gatherTaps(m_floatAlphaData, taps);
         tapWeightsOnLanes<kTaps>(b, withAlpha ? taps : nullptr, full, weights, sum);
         char* keep = m_keep.data();
         for (int i = 0; i < b.count; ++i)
@@ -637,7 +662,7 @@ private:
                         storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
                 }
         for (std::size_t k = 0; k < m_blocks.size(); ++k) {
-            gatherTaps(m_blocks[k].data(), taps);
+            gatherTaps(m_floatData[k], taps);
             tapChannelOnLanes<kTaps>(b.count, weights, taps, sum, output, float(m_c.background[k]), result);
             T* out = m_outs[k];
             for (int i = 0; i < b.count; ++i)
@@ -654,6 +679,7 @@ private:
         const CallGeometry& g = m_c.g;
         T* alphaOut = composite ? nullptr : m_alphaOut;
         const TapOutput output = alphaOut ? TapOutput::kCoverage : TapOutput::kComposite;
+        floatBlocks(withAlpha);
         TapBatch<kTaps>& b = *m_batch;
         for (int y = r.top; y < r.bottom; ++y) {
             b.count = 0;
@@ -741,6 +767,10 @@ private:
     std::vector<float> m_tapSum = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<float> m_tapResult = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<char> m_keep = std::vector<char>(std::size_t(kTapRow), 0);
+    std::vector<std::vector<float>> m_floatBlocks;
+    std::vector<const float*> m_floatData;
+    std::vector<float> m_floatAlpha;
+    const float* m_floatAlphaData = nullptr;
     RunStop m_stop;
 };
 
