@@ -174,20 +174,6 @@ public:
         return p;
     }
 
-    // The samples of a row table (from row()) across the region, column
-    // r.left first, into out.
-    void flatten(const T* const* row, T* out) const {
-        if (m_copied) {
-            std::memcpy(out, row[0], std::size_t(m_r.width()) * sizeof(T));
-            return;
-        }
-        for (std::uint32_t k = 0; k < m_count; ++k) {
-            const int left = (m_tx0 + int(k)) * Kit::kTileSide;
-            const int lo = std::max(left, m_r.left), hi = std::min(left + Kit::kTileSide, m_r.right);
-            std::memcpy(out + (lo - m_r.left), row[k] + (lo - left), std::size_t(hi - lo) * sizeof(T));
-        }
-    }
-
 private:
     const DataChannel* m_src;
     DataChannel::TileReadOnly m_copyReader;
@@ -247,14 +233,6 @@ struct LinearColumn {
     bool pair;  // c1 is the sample right after c0 in the same row of the same tile
 };
 
-// The columns of one tile's destination row as read by the lanes: the two
-// samples' places in the region's rows laid out flat (from its left column),
-// and whether the second is the one right after the first.
-struct FlatColumns {
-    std::int32_t first[Kit::kTileSide], second[Kit::kTileSide];
-    bool next[Kit::kTileSide];
-};
-
 template <class T>
 inline T sampleAt(const T* const* row, const SamplePlace& p) {
     return row[p.tile][p.offset];
@@ -266,9 +244,9 @@ inline T sampleAt(const T* const* row, const SamplePlace& p) {
 // (v + 0.5 truncated, 0 to 255, NaN 0). Answers the first column (from 0)
 // left to the plain loop.
 template <class L>
-inline int linearBytesTerm(const LinearColumn* cols, const FlatColumns& flat, const float* weights,
-                           const float* complements, int width, const std::uint8_t* row0, const std::uint8_t* row1,
-                           float b, float nb, std::uint8_t* o) {
+inline int linearBytesTerm(const LinearColumn* cols, const float* weights, const float* complements, int width,
+                           const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb,
+                           std::uint8_t* o) {
     // A destination row may start anywhere in its tile.
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     constexpr int kStep = L::kStep;
@@ -283,25 +261,24 @@ inline int linearBytesTerm(const LinearColumn* cols, const FlatColumns& flat, co
         if (!all)
             return x;
         // The four samples of each column as whole numbers in floats, both
-        // of a row in one 16-bit read (the first in the low byte) when they
-        // are neighbours.
+        // of a row in one 16-bit read (c0 in the low byte) when they are
+        // neighbours in one tile.
         alignas(64) float s[4][kStep];
         for (int k = 0; k < kStep; ++k) {
-            const std::int32_t i0 = flat.first[x + k];
-            if (flat.next[x + k]) {
+            const LinearColumn& c = g[k];
+            if (c.pair) {
                 std::uint16_t q0, q1;
-                std::memcpy(&q0, row0 + i0, 2);
-                std::memcpy(&q1, row1 + i0, 2);
+                std::memcpy(&q0, row0[c.c0.tile] + c.c0.offset, 2);
+                std::memcpy(&q1, row1[c.c0.tile] + c.c0.offset, 2);
                 s[0][k] = float(q0 & 0xffu);
                 s[1][k] = float(q0 >> 8);
                 s[2][k] = float(q1 & 0xffu);
                 s[3][k] = float(q1 >> 8);
             } else {
-                const std::int32_t i1 = flat.second[x + k];
-                s[0][k] = float(row0[i0]);
-                s[1][k] = float(row0[i1]);
-                s[2][k] = float(row1[i0]);
-                s[3][k] = float(row1[i1]);
+                s[0][k] = float(sampleAt(row0, c.c0));
+                s[1][k] = float(sampleAt(row0, c.c1));
+                s[2][k] = float(sampleAt(row1, c.c0));
+                s[3][k] = float(sampleAt(row1, c.c1));
             }
         }
         const auto a = IO::template load<float>(weights + x), na = IO::template load<float>(complements + x);
@@ -314,19 +291,19 @@ inline int linearBytesTerm(const LinearColumn* cols, const FlatColumns& flat, co
     return x;
 }
 
-using LinearBytesFn = int (*)(const LinearColumn*, const FlatColumns&, const float*, const float*, int,
-                              const std::uint8_t*, const std::uint8_t*, float, float, std::uint8_t*);
+using LinearBytesFn = int (*)(const LinearColumn*, const float*, const float*, int, const std::uint8_t* const*,
+                              const std::uint8_t* const*, float, float, std::uint8_t*);
 
-int linearBytesSse2(const LinearColumn* cols, const FlatColumns& flat, const float* weights, const float* complements,
-                    int width, const std::uint8_t* row0, const std::uint8_t* row1, float b, float nb,
+int linearBytesSse2(const LinearColumn* cols, const float* weights, const float* complements, int width,
+                    const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb,
                     std::uint8_t* o) {
-    return linearBytesTerm<Kit::Sse2Lanes>(cols, flat, weights, complements, width, row0, row1, b, nb, o);
+    return linearBytesTerm<Kit::Sse2Lanes>(cols, weights, complements, width, row0, row1, b, nb, o);
 }
 
-ZELVO_AVX2_ENTRY int linearBytesAvx2(const LinearColumn* cols, const FlatColumns& flat, const float* weights,
-                                     const float* complements, int width, const std::uint8_t* row0,
-                                     const std::uint8_t* row1, float b, float nb, std::uint8_t* o) {
-    return linearBytesTerm<Kit::Avx2Lanes>(cols, flat, weights, complements, width, row0, row1, b, nb, o);
+ZELVO_AVX2_ENTRY int linearBytesAvx2(const LinearColumn* cols, const float* weights, const float* complements,
+                                     int width, const std::uint8_t* const* row0, const std::uint8_t* const* row1,
+                                     float b, float nb, std::uint8_t* o) {
+    return linearBytesTerm<Kit::Avx2Lanes>(cols, weights, complements, width, row0, row1, b, nb, o);
 }
 
 LinearBytesFn linearBytesKernel() {
@@ -342,14 +319,11 @@ struct LinearPixels {
                     T* out) const {
         using Column = LinearColumn;
         Column cols[Kit::kTileSide];
-        FlatColumns flat;
         // The columns' weights and 1 - weights, for loads as lanes.
         alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
         LinearBytesFn lanes = nullptr;
         if constexpr (std::is_same<T, std::uint8_t>::value)
             lanes = linearBytesKernel();
-        if (lanes)
-            m_flat.resize(2 * std::size_t(r.width()));
         bool tileLast = !f.sourceInside;
         for (int x = t.left; x < t.right; ++x)
             tileLast = tileLast || f.columnTap(x).last != 0;
@@ -368,9 +342,6 @@ struct LinearPixels {
                 i1 = limit(c0 + 1, 0, r.width() - 1);
             }
             c.pair = false;
-            flat.first[x - t.left] = std::int32_t(i0);
-            flat.second[x - t.left] = std::int32_t(i1);
-            flat.next[x - t.left] = i1 == i0 + 1;
             if (c.write) {
                 c.c0 = source.place(int(r.left + i0));
                 c.c1 = source.place(int(r.left + i1));
@@ -396,14 +367,8 @@ struct LinearPixels {
             T* o = out + Kit::elementIndex(t.left, y);
             int x = t.left;
             if constexpr (std::is_same<T, std::uint8_t>::value)
-                if (lanes) {
-                    // The two rows laid out flat, once per destination row.
-                    T* flat0 = m_flat.data();
-                    T* flat1 = flat0 + r.width();
-                    source.flatten(row0, flat0);
-                    source.flatten(row1, flat1);
-                    x += lanes(cols, flat, weights, complements, t.width(), flat0, flat1, b, nb, o);
-                }
+                if (lanes)
+                    x += lanes(cols, weights, complements, t.width(), row0, row1, b, nb, o);
             for (; x < t.right; ++x) {
                 const Column& c = cols[x - t.left];
                 if (!c.write)
@@ -422,9 +387,6 @@ struct LinearPixels {
             }
         }
     }
-
-    // Each work object's flat rows.
-    mutable std::vector<T> m_flat;
 };
 
 // The source places and weights of one tile's destination columns of
