@@ -10,6 +10,7 @@
 #include "base/Lanes.h"
 #include "base/Logging.h"
 
+#include <emmintrin.h>
 
 #include <cstring>
 #include <memory>
@@ -238,78 +239,68 @@ inline T sampleAt(const T* const* row, const SamplePlace& p) {
     return row[p.tile][p.offset];
 }
 
-// The bytes of one destination row of method 3 on the lanes of level L, a
-// group of kStep columns at a time while all of a group's columns are
-// written: the plain loop's weights, its sum in its order and its rounding
-// (v + 0.5 truncated, 0 to 255, NaN 0). Answers the first column (from 0)
-// left to the plain loop.
-template <class L>
-inline int linearBytesTerm(const LinearColumn* cols, const float* weights, const float* complements, int width,
-                           const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb,
-                           std::uint8_t* o) {
-    // A destination row may start anywhere in its tile.
-    using IO = typename L::template IO<Kit::Access::Unaligned>;
-    constexpr int kStep = L::kStep;
-    const auto bv = IO::splat(b), nbv = IO::splat(nb), zero = IO::splat(0.0f), half = IO::splat(0.5f),
-               top = IO::splat(255.0f);
-    int x = 0;
-    for (; x + kStep <= width; x += kStep) {
-        const LinearColumn* g = cols + x;
-        bool all = true;
-        for (int k = 0; k < kStep; ++k)
-            all = all && g[k].write;
-        if (!all)
+// The bytes of one destination row of method 3, four at a time while all
+// four columns are written: the plain loop's weights, its sum in its order
+// and its rounding (v + 0.5 truncated, 0 to 255, NaN 0) on SSE2 lanes.
+// Answers the first column left to the plain loop.
+int bytesOnLanes(const LinearColumn* cols, const float* weights, const float* complements, const IRect& t,
+                 const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb, std::uint8_t* o) {
+    const __m128 bv = _mm_set1_ps(b), nbv = _mm_set1_ps(nb), half = _mm_set1_ps(0.5f),
+                 top = _mm_set1_ps(255.0f);
+    int x = t.left;
+    for (; x + 4 <= t.right; x += 4) {
+        const LinearColumn* g = cols + (x - t.left);
+        if (!(g[0].write && g[1].write && g[2].write && g[3].write))
             return x;
-        // The four samples of each column as whole numbers in floats, both
-        // of a row in one 16-bit read (c0 in the low byte) when they are
-        // neighbours in one tile.
-        alignas(64) float s[4][kStep];
-        for (int k = 0; k < kStep; ++k) {
-            const LinearColumn& c = g[k];
-            if (c.pair) {
-                std::uint16_t q0, q1;
-                std::memcpy(&q0, row0[c.c0.tile] + c.c0.offset, 2);
-                std::memcpy(&q1, row1[c.c0.tile] + c.c0.offset, 2);
-                s[0][k] = float(q0 & 0xffu);
-                s[1][k] = float(q0 >> 8);
-                s[2][k] = float(q1 & 0xffu);
-                s[3][k] = float(q1 >> 8);
+        const bool pairs = g[0].pair && g[1].pair && g[2].pair && g[3].pair;
+        const __m128 a = _mm_load_ps(weights + (x - t.left));
+        const __m128 na = _mm_load_ps(complements + (x - t.left));
+        const __m128 w00 = _mm_mul_ps(nbv, na), w01 = _mm_mul_ps(nbv, a), w10 = _mm_mul_ps(na, bv),
+                     w11 = _mm_mul_ps(a, bv);
+        const auto samples = [&](const std::uint8_t* const* row, SamplePlace LinearColumn::*c) {
+            return _mm_cvtepi32_ps(_mm_setr_epi32(sampleAt(row, g[0].*c), sampleAt(row, g[1].*c),
+                                                  sampleAt(row, g[2].*c), sampleAt(row, g[3].*c)));
+        };
+        // Both samples of a column in one 16-bit read: c0 in the low byte.
+        // Columns only move right: the first and the last in one tile put
+        // all four there.
+        const bool oneTile = g[0].c0.tile == g[3].c0.tile;
+        const auto both = [&](const std::uint8_t* const* row) {
+            std::uint16_t q[4];
+            if (oneTile) {
+                const std::uint8_t* base = row[g[0].c0.tile];
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(&q[k], base + g[k].c0.offset, 2);
             } else {
-                s[0][k] = float(sampleAt(row0, c.c0));
-                s[1][k] = float(sampleAt(row0, c.c1));
-                s[2][k] = float(sampleAt(row1, c.c0));
-                s[3][k] = float(sampleAt(row1, c.c1));
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(&q[k], &row[g[k].c0.tile][g[k].c0.offset], 2);
             }
+            return _mm_setr_epi32(q[0], q[1], q[2], q[3]);
+        };
+        __m128 s00, s01, s10, s11;
+        if (pairs) {
+            const __m128i low = _mm_set1_epi32(0xff);
+            const __m128i q0 = both(row0), q1 = both(row1);
+            s00 = _mm_cvtepi32_ps(_mm_and_si128(q0, low));
+            s01 = _mm_cvtepi32_ps(_mm_srli_epi32(q0, 8));
+            s10 = _mm_cvtepi32_ps(_mm_and_si128(q1, low));
+            s11 = _mm_cvtepi32_ps(_mm_srli_epi32(q1, 8));
+        } else {
+            s00 = samples(row0, &LinearColumn::c0);
+            s01 = samples(row0, &LinearColumn::c1);
+            s10 = samples(row1, &LinearColumn::c0);
+            s11 = samples(row1, &LinearColumn::c1);
         }
-        const auto a = IO::template load<float>(weights + x), na = IO::template load<float>(complements + x);
-        const auto w00 = nbv * na, w01 = nbv * a, w10 = na * bv, w11 = a * bv;
-        const auto v = ((IO::template load<float>(s[0]) * w00 + IO::template load<float>(s[1]) * w01) +
-                        IO::template load<float>(s[2]) * w10) +
-                       IO::template load<float>(s[3]) * w11;
-        IO::store(o + x, lowBytes(truncInt16(clamp(v + half, zero, top))));
+        const __m128 v = _mm_add_ps(
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(s00, w00), _mm_mul_ps(s01, w01)), _mm_mul_ps(s10, w10)),
+            _mm_mul_ps(s11, w11));
+        // MAXPS answers its second operand, 0, for NaN.
+        const __m128i i = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, half), _mm_setzero_ps()), top));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+        const int packed = _mm_cvtsi128_si32(bytes);
+        std::memcpy(o + (x - t.left), &packed, 4);
     }
     return x;
-}
-
-using LinearBytesFn = int (*)(const LinearColumn*, const float*, const float*, int, const std::uint8_t* const*,
-                              const std::uint8_t* const*, float, float, std::uint8_t*);
-
-int linearBytesSse2(const LinearColumn* cols, const float* weights, const float* complements, int width,
-                    const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb,
-                    std::uint8_t* o) {
-    return linearBytesTerm<Kit::Sse2Lanes>(cols, weights, complements, width, row0, row1, b, nb, o);
-}
-
-ZELVO_AVX2_ENTRY int linearBytesAvx2(const LinearColumn* cols, const float* weights, const float* complements,
-                                     int width, const std::uint8_t* const* row0, const std::uint8_t* const* row1,
-                                     float b, float nb, std::uint8_t* o) {
-    return linearBytesTerm<Kit::Avx2Lanes>(cols, weights, complements, width, row0, row1, b, nb, o);
-}
-
-LinearBytesFn linearBytesKernel() {
-    static const Kit::KernelChoice<LinearBytesFn> choice{
-        {Kit::kAvx2, &linearBytesAvx2}, {Kit::kSse2, &linearBytesSse2}, {0, nullptr}};
-    return choice.get();
 }
 
 // Method 3's pixels of one tile.
@@ -321,9 +312,7 @@ struct LinearPixels {
         Column cols[Kit::kTileSide];
         // The columns' weights and 1 - weights, for loads as lanes.
         alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
-        LinearBytesFn lanes = nullptr;
-        if constexpr (std::is_same<T, std::uint8_t>::value)
-            lanes = linearBytesKernel();
+        const bool vector = Kit::hasFeatures(Kit::kSse2);
         bool tileLast = !f.sourceInside;
         for (int x = t.left; x < t.right; ++x)
             tileLast = tileLast || f.columnTap(x).last != 0;
@@ -367,8 +356,8 @@ struct LinearPixels {
             T* o = out + Kit::elementIndex(t.left, y);
             int x = t.left;
             if constexpr (std::is_same<T, std::uint8_t>::value)
-                if (lanes)
-                    x += lanes(cols, weights, complements, t.width(), row0, row1, b, nb, o);
+                if (vector)
+                    x = bytesOnLanes(cols, weights, complements, t, row0, row1, b, nb, o);
             for (; x < t.right; ++x) {
                 const Column& c = cols[x - t.left];
                 if (!c.write)
