@@ -663,11 +663,15 @@ private:
                 }
         for (std::size_t k = 0; k < m_blocks.size(); ++k) {
             gatherTaps(m_floatData[k], taps);
-            tapChannelOnLanes<kTaps>(b.count, weights, taps, sum, output, float(m_c.background[k]), result);
+            constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
+            tapChannelOnLanes<kTaps>(b.count, weights, taps, sum, output, float(m_c.background[k]),
+                                     kInteger ? full : 0.0f, result);
             T* out = m_outs[k];
+            // Integers come rounded and limited: their truncation is the sample.
             for (int i = 0; i < b.count; ++i)
                 if (keep[i])
-                    out[Kit::elementIndex(b.x[i], y)] = storeSample<T>(result[i], Mode == 2);
+                    out[Kit::elementIndex(b.x[i], y)] =
+                        kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
         }
     }
 

@@ -33,8 +33,9 @@ inline void weightsTerm(const TapBatch<N>& b, const float* alpha, float full, fl
 
 template <class L, int N>
 inline void channelTerm(int count, const float* weights, const float* samples, const float* sum, TapOutput output,
-                        float background, float* result) {
-    const auto one = L::splat(1.0f), bg = L::splat(background);
+                        float background, float full, float* result) {
+    const auto one = L::splat(1.0f), bg = L::splat(background), zero = L::splat(0.0f), half = L::splat(0.5f),
+               top = L::splat(full);
     for (int i = 0; i < count; i += L::kLanes) {
         auto s = L::splat(0.0f);
         for (int t = 0; t < N * N; ++t)
@@ -48,6 +49,8 @@ inline void channelTerm(int count, const float* weights, const float* samples, c
                 s = a * s + (one - a) * bg;
             }
         }
+        if (full > 0.0f)
+            s = Kit::clamp(s + half, zero, top);
         L::store(result + i, s);
     }
 }
@@ -55,7 +58,7 @@ inline void channelTerm(int count, const float* weights, const float* samples, c
 template <int N>
 using WeightsFn = void (*)(const TapBatch<N>&, const float*, float, float*, float*);
 template <int N>
-using ChannelFn = void (*)(int, const float*, const float*, const float*, TapOutput, float, float*);
+using ChannelFn = void (*)(int, const float*, const float*, const float*, TapOutput, float, float, float*);
 
 template <int N>
 void weightsScalar(const TapBatch<N>& b, const float* alpha, float full, float* weights, float* sum) {
@@ -71,17 +74,19 @@ ZELVO_AVX2_ENTRY void weightsAvx2(const TapBatch<N>& b, const float* alpha, floa
 }
 
 template <int N>
-void channelScalar(int count, const float* w, const float* v, const float* sum, TapOutput o, float bg, float* r) {
-    channelTerm<Kit::ScalarFloatLanes, N>(count, w, v, sum, o, bg, r);
+void channelScalar(int count, const float* w, const float* v, const float* sum, TapOutput o, float bg, float full,
+                   float* r) {
+    channelTerm<Kit::ScalarFloatLanes, N>(count, w, v, sum, o, bg, full, r);
 }
 template <int N>
-void channelSse2(int count, const float* w, const float* v, const float* sum, TapOutput o, float bg, float* r) {
-    channelTerm<Kit::Sse2FloatLanes, N>(count, w, v, sum, o, bg, r);
+void channelSse2(int count, const float* w, const float* v, const float* sum, TapOutput o, float bg, float full,
+                 float* r) {
+    channelTerm<Kit::Sse2FloatLanes, N>(count, w, v, sum, o, bg, full, r);
 }
 template <int N>
 ZELVO_AVX2_ENTRY void channelAvx2(int count, const float* w, const float* v, const float* sum, TapOutput o, float bg,
-                                  float* r) {
-    channelTerm<Kit::Avx2FloatLanes, N>(count, w, v, sum, o, bg, r);
+                                  float full, float* r) {
+    channelTerm<Kit::Avx2FloatLanes, N>(count, w, v, sum, o, bg, full, r);
 }
 
 } // namespace
@@ -95,16 +100,16 @@ void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, float full,
 
 template <int N>
 void tapChannelOnLanes(int count, const float* weights, const float* samples, const float* sum, TapOutput output,
-                       float background, float* result) {
+                       float background, float full, float* result) {
     static const Kit::KernelChoice<ChannelFn<N>> choice{
         {Kit::kAvx2, &channelAvx2<N>}, {Kit::kSse2, &channelSse2<N>}, {0, &channelScalar<N>}};
-    choice.get()(count, weights, samples, sum, output, background, result);
+    choice.get()(count, weights, samples, sum, output, background, full, result);
 }
 
 template void tapWeightsOnLanes<2>(const TapBatch<2>&, const float*, float, float*, float*);
 template void tapWeightsOnLanes<4>(const TapBatch<4>&, const float*, float, float*, float*);
-template void tapChannelOnLanes<2>(int, const float*, const float*, const float*, TapOutput, float, float*);
-template void tapChannelOnLanes<4>(int, const float*, const float*, const float*, TapOutput, float, float*);
+template void tapChannelOnLanes<2>(int, const float*, const float*, const float*, TapOutput, float, float, float*);
+template void tapChannelOnLanes<4>(int, const float*, const float*, const float*, TapOutput, float, float, float*);
 
 } // namespace Detail
 } // namespace Document

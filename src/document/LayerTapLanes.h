@@ -48,10 +48,12 @@ template <int N>
 void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, float full, float* weights, float* sum);
 
 // result[i] of one channel from its tap rows samples[t][i] (mode 1 or 2 picks
-// the coverage a of kComposite).
+// the coverage a of kComposite). A full scale above 0 rounds for an integer
+// store: v + 0.5 limited to 0..full (NaN 0), whose truncation is the sample
+// that rounding half away from zero with saturation gives.
 template <int N>
 void tapChannelOnLanes(int count, const float* weights, const float* samples, const float* sum, TapOutput output,
-                       float background, float* result);
+                       float background, float full, float* result);
 
 } // namespace Detail
 } // namespace Document

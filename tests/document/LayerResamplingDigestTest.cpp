@@ -9,12 +9,15 @@
 #include "DocTestSupport.h"
 
 #include "document/LayerResampling.h"
+#include "document/LayerSampling.h"
+#include "document/LayerTapLanes.h"
 #include "base/JobsPool.h"
 #include "support/PixelTestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -531,4 +534,37 @@ TEST(LayerResamplingDigest, BytesOfEveryPathAtAnyThreadCountAndSimdLevel) {
     allCases<std::uint8_t>();
     allCases<std::uint16_t>();
     allCases<float>();
+}
+
+// The lanes round integer results before the store: the truncation of
+// v + 0.5 limited to 0..F is the sample the per-element store gives, also
+// for halves, values past either end, infinities and NaN.
+TEST(LayerResamplingDigest, LaneRoundingIsTheSampleStore) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> values = {0.0f,   -0.0f,   0.49999997f, 0.5f,     1.5f,     2.5f,    -0.4f,
+                                       -0.5f,  -0.6f,   -7.0f,       254.5f,   254.49998f, 255.0f, 255.4f,
+                                       255.5f, 256.0f,  65534.5f,    65535.0f, 65535.6f, 1e9f,    inf,
+                                       -inf,   nan,     127.25f,     3.75f};
+    ZelvoTest::atEverySimdLevel([&] {
+        std::vector<float> weights(4 * kTapRow, 0.0f), samples(4 * kTapRow, 0.0f), sum(kTapRow, 1.0f),
+            result(kTapRow, 0.0f);
+        const int count = int(values.size());
+        for (int i = 0; i < count; ++i) {
+            weights[i] = 1.0f;
+            samples[i] = values[std::size_t(i)];
+        }
+        for (const float full : {255.0f, 65535.0f}) {
+            tapChannelOnLanes<2>(count, weights.data(), samples.data(), sum.data(), TapOutput::kPlain, 0.0f, full,
+                                 result.data());
+            for (int i = 0; i < count; ++i) {
+                SCOPED_TRACE("value " + std::to_string(values[std::size_t(i)]));
+                if (full == 255.0f)
+                    EXPECT_EQ(std::uint8_t(int(result[std::size_t(i)])),
+                              storeSample<std::uint8_t>(values[std::size_t(i)], false));
+                else
+                    EXPECT_EQ(std::uint16_t(int(result[std::size_t(i)])),
+                              storeSample<std::uint16_t>(values[std::size_t(i)], false));
+            }
+        }
+    });
 }
