@@ -6,6 +6,11 @@
 // perspective) with the same interpolation on its own threads, and memcpy of
 // the source bytes measured in the same iterations. The summary gives every
 // time against memcpy and each of ours against OpenCV's.
+//
+// Then the 30 degree bilinear turn of the RGBA plane, once with its varied
+// alpha (weighted by alpha) and once with alpha made opaque, against
+// warpAffine on the same pixels, one and eight threads on both sides, in
+// alternating rounds: the medians and their ratio (ours / OpenCV).
 
 #include "document/LayerResampling.h"
 #include "pixel/DataChannel.h"
@@ -88,6 +93,7 @@ cv::Mat openCvMatrix(const DAffineTransform& t) {
 
 struct Source {
     PixelPlane plane;       // u8 RGBA
+    PixelPlane opaque;      // the same colours, alpha at full scale
     DataChannel u16, f32;   // single channels
     cv::Mat rgba, c16, c32; // the same pixels for OpenCV
 };
@@ -101,6 +107,9 @@ Source& source() {
         fillVaried(src->rgba.data, kTypeU8, n * 4);
         src->plane = PixelPlane(kRGBA, kTypeU8, QSize(kSide, kSide));
         tSetData(src->plane, src->plane.rect(), src->rgba.data, 0, format);
+        src->opaque = src->plane;
+        const std::uint8_t full = 255;
+        src->opaque.channelForWrite(kChannelAlpha)->fill(src->opaque.rect(), &full);
         src->c16.create(kSide, kSide, CV_16UC1);
         fillVaried(src->c16.data, kTypeU16, n);
         src->u16 = DataChannel(kSide, kSide, kTypeU16);
@@ -165,6 +174,35 @@ void run(benchmark::State& state, const std::string& label, const Case& c, Chann
     });
 }
 
+void compareTurnsWithOpenCv() {
+    Source& s = source();
+    const Case turn = cases().front();
+    const cv::Mat m = openCvMatrix(turn.m);
+    std::printf("\n%-28s %8s %10s %10s %8s   (median of %d alternating rounds)\n", "turn30 m1 vs warpAffine",
+                "threads", "ours ms", "OpenCV ms", "ratio", rounds());
+    const int previous = cv::getNumThreads();
+    for (const bool opaque : {true, false})
+        for (const std::uint32_t threads : {1u, 8u}) {
+            ParallelThreadCap cap(threads);
+            cv::setNumThreads(int(threads));
+            PixelPlane dst(kRGBA, kTypeU8, QSize(turn.side, turn.side));
+            const IRect r(0, 0, turn.side, turn.side);
+            const PixelPlane& in = opaque ? s.opaque : s.plane;
+            cv::Mat out;
+            const auto [a, b] = alternatingMedians(
+                [&] { Document::Detail::RenderRasterPixels<std::uint8_t, 1>(in, dst, r, turn.m, nullptr, nullptr); },
+                [&] {
+                    cv::warpAffine(s.rgba, out, m.rowRange(0, 2), cv::Size(turn.side, turn.side),
+                                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+                });
+            std::printf("%-28s %8u %10.1f %10.1f %8.2f\n", opaque ? "u8 RGBA opaque" : "u8 RGBA alpha-weighted",
+                        threads, a, b, a / b);
+            std::printf("summary layer_render: turn30 m1 u8 RGBA %s t%u: %.2fx warpAffine (median %.1f ms vs %.1f ms)\n",
+                        opaque ? "opaque" : "alpha-weighted", threads, a / b, a, b);
+        }
+    cv::setNumThreads(previous);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -198,5 +236,14 @@ int main(int argc, char** argv) {
         std::printf("%-32s %10.2f %10.2f %8.2f\n", label.c_str(), ours->second.opMs, theirs->second.opMs,
                     ours->second.opMs / theirs->second.opMs);
     }
+    // A filter that does not name the turns leaves the comparison out.
+    bool turns = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--benchmark_filter=", 0) == 0 && a.find("opencv") == std::string::npos)
+            turns = false;
+    }
+    if (rc == 0 && turns)
+        compareTurnsWithOpenCv();
     return rc;
 }

@@ -2,6 +2,7 @@
 
 #include "document/DocLogging.h"
 #include "document/LayerSampling.h"
+#include "document/LayerTapLanes.h"
 #include "base/ChannelTraits.h"
 #include "base/RowCopy.h"
 #include "base/Schedule.h"
@@ -556,42 +557,136 @@ private:
     // Modes 1 and 2 over a settled, opaque, interior block.
     void copyLoop(const IRect& r) {
         const CallGeometry& g = m_c.g;
-        const std::size_t n = m_blocks.size();
         constexpr int first = kTaps == 2 ? 0 : -1;
         // The margin keeps the taps inside; the limits only guard rounding.
         const int loX = -first, hiX = m_geometry.rw - kTaps - first;
         const int loY = -first, hiY = m_geometry.rh - kTaps - first;
         const SteppedPositions steps(g.m, r, 0.0);
-        steps.forEach(r, [&](int x, int y, const SamplePoint& p) {
-            const float u = blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx);
-            const float v = blockCoordinate(p.y, m_geometry.by0, m_geometry.fy);
-            int i = int(u), j = int(v);
-            const float tx = u - float(i), ty = v - float(j);
-            i = std::min(std::max(i, loX), hiX);
-            j = std::min(std::max(j, loY), hiY);
-            float wx[kTaps], wy[kTaps];
-            tapWeights<kTaps>(tx, wx);
-            tapWeights<kTaps>(ty, wy);
-            const std::size_t at = Kit::elementIndex(x, y);
-            for (std::size_t k = 0; k < n; ++k) {
-                float s = 0.0f;
-                for (int rr = 0; rr < kTaps; ++rr)
-                    for (int cc = 0; cc < kTaps; ++cc)
-                        s += float(blockAt(m_blocks[k], i + first + cc, j + first + rr)) * (wx[cc] * wy[rr]);
-                m_outs[k][at] = storeSample<T>(s, Mode == 2);
+        floatBlocks(false);
+        TapBatch<kTaps>& b = *m_batch;
+        SamplePoint row = steps.p00;
+        for (int y = r.top; y < r.bottom; ++y) {
+            SamplePoint p = row;
+            b.count = 0;
+            for (int x = r.left; x < r.right; ++x) {
+                const float u = blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx);
+                const float v = blockCoordinate(p.y, m_geometry.by0, m_geometry.fy);
+                int i = int(u), j = int(v);
+                const float tx = u - float(i), ty = v - float(j);
+                i = std::min(std::max(i, loX), hiX);
+                j = std::min(std::max(j, loY), hiY);
+                addInterior(b, x, tx, ty, i + first, j + first);
+                p.x += steps.dx.x;
+                p.y += steps.dx.y;
             }
-        });
+            flushInterior(y, TapOutput::kPlain, false, nullptr);
+            row.x += steps.dy.x;
+            row.y += steps.dy.y;
+        }
+    }
+
+    // One interior sample into the row's batch: its tap weights and the block
+    // element of its top-left tap (column col, row rowIndex).
+    void addInterior(TapBatch<kTaps>& b, int x, float tx, float ty, int col, int rowIndex) {
+        float wx[kTaps], wy[kTaps];
+        tapWeights<kTaps>(tx, wx);
+        tapWeights<kTaps>(ty, wy);
+        const int n = b.count++;
+        for (int k = 0; k < kTaps; ++k) {
+            b.wx[k][n] = wx[k];
+            b.wy[k][n] = wy[k];
+        }
+        b.offset[n] = std::int32_t(std::ptrdiff_t(rowIndex) * m_stride + col);
+        b.x[n] = x;
+    }
+
+    // The taps of a block (as floats) for the batch, as float rows.
+    void gatherTaps(const float* block, float* rows) const {
+        const TapBatch<kTaps>& batch = *m_batch;
+        std::ptrdiff_t tap[kTaps * kTaps];
+        for (int rr = 0; rr < kTaps; ++rr)
+            for (int cc = 0; cc < kTaps; ++cc)
+                tap[rr * kTaps + cc] = std::ptrdiff_t(rr) * m_stride + cc;
+        for (int i = 0; i < batch.count; ++i) {
+            const float* from = block + batch.offset[i];
+            for (int t = 0; t < kTaps * kTaps; ++t)
+                rows[t * kTapRow + i] = from[tap[t]];
+        }
+    }
+
+    // The prepared blocks as floats for the gathers (float blocks as they are).
+    void floatBlocks(bool withAlpha) {
+        const std::size_t size = std::size_t(m_stride) * std::size_t(m_geometry.rh);
+        const auto convert = [&](const std::vector<T>& from, std::vector<float>& to) -> const float* {
+            if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
+                (void)to;
+                (void)size;
+                return from.data();
+            } else {
+                to.resize(size);
+                for (std::size_t e = 0; e < size; ++e)
+                    to[e] = float(from[e]);
+                return to.data();
+            }
+        };
+        m_floatBlocks.resize(m_blocks.size());
+        m_floatData.resize(m_blocks.size());
+        for (std::size_t k = 0; k < m_blocks.size(); ++k)
+            m_floatData[k] = convert(m_blocks[k], m_floatBlocks[k]);
+        m_floatAlphaData = withAlpha ? convert(m_alpha, m_floatAlpha) : nullptr;
+    }
+
+    // The batch of destination row y computed on lanes and stored: plain
+    // sums (the copy loop), or the general loop's results with alpha into
+    // alphaOut (coverage) or over the background values (composite).
+    void flushInterior(int y, TapOutput output, bool withAlpha, T* alphaOut) {
+        const TapBatch<kTaps>& b = *m_batch;
+        if (b.count == 0)
+            return;
+        const float full = Kit::ChannelTraits<T>::kFullScaleF;
+        float* taps = m_tapRows.data();
+        float* weights = m_tapWeights.data();
+        float* sum = m_tapSum.data();
+        float* result = m_tapResult.data();
+        if (withAlpha)
+            gatherTaps(m_floatAlphaData, taps);
+        tapWeightsOnLanes<kTaps>(b, withAlpha ? taps : nullptr, full, weights, sum);
+        char* keep = m_keep.data();
+        for (int i = 0; i < b.count; ++i)
+            keep[i] = output == TapOutput::kPlain || (Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f);
+        if (alphaOut)
+            for (int i = 0; i < b.count; ++i)
+                if (keep[i]) {
+                    const float a = Mode == 1 ? sum[i] : std::min(sum[i], 1.0f);
+                    alphaOut[Kit::elementIndex(b.x[i], y)] =
+                        storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
+                }
+        for (std::size_t k = 0; k < m_blocks.size(); ++k) {
+            gatherTaps(m_floatData[k], taps);
+            constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
+            tapChannelOnLanes<kTaps>(b.count, weights, taps, sum, output, float(m_c.background[k]),
+                                     kInteger ? full : 0.0f, result);
+            T* out = m_outs[k];
+            // Integers come rounded and limited: their truncation is the sample.
+            for (int i = 0; i < b.count; ++i)
+                if (keep[i])
+                    out[Kit::elementIndex(b.x[i], y)] =
+                        kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
+        }
     }
 
     // Modes 1 and 2, exact positions. composite: results go over the
-    // background values and the destination alpha is not written.
+    // background values and the destination alpha is not written. Samples
+    // whose taps all lie inside the block run on lanes, row by row; edge
+    // samples, with their coverage, one by one.
     void generalLoop(const IRect& r, bool withAlpha, bool composite) {
         const CallGeometry& g = m_c.g;
-        const std::size_t n = m_blocks.size();
-        const float full = Kit::ChannelTraits<T>::kFullScaleF;
-        float* acc = m_acc.data();
         T* alphaOut = composite ? nullptr : m_alphaOut;
-        for (int y = r.top; y < r.bottom; ++y)
+        const TapOutput output = alphaOut ? TapOutput::kCoverage : TapOutput::kComposite;
+        floatBlocks(withAlpha);
+        TapBatch<kTaps>& b = *m_batch;
+        for (int y = r.top; y < r.bottom; ++y) {
+            b.count = 0;
             for (int x = r.left; x < r.right; ++x) {
                 const SamplePoint p = mapPoint(g.m, x + 0.5, y + 0.5);
                 if (outsideSampling(p, g.width, g.height, m_geometry.fx, m_geometry.fy))
@@ -601,40 +696,59 @@ private:
                                    blockCoordinate(p.y, m_geometry.by0, m_geometry.fy), m_geometry.rw,
                                    m_geometry.rh, t))
                     continue;
-                float c = 1.0f;
-                if (t.edge)
-                    c = EdgeCoverage(p, g.reduction.precomputed ? g.reduction.footprint
-                                                                : perspectiveFootprint(g.m, x, y, p),
-                                     g.width, g.height);
-                std::fill(acc, acc + n, 0.0f);
-                float sum = 0.0f;
-                for (int rr = 0; rr < kTaps; ++rr)
-                    for (int cc = 0; cc < kTaps; ++cc) {
-                        float w = t.wx[cc] * t.wy[rr];
-                        if (withAlpha)
-                            w *= float(blockAt(m_alpha, t.col[cc], t.row[rr])) / full;
-                        sum += w;
-                        for (std::size_t k = 0; k < n; ++k)
-                            acc[k] += w * float(blockAt(m_blocks[k], t.col[cc], t.row[rr]));
+                if (!t.edge) {
+                    const int n = b.count++;
+                    for (int k = 0; k < kTaps; ++k) {
+                        b.wx[k][n] = t.wx[k];
+                        b.wy[k][n] = t.wy[k];
                     }
-                if (!withAlpha && !(Mode == 2 && t.edge))
-                    sum = 1.0f;
-                if (!(c > 0.0f))
+                    b.offset[n] = std::int32_t(std::ptrdiff_t(t.row[0]) * m_stride + t.col[0]);
+                    b.x[n] = x;
                     continue;
-                if (Mode == 1 ? !(sum > 1e-5f) : !(sum >= 1e-5f))
-                    continue;
-                const float a = Mode == 1 ? c * sum : c * std::min(sum, 1.0f);
-                const std::size_t at = Kit::elementIndex(x, y);
-                if (alphaOut) {
-                    alphaOut[at] = storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
-                    for (std::size_t k = 0; k < n; ++k)
-                        m_outs[k][at] = storeSample<T>(acc[k] / sum, Mode == 2);
-                } else {
-                    for (std::size_t k = 0; k < n; ++k)
-                        m_outs[k][at] =
-                            storeSample<T>(a * (acc[k] / sum) + (1.0f - a) * float(m_c.background[k]), Mode == 2);
                 }
+                edgeSample(x, y, p, t, withAlpha, alphaOut);
             }
+            flushInterior(y, output, withAlpha, alphaOut);
+        }
+    }
+
+    // One sample of the general loop whose taps reach past the block's edge.
+    void edgeSample(int x, int y, const SamplePoint& p, const Taps<kTaps>& t, bool withAlpha, T* alphaOut) {
+        const CallGeometry& g = m_c.g;
+        const std::size_t n = m_blocks.size();
+        const float full = Kit::ChannelTraits<T>::kFullScaleF;
+        float* acc = m_acc.data();
+        const float c = EdgeCoverage(
+            p, g.reduction.precomputed ? g.reduction.footprint : perspectiveFootprint(g.m, x, y, p), g.width,
+            g.height);
+        std::fill(acc, acc + n, 0.0f);
+        float sum = 0.0f;
+        for (int rr = 0; rr < kTaps; ++rr)
+            for (int cc = 0; cc < kTaps; ++cc) {
+                float w = t.wx[cc] * t.wy[rr];
+                if (withAlpha)
+                    w *= float(blockAt(m_alpha, t.col[cc], t.row[rr])) / full;
+                sum += w;
+                for (std::size_t k = 0; k < n; ++k)
+                    acc[k] += w * float(blockAt(m_blocks[k], t.col[cc], t.row[rr]));
+            }
+        if (!withAlpha && Mode != 2)
+            sum = 1.0f;
+        if (!(c > 0.0f))
+            return;
+        if (Mode == 1 ? !(sum > 1e-5f) : !(sum >= 1e-5f))
+            return;
+        const float a = Mode == 1 ? c * sum : c * std::min(sum, 1.0f);
+        const std::size_t at = Kit::elementIndex(x, y);
+        if (alphaOut) {
+            alphaOut[at] = storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
+            for (std::size_t k = 0; k < n; ++k)
+                m_outs[k][at] = storeSample<T>(acc[k] / sum, Mode == 2);
+        } else {
+            for (std::size_t k = 0; k < n; ++k)
+                m_outs[k][at] =
+                    storeSample<T>(a * (acc[k] / sum) + (1.0f - a) * float(m_c.background[k]), Mode == 2);
+        }
     }
 
     const RasterCall<T>& m_c;
@@ -650,6 +764,17 @@ private:
     std::vector<T> m_values;
     std::vector<ReduceSum<T>> m_reduceAcc;
     std::vector<float> m_sums, m_weights, m_acc;
+    // The lanes' rows of one destination row of interior samples.
+    std::unique_ptr<TapBatch<kTaps>> m_batch{new TapBatch<kTaps>()};
+    std::vector<float> m_tapRows = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
+    std::vector<float> m_tapWeights = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
+    std::vector<float> m_tapSum = std::vector<float>(std::size_t(kTapRow), 0.0f);
+    std::vector<float> m_tapResult = std::vector<float>(std::size_t(kTapRow), 0.0f);
+    std::vector<char> m_keep = std::vector<char>(std::size_t(kTapRow), 0);
+    std::vector<std::vector<float>> m_floatBlocks;
+    std::vector<const float*> m_floatData;
+    std::vector<float> m_floatAlpha;
+    const float* m_floatAlphaData = nullptr;
     RunStop m_stop;
 };
 

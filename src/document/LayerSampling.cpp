@@ -29,11 +29,6 @@ int limitedCeil(double v) {
 
 } // namespace
 
-bool isProjective(const DAffineTransform& m) {
-    return std::fabs(m.m[2]) > kSamplingEpsilon || std::fabs(m.m[5]) > kSamplingEpsilon ||
-           std::fabs(m.m[8] - 1.0) > kSamplingEpsilon;
-}
-
 bool isFreeOfPerspective(const DAffineTransform& m) {
     return !(std::fabs(m.m[2]) > kSamplingEpsilon) && !(std::fabs(m.m[5]) > kSamplingEpsilon);
 }

@@ -35,7 +35,10 @@ constexpr double kBoundsWiden = double(1e-5f);
 enum class Interpolation : int { kNearest = 0, kBilinear = 1, kBicubic = 2 };
 
 // Whether the divide by w applies (|m02|, |m12| or |m22 - 1| above epsilon).
-bool isProjective(const DAffineTransform& m);
+inline bool isProjective(const DAffineTransform& m) {
+    return std::fabs(m.m[2]) > kSamplingEpsilon || std::fabs(m.m[5]) > kSamplingEpsilon ||
+           std::fabs(m.m[8] - 1.0) > kSamplingEpsilon;
+}
 // Whether m is free of perspective (|m02| and |m12| at most epsilon; m22 is
 // not looked at).
 bool isFreeOfPerspective(const DAffineTransform& m);
@@ -265,7 +268,11 @@ inline bool roundToIndex(double v, int& out) {
 
 // The position of P in the (reduced) block: u = (P.x - 0.5 - bx0) / fx in
 // double, then single precision.
-inline float blockCoordinate(double p, int origin, int factor) { return float((p - 0.5 - origin) / factor); }
+// A factor of 1 divides nothing: the quotient by 1.0 is the dividend itself.
+inline float blockCoordinate(double p, int origin, int factor) {
+    const double d = p - 0.5 - origin;
+    return float(factor == 1 ? d : d / factor);
+}
 
 // floor of a finite float that fits an int, and the fraction.
 inline int floorWithFraction(float u, float& t) {
@@ -315,7 +322,7 @@ inline void tapWeights(float t, float* w) {
 // outside the block (ix < -1, ix > rw, likewise rows). u and v must be finite
 // and fit an int.
 template <int N>
-bool tapsAt(float u, float v, int rw, int rh, Taps<N>& t) {
+__attribute__((always_inline)) inline bool tapsAt(float u, float v, int rw, int rh, Taps<N>& t) {
     float tx, ty;
     const int ix = floorWithFraction(u, tx), iy = floorWithFraction(v, ty);
     if (ix < -1 || ix > rw || iy < -1 || iy > rh)

@@ -1,0 +1,116 @@
+#include "document/LayerTapLanes.h"
+
+#include "base/CpuFeatures.h"
+#include "base/FloatLanes.h"
+
+namespace Zelvo {
+namespace Document {
+namespace Detail {
+
+namespace Kit = DataStorage::Kit;
+
+namespace {
+
+template <class L, int N>
+inline void weightsTerm(const TapBatch<N>& b, const float* alpha, float full, float* weights, float* sum) {
+    const auto fullLanes = L::splat(full), one = L::splat(1.0f);
+    for (int i = 0; i < b.count; i += L::kLanes) {
+        auto s = L::splat(0.0f);
+        for (int r = 0; r < N; ++r) {
+            const auto wy = L::load(b.wy[r] + i);
+            for (int c = 0; c < N; ++c) {
+                const int t = r * N + c;
+                auto w = L::load(b.wx[c] + i) * wy;
+                if (alpha)
+                    w = w * (L::load(alpha + t * kTapRow + i) / fullLanes);
+                s = s + w;
+                L::store(weights + t * kTapRow + i, w);
+            }
+        }
+        L::store(sum + i, alpha ? s : one);
+    }
+}
+
+template <class L, int N>
+inline void channelTerm(int count, const float* weights, const float* samples, const float* sum, TapOutput output,
+                        float background, float full, float* result) {
+    const auto one = L::splat(1.0f), bg = L::splat(background), zero = L::splat(0.0f), half = L::splat(0.5f),
+               top = L::splat(full);
+    for (int i = 0; i < count; i += L::kLanes) {
+        auto s = L::splat(0.0f);
+        for (int t = 0; t < N * N; ++t)
+            s = s + L::load(weights + t * kTapRow + i) * L::load(samples + t * kTapRow + i);
+        if (output != TapOutput::kPlain) {
+            const auto total = L::load(sum + i);
+            s = s / total;
+            if (output == TapOutput::kComposite) {
+                // The bicubic coverage is min(sum, 1) with the sum's NaN kept.
+                const auto a = N == 2 ? total : Kit::min(one, total);
+                s = a * s + (one - a) * bg;
+            }
+        }
+        if (full > 0.0f)
+            s = Kit::clamp(s + half, zero, top);
+        L::store(result + i, s);
+    }
+}
+
+template <int N>
+using WeightsFn = void (*)(const TapBatch<N>&, const float*, float, float*, float*);
+template <int N>
+using ChannelFn = void (*)(int, const float*, const float*, const float*, TapOutput, float, float, float*);
+
+template <int N>
+void weightsScalar(const TapBatch<N>& b, const float* alpha, float full, float* weights, float* sum) {
+    weightsTerm<Kit::ScalarFloatLanes, N>(b, alpha, full, weights, sum);
+}
+template <int N>
+void weightsSse2(const TapBatch<N>& b, const float* alpha, float full, float* weights, float* sum) {
+    weightsTerm<Kit::Sse2FloatLanes, N>(b, alpha, full, weights, sum);
+}
+template <int N>
+ZELVO_AVX2_ENTRY void weightsAvx2(const TapBatch<N>& b, const float* alpha, float full, float* weights, float* sum) {
+    weightsTerm<Kit::Avx2FloatLanes, N>(b, alpha, full, weights, sum);
+}
+
+template <int N>
+void channelScalar(int count, const float* w, const float* v, const float* sum, TapOutput o, float bg, float full,
+                   float* r) {
+    channelTerm<Kit::ScalarFloatLanes, N>(count, w, v, sum, o, bg, full, r);
+}
+template <int N>
+void channelSse2(int count, const float* w, const float* v, const float* sum, TapOutput o, float bg, float full,
+                 float* r) {
+    channelTerm<Kit::Sse2FloatLanes, N>(count, w, v, sum, o, bg, full, r);
+}
+template <int N>
+ZELVO_AVX2_ENTRY void channelAvx2(int count, const float* w, const float* v, const float* sum, TapOutput o, float bg,
+                                  float full, float* r) {
+    channelTerm<Kit::Avx2FloatLanes, N>(count, w, v, sum, o, bg, full, r);
+}
+
+} // namespace
+
+template <int N>
+void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, float full, float* weights, float* sum) {
+    static const Kit::KernelChoice<WeightsFn<N>> choice{
+        {Kit::kAvx2, &weightsAvx2<N>}, {Kit::kSse2, &weightsSse2<N>}, {0, &weightsScalar<N>}};
+    choice.get()(batch, alpha, full, weights, sum);
+}
+
+template <int N>
+void tapChannelOnLanes(int count, const float* weights, const float* samples, const float* sum, TapOutput output,
+                       float background, float full, float* result) {
+    static const Kit::KernelChoice<ChannelFn<N>> choice{
+        {Kit::kAvx2, &channelAvx2<N>}, {Kit::kSse2, &channelSse2<N>}, {0, &channelScalar<N>}};
+    choice.get()(count, weights, samples, sum, output, background, full, result);
+}
+
+template void tapWeightsOnLanes<2>(const TapBatch<2>&, const float*, float, float*, float*);
+template void tapWeightsOnLanes<4>(const TapBatch<4>&, const float*, float, float*, float*);
+template void tapChannelOnLanes<2>(int, const float*, const float*, const float*, TapOutput, float, float, float*);
+template void tapChannelOnLanes<4>(int, const float*, const float*, const float*, TapOutput, float, float, float*);
+
+} // namespace Detail
+} // namespace Document
+} // namespace Zelvo

@@ -1,0 +1,60 @@
+#pragma once
+// The interior samples of one destination tile row of the raster driver on
+// the kit's float lanes. The driver finds, element by element, the samples
+// whose N x N taps all lie inside the block (their weights and the block
+// element of the top-left tap), gathers the taps of one channel into float
+// rows and stores the results with its own rounding; the two terms here do
+// the arithmetic between, in the per-element loop's order and precision:
+//
+//   weights  w = wx[c] * wy[r] (times alpha / F when alpha counts) for every
+//            tap, row-major, and their sum in that order from 0;
+//   channel  s = 0 + w * v over the taps in the same order, then by the
+//            output: s itself, s / sum, or a * (s / sum) + (1 - a) * bg
+//            with a = sum (bilinear) or min(sum, 1) (bicubic).
+//
+// Rows hold kTapRow floats, a tile row and one lane register of padding;
+// counts run up to a tile row and the padding is read, never stored.
+
+#include "base/TileGrid.h"
+
+#include <cstdint>
+
+namespace Zelvo {
+namespace Document {
+namespace Detail {
+
+constexpr int kTapRow = DataStorage::Kit::kTileSide + 8;
+
+// The interior samples of one destination row: column, block element of the
+// top-left tap and the weights of the tap columns and rows.
+template <int N>
+struct alignas(32) TapBatch {
+    float wx[N][kTapRow];
+    float wy[N][kTapRow];
+    std::int32_t offset[kTapRow];
+    std::int32_t x[kTapRow];
+    int count = 0;
+};
+
+enum class TapOutput : int {
+    kPlain = 0,      // the weighted sum
+    kCoverage = 1,   // the sum over the weights
+    kComposite = 2,  // over a background value by the coverage
+};
+
+// weights[t][i] for tap t = r * N + c and sum[i], i < count. alpha: the taps'
+// alpha rows (same layout) or null; without it sum is exactly 1.
+template <int N>
+void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, float full, float* weights, float* sum);
+
+// result[i] of one channel from its tap rows samples[t][i] (mode 1 or 2 picks
+// the coverage a of kComposite). A full scale above 0 rounds for an integer
+// store: v + 0.5 limited to 0..full (NaN 0), whose truncation is the sample
+// that rounding half away from zero with saturation gives.
+template <int N>
+void tapChannelOnLanes(int count, const float* weights, const float* samples, const float* sum, TapOutput output,
+                       float background, float full, float* result);
+
+} // namespace Detail
+} // namespace Document
+} // namespace Zelvo
