@@ -258,20 +258,14 @@ private:
     float m_gamma, m_delta, m_gain;
 };
 
-// One pass of a level: where the blur reads and what takes its samples.
-struct LevelPass {
-    PassSource source;
-    const PassSink* sink = nullptr;
-};
-
-// The blurs into one destination level: its grid, the plans along both axes
-// (they give the part of the grid written) and the passes every tile of it takes in
-// turn, in their order (so that passes adding into one channel add in that
-// order whatever the thread count).
+// The blur into one destination level: its grid, the plans along both axes
+// (they give the part of the grid written), where it reads and what takes
+// its samples.
 struct LevelJob {
     Kit::TileGrid grid;
     PassPlan across, down;
-    std::vector<LevelPass> passes;
+    PassSource source;
+    const PassSink* sink = nullptr;
 };
 
 // Fewer units than this are not worth waking the pool for: a tile takes some
@@ -293,7 +287,7 @@ public:
     }
     std::uint32_t count() const { return m_count; }
 
-    // The level of unit u and its piece.
+    // The level of unit u, and the tile of that level it stands for.
     std::size_t levelOf(std::uint32_t u) const {
         return std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), u) - m_starts.begin()) - 1;
     }
@@ -322,28 +316,24 @@ private:
 };
 
 // The separable blurs of jobs, fused, in one schedule over the pool: each
-// destination tile of every job is a unit, and for each of its passes it
-// takes the source rows its vertical taps need through the horizontal pass
+// destination tile of every job is a unit that takes the source rows its vertical taps need through the horizontal pass
 // into a buffer of its own (the rows at a tile's seam are computed by both
 // tiles, the same way), then the vertical pass into a tile buffer the sink
 // takes. The jobs must not depend on each other. One step per destination
-// tile, counted after its last sink. False when cancelled.
+// tile, counted after the sink has taken it. False when cancelled.
 bool runLevelJobs(const std::vector<LevelJob>& jobs, ProgressData* progress) {
     ProgressStage stage(progress);
     LevelUnits units;
-    std::size_t passes = 0;
-    for (const LevelJob& job : jobs) {
+    for (const LevelJob& job : jobs)
         units.add(job.grid, IRect(0, 0, int(job.across.taps.size()), int(job.down.taps.size())));
-        passes = std::max(passes, job.passes.size());
-    }
     if (progress)
         progress->setSteps(int(units.count()));
     struct Run {
-        std::vector<SourceBlock> blocks;
+        SourceBlock block;
         std::vector<float> mid, row, out;
     };
     return Kit::forEachStrip(units.count(), units.plan(), progress, [&] {
-        return [&, run = Run{std::vector<SourceBlock>(passes), std::vector<float>(std::size_t(kSpan) * kSide),
+        return [&, run = Run{SourceBlock(), std::vector<float>(std::size_t(kSpan) * kSide),
                              std::vector<float>(std::size_t(kSpan) + 8),
                              std::vector<float>(std::size_t(Kit::kTileElements))}](std::uint32_t u) mutable {
             const std::size_t level = units.levelOf(u);
@@ -356,28 +346,24 @@ bool runLevelJobs(const std::vector<LevelJob>& jobs, ProgressData* progress) {
             const Taps& left = job.across.taps[std::size_t(ox0)];
             const Taps& right = job.across.taps[std::size_t(ox1 - 1)];
             const int sx0 = left.first, sx1 = right.first + right.count;
-            for (std::size_t k = 0; k < job.passes.size(); ++k) {
-                const LevelPass& pass = job.passes[k];
-                if (!pass.sink->wanted(p))
-                    continue;
-                SourceBlock& block = run.blocks[k];
-                block.use(pass.source);
-                block.take(sx0, sx1, my0, my1);
-                float* mid = run.mid.data();
-                for (int y = my0; y < my1; ++y) {
-                    block.row(y, sx0, sx1, run.row.data());
-                    passAlongRow(job.across, run.row.data(), sx0, mid + std::size_t(y - my0) * kSide, ox0, ox1);
-                }
-                float* out = run.out.data();
-                const float* rows[5];
-                for (int oy = oy0; oy < oy1; ++oy, out += kSide) {
-                    const Taps& t = job.down.taps[std::size_t(oy)];
-                    for (int j = 0; j < t.count; ++j)
-                        rows[j] = mid + std::size_t(t.first + j - my0) * kSide;
-                    passAcrossRows(t, rows, out, ox1 - ox0);
-                }
-                pass.sink->finish(p, run.out.data());
+            if (!job.sink->wanted(p))
+                return 1;
+            run.block.use(job.source);
+            run.block.take(sx0, sx1, my0, my1);
+            float* mid = run.mid.data();
+            for (int y = my0; y < my1; ++y) {
+                run.block.row(y, sx0, sx1, run.row.data());
+                passAlongRow(job.across, run.row.data(), sx0, mid + std::size_t(y - my0) * kSide, ox0, ox1);
             }
+            float* out = run.out.data();
+            const float* rows[5];
+            for (int oy = oy0; oy < oy1; ++oy, out += kSide) {
+                const Taps& t = job.down.taps[std::size_t(oy)];
+                for (int j = 0; j < t.count; ++j)
+                    rows[j] = mid + std::size_t(t.first + j - my0) * kSide;
+                passAcrossRows(t, rows, out, ox1 - ox0);
+            }
+            job.sink->finish(p, run.out.data());
             return 1;
         };
     });
@@ -390,7 +376,8 @@ bool separablePasses(const PassSource& source, const Kit::TileGrid& grid, PassPl
     jobs[0].grid = grid;
     jobs[0].across = std::move(across);
     jobs[0].down = std::move(down);
-    jobs[0].passes.push_back(LevelPass{source, &sink});
+    jobs[0].source = source;
+    jobs[0].sink = &sink;
     return runLevelJobs(jobs, progress);
 }
 
@@ -645,12 +632,6 @@ void dropReferences(LaplaceBuffers& b) {
     }
 }
 
-// How many reference levels are taken at once: their Gaussian pyramids (from
-// level 1 on, a third of the input's samples each) are held together, and
-// every tile of the output pyramid takes their details one after the other
-// while its samples are in the cache, in the order of the levels.
-constexpr int kIntensitiesAtOnce = 1;
-
 // The filter on the channels of b; the result in b.t[0].
 bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData* progress, float sigma,
                 float fineGain, float coarseGain, LaplaceBuffers& b) {
@@ -661,7 +642,7 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         return false;
 
     // Every channel of the run is set here, once: the Gaussian and output
-    // pyramids, the reference levels' Gaussian pyramids from level 1 on (their
+    // pyramids, the reference levels' Gaussian pyramid from level 1 on (its
     // level 0 is the table read through the indices) and the collapse. A
     // channel of the right size from an earlier run is written over.
     const int levels = laplaceLevelCount(input.width(), input.height());
@@ -705,22 +686,14 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         for (int i = 0; i + 1 < levels; ++i) {
             ensureChannel(lout[std::size_t(i)], workspace.levelSize(i));
             sinks.push_back(std::make_unique<CombineSink>(lout[std::size_t(i)], gauss[std::size_t(i)], true));
-            jobs[std::size_t(i)].passes.push_back(LevelPass{PassSource{&gauss[std::size_t(i + 1)], nullptr},
-                                                            sinks.back().get()});
+            jobs[std::size_t(i)].source = PassSource{&gauss[std::size_t(i + 1)], nullptr};
+            jobs[std::size_t(i)].sink = sinks.back().get();
         }
         if (!runLevelJobs(jobs, progress))
             return false;
     }
-    const int together = std::min(n, kIntensitiesAtOnce);
-    b.together.resize(std::size_t(together - 1));
-    std::vector<std::vector<DataChannel>*> slots{&t};
-    for (std::vector<DataChannel>& other : b.together) {
-        other.resize(count);
-        slots.push_back(&other);
-    }
-    for (std::vector<DataChannel>* slot : slots)
-        for (int i = 1; i < levels; ++i)
-            ensureChannel((*slot)[std::size_t(i)], workspace.levelSize(i));
+    for (int i = 1; i < levels; ++i)
+        ensureChannel(t[std::size_t(i)], workspace.levelSize(i));
     const std::vector<std::vector<ValueRange>> ranges = levelRanges(gauss, levels - 1);
 
     if (!beginStep(progress, s1))
@@ -731,41 +704,25 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
     if (!MakeIndices(input, b.index, progress))
         return false;
 
-    // For each group of reference levels: their Gaussian pyramids, then level
-    // by level the detail (the level less the expansion of the next) weighted
-    // into the output pyramid where the input's Gaussian is near gamma, fused
-    // with the expansion tile by tile.
-    std::vector<std::vector<float>> tables(static_cast<std::size_t>(together), std::vector<float>(kRemapEntries));
+    // For each reference level: its Gaussian pyramid, then the detail of
+    // every level (the level less the expansion of the next) weighted into
+    // the output pyramid where the input's Gaussian is near gamma, fused with
+    // the expansion tile by tile, all levels in one schedule.
+    std::vector<float> table(kRemapEntries);
     const float delta = 1.f / float(n - 1);
-    for (int j0 = 0; j0 < n; j0 += together) {
-        const int group = std::min(together, n - j0);
-        if (!beginStep(progress, s1 * group))
+    for (int j = 0; j < n; ++j) {
+        const float gamma = float(j) * (1.f / float(n - 1));
+        if (!beginStep(progress, s1))
             return false;
-        std::vector<float> gammas(static_cast<std::size_t>(group));
-        std::vector<PassSource> remapped(static_cast<std::size_t>(group));
-        for (int q = 0; q < group; ++q) {
-            gammas[std::size_t(q)] = float(j0 + q) * (1.f / float(n - 1));
-            buildRemapTable(gammas[std::size_t(q)], sigma, tables[std::size_t(q)].data());
-            remapped[std::size_t(q)] = PassSource{&index, tables[std::size_t(q)].data()};
-        }
-        const auto level = [&](int q, int i) -> DataChannel& { return (*slots[std::size_t(q)])[std::size_t(i)]; };
+        buildRemapTable(gamma, sigma, table.data());
+        const PassSource remapped{&index, table.data()};
         ProgressStage stage(progress);
         for (int i = 1; i < levels; ++i) {
             if (!beginStep(progress, 0.3 * std::pow(0.25, i - 1) / s))
                 return false;
-            const QSize& above = workspace.levelSize(i - 1);
-            const QSize& size = workspace.levelSize(i);
-            std::vector<LevelJob> jobs(1);
-            jobs[0].grid = Kit::TileGrid(size.width(), size.height());
-            jobs[0].across = shrinkPlan(above.width(), size.width(), kLaplaceKernel);
-            jobs[0].down = shrinkPlan(above.height(), size.height(), kLaplaceKernel);
-            std::vector<std::unique_ptr<StoreSink>> sinks;
-            for (int q = 0; q < group; ++q) {
-                sinks.push_back(std::make_unique<StoreSink>(level(q, i)));
-                const PassSource source = i == 1 ? remapped[std::size_t(q)] : PassSource{&level(q, i - 1), nullptr};
-                jobs[0].passes.push_back(LevelPass{source, sinks.back().get()});
-            }
-            if (!runLevelJobs(jobs, progress))
+            const bool done = i == 1 ? shrinkFrom(remapped, input.size(), t[1], kLaplaceKernel, progress)
+                                     : shrinkInto(t[std::size_t(i - 1)], t[std::size_t(i)], kLaplaceKernel, progress);
+            if (!done)
                 return false;
         }
         if (!beginStep(progress, 0.7))
@@ -774,14 +731,11 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         std::vector<std::unique_ptr<DetailSink>> sinks;
         for (int i = 0; i + 1 < levels; ++i) {
             const float gain = i < 2 ? fineGain : coarseGain;
-            for (int q = 0; q < group; ++q) {
-                const PassSource detail = i == 0 ? remapped[std::size_t(q)] : PassSource{&level(q, i), nullptr};
-                sinks.push_back(std::make_unique<DetailSink>(lout[std::size_t(i)], gauss[std::size_t(i)],
-                                                             ranges[std::size_t(i)], detail, gammas[std::size_t(q)],
-                                                             delta, gain));
-                jobs[std::size_t(i)].passes.push_back(LevelPass{PassSource{&level(q, i + 1), nullptr},
-                                                                sinks.back().get()});
-            }
+            const PassSource detail = i == 0 ? remapped : PassSource{&t[std::size_t(i)], nullptr};
+            sinks.push_back(std::make_unique<DetailSink>(lout[std::size_t(i)], gauss[std::size_t(i)],
+                                                         ranges[std::size_t(i)], detail, gamma, delta, gain));
+            jobs[std::size_t(i)].source = PassSource{&t[std::size_t(i + 1)], nullptr};
+            jobs[std::size_t(i)].sink = sinks.back().get();
         }
         if (!runLevelJobs(jobs, progress))
             return false;

@@ -17,7 +17,7 @@
 //
 // Every stage runs over the worker pool: blurs by destination tiles (both
 // passes of a tile fused, on lanes; the levels of a pyramid that do not
-// depend on each other, and several reference levels, in one schedule),
+// depend on each other in one schedule),
 // per-pixel stages by tiles, subtraction
 // and addition by bands of tile rows through the apply engine, one operator
 // per band. Each tile is computed exactly as it would be alone, so results do
@@ -111,13 +111,11 @@ bool CycleFunction(DataStorage::DataChannel& accumulated, const DataStorage::Dat
 
 // The channels of one filter run, kept from one call to the next: a run on an
 // image of the same size writes into the previous run's tiles instead of
-// fresh pages. The pyramid uses gauss, lout, t and index, and together for
-// the Gaussian pyramids of the reference levels taken at once beside t's;
-// the core keeps its luminance and enhanced luminance beside them. Between
-// runs the set holds no reference to an input or an output.
+// fresh pages. The pyramid uses gauss, lout, t and index; the core keeps its
+// luminance and enhanced luminance beside them. Between runs the set holds
+// no reference to an input or an output.
 struct LaplaceBuffers {
     std::vector<DataStorage::DataChannel> gauss, lout, t;
-    std::vector<std::vector<DataStorage::DataChannel>> together;
     DataStorage::DataChannel index;
     DataStorage::DataChannel luminance, enhanced;
 };
