@@ -291,7 +291,7 @@ public:
     std::size_t levelOf(std::uint32_t u) const {
         return std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), u) - m_starts.begin()) - 1;
     }
-    Kit::TilePiece pieceOf(std::size_t level, std::uint32_t u) const {
+    Kit::TilePiece tileAt(std::size_t level, std::uint32_t u) const {
         const IPoint t = m_spans[level].at(u - m_starts[level]);
         const Kit::TileGrid& grid = m_grids[level];
         return grid.pieceOf(m_rects[level], t.x, t.y);
@@ -338,7 +338,7 @@ bool runLevelJobs(const std::vector<LevelJob>& jobs, ProgressData* progress) {
                              std::vector<float>(std::size_t(Kit::kTileElements))}](std::uint32_t u) mutable {
             const std::size_t level = units.levelOf(u);
             const LevelJob& job = jobs[level];
-            const Kit::TilePiece p = units.pieceOf(level, u);
+            const Kit::TilePiece p = units.tileAt(level, u);
             const int ox0 = p.rect.left, ox1 = p.rect.right, oy0 = p.rect.top, oy1 = p.rect.bottom;
             const Taps& top = job.down.taps[std::size_t(oy0)];
             const Taps& bottom = job.down.taps[std::size_t(oy1 - 1)];
@@ -394,7 +394,7 @@ std::vector<std::vector<ValueRange>> levelRanges(const std::vector<DataChannel>&
     Kit::forEachStrip(units.count(), units.plan(), Kit::noRecord(), [&] {
         return [&](std::uint32_t u) {
             const std::size_t i = units.levelOf(u);
-            const Kit::TilePiece p = units.pieceOf(i, u);
+            const Kit::TilePiece p = units.tileAt(i, u);
             DataChannel::TileReadOnly t(&levels[i], p.number);
             const float* v = t.pixels<float>() + p.index;
             ValueRange r;
