@@ -218,25 +218,46 @@ TEST(FastLaplacePyramid, ProgressSteps) {
     EXPECT_EQ(progress.stageDepth(), 0u);
 }
 
+// A cancel inside any stage stops before the stage's step ends and leaves
+// the output as it was: inside the expansions of the input's pyramid (all
+// levels in one schedule), inside the Laplacian pyramid of the first gamma
+// past its remapping, and inside that gamma's details (all levels in one
+// schedule). Each stops three stages deep (the pyramid's, the step's and a
+// blur's).
 TEST(FastLaplacePyramid, CancelDuringOneGammaLeavesTheOutput) {
-    ParallelThreadCap cap(1);
     const int n = 5;
     const double s1 = 1.0 / double(n + 3);
-    RecordingProgress progress;
-    // Inside the Laplacian pyramid of the first gamma: past its remapping,
-    // three stages deep (the pyramid's stage and a blur's).
-    progress.cancelWhen = [&](const RecordingProgress& p) { return p.value() > 2.2 * s1 && p.stageDepth() == 3; };
-    DataChannel out(7, 7, kTypeF32);
-    const float sentinel = 0.25f;
-    out.fill(out.rect(), &sentinel);
-    EXPECT_FALSE(FastLaplacePyramid(channelOf(noise(150, 90, 2)), out, n, &progress, 0.1f, 1.f, 1.f));
-    ASSERT_TRUE(progress.isCancelled());
-    EXPECT_LT(progress.value(), 3.0 * s1);
-    EXPECT_EQ(out.size(), QSize(7, 7));
-    float v = 0.f;
-    EXPECT_TRUE(out.isUniform(&v));
-    EXPECT_EQ(v, sentinel);
-    EXPECT_EQ(progress.stageDepth(), 0u);
+    struct Row {
+        const char* where;
+        double after;  // the value past which the cancel comes
+        double before; // a value the run must not reach
+    };
+    const std::vector<Row> rows = {
+        {"input pyramid expansions", 0.5 * s1, s1},
+        {"first gamma's pyramid", 2.2 * s1, 3.0 * s1},
+        {"first gamma's details", 2.6 * s1, 3.0 * s1},
+    };
+    runCases(rows, [&](const Row& r) {
+        SCOPED_TRACE(r.where);
+        for (std::uint32_t threads : {1u, 8u}) {
+            ParallelThreadCap cap(threads);
+            RecordingProgress progress;
+            progress.cancelWhen = [&](const RecordingProgress& p) {
+                return p.value() > r.after && p.stageDepth() == 3;
+            };
+            DataChannel out(7, 7, kTypeF32);
+            const float sentinel = 0.25f;
+            out.fill(out.rect(), &sentinel);
+            EXPECT_FALSE(FastLaplacePyramid(channelOf(noise(150, 90, 2)), out, n, &progress, 0.1f, 1.f, 1.f));
+            ASSERT_TRUE(progress.isCancelled());
+            EXPECT_LT(progress.value(), r.before);
+            EXPECT_EQ(out.size(), QSize(7, 7));
+            float v = 0.f;
+            EXPECT_TRUE(out.isUniform(&v));
+            EXPECT_EQ(v, sentinel);
+            EXPECT_EQ(progress.stageDepth(), 0u);
+        }
+    });
 }
 
 TEST(FastLaplacePyramidConcurrency, OneAndEightThreadsGiveTheSameBits) {

@@ -68,8 +68,6 @@ PassPlan expandPlan(int n, int outCount, const BlurKernel& kernel) {
     return plan;
 }
 
-int tileCountOf(int length) { return std::max(1, int(Kit::tilesFor(length))); }
-
 // The source samples one destination tile reads along an axis: 2 * 64 + 3
 // for a decimation, 32 + 2 for an expansion; room for the row kernels'
 // reading one past the end.
@@ -87,10 +85,19 @@ struct PassSource {
 // The source tiles a destination tile reads, held for its whole pass.
 class SourceBlock {
 public:
-    explicit SourceBlock(const PassSource& source) : m_source(source) {
+    SourceBlock() {
         m_tiles.reserve(kSpanTiles * kSpanTiles);
         for (int i = 0; i < kSpanTiles * kSpanTiles; ++i)
-            m_tiles.emplace_back(source.channel);
+            m_tiles.emplace_back(nullptr);
+    }
+
+    // Reads from source from now on (the tiles held so far are let go when
+    // it is another channel).
+    void use(const PassSource& source) {
+        if (source.channel != m_source.channel)
+            for (DataChannel::TileReadOnly& t : m_tiles)
+                t.attach(source.channel);
+        m_source = source;
     }
 
     // Takes the tiles of columns x0 .. x1 - 1 and rows y0 .. y1 - 1.
@@ -197,23 +204,6 @@ struct ValueRange {
     float hi = -std::numeric_limits<float>::infinity();
 };
 
-// The ranges of every tile of channel, by tile number.
-std::vector<ValueRange> tileRanges(const DataChannel& channel) {
-    std::vector<ValueRange> ranges(channel.grid().tileCount());
-    forEachTileInParallel(channel.grid(), nullptr, [&](const Kit::TilePiece& p) {
-        DataChannel::TileReadOnly t(&channel, p.number);
-        const float* v = t.pixels<float>() + p.index;
-        ValueRange r;
-        for (int y = 0; y < p.rect.height(); ++y, v += kSide)
-            for (int x = 0; x < p.rect.width(); ++x) {
-                r.lo = v[x] < r.lo ? v[x] : r.lo;
-                r.hi = v[x] > r.hi ? v[x] : r.hi;
-            }
-        ranges[p.number] = r;
-    });
-    return ranges;
-}
-
 // The detail of one reference level, level - samples, added into the output
 // pyramid's level where the Gaussian lies near gamma; pieces far from gamma
 // everywhere are left alone (no blur, no private copy).
@@ -268,65 +258,156 @@ private:
     float m_gamma, m_delta, m_gain;
 };
 
-// One separable blur, fused: each destination tile is a unit that takes the
-// source rows its vertical taps need through the horizontal pass into a
-// buffer of its own (the rows at a tile's seam are computed by both tiles,
-// the same way), then the vertical pass into a tile buffer the sink takes.
-// The plans give the destination's size (grid); the source is read inside
-// the tiles the taps reach. One step per destination tile, counted after the
-// sink has taken it.
-bool separablePasses(const PassSource& source, const Kit::TileGrid& grid, const PassPlan& across,
-                     const PassPlan& down, const PassSink& sink, ProgressData* progress) {
+// The blur into one destination level: its grid, the plans along both axes
+// (they give the part of the grid written), where it reads and what takes
+// its samples.
+struct LevelJob {
+    Kit::TileGrid grid;
+    PassPlan across, down;
+    PassSource source;
+    const PassSink* sink = nullptr;
+};
+
+// Fewer units than this are not worth waking the pool for: a tile takes some
+// tens of microseconds, about what a wake-up and the wait for the last thread
+// cost (more on a loaded machine).
+constexpr std::uint32_t kLeastParallelUnits = 8;
+
+// The tiles of several levels as one run of units, level after level.
+class LevelUnits {
+public:
+    // The tiles of grid within rect (clipped to the grid).
+    void add(const Kit::TileGrid& grid, const IRect& rect) {
+        const IRect clipped = rect.intersected(grid.bounds());
+        m_spans.push_back(Kit::tileSpanOf(clipped));
+        m_grids.push_back(grid);
+        m_rects.push_back(clipped);
+        m_starts.push_back(m_count);
+        m_count += m_spans.back().count();
+    }
+    std::uint32_t count() const { return m_count; }
+
+    // The level of unit u, and the tile of that level it stands for.
+    std::size_t levelOf(std::uint32_t u) const {
+        return std::size_t(std::upper_bound(m_starts.begin(), m_starts.end(), u) - m_starts.begin()) - 1;
+    }
+    Kit::TilePiece tileAt(std::size_t level, std::uint32_t u) const {
+        const IPoint t = m_spans[level].at(u - m_starts[level]);
+        const Kit::TileGrid& grid = m_grids[level];
+        return grid.pieceOf(m_rects[level], t.x, t.y);
+    }
+
+    Kit::SchedulePlan plan() const {
+        Kit::SchedulePlan plan;
+        // Tiles go to whichever thread is free, so a thread the system holds
+        // up delays only its own tiles.
+        plan.handout = Kit::Handout::kNextFree;
+        if (m_count < kLeastParallelUnits)
+            plan.maxThreads = 1;
+        return plan;
+    }
+
+private:
+    std::vector<Kit::TileSpan> m_spans;
+    std::vector<Kit::TileGrid> m_grids;
+    std::vector<IRect> m_rects;
+    std::vector<std::uint32_t> m_starts;
+    std::uint32_t m_count = 0;
+};
+
+// The separable blurs of jobs, fused, in one schedule over the pool: each
+// destination tile of every job is a unit that takes the source rows its vertical taps need through the horizontal pass
+// into a buffer of its own (the rows at a tile's seam are computed by both
+// tiles, the same way), then the vertical pass into a tile buffer the sink
+// takes. The jobs must not depend on each other. One step per destination
+// tile, counted after the sink has taken it. False when cancelled.
+bool runLevelJobs(const std::vector<LevelJob>& jobs, ProgressData* progress) {
     ProgressStage stage(progress);
-    const int outW = int(across.taps.size()), outH = int(down.taps.size());
-    const IRect all(0, 0, outW, outH);
-    const int tiles = tileCountOf(outW) * tileCountOf(outH);
+    LevelUnits units;
+    for (const LevelJob& job : jobs)
+        units.add(job.grid, IRect(0, 0, int(job.across.taps.size()), int(job.down.taps.size())));
     if (progress)
-        progress->setSteps(tiles);
+        progress->setSteps(int(units.count()));
     struct Run {
         SourceBlock block;
         std::vector<float> mid, row, out;
     };
-    Kit::SchedulePlan plan;
-    // Tiles go to whichever thread is free, so a thread the system holds up
-    // delays only its own tiles.
-    plan.handout = Kit::Handout::kNextFree;
-    // A level of a few tiles is not worth waking the pool for: a tile takes
-    // some tens of microseconds, about what a wake-up and the wait for the
-    // last thread cost (more on a loaded machine).
-    if (tiles < 8)
-        plan.maxThreads = 1;
-    return Kit::forEachTile(grid, all, plan, progress, [&] {
-        return [&, run = Run{SourceBlock(source), std::vector<float>(std::size_t(kSpan) * kSide),
+    return Kit::forEachStrip(units.count(), units.plan(), progress, [&] {
+        return [&, run = Run{SourceBlock(), std::vector<float>(std::size_t(kSpan) * kSide),
                              std::vector<float>(std::size_t(kSpan) + 8),
-                             std::vector<float>(std::size_t(Kit::kTileElements))}](const Kit::TilePiece& p) mutable {
-            if (!sink.wanted(p))
-                return 1;
+                             std::vector<float>(std::size_t(Kit::kTileElements))}](std::uint32_t u) mutable {
+            const std::size_t level = units.levelOf(u);
+            const LevelJob& job = jobs[level];
+            const Kit::TilePiece p = units.tileAt(level, u);
             const int ox0 = p.rect.left, ox1 = p.rect.right, oy0 = p.rect.top, oy1 = p.rect.bottom;
-            const Taps& top = down.taps[std::size_t(oy0)];
-            const Taps& bottom = down.taps[std::size_t(oy1 - 1)];
+            const Taps& top = job.down.taps[std::size_t(oy0)];
+            const Taps& bottom = job.down.taps[std::size_t(oy1 - 1)];
             const int my0 = top.first, my1 = bottom.first + bottom.count;
-            const Taps& left = across.taps[std::size_t(ox0)];
-            const Taps& right = across.taps[std::size_t(ox1 - 1)];
+            const Taps& left = job.across.taps[std::size_t(ox0)];
+            const Taps& right = job.across.taps[std::size_t(ox1 - 1)];
             const int sx0 = left.first, sx1 = right.first + right.count;
+            if (!job.sink->wanted(p))
+                return 1;
+            run.block.use(job.source);
             run.block.take(sx0, sx1, my0, my1);
             float* mid = run.mid.data();
             for (int y = my0; y < my1; ++y) {
                 run.block.row(y, sx0, sx1, run.row.data());
-                passAlongRow(across, run.row.data(), sx0, mid + std::size_t(y - my0) * kSide, ox0, ox1);
+                passAlongRow(job.across, run.row.data(), sx0, mid + std::size_t(y - my0) * kSide, ox0, ox1);
             }
             float* out = run.out.data();
             const float* rows[5];
             for (int oy = oy0; oy < oy1; ++oy, out += kSide) {
-                const Taps& t = down.taps[std::size_t(oy)];
+                const Taps& t = job.down.taps[std::size_t(oy)];
                 for (int j = 0; j < t.count; ++j)
                     rows[j] = mid + std::size_t(t.first + j - my0) * kSide;
                 passAcrossRows(t, rows, out, ox1 - ox0);
             }
-            sink.finish(p, run.out.data());
+            job.sink->finish(p, run.out.data());
             return 1;
         };
     });
+}
+
+// One blur of source into grid, fused as above.
+bool separablePasses(const PassSource& source, const Kit::TileGrid& grid, PassPlan across, PassPlan down,
+                     const PassSink& sink, ProgressData* progress) {
+    std::vector<LevelJob> jobs(1);
+    jobs[0].grid = grid;
+    jobs[0].across = std::move(across);
+    jobs[0].down = std::move(down);
+    jobs[0].source = source;
+    jobs[0].sink = &sink;
+    return runLevelJobs(jobs, progress);
+}
+
+// The ranges of every tile of levels 0 .. count - 1, by level and tile
+// number, in one schedule.
+std::vector<std::vector<ValueRange>> levelRanges(const std::vector<DataChannel>& levels, int count) {
+    std::vector<std::vector<ValueRange>> ranges(static_cast<std::size_t>(count));
+    LevelUnits units;
+    for (int i = 0; i < count; ++i) {
+        const DataChannel& level = levels[std::size_t(i)];
+        ranges[std::size_t(i)].resize(level.grid().tileCount());
+        units.add(level.grid(), level.rect());
+    }
+    Kit::forEachStrip(units.count(), units.plan(), Kit::noRecord(), [&] {
+        return [&](std::uint32_t u) {
+            const std::size_t i = units.levelOf(u);
+            const Kit::TilePiece p = units.tileAt(i, u);
+            DataChannel::TileReadOnly t(&levels[i], p.number);
+            const float* v = t.pixels<float>() + p.index;
+            ValueRange r;
+            for (int y = 0; y < p.rect.height(); ++y, v += kSide)
+                for (int x = 0; x < p.rect.width(); ++x) {
+                    r.lo = v[x] < r.lo ? v[x] : r.lo;
+                    r.hi = v[x] > r.hi ? v[x] : r.hi;
+                }
+            ranges[i][p.number] = r;
+            return 0;
+        };
+    });
+    return ranges;
 }
 
 void ensureChannel(DataChannel& channel, const QSize& size) {
@@ -575,6 +656,20 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
     t.resize(count);
     gauss[0] = input;
     const double s = levelWeightSum(levels);
+    // The expansions of a pyramid's levels do not depend on each other: all
+    // of them run in one schedule.
+    const auto expansionJobs = [&] {
+        std::vector<LevelJob> jobs(static_cast<std::size_t>(levels - 1));
+        for (int i = 0; i + 1 < levels; ++i) {
+            const QSize& size = workspace.levelSize(i);
+            const QSize& below = workspace.levelSize(i + 1);
+            LevelJob& job = jobs[std::size_t(i)];
+            job.grid = Kit::TileGrid(size.width(), size.height());
+            job.across = expandPlan(below.width(), size.width(), kLaplaceKernel);
+            job.down = expandPlan(below.height(), size.height(), kLaplaceKernel);
+        }
+        return jobs;
+    };
     {
         ProgressStage stage(progress);
         for (int i = 1; i < levels; ++i) {
@@ -584,20 +679,22 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
                 return false;
         }
         lout[std::size_t(levels - 1)] = gauss[std::size_t(levels - 1)];
+        if (!beginStep(progress, 0.7))
+            return false;
+        std::vector<LevelJob> jobs = expansionJobs();
+        std::vector<std::unique_ptr<CombineSink>> sinks;
         for (int i = 0; i + 1 < levels; ++i) {
-            if (!beginStep(progress, 0.7 * std::pow(0.25, i) / s))
-                return false;
             ensureChannel(lout[std::size_t(i)], workspace.levelSize(i));
-            if (!combineWithExpansion(lout[std::size_t(i)], gauss[std::size_t(i)], gauss[std::size_t(i + 1)], true,
-                                      kLaplaceKernel, progress))
-                return false;
+            sinks.push_back(std::make_unique<CombineSink>(lout[std::size_t(i)], gauss[std::size_t(i)], true));
+            jobs[std::size_t(i)].source = PassSource{&gauss[std::size_t(i + 1)], nullptr};
+            jobs[std::size_t(i)].sink = sinks.back().get();
         }
+        if (!runLevelJobs(jobs, progress))
+            return false;
     }
     for (int i = 1; i < levels; ++i)
         ensureChannel(t[std::size_t(i)], workspace.levelSize(i));
-    std::vector<std::vector<ValueRange>> ranges(count);
-    for (int i = 0; i + 1 < levels; ++i)
-        ranges[std::size_t(i)] = tileRanges(gauss[std::size_t(i)]);
+    const std::vector<std::vector<ValueRange>> ranges = levelRanges(gauss, levels - 1);
 
     if (!beginStep(progress, s1))
         return false;
@@ -607,10 +704,10 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
     if (!MakeIndices(input, b.index, progress))
         return false;
 
-    // For each reference level: its Gaussian pyramid, then level by level the
-    // detail (the level less the expansion of the next) weighted into the
-    // output pyramid where the input's Gaussian is near gamma, fused with the
-    // expansion tile by tile.
+    // For each reference level: its Gaussian pyramid, then the detail of
+    // every level (the level less the expansion of the next) weighted into
+    // the output pyramid where the input's Gaussian is near gamma, fused with
+    // the expansion tile by tile, all levels in one schedule.
     std::vector<float> table(kRemapEntries);
     const float delta = 1.f / float(n - 1);
     for (int j = 0; j < n; ++j) {
@@ -628,17 +725,20 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
             if (!done)
                 return false;
         }
+        if (!beginStep(progress, 0.7))
+            return false;
+        std::vector<LevelJob> jobs = expansionJobs();
+        std::vector<std::unique_ptr<DetailSink>> sinks;
         for (int i = 0; i + 1 < levels; ++i) {
             const float gain = i < 2 ? fineGain : coarseGain;
-            if (!beginStep(progress, 0.7 * std::pow(0.25, i) / s))
-                return false;
-            const PassSource level = i == 0 ? remapped : PassSource{&t[std::size_t(i)], nullptr};
-            const DetailSink sink(lout[std::size_t(i)], gauss[std::size_t(i)], ranges[std::size_t(i)], level, gamma,
-                                  delta, gain);
-            if (!expandTo(t[std::size_t(i + 1)], workspace.levelSize(i), lout[std::size_t(i)].grid(), sink,
-                          kLaplaceKernel, progress))
-                return false;
+            const PassSource detail = i == 0 ? remapped : PassSource{&t[std::size_t(i)], nullptr};
+            sinks.push_back(std::make_unique<DetailSink>(lout[std::size_t(i)], gauss[std::size_t(i)],
+                                                         ranges[std::size_t(i)], detail, gamma, delta, gain));
+            jobs[std::size_t(i)].source = PassSource{&t[std::size_t(i + 1)], nullptr};
+            jobs[std::size_t(i)].sink = sinks.back().get();
         }
+        if (!runLevelJobs(jobs, progress))
+            return false;
     }
 
     if (!beginStep(progress, s1) || !collapseLaplacianPyramid(levels, lout, t, workspace, kLaplaceKernel, progress))

@@ -16,7 +16,9 @@
 // asymmetry is intended.
 //
 // Every stage runs over the worker pool: blurs by destination tiles (both
-// passes of a tile fused, on lanes), per-pixel stages by tiles, subtraction
+// passes of a tile fused, on lanes; the levels of a pyramid that do not
+// depend on each other in one schedule),
+// per-pixel stages by tiles, subtraction
 // and addition by bands of tile rows through the apply engine, one operator
 // per band. Each tile is computed exactly as it would be alone, so results do
 // not depend on the thread count; progress counts one step per tile and the
