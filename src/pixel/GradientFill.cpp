@@ -1,6 +1,9 @@
 #include "pixel/GradientFill.h"
 
 #include "base/ChannelTraits.h"
+#include "base/CpuFeatures.h"
+#include "base/DoubleLanes.h"
+#include "base/FloatLanes.h"
 #include "base/Logging.h"
 #include "base/Rounding.h"
 #include "base/Schedule.h"
@@ -9,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <random>
 #include <vector>
 
@@ -62,6 +67,308 @@ namespace {
 
 using Kit::TilePiece;
 
+// ---------------------------------------------------------------------------
+// The rows of a render on lanes. A row of a tile piece (at most kTileSide
+// pixels) goes through three steps: the parameter of every pixel, then (on
+// the calling frame) the segment of each pixel and the dither numbers, then
+// each channel's value; an edge stores the values into the plane's samples.
+// Every lane computes what the per-pixel rule computes, operation for
+// operation in the same precisions, so every level writes the same bytes.
+// ---------------------------------------------------------------------------
+
+// The weight terms of one stop pair: the left position and the span widened
+// from single precision; a pair without span weighs 0.
+struct PairTerms {
+    double left = 0;
+    double span = 0;
+    bool flat = true;
+};
+
+// One segment: the colour and the opacity pair.
+struct SegmentTerms {
+    PairTerms colour;
+    PairTerms opacity;
+};
+
+// What the row kernels read of a render.
+struct RowPlan {
+    std::uint32_t kind = Document::kGradientLinear;
+    bool flat = false;
+    bool reverse = false;
+    double startX = 0, startY = 0;
+    double ux = 0, uy = 0;
+    double length = 0;
+    double startAngle = 0;
+    float sigma = 0;
+    double oneMinusSigma = 1;
+    int channels = 0;
+    int alphaIndex = -1;
+    // Colour and opacity pairs are the same stops in every segment.
+    bool sharedWeight = true;
+    const SegmentTerms* segments = nullptr;
+    // Per segment and channel: the left and the right stop's value.
+    const double* pairValues = nullptr;
+    // The first stop's values, then the last stop's, one per channel.
+    const double* endValues = nullptr;
+};
+
+// The staging of one row.
+struct alignas(64) RowStage {
+    double t[Kit::kTileSide];
+    // The segment of each pixel, -1 beyond the ends; read only when
+    // uniformSegment is -1.
+    double segment[Kit::kTileSide];
+    int uniformSegment = 0;
+    bool dithered = false;
+    double dither[PixelFormat::kMaxEntries][Kit::kTileSide];
+    float value[PixelFormat::kMaxEntries][Kit::kTileSide];
+};
+
+alignas(64) constexpr double kColumns[Kit::kTileSide] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// Pixels of a row rounded up to whole lanes of the level.
+template <class L>
+constexpr int laneEnd(int n) {
+    return (n + L::kLanes - 1) / L::kLanes * L::kLanes;
+}
+
+// The parameter of the pixels x0 .. x0 + n - 1 of row y, reversed when the
+// plan says so, into t (whole lanes).
+template <class L>
+inline void parameterRow(const RowPlan& p, double x0, double y, int n, double* t) {
+    using DL = Kit::DoubleLanes<L>;
+    using D = typename DL::D;
+    const int end = laneEnd<L>(n);
+    const double dyScalar = y - p.startY;
+    const D dy = DL::splat(dyScalar), sx = DL::splat(p.startX), ux = DL::splat(p.ux), uy = DL::splat(p.uy);
+    const D first = DL::splat(x0);
+    const std::uint32_t kind = p.flat ? 0xFFFFFFFFu : p.kind;
+    switch (kind) {
+    case Document::kGradientLinear:
+    case Document::kGradientReflected:
+        for (int i = 0; i < end; i += L::kLanes) {
+            const D dx = first + DL::load(kColumns + i) - sx;
+            const D along = dx * ux + dy * uy;
+            DL::store(t + i, kind == Document::kGradientReflected ? Kit::abs(along) : along);
+        }
+        break;
+    case Document::kGradientRadial: {
+        const D length = DL::splat(p.length);
+        for (int i = 0; i < end; i += L::kLanes) {
+            const D dx = first + DL::load(kColumns + i) - sx;
+            DL::store(t + i, Kit::sqrt(dx * dx + dy * dy) / length);
+        }
+        break;
+    }
+    case Document::kGradientDiamond:
+        for (int i = 0; i < end; i += L::kLanes) {
+            const D dx = first + DL::load(kColumns + i) - sx;
+            DL::store(t + i, Kit::abs(dx * ux + dy * uy) + Kit::abs(dx * uy - dy * ux));
+        }
+        break;
+    case Document::kGradientAngle:
+        // The library's arc tangent, pixel by pixel.
+        for (int i = 0; i < end; ++i) {
+            const double dx = x0 + double(i) - p.startX;
+            const double a = (std::atan2(dyScalar, dx) - p.startAngle) / kTurn;
+            t[i] = a < 0 ? a + 1 : a;
+        }
+        break;
+    default:
+        for (int i = 0; i < end; ++i)
+            t[i] = 0;
+        break;
+    }
+    if (p.reverse) {
+        const D one = DL::splat(1.0);
+        for (int i = 0; i < end; i += L::kLanes)
+            DL::store(t + i, one - DL::load(t + i));
+    }
+}
+
+// The weight of the right stop of a pair at t (gradientWeight on lanes): the
+// fraction limited to 0..1 as std::min and std::max limit it, the smooth
+// step of its single-precision value.
+template <class L>
+inline typename Kit::DoubleLanes<L>::D pairWeight(const RowPlan& p, const PairTerms& pair,
+                                                  const typename Kit::DoubleLanes<L>::D& t) {
+    using DL = Kit::DoubleLanes<L>;
+    using D = typename DL::D;
+    const D zero = DL::splat(0.0), one = DL::splat(1.0);
+    if (pair.flat)
+        return zero;
+    D f = (t - DL::splat(pair.left)) / DL::splat(pair.span);
+    f = Kit::select(Kit::less(f, zero), zero, f);
+    f = Kit::select(Kit::less(one, f), one, f);
+    const typename L::V s = DL::narrow(f);
+    const typename L::V smooth = L::splat(p.sigma) * (s * ((L::splat(3.0f) - L::splat(2.0f) * s) * s));
+    return DL::splat(p.oneMinusSigma) * f + DL::widen(smooth);
+}
+
+// Channel c of segment s by weight g: left (1 - g) + right g.
+template <class L>
+inline typename Kit::DoubleLanes<L>::D pairMix(const RowPlan& p, int s, int c,
+                                               const typename Kit::DoubleLanes<L>::D& g) {
+    using DL = Kit::DoubleLanes<L>;
+    const double* v = p.pairValues + (std::size_t(s) * std::size_t(p.channels) + std::size_t(c)) * 2;
+    return DL::splat(v[0]) * (DL::splat(1.0) - g) + DL::splat(v[1]) * g;
+}
+
+// Every channel's value of the staged row (whole lanes), in single
+// precision: the end stops' values where t is not above 0 (NaN included) or
+// reaches 1, the interpolation (plus the dither number) in between.
+template <class L>
+inline void valueRow(const RowPlan& p, const RowStage& st, int n, float (*out)[Kit::kTileSide]) {
+    using DL = Kit::DoubleLanes<L>;
+    using D = typename DL::D;
+    const D zero = DL::splat(0.0), one = DL::splat(1.0);
+    const int end = laneEnd<L>(n);
+    const double* firstValues = p.endValues;
+    const double* lastValues = p.endValues + p.channels;
+    for (int i = 0; i < end; i += L::kLanes) {
+        const D t = DL::load(st.t + i);
+        const auto inside = Kit::less(zero, t);
+        const auto beyond = Kit::lessEqual(one, t);
+        int low = st.uniformSegment, high = st.uniformSegment;
+        if (low < 0) {
+            low = 1 << 30;
+            high = -1;
+            for (int k = 0; k < L::kLanes; ++k) {
+                const int s = int(st.segment[i + k]);
+                if (s >= 0) {
+                    low = std::min(low, s);
+                    high = std::max(high, s);
+                }
+            }
+            if (high < 0)
+                low = high = 0;
+        }
+        auto finish = [&](int c, D v) {
+            if (st.dithered)
+                v = v + DL::load(st.dither[c] + i);
+            v = Kit::select(inside, v, DL::splat(firstValues[c]));
+            v = Kit::select(beyond, DL::splat(lastValues[c]), v);
+            L::store(out[c] + i, DL::narrow(v));
+        };
+        if (low == high) {
+            const SegmentTerms& terms = p.segments[low];
+            const D colour = pairWeight<L>(p, terms.colour, t);
+            const D opacity = p.sharedWeight ? colour : pairWeight<L>(p, terms.opacity, t);
+            for (int c = 0; c < p.channels; ++c)
+                finish(c, pairMix<L>(p, low, c, c == p.alphaIndex ? opacity : colour));
+        } else {
+            // Lanes of several segments: each segment's value where it is
+            // the lane's.
+            const D segment = DL::load(st.segment + i);
+            for (int c = 0; c < p.channels; ++c) {
+                D v = zero;
+                for (int s = low; s <= high; ++s) {
+                    const SegmentTerms& terms = p.segments[s];
+                    const D g = pairWeight<L>(p, c == p.alphaIndex ? terms.opacity : terms.colour, t);
+                    v = Kit::select(Kit::equal(segment, DL::splat(double(s))), pairMix<L>(p, s, c, g), v);
+                }
+                finish(c, v);
+            }
+        }
+    }
+}
+
+// The stores of values into samples: integers rounded half away from zero
+// (the half added in single precision) and limited to the full scale, NaN
+// giving 0; floats limited to 0..1, NaN giving 0; doubles the limited float.
+template <class L, class P>
+inline void storeLanes(P* dst, const typename L::V& v) {
+    using V = typename L::V;
+    const V zero = L::splat(0.0f);
+    if constexpr (Kit::ChannelTraits<P>::kIsFloat) {
+        const V limited = Kit::min(Kit::max(v, zero), L::splat(1.0f));
+        if constexpr (std::is_same<P, double>::value)
+            Kit::DoubleLanes<L>::store(dst, Kit::DoubleLanes<L>::widen(limited));
+        else
+            L::store(dst, limited);
+    } else {
+        const V full = L::splat(float(Kit::ChannelTraits<P>::kFullScale));
+        L::storeTruncated(dst, Kit::min(Kit::max(v + L::splat(0.5f), zero), full));
+    }
+}
+
+// n values of a row into n samples: whole lanes, then one by one.
+template <class L, class P>
+inline void storeRow(P* dst, const float* v, int n) {
+    int i = 0;
+    if constexpr (L::kLanes > 1)
+        for (; i + L::kLanes <= n; i += L::kLanes)
+            storeLanes<L, P>(dst + i, L::load(v + i));
+    for (; i < n; ++i)
+        storeLanes<Kit::ScalarFloatLanes, P>(dst + i, v[i]);
+}
+
+// The kernels of one level.
+struct RowKernels {
+    void (*parameters)(const RowPlan&, double x0, double y, int n, double* t);
+    void (*values)(const RowPlan&, const RowStage&, int n, float (*out)[Kit::kTileSide]);
+    void (*storeU8)(std::uint8_t*, const float*, int);
+    void (*storeU16)(std::uint16_t*, const float*, int);
+    void (*storeF32)(float*, const float*, int);
+    void (*storeF64)(double*, const float*, int);
+};
+
+template <class L>
+struct LevelKernels {
+    static void parameters(const RowPlan& p, double x0, double y, int n, double* t) { parameterRow<L>(p, x0, y, n, t); }
+    static void values(const RowPlan& p, const RowStage& st, int n, float (*out)[Kit::kTileSide]) {
+        valueRow<L>(p, st, n, out);
+    }
+    template <class P>
+    static void store(P* dst, const float* v, int n) {
+        storeRow<L, P>(dst, v, n);
+    }
+};
+
+template <>
+struct LevelKernels<Kit::Avx2FloatLanes> {
+    using L = Kit::Avx2FloatLanes;
+    ZELVO_AVX2_ENTRY static void parameters(const RowPlan& p, double x0, double y, int n, double* t) {
+        parameterRow<L>(p, x0, y, n, t);
+    }
+    ZELVO_AVX2_ENTRY static void values(const RowPlan& p, const RowStage& st, int n, float (*out)[Kit::kTileSide]) {
+        valueRow<L>(p, st, n, out);
+    }
+    template <class P>
+    ZELVO_AVX2_ENTRY static void store(P* dst, const float* v, int n) {
+        storeRow<L, P>(dst, v, n);
+    }
+};
+
+template <class L>
+constexpr RowKernels kernelsOf() {
+    using K = LevelKernels<L>;
+    return RowKernels{&K::parameters, &K::values, &K::template store<std::uint8_t>,
+                      &K::template store<std::uint16_t>, &K::template store<float>, &K::template store<double>};
+}
+
+constexpr RowKernels kScalarKernels = kernelsOf<Kit::ScalarFloatLanes>();
+constexpr RowKernels kSse2Kernels = kernelsOf<Kit::Sse2FloatLanes>();
+constexpr RowKernels kAvx2Kernels = kernelsOf<Kit::Avx2FloatLanes>();
+
+const Kit::KernelChoice<const RowKernels*> kRowKernels = {
+    {Kit::kAvx2, &kAvx2Kernels}, {Kit::kSse2, &kSse2Kernels}, {0, &kScalarKernels}};
+
+template <class P>
+auto storeOf(const RowKernels& k) {
+    if constexpr (std::is_same<P, std::uint8_t>::value)
+        return k.storeU8;
+    else if constexpr (std::is_same<P, std::uint16_t>::value)
+        return k.storeU16;
+    else if constexpr (std::is_same<P, float>::value)
+        return k.storeF32;
+    else
+        return k.storeF64;
+}
+
 // How beginTile answers: skip the tile, draw every pixel of the piece, or
 // only those whose mask value is not 0.
 enum TileAction : int { kSkipTile = 0, kEveryPixel = 1, kMaskedPixels = 2 };
@@ -105,6 +412,7 @@ public:
         // Without a length the parameter is 0 everywhere.
         m_flat = !(m_length > 0) || !std::isfinite(m_ux) || !std::isfinite(m_uy);
         m_dither = !Kit::ChannelTraits<P>::kIsFloat && geometry.Dither != 0;
+        buildRowPlan();
     }
 
     void render(const Detail::RectRegion& rects, ProgressData* progress) {
@@ -137,10 +445,71 @@ private:
         int originX = 0;
         int originY = 0;
         int segment = -1;
-        GradientSpan span;
+        std::unique_ptr<RowStage> stage{new RowStage};
+        alignas(64) P samples[Kit::kTileSide];
 
         int operator()(const TilePiece& piece) { return self->renderPiece(*this, piece); }
     };
+
+    // The terms of every segment, the stop values as the interpolation reads
+    // them, and whether the end stops' values come through the stores as
+    // they are (else they are written again after the stores).
+    void buildRowPlan() {
+        const std::size_t cc = std::size_t(m_channelCount), n = m_stops.size();
+        const std::size_t segments = n - 1;
+        m_segments.resize(segments);
+        m_pairValues.assign(segments * cc * 2, 0.0);
+        for (std::size_t s = 0; s < segments; ++s) {
+            const GradientSpan span = gradientSpanOf(m_stops, int(s));
+            auto pairOf = [&](int left, int right) {
+                PairTerms pair;
+                const float l = m_stops[std::size_t(left)].position, r = m_stops[std::size_t(right)].position;
+                const float width = r - l;
+                pair.flat = width == 0.0f;
+                pair.left = double(l);
+                pair.span = double(width);
+                return pair;
+            };
+            m_segments[s].colour = pairOf(span.colorLeft, span.colorRight);
+            m_segments[s].opacity = pairOf(span.opacityLeft, span.opacityRight);
+            for (std::size_t c = 0; c < cc; ++c) {
+                const bool alpha = int(c) == m_alphaIndex;
+                const std::size_t l = std::size_t(alpha ? span.opacityLeft : span.colorLeft);
+                const std::size_t r = std::size_t(alpha ? span.opacityRight : span.colorRight);
+                m_pairValues[(s * cc + c) * 2] = double(m_table[l * cc + c]);
+                m_pairValues[(s * cc + c) * 2 + 1] = double(m_table[r * cc + c]);
+            }
+        }
+        m_endValues.assign(2 * cc, 0.0);
+        m_rewriteEnds = false;
+        for (std::size_t c = 0; c < cc; ++c)
+            for (int e = 0; e < 2; ++e) {
+                const P v = m_table[(e == 0 ? 0 : (n - 1) * cc) + c];
+                m_endValues[std::size_t(e) * cc + c] = double(v);
+                // The stores limit floats to 0..1 in single precision.
+                if constexpr (Kit::ChannelTraits<P>::kIsFloat)
+                    m_rewriteEnds =
+                        m_rewriteEnds || !(v >= P(0) && v <= P(1) && !std::signbit(v) && P(float(v)) == v);
+            }
+        m_plan.kind = m_type;
+        m_plan.flat = m_flat;
+        m_plan.reverse = m_reverse;
+        m_plan.startX = m_startX;
+        m_plan.startY = m_startY;
+        m_plan.ux = m_ux;
+        m_plan.uy = m_uy;
+        m_plan.length = m_length;
+        m_plan.startAngle = m_startAngle;
+        m_plan.sigma = m_sigma;
+        m_plan.oneMinusSigma = double(1.0f - m_sigma);
+        m_plan.channels = m_channelCount;
+        m_plan.alphaIndex = m_alphaIndex;
+        m_plan.sharedWeight = m_allColour && m_allOpacity;
+        m_plan.segments = m_segments.data();
+        m_plan.pairValues = m_pairValues.data();
+        m_plan.endValues = m_endValues.data();
+        m_kernels = kRowKernels.get();
+    }
 
     void buildColourTable(const PixelFormat& format, const CMM::cProfile::ptr_t& profile) {
         const std::size_t n = m_stops.size(), cc = std::size_t(m_channelCount);
@@ -230,85 +599,80 @@ private:
         P* out[PixelFormat::kMaxEntries];
         for (std::size_t c = 0; c < run.writers.size(); ++c)
             out[c] = run.writers[c].template pixels<P>();
-        for (int y = r.top; y < r.bottom; ++y) {
-            const std::size_t rowStart = Kit::elementIndex(0, y);
-            for (int x = r.left; x < r.right; ++x) {
-                const std::size_t index = rowStart + std::size_t(Kit::offsetInTile(x));
-                // A NaN mask value is not 0.
-                if (maskPixels && maskPixels[index] == M(0))
-                    continue;
-                renderPixel(run, out, index);
-            }
-        }
+        for (int y = r.top; y < r.bottom; ++y)
+            renderRow(run, out, maskPixels, y, r.left, r.right);
         return 0;
     }
 
-    double parameterAt(double x, double y) const {
-        if (m_flat)
-            return 0;
-        const double dx = x - m_startX, dy = y - m_startY;
-        switch (m_type) {
-        case Document::kGradientLinear: return dx * m_ux + dy * m_uy;
-        case Document::kGradientReflected: return std::fabs(dx * m_ux + dy * m_uy);
-        case Document::kGradientRadial: return std::sqrt(dx * dx + dy * dy) / m_length;
-        case Document::kGradientAngle: {
-            const double t = (std::atan2(dy, dx) - m_startAngle) / kTurn;
-            return t < 0 ? t + 1 : t;
-        }
-        case Document::kGradientDiamond:
-            return std::fabs(dx * m_ux + dy * m_uy) + std::fabs(dx * m_uy - dy * m_ux);
-        default: return 0;
-        }
-    }
-
-    static void store(P* at, double v) {
-        const float f = float(v);
-        if constexpr (Kit::ChannelTraits<P>::kIsFloat) {
-            // Limited to 0..1; NaN gives 0.
-            *at = P(f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f);
+    // Pixels left .. right - 1 of row y of the current tile (where the mask,
+    // when given, is not 0; a NaN mask value is not 0).
+    void renderRow(Run& run, P* const* out, const M* maskPixels, int y, int left, int right) {
+        RowStage& st = *run.stage;
+        const int n = right - left;
+        const std::size_t rowStart = Kit::elementIndex(Kit::offsetInTile(left), Kit::offsetInTile(y));
+        const M* mask = maskPixels ? maskPixels + rowStart : nullptr;
+        auto drawn = [&](int i) { return !mask || !(mask[i] == M(0)); };
+        m_kernels->parameters(m_plan, double(run.originX + Kit::offsetInTile(left)),
+                              double(run.originY + Kit::offsetInTile(y)), n, st.t);
+        // The segments, from the segment of the pixel before.
+        const std::size_t stops = m_stops.size();
+        if (stops == 2) {
+            st.uniformSegment = 0;
         } else {
-            *at = P(Kit::RoundHalfAwayFromZero::toRange(f, 0, Kit::ChannelTraits<P>::kFullScale));
-        }
-    }
-
-    void renderPixel(Run& run, P* const* out, std::size_t index) {
-        double t = parameterAt(double(run.originX + int(index % Kit::kTileSide)),
-                               double(run.originY + int(index / Kit::kTileSide)));
-        if (m_reverse)
-            t = 1 - t;
-        const std::size_t cc = std::size_t(m_channelCount);
-        if (!(t > 0) || t >= 1) {
-            const P* row = m_table.data() + (t >= 1 ? (m_stops.size() - 1) * cc : 0);
-            for (std::size_t c = 0; c < cc; ++c)
-                out[c][index] = row[c];
-            return;
-        }
-        const int segment = run.segment < 0 ? gradientSegmentOf(m_stops, t)
-                                            : gradientSegmentFrom(m_stops, run.segment, t);
-        if (segment != run.segment) {
-            run.segment = segment;
-            run.span = gradientSpanOf(m_stops, segment);
-        }
-        const GradientSpan& s = run.span;
-        const double gColour =
-            gradientWeight(m_stops[std::size_t(s.colorLeft)].position, m_stops[std::size_t(s.colorRight)].position,
-                           t, m_sigma);
-        const double gOpacity =
-            m_allColour && m_allOpacity
-                ? gColour
-                : gradientWeight(m_stops[std::size_t(s.opacityLeft)].position,
-                                 m_stops[std::size_t(s.opacityRight)].position, t, m_sigma);
-        for (std::size_t c = 0; c < cc; ++c) {
-            const bool alpha = int(c) == m_alphaIndex;
-            const std::size_t l = std::size_t(alpha ? s.opacityLeft : s.colorLeft);
-            const std::size_t r = std::size_t(alpha ? s.opacityRight : s.colorRight);
-            const double g = alpha ? gOpacity : gColour;
-            double v = double(m_table[l * cc + c]) * (1 - g) + double(m_table[r * cc + c]) * g;
-            if (m_dither) {
-                const int draw = int(m_random() % 11u);
-                v += double(float(draw - 5) / 5.0f * 0.4f);
+            int uniform = -2;
+            for (int i = 0; i < Kit::kTileSide; ++i) {
+                const double t = st.t[i];
+                if (i >= n || !(t > 0) || t >= 1 || !drawn(i)) {
+                    st.segment[i] = -1;
+                    continue;
+                }
+                run.segment = run.segment < 0 ? gradientSegmentOf(m_stops, t)
+                                              : gradientSegmentFrom(m_stops, run.segment, t);
+                st.segment[i] = double(run.segment);
+                uniform = uniform == -2 ? run.segment : uniform == run.segment ? uniform : -1;
             }
-            store(out[c] + index, v);
+            st.uniformSegment = uniform == -2 ? 0 : uniform;
+        }
+        // The dither numbers of the interpolated samples, in walk order.
+        st.dithered = m_dither;
+        if (m_dither) {
+            const std::size_t cc = std::size_t(m_channelCount);
+            for (int i = 0; i < Kit::kTileSide; ++i) {
+                const double t = st.t[i];
+                const bool inside = i < n && t > 0 && t < 1 && drawn(i);
+                for (std::size_t c = 0; c < cc; ++c) {
+                    double offset = 0;
+                    if (inside) {
+                        const int draw = int(m_random() % 11u);
+                        offset = double(float(draw - 5) / 5.0f * 0.4f);
+                    }
+                    st.dither[c][i] = offset;
+                }
+            }
+        }
+        m_kernels->values(m_plan, st, n, st.value);
+        const auto store = storeOf<P>(*m_kernels);
+        const std::size_t cc = std::size_t(m_channelCount);
+        for (std::size_t c = 0; c < cc; ++c) {
+            P* row = out[c] + rowStart;
+            if (!mask) {
+                store(row, st.value[c], n);
+                continue;
+            }
+            store(run.samples, st.value[c], n);
+            for (int i = 0; i < n; ++i)
+                if (drawn(i))
+                    row[i] = run.samples[i];
+        }
+        if (m_rewriteEnds) {
+            for (int i = 0; i < n; ++i) {
+                const double t = st.t[i];
+                if ((t > 0 && t < 1) || !drawn(i))
+                    continue;
+                const P* ends = m_table.data() + (t >= 1 ? (stops - 1) * cc : 0);
+                for (std::size_t c = 0; c < cc; ++c)
+                    out[c][rowStart + std::size_t(i)] = ends[c];
+            }
         }
     }
 
@@ -330,6 +694,12 @@ private:
     double m_startAngle = 0;
     bool m_flat = false;
     bool m_dither = false;
+    std::vector<SegmentTerms> m_segments;
+    std::vector<double> m_pairValues;
+    std::vector<double> m_endValues;
+    bool m_rewriteEnds = false;
+    RowPlan m_plan;
+    const RowKernels* m_kernels = nullptr;
     // Drawn only while one thread walks (dithered integer planes).
     std::minstd_rand m_random{kDitherSeed};
 };
