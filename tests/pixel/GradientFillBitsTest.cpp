@@ -63,7 +63,7 @@ GradientStop stop(float position, QColor colour, int opacity, bool colourStop = 
     return s;
 }
 
-enum StopSet { kDefault, kFive, kLinearTwo, kOne };
+enum StopSet { kDefault, kFive, kLinearTwo, kOne, kBeyond };
 
 // kFive: five stops with colour-only and opacity-only inner stops, a
 // transparent one, two stops at one position, smoothness 37.
@@ -82,6 +82,13 @@ Gradient gradientOf(StopSet set) {
         g.smoothness = 0;
         break;
     case kOne: g.stops = {stop(0.3f, QColor(40, 80, 120), 60)}; break;
+    case kBeyond:
+        // Opacities beyond 0..100: the end stops' samples lie outside the
+        // interpolated range.
+        g.stops = {stop(0.0f, QColor(0, 10, 20), 150), stop(0.6f, QColor(90, 10, 20), 40),
+                   stop(1.0f, QColor(255, 255, 255), -20)};
+        g.smoothness = 80;
+        break;
     }
     return g;
 }
@@ -179,6 +186,10 @@ const Case kCases[] = {
     {"masked f32 by f32",      1, kFive,      kTypeF32, kRGBA, 200, 150, kSquare, 33,  0,    0,    1,   false, false, kMaskF32, 0, 0x7d8636e631e3683bull},
     {"level 1 u8",             4, kFive,      kTypeU8,  kRGBA, 100,  80, kSquare, 10,  0.05, 0,    1,   false, false, kNoMask, 1, 0x93c75c46dcf9189ull},
     {"dither linear u8",       0, kFive,      kTypeU8,  kRGBA, 157,  93, kOdd,   23,  0.1, -0.2,  0.7, false, true,  kNoMask, 0, 0x492fcd98ec987f89ull},
+    {"beyond f32",             0, kBeyond,    kTypeF32, kRGBA, 131,  70, kOdd,   10,  0,    0,    0.8, false, false, kNoMask, 0, 0xc781da2f86379c94ull},
+    {"beyond f64 masked",      2, kBeyond,    kTypeF64, kRGBA, 150, 100, kSquare, 0,  0.1,  0,    0.8, false, false, kMaskF32, 0, 0x38f33a86cc393489ull},
+    {"beyond u16",             1, kBeyond,    kTypeU16, kRGBA, 131,  70, kOdd,   10,  0,    0,    0.8, true,  false, kNoMask, 0, 0xde650d858681a12ull},
+    {"dither masked u8",       3, kFive,      kTypeU8,  kRGBA, 200, 150, kSquare, 33,  0,    0,    0.9, false, true,  kMaskU8,  0, 0x79d28a14154884f4ull},
     {"dither radial u16",      1, kDefault,   kTypeU16, kRGBA, 150, 130, kOdd,    0,  0,    0,    1,   false, true,  kNoMask, 0, 0x825c6dad0304443full},
 };
 // clang-format on
