@@ -13,7 +13,8 @@
 //
 // and on D: + - * /, sqrt, IEEE double precision (one rounding each, no
 // fused forms); abs (the sign bit cleared); less, lessEqual, equal (ordered,
-// false where either is NaN), giving DM; select(mask, a, b).
+// false where either is NaN), giving DM; select(mask, a, b); any and all of
+// a mask.
 //
 // The AVX2 forms are compiled per function with target attributes, as those
 // of base/FloatLanes.h.
@@ -91,6 +92,8 @@ inline DoubleMask4 lessEqual(const Double4& a, const Double4& b) {
 inline DoubleMask4 equal(const Double4& a, const Double4& b) {
     return DoubleMask4{{_mm_cmpeq_pd(a.v[0], b.v[0]), _mm_cmpeq_pd(a.v[1], b.v[1])}};
 }
+inline bool any(const DoubleMask4& m) { return _mm_movemask_pd(_mm_or_pd(m.v[0], m.v[1])) != 0; }
+inline bool all(const DoubleMask4& m) { return _mm_movemask_pd(_mm_and_pd(m.v[0], m.v[1])) == 0x3; }
 inline Double4 sqrt(const Double4& a) { return Double4{{_mm_sqrt_pd(a.v[0]), _mm_sqrt_pd(a.v[1])}}; }
 inline Double4 abs(const Double4& a) {
     const __m128d sign = _mm_set1_pd(-0.0);
@@ -153,6 +156,10 @@ ZELVO_AVX2 inline DoubleMask8 lessEqual(const Double8& a, const Double8& b) {
 }
 ZELVO_AVX2 inline DoubleMask8 equal(const Double8& a, const Double8& b) {
     return DoubleMask8{{_mm256_cmp_pd(a.v[0], b.v[0], _CMP_EQ_OQ), _mm256_cmp_pd(a.v[1], b.v[1], _CMP_EQ_OQ)}};
+}
+ZELVO_AVX2 inline bool any(const DoubleMask8& m) { return _mm256_movemask_pd(_mm256_or_pd(m.v[0], m.v[1])) != 0; }
+ZELVO_AVX2 inline bool all(const DoubleMask8& m) {
+    return _mm256_movemask_pd(_mm256_and_pd(m.v[0], m.v[1])) == 0xf;
 }
 ZELVO_AVX2 inline Double8 sqrt(const Double8& a) {
     return Double8{{_mm256_sqrt_pd(a.v[0]), _mm256_sqrt_pd(a.v[1])}};

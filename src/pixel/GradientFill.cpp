@@ -120,6 +120,10 @@ struct alignas(64) RowStage {
     double segment[Kit::kTileSide];
     int uniformSegment = 0;
     bool dithered = false;
+    // Rows of one segment: the colour and the opacity weight of each pixel,
+    // and whether some pixel lies beyond the ends.
+    bool hasEnds = true;
+    double weight[2][Kit::kTileSide];
     double dither[PixelFormat::kMaxEntries][Kit::kTileSide];
     float value[PixelFormat::kMaxEntries][Kit::kTileSide];
 };
@@ -306,6 +310,67 @@ inline void storeRow(P* dst, const float* v, int n) {
         storeLanes<Kit::ScalarFloatLanes, P>(dst + i, v[i]);
 }
 
+// The weights of a row whose interpolated pixels all lie in one segment
+// (whole lanes); true when some pixel is beyond the ends.
+template <class L>
+inline bool weightRow(const RowPlan& p, RowStage& st, int n) {
+    using DL = Kit::DoubleLanes<L>;
+    using D = typename DL::D;
+    const D zero = DL::splat(0.0), one = DL::splat(1.0);
+    const SegmentTerms& terms = p.segments[st.uniformSegment];
+    const int end = laneEnd<L>(n);
+    bool ends = false;
+    for (int i = 0; i < end; i += L::kLanes) {
+        const D t = DL::load(st.t + i);
+        ends = ends || !Kit::all(Kit::less(zero, t)) || Kit::any(Kit::lessEqual(one, t));
+        const D colour = pairWeight<L>(p, terms.colour, t);
+        DL::store(st.weight[0] + i, colour);
+        DL::store(st.weight[1] + i, p.sharedWeight ? colour : pairWeight<L>(p, terms.opacity, t));
+    }
+    return ends;
+}
+
+// kLanes samples of channel c of a one-segment row from pixel i.
+template <class L, class P, bool Ends, bool Dithered>
+inline void channelLanes(const RowPlan& p, const RowStage& st, int c, int i, const double* g, double left,
+                         double right, P* dst) {
+    using DL = Kit::DoubleLanes<L>;
+    using D = typename DL::D;
+    const D w = DL::load(g + i);
+    D v = DL::splat(left) * (DL::splat(1.0) - w) + DL::splat(right) * w;
+    if constexpr (Dithered)
+        v = v + DL::load(st.dither[c] + i);
+    if constexpr (Ends) {
+        const D t = DL::load(st.t + i);
+        v = Kit::select(Kit::less(DL::splat(0.0), t), v, DL::splat(p.endValues[c]));
+        v = Kit::select(Kit::lessEqual(DL::splat(1.0), t), DL::splat(p.endValues[p.channels + c]), v);
+    }
+    storeLanes<L, P>(dst, DL::narrow(v));
+}
+
+template <class L, class P, bool Ends, bool Dithered>
+inline void channelRun(const RowPlan& p, const RowStage& st, int c, int n, P* dst) {
+    const double* g = st.weight[c == p.alphaIndex ? 1 : 0];
+    const double* pair = p.pairValues + (std::size_t(st.uniformSegment) * std::size_t(p.channels) + std::size_t(c)) * 2;
+    const double left = pair[0], right = pair[1];
+    int i = 0;
+    if constexpr (L::kLanes > 1)
+        for (; i + L::kLanes <= n; i += L::kLanes)
+            channelLanes<L, P, Ends, Dithered>(p, st, c, i, g, left, right, dst + i);
+    for (; i < n; ++i)
+        channelLanes<Kit::ScalarFloatLanes, P, Ends, Dithered>(p, st, c, i, g, left, right, dst + i);
+}
+
+// Channel c of a one-segment row into n samples at dst.
+template <class L, class P>
+inline void channelRow(const RowPlan& p, const RowStage& st, int c, int n, P* dst) {
+    if (st.hasEnds)
+        st.dithered ? channelRun<L, P, true, true>(p, st, c, n, dst) : channelRun<L, P, true, false>(p, st, c, n, dst);
+    else
+        st.dithered ? channelRun<L, P, false, true>(p, st, c, n, dst)
+                    : channelRun<L, P, false, false>(p, st, c, n, dst);
+}
+
 // The kernels of one level.
 struct RowKernels {
     void (*parameters)(const RowPlan&, double x0, double y, int n, double* t);
@@ -314,6 +379,11 @@ struct RowKernels {
     void (*storeU16)(std::uint16_t*, const float*, int);
     void (*storeF32)(float*, const float*, int);
     void (*storeF64)(double*, const float*, int);
+    bool (*weights)(const RowPlan&, RowStage&, int n);
+    void (*channelU8)(const RowPlan&, const RowStage&, int c, int n, std::uint8_t*);
+    void (*channelU16)(const RowPlan&, const RowStage&, int c, int n, std::uint16_t*);
+    void (*channelF32)(const RowPlan&, const RowStage&, int c, int n, float*);
+    void (*channelF64)(const RowPlan&, const RowStage&, int c, int n, double*);
 };
 
 template <class L>
@@ -325,6 +395,11 @@ struct LevelKernels {
     template <class P>
     static void store(P* dst, const float* v, int n) {
         storeRow<L, P>(dst, v, n);
+    }
+    static bool weights(const RowPlan& p, RowStage& st, int n) { return weightRow<L>(p, st, n); }
+    template <class P>
+    static void channel(const RowPlan& p, const RowStage& st, int c, int n, P* dst) {
+        channelRow<L, P>(p, st, c, n, dst);
     }
 };
 
@@ -341,13 +416,27 @@ struct LevelKernels<Kit::Avx2FloatLanes> {
     ZELVO_AVX2_ENTRY static void store(P* dst, const float* v, int n) {
         storeRow<L, P>(dst, v, n);
     }
+    ZELVO_AVX2_ENTRY static bool weights(const RowPlan& p, RowStage& st, int n) { return weightRow<L>(p, st, n); }
+    template <class P>
+    ZELVO_AVX2_ENTRY static void channel(const RowPlan& p, const RowStage& st, int c, int n, P* dst) {
+        channelRow<L, P>(p, st, c, n, dst);
+    }
 };
 
 template <class L>
 constexpr RowKernels kernelsOf() {
     using K = LevelKernels<L>;
-    return RowKernels{&K::parameters, &K::values, &K::template store<std::uint8_t>,
-                      &K::template store<std::uint16_t>, &K::template store<float>, &K::template store<double>};
+    return RowKernels{&K::parameters,
+                      &K::values,
+                      &K::template store<std::uint8_t>,
+                      &K::template store<std::uint16_t>,
+                      &K::template store<float>,
+                      &K::template store<double>,
+                      &K::weights,
+                      &K::template channel<std::uint8_t>,
+                      &K::template channel<std::uint16_t>,
+                      &K::template channel<float>,
+                      &K::template channel<double>};
 }
 
 constexpr RowKernels kScalarKernels = kernelsOf<Kit::ScalarFloatLanes>();
@@ -367,6 +456,18 @@ auto storeOf(const RowKernels& k) {
         return k.storeF32;
     else
         return k.storeF64;
+}
+
+template <class P>
+auto channelOf(const RowKernels& k) {
+    if constexpr (std::is_same<P, std::uint8_t>::value)
+        return k.channelU8;
+    else if constexpr (std::is_same<P, std::uint16_t>::value)
+        return k.channelU16;
+    else if constexpr (std::is_same<P, float>::value)
+        return k.channelF32;
+    else
+        return k.channelF64;
 }
 
 // How beginTile answers: skip the tile, draw every pixel of the piece, or
@@ -604,6 +705,22 @@ private:
         return 0;
     }
 
+    // The staged values of every channel into the samples of a row.
+    void storeRows(Run& run, P* const* out, std::size_t rowStart, const M* mask, int n) {
+        const auto store = storeOf<P>(*m_kernels);
+        for (std::size_t c = 0; c < std::size_t(m_channelCount); ++c) {
+            P* row = out[c] + rowStart;
+            if (!mask) {
+                store(row, run.stage->value[c], n);
+                continue;
+            }
+            store(run.samples, run.stage->value[c], n);
+            for (int i = 0; i < n; ++i)
+                if (!(mask[i] == M(0)))
+                    row[i] = run.samples[i];
+        }
+    }
+
     // Pixels left .. right - 1 of row y of the current tile (where the mask,
     // when given, is not 0; a NaN mask value is not 0).
     void renderRow(Run& run, P* const* out, const M* maskPixels, int y, int left, int right) {
@@ -650,19 +767,26 @@ private:
                 }
             }
         }
-        m_kernels->values(m_plan, st, n, st.value);
-        const auto store = storeOf<P>(*m_kernels);
         const std::size_t cc = std::size_t(m_channelCount);
-        for (std::size_t c = 0; c < cc; ++c) {
-            P* row = out[c] + rowStart;
-            if (!mask) {
-                store(row, st.value[c], n);
-                continue;
+        if (st.uniformSegment >= 0) {
+            // One segment: the weights once, then channel by channel from
+            // the weights straight into the samples.
+            st.hasEnds = m_kernels->weights(m_plan, st, n);
+            const auto channel = channelOf<P>(*m_kernels);
+            for (std::size_t c = 0; c < cc; ++c) {
+                P* row = out[c] + rowStart;
+                if (!mask) {
+                    channel(m_plan, st, int(c), n, row);
+                    continue;
+                }
+                channel(m_plan, st, int(c), n, run.samples);
+                for (int i = 0; i < n; ++i)
+                    if (drawn(i))
+                        row[i] = run.samples[i];
             }
-            store(run.samples, st.value[c], n);
-            for (int i = 0; i < n; ++i)
-                if (drawn(i))
-                    row[i] = run.samples[i];
+        } else {
+            m_kernels->values(m_plan, st, n, st.value);
+            storeRows(run, out, rowStart, mask, n);
         }
         if (m_rewriteEnds) {
             for (int i = 0; i < n; ++i) {
