@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <random>
@@ -110,6 +111,10 @@ struct RowPlan {
     const double* pairValues = nullptr;
     // The first stop's values, then the last stop's, one per channel.
     const double* endValues = nullptr;
+    // Per segment and channel: 1 where the undithered interpolation gives
+    // the left value's single-precision bits at every weight (see
+    // buildRowPlan).
+    const std::uint8_t* constantPairs = nullptr;
 };
 
 // The staging of one row.
@@ -330,16 +335,24 @@ inline bool weightRow(const RowPlan& p, RowStage& st, int n) {
     return ends;
 }
 
+// How a channel of a one-segment row is interpolated.
+enum class ChannelMix { kPlain, kDithered, kConstant };
+
 // kLanes samples of channel c of a one-segment row from pixel i.
-template <class L, class P, bool Ends, bool Dithered>
+template <class L, class P, bool Ends, ChannelMix Mix>
 inline void channelLanes(const RowPlan& p, const RowStage& st, int c, int i, const double* g, double left,
                          double right, P* dst) {
     using DL = Kit::DoubleLanes<L>;
     using D = typename DL::D;
-    const D w = DL::load(g + i);
-    D v = DL::splat(left) * (DL::splat(1.0) - w) + DL::splat(right) * w;
-    if constexpr (Dithered)
-        v = v + DL::load(st.dither[c] + i);
+    D v;
+    if constexpr (Mix == ChannelMix::kConstant) {
+        v = DL::splat(left);
+    } else {
+        const D w = DL::load(g + i);
+        v = DL::splat(left) * (DL::splat(1.0) - w) + DL::splat(right) * w;
+        if constexpr (Mix == ChannelMix::kDithered)
+            v = v + DL::load(st.dither[c] + i);
+    }
     if constexpr (Ends) {
         const D t = DL::load(st.t + i);
         v = Kit::select(Kit::less(DL::splat(0.0), t), v, DL::splat(p.endValues[c]));
@@ -348,27 +361,37 @@ inline void channelLanes(const RowPlan& p, const RowStage& st, int c, int i, con
     storeLanes<L, P>(dst, DL::narrow(v));
 }
 
-template <class L, class P, bool Ends, bool Dithered>
+template <class L, class P, bool Ends, ChannelMix Mix>
 inline void channelRun(const RowPlan& p, const RowStage& st, int c, int n, P* dst) {
     const double* g = st.weight[c == p.alphaIndex ? 1 : 0];
-    const double* pair = p.pairValues + (std::size_t(st.uniformSegment) * std::size_t(p.channels) + std::size_t(c)) * 2;
-    const double left = pair[0], right = pair[1];
+    const std::size_t at = std::size_t(st.uniformSegment) * std::size_t(p.channels) + std::size_t(c);
+    const double left = p.pairValues[at * 2], right = p.pairValues[at * 2 + 1];
     int i = 0;
     if constexpr (L::kLanes > 1)
         for (; i + L::kLanes <= n; i += L::kLanes)
-            channelLanes<L, P, Ends, Dithered>(p, st, c, i, g, left, right, dst + i);
+            channelLanes<L, P, Ends, Mix>(p, st, c, i, g, left, right, dst + i);
     for (; i < n; ++i)
-        channelLanes<Kit::ScalarFloatLanes, P, Ends, Dithered>(p, st, c, i, g, left, right, dst + i);
+        channelLanes<Kit::ScalarFloatLanes, P, Ends, Mix>(p, st, c, i, g, left, right, dst + i);
+}
+
+template <class L, class P, bool Ends>
+inline void channelRunOf(const RowPlan& p, const RowStage& st, int c, int n, P* dst) {
+    const std::size_t at = std::size_t(st.uniformSegment) * std::size_t(p.channels) + std::size_t(c);
+    if (st.dithered)
+        channelRun<L, P, Ends, ChannelMix::kDithered>(p, st, c, n, dst);
+    else if (p.constantPairs[at])
+        channelRun<L, P, Ends, ChannelMix::kConstant>(p, st, c, n, dst);
+    else
+        channelRun<L, P, Ends, ChannelMix::kPlain>(p, st, c, n, dst);
 }
 
 // Channel c of a one-segment row into n samples at dst.
 template <class L, class P>
 inline void channelRow(const RowPlan& p, const RowStage& st, int c, int n, P* dst) {
     if (st.hasEnds)
-        st.dithered ? channelRun<L, P, true, true>(p, st, c, n, dst) : channelRun<L, P, true, false>(p, st, c, n, dst);
+        channelRunOf<L, P, true>(p, st, c, n, dst);
     else
-        st.dithered ? channelRun<L, P, false, true>(p, st, c, n, dst)
-                    : channelRun<L, P, false, false>(p, st, c, n, dst);
+        channelRunOf<L, P, false>(p, st, c, n, dst);
 }
 
 // The kernels of one level.
@@ -581,6 +604,26 @@ private:
                 m_pairValues[(s * cc + c) * 2 + 1] = double(m_table[r * cc + c]);
             }
         }
+        // A pair of equal values a gives a (1 - g) + a g within a few units
+        // of the last double place of a whenever |g| and |1 - g| stay
+        // within about 1 (finite positions and a smoothness of 0 to 100),
+        // far less than half a single-precision step of a: the value
+        // rounded to single precision is a itself when a is 0 or a normal
+        // single-precision number.
+        m_constantPairs.assign(segments * cc, 0);
+        const bool boundedWeights = m_sigma >= 0.0f && m_sigma <= 1.0f;
+        for (std::size_t s = 0; s < segments && boundedWeights; ++s) {
+            const SegmentTerms& terms = m_segments[s];
+            for (std::size_t c = 0; c < cc; ++c) {
+                const PairTerms& pair = int(c) == m_alphaIndex ? terms.opacity : terms.colour;
+                const double a = m_pairValues[(s * cc + c) * 2], b = m_pairValues[(s * cc + c) * 2 + 1];
+                const bool finitePair = pair.flat || (std::isfinite(pair.left) && std::isfinite(pair.span));
+                const bool single = a == 0 || (std::fabs(a) >= double(std::numeric_limits<float>::min()) &&
+                                               std::fabs(a) <= double(std::numeric_limits<float>::max()) &&
+                                               double(float(a)) == a);
+                m_constantPairs[s * cc + c] = finitePair && a == b && single && !std::signbit(a) ? 1 : 0;
+            }
+        }
         m_endValues.assign(2 * cc, 0.0);
         m_rewriteEnds = false;
         for (std::size_t c = 0; c < cc; ++c)
@@ -609,6 +652,7 @@ private:
         m_plan.segments = m_segments.data();
         m_plan.pairValues = m_pairValues.data();
         m_plan.endValues = m_endValues.data();
+        m_plan.constantPairs = m_constantPairs.data();
         m_kernels = kRowKernels.get();
     }
 
@@ -821,6 +865,7 @@ private:
     std::vector<SegmentTerms> m_segments;
     std::vector<double> m_pairValues;
     std::vector<double> m_endValues;
+    std::vector<std::uint8_t> m_constantPairs;
     bool m_rewriteEnds = false;
     RowPlan m_plan;
     const RowKernels* m_kernels = nullptr;
