@@ -69,12 +69,18 @@ namespace {
 using Kit::TilePiece;
 
 // ---------------------------------------------------------------------------
-// The rows of a render on lanes. A row of a tile piece (at most kTileSide
-// pixels) goes through three steps: the parameter of every pixel, then (on
-// the calling frame) the segment of each pixel and the dither numbers, then
-// each channel's value; an edge stores the values into the plane's samples.
-// Every lane computes what the per-pixel rule computes, operation for
-// operation in the same precisions, so every level writes the same bytes.
+// The rows of a render on lanes. A row of the part of a tile drawn (at most
+// kTileSide pixels) goes through three steps: the parameter of every pixel,
+// then (on the calling frame) the segment of each pixel and the dither
+// numbers, then the values. A row whose interpolated pixels lie in one
+// segment (every row of a two-stop gradient) computes the weights once and
+// each channel from them straight into its samples; a row across segments
+// computes each channel's values by segment into staging rows that an edge
+// stores. Every lane computes what the per-pixel rule computes, operation
+// for operation in the same precisions, so every level and thread count
+// writes the same bytes. The rule interpolates by a weight taken from the
+// pixel's double parameter, so no table of colours indexed by a coarser
+// value would.
 // ---------------------------------------------------------------------------
 
 // The weight terms of one stop pair: the left position and the span widened

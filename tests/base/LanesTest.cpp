@@ -842,14 +842,14 @@ TEST(Lanes, TruncatingStoresAndDoubleLanesFollowTheirRulesAtEveryLevel) {
         v.push_back(std::nextafter(float(k), 0.0f));
     while (v.size() % 8)
         v.push_back(65535.0f);
-    // Every special double against every other, then blocks where a < b in
+    // Every unusual double against every other, then blocks where a < b in
     // every lane and in none.
-    const double specials[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 1e-310, -1e-310, 1e300, -1e300,
+    const double unusual[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 1e-310, -1e-310, 1e300, -1e300,
                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                                std::numeric_limits<double>::quiet_NaN(), 1.0 / 3.0, 0.1, 7.0};
     std::vector<double> a, b;
-    for (double x : specials)
-        for (double y : specials) {
+    for (double x : unusual)
+        for (double y : unusual) {
             a.push_back(x);
             b.push_back(y);
         }
