@@ -503,16 +503,13 @@ auto channelOf(const RowKernels& k) {
 // only those whose mask value is not 0.
 enum TileAction : int { kSkipTile = 0, kEveryPixel = 1, kMaskedPixels = 2 };
 
-// One render of a plane of sample type P through a mask of sample type M
-// (M is not read without a mask).
-template <class P, class M>
-class GradientRenderer {
-public:
-    GradientRenderer(PixelPlane& plane, const Gradient& gradient, const GradientGeometry& geometry,
-                     const DataChannel* mask, int level)
-        : m_grid(plane.width(), plane.height()),
-          m_mask(mask),
-          m_stops(gradient.stops),
+// The part of a render that depends on the plane's sample type alone: the
+// colour table, the placement, the row plan and the rows.
+template <class P>
+class GradientRows {
+protected:
+    GradientRows(PixelPlane& plane, const Gradient& gradient, const GradientGeometry& geometry, int level)
+        : m_stops(gradient.stops),
           m_sigma(float(gradient.smoothness) * 0.01f),
           m_reverse(geometry.Reverse != 0),
           m_type(geometry.Type) {
@@ -520,13 +517,12 @@ public:
         if (m_stops.size() == 1)
             m_stops.push_back(m_stops.front());
         const PixelFormat format = plane.pixelFormat(ChannelSet(kFilledChannels));
+        m_format = format;
         m_channelCount = format.count();
         m_alphaIndex = format.indexOf(kChannelAlpha);
         m_allColour = gradient.AllStopsHaveColor();
         m_allOpacity = gradient.AllStopsHaveOpacity();
         buildColourTable(format, plane.profile());
-        for (int i = 0; i < m_channelCount; ++i)
-            m_channels.push_back(plane.channelForOverwrite(format.channelId(i)));
 
         float levelScale = 1.0f;
         for (int l = 0; l < level; ++l)
@@ -545,40 +541,13 @@ public:
         buildRowPlan();
     }
 
-    void render(const Detail::RectRegion& rects, ProgressData* progress) {
-        ProgressStage stage(progress);
-        double total = 0;
-        if (rects.size() == 1) {
-            const IRect& b = rects.bounds();
-            total = double(b.width()) * double(b.height());
-        } else {
-            for (const IRect& r : rects)
-                if (!r.isEmpty())
-                    total += double(r.width()) * double(r.height());
-        }
-        for (const IRect& r : rects) {
-            if (progress && progress->isCancelled())
-                break;
-            if (progress && !progress->isFlat() && total > 0)
-                progress->beginStep(r.isEmpty() ? 0.0 : double(r.width()) * double(r.height()) / total);
-            renderRect(r, progress);
-        }
-    }
-
-private:
-    // What one thread holds while it draws its tiles: the channel writers,
-    // the mask reader, the current tile's origin and the segment cache.
-    struct Run {
-        GradientRenderer* self = nullptr;
-        std::vector<DataChannel::TileReadWrite> writers;
-        DataChannel::TileReadOnly maskReader{nullptr};
-        int originX = 0;
-        int originY = 0;
+    // What one thread keeps for its rows: the segment cache, the staging
+    // and the flags of a masked row.
+    struct RowState {
         int segment = -1;
         std::unique_ptr<RowStage> stage{new RowStage};
         alignas(64) P samples[Kit::kTileSide];
-
-        int operator()(const TilePiece& piece) { return self->renderPiece(*this, piece); }
+        std::uint8_t drawn[Kit::kTileSide];
     };
 
     // The terms of every segment, the stop values as the interpolation reads
@@ -696,91 +665,32 @@ private:
             return P(Kit::saturateTruncate(unit * double(Kit::ChannelTraits<P>::kFullScale), Kit::ChannelTraits<P>::kFullScale));
     }
 
-    void renderRect(const IRect& rect, ProgressData* progress) {
-        ProgressStage stage(progress);
-        const IRect clipped = rect.intersected(m_grid.bounds());
-        if (progress)
-            progress->setSteps(int(Kit::tileSpanOf(clipped).count()));
-        Kit::SchedulePlan plan;
-        // The dither numbers follow the walk: one thread walks.
-        plan.maxThreads = m_dither ? 1 : 0;
-        plan.stepsBefore = 1;
-        plan.cancelPoint = Kit::CancelPoint::kAfterSteps;
-        Kit::forEachTile(m_grid, clipped, plan, progress, [this] { return makeRun(); });
-    }
-
-    Run makeRun() {
-        Run run;
-        run.self = this;
-        run.writers.reserve(m_channels.size());
-        for (DataChannel* c : m_channels)
-            run.writers.emplace_back(c);
-        run.maskReader.attach(m_mask);
-        return run;
-    }
-
-    int beginTile(Run& run, const TilePiece& piece) {
-        int action = kEveryPixel;
-        if (m_mask) {
-            if (m_mask->isTileUniform(piece.number)) {
-                M value{};
-                m_mask->tileValue(piece.number, &value);
-                if (value == M(0))
-                    return kSkipTile;
-            } else {
-                run.maskReader.switchTo(piece.number);
-                action = kMaskedPixels;
-            }
-        }
-        run.originX = piece.tile.x * Kit::kTileSide;
-        run.originY = piece.tile.y * Kit::kTileSide;
-        const DataChannel::WriteIntent intent =
-            action == kEveryPixel && piece.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent;
-        for (DataChannel::TileReadWrite& w : run.writers)
-            w.switchTo(piece.number, intent);
-        return action;
-    }
-
-    int renderPiece(Run& run, const TilePiece& piece) {
-        const int action = beginTile(run, piece);
-        if (action == kSkipTile)
-            return 0;
-        const IRect& r = piece.rect;
-        const M* maskPixels = action == kMaskedPixels ? run.maskReader.template pixels<M>() : nullptr;
-        P* out[PixelFormat::kMaxEntries];
-        for (std::size_t c = 0; c < run.writers.size(); ++c)
-            out[c] = run.writers[c].template pixels<P>();
-        for (int y = r.top; y < r.bottom; ++y)
-            renderRow(run, out, maskPixels, y, r.left, r.right);
-        return 0;
-    }
-
     // The staged values of every channel into the samples of a row.
-    void storeRows(Run& run, P* const* out, std::size_t rowStart, const M* mask, int n) {
+    void storeRows(RowState& run, P* const* out, std::size_t rowStart, const std::uint8_t* drawn, int n) {
         const auto store = storeOf<P>(*m_kernels);
         for (std::size_t c = 0; c < std::size_t(m_channelCount); ++c) {
             P* row = out[c] + rowStart;
-            if (!mask) {
+            if (!drawn) {
                 store(row, run.stage->value[c], n);
                 continue;
             }
             store(run.samples, run.stage->value[c], n);
             for (int i = 0; i < n; ++i)
-                if (!(mask[i] == M(0)))
+                if (drawn[i])
                     row[i] = run.samples[i];
         }
     }
 
-    // Pixels left .. right - 1 of row y of the current tile (where the mask,
-    // when given, is not 0; a NaN mask value is not 0).
-    void renderRow(Run& run, P* const* out, const M* maskPixels, int y, int left, int right) {
+    // Pixels left .. right - 1 of row y of the tile at origin (every pixel,
+    // or those whose flag in mask, from left on, is set).
+    void renderRow(RowState& run, P* const* out, const std::uint8_t* mask, int originX, int originY, int y, int left,
+                   int right) {
         RowStage& st = *run.stage;
         const int n = right - left;
         const std::size_t rowStart = Kit::elementIndex(Kit::offsetInTile(left), Kit::offsetInTile(y));
-        const M* mask = maskPixels ? maskPixels + rowStart : nullptr;
-        auto drawn = [&](int i) { return !mask || !(mask[i] == M(0)); };
-        m_kernels->parameters(m_plan, double(run.originX + Kit::offsetInTile(left)),
-                              double(run.originY + Kit::offsetInTile(y)), n, st.t);
+        auto drawn = [&](int i) { return !mask || mask[i] != 0; };
+        m_kernels->parameters(m_plan, double(originX + Kit::offsetInTile(left)),
+                              double(originY + Kit::offsetInTile(y)), n, st.t);
         // The segments, from the segment of the pixel before.
         const std::size_t stops = m_stops.size();
         if (stops == 2) {
@@ -850,8 +760,6 @@ private:
         }
     }
 
-    Kit::TileGrid m_grid;
-    const DataChannel* m_mask;
     std::vector<GradientStop> m_stops;
     float m_sigma;
     bool m_reverse;
@@ -861,7 +769,6 @@ private:
     bool m_allColour = true;
     bool m_allOpacity = true;
     std::vector<P> m_table;
-    std::vector<DataChannel*> m_channels;
     double m_startX = 0, m_startY = 0;
     double m_ux = 0, m_uy = 0;
     double m_length = 0;
@@ -875,8 +782,129 @@ private:
     bool m_rewriteEnds = false;
     RowPlan m_plan;
     const RowKernels* m_kernels = nullptr;
+    PixelFormat m_format;
     // Drawn only while one thread walks (dithered integer planes).
     std::minstd_rand m_random{kDitherSeed};
+};
+
+// One render of a plane of sample type P through a mask of sample type M
+// (M is not read without a mask).
+template <class P, class M>
+class GradientRenderer : private GradientRows<P> {
+public:
+    GradientRenderer(PixelPlane& plane, const Gradient& gradient, const GradientGeometry& geometry,
+                     const DataChannel* mask, int level)
+        : GradientRows<P>(plane, gradient, geometry, level), m_grid(plane.width(), plane.height()), m_mask(mask) {
+        for (int i = 0; i < this->m_channelCount; ++i)
+            m_channels.push_back(plane.channelForOverwrite(this->m_format.channelId(i)));
+    }
+
+    void render(const Detail::RectRegion& rects, ProgressData* progress) {
+        ProgressStage stage(progress);
+        double total = 0;
+        if (rects.size() == 1) {
+            const IRect& b = rects.bounds();
+            total = double(b.width()) * double(b.height());
+        } else {
+            for (const IRect& r : rects)
+                if (!r.isEmpty())
+                    total += double(r.width()) * double(r.height());
+        }
+        for (const IRect& r : rects) {
+            if (progress && progress->isCancelled())
+                break;
+            if (progress && !progress->isFlat() && total > 0)
+                progress->beginStep(r.isEmpty() ? 0.0 : double(r.width()) * double(r.height()) / total);
+            renderRect(r, progress);
+        }
+    }
+
+private:
+    // What one thread holds while it draws its tiles: the channel writers,
+    // the mask reader, the current tile's origin and the row state.
+    struct Run {
+        GradientRenderer* self = nullptr;
+        std::vector<DataChannel::TileReadWrite> writers;
+        DataChannel::TileReadOnly maskReader{nullptr};
+        int originX = 0;
+        int originY = 0;
+        typename GradientRows<P>::RowState rows;
+
+        int operator()(const TilePiece& piece) { return self->renderPiece(*this, piece); }
+    };
+
+    void renderRect(const IRect& rect, ProgressData* progress) {
+        ProgressStage stage(progress);
+        const IRect clipped = rect.intersected(m_grid.bounds());
+        if (progress)
+            progress->setSteps(int(Kit::tileSpanOf(clipped).count()));
+        Kit::SchedulePlan plan;
+        // The dither numbers follow the walk: one thread walks.
+        plan.maxThreads = this->m_dither ? 1 : 0;
+        plan.stepsBefore = 1;
+        plan.cancelPoint = Kit::CancelPoint::kAfterSteps;
+        Kit::forEachTile(m_grid, clipped, plan, progress, [this] { return makeRun(); });
+    }
+
+    Run makeRun() {
+        Run run;
+        run.self = this;
+        run.writers.reserve(m_channels.size());
+        for (DataChannel* c : m_channels)
+            run.writers.emplace_back(c);
+        run.maskReader.attach(m_mask);
+        return run;
+    }
+
+    int beginTile(Run& run, const TilePiece& piece) {
+        int action = kEveryPixel;
+        if (m_mask) {
+            if (m_mask->isTileUniform(piece.number)) {
+                M value{};
+                m_mask->tileValue(piece.number, &value);
+                if (value == M(0))
+                    return kSkipTile;
+            } else {
+                run.maskReader.switchTo(piece.number);
+                action = kMaskedPixels;
+            }
+        }
+        run.originX = piece.tile.x * Kit::kTileSide;
+        run.originY = piece.tile.y * Kit::kTileSide;
+        const DataChannel::WriteIntent intent =
+            action == kEveryPixel && piece.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent;
+        for (DataChannel::TileReadWrite& w : run.writers)
+            w.switchTo(piece.number, intent);
+        return action;
+    }
+
+    int renderPiece(Run& run, const TilePiece& piece) {
+        const int action = beginTile(run, piece);
+        if (action == kSkipTile)
+            return 0;
+        const IRect& r = piece.rect;
+        const M* maskPixels = action == kMaskedPixels ? run.maskReader.template pixels<M>() : nullptr;
+        P* out[PixelFormat::kMaxEntries];
+        for (std::size_t c = 0; c < run.writers.size(); ++c)
+            out[c] = run.writers[c].template pixels<P>();
+        const int n = r.right - r.left;
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::uint8_t* drawn = nullptr;
+            if (maskPixels) {
+                // A NaN mask value is not 0.
+                const M* mask = maskPixels + Kit::elementIndex(Kit::offsetInTile(r.left), Kit::offsetInTile(y));
+                for (int i = 0; i < n; ++i)
+                    run.rows.drawn[i] = mask[i] == M(0) ? 0 : 1;
+                drawn = run.rows.drawn;
+            }
+            this->renderRow(run.rows, out, drawn, run.originX, run.originY, y, r.left, r.right);
+        }
+        return 0;
+    }
+
+    Kit::TileGrid m_grid;
+    const DataChannel* m_mask;
+    std::vector<DataChannel*> m_channels;
 };
 
 // The render of one pair of sample types.
