@@ -15,7 +15,6 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
-#include <random>
 #include <vector>
 
 namespace Zelvo {
@@ -30,7 +29,29 @@ constexpr double kTurn = 6.283185307179586;
 // The channels a gradient fills: ids 1 to 30.
 constexpr std::uint32_t kFilledChannels = 0x7FFFFFFEu;
 // The seed of the dither numbers of every render.
-constexpr std::minstd_rand::result_type kDitherSeed = 1;
+constexpr std::uint32_t kDitherSeed = 1;
+
+// The numbers of std::minstd_rand (x = 48271 x mod 2^31 - 1), the remainder
+// taken without a division: with the product p = q 2^31 + r and 2^31 = 1
+// modulo 2^31 - 1, p is q + r modulo it, and q + r stays below twice the
+// modulus.
+class MinimalStandardDraws {
+public:
+    explicit MinimalStandardDraws(std::uint32_t seed) : m_state(seed % kModulus == 0 ? 1 : seed % kModulus) {}
+
+    std::uint32_t operator()() {
+        const std::uint64_t p = std::uint64_t(m_state) * 48271u;
+        std::uint32_t r = std::uint32_t(p & kModulus) + std::uint32_t(p >> 31);
+        if (r >= kModulus)
+            r -= kModulus;
+        m_state = r;
+        return r;
+    }
+
+private:
+    static constexpr std::uint32_t kModulus = 0x7FFFFFFFu;
+    std::uint32_t m_state;
+};
 
 } // namespace
 
@@ -538,6 +559,10 @@ protected:
         // Without a length the parameter is 0 everywhere.
         m_flat = !(m_length > 0) || !std::isfinite(m_ux) || !std::isfinite(m_uy);
         m_dither = !Kit::ChannelTraits<P>::kIsFloat && geometry.Dither != 0;
+        // The eleven offsets a draw can give: (draw - 5) / 5 * 0.4 in single
+        // precision.
+        for (int draw = 0; draw < 11; ++draw)
+            m_ditherOffsets[draw] = double(float(draw - 5) / 5.0f * 0.4f);
         buildRowPlan();
     }
 
@@ -719,10 +744,8 @@ protected:
                 const bool inside = i < n && t > 0 && t < 1 && drawn(i);
                 for (std::size_t c = 0; c < cc; ++c) {
                     double offset = 0;
-                    if (inside) {
-                        const int draw = int(m_random() % 11u);
-                        offset = double(float(draw - 5) / 5.0f * 0.4f);
-                    }
+                    if (inside)
+                        offset = m_ditherOffsets[m_random() % 11u];
                     st.dither[c][i] = offset;
                 }
             }
@@ -783,8 +806,9 @@ protected:
     RowPlan m_plan;
     const RowKernels* m_kernels = nullptr;
     PixelFormat m_format;
+    double m_ditherOffsets[11] = {};
     // Drawn only while one thread walks (dithered integer planes).
-    std::minstd_rand m_random{kDitherSeed};
+    MinimalStandardDraws m_random{kDitherSeed};
 };
 
 // One render of a plane of sample type P through a mask of sample type M
