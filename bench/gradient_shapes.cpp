@@ -7,7 +7,9 @@
 // 4096 x 4096 ARGB32 image with the nearest Qt gradient (counter
 // "x_qpainter": QLinearGradient for linear, reflected (reflect spread) and
 // diamond, QRadialGradient for radial, QConicalGradient for angle), and for
-// the linear kind also a memcpy of the plane's 64 MiB ("x_memcpy").
+// the linear kind also a memcpy of the plane's 64 MiB ("x_memcpy"). The
+// undithered kinds once more at 1 and at 8 threads ("_1thread",
+// "_8threads"; QPainter draws on one thread either way).
 //
 // RenderPixels of a shapes layer holding 1, 10 and 100 antialiased ellipses
 // on a 2000 x 2000 area, solid fill and a stroke, beside QPainter drawing the
@@ -25,6 +27,7 @@
 #include "workspace/WorkSpace.h"
 #include "pixel/GradientFill.h"
 #include "pixel/PixelPlane.h"
+#include "base/JobsPool.h"
 
 #include "BenchSupport.h"
 
@@ -40,6 +43,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 using namespace Zelvo;
@@ -84,7 +88,11 @@ void paintWithQt(QImage& image, std::uint32_t kind) {
     }
 }
 
-void runGradient(benchmark::State& state, const std::string& label, std::uint32_t kind, bool dither) {
+void runGradient(benchmark::State& state, const std::string& label, std::uint32_t kind, bool dither,
+                 std::uint32_t threads = 0) {
+    std::unique_ptr<ParallelThreadCap> cap;
+    if (threads != 0)
+        cap = std::make_unique<ParallelThreadCap>(threads);
     PixelPlane plane(ChannelSet(kRGBA), kTypeU8, QSize(kSide, kSide));
     Document::GradientFillParams params;
     params.Type = kind;
@@ -249,6 +257,21 @@ ZELVO_GRADIENT_BENCH(gradient_radial_dither, Document::kGradientRadial, true);
 ZELVO_GRADIENT_BENCH(gradient_angle_dither, Document::kGradientAngle, true);
 ZELVO_GRADIENT_BENCH(gradient_reflected_dither, Document::kGradientReflected, true);
 ZELVO_GRADIENT_BENCH(gradient_diamond_dither, Document::kGradientDiamond, true);
+
+#define ZELVO_GRADIENT_THREADS_BENCH(name, kind, threads)                                                              \
+    void name(benchmark::State& state) { runGradient(state, #name, kind, false, threads); }                            \
+    BENCHMARK(name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
+
+ZELVO_GRADIENT_THREADS_BENCH(gradient_linear_1thread, Document::kGradientLinear, 1);
+ZELVO_GRADIENT_THREADS_BENCH(gradient_radial_1thread, Document::kGradientRadial, 1);
+ZELVO_GRADIENT_THREADS_BENCH(gradient_angle_1thread, Document::kGradientAngle, 1);
+ZELVO_GRADIENT_THREADS_BENCH(gradient_reflected_1thread, Document::kGradientReflected, 1);
+ZELVO_GRADIENT_THREADS_BENCH(gradient_diamond_1thread, Document::kGradientDiamond, 1);
+ZELVO_GRADIENT_THREADS_BENCH(gradient_linear_8threads, Document::kGradientLinear, 8);
+ZELVO_GRADIENT_THREADS_BENCH(gradient_radial_8threads, Document::kGradientRadial, 8);
+ZELVO_GRADIENT_THREADS_BENCH(gradient_angle_8threads, Document::kGradientAngle, 8);
+ZELVO_GRADIENT_THREADS_BENCH(gradient_reflected_8threads, Document::kGradientReflected, 8);
+ZELVO_GRADIENT_THREADS_BENCH(gradient_diamond_8threads, Document::kGradientDiamond, 8);
 
 void gradient_linear_memcpy(benchmark::State& state) { runGradientAgainstMemcpy(state, "gradient_linear_memcpy"); }
 BENCHMARK(gradient_linear_memcpy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -9,15 +9,19 @@
 //   narrow(d)              the doubles rounded to float, to nearest with
 //                          ties to even (CVTPD2PS, the bits of float(double))
 //   splat(x)               x in every lane
+//   load(p), store(p, d)   L::kLanes doubles at p, unaligned
 //
-// and on D: + - * /, IEEE double precision (one rounding each, no fused
-// forms); less, lessEqual (ordered, false where either is NaN), giving DM;
-// select(mask, a, b).
+// and on D: + - * /, sqrt, IEEE double precision (one rounding each, no
+// fused forms); abs (the sign bit cleared); less, lessEqual, equal (ordered,
+// false where either is NaN), giving DM; select(mask, a, b); any and all of
+// a mask.
 //
 // The AVX2 forms are compiled per function with target attributes, as those
 // of base/FloatLanes.h.
 
 #include "base/FloatLanes.h"
+
+#include <cmath>
 
 #include <immintrin.h>
 
@@ -34,6 +38,9 @@ struct DoubleLanes;
 
 inline bool less(double a, double b) { return a < b; }
 inline bool lessEqual(double a, double b) { return a <= b; }
+inline bool equal(double a, double b) { return a == b; }
+inline double sqrt(double v) { return std::sqrt(v); }
+inline double abs(double v) { return std::fabs(v); }
 
 template <>
 struct DoubleLanes<ScalarFloatLanes> {
@@ -42,6 +49,8 @@ struct DoubleLanes<ScalarFloatLanes> {
     static D widen(float v) { return double(v); }
     static float narrow(D d) { return float(d); }
     static D splat(double x) { return x; }
+    static D load(const double* p) { return *p; }
+    static void store(double* p, D d) { *p = d; }
 };
 
 // ---------------------------------------------------------------------------
@@ -80,6 +89,16 @@ inline DoubleMask4 less(const Double4& a, const Double4& b) {
 inline DoubleMask4 lessEqual(const Double4& a, const Double4& b) {
     return DoubleMask4{{_mm_cmple_pd(a.v[0], b.v[0]), _mm_cmple_pd(a.v[1], b.v[1])}};
 }
+inline DoubleMask4 equal(const Double4& a, const Double4& b) {
+    return DoubleMask4{{_mm_cmpeq_pd(a.v[0], b.v[0]), _mm_cmpeq_pd(a.v[1], b.v[1])}};
+}
+inline bool any(const DoubleMask4& m) { return _mm_movemask_pd(_mm_or_pd(m.v[0], m.v[1])) != 0; }
+inline bool all(const DoubleMask4& m) { return _mm_movemask_pd(_mm_and_pd(m.v[0], m.v[1])) == 0x3; }
+inline Double4 sqrt(const Double4& a) { return Double4{{_mm_sqrt_pd(a.v[0]), _mm_sqrt_pd(a.v[1])}}; }
+inline Double4 abs(const Double4& a) {
+    const __m128d sign = _mm_set1_pd(-0.0);
+    return Double4{{_mm_andnot_pd(sign, a.v[0]), _mm_andnot_pd(sign, a.v[1])}};
+}
 inline Double4 select(const DoubleMask4& m, const Double4& a, const Double4& b) {
     Double4 r;
     for (int i = 0; i < 2; ++i)
@@ -98,6 +117,11 @@ struct DoubleLanes<Sse2FloatLanes> {
     static D splat(double x) {
         const __m128d s = _mm_set1_pd(x);
         return D{{s, s}};
+    }
+    static D load(const double* p) { return D{{_mm_loadu_pd(p), _mm_loadu_pd(p + 2)}}; }
+    static void store(double* p, const D& d) {
+        _mm_storeu_pd(p, d.v[0]);
+        _mm_storeu_pd(p + 2, d.v[1]);
     }
 };
 
@@ -130,6 +154,20 @@ ZELVO_AVX2 inline DoubleMask8 less(const Double8& a, const Double8& b) {
 ZELVO_AVX2 inline DoubleMask8 lessEqual(const Double8& a, const Double8& b) {
     return DoubleMask8{{_mm256_cmp_pd(a.v[0], b.v[0], _CMP_LE_OQ), _mm256_cmp_pd(a.v[1], b.v[1], _CMP_LE_OQ)}};
 }
+ZELVO_AVX2 inline DoubleMask8 equal(const Double8& a, const Double8& b) {
+    return DoubleMask8{{_mm256_cmp_pd(a.v[0], b.v[0], _CMP_EQ_OQ), _mm256_cmp_pd(a.v[1], b.v[1], _CMP_EQ_OQ)}};
+}
+ZELVO_AVX2 inline bool any(const DoubleMask8& m) { return _mm256_movemask_pd(_mm256_or_pd(m.v[0], m.v[1])) != 0; }
+ZELVO_AVX2 inline bool all(const DoubleMask8& m) {
+    return _mm256_movemask_pd(_mm256_and_pd(m.v[0], m.v[1])) == 0xf;
+}
+ZELVO_AVX2 inline Double8 sqrt(const Double8& a) {
+    return Double8{{_mm256_sqrt_pd(a.v[0]), _mm256_sqrt_pd(a.v[1])}};
+}
+ZELVO_AVX2 inline Double8 abs(const Double8& a) {
+    const __m256d sign = _mm256_set1_pd(-0.0);
+    return Double8{{_mm256_andnot_pd(sign, a.v[0]), _mm256_andnot_pd(sign, a.v[1])}};
+}
 ZELVO_AVX2 inline Double8 select(const DoubleMask8& m, const Double8& a, const Double8& b) {
     return Double8{{_mm256_blendv_pd(b.v[0], a.v[0], m.v[0]), _mm256_blendv_pd(b.v[1], a.v[1], m.v[1])}};
 }
@@ -147,6 +185,11 @@ struct DoubleLanes<Avx2FloatLanes> {
     ZELVO_AVX2 static D splat(double x) {
         const __m256d s = _mm256_set1_pd(x);
         return D{{s, s}};
+    }
+    ZELVO_AVX2 static D load(const double* p) { return D{{_mm256_loadu_pd(p), _mm256_loadu_pd(p + 4)}}; }
+    ZELVO_AVX2 static void store(double* p, const D& d) {
+        _mm256_storeu_pd(p, d.v[0]);
+        _mm256_storeu_pd(p + 4, d.v[1]);
     }
 };
 

@@ -18,6 +18,9 @@
 //                                      of the 2 * kLanes floats at p
 //   L::interleave(float* p, e, o)      e0 o0 e1 o1 .. written at p
 //   L::gather(table, const u16* index) table[index[0]] .. table[index[kLanes - 1]]
+//   L::storeTruncated(T* p, v)         v truncated toward zero into kLanes
+//                                      samples of T (u8 or u16) at p; every
+//                                      lane must lie within 0..the range of T
 //
 // On the values: + - * /, sqrt, min, max, abs, clamp; the compares less,
 // lessEqual, greater, greaterEqual, equal (ordered: false when either is
@@ -32,6 +35,7 @@
 #include "base/Lanes.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include <immintrin.h>
 
@@ -54,6 +58,8 @@ struct ScalarFloatLanes {
         p[1] = o;
     }
     static V gather(const float* table, const std::uint16_t* index) { return table[*index]; }
+    static void storeTruncated(std::uint8_t* p, V v) { *p = static_cast<std::uint8_t>(v); }
+    static void storeTruncated(std::uint16_t* p, V v) { *p = static_cast<std::uint16_t>(v); }
 };
 
 // ---------------------------------------------------------------------------
@@ -115,6 +121,19 @@ struct Sse2FloatLanes {
     // SSE2 has no gather: four loads put together.
     static V gather(const float* table, const std::uint16_t* index) {
         return V{_mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]])};
+    }
+    static void storeTruncated(std::uint8_t* p, const V& v) {
+        const __m128i i = _mm_cvttps_epi32(v.v);
+        const __m128i b = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
+        const int bytes = _mm_cvtsi128_si32(b);
+        std::memcpy(p, &bytes, 4);
+    }
+    // SSE2 packs 32-bit lanes only with signed saturation: shifted into the
+    // signed range and back.
+    static void storeTruncated(std::uint16_t* p, const V& v) {
+        const __m128i i = _mm_sub_epi32(_mm_cvttps_epi32(v.v), _mm_set1_epi32(32768));
+        const __m128i w = _mm_xor_si128(_mm_packs_epi32(i, i), _mm_set1_epi16(short(0x8000)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), w);
     }
 };
 
@@ -193,6 +212,16 @@ struct Avx2FloatLanes {
         const __m128 lo = _mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
         const __m128 hi = _mm_setr_ps(table[index[4]], table[index[5]], table[index[6]], table[index[7]]);
         return V{_mm256_set_m128(hi, lo)};
+    }
+    ZELVO_AVX2 static void storeTruncated(std::uint8_t* p, const V& v) {
+        const __m256i i = _mm256_cvttps_epi32(v.v);
+        const __m128i w = _mm_packs_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
+    }
+    ZELVO_AVX2 static void storeTruncated(std::uint16_t* p, const V& v) {
+        const __m256i i = _mm256_cvttps_epi32(v.v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_packus_epi32(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1)));
     }
     ZELVO_AVX2 static void interleave(float* p, const V& e, const V& o) {
         const __m256 lo = _mm256_unpacklo_ps(e.v, o.v), hi = _mm256_unpackhi_ps(e.v, o.v);

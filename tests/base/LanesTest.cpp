@@ -10,6 +10,7 @@
 // interpolation, the selections by destination type, the conversions kept
 // in registers and the capped quotient at the 16-sample levels.
 
+#include "base/DoubleLanes.h"
 #include "base/FloatLanes.h"
 #include "base/LaneOps.h"
 #include "base/Lanes.h"
@@ -768,6 +769,128 @@ TEST(Lanes, QuotientBelowOneIsTheQuotientOnlyWhereOrderedBelow) {
                 ++bad;
                 ADD_FAILURE() << "c " << c << " r " << r << ": " << q[k] << " for " << want;
             }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Truncating stores into 8- and 16-bit samples and the double lanes'
+// accesses, roots, magnitudes and compares, at every one-register level.
+// ---------------------------------------------------------------------------
+
+std::uint64_t doubleBits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+struct DoubleResults {
+    std::vector<double> copy, root, magnitude, equalAt;
+    std::vector<int> anyAll;
+    explicit DoubleResults(std::size_t n) : copy(n), root(n), magnitude(n), equalAt(n), anyAll(n) {}
+};
+
+template <class L>
+void truncateAt(const float* v, int n, u8* bytes, u16* words) {
+    for (int i = 0; i < n; i += L::kLanes) {
+        L::storeTruncated(bytes + i, Kit::min(L::load(v + i), L::splat(255.0f)));
+        L::storeTruncated(words + i, L::load(v + i));
+    }
+}
+
+template <class L>
+void doublesAt(const double* a, const double* b, int n, DoubleResults& r) {
+    using DL = Kit::DoubleLanes<L>;
+    for (int i = 0; i < n; i += L::kLanes) {
+        const auto x = DL::load(a + i), y = DL::load(b + i);
+        DL::store(r.copy.data() + i, x);
+        DL::store(r.root.data() + i, Kit::sqrt(x));
+        DL::store(r.magnitude.data() + i, Kit::abs(x));
+        DL::store(r.equalAt.data() + i, Kit::select(Kit::equal(x, y), DL::splat(1.0), DL::splat(0.0)));
+        const auto m = Kit::less(x, y);
+        r.anyAll[std::size_t(i)] = int(Kit::any(m)) + 2 * int(Kit::all(m));
+    }
+}
+
+ZELVO_AVX2_ENTRY void truncateFloat8(const float* v, int n, u8* bytes, u16* words) {
+    truncateAt<Kit::Avx2FloatLanes>(v, n, bytes, words);
+}
+ZELVO_AVX2_ENTRY void doublesFloat8(const double* a, const double* b, int n, DoubleResults& r) {
+    doublesAt<Kit::Avx2FloatLanes>(a, b, n, r);
+}
+
+struct RegisterLevel {
+    const char* name;
+    int step;
+    std::uint32_t needs;
+    void (*truncate)(const float*, int, u8*, u16*);
+    void (*doubles)(const double*, const double*, int, DoubleResults&);
+};
+
+TEST(Lanes, TruncatingStoresAndDoubleLanesFollowTheirRulesAtEveryLevel) {
+    const RegisterLevel levels[] = {
+        {"scalar float", 1, 0, truncateAt<Kit::ScalarFloatLanes>, doublesAt<Kit::ScalarFloatLanes>},
+        {"sse2 float4", 4, Kit::kSse2, truncateAt<Kit::Sse2FloatLanes>, doublesAt<Kit::Sse2FloatLanes>},
+        {"avx2 float8", 8, Kit::kAvx2, truncateFloat8, doublesFloat8},
+    };
+    // Every step of a quarter from 0 to 65535.75, and the values just below
+    // the integers where truncation matters.
+    std::vector<float> v;
+    for (int k = 0; k < 65536 * 4; ++k)
+        v.push_back(float(k) * 0.25f);
+    for (int k = 1; k < 65536; k += 97)
+        v.push_back(std::nextafter(float(k), 0.0f));
+    while (v.size() % 8)
+        v.push_back(65535.0f);
+    // Every unusual double against every other, then blocks where a < b in
+    // every lane and in none.
+    const double unusual[] = {0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 1e-310, -1e-310, 1e300, -1e300,
+                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), 1.0 / 3.0, 0.1, 7.0};
+    std::vector<double> a, b;
+    for (double x : unusual)
+        for (double y : unusual) {
+            a.push_back(x);
+            b.push_back(y);
+        }
+    for (int k = 0; k < 16; ++k) {
+        a.push_back(k);
+        b.push_back(k + 1);
+    }
+    for (int k = 0; k < 16; ++k) {
+        a.push_back(k + 1);
+        b.push_back(k);
+    }
+    const int n = int(v.size()), m = int(a.size());
+    for (const RegisterLevel& level : levels) {
+        if ((Kit::detectedFeatures() & level.needs) != level.needs)
+            continue;
+        SCOPED_TRACE(level.name);
+        std::vector<u8> bytes(v.size());
+        std::vector<u16> words(v.size());
+        level.truncate(v.data(), n, bytes.data(), words.data());
+        int bad = 0;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            bad += bytes[i] != u8(std::min(v[i], 255.0f));
+            bad += words[i] != u16(v[i]);
+        }
+        EXPECT_EQ(bad, 0);
+        DoubleResults r(a.size());
+        level.doubles(a.data(), b.data(), m, r);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const double x = a[i], y = b[i];
+            EXPECT_EQ(doubleBits(r.copy[i]), doubleBits(x)) << i;
+            EXPECT_TRUE(doubleBits(r.root[i]) == doubleBits(std::sqrt(x)) || (std::isnan(x) || x < 0)) << i;
+            EXPECT_TRUE(std::isnan(r.root[i]) == std::isnan(std::sqrt(x))) << i;
+            EXPECT_EQ(doubleBits(r.magnitude[i]), doubleBits(x) & ~(std::uint64_t(1) << 63)) << i;
+            EXPECT_EQ(r.equalAt[i], x == y ? 1.0 : 0.0) << i;
+        }
+        for (int i = 0; i < m; i += level.step) {
+            std::uint32_t want = 0;
+            for (int j = 0; j < level.step; ++j)
+                want |= (a[std::size_t(i + j)] < b[std::size_t(i + j)] ? 1u : 0u) << j;
+            const std::uint32_t every = (1u << level.step) - 1u;
+            EXPECT_EQ(r.anyAll[std::size_t(i)], int(want != 0) + 2 * int(want == every)) << "at " << i;
         }
     }
 }
