@@ -769,13 +769,17 @@ u32 cXForm::EvalNodePositions(const u16 (*planes)[kNodeBlock], u32 n, const sGri
     if (!route.edges)
         return 0;
     // A position on a node is the node's own value unless curves lead there.
-    const bool nodesExact = !(deviceLink.flags & cLUT::HasPrelinearization);
+    // Edge pixels are rare and scattered, so the list grows without a
+    // branch: every pixel is written, only those in edge cells are kept.
+    const u32 exactMask = (deviceLink.flags & cLUT::HasPrelinearization) ? 0u : kOnNode;
     const std::uint8_t* nodeEdges = m_nodeEdges.data();
     u32 edgeCount = 0;
     for (u32 i = 0; i < n; ++i) {
         const u32 node = lower[i] & ~kOnNode;
-        if (((nodeEdges[node >> 3] >> (node & 7)) & 1) && !(nodesExact && (lower[i] & kOnNode)))
-            edgePixels[edgeCount++] = i;
+        const u32 inEdge = (nodeEdges[node >> 3] >> (node & 7)) & 1;
+        const u32 exactNode = (lower[i] & exactMask) != 0;
+        edgePixels[edgeCount] = i;
+        edgeCount += inEdge & (exactNode ^ 1u);
     }
     return edgeCount;
 }
