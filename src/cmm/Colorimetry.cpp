@@ -2,6 +2,7 @@
 
 #include "cmm/CMMLogging.h"
 #include "cmm/Interpolation.h"
+#include "cmm/InterpolationCore.h"
 #include "cmm/Rounding.h"
 
 #include <QtGlobal>
@@ -64,7 +65,7 @@ inline u16 encode(float v) {
 void applyFixed(const sPcsStage& stage, const u16 in[3], u16 out[3]) {
     const i32 v[3] = {2 * i32(in[0]), 2 * i32(in[1]), 2 * i32(in[2])};
     i32 r[3];
-    evalFixedMatrix(r, stage.matrix, v);
+    Detail::fixedMatrix(r, stage.matrix, v);
     for (int k = 0; k < 3; ++k) {
         const i64 x = i64(r[k]) + stage.offset[k];
         out[k] = x < 0 ? 0 : (x >= 131072 ? 65535 : static_cast<u16>(x >> 1));
