@@ -2,6 +2,7 @@
 
 #include "cmm/CMMLogging.h"
 #include "cmm/Interpolation.h"
+#include "cmm/InterpolationCore.h"
 #include "cmm/Rounding.h"
 
 #include <QtGlobal>
@@ -60,11 +61,40 @@ inline u16 encode(float v) {
     return static_cast<u16>(static_cast<std::uint32_t>(v + 0.5f));
 }
 
+// The steps of the XYZ to Lab conversion, inline where the per-pixel stages
+// chain them; the public functions of the same names call them.
+inline void xyzToLabStep(const sCIEXYZ& xyz, sCIELab& lab) {
+    if (std::fabs(xyz.X) <= 1e-6f && std::fabs(xyz.Y) <= 1e-6f && std::fabs(xyz.Z) <= 1e-6f) {
+        lab = sCIELab();
+        return;
+    }
+    auto f = [](float t) { return t > 0.008856452f ? std::cbrt(t) : 7.787037f * t + 0.13793103f; };
+    const float fx = f(xyz.X / 0.9642f);
+    const float fy = f(xyz.Y);
+    const float fz = f(xyz.Z / 0.8249f);
+    lab.L = 116.0f * fy - 16.0f;
+    lab.a = 500.0f * (fx - fy);
+    lab.b = 200.0f * (fy - fz);
+}
+
+inline void xyzFromEncodedStep(const u16 in[3], sCIEXYZ& xyz) {
+    xyz.X = float(in[0]) * 2.0f / 65536.0f;
+    xyz.Y = float(in[1]) * 2.0f / 65536.0f;
+    xyz.Z = float(in[2]) * 2.0f / 65536.0f;
+}
+
+inline void labToEncodedStep(const sCIELab& lab, u16 out[3]) {
+    out[0] = encode(limit(lab.L, 0.0f, 100.0f) * 652.8f);
+    // Not-a-number encodes as 0, like every other float to 16-bit conversion.
+    out[1] = std::isnan(lab.a) ? 0 : encode((limit(lab.a, -128.0f, 127.9961f) + 128.0f) * 256.0f);
+    out[2] = std::isnan(lab.b) ? 0 : encode((limit(lab.b, -128.0f, 127.9961f) + 128.0f) * 256.0f);
+}
+
 // 2x the 16-bit XYZ through the s15.16 matrix and offset, back to 1.15.
 void applyFixed(const sPcsStage& stage, const u16 in[3], u16 out[3]) {
     const i32 v[3] = {2 * i32(in[0]), 2 * i32(in[1]), 2 * i32(in[2])};
     i32 r[3];
-    evalFixedMatrix(r, stage.matrix, v);
+    Detail::fixedMatrix(r, stage.matrix, v);
     for (int k = 0; k < 3; ++k) {
         const i64 x = i64(r[k]) + stage.offset[k];
         out[k] = x < 0 ? 0 : (x >= 131072 ? 65535 : static_cast<u16>(x >> 1));
@@ -86,10 +116,10 @@ void encodedXYZToLab(const u16 xyz16[3], u16 out[3]) {
         return;
     }
     sCIEXYZ xyz;
-    xyzFromEncoded(xyz16, xyz);
+    xyzFromEncodedStep(xyz16, xyz);
     sCIELab lab;
-    xyzToLab(xyz, lab);
-    labToEncoded(lab, out);
+    xyzToLabStep(xyz, lab);
+    labToEncodedStep(lab, out);
 }
 
 // Scale of each component from the input to the output media white, as seen
@@ -155,17 +185,7 @@ void labToXYZ(const sCIELab& lab, sCIEXYZ& xyz) {
 }
 
 void xyzToLab(const sCIEXYZ& xyz, sCIELab& lab) {
-    if (std::fabs(xyz.X) <= 1e-6f && std::fabs(xyz.Y) <= 1e-6f && std::fabs(xyz.Z) <= 1e-6f) {
-        lab = sCIELab();
-        return;
-    }
-    auto f = [](float t) { return t > 0.008856452f ? std::cbrt(t) : 7.787037f * t + 0.13793103f; };
-    const float fx = f(xyz.X / 0.9642f);
-    const float fy = f(xyz.Y);
-    const float fz = f(xyz.Z / 0.8249f);
-    lab.L = 116.0f * fy - 16.0f;
-    lab.a = 500.0f * (fx - fy);
-    lab.b = 200.0f * (fy - fz);
+    xyzToLabStep(xyz, lab);
 }
 
 void xyYToXYZ(const sCIExyY& xyY, sCIEXYZ& xyz) {
@@ -186,9 +206,7 @@ void xyzToxyY(const sCIEXYZ& xyz, sCIExyY& xyY) {
 }
 
 void xyzFromEncoded(const u16 in[3], sCIEXYZ& xyz) {
-    xyz.X = float(in[0]) * 2.0f / 65536.0f;
-    xyz.Y = float(in[1]) * 2.0f / 65536.0f;
-    xyz.Z = float(in[2]) * 2.0f / 65536.0f;
+    xyzFromEncodedStep(in, xyz);
 }
 
 void xyzToEncoded(const sCIEXYZ& xyz, u16 out[3]) {
@@ -208,10 +226,7 @@ void labFromEncoded(const u16 in[3], sCIELab& lab) {
 }
 
 void labToEncoded(const sCIELab& lab, u16 out[3]) {
-    out[0] = encode(limit(lab.L, 0.0f, 100.0f) * 652.8f);
-    // Not-a-number encodes as 0, like every other float to 16-bit conversion.
-    out[1] = std::isnan(lab.a) ? 0 : encode((limit(lab.a, -128.0f, 127.9961f) + 128.0f) * 256.0f);
-    out[2] = std::isnan(lab.b) ? 0 : encode((limit(lab.b, -128.0f, 127.9961f) + 128.0f) * 256.0f);
+    labToEncodedStep(lab, out);
 }
 
 float deltaE(const sCIELab& lab1, const sCIELab& lab2) {

@@ -364,14 +364,7 @@ u16 reverseLinearInterp16(const sCurveDomain& curve, u16 value, const u16* table
 }
 
 void evalFixedMatrix(std::int32_t out[3], const std::int32_t matrix[9], const std::int32_t vector[3]) {
-    for (int i = 0; i < 3; ++i) {
-        // Wrapping 64-bit sum: the stored bits 16 to 47 are those of the exact
-        // sum, and the shift's sign fill never reaches them.
-        u64 sum = 0x8000;
-        for (int j = 0; j < 3; ++j)
-            sum += static_cast<u64>(i64(matrix[3 * i + j]) * vector[j]);
-        out[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum >> 16));
-    }
+    Detail::fixedMatrix(out, matrix, vector);
 }
 
 std::int32_t gridNodeIndex(const sInterpParams& params, const u16* colour, u32 channels) {

@@ -39,6 +39,18 @@ inline std::uint16_t curveAt(std::uint32_t domain, std::uint16_t value, const st
     return lerp(table[p.cell], table[p.cell + 1], p.rest);
 }
 
+// evalFixedMatrix, inline for the per-pixel stages.
+inline void fixedMatrix(std::int32_t out[3], const std::int32_t matrix[9], const std::int32_t vector[3]) {
+    for (int i = 0; i < 3; ++i) {
+        // Wrapping 64-bit sum: the stored bits 16 to 47 are those of the exact
+        // sum, and the shift's sign fill never reaches them.
+        std::uint64_t sum = 0x8000;
+        for (int j = 0; j < 3; ++j)
+            sum += static_cast<std::uint64_t>(std::int64_t(matrix[3 * i + j]) * vector[j]);
+        out[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum >> 16));
+    }
+}
+
 // Lower and upper node offset and rest of one grid input.
 struct Axis {
     std::uint32_t lo;

@@ -317,8 +317,9 @@ struct TetrahedralNodeRows {
         up = V::bitAndNot(V::equal32(v, V::set32(65535)), V::set32(std::int32_t(step)));
     }
 
+    // The lower nodes go to `lower` (kWide of them), the rest to `out` at `at`.
     static void paths(const sNodeGrid& g, const std::uint16_t* x, const std::uint16_t* y, const std::uint16_t* z,
-                      Paths& out, std::uint32_t at) {
+                      Paths& out, std::uint32_t at, std::uint32_t* lower) {
         const std::uint32_t points = g.params.gridPoints;
         const Vec domain = V::set32(std::int32_t(g.params.domain)), side = V::set32(std::int32_t(points));
         Vec cx, cy, cz, rx, ry, rz, sx, sy, sz;
@@ -327,7 +328,7 @@ struct TetrahedralNodeRows {
         axis(V::widen16(z), domain, 1, cz, rz, sz);
         const Vec c000 = V::add32(product32(V::add32(product32(cx, side), cy), side), cz);
         const Vec onNode = V::equal32(V::bitOr(V::bitOr(rx, ry), rz), V::zero());
-        V::store32(out.lower + at, V::bitOr(c000, V::bitAnd(onNode, V::set32(std::int32_t(kOnNode)))));
+        V::store32(lower, V::bitOr(c000, V::bitAnd(onNode, V::set32(std::int32_t(kOnNode)))));
         exchange(rx, sx, ry, sy);
         exchange(ry, sy, rz, sz);
         exchange(rx, sx, ry, sy);
@@ -357,9 +358,10 @@ struct TetrahedralNodeRows {
             const std::uint16_t* x = planes[0] + first;
             const std::uint16_t* y = planes[1] + first;
             const std::uint16_t* z = planes[2] + first;
+            // Whole vectors store their lower nodes straight into `lower`.
             std::uint32_t i = 0;
             for (; i + kWide <= n; i += kWide)
-                paths(g, x + i, y + i, z + i, t, i);
+                paths(g, x + i, y + i, z + i, t, i, lower ? lower + first + i : t.lower + i);
             if (i < n) {
                 // The last pixels and zeros after them, whose paths are
                 // computed and not used.
@@ -369,11 +371,11 @@ struct TetrahedralNodeRows {
                     rest[1][k - i] = y[k];
                     rest[2][k - i] = z[k];
                 }
-                paths(g, rest[0], rest[1], rest[2], t, i);
+                paths(g, rest[0], rest[1], rest[2], t, i, t.lower + i);
+                if (lower)
+                    for (std::uint32_t k = i; k < n; ++k)
+                        lower[first + k] = t.lower[k];
             }
-            if (lower)
-                for (std::uint32_t k = 0; k < n; ++k)
-                    lower[first + k] = t.lower[k];
             std::uint16_t* o = out + 4 * std::size_t(first);
             for (i = 0; i + kNarrow <= n; i += kNarrow)
                 V::store(o + 4 * i, sums(nodes, t, i));

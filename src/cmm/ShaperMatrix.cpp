@@ -1,6 +1,7 @@
 #include "cmm/ShaperMatrix.h"
 
 #include "cmm/CMMLogging.h"
+#include "cmm/InterpolationCore.h"
 #include "cmm/Rounding.h"
 
 #include <QtGlobal>
@@ -135,15 +136,15 @@ void cShaperMatrix::evalT(const u16 in[3], u16 out[3]) const {
         if (Kind == 2)
             v[k] = 2 * i32(in[k]);
         else if (kInputCurves)
-            v[k] = linearInterp16(inputCurveDomain, in[k], inputCurves[k].data());
+            v[k] = Detail::curveAt(inputCurveDomain.domain, in[k], inputCurves[k].data());
         else if (kCurvesFirst && kCurves)
-            v[k] = linearInterp16(curveDomain, in[k], curves[k].data());
+            v[k] = Detail::curveAt(curveDomain.domain, in[k], curves[k].data());
         else
             v[k] = toFixed(in[k]);
     }
     if (kMatrix) {
         i32 r[3];
-        evalFixedMatrix(r, &matrix[0][0], v);
+        Detail::fixedMatrix(r, &matrix[0][0], v);
         v[0] = r[0];
         v[1] = r[1];
         v[2] = r[2];
@@ -153,7 +154,7 @@ void cShaperMatrix::evalT(const u16 in[3], u16 out[3]) const {
             out[k] = toXYZ(v[k]);
         } else {
             const u16 y = fromFixed(v[k]);
-            out[k] = kCurves ? linearInterp16(curveDomain, y, curves[k].data()) : y;
+            out[k] = kCurves ? Detail::curveAt(curveDomain.domain, y, curves[k].data()) : y;
         }
     }
 }

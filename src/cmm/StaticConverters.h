@@ -163,7 +163,7 @@ private:
         constexpr std::uint32_t kIn = I::kSamples;
         Plane samples[kIn * kBlock];
         std::uint16_t values[4 * kBlock];
-        OutSample encoded[4 * kBlock];
+        OutSample encoded[std::is_same<OutSample, float>::value ? 4 * kBlock : 1];
         const auto* s = static_cast<const unsigned char*>(src);
         auto* d = static_cast<unsigned char*>(dst);
         for (std::uint32_t first = 0; first < count; first += kBlock) {
@@ -182,12 +182,17 @@ private:
                                           in + storedIndex(I::kOrder, 2, kIn)};
             if (!transform->evalPlanes(rows, n, values, kIn))
                 return first;
-            for (std::uint32_t k = 0; k < 4 * n; ++k)
-                encoded[k] = encodeColour(values[k]);
+            // Float samples are encoded in one run over the block (which
+            // vectorises), integer ones straight into each pixel's samples.
+            constexpr bool kRun = std::is_same<OutSample, float>::value;
+            if constexpr (kRun)
+                for (std::uint32_t k = 0; k < 4 * n; ++k)
+                    encoded[k] = encodeColour(values[k]);
             for (std::uint32_t i = 0; i < n; ++i) {
                 OutSample pixel[O::kSamples];
                 for (std::uint32_t o = 0; o < O::kColors; ++o)
-                    pixel[storedIndex(O::kOrder, o, O::kSamples)] = encoded[4 * i + o];
+                    pixel[storedIndex(O::kOrder, o, O::kSamples)] =
+                        kRun ? encoded[4 * i + o] : encodeColour(values[4 * i + o]);
                 if constexpr (O::kHasAlpha) {
                     std::uint16_t alpha = 65535;  // an added alpha is opaque
                     if constexpr (I::kHasAlpha) {

@@ -543,13 +543,13 @@ void cXForm::LayOutNodes() {
     // The edge bit of each node's cell; the last node of an axis belongs to
     // the last cell, as in inEdgeCell.
     const u32 points = p.gridPoints, cells = points - 1;
-    m_nodeEdges.assign((std::size_t(points) * points * points + 7) / 8, 0);
+    m_nodeEdges.assign(std::size_t(points) * points * points, 0);
     for (u32 x = 0, node = 0; x < points; ++x)
         for (u32 y = 0; y < points; ++y)
             for (u32 z = 0; z < points; ++z, ++node) {
                 const u32 cell = (std::min(x, cells - 1) * cells + std::min(y, cells - 1)) * cells + std::min(z, cells - 1);
                 if ((m_edgeCells[cell >> 3] >> (cell & 7)) & 1)
-                    m_nodeEdges[node >> 3] |= std::uint8_t(1u << (node & 7));
+                    m_nodeEdges[node] = 1;
             }
 }
 
@@ -769,13 +769,17 @@ u32 cXForm::EvalNodePositions(const u16 (*planes)[kNodeBlock], u32 n, const sGri
     if (!route.edges)
         return 0;
     // A position on a node is the node's own value unless curves lead there.
-    const bool nodesExact = !(deviceLink.flags & cLUT::HasPrelinearization);
+    // Edge pixels are rare and scattered, so the list grows without a
+    // branch: every pixel is written, only those in edge cells are kept.
+    const u32 exactMask = (deviceLink.flags & cLUT::HasPrelinearization) ? 0u : kOnNode;
     const std::uint8_t* nodeEdges = m_nodeEdges.data();
     u32 edgeCount = 0;
     for (u32 i = 0; i < n; ++i) {
         const u32 node = lower[i] & ~kOnNode;
-        if (((nodeEdges[node >> 3] >> (node & 7)) & 1) && !(nodesExact && (lower[i] & kOnNode)))
-            edgePixels[edgeCount++] = i;
+        const u32 inEdge = nodeEdges[node];
+        const u32 exactNode = (lower[i] & exactMask) != 0;
+        edgePixels[edgeCount] = i;
+        edgeCount += inEdge & (exactNode ^ 1u);
     }
     return edgeCount;
 }

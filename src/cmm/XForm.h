@@ -216,9 +216,9 @@ private:
     // made once the grid is final (after its white fix), empty when the
     // grid is not a three-input tetrahedral one of up to four outputs.
     sNodeGrid m_nodeGrid;
-    // One bit per node of the node grid: whether the cell it is the lower
+    // One byte per node of the node grid, 1 where the cell it is the lower
     // corner of (the last cell for the last node of an axis) is an edge
-    // cell; empty when no cell is.
+    // cell, else 0; empty when no cell is.
     std::vector<std::uint8_t> m_nodeEdges;
     // The grid positions of the working values s * 257 of 8-bit samples,
     // 256 per input: through the grid's curves (inputs 0 to 2), then

@@ -414,6 +414,64 @@ TEST(StaticConverters, FloatRulesOfThePlanesAreTheSampleRules) {
     }
 }
 
+// sRGB to Lab through the grid where its edge cells lie: every dark 8-bit
+// colour up to 47, float rows that stay near grey over the whole range (the
+// three samples of a pixel one step of 1/1008 apart) and a dark float
+// lattice, in rows of several lengths, give the pixel path's samples at
+// every level the kit can be capped at.
+TEST(StaticConverters, LabFromSrgbInItsEdgeCellsEqualsThePixelPathAtEveryLevel) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    initXFormTestResources();
+    const cProfile::ptr_t srgb = CMM::builtinProfile(QStringLiteral("*sRGB"));
+    const cProfile::ptr_t lab = CMM::builtinProfile(QStringLiteral("*Lab"));
+    ASSERT_TRUE(srgb && lab);
+    std::vector<u8> bytes;
+    for (u32 r = 0; r < 48; ++r)
+        for (u32 g = 0; g < 48; ++g)
+            for (u32 b = 0; b < 48; ++b)
+                bytes.insert(bytes.end(), {u8(r), u8(g), u8(b)});
+    std::vector<float> floats;
+    for (u32 i = 0; i < 3 * 20000; ++i)
+        floats.push_back(float(i % 1009) / 1008.0f);
+    for (u32 r = 0; r < 40; ++r)
+        for (u32 g = 0; g < 40; ++g)
+            for (u32 b = 0; b < 40; ++b)
+                floats.insert(floats.end(), {float(r) / 400.0f, float(g) / 400.0f, float(b) / 400.0f});
+    struct Case {
+        u32 in, out;
+        const u8* src;
+        u32 count;
+    };
+    const Case cases[] = {
+        {393241, 262169, bytes.data(), u32(bytes.size() / 3)},
+        {393240, 262168, reinterpret_cast<const u8*>(floats.data()), u32(floats.size() / 3)},
+    };
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+        Kit::Testing::ScopedSimdMax cap(level);
+        const cXForm::ptr_t real(new cXForm(srgb.get(), 393242, lab.get(), 262170, CMM::Perceptual, 0));
+        ASSERT_TRUE(real->isUsable());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.in) + " to " + std::to_string(c.out) + ", level " +
+                         std::to_string(int(level)));
+            const cProcessing::ptr_t p = Detail::createSpecialised(c.in, c.out, real);
+            ASSERT_TRUE(p);
+            const cProcessing::ptr_t reference(
+                new cDefCMMProcessing(cXForm::ptr_t(new DelegateTransform(real, c.in, c.out))));
+            const u32 inSize = pixelSize(c.in), outSize = pixelSize(c.out);
+            std::vector<u8> a(std::size_t(c.count) * outSize, 0xA5), b(a.size(), 0x5A);
+            reference->process(c.src, b.data(), c.count);
+            p->process(c.src, a.data(), c.count);
+            ASSERT_EQ(a, b);
+            std::vector<u8> parts(a.size(), 0xA5);
+            for (u32 first = 0, n = 1; first < c.count; first += n, n = n * 7 % 601 + 1) {
+                n = std::min(n, c.count - first);
+                p->process(c.src + std::size_t(first) * inSize, parts.data() + std::size_t(first) * outSize, n);
+            }
+            ASSERT_EQ(parts, b);
+        }
+    }
+}
+
 // Rows converted by 8 threads sharing one converter give the bytes of one
 // thread, for a specialised and for the default converter.
 TEST(RowConverterConcurrency, EightThreadsGiveTheOneThreadBytes) {
@@ -428,6 +486,7 @@ TEST(RowConverterConcurrency, EightThreadsGiveTheOneThreadBytes) {
     const PixelFormat::Entry bgra[] = {{4, kTypeU8}, {3, kTypeU8}, {2, kTypeU8}, {13, kTypeU8}, {PixelFormat::kEndOfList, 0}};
     const Case cases[] = {
         {"RGB to CMYK", PixelFormat(ChannelSet(480u), kTypeU8), CMM::builtinProfile(QStringLiteral("*CMYK"))},
+        {"RGB to Lab", PixelFormat(ChannelSet(3584u), kTypeU8), CMM::builtinProfile(QStringLiteral("*Lab"))},
         {"RGB to B G R A in gamma 1.8", PixelFormat(bgra), ZelvoTest::gammaRgb(1.8f)},
     };
     constexpr int kRows = 64, kWidth = 500;
