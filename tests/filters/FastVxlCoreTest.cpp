@@ -553,3 +553,55 @@ TEST(FastVxlCoreConcurrency, PhotoPlaneKeepsItsChecksumAtOneAndEightThreads) {
         EXPECT_EQ(h, 0xd7fa16f06b7bd95cull) << std::hex << "0x" << h;
     }
 }
+
+// The float bits of the core are pinned at one and eight pool threads and at
+// every kernel level: a photo-like RGB plane with the defaults inside a rect
+// that starts and ends inside tiles, and a gray plane with a flat block of
+// whole tiles (the blur fills those instead of computing them) at the widest
+// radius and both halves of the curve. Any change of an operation, its order
+// or the values a skipped tile leaves behind changes the hash.
+TEST(FastVxlCoreConcurrency, FloatBitsKeepTheirChecksumAtEveryLevelAndThreadCount) {
+    struct Case {
+        const char* name;
+        PixelPlane source;
+        IRect rect;
+        FastVxlParams params;
+        std::uint64_t hash;
+    };
+    PixelPlane flat = ZelvoTest::photoPlane(
+        ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::Gray, kTypeF32, false, 690, 590, 3});
+    {
+        const float v = 0.375f;
+        flat.channelForWrite(kChannelGray)->fill(IRect(64, 64, 640, 576), &v);
+        ASSERT_TRUE(flat.channel(kChannelGray)->isTileUniform(flat.channel(kChannelGray)->grid().tileNumber(3, 3)));
+    }
+    const std::vector<Case> cases = {
+        {"rgb defaults",
+         ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::RGB, kTypeF32, false, 333, 250, 6}),
+         IRect(7, 70, 321, 249), FastVxlParams{}, 0x81e58c19c5693f4cull},
+        {"gray flat block", flat, IRect(0, 0, 690, 590), FastVxlParams{30.f, 1.5f, 0.1f, -0.05f}, 0x5f2d34b89f752e30ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2})
+            for (std::uint32_t threads : {1u, 8u}) {
+                SCOPED_TRACE(std::to_string(int(level)) + " threads " + std::to_string(threads));
+                Kit::Testing::ScopedSimdMax simd(level);
+                ParallelThreadCap cap(threads);
+                PixelPlane dst;
+                FastVxlState state;
+                ASSERT_TRUE(FastVxlCore(c.rect, c.source, c.params, dst, state, nullptr, true));
+                const int w = dst.size().width(), hgt = dst.size().height();
+                std::vector<float> v(std::size_t(w) * std::size_t(hgt));
+                // FNV-1a over the bytes of every float sample of every colour channel.
+                std::uint64_t h = 1469598103934665603ull;
+                for (ChannelId id : dst.channelMask(kColorChannelsMask)) {
+                    getData(*dst.channel(id), IRect(0, 0, w, hgt), v.data(), std::uint32_t(w) * 4u);
+                    const auto* bytes = reinterpret_cast<const unsigned char*>(v.data());
+                    for (std::size_t i = 0; i < v.size() * 4; ++i)
+                        h = (h ^ bytes[i]) * 1099511628211ull;
+                }
+                EXPECT_EQ(h, c.hash) << std::hex << "0x" << h;
+            }
+    }
+}
