@@ -18,6 +18,19 @@ using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
 namespace Kit = DataStorage::Kit;
 
+// The buffers of one running strip. A strip reads, beside what it loads,
+// only zeros (loadStrip clears both buffers when it leaves rows unloaded) or
+// columns beyond its width, whose lanes no stored result uses; so a set may
+// serve any number of strips and runs of the same workspace.
+struct BoxBlurWorkspace::Buffers {
+    explicit Buffers(const BoxBlurWorkspace& ws)
+        : first(std::size_t(Kit::kTileSide) * ws.stride(), 0.f), second(std::size_t(Kit::kTileSide) * ws.stride(), 0.f),
+          acc(Kit::kTileSide, 0.f) {}
+    std::vector<float> first, second, acc;
+    TileMask uniform, skipCompute, skipLoad;
+    std::vector<float> values;
+};
+
 namespace {
 
 constexpr int kSide = Kit::kTileSide;
@@ -55,15 +68,18 @@ void runColumns(const Detail::BoxColumnJob& job, const BoxBlurAxis& axis) {
     Detail::boxColumns(job, axis);
 }
 
-// The buffers of one run of strips, made once per run: a strip starts from
-// zeroed buffers wherever it may read what it did not load.
-struct StripBuffers {
-    explicit StripBuffers(const BoxBlurWorkspace& ws)
-        : first(std::size_t(kSide) * ws.stride(), 0.f), second(std::size_t(kSide) * ws.stride(), 0.f),
-          acc(kSide, 0.f) {}
-    std::vector<float> first, second, acc;
-    TileMask uniform, skipCompute, skipLoad;
-    std::vector<float> values;
+using StripBuffers = BoxBlurWorkspace::Buffers;
+
+// Gives a workspace's strip buffers back when the run that held them ends.
+struct BuffersLease {
+    BoxBlurWorkspace* workspace;
+    std::unique_ptr<StripBuffers> buffers;
+    BuffersLease(BoxBlurWorkspace& ws) : workspace(&ws), buffers(ws.take()) {}
+    BuffersLease(BuffersLease&&) = default;
+    ~BuffersLease() {
+        if (buffers)
+            workspace->give(std::move(buffers));
+    }
 };
 
 struct StripGeometry {
@@ -206,6 +222,43 @@ void erodeTileMask(TileMask& out, const TileMask& in, int count, int radius) {
 BoxBlurWorkspace::BoxBlurWorkspace(int length)
     : m_length(std::max(length, 1)), m_stride((std::uint32_t(m_length) + 3u) & ~3u) {}
 
+BoxBlurWorkspace::~BoxBlurWorkspace() = default;
+
+std::unique_ptr<BoxBlurWorkspace::Buffers> BoxBlurWorkspace::take() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_free.empty()) {
+            std::unique_ptr<Buffers> b = std::move(m_free.back());
+            m_free.pop_back();
+            return b;
+        }
+    }
+    return std::make_unique<Buffers>(*this);
+}
+
+void BoxBlurWorkspace::give(std::unique_ptr<Buffers> buffers) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_free.push_back(std::move(buffers));
+}
+
+BoxBlurScratch::BoxBlurScratch() = default;
+BoxBlurScratch::~BoxBlurScratch() = default;
+
+BoxBlurWorkspace& BoxBlurScratch::workspace(int length) {
+    if (!m_workspace || m_workspace->length() != std::max(length, 1))
+        m_workspace = std::make_unique<BoxBlurWorkspace>(length);
+    return *m_workspace;
+}
+
+DataChannel& BoxBlurScratch::intermediate(int width, int height, const IRect& written) {
+    if (!m_intermediate || m_intermediate->width() != width || m_intermediate->height() != height ||
+        !(m_written == written)) {
+        m_intermediate = std::make_unique<DataChannel>(width, height, DataStorage::kTypeF32);
+        m_written = written;
+    }
+    return *m_intermediate;
+}
+
 bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, BoxBlurWorkspace& workspace,
                  const Kit::TileSpan& range, const IRect& write, const IRect& clip, const IPoint& origin,
                  ProgressData* progress, bool clamp) {
@@ -225,7 +278,7 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
     // answers false once it sees the cancel flag, which stops the schedule
     // at its test after the strip.
     const bool done = Kit::forEachStrip(tiles.columns(), plan, progress, [&] {
-        return [&, b = StripBuffers(workspace)](std::uint32_t i) mutable {
+        return [&, lease = BuffersLease(workspace)](std::uint32_t i) mutable {
             StripGeometry g;
             g.tx = tiles.tx0 + int(i);
             g.ty0 = tiles.ty0;
@@ -236,7 +289,7 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
                                g.area.right - origin.x);
             if (placed.intersected(write).isEmpty())
                 return g.tiles * axis.passes;
-            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp, b);
+            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp, *lease.buffers);
             return 0;
         };
     });
@@ -278,6 +331,12 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
 
 void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, float sigmaY, const IRect& rect,
                ChannelSet channels, const IRect& clip, ProgressData* progress) {
+    BoxBlurScratch scratch;
+    blurPlane(source, destination, sigmaX, sigmaY, rect, channels, clip, progress, scratch);
+}
+
+void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, float sigmaY, const IRect& rect,
+               ChannelSet channels, const IRect& clip, ProgressData* progress, BoxBlurScratch& scratch) {
     DataStorage::ProgressStage stage(progress);
     if (sigmaX <= 0.f && sigmaY <= 0.f) {
         for (ChannelId id : channels) {
@@ -301,8 +360,11 @@ void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, 
     // tiles of a uniform area stay whole uniform tiles.
     const IRect rangeRect = Kit::spanRect(range);
     const IRect area = rangeRect.intersected(cutClip);
-    DataChannel intermediate(area.bottom - rangeRect.top, area.right - rangeRect.left, DataStorage::kTypeF32);
-    BoxBlurWorkspace workspace(std::max(cutClip.width(), cutClip.height()));
+    const IRect turned(area.top - rangeRect.top, area.left - rangeRect.left, area.bottom - rangeRect.top,
+                       area.right - rangeRect.left);
+    DataChannel& intermediate =
+        scratch.intermediate(area.bottom - rangeRect.top, area.right - rangeRect.left, turned);
+    BoxBlurWorkspace& workspace = scratch.workspace(std::max(cutClip.width(), cutClip.height()));
     const double span = 1.0 / std::max(channels.count(), 1);
     for (ChannelId id : channels) {
         if (progress) {

@@ -69,12 +69,15 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
 
     if (progress)
         progress->beginStep(0.4);
-    blurPlane(base, sharp, 0.5f, 0.5f, r, channels, all, progress);
+    // Both blurs run on the same strip buffers and, where their reach gives
+    // them the same area, the same intermediate.
+    BoxBlurScratch scratch;
+    blurPlane(base, sharp, 0.5f, 0.5f, r, channels, all, progress, scratch);
     if (progress && progress->isCancelled())
         return false;
     if (progress)
         progress->beginStep(0.4);
-    blurPlane(base, wide, params.radius, params.radius, r, channels, all, progress);
+    blurPlane(base, wide, params.radius, params.radius, r, channels, all, progress, scratch);
     if (progress && progress->isCancelled())
         return false;
 
