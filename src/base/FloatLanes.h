@@ -18,6 +18,9 @@
 //                                      of the 2 * kLanes floats at p
 //   L::interleave(float* p, e, o)      e0 o0 e1 o1 .. written at p
 //   L::gather(table, const u16* index) table[index[0]] .. table[index[kLanes - 1]]
+//   L::transpose(V* rows)              the kLanes values at rows turned on their
+//                                      diagonal: lane j of row i becomes lane i
+//                                      of row j
 //
 // On the values: + - * /, sqrt, min, max, abs, clamp; the compares less,
 // lessEqual, greater, greaterEqual, equal (ordered: false when either is
@@ -54,6 +57,7 @@ struct ScalarFloatLanes {
         p[1] = o;
     }
     static V gather(const float* table, const std::uint16_t* index) { return table[*index]; }
+    static void transpose(V*) {}
 };
 
 // ---------------------------------------------------------------------------
@@ -116,6 +120,7 @@ struct Sse2FloatLanes {
     static V gather(const float* table, const std::uint16_t* index) {
         return V{_mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]])};
     }
+    static void transpose(V* r) { _MM_TRANSPOSE4_PS(r[0].v, r[1].v, r[2].v, r[3].v); }
 };
 
 // ---------------------------------------------------------------------------
@@ -198,6 +203,24 @@ struct Avx2FloatLanes {
         const __m256 lo = _mm256_unpacklo_ps(e.v, o.v), hi = _mm256_unpackhi_ps(e.v, o.v);
         _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
         _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+    ZELVO_AVX2 static void transpose(V* r) {
+        // Pairs of rows interleaved, then pairs of pairs, then the halves.
+        __m256 t[8], u[8];
+        for (int i = 0; i < 8; i += 2) {
+            t[i] = _mm256_unpacklo_ps(r[i].v, r[i + 1].v);
+            t[i + 1] = _mm256_unpackhi_ps(r[i].v, r[i + 1].v);
+        }
+        for (int i = 0; i < 8; i += 4) {
+            u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+            u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+            u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+            u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+        }
+        for (int i = 0; i < 4; ++i) {
+            r[i].v = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+            r[i + 4].v = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+        }
     }
 };
 
