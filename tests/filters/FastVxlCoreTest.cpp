@@ -605,3 +605,65 @@ TEST(FastVxlCoreConcurrency, FloatBitsKeepTheirChecksumAtEveryLevelAndThreadCoun
             }
     }
 }
+
+// The core keeps its working planes from one call to the next; what a call
+// leaves there never shows in a later result. Runs of other content, rects,
+// radii, types and channel sets between two runs of the same call give it
+// the same bits, and a float source or destination shares no tile with
+// what the core keeps (changing them afterwards changes no later result).
+TEST(FastVxlCoreConcurrency, KeptWorkingPlanesLeaveNoTraceInLaterRuns) {
+    const auto photo = [](ZelvoTest::PhotoModel model, ChannelType type, int w, int h, unsigned seed) {
+        return ZelvoTest::photoPlane(ZelvoTest::PhotoParams{model, type, false, w, h, seed});
+    };
+    const PixelPlane rgb8 = photo(ZelvoTest::PhotoModel::RGB, kTypeU8, 300, 230, 1);
+    const PixelPlane other8 = photo(ZelvoTest::PhotoModel::RGB, kTypeU8, 300, 230, 2);
+    const PixelPlane gray32 = photo(ZelvoTest::PhotoModel::Gray, kTypeF32, 300, 230, 3);
+    struct Run {
+        const PixelPlane* source;
+        IRect rect;
+        FastVxlParams params;
+    };
+    // The same working area (the whole image) with another rect inside it,
+    // another image, another radius, another type and channel set.
+    const Run probe{&rgb8, IRect(0, 0, 300, 230), FastVxlParams{}};
+    const std::vector<Run> between = {
+        {&other8, IRect(0, 0, 300, 230), FastVxlParams{}},
+        {&other8, IRect(40, 30, 260, 200), FastVxlParams{3.6f, 0.75f, 0.035f, 0.028f}},
+        {&other8, IRect(0, 0, 300, 230), FastVxlParams{30.f, 2.f, 0.1f, 0.05f}},
+        {&gray32, IRect(0, 0, 300, 230), FastVxlParams{}},
+        {&other8, IRect(0, 0, 150, 100), FastVxlParams{}},
+    };
+    const auto run = [](const Run& r) {
+        PixelPlane dst;
+        FastVxlState state;
+        EXPECT_TRUE(FastVxlCore(r.rect, *r.source, r.params, dst, state, nullptr, true));
+        return dst;
+    };
+    for (std::uint32_t threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        ParallelThreadCap cap(threads);
+        const PixelPlane first = run(probe);
+        for (std::size_t i = 0; i < between.size(); ++i) {
+            SCOPED_TRACE(i);
+            run(between[i]);
+            EXPECT_TRUE(ZelvoTest::samePixels(run(probe), first));
+        }
+        // A float source and destination, changed after the run.
+        PixelPlane source = photo(ZelvoTest::PhotoModel::Gray, kTypeF32, 300, 230, 4);
+        const PixelPlane sourceCopy = photo(ZelvoTest::PhotoModel::Gray, kTypeF32, 300, 230, 4);
+        PixelPlane dst;
+        FastVxlState state;
+        ASSERT_TRUE(FastVxlCore(source.rect(), source, FastVxlParams{}, dst, state, nullptr, true));
+        const float v = 0.5f;
+        source.channelForWrite(kChannelGray)->fill(source.rect(), &v);
+        dst.channelForWrite(kChannelGray)->fill(dst.rect(), &v);
+        PixelPlane again;
+        FastVxlState fresh;
+        ASSERT_TRUE(FastVxlCore(sourceCopy.rect(), sourceCopy, FastVxlParams{}, again, fresh, nullptr, true));
+        PixelPlane reference;
+        FastVxlState third;
+        ASSERT_TRUE(FastVxlCore(sourceCopy.rect(), sourceCopy, FastVxlParams{}, reference, third, nullptr, true));
+        EXPECT_TRUE(ZelvoTest::samePixels(again, reference));
+        EXPECT_FALSE(ZelvoTest::samePixels(again, dst));
+    }
+}
