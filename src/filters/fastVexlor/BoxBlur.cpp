@@ -25,8 +25,13 @@ namespace Kit = DataStorage::Kit;
 struct BoxBlurWorkspace::Buffers {
     explicit Buffers(const BoxBlurWorkspace& ws)
         : first(std::size_t(Kit::kTileSide) * ws.stride(), 0.f), second(std::size_t(Kit::kTileSide) * ws.stride(), 0.f),
-          acc(Kit::kTileSide, 0.f) {}
-    std::vector<float> first, second, acc;
+          result(std::size_t(Kit::kTileSide) * ws.stride(), 0.f) {}
+    // The loaded rows and the passes between them, and the last pass's
+    // transposed result.
+    std::vector<float> first, second, result;
+    // One running sum per column and pass, and per pass whether it runs.
+    std::vector<float> acc;
+    std::vector<std::uint8_t> running;
     TileMask uniform, skipCompute, skipLoad;
     std::vector<float> values;
 };
@@ -164,29 +169,44 @@ void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, co
 }
 
 // One strip, computed on its own buffers. False when cancelled.
+//
+// The passes run tile by tile in one sweep down the strip, each `lag` tiles
+// behind the one before, so that the rows a pass reads were written just
+// before and are still in the cache. A pass reads its input up to its reach
+// (at most tileReachPerPass tiles) beyond the tile it computes, all computed
+// by then; and it writes over the buffer the pass before reads, only in
+// tiles that pass has left for good (its reach below plus one row), which
+// the lag of one tile more than the reach guarantees. Every column still
+// sees the same operations in the same order as with whole passes.
 bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, const BoxBlurWorkspace& ws,
               const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp,
               StripBuffers& b) {
-    std::fill(b.acc.begin(), b.acc.end(), 0.f);
+    const int passes = axis.passes;
+    b.acc.assign(std::size_t(kSide) * std::size_t(passes), 0.f);
+    b.running.assign(std::size_t(passes), 0);
     loadStrip(input, g, axis, b);
     const int width = g.area.width();
     const int length = g.area.height();
-    for (int p = 0; p < axis.passes; ++p) {
-        const bool last = p == axis.passes - 1;
-        const std::vector<float>& in = (p % 2 == 0) ? b.first : b.second;
-        std::vector<float>& out = (p % 2 == 0) ? b.second : b.first;
-        // The running sum restarts at the first computed tile and after every
-        // skipped run, so it never carries a value across tiles it did not see.
-        bool running = false;
-        for (int t = 0; t < g.tiles; ++t) {
+    const int lag = axis.tileReachPerPass + 1;
+    for (int step = 0; step < g.tiles + (passes - 1) * lag; ++step)
+        for (int p = 0; p < passes; ++p) {
+            const int t = step - p * lag;
+            if (t < 0 || t >= g.tiles)
+                continue;
+            const bool last = p == passes - 1;
+            const std::vector<float>& in = (p % 2 == 0) ? b.first : b.second;
+            std::vector<float>& out = last ? b.result : ((p % 2 == 0) ? b.second : b.first);
             const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
+            // The running sum restarts at the first computed tile and after every
+            // skipped run, so it never carries a value across tiles it did not see.
+            std::uint8_t& running = b.running[std::size_t(p)];
             if (!b.skipCompute[std::size_t(t)]) {
-                Detail::BoxColumnJob job{in.data(), out.data(), b.acc.data(), r0, r1, length, width,
-                                         ws.stride(), last, !running};
+                Detail::BoxColumnJob job{in.data(), out.data(), b.acc.data() + std::size_t(p) * kSide, r0, r1,
+                                         length, width, ws.stride(), last, running == 0};
                 runColumns(job, axis);
-                running = true;
+                running = 1;
             } else {
-                running = false;
+                running = 0;
                 if (!last && !b.skipLoad[std::size_t(t)])
                     for (int r = r0; r < r1; ++r)
                         std::fill_n(out.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
@@ -197,9 +217,7 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
                     return false;
             }
         }
-    }
-    const std::vector<float>& result = (axis.passes % 2 == 1) ? b.second : b.first;
-    storeStrip(output, g, b, write, origin, ws.stride(), clamp, result);
+    storeStrip(output, g, b, write, origin, ws.stride(), clamp, b.result);
     return true;
 }
 
