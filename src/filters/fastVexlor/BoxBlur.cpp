@@ -144,20 +144,33 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
 void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, const IRect& write,
                 const IPoint& origin, std::uint32_t stride, bool clamp, const std::vector<float>& result) {
     // result holds the strip transposed: input column c, row r at c * stride + r.
-    for (int t = 0; t < g.tiles; ++t) {
-        const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
-        const IRect placed(g.area.top + r0 - origin.y, g.area.left - origin.x, g.area.top + r1 - origin.y,
-                           g.area.right - origin.x);
+    // Skipped tiles are filled with their value; each run of computed tiles
+    // is stored by one call.
+    const auto placedRows = [&](int r0, int r1) {
+        return IRect(g.area.top + r0 - origin.y, g.area.left - origin.x, g.area.top + r1 - origin.y,
+                     g.area.right - origin.x);
+    };
+    for (int t = 0; t < g.tiles;) {
+        if (b.skipCompute[std::size_t(t)]) {
+            const IRect cut = placedRows(g.rowBegin(t), g.rowEnd(t)).intersected(write);
+            if (!cut.isEmpty()) {
+                float v = b.values[std::size_t(t)];
+                if (clamp)
+                    v = clamp01(v);
+                output.fill(cut, &v);
+            }
+            ++t;
+            continue;
+        }
+        int end = t + 1;
+        while (end < g.tiles && !b.skipCompute[std::size_t(end)])
+            ++end;
+        const int r0 = g.rowBegin(t);
+        const IRect placed = placedRows(r0, g.rowEnd(end - 1));
+        t = end;
         const IRect cut = placed.intersected(write);
         if (cut.isEmpty())
             continue;
-        if (b.skipCompute[std::size_t(t)]) {
-            float v = b.values[std::size_t(t)];
-            if (clamp)
-                v = clamp01(v);
-            output.fill(cut, &v);
-            continue;
-        }
         float* base = const_cast<float*>(result.data()) + std::size_t(cut.top - placed.top) * stride +
                       std::size_t(cut.left - placed.left + r0);
         if (clamp)
