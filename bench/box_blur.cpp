@@ -5,9 +5,18 @@
 // 6000 x 4000 8-bit RGB plane over the whole pool, on one thread and on
 // eight. The counter "x_memcpy" and the summary printed
 // at the end give time / memcpy time.
+//
+// The core also runs beside an assembly of the same steps from OpenCV on the
+// same planes, at one thread and at eight on both sides, in alternating
+// rounds (counter "x_opencv": core time / OpenCV time): bands of 64 rows
+// over cv::parallel_for_, each converting its rows and a margin of the wide
+// kernel's reach to float, blurring them with cv::GaussianBlur at sigma 0.5
+// and at the radius (OpenCV's own kernel sizes, edges repeated), blending
+// with the core's per-pixel formula and converting back with saturation.
 
 #include "filters/fastVexlor/BoxBlur.h"
 #include "filters/fastVexlor/FastVxlCore.h"
+#include "filters/fastVexlor/FastVxlCurve.h"
 #include "pixel/PixelPlane.h"
 #include "base/JobsPool.h"
 #include "base/PixelFormat.h"
@@ -15,6 +24,8 @@
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -114,6 +125,80 @@ void coreBench(benchmark::State& state, std::uint32_t threads) {
     });
 }
 
+// The per-pixel step of the core, written plainly: the band-pass over the
+// base like hard light, then the two-sided curve in double precision.
+struct PeerBlend {
+    float amount;
+    FastVxlHalfCurve low, high;
+
+    float operator()(float a, float b, float g) const {
+        const float t = (a - b) * amount + 0.5f;
+        const float v = t < 0.5f ? 2.f * t * g : 1.f - 2.f * (1.f - t) * (1.f - g);
+        if (!(v > 0.f))
+            return 0.f;
+        if (v >= 1.f)
+            return 1.f;
+        const double x = double(v);
+        const double r = x <= 0.5 ? evalHalfCurve(low, 2.0 * x) / 2.0 : 1.0 - evalHalfCurve(high, 2.0 * (1.0 - x)) / 2.0;
+        return float(r < 0.0 ? 0.0 : (r > 1.0 ? 1.0 : r));
+    }
+};
+
+void openCvAssembly(const std::vector<cv::Mat>& planes, std::vector<cv::Mat>& out, const FastVxlParams& p) {
+    const PeerBlend blend{p.amount, buildHalfCurve(p.shadows, p.highlights), buildHalfCurve(p.highlights, p.shadows)};
+    constexpr int kBand = 64;
+    const int reach = int(std::lround(p.radius * 4.f)) + 1;
+    const int bands = (kHeight + kBand - 1) / kBand;
+    for (std::size_t k = 0; k < planes.size(); ++k) {
+        out[k].create(kHeight, kWidth, CV_8UC1);
+        const cv::Mat& in = planes[k];
+        cv::Mat& dst = out[k];
+        cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
+            cv::Mat base, sharp, wide, blended(kBand, kWidth, CV_32FC1);
+            for (int band = range.start; band < range.end; ++band) {
+                const int y0 = band * kBand, y1 = std::min(y0 + kBand, kHeight);
+                const int m0 = std::max(y0 - reach, 0), m1 = std::min(y1 + reach, kHeight);
+                in.rowRange(m0, m1).convertTo(base, CV_32F, 1.0 / 255.0);
+                cv::GaussianBlur(base, sharp, cv::Size(0, 0), 0.5, 0.5, cv::BORDER_REPLICATE);
+                cv::GaussianBlur(base, wide, cv::Size(0, 0), p.radius, p.radius, cv::BORDER_REPLICATE);
+                for (int y = y0; y < y1; ++y) {
+                    const float* a = sharp.ptr<float>(y - m0);
+                    const float* b = wide.ptr<float>(y - m0);
+                    const float* g = base.ptr<float>(y - m0);
+                    float* o = blended.ptr<float>(y - y0);
+                    for (int x = 0; x < kWidth; ++x)
+                        o[x] = blend(a[x], b[x], g[x]);
+                }
+                blended.rowRange(0, y1 - y0).convertTo(dst.rowRange(y0, y1), CV_8U, 255.0);
+            }
+        });
+    }
+}
+
+void coreVsOpenCvBench(benchmark::State& state, std::uint32_t threads) {
+    const ChannelSet rgb(28);
+    Block buffer = allocate(kPixels * 3);
+    fillVaried(buffer.get(), kTypeU8, kPixels * 3);
+    PixelPlane src(rgb, kTypeU8, QSize(kWidth, kHeight));
+    std::vector<cv::Mat> planes, out(3);
+    int k = 0;
+    for (ChannelId id : rgb) {
+        cv::Mat m(kHeight, kWidth, CV_8UC1, buffer.get() + kPixels * std::size_t(k++));
+        setData(*src.channelForWrite(id), IRect(0, 0, kWidth, kHeight), m.data, kWidth);
+        planes.push_back(m);
+    }
+    PixelPlane dst;
+    FastVxlState fv;
+    ParallelThreadCap cap(threads);
+    const int previous = cv::getNumThreads();
+    cv::setNumThreads(int(threads));
+    timeAgainstBaseline(
+        state, "core vs OpenCV t" + std::to_string(threads), "OpenCV assembly", "x_opencv", [] {},
+        [&] { FastVxlCore(IRect(0, 0, kWidth, kHeight), src, FastVxlParams{}, dst, fv, nullptr, true); },
+        [&] { openCvAssembly(planes, out, FastVxlParams{}); });
+    cv::setNumThreads(previous);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(blurPlaneBench, s3_6_t1, 3.6f, 1u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -125,5 +210,7 @@ BENCHMARK_CAPTURE(plainBoxBench, s30, 30.f)->UseManualTime()->Unit(benchmark::kM
 BENCHMARK_CAPTURE(coreBench, pool, 0u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(coreBench, t1, 1u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(coreBench, t8, 8u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(coreVsOpenCvBench, opencv_t1, 1u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(coreVsOpenCvBench, opencv_t8, 8u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) { return runBenchmarks(argc, argv, "operation", "memcpy of the plane's bytes"); }

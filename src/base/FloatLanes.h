@@ -21,6 +21,9 @@
 //   L::storeTruncated(T* p, v)         v truncated toward zero into kLanes
 //                                      samples of T (u8 or u16) at p; every
 //                                      lane must lie within 0..the range of T
+//   L::transpose(V* rows)              the kLanes values at rows turned on their
+//                                      diagonal: lane j of row i becomes lane i
+//                                      of row j
 //
 // On the values: + - * /, sqrt, min, max, abs, clamp; the compares less,
 // lessEqual, greater, greaterEqual, equal (ordered: false when either is
@@ -60,6 +63,7 @@ struct ScalarFloatLanes {
     static V gather(const float* table, const std::uint16_t* index) { return table[*index]; }
     static void storeTruncated(std::uint8_t* p, V v) { *p = static_cast<std::uint8_t>(v); }
     static void storeTruncated(std::uint16_t* p, V v) { *p = static_cast<std::uint16_t>(v); }
+    static void transpose(V*) {}
 };
 
 // ---------------------------------------------------------------------------
@@ -135,6 +139,7 @@ struct Sse2FloatLanes {
         const __m128i w = _mm_xor_si128(_mm_packs_epi32(i, i), _mm_set1_epi16(short(0x8000)));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(p), w);
     }
+    static void transpose(V* r) { _MM_TRANSPOSE4_PS(r[0].v, r[1].v, r[2].v, r[3].v); }
 };
 
 // ---------------------------------------------------------------------------
@@ -227,6 +232,24 @@ struct Avx2FloatLanes {
         const __m256 lo = _mm256_unpacklo_ps(e.v, o.v), hi = _mm256_unpackhi_ps(e.v, o.v);
         _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
         _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+    }
+    ZELVO_AVX2 static void transpose(V* r) {
+        // Pairs of rows interleaved, then pairs of pairs, then the halves.
+        __m256 t[8], u[8];
+        for (int i = 0; i < 8; i += 2) {
+            t[i] = _mm256_unpacklo_ps(r[i].v, r[i + 1].v);
+            t[i + 1] = _mm256_unpackhi_ps(r[i].v, r[i + 1].v);
+        }
+        for (int i = 0; i < 8; i += 4) {
+            u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+            u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+            u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+            u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+        }
+        for (int i = 0; i < 4; ++i) {
+            r[i].v = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+            r[i + 4].v = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+        }
     }
 };
 

@@ -439,18 +439,25 @@ void arithmeticAt(const float* x, const float* y, const float* z, int n, ArithRe
     }
 }
 
-// evens and odds of 2 * kLanes floats, and interleave joining them again.
+// evens and odds of 2 * kLanes floats, and interleave joining them again;
+// the first kLanes x kLanes floats (rows of kLanes) turned on their diagonal.
 template <class L>
-void splitJoinAt(const float* p, int n, float* even, float* odd, float* joined) {
+void splitJoinAt(const float* p, int n, float* even, float* odd, float* joined, float* turned) {
     for (int i = 0; i < n; i += 2 * L::kLanes) {
         L::store(even + i / 2, L::evens(p + i));
         L::store(odd + i / 2, L::odds(p + i));
         L::interleave(joined + i, L::load(even + i / 2), L::load(odd + i / 2));
     }
+    typename L::V rows[L::kLanes];
+    for (int r = 0; r < L::kLanes; ++r)
+        rows[r] = L::load(p + r * L::kLanes);
+    L::transpose(rows);
+    for (int r = 0; r < L::kLanes; ++r)
+        L::store(turned + r * L::kLanes, rows[r]);
 }
 
 using ArithFn = void (*)(const float*, const float*, const float*, int, ArithResults&);
-using SplitJoinFn = void (*)(const float*, int, float*, float*, float*);
+using SplitJoinFn = void (*)(const float*, int, float*, float*, float*, float*);
 
 ZELVO_AVX2_ENTRY void arithmeticWide(const float* x, const float* y, const float* z, int n, ArithResults& r) {
     arithmeticAt<SampleFace<Kit::Avx2Lanes>>(x, y, z, n, r);
@@ -458,8 +465,9 @@ ZELVO_AVX2_ENTRY void arithmeticWide(const float* x, const float* y, const float
 ZELVO_AVX2_ENTRY void arithmeticFloat8(const float* x, const float* y, const float* z, int n, ArithResults& r) {
     arithmeticAt<RegisterFace<Kit::Avx2FloatLanes>>(x, y, z, n, r);
 }
-ZELVO_AVX2_ENTRY void splitJoinFloat8(const float* p, int n, float* even, float* odd, float* joined) {
-    splitJoinAt<Kit::Avx2FloatLanes>(p, n, even, odd, joined);
+ZELVO_AVX2_ENTRY void splitJoinFloat8(const float* p, int n, float* even, float* odd, float* joined,
+                                      float* turned) {
+    splitJoinAt<Kit::Avx2FloatLanes>(p, n, even, odd, joined, turned);
 }
 
 struct FloatLevel {
@@ -534,17 +542,22 @@ TEST(Lanes, FloatArithmeticAndMasksFollowTheirRulesAtEveryLevel) {
     }
 }
 
-TEST(Lanes, FloatLanesSplitAndJoinEvenAndOddSamples) {
+TEST(Lanes, FloatLanesSplitAndJoinEvenAndOddSamplesAndTurnABlock) {
     std::vector<float> p = specialFloats();
-    for (int i = 0; p.size() % 32; ++i)
+    for (int i = 0; p.size() % 32 || p.size() < 64; ++i)
         p.push_back(float(i) + 0.125f);
     const int n = int(p.size());
     for (const FloatLevel& level : floatLevels()) {
         if (!level.splitJoin)
             continue;
         SCOPED_TRACE(level.name);
-        std::vector<float> even(p.size() / 2), odd(p.size() / 2), joined(p.size());
-        level.splitJoin(p.data(), n, even.data(), odd.data(), joined.data());
+        std::vector<float> even(p.size() / 2), odd(p.size() / 2), joined(p.size()), turned(64, -1.f);
+        level.splitJoin(p.data(), n, even.data(), odd.data(), joined.data(), turned.data());
+        const int lanes = level.step;
+        for (int r = 0; r < lanes; ++r)
+            for (int c = 0; c < lanes; ++c)
+                EXPECT_EQ(bitsOf(turned[std::size_t(c * lanes + r)]), bitsOf(p[std::size_t(r * lanes + c)]))
+                    << "turned " << r << "," << c;
         for (int k = 0; k < n / 2; ++k) {
             EXPECT_EQ(bitsOf(even[std::size_t(k)]), bitsOf(p[std::size_t(2 * k)])) << "even " << k;
             EXPECT_EQ(bitsOf(odd[std::size_t(k)]), bitsOf(p[std::size_t(2 * k + 1)])) << "odd " << k;

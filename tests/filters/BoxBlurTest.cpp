@@ -300,6 +300,49 @@ TEST(BoxBlurConcurrency, EveryKernelLevelAtOneAndEightThreadsIsBitIdentical) {
     }
 }
 
+// Blurs on one scratch, one after the other, give the bits of blurs on
+// fresh buffers whatever ran on the scratch before: other sigmas (other
+// strip lengths of the intermediate's use), other rects and clips (another
+// intermediate), a plane with flat tiles after a varied one and back, and
+// the same blur twice.
+TEST(BoxBlurConcurrency, ScratchKeptAcrossBlursGivesTheFreshBits) {
+    const int w = 517, h = 389;
+    PixelPlane varied = floatPlane(w, h), flat = floatPlane(w, h);
+    writeChannel(varied, photoLikeValues(w, h, 4));
+    std::vector<float> f = photoLikeValues(w, h, 5);
+    for (int y = 64; y < 320; ++y)
+        for (int x = 64; x < 448; ++x)
+            f[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 0.25f;
+    writeChannel(flat, f);
+    struct Blur {
+        const PixelPlane* source;
+        float sigma;
+        IRect rect, clip;
+    };
+    const std::vector<Blur> blurs = {
+        {&varied, 3.6f, IRect(0, 0, w, h), IRect(0, 0, w, h)},
+        {&flat, 30.f, IRect(0, 0, w, h), IRect(0, 0, w, h)},
+        {&varied, 0.5f, IRect(0, 0, w, h), IRect(0, 0, w, h)},
+        {&flat, 3.6f, IRect(30, 70, 400, 300), IRect(10, 66, 480, 380)},
+        {&varied, 30.f, IRect(30, 70, 400, 300), IRect(10, 66, 480, 380)},
+        {&flat, 0.5f, IRect(0, 0, w, h), IRect(0, 0, w, h)},
+        {&flat, 0.5f, IRect(0, 0, w, h), IRect(0, 0, w, h)},
+    };
+    for (std::uint32_t threads : {1u, 8u}) {
+        Testing::ScopedBoxBlurThreads limit(threads);
+        BoxBlurScratch scratch;
+        for (std::size_t i = 0; i < blurs.size(); ++i) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, blur " + std::to_string(i));
+            const Blur& b = blurs[i];
+            PixelPlane fresh = floatPlane(w, h), kept = floatPlane(w, h);
+            blurPlane(*b.source, fresh, b.sigma, b.sigma, b.rect, ChannelSet::of(kGray), b.clip, nullptr);
+            blurPlane(*b.source, kept, b.sigma, b.sigma, b.rect, ChannelSet::of(kGray), b.clip, nullptr, scratch);
+            const std::vector<float> x = readChannel(fresh), y = readChannel(kept);
+            EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * 4), 0);
+        }
+    }
+}
+
 TEST(BoxBlur, SigmasOfZeroCopyTheRect) {
     const int w = 100, h = 80;
     const std::vector<float> src = randomValues(w, h, 5);

@@ -553,3 +553,117 @@ TEST(FastVxlCoreConcurrency, PhotoPlaneKeepsItsChecksumAtOneAndEightThreads) {
         EXPECT_EQ(h, 0xd7fa16f06b7bd95cull) << std::hex << "0x" << h;
     }
 }
+
+// The float bits of the core are pinned at one and eight pool threads and at
+// every kernel level: a photo-like RGB plane with the defaults inside a rect
+// that starts and ends inside tiles, and a gray plane with a flat block of
+// whole tiles (the blur fills those instead of computing them) at the widest
+// radius and both halves of the curve. Any change of an operation, its order
+// or the values a skipped tile leaves behind changes the hash.
+TEST(FastVxlCoreConcurrency, FloatBitsKeepTheirChecksumAtEveryLevelAndThreadCount) {
+    struct Case {
+        const char* name;
+        PixelPlane source;
+        IRect rect;
+        FastVxlParams params;
+        std::uint64_t hash;
+    };
+    PixelPlane flat = ZelvoTest::photoPlane(
+        ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::Gray, kTypeF32, false, 690, 590, 3});
+    {
+        const float v = 0.375f;
+        flat.channelForWrite(kChannelGray)->fill(IRect(64, 64, 640, 576), &v);
+        ASSERT_TRUE(flat.channel(kChannelGray)->isTileUniform(flat.channel(kChannelGray)->grid().tileNumber(3, 3)));
+    }
+    const std::vector<Case> cases = {
+        {"rgb defaults",
+         ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::RGB, kTypeF32, false, 333, 250, 6}),
+         IRect(7, 70, 321, 249), FastVxlParams{}, 0x81e58c19c5693f4cull},
+        {"gray flat block", flat, IRect(0, 0, 690, 590), FastVxlParams{30.f, 1.5f, 0.1f, -0.05f}, 0x5f2d34b89f752e30ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2})
+            for (std::uint32_t threads : {1u, 8u}) {
+                SCOPED_TRACE(std::to_string(int(level)) + " threads " + std::to_string(threads));
+                Kit::Testing::ScopedSimdMax simd(level);
+                ParallelThreadCap cap(threads);
+                PixelPlane dst;
+                FastVxlState state;
+                ASSERT_TRUE(FastVxlCore(c.rect, c.source, c.params, dst, state, nullptr, true));
+                const int w = dst.size().width(), hgt = dst.size().height();
+                std::vector<float> v(std::size_t(w) * std::size_t(hgt));
+                // FNV-1a over the bytes of every float sample of every colour channel.
+                std::uint64_t h = 1469598103934665603ull;
+                for (ChannelId id : dst.channelMask(kColorChannelsMask)) {
+                    getData(*dst.channel(id), IRect(0, 0, w, hgt), v.data(), std::uint32_t(w) * 4u);
+                    const auto* bytes = reinterpret_cast<const unsigned char*>(v.data());
+                    for (std::size_t i = 0; i < v.size() * 4; ++i)
+                        h = (h ^ bytes[i]) * 1099511628211ull;
+                }
+                EXPECT_EQ(h, c.hash) << std::hex << "0x" << h;
+            }
+    }
+}
+
+// The core keeps its working planes from one call to the next; what a call
+// leaves there never shows in a later result. Runs of other content, rects,
+// radii, types and channel sets between two runs of the same call give it
+// the same bits, and a float source or destination shares no tile with
+// what the core keeps (changing them afterwards changes no later result).
+TEST(FastVxlCoreConcurrency, KeptWorkingPlanesLeaveNoTraceInLaterRuns) {
+    const auto photo = [](ZelvoTest::PhotoModel model, ChannelType type, int w, int h, unsigned seed) {
+        return ZelvoTest::photoPlane(ZelvoTest::PhotoParams{model, type, false, w, h, seed});
+    };
+    const PixelPlane rgb8 = photo(ZelvoTest::PhotoModel::RGB, kTypeU8, 300, 230, 1);
+    const PixelPlane other8 = photo(ZelvoTest::PhotoModel::RGB, kTypeU8, 300, 230, 2);
+    const PixelPlane gray32 = photo(ZelvoTest::PhotoModel::Gray, kTypeF32, 300, 230, 3);
+    struct Run {
+        const PixelPlane* source;
+        IRect rect;
+        FastVxlParams params;
+    };
+    // The same working area (the whole image) with another rect inside it,
+    // another image, another radius, another type and channel set.
+    const Run probe{&rgb8, IRect(0, 0, 300, 230), FastVxlParams{}};
+    const std::vector<Run> between = {
+        {&other8, IRect(0, 0, 300, 230), FastVxlParams{}},
+        {&other8, IRect(40, 30, 260, 200), FastVxlParams{3.6f, 0.75f, 0.035f, 0.028f}},
+        {&other8, IRect(0, 0, 300, 230), FastVxlParams{30.f, 2.f, 0.1f, 0.05f}},
+        {&gray32, IRect(0, 0, 300, 230), FastVxlParams{}},
+        {&other8, IRect(0, 0, 150, 100), FastVxlParams{}},
+    };
+    const auto run = [](const Run& r) {
+        PixelPlane dst;
+        FastVxlState state;
+        EXPECT_TRUE(FastVxlCore(r.rect, *r.source, r.params, dst, state, nullptr, true));
+        return dst;
+    };
+    for (std::uint32_t threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        ParallelThreadCap cap(threads);
+        const PixelPlane first = run(probe);
+        for (std::size_t i = 0; i < between.size(); ++i) {
+            SCOPED_TRACE(i);
+            run(between[i]);
+            EXPECT_TRUE(ZelvoTest::samePixels(run(probe), first));
+        }
+        // A float source and destination, changed after the run.
+        PixelPlane source = photo(ZelvoTest::PhotoModel::Gray, kTypeF32, 300, 230, 4);
+        const PixelPlane sourceCopy = photo(ZelvoTest::PhotoModel::Gray, kTypeF32, 300, 230, 4);
+        PixelPlane dst;
+        FastVxlState state;
+        ASSERT_TRUE(FastVxlCore(source.rect(), source, FastVxlParams{}, dst, state, nullptr, true));
+        const float v = 0.5f;
+        source.channelForWrite(kChannelGray)->fill(source.rect(), &v);
+        dst.channelForWrite(kChannelGray)->fill(dst.rect(), &v);
+        PixelPlane again;
+        FastVxlState fresh;
+        ASSERT_TRUE(FastVxlCore(sourceCopy.rect(), sourceCopy, FastVxlParams{}, again, fresh, nullptr, true));
+        PixelPlane reference;
+        FastVxlState third;
+        ASSERT_TRUE(FastVxlCore(sourceCopy.rect(), sourceCopy, FastVxlParams{}, reference, third, nullptr, true));
+        EXPECT_TRUE(ZelvoTest::samePixels(again, reference));
+        EXPECT_FALSE(ZelvoTest::samePixels(again, dst));
+    }
+}

@@ -18,6 +18,24 @@ using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
 namespace Kit = DataStorage::Kit;
 
+// The buffers of one running strip. A strip reads, beside what it loads,
+// only zeros (loadStrip clears both buffers when it leaves rows unloaded) or
+// columns beyond its width, whose lanes no stored result uses; so a set may
+// serve any number of strips and runs of the same workspace.
+struct BoxBlurWorkspace::Buffers {
+    explicit Buffers(const BoxBlurWorkspace& ws)
+        : first(std::size_t(Kit::kTileSide) * ws.stride(), 0.f), second(std::size_t(Kit::kTileSide) * ws.stride(), 0.f),
+          result(std::size_t(Kit::kTileSide) * ws.stride(), 0.f) {}
+    // The loaded rows and the passes between them, and the last pass's
+    // transposed result.
+    std::vector<float> first, second, result;
+    // One running sum per column and pass, and per pass whether it runs.
+    std::vector<float> acc;
+    std::vector<std::uint8_t> running;
+    TileMask uniform, skipCompute, skipLoad;
+    std::vector<float> values;
+};
+
 namespace {
 
 constexpr int kSide = Kit::kTileSide;
@@ -55,15 +73,18 @@ void runColumns(const Detail::BoxColumnJob& job, const BoxBlurAxis& axis) {
     Detail::boxColumns(job, axis);
 }
 
-// The buffers of one run of strips, made once per run: a strip starts from
-// zeroed buffers wherever it may read what it did not load.
-struct StripBuffers {
-    explicit StripBuffers(const BoxBlurWorkspace& ws)
-        : first(std::size_t(kSide) * ws.stride(), 0.f), second(std::size_t(kSide) * ws.stride(), 0.f),
-          acc(kSide, 0.f) {}
-    std::vector<float> first, second, acc;
-    TileMask uniform, skipCompute, skipLoad;
-    std::vector<float> values;
+using StripBuffers = BoxBlurWorkspace::Buffers;
+
+// Gives a workspace's strip buffers back when the run that held them ends.
+struct BuffersLease {
+    BoxBlurWorkspace* workspace;
+    std::unique_ptr<StripBuffers> buffers;
+    BuffersLease(BoxBlurWorkspace& ws) : workspace(&ws), buffers(ws.take()) {}
+    BuffersLease(BuffersLease&&) = default;
+    ~BuffersLease() {
+        if (buffers)
+            workspace->give(std::move(buffers));
+    }
 };
 
 struct StripGeometry {
@@ -123,20 +144,33 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
 void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, const IRect& write,
                 const IPoint& origin, std::uint32_t stride, bool clamp, const std::vector<float>& result) {
     // result holds the strip transposed: input column c, row r at c * stride + r.
-    for (int t = 0; t < g.tiles; ++t) {
-        const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
-        const IRect placed(g.area.top + r0 - origin.y, g.area.left - origin.x, g.area.top + r1 - origin.y,
-                           g.area.right - origin.x);
+    // Skipped tiles are filled with their value; each run of computed tiles
+    // is stored by one call.
+    const auto placedRows = [&](int r0, int r1) {
+        return IRect(g.area.top + r0 - origin.y, g.area.left - origin.x, g.area.top + r1 - origin.y,
+                     g.area.right - origin.x);
+    };
+    for (int t = 0; t < g.tiles;) {
+        if (b.skipCompute[std::size_t(t)]) {
+            const IRect cut = placedRows(g.rowBegin(t), g.rowEnd(t)).intersected(write);
+            if (!cut.isEmpty()) {
+                float v = b.values[std::size_t(t)];
+                if (clamp)
+                    v = clamp01(v);
+                output.fill(cut, &v);
+            }
+            ++t;
+            continue;
+        }
+        int end = t + 1;
+        while (end < g.tiles && !b.skipCompute[std::size_t(end)])
+            ++end;
+        const int r0 = g.rowBegin(t);
+        const IRect placed = placedRows(r0, g.rowEnd(end - 1));
+        t = end;
         const IRect cut = placed.intersected(write);
         if (cut.isEmpty())
             continue;
-        if (b.skipCompute[std::size_t(t)]) {
-            float v = b.values[std::size_t(t)];
-            if (clamp)
-                v = clamp01(v);
-            output.fill(cut, &v);
-            continue;
-        }
         float* base = const_cast<float*>(result.data()) + std::size_t(cut.top - placed.top) * stride +
                       std::size_t(cut.left - placed.left + r0);
         if (clamp)
@@ -148,29 +182,44 @@ void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, co
 }
 
 // One strip, computed on its own buffers. False when cancelled.
+//
+// The passes run tile by tile in one sweep down the strip, each `lag` tiles
+// behind the one before, so that the rows a pass reads were written just
+// before and are still in the cache. A pass reads its input up to its reach
+// (at most tileReachPerPass tiles) beyond the tile it computes, all computed
+// by then; and it writes over the buffer the pass before reads, only in
+// tiles that pass has left for good (its reach below plus one row), which
+// the lag of one tile more than the reach guarantees. Every column still
+// sees the same operations in the same order as with whole passes.
 bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, const BoxBlurWorkspace& ws,
               const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp,
               StripBuffers& b) {
-    std::fill(b.acc.begin(), b.acc.end(), 0.f);
+    const int passes = axis.passes;
+    b.acc.assign(std::size_t(kSide) * std::size_t(passes), 0.f);
+    b.running.assign(std::size_t(passes), 0);
     loadStrip(input, g, axis, b);
     const int width = g.area.width();
     const int length = g.area.height();
-    for (int p = 0; p < axis.passes; ++p) {
-        const bool last = p == axis.passes - 1;
-        const std::vector<float>& in = (p % 2 == 0) ? b.first : b.second;
-        std::vector<float>& out = (p % 2 == 0) ? b.second : b.first;
-        // The running sum restarts at the first computed tile and after every
-        // skipped run, so it never carries a value across tiles it did not see.
-        bool running = false;
-        for (int t = 0; t < g.tiles; ++t) {
+    const int lag = axis.tileReachPerPass + 1;
+    for (int step = 0; step < g.tiles + (passes - 1) * lag; ++step)
+        for (int p = 0; p < passes; ++p) {
+            const int t = step - p * lag;
+            if (t < 0 || t >= g.tiles)
+                continue;
+            const bool last = p == passes - 1;
+            const std::vector<float>& in = (p % 2 == 0) ? b.first : b.second;
+            std::vector<float>& out = last ? b.result : ((p % 2 == 0) ? b.second : b.first);
             const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
+            // The running sum restarts at the first computed tile and after every
+            // skipped run, so it never carries a value across tiles it did not see.
+            std::uint8_t& running = b.running[std::size_t(p)];
             if (!b.skipCompute[std::size_t(t)]) {
-                Detail::BoxColumnJob job{in.data(), out.data(), b.acc.data(), r0, r1, length, width,
-                                         ws.stride(), last, !running};
+                Detail::BoxColumnJob job{in.data(), out.data(), b.acc.data() + std::size_t(p) * kSide, r0, r1,
+                                         length, width, ws.stride(), last, running == 0};
                 runColumns(job, axis);
-                running = true;
+                running = 1;
             } else {
-                running = false;
+                running = 0;
                 if (!last && !b.skipLoad[std::size_t(t)])
                     for (int r = r0; r < r1; ++r)
                         std::fill_n(out.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
@@ -181,9 +230,7 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
                     return false;
             }
         }
-    }
-    const std::vector<float>& result = (axis.passes % 2 == 1) ? b.second : b.first;
-    storeStrip(output, g, b, write, origin, ws.stride(), clamp, result);
+    storeStrip(output, g, b, write, origin, ws.stride(), clamp, b.result);
     return true;
 }
 
@@ -206,6 +253,43 @@ void erodeTileMask(TileMask& out, const TileMask& in, int count, int radius) {
 BoxBlurWorkspace::BoxBlurWorkspace(int length)
     : m_length(std::max(length, 1)), m_stride((std::uint32_t(m_length) + 3u) & ~3u) {}
 
+BoxBlurWorkspace::~BoxBlurWorkspace() = default;
+
+std::unique_ptr<BoxBlurWorkspace::Buffers> BoxBlurWorkspace::take() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_free.empty()) {
+            std::unique_ptr<Buffers> b = std::move(m_free.back());
+            m_free.pop_back();
+            return b;
+        }
+    }
+    return std::make_unique<Buffers>(*this);
+}
+
+void BoxBlurWorkspace::give(std::unique_ptr<Buffers> buffers) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_free.push_back(std::move(buffers));
+}
+
+BoxBlurScratch::BoxBlurScratch() = default;
+BoxBlurScratch::~BoxBlurScratch() = default;
+
+BoxBlurWorkspace& BoxBlurScratch::workspace(int length) {
+    if (!m_workspace || m_workspace->length() != std::max(length, 1))
+        m_workspace = std::make_unique<BoxBlurWorkspace>(length);
+    return *m_workspace;
+}
+
+DataChannel& BoxBlurScratch::intermediate(int width, int height, const IRect& written) {
+    if (!m_intermediate || m_intermediate->width() != width || m_intermediate->height() != height ||
+        !(m_written == written)) {
+        m_intermediate = std::make_unique<DataChannel>(width, height, DataStorage::kTypeF32);
+        m_written = written;
+    }
+    return *m_intermediate;
+}
+
 bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, BoxBlurWorkspace& workspace,
                  const Kit::TileSpan& range, const IRect& write, const IRect& clip, const IPoint& origin,
                  ProgressData* progress, bool clamp) {
@@ -225,7 +309,7 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
     // answers false once it sees the cancel flag, which stops the schedule
     // at its test after the strip.
     const bool done = Kit::forEachStrip(tiles.columns(), plan, progress, [&] {
-        return [&, b = StripBuffers(workspace)](std::uint32_t i) mutable {
+        return [&, lease = BuffersLease(workspace)](std::uint32_t i) mutable {
             StripGeometry g;
             g.tx = tiles.tx0 + int(i);
             g.ty0 = tiles.ty0;
@@ -236,7 +320,7 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
                                g.area.right - origin.x);
             if (placed.intersected(write).isEmpty())
                 return g.tiles * axis.passes;
-            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp, b);
+            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp, *lease.buffers);
             return 0;
         };
     });
@@ -278,6 +362,12 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
 
 void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, float sigmaY, const IRect& rect,
                ChannelSet channels, const IRect& clip, ProgressData* progress) {
+    BoxBlurScratch scratch;
+    blurPlane(source, destination, sigmaX, sigmaY, rect, channels, clip, progress, scratch);
+}
+
+void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, float sigmaY, const IRect& rect,
+               ChannelSet channels, const IRect& clip, ProgressData* progress, BoxBlurScratch& scratch) {
     DataStorage::ProgressStage stage(progress);
     if (sigmaX <= 0.f && sigmaY <= 0.f) {
         for (ChannelId id : channels) {
@@ -301,8 +391,11 @@ void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, 
     // tiles of a uniform area stay whole uniform tiles.
     const IRect rangeRect = Kit::spanRect(range);
     const IRect area = rangeRect.intersected(cutClip);
-    DataChannel intermediate(area.bottom - rangeRect.top, area.right - rangeRect.left, DataStorage::kTypeF32);
-    BoxBlurWorkspace workspace(std::max(cutClip.width(), cutClip.height()));
+    const IRect turned(area.top - rangeRect.top, area.left - rangeRect.left, area.bottom - rangeRect.top,
+                       area.right - rangeRect.left);
+    DataChannel& intermediate =
+        scratch.intermediate(area.bottom - rangeRect.top, area.right - rangeRect.left, turned);
+    BoxBlurWorkspace& workspace = scratch.workspace(std::max(cutClip.width(), cutClip.height()));
     const double span = 1.0 / std::max(channels.count(), 1);
     for (ChannelId id : channels) {
         if (progress) {

@@ -17,6 +17,8 @@
 #include "base/TileGrid.h"
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Zelvo {
@@ -49,20 +51,52 @@ using TileMask = std::vector<bool>;
 // inside the strip is set in in; positions beyond the ends count as set.
 void erodeTileMask(TileMask& out, const TileMask& in, int count, int radius);
 
-// The sizes of one blur's strips; each running strip makes its own buffers
-// from it (two strip buffers, the running sums and the tile records).
+// The sizes of one blur's strips and the strip buffers (two strip buffers,
+// the running sums and the tile records) of the strips that ran on it: a
+// run of strips takes one set per running strip and gives it back at its
+// end, so that later runs on the same workspace need no fresh memory.
 class BoxBlurWorkspace {
 public:
     // Strips of at most `length` rows.
     explicit BoxBlurWorkspace(int length);
+    ~BoxBlurWorkspace();
+    BoxBlurWorkspace(const BoxBlurWorkspace&) = delete;
+    BoxBlurWorkspace& operator=(const BoxBlurWorkspace&) = delete;
     int length() const { return m_length; }
     // Elements between the rows of a transposed strip: the length rounded up
     // to a multiple of 4.
     std::uint32_t stride() const { return m_stride; }
 
+    struct Buffers;
+    // A set given back before, or a fresh zeroed one.
+    std::unique_ptr<Buffers> take();
+    void give(std::unique_ptr<Buffers> buffers);
+
 private:
     int m_length;
     std::uint32_t m_stride;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Buffers>> m_free;
+};
+
+// What blurs over the same clip keep between them: the workspace and the
+// turned intermediate channel, each made again only when its size changes.
+class BoxBlurScratch {
+public:
+    BoxBlurScratch();
+    ~BoxBlurScratch();
+    BoxBlurScratch(const BoxBlurScratch&) = delete;
+    BoxBlurScratch& operator=(const BoxBlurScratch&) = delete;
+
+    BoxBlurWorkspace& workspace(int length);
+    // A channel of the size whose area outside `written` no use writes: kept
+    // while size and area stay the same.
+    DataStorage::DataChannel& intermediate(int width, int height, const IRect& written);
+
+private:
+    std::unique_ptr<BoxBlurWorkspace> m_workspace;
+    std::unique_ptr<DataStorage::DataChannel> m_intermediate;
+    IRect m_written;
 };
 
 // One direction over the tile columns of `range` (input tiles) cut to `clip`
@@ -86,6 +120,11 @@ bool blurChannel(const DataStorage::DataChannel& source, DataStorage::DataChanne
 void blurPlane(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination, float sigmaX,
                float sigmaY, const IRect& rect, DataStorage::ChannelSet channels, const IRect& clip,
                DataStorage::ProgressData* progress);
+// The same on buffers kept in scratch; the result does not depend on what
+// earlier blurs left there.
+void blurPlane(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination, float sigmaX,
+               float sigmaY, const IRect& rect, DataStorage::ChannelSet channels, const IRect& clip,
+               DataStorage::ProgressData* progress, BoxBlurScratch& scratch);
 
 namespace Testing {
 // The scalar column kernel is forced with Kit::Testing::ScopedSimdMax(Scalar).

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 
 namespace Zelvo {
@@ -32,6 +34,94 @@ namespace {
 constexpr std::uint32_t kDestinationIds = 0x7FFFFFFEu;  // ids 1 to 30
 
 IRect bounds(const PixelPlane& p) { return IRect(0, 0, p.size().width(), p.size().height()); }
+
+// The working planes and the blurs' scratch of one run, kept from one call
+// to the next: a run over a working area of the same size and channels
+// writes into the previous run's tiles instead of fresh pages. Between runs
+// the set holds no tile of an input or an output: a plane that may share
+// tiles with the source or the destination (32-bit float ones) is dropped.
+struct CoreBuffers {
+    std::uint32_t channels = 0;
+    QSize size;
+    PixelPlane sharp, wide, base;
+    BoxBlurScratch scratch;
+
+    void prepare(ChannelSet set, const QSize& area) {
+        if (channels != set.mask() || size != area) {
+            sharp = PixelPlane();
+            wide = PixelPlane();
+            base = PixelPlane();
+            channels = set.mask();
+            size = area;
+        }
+        for (PixelPlane* p : {&sharp, &wide, &base})
+            if (p->size() != area)
+                *p = PixelPlane(set, DataStorage::kTypeF32, area);
+    }
+};
+
+struct KeptSlot {
+    std::mutex lock;
+    std::unique_ptr<CoreBuffers> buffers;
+};
+
+KeptSlot& keptSlot() {
+    static KeptSlot slot;
+    return slot;
+}
+
+// The process's kept set while the object lives, or a set of its own when
+// another run holds it (then kept only if the slot is empty by then).
+class KeptCoreBuffers {
+public:
+    KeptCoreBuffers() {
+        KeptSlot& slot = keptSlot();
+        {
+            std::lock_guard<std::mutex> lock(slot.lock);
+            m_buffers = std::move(slot.buffers);
+        }
+        if (!m_buffers)
+            m_buffers = std::make_unique<CoreBuffers>();
+    }
+    ~KeptCoreBuffers() {
+        std::unique_ptr<CoreBuffers> spare;
+        KeptSlot& slot = keptSlot();
+        {
+            std::lock_guard<std::mutex> lock(slot.lock);
+            if (slot.buffers)
+                spare = std::move(m_buffers);
+            else
+                slot.buffers = std::move(m_buffers);
+        }
+        // A set that finds the slot taken is freed outside the lock.
+    }
+    KeptCoreBuffers(const KeptCoreBuffers&) = delete;
+    KeptCoreBuffers& operator=(const KeptCoreBuffers&) = delete;
+    CoreBuffers& get() { return *m_buffers; }
+
+private:
+    std::unique_ptr<CoreBuffers> m_buffers;
+};
+
+// Drops, when the run ends on any path, the planes that may share tiles with
+// the run's source or destination.
+struct DropShared {
+    CoreBuffers& buffers;
+    bool sourceShared, destinationShared;
+    ~DropShared() {
+        if (sourceShared)
+            buffers.base = PixelPlane();
+        if (destinationShared)
+            buffers.sharp = PixelPlane();
+    }
+};
+
+bool anyFloatChannel(const PixelPlane& p, ChannelSet channels) {
+    for (ChannelId id : channels)
+        if (p.hasChannel(id) && p.channelType(id) == DataStorage::kTypeF32)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -61,20 +151,26 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     if (r.isEmpty())
         return true;
     const QSize size(e.width(), e.height());
+    KeptCoreBuffers kept;
+    CoreBuffers& buffers = kept.get();
+    buffers.prepare(channels, size);
+    const DropShared drop{buffers, anyFloatChannel(source, channels), anyFloatChannel(destination, channels)};
     // The blend writes over the light blur, pixel by pixel after reading it.
-    PixelPlane sharp(channels, DataStorage::kTypeF32, size), wide(channels, DataStorage::kTypeF32, size),
-        base(channels, DataStorage::kTypeF32, size);
+    PixelPlane &sharp = buffers.sharp, &wide = buffers.wide, &base = buffers.base;
     DataStorage::copyData(base, source, channels, e, IPoint(0, 0));
     const IRect all(0, 0, e.width(), e.height());
 
     if (progress)
         progress->beginStep(0.4);
-    blurPlane(base, sharp, 0.5f, 0.5f, r, channels, all, progress);
+    // Both blurs run on the same strip buffers and, where their reach gives
+    // them the same area, the same intermediate.
+    BoxBlurScratch& scratch = buffers.scratch;
+    blurPlane(base, sharp, 0.5f, 0.5f, r, channels, all, progress, scratch);
     if (progress && progress->isCancelled())
         return false;
     if (progress)
         progress->beginStep(0.4);
-    blurPlane(base, wide, params.radius, params.radius, r, channels, all, progress);
+    blurPlane(base, wide, params.radius, params.radius, r, channels, all, progress, scratch);
     if (progress && progress->isCancelled())
         return false;
 
