@@ -87,7 +87,7 @@ Tile::~Tile() {
 
 void Tile::dropHold() const noexcept {
     if ((m_holdsReaders.fetch_sub(kOneHold, std::memory_order_acq_rel) & kHoldsMask) == 1)
-        delete this;
+        TileHazards::retire(this);
 }
 
 void Tile::addRef() const noexcept {
@@ -114,7 +114,7 @@ void Tile::endAccess(AccessMode mode) const noexcept {
         m_writers.fetch_sub(1, std::memory_order_acq_rel);
         dropHold();
     } else if ((m_holdsReaders.fetch_sub(kOneHold | kOneReader, std::memory_order_acq_rel) & kHoldsMask) == 1) {
-        delete this;
+        TileHazards::retire(this);
     }
 }
 
@@ -195,9 +195,7 @@ void Tile::readValue(void* out) const noexcept {
         std::memcpy(out, &v, m_elementSize);
         return;
     }
-    beginAccess(kRead);
     std::memcpy(out, m_data, m_elementSize);
-    endAccess(kRead);
 }
 
 } // namespace DataStorage

@@ -15,6 +15,7 @@
 
 #include "base/Rect.h"
 #include "base/RefCounted.h"
+#include "pixel/TileHazards.h"
 
 #include <atomic>
 #include <cstddef>
@@ -87,10 +88,13 @@ public:
     bool isRectUniform(std::uint32_t elementSize, const IRect& rect) const noexcept;
 
     // Writes one element: the cached value for sizes up to 4, the first element
-    // of the buffer otherwise. The tile's value only when it is uniform.
+    // of the buffer otherwise. The tile's value only when it is uniform. The
+    // caller keeps the tile alive (a reference, an access or a hazard record).
     void readValue(void* out) const noexcept;
 
 private:
+    friend struct TileHazardsAccess;
+
     ~Tile();
     void dropHold() const noexcept;
 
@@ -111,6 +115,50 @@ private:
 };
 
 using TilePtr = CountedPtr<Tile>;
+
+// A tile slot of a channel: an owning reference held in an atomic pointer, so
+// that readers may load it without the channel lock (see TileHazards.h).
+// Changes are made under the channel lock; the new tile is stored before the
+// old one's reference goes, and that never drops the last reference while
+// the lock is held (a temporary reference keeps the old tile until after it).
+class TileSlot {
+public:
+    TileSlot() noexcept = default;
+    TileSlot(const TileSlot& o) noexcept : m_p(o.get()) { if (Tile* p = get()) p->addRef(); }
+    ~TileSlot() { if (Tile* p = get()) p->release(); }
+    TileSlot& operator=(const TileSlot& o) noexcept { put(o.get()); return *this; }
+    TileSlot& operator=(const TilePtr& o) noexcept { put(o.get()); return *this; }
+
+    Tile* get() const noexcept { return m_p.load(std::memory_order_relaxed); }
+    Tile* operator->() const noexcept { return get(); }
+    operator TilePtr() const noexcept { return TilePtr(get()); }
+    const std::atomic<Tile*>& atom() const noexcept { return m_p; }
+
+    void reset() noexcept { put(nullptr); }
+    // Exchanges the slot's tile with o's.
+    void swap(TilePtr& o) noexcept {
+        TilePtr old(get());
+        put(o.get());
+        o = std::move(old);
+    }
+
+    bool operator==(const TilePtr& o) const noexcept { return get() == o.get(); }
+    bool operator!=(const TilePtr& o) const noexcept { return get() != o.get(); }
+    bool operator==(const TileSlot& o) const noexcept { return get() == o.get(); }
+    bool operator!=(const TileSlot& o) const noexcept { return get() != o.get(); }
+    bool operator==(const Tile* p) const noexcept { return get() == p; }
+
+private:
+    void put(Tile* p) noexcept {
+        if (p)
+            p->addRef();
+        Tile* old = m_p.exchange(p, std::memory_order_seq_cst);
+        if (old)
+            old->release();
+    }
+
+    std::atomic<Tile*> m_p{nullptr};
+};
 
 // One element value, zero-initialised: on the stack, on the heap for large
 // opaque elements.

@@ -63,32 +63,39 @@ DataChannel::TileReadOnly::TileReadOnly(const DataChannel* channel, std::uint32_
 
 DataChannel::TileReadOnly::TileReadOnly(const TileReadOnly& o)
     : m_channel(o.m_channel), m_tNum(o.m_tNum), m_data(o.m_data), m_tile(o.m_tile) {
-    if (m_tile)
-        m_tile->beginAccess(Tile::kRead);
+    if (m_tile) {
+        m_hazard = TileHazards::acquire();
+        TileHazards::copy(m_hazard, m_tile);
+    }
 }
 
 DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOnly& o) {
     if (this == &o)
         return *this;
-    if (o.m_tile)
-        o.m_tile->beginAccess(Tile::kRead);
-    Tile* old = m_tile;
+    if (!o.m_tile) {
+        end();
+        m_channel = o.m_channel;
+        return *this;
+    }
+    if (!m_hazard)
+        m_hazard = TileHazards::acquire();
+    // Our record moves from our tile to o's, which o's record keeps meanwhile.
+    TileHazards::copy(m_hazard, o.m_tile);
     m_channel = o.m_channel;
     m_tNum = o.m_tNum;
     m_data = o.m_data;
     m_tile = o.m_tile;
-    if (old)
-        old->endAccess(Tile::kRead);
     return *this;
 }
 
 DataChannel::TileReadOnly::~TileReadOnly() {
-    end();
+    if (m_hazard)
+        TileHazards::release(m_hazard);
 }
 
 void DataChannel::TileReadOnly::end() {
     if (m_tile)
-        m_tile->endAccess(Tile::kRead);
+        TileHazards::clear(m_hazard);
     m_tile = nullptr;
     m_data = nullptr;
     m_tNum = kNoTile;
@@ -98,31 +105,35 @@ void DataChannel::TileReadOnly::switchTo(std::uint32_t n) {
     if (n == m_tNum)
         return;
     const std::uint32_t old = m_tNum;
-    end();
-    if (n == kNoTile || !m_channel)
+    const std::size_t slotCount = m_channel ? m_channel->m_tiles.size() : 0;
+    if (n == kNoTile || n >= slotCount) {
+        end();
+        if (n != kNoTile && m_channel)
+            qCDebug(lcDataStorage(),
+                    "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n", int(old),
+                    int(n), long(slotCount));
         return;
-    std::size_t slotCount;
+    }
+    if (!m_hazard)
+        m_hazard = TileHazards::acquire();
+    // The record moves on from the previous tile to this one.
+    Tile* tile = TileHazards::protect(m_hazard, m_channel->m_tiles[n].atom());
+    m_tile = tile;
+    m_data = tile->data();
+    m_tNum = n;
+    if (tile->storedUniformState() != Tile::kUnchecked)
+        return;
+    // An unchecked tile is resolved with a reference of its own, taken under
+    // the lock (writers then copy it instead of writing into it), while the
+    // slot still holds it.
     TilePtr pending;
     {
         SpinLockGuard guard(m_channel->m_lock);
-        slotCount = m_channel->m_tiles.size();
-        if (n < slotCount) {
-            Tile* tile = m_channel->m_tiles[n].get();
-            if (tile->storedUniformState() == Tile::kUnchecked)
-                pending = m_channel->m_tiles[n];
-            tile->beginAccess(Tile::kRead);
-            m_tile = tile;
-            m_data = tile->data();
-            m_tNum = n;
-        }
+        if (m_channel->m_tiles[n] == tile)
+            pending = m_channel->m_tiles[n];
     }
-    if (m_tile) {
-        if (pending)
-            m_channel->resolveUnchecked(n, std::move(pending));
-        return;
-    }
-    qCDebug(lcDataStorage(), "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
-            int(old), int(n), long(slotCount));
+    if (pending)
+        m_channel->resolveUnchecked(n, std::move(pending));
 }
 
 void DataChannel::TileReadOnly::switchTo(const IPoint& tile) {
@@ -366,7 +377,7 @@ namespace {
 
 // The records of a run are asked for together before their counts change:
 // taken one by one, each would be a cache miss while the lock is held.
-void prefetchRecords(const std::vector<TilePtr>& tiles, std::uint32_t first, std::uint32_t count) {
+void prefetchRecords(const std::vector<TileSlot>& tiles, std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i)
         Kit::prefetchLine(tiles[first + i].get());
 }
@@ -374,7 +385,7 @@ void prefetchRecords(const std::vector<TilePtr>& tiles, std::uint32_t first, std
 // The records of the run that a walk along a tile row takes next (as long
 // as this one, from slot next): asked for now, they arrive while this run's
 // tiles are worked on, instead of being waited for under the lock.
-void prefetchNextRun(const std::vector<TilePtr>& tiles, std::uint32_t next, std::uint32_t count) {
+void prefetchNextRun(const std::vector<TileSlot>& tiles, std::uint32_t next, std::uint32_t count) {
     if (next < tiles.size())
         prefetchRecords(tiles, next, std::uint32_t(std::min<std::size_t>(count, tiles.size() - next)));
 }
