@@ -3,12 +3,14 @@
 // store of shared constant (uniform) tiles.
 //
 // A tile carries three counts: owning references (tile slots of channels, the
-// store, temporary holders), read accesses and write accesses in progress. The
-// record is freed when all three are zero. Every change of any count also
-// moves one combined hold count, and whoever takes that hold count to zero
-// frees the record; so the last reference drop and the end of the last access
-// on two threads can never both free it, and nobody reads the counts of a
-// record that is being freed. The read count shares one 64-bit word with the
+// store, temporary holders), counted read accesses (runs of tiles) and write
+// accesses in progress. The record is retired when all three are zero, and
+// freed once no reader's hazard record names it (see TileHazards.h; single
+// tile readers are not counted). Every change of any count also moves one
+// combined hold count, and whoever takes that hold count to zero retires the
+// record; so the last reference drop and the end of the last access on two
+// threads can never both retire it, and nobody reads the counts of a record
+// that is being freed. The read count shares one 64-bit word with the
 // hold count, so that a read access, the most frequent change, starts and ends
 // with one atomic operation each; the hold count never carries into it, as it
 // is never more than the three counts together.
@@ -69,6 +71,14 @@ public:
     std::uint32_t elementSize() const noexcept { return m_elementSize; }
     unsigned char* data() const noexcept { return m_data; }
 
+    // Set when a slot lets go of the tile: readers that came through that
+    // slot may still be reading it, also once the tile is no longer shared.
+    // A writer that finds such a tile unshared writes into it in place only
+    // when no reader is left (see DataChannel::TileReadWrite).
+    void markLetGo() const noexcept { m_letGo.store(1, std::memory_order_relaxed); }
+    bool wasLetGo() const noexcept { return m_letGo.load(std::memory_order_relaxed) != 0; }
+    void clearLetGo() const noexcept { m_letGo.store(0, std::memory_order_relaxed); }
+
     // Stores s; a non-zero state also caches the first element (sizes up to 4).
     void setUniformState(std::uint32_t s) noexcept;
     // The stored state, without resolving an unchecked one.
@@ -112,6 +122,7 @@ private:
     unsigned char* m_data;
     std::atomic<std::uint32_t> m_uniformState{kNotUniform};
     std::uint32_t m_elementSize;
+    mutable std::atomic<std::uint32_t> m_letGo{0};
 };
 
 using TilePtr = CountedPtr<Tile>;
@@ -125,7 +136,12 @@ class TileSlot {
 public:
     TileSlot() noexcept = default;
     TileSlot(const TileSlot& o) noexcept : m_p(o.get()) { if (Tile* p = get()) p->addRef(); }
-    ~TileSlot() { if (Tile* p = get()) p->release(); }
+    ~TileSlot() {
+        if (Tile* p = get()) {
+            p->markLetGo();
+            p->release();
+        }
+    }
     TileSlot& operator=(const TileSlot& o) noexcept { put(o.get()); return *this; }
     TileSlot& operator=(const TilePtr& o) noexcept { put(o.get()); return *this; }
 
@@ -153,8 +169,10 @@ private:
         if (p)
             p->addRef();
         Tile* old = m_p.exchange(p, std::memory_order_seq_cst);
-        if (old)
+        if (old) {
+            old->markLetGo();
             old->release();
+        }
     }
 
     std::atomic<Tile*> m_p{nullptr};

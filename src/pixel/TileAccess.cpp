@@ -211,7 +211,8 @@ void DataChannel::TileReadWrite::take(std::uint32_t n, WriteIntent intent) {
     for (;;) {
         Tile* tile = ch.m_tiles[n].get();
         tile->beginAccess(Tile::kWrite);
-        if (tile->refCount() < 2) {
+        const bool alone = tile->refCount() < 2;
+        if (alone && !tile->wasLetGo()) {
             tile->setUniformState(Tile::kNotUniform);
             ch.m_lock.unlock();
             m_tile = tile;
@@ -219,8 +220,26 @@ void DataChannel::TileReadWrite::take(std::uint32_t n, WriteIntent intent) {
             m_tNum = n;
             return;
         }
-        const TilePtr shared(ch.m_tiles[n]);
+        TilePtr shared(ch.m_tiles[n]);
         ch.m_lock.unlock();
+        if (alone) {
+            // Another slot let go of this tile: readers that came through it
+            // may still read it and must not see it change. Without any, it
+            // is written in place like any tile of one's own (no other slot
+            // holds it, so no new reader can come but through this channel).
+            const bool readersLeft = TileHazards::isNamed(tile) || tile->readers() != 0;
+            if (!readersLeft) {
+                tile->clearLetGo();
+                tile->endAccess(Tile::kWrite);
+                shared.reset();
+                ch.m_lock.lock();
+                if (n >= ch.m_tiles.size()) {
+                    ch.m_lock.unlock();
+                    return;
+                }
+                continue;
+            }
+        }
 
         TilePtr own(new Tile(ch.m_elementSize));
         own->beginAccess(Tile::kWrite);
@@ -438,8 +457,10 @@ std::uint32_t DataChannel::acquireWriteRun(std::uint32_t first, std::uint32_t co
     for (; taken < count; ++taken) {
         Tile* tile = m_tiles[first + taken].get();
         // References to a slot's tile are added under this lock only: one
-        // reference now means nobody else can start sharing it.
-        if (tile->refCount() >= 2)
+        // reference now means nobody else can start sharing it. A tile that
+        // another slot let go of is left to the one-tile writer, which asks
+        // whether readers of that slot remain.
+        if (tile->refCount() >= 2 || tile->wasLetGo())
             break;
         tile->beginAccess(Tile::kWrite);
         tile->setUniformState(Tile::kNotUniform);

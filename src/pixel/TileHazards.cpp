@@ -159,6 +159,14 @@ void copy(HazardRecord* record, const Tile* tile) noexcept {
     record->tile.store(tile, std::memory_order_seq_cst);
 }
 
+bool isNamed(const Tile* tile) noexcept {
+    std::lock_guard<std::mutex> guard(registry().scanMutex);
+    for (HazardRecord* r = registry().head.load(std::memory_order_acquire); r; r = r->next)
+        if (r->tile.load(std::memory_order_seq_cst) == tile)
+            return true;
+    return false;
+}
+
 void retire(const Tile* tile) noexcept {
     Registry& reg = registry();
     reg.retired.fetch_add(1, std::memory_order_relaxed);

@@ -56,6 +56,10 @@ inline void clear(HazardRecord* record) noexcept {
 // other record must keep naming it until this returns.
 void copy(HazardRecord* record, const Tile* tile) noexcept;
 
+// Whether a record names tile now. A record that starts naming it later
+// must have found it in a slot.
+bool isNamed(const Tile* tile) noexcept;
+
 // Frees tile once no record names it.
 void retire(const Tile* tile) noexcept;
 

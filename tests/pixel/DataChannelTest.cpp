@@ -593,8 +593,9 @@ TEST(DataChannel, ReaderKeepsReadingATileTheChannelReplaced) {
 // runs, and with tiles that copies of the channel wrote after copy on write.
 // Every tile ever put in a slot holds one whole pattern (element i is
 // first + i * step, modulo 256), so a reader that met a torn, half-written
-// or freed tile finds it broken. Afterwards every tile retired meanwhile has
-// been freed.
+// or freed tile finds it broken: also a tile its channel let go of, which a
+// copy that took it over must not write into while the reader is on it.
+// Afterwards every tile retired meanwhile has been freed.
 TEST(DataChannelConcurrency, ReadersSeeWholeTilesWhileSlotsAreReplaced) {
     constexpr int kTiles = 4;  // a 4 x 4 grid
     constexpr int kRounds = 150;
