@@ -109,6 +109,15 @@ void Tile::beginAccess(AccessMode mode) const noexcept {
     }
 }
 
+bool Tile::tryBeginRead() const noexcept {
+    std::uint64_t w = m_holdsReaders.load(std::memory_order_relaxed);
+    while ((w & kHoldsMask) != 0)
+        if (m_holdsReaders.compare_exchange_weak(w, w + (kOneHold | kOneReader), std::memory_order_acq_rel,
+                                                 std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
 void Tile::endAccess(AccessMode mode) const noexcept {
     if (mode == kWrite) {
         m_writers.fetch_sub(1, std::memory_order_acq_rel);

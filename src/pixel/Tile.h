@@ -61,6 +61,9 @@ public:
 
     void beginAccess(AccessMode mode) const noexcept;
     void endAccess(AccessMode mode) const noexcept;
+    // Starts a read access unless the tile has been retired (false then);
+    // for a tile that only a hazard record keeps alive.
+    bool tryBeginRead() const noexcept;
 
     std::uint32_t refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
     std::uint32_t readers() const noexcept {

@@ -61,26 +61,40 @@ DataChannel::TileReadOnly::TileReadOnly(const DataChannel* channel, std::uint32_
     switchTo(n);
 }
 
+// A copy holds a counted read access on the tile: a writer that finds the
+// tile let go of by its slot sees the count. Only a retired tile (no
+// reference, no access, so nobody can write it any more) is named by a hazard
+// record of the copy instead.
+void DataChannel::TileReadOnly::holdCopy(Tile* tile) {
+    if (tile->tryBeginRead()) {
+        m_counted = true;
+        return;
+    }
+    if (!m_hazard)
+        m_hazard = TileHazards::acquire();
+    TileHazards::copy(m_hazard, tile);
+}
+
 DataChannel::TileReadOnly::TileReadOnly(const TileReadOnly& o)
     : m_channel(o.m_channel), m_tNum(o.m_tNum), m_data(o.m_data), m_tile(o.m_tile) {
-    if (m_tile) {
-        m_hazard = TileHazards::acquire();
-        TileHazards::copy(m_hazard, m_tile);
-    }
+    if (m_tile)
+        holdCopy(m_tile);
 }
 
 DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOnly& o) {
     if (this == &o)
         return *this;
-    if (!o.m_tile) {
-        end();
-        m_channel = o.m_channel;
-        return *this;
-    }
-    if (!m_hazard)
-        m_hazard = TileHazards::acquire();
-    // Our record moves from our tile to o's, which o's record keeps meanwhile.
-    TileHazards::copy(m_hazard, o.m_tile);
+    Tile* old = m_tile;
+    const bool oldCounted = m_counted;
+    m_counted = false;
+    if (o.m_tile)
+        holdCopy(o.m_tile);  // moves our record on only when it must name the tile
+    else if (old && !oldCounted)
+        TileHazards::clear(m_hazard);
+    if (old && !oldCounted && m_counted)
+        TileHazards::clear(m_hazard);
+    if (old && oldCounted)
+        old->endAccess(Tile::kRead);
     m_channel = o.m_channel;
     m_tNum = o.m_tNum;
     m_data = o.m_data;
@@ -89,13 +103,19 @@ DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOn
 }
 
 DataChannel::TileReadOnly::~TileReadOnly() {
+    end();
     if (m_hazard)
         TileHazards::release(m_hazard);
 }
 
 void DataChannel::TileReadOnly::end() {
-    if (m_tile)
-        TileHazards::clear(m_hazard);
+    if (m_tile) {
+        if (m_counted)
+            m_tile->endAccess(Tile::kRead);
+        else
+            TileHazards::clear(m_hazard);
+    }
+    m_counted = false;
     m_tile = nullptr;
     m_data = nullptr;
     m_tNum = kNoTile;
@@ -114,10 +134,17 @@ void DataChannel::TileReadOnly::switchTo(std::uint32_t n) {
                     int(n), long(slotCount));
         return;
     }
+    if (m_counted)
+        end();
     if (!m_hazard)
         m_hazard = TileHazards::acquire();
     // The record moves on from the previous tile to this one.
     Tile* tile = TileHazards::protect(m_hazard, m_channel->m_tiles[n].atom());
+    // Walks go along tile rows: the next record is asked for now and arrives
+    // while this tile is worked on (a record another thread wrote last is a
+    // miss in this core's cache).
+    if (n + 1 < slotCount)
+        Kit::prefetchLine(m_channel->m_tiles[n + 1].get());
     m_tile = tile;
     m_data = tile->data();
     m_tNum = n;

@@ -160,7 +160,8 @@ void copy(HazardRecord* record, const Tile* tile) noexcept {
 }
 
 bool isNamed(const Tile* tile) noexcept {
-    std::lock_guard<std::mutex> guard(registry().scanMutex);
+    // Without the scan mutex: copies of accessors name only retired tiles,
+    // which no writer asks about.
     for (HazardRecord* r = registry().head.load(std::memory_order_acquire); r; r = r->next)
         if (r->tile.load(std::memory_order_seq_cst) == tile)
             return true;

@@ -53,7 +53,8 @@ inline void clear(HazardRecord* record) noexcept {
 }
 
 // Publishes a tile that another record names now (a copy of an accessor). The
-// other record must keep naming it until this returns.
+// other record must keep naming it until this returns. For retired tiles:
+// isNamed() may miss a record published this way.
 void copy(HazardRecord* record, const Tile* tile) noexcept;
 
 // Whether a record names tile now. A record that starts naming it later
