@@ -87,14 +87,15 @@ void DataChannel::init(std::int32_t width, std::int32_t height, ChannelType type
     m_tiles.resize(std::size_t(m_tilesPerRow) * m_tileRows);
     if (m_tiles.empty())
         return;
-    getConstantTile(m_tiles[0], m_elementSize, nullptr);
-    for (std::size_t n = 1; n < m_tiles.size(); ++n)
-        m_tiles[n] = m_tiles[0];
+    TilePtr zero;
+    getConstantTile(zero, m_elementSize, nullptr);
+    for (std::size_t n = 0; n < m_tiles.size(); ++n)
+        m_tiles[n] = zero;
 }
 
 DataChannel::DataChannel(const DataChannel& src) : RefCounted(src), Tagged(src) {
     src.resolveSlots(0, kNoTile);
-    std::vector<TilePtr> tiles;
+    std::vector<TileSlot> tiles;
     for (;;) {
         // The slots are allocated outside the lock, for the size seen last.
         tiles.resize(src.slotCount());
@@ -145,7 +146,9 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type) : RefCounted(
         bool uniform = false;
         Tile* srcTile = src.acquireRead(n, &uniform);
         if (!srcTile) {
-            getConstantTile(m_tiles[n], m_elementSize, nullptr);
+            TilePtr zero;
+            getConstantTile(zero, m_elementSize, nullptr);
+            m_tiles[n] = zero;
             continue;
         }
         if (uniform) {

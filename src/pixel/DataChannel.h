@@ -177,7 +177,7 @@ private:
     std::uint32_t m_tileRows = 0;
     // Slots are logically part of the value: resolving a uniform tile may swap
     // in the equal constant tile, also on a const channel.
-    mutable std::vector<TilePtr> m_tiles;
+    mutable std::vector<TileSlot> m_tiles;
     mutable SpinLock m_lock;
 };
 
@@ -191,8 +191,12 @@ void getData(const DataChannel& channel, const IRect& rect, void* buffer, std::u
 // The reverse of getData; every tile written is fully tested for uniformity.
 void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::uint32_t stride);
 
-// Read access to one tile of a channel. Holds an access (not a reference): the
-// tile stays alive, also when the channel lets go of it, until the access ends.
+// Read access to one tile of a channel. Holds neither a reference nor a count
+// of the tile but a hazard record of its own (see TileHazards.h), and takes no
+// lock to switch: the tile stays alive, also when the channel lets go of it,
+// until the accessor moves on. (A copy of an accessor holds a counted read
+// access instead.) The channel's grid must not change meanwhile
+// (resize, swap, assignment), as for every accessor.
 class DataChannel::TileReadOnly {
 public:
     explicit TileReadOnly(const DataChannel* channel, std::uint32_t n = kNoTile);
@@ -216,13 +220,16 @@ public:
     const T* pixels() const { return reinterpret_cast<const T*>(m_data); }
 
 private:
-    void take(std::uint32_t n);
     void end();
+    void holdCopy(Tile* tile);
 
     const DataChannel* m_channel;
     std::uint32_t m_tNum = kNoTile;
     const unsigned char* m_data = nullptr;
     Tile* m_tile = nullptr;
+    HazardRecord* m_hazard = nullptr;  // taken at the first tile, kept until the end
+    // A copy holds a counted read access instead (see the copy constructor).
+    bool m_counted = false;
 };
 
 // Write access to one tile of a channel: a shared tile is first replaced by a

@@ -87,7 +87,7 @@ Tile::~Tile() {
 
 void Tile::dropHold() const noexcept {
     if ((m_holdsReaders.fetch_sub(kOneHold, std::memory_order_acq_rel) & kHoldsMask) == 1)
-        delete this;
+        TileHazards::retire(this);
 }
 
 void Tile::addRef() const noexcept {
@@ -109,12 +109,21 @@ void Tile::beginAccess(AccessMode mode) const noexcept {
     }
 }
 
+bool Tile::tryBeginRead() const noexcept {
+    std::uint64_t w = m_holdsReaders.load(std::memory_order_relaxed);
+    while ((w & kHoldsMask) != 0)
+        if (m_holdsReaders.compare_exchange_weak(w, w + (kOneHold | kOneReader), std::memory_order_acq_rel,
+                                                 std::memory_order_relaxed))
+            return true;
+    return false;
+}
+
 void Tile::endAccess(AccessMode mode) const noexcept {
     if (mode == kWrite) {
         m_writers.fetch_sub(1, std::memory_order_acq_rel);
         dropHold();
     } else if ((m_holdsReaders.fetch_sub(kOneHold | kOneReader, std::memory_order_acq_rel) & kHoldsMask) == 1) {
-        delete this;
+        TileHazards::retire(this);
     }
 }
 
@@ -195,9 +204,7 @@ void Tile::readValue(void* out) const noexcept {
         std::memcpy(out, &v, m_elementSize);
         return;
     }
-    beginAccess(kRead);
     std::memcpy(out, m_data, m_elementSize);
-    endAccess(kRead);
 }
 
 } // namespace DataStorage

@@ -3,18 +3,21 @@
 // store of shared constant (uniform) tiles.
 //
 // A tile carries three counts: owning references (tile slots of channels, the
-// store, temporary holders), read accesses and write accesses in progress. The
-// record is freed when all three are zero. Every change of any count also
-// moves one combined hold count, and whoever takes that hold count to zero
-// frees the record; so the last reference drop and the end of the last access
-// on two threads can never both free it, and nobody reads the counts of a
-// record that is being freed. The read count shares one 64-bit word with the
+// store, temporary holders), counted read accesses (runs of tiles) and write
+// accesses in progress. The record is retired when all three are zero, and
+// freed once no reader's hazard record names it (see TileHazards.h; single
+// tile readers are not counted). Every change of any count also moves one
+// combined hold count, and whoever takes that hold count to zero retires the
+// record; so the last reference drop and the end of the last access on two
+// threads can never both retire it, and nobody reads the counts of a record
+// that is being freed. The read count shares one 64-bit word with the
 // hold count, so that a read access, the most frequent change, starts and ends
 // with one atomic operation each; the hold count never carries into it, as it
 // is never more than the three counts together.
 
 #include "base/Rect.h"
 #include "base/RefCounted.h"
+#include "pixel/TileHazards.h"
 
 #include <atomic>
 #include <cstddef>
@@ -58,6 +61,9 @@ public:
 
     void beginAccess(AccessMode mode) const noexcept;
     void endAccess(AccessMode mode) const noexcept;
+    // Starts a read access unless the tile has been retired (false then);
+    // for a tile that only a hazard record keeps alive.
+    bool tryBeginRead() const noexcept;
 
     std::uint32_t refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
     std::uint32_t readers() const noexcept {
@@ -67,6 +73,14 @@ public:
 
     std::uint32_t elementSize() const noexcept { return m_elementSize; }
     unsigned char* data() const noexcept { return m_data; }
+
+    // Set when a slot lets go of the tile: readers that came through that
+    // slot may still be reading it, also once the tile is no longer shared.
+    // A writer that finds such a tile unshared writes into it in place only
+    // when no reader is left (see DataChannel::TileReadWrite).
+    void markLetGo() const noexcept { m_letGo.store(1, std::memory_order_relaxed); }
+    bool wasLetGo() const noexcept { return m_letGo.load(std::memory_order_relaxed) != 0; }
+    void clearLetGo() const noexcept { m_letGo.store(0, std::memory_order_relaxed); }
 
     // Stores s; a non-zero state also caches the first element (sizes up to 4).
     void setUniformState(std::uint32_t s) noexcept;
@@ -87,10 +101,13 @@ public:
     bool isRectUniform(std::uint32_t elementSize, const IRect& rect) const noexcept;
 
     // Writes one element: the cached value for sizes up to 4, the first element
-    // of the buffer otherwise. The tile's value only when it is uniform.
+    // of the buffer otherwise. The tile's value only when it is uniform. The
+    // caller keeps the tile alive (a reference, an access or a hazard record).
     void readValue(void* out) const noexcept;
 
 private:
+    friend struct TileHazardsAccess;
+
     ~Tile();
     void dropHold() const noexcept;
 
@@ -108,9 +125,61 @@ private:
     unsigned char* m_data;
     std::atomic<std::uint32_t> m_uniformState{kNotUniform};
     std::uint32_t m_elementSize;
+    mutable std::atomic<std::uint32_t> m_letGo{0};
 };
 
 using TilePtr = CountedPtr<Tile>;
+
+// A tile slot of a channel: an owning reference held in an atomic pointer, so
+// that readers may load it without the channel lock (see TileHazards.h).
+// Changes are made under the channel lock; the new tile is stored before the
+// old one's reference goes, and that never drops the last reference while
+// the lock is held (a temporary reference keeps the old tile until after it).
+class TileSlot {
+public:
+    TileSlot() noexcept = default;
+    TileSlot(const TileSlot& o) noexcept : m_p(o.get()) { if (Tile* p = get()) p->addRef(); }
+    ~TileSlot() {
+        if (Tile* p = get()) {
+            p->markLetGo();
+            p->release();
+        }
+    }
+    TileSlot& operator=(const TileSlot& o) noexcept { put(o.get()); return *this; }
+    TileSlot& operator=(const TilePtr& o) noexcept { put(o.get()); return *this; }
+
+    Tile* get() const noexcept { return m_p.load(std::memory_order_relaxed); }
+    Tile* operator->() const noexcept { return get(); }
+    operator TilePtr() const noexcept { return TilePtr(get()); }
+    const std::atomic<Tile*>& atom() const noexcept { return m_p; }
+
+    void reset() noexcept { put(nullptr); }
+    // Exchanges the slot's tile with o's.
+    void swap(TilePtr& o) noexcept {
+        TilePtr old(get());
+        put(o.get());
+        o = std::move(old);
+    }
+
+    bool operator==(const TilePtr& o) const noexcept { return get() == o.get(); }
+    bool operator!=(const TilePtr& o) const noexcept { return get() != o.get(); }
+    bool operator==(const TileSlot& o) const noexcept { return get() == o.get(); }
+    bool operator!=(const TileSlot& o) const noexcept { return get() != o.get(); }
+    bool operator==(const Tile* p) const noexcept { return get() == p; }
+
+private:
+    void put(Tile* p) noexcept {
+        if (p)
+            p->addRef();
+        Tile* old = m_p.exchange(p, std::memory_order_seq_cst);
+        if (old) {
+            old->markLetGo();
+            old->release();
+        }
+    }
+
+    std::atomic<Tile*> m_p{nullptr};
+};
 
 // One element value, zero-initialised: on the stack, on the heap for large
 // opaque elements.

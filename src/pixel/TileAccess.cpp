@@ -61,34 +61,61 @@ DataChannel::TileReadOnly::TileReadOnly(const DataChannel* channel, std::uint32_
     switchTo(n);
 }
 
+// A copy holds a counted read access on the tile: a writer that finds the
+// tile let go of by its slot sees the count. Only a retired tile (no
+// reference, no access, so nobody can write it any more) is named by a hazard
+// record of the copy instead.
+void DataChannel::TileReadOnly::holdCopy(Tile* tile) {
+    if (tile->tryBeginRead()) {
+        m_counted = true;
+        return;
+    }
+    if (!m_hazard)
+        m_hazard = TileHazards::acquire();
+    TileHazards::copy(m_hazard, tile);
+}
+
 DataChannel::TileReadOnly::TileReadOnly(const TileReadOnly& o)
     : m_channel(o.m_channel), m_tNum(o.m_tNum), m_data(o.m_data), m_tile(o.m_tile) {
     if (m_tile)
-        m_tile->beginAccess(Tile::kRead);
+        holdCopy(m_tile);
 }
 
 DataChannel::TileReadOnly& DataChannel::TileReadOnly::operator=(const TileReadOnly& o) {
     if (this == &o)
         return *this;
-    if (o.m_tile)
-        o.m_tile->beginAccess(Tile::kRead);
     Tile* old = m_tile;
+    const bool oldCounted = m_counted;
+    m_counted = false;
+    if (o.m_tile)
+        holdCopy(o.m_tile);  // moves our record on only when it must name the tile
+    else if (old && !oldCounted)
+        TileHazards::clear(m_hazard);
+    if (old && !oldCounted && m_counted)
+        TileHazards::clear(m_hazard);
+    if (old && oldCounted)
+        old->endAccess(Tile::kRead);
     m_channel = o.m_channel;
     m_tNum = o.m_tNum;
     m_data = o.m_data;
     m_tile = o.m_tile;
-    if (old)
-        old->endAccess(Tile::kRead);
     return *this;
 }
 
 DataChannel::TileReadOnly::~TileReadOnly() {
     end();
+    if (m_hazard)
+        TileHazards::release(m_hazard);
 }
 
 void DataChannel::TileReadOnly::end() {
-    if (m_tile)
-        m_tile->endAccess(Tile::kRead);
+    if (m_tile) {
+        if (m_counted)
+            m_tile->endAccess(Tile::kRead);
+        else
+            TileHazards::clear(m_hazard);
+    }
+    m_counted = false;
     m_tile = nullptr;
     m_data = nullptr;
     m_tNum = kNoTile;
@@ -98,31 +125,42 @@ void DataChannel::TileReadOnly::switchTo(std::uint32_t n) {
     if (n == m_tNum)
         return;
     const std::uint32_t old = m_tNum;
-    end();
-    if (n == kNoTile || !m_channel)
+    const std::size_t slotCount = m_channel ? m_channel->m_tiles.size() : 0;
+    if (n == kNoTile || n >= slotCount) {
+        end();
+        if (n != kNoTile && m_channel)
+            qCDebug(lcDataStorage(),
+                    "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n", int(old),
+                    int(n), long(slotCount));
         return;
-    std::size_t slotCount;
+    }
+    if (m_counted)
+        end();
+    if (!m_hazard)
+        m_hazard = TileHazards::acquire();
+    // The record moves on from the previous tile to this one.
+    Tile* tile = TileHazards::protect(m_hazard, m_channel->m_tiles[n].atom());
+    // Walks go along tile rows: the next record is asked for now and arrives
+    // while this tile is worked on (a record another thread wrote last is a
+    // miss in this core's cache).
+    if (n + 1 < slotCount)
+        Kit::prefetchLine(m_channel->m_tiles[n + 1].get());
+    m_tile = tile;
+    m_data = tile->data();
+    m_tNum = n;
+    if (tile->storedUniformState() != Tile::kUnchecked)
+        return;
+    // An unchecked tile is resolved with a reference of its own, taken under
+    // the lock (writers then copy it instead of writing into it), while the
+    // slot still holds it.
     TilePtr pending;
     {
         SpinLockGuard guard(m_channel->m_lock);
-        slotCount = m_channel->m_tiles.size();
-        if (n < slotCount) {
-            Tile* tile = m_channel->m_tiles[n].get();
-            if (tile->storedUniformState() == Tile::kUnchecked)
-                pending = m_channel->m_tiles[n];
-            tile->beginAccess(Tile::kRead);
-            m_tile = tile;
-            m_data = tile->data();
-            m_tNum = n;
-        }
+        if (m_channel->m_tiles[n] == tile)
+            pending = m_channel->m_tiles[n];
     }
-    if (m_tile) {
-        if (pending)
-            m_channel->resolveUnchecked(n, std::move(pending));
-        return;
-    }
-    qCDebug(lcDataStorage(), "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n",
-            int(old), int(n), long(slotCount));
+    if (pending)
+        m_channel->resolveUnchecked(n, std::move(pending));
 }
 
 void DataChannel::TileReadOnly::switchTo(const IPoint& tile) {
@@ -200,7 +238,8 @@ void DataChannel::TileReadWrite::take(std::uint32_t n, WriteIntent intent) {
     for (;;) {
         Tile* tile = ch.m_tiles[n].get();
         tile->beginAccess(Tile::kWrite);
-        if (tile->refCount() < 2) {
+        const bool alone = tile->refCount() < 2;
+        if (alone && !tile->wasLetGo()) {
             tile->setUniformState(Tile::kNotUniform);
             ch.m_lock.unlock();
             m_tile = tile;
@@ -208,8 +247,26 @@ void DataChannel::TileReadWrite::take(std::uint32_t n, WriteIntent intent) {
             m_tNum = n;
             return;
         }
-        const TilePtr shared(ch.m_tiles[n]);
+        TilePtr shared(ch.m_tiles[n]);
         ch.m_lock.unlock();
+        if (alone) {
+            // Another slot let go of this tile: readers that came through it
+            // may still read it and must not see it change. Without any, it
+            // is written in place like any tile of one's own (no other slot
+            // holds it, so no new reader can come but through this channel).
+            const bool readersLeft = TileHazards::isNamed(tile) || tile->readers() != 0;
+            if (!readersLeft) {
+                tile->clearLetGo();
+                tile->endAccess(Tile::kWrite);
+                shared.reset();
+                ch.m_lock.lock();
+                if (n >= ch.m_tiles.size()) {
+                    ch.m_lock.unlock();
+                    return;
+                }
+                continue;
+            }
+        }
 
         TilePtr own(new Tile(ch.m_elementSize));
         own->beginAccess(Tile::kWrite);
@@ -366,7 +423,7 @@ namespace {
 
 // The records of a run are asked for together before their counts change:
 // taken one by one, each would be a cache miss while the lock is held.
-void prefetchRecords(const std::vector<TilePtr>& tiles, std::uint32_t first, std::uint32_t count) {
+void prefetchRecords(const std::vector<TileSlot>& tiles, std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i)
         Kit::prefetchLine(tiles[first + i].get());
 }
@@ -374,7 +431,7 @@ void prefetchRecords(const std::vector<TilePtr>& tiles, std::uint32_t first, std
 // The records of the run that a walk along a tile row takes next (as long
 // as this one, from slot next): asked for now, they arrive while this run's
 // tiles are worked on, instead of being waited for under the lock.
-void prefetchNextRun(const std::vector<TilePtr>& tiles, std::uint32_t next, std::uint32_t count) {
+void prefetchNextRun(const std::vector<TileSlot>& tiles, std::uint32_t next, std::uint32_t count) {
     if (next < tiles.size())
         prefetchRecords(tiles, next, std::uint32_t(std::min<std::size_t>(count, tiles.size() - next)));
 }
@@ -427,8 +484,10 @@ std::uint32_t DataChannel::acquireWriteRun(std::uint32_t first, std::uint32_t co
     for (; taken < count; ++taken) {
         Tile* tile = m_tiles[first + taken].get();
         // References to a slot's tile are added under this lock only: one
-        // reference now means nobody else can start sharing it.
-        if (tile->refCount() >= 2)
+        // reference now means nobody else can start sharing it. A tile that
+        // another slot let go of is left to the one-tile writer, which asks
+        // whether readers of that slot remain.
+        if (tile->refCount() >= 2 || tile->wasLetGo())
             break;
         tile->beginAccess(Tile::kWrite);
         tile->setUniformState(Tile::kNotUniform);

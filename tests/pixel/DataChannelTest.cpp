@@ -1,5 +1,6 @@
 #include "pixel/DataChannel.h"
 #include "pixel/ConstantTileStore.h"
+#include "pixel/TileHazards.h"
 
 #include "base/JobsPool.h"
 #include "base/SampleConversion.h"
@@ -579,10 +580,118 @@ TEST(DataChannel, ReaderKeepsReadingATileTheChannelReplaced) {
     DataChannel::TileReadOnly copy(r);
     const std::uint8_t v = 1;
     c.fillTile(0, &v);  // the channel lets go of the tile
+    TileHazards::collect();  // the readers still name it: it stays
     EXPECT_EQ(std::memcmp(r.data(), before.data(), 64), 0);
     EXPECT_EQ(copy.tile(), r.tile());
-    EXPECT_EQ(r.tile()->readers(), 2u);
+    EXPECT_EQ(std::memcmp(copy.data(), before.data(), Tile::kElements), 0);
     EXPECT_EQ(at<std::uint8_t>(c, 0, 0), 1);
+}
+
+// Readers switch across the tiles of a channel (alone, as copies of each
+// other and as neighbours) while other threads keep replacing its slots: with
+// constant tiles, with tiles shared from another channel one by one and in
+// runs, and with tiles that copies of the channel wrote after copy on write.
+// Every tile ever put in a slot holds one whole pattern (element i is
+// first + i * step, modulo 256), so a reader that met a torn, half-written
+// or freed tile finds it broken: also a tile its channel let go of, which a
+// copy that took it over must not write into while the reader is on it.
+// Afterwards every tile retired meanwhile has been freed.
+TEST(DataChannelConcurrency, ReadersSeeWholeTilesWhileSlotsAreReplaced) {
+    constexpr int kTiles = 4;  // a 4 x 4 grid
+    constexpr int kRounds = 150;
+    const auto writePattern = [](unsigned char* d, unsigned first, unsigned step) {
+        for (int i = 0; i < Tile::kElements; ++i)
+            d[i] = static_cast<unsigned char>(first + unsigned(i) * step);
+    };
+    const auto whole = [](const void* data) {
+        const auto* d = static_cast<const unsigned char*>(data);
+        const unsigned step = unsigned(d[1] - d[0]) & 0xffu;
+        for (int i = 0; i < Tile::kElements; ++i)
+            if (d[i] != static_cast<unsigned char>(d[0] + unsigned(i) * step))
+                return false;
+        return true;
+    };
+    TileHazards::collect();
+    const std::size_t retiredBefore = TileHazards::retiredCount();
+    {
+        DataChannel c(64 * kTiles, 64 * kTiles, kTypeU8);
+        DataChannel patterns(64 * kTiles, 64 * kTiles, kTypeU8);
+        for (std::uint32_t n = 0; n < patterns.tileCount(); ++n) {
+            DataChannel::TileReadWrite w(&patterns, n, DataChannel::kFullCheck);
+            writePattern(w.pixels<unsigned char>(), 7 * n, 1 + n % 5);
+        }
+        std::atomic<bool> done{false};
+        std::atomic<int> broken{0};
+        std::atomic<long> reads{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                DataChannel::TileReadOnly r(&c);
+                DataChannel::TileNeighbours around(&c);
+                long mine = 0;
+                while (!done.load() || mine == 0) {
+                    for (std::uint32_t k = 0; k < c.tileCount(); ++k) {
+                        const std::uint32_t n = (k * 5 + std::uint32_t(t)) % c.tileCount();
+                        r.switchTo(n);
+                        const DataChannel::TileReadOnly copy(r);
+                        if (!whole(r.data()) || copy.tile() != r.tile() || !whole(copy.data()))
+                            ++broken;
+                        around.switchTo(IPoint(int(n % kTiles), int(n / kTiles)));
+                        for (const auto* a : {&around.top(), &around.left(), &around.right(), &around.bottom()})
+                            if (a->hasTile() && !whole(a->data()))
+                                ++broken;
+                        ++mine;
+                    }
+                }
+                reads += mine;
+            });
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round)
+                for (std::uint32_t n = 0; n < c.tileCount(); n += 1 + std::uint32_t(round % 3)) {
+                    const std::uint8_t v = std::uint8_t(round);
+                    c.fillTile(n, &v);
+                }
+        });
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::uint32_t n = std::uint32_t(round) % c.tileCount();
+                c.copyTile(n, patterns, (n + 3) % patterns.tileCount());
+                // Whole tiles at whole-tile offsets are shared in runs.
+                const int row = round % kTiles;
+                c.copyFrom(patterns, IRect(0, 64 * ((row + 1) % kTiles), 64 * kTiles, 64 * ((row + 1) % kTiles) + 64),
+                           IPoint(0, 64 * row));
+            }
+        });
+        for (int t = 0; t < 2; ++t)
+            threads.emplace_back([&, t] {
+                for (int round = 0; round < kRounds / 3; ++round) {
+                    DataChannel mine(c);  // shares every tile of c
+                    for (std::uint32_t n = 0; n < mine.tileCount(); ++n) {
+                        DataChannel::TileReadWrite w(&mine, n,
+                                                     round % 2 ? DataChannel::kFullCheck : DataChannel::kQuickCheck);
+                        writePattern(w.pixels<unsigned char>(), unsigned(round + t), 3);
+                    }
+                    for (std::uint32_t n = std::uint32_t(t); n < c.tileCount(); n += 2)
+                        c.copyTile(n, mine, n);
+                }
+            });
+        for (std::size_t i = 4; i < threads.size(); ++i)
+            threads[i].join();
+        done = true;
+        for (std::size_t i = 0; i < 4; ++i)
+            threads[i].join();
+        EXPECT_EQ(broken.load(), 0);
+        EXPECT_GT(reads.load(), 0);
+        for (std::uint32_t n = 0; n < c.tileCount(); ++n) {
+            DataChannel::TileReadOnly r(&c, n);
+            EXPECT_TRUE(whole(r.data())) << "tile " << n;
+        }
+        TileHazards::collect();
+        // Only the tiles c and patterns hold are alive; none of them retired.
+        EXPECT_EQ(TileHazards::retiredCount(), retiredBefore);
+    }
+    TileHazards::collect();
+    EXPECT_EQ(TileHazards::retiredCount(), retiredBefore);
 }
 
 // Threads copy one channel and write their copies while a reader walks the
