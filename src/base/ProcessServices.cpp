@@ -2,8 +2,16 @@
 
 #include "base/JobsPool.h"
 
+#include <atomic>
+
 namespace Zelvo {
 namespace Detail {
+
+namespace {
+std::atomic<bool> g_tearingDown{false};
+} // namespace
+
+bool ProcessServices::tearingDown() noexcept { return g_tearingDown.load(std::memory_order_acquire); }
 
 ProcessServices& ProcessServices::instance() {
     // One-time, thread-safe creation; destroyed at exit by the handler the
@@ -15,6 +23,7 @@ ProcessServices& ProcessServices::instance() {
 ProcessServices::ProcessServices() : m_kernel("lib.kernel"), m_dataStorage("lib.ds") {}
 
 ProcessServices::~ProcessServices() {
+    g_tearingDown.store(true, std::memory_order_release);
     // The pool goes first: its workers may still use the services and log.
     JobsPool::Pool::shutdownProcessPool();
     std::vector<Service> services;

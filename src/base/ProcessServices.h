@@ -34,6 +34,11 @@ public:
             typeid(T), [] { return static_cast<void*>(new T); }, [](void* p) { delete static_cast<T*>(p); }));
     }
 
+    // Set once the exit teardown has begun: what runs from then on (a
+    // service's destructor) must not start thread-local state of its own,
+    // whose end the runtime would no longer run.
+    static bool tearingDown() noexcept;
+
     ProcessServices(const ProcessServices&) = delete;
     ProcessServices& operator=(const ProcessServices&) = delete;
 

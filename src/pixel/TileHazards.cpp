@@ -1,6 +1,8 @@
 #include "pixel/TileHazards.h"
 #include "pixel/Tile.h"
 
+#include "base/ProcessServices.h"
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -54,7 +56,9 @@ thread_local bool t_stateGone = false;
 ThreadState* threadState() {
     if (t_state)
         return t_state;
-    if (t_stateGone)
+    // Past this thread's own end, or in the exit teardown (a thread-local
+    // started now would never be ended): the callers go without.
+    if (t_stateGone || ::Zelvo::Detail::ProcessServices::tearingDown())
         return nullptr;
     thread_local ThreadState state;
     t_state = &state;
