@@ -267,10 +267,20 @@ inline void runFusedCompositeRows(const Group& group, const CompositeCall& call)
         return Kit::walkFusedRows<L, kBlocks>(call.size, d, run, x1, a1, x2, x2);
     if (L::kStep == 1 || call.a2 == call.d)
         return Kit::walkFusedRows<L, kBlocks>(call.size, d, run, x1, a1, x2, static_cast<const T*>(call.pa2));
+    // At the vector levels a layer alpha of another type is loaded into
+    // float lanes in the loop itself, by the loader's own group load (the
+    // values of a staged row): its memory is read along with the colours'.
     if constexpr (L::kStep != 1) {
-        alignas(64) float row[Kit::kTileSide];
-        const Kit::StagedInput<float> a2{call.pa2, sizeOfCode(call.a2), Kit::rowLoader<L, float>(call.a2)};
-        Kit::walkFusedRowsStaging<L>(call.size, d, a2, row, run, x1, a1, x2);
+        switch (call.a2) {
+        case kTypeU8:
+            return Kit::walkFusedRows<L, true>(call.size, d, run, x1, a1, x2,
+                                               static_cast<const std::uint8_t*>(call.pa2));
+        case kTypeU16:
+            return Kit::walkFusedRows<L, true>(call.size, d, run, x1, a1, x2,
+                                               static_cast<const std::uint16_t*>(call.pa2));
+        default:
+            return Kit::walkFusedRows<L, true>(call.size, d, run, x1, a1, x2, static_cast<const float*>(call.pa2));
+        }
     }
 }
 
