@@ -210,9 +210,9 @@ struct NormalTerm {
                                       c.alphaOffset};
         if (!normalChannelsTake(*op, call))
             return false;
-        combineNormalChannels(*op, call, inBand, [&](const RectRegion& piece) {
+        combineNormalChannels(*op, call, inBand, [&](const RectRegion& area) {
             for (std::size_t k = 0; k < count; ++k) {
-                ProcessingTarget target{targets[k].second, piece};
+                ProcessingTarget target{targets[k].second, area};
                 run(op, target, c, targets[k].first);
             }
         });

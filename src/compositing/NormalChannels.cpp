@@ -105,16 +105,15 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     auto tileAt = [](DataChannel::TileReadOnly& t, int x, int y) {
         t.switchTo(t.channel()->grid().tileNumber(Kit::tileOf(x), Kit::tileOf(y)));
     };
-    const Kit::TileGrid grid = c.dst[0]->grid();
     for (const IRect& r : clipped) {
         const Kit::TileSpan span = Kit::tileSpanOf(r);
         for (std::uint32_t t = 0; t < span.count(); ++t) {
             const IPoint at = span.at(t);
-            const IRect p = grid.pieceOf(r, at.x, at.y).rect;
+            const IRect p = r.intersected(Kit::TileGrid::tileRect(at.x, at.y));
             if (p.isEmpty())
                 continue;
             const int w = p.width(), h = p.height();
-            // The engine's shape of a piece: whole tile rows as one long row.
+            // The apply engine's shape of a block: whole tile rows as one long row.
             const int shape[2] = {w == Kit::kTileSide ? Kit::kTileSide * h : w, w == Kit::kTileSide ? 1 : h};
             const int ax = p.left - c.a2Offset.x, ay = p.top - c.a2Offset.y;
             const int sx = p.left - c.x2Offset.x, sy = p.top - c.x2Offset.y;

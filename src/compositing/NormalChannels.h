@@ -4,7 +4,7 @@
 // backdrop's tile grid, every destination tile whose backdrop and layer
 // alpha tiles are not uniform is composited for all its colour channels in
 // one pass (the alpha weights and the result alpha computed once for the
-// pixel, the colours reusing them). Every other piece, and every call that
+// pixel, the colours reusing them). Every other tile, and every call that
 // does not qualify, goes channel by channel through the normal blend
 // operator: the bytes are those of the channel-by-channel combine.
 
@@ -34,8 +34,8 @@ struct NormalChannelsCall {
 // can take the call's channels together.
 bool normalChannelsTake(DataStorage::BaseDataProcessing& op, const NormalChannelsCall& call);
 
-// The channels over region (one band) with op; oneByOne(piece) runs the
-// channels one by one over a piece the joint pass does not take.
+// The channels over region (one band) with op; oneByOne(area) runs the
+// channels one by one over an area the joint pass does not take.
 void combineNormalChannels(DataStorage::BaseDataProcessing& op, const NormalChannelsCall& call,
                            const Zelvo::Detail::RectRegion& region,
                            const std::function<void(const Zelvo::Detail::RectRegion&)>& oneByOne);

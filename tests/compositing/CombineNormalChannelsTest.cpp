@@ -22,7 +22,7 @@ constexpr int kW = 333, kH = 200;
 constexpr int kSide = 64;
 
 // Alphas with whole tiles of one value (0, full, a middle value) beside
-// varied ones; for floats, colours outside 0..1 and the special values too.
+// varied ones; for floats, colours outside 0..1, NaN, infinity and subnormals too.
 double alphaValue(int salt, int x, int y) {
     const int tile = (x / kSide + 2 * (y / kSide) + salt) % 5;
     if (tile == 0)
