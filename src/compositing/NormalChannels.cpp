@@ -105,6 +105,23 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     auto tileAt = [](DataChannel::TileReadOnly& t, int x, int y) {
         t.switchTo(t.channel()->grid().tileNumber(Kit::tileOf(x), Kit::tileOf(y)));
     };
+    // Neighbouring tiles of one tile row that go one by one are handed over
+    // together, as one rectangle of r: the engine cuts it into the very
+    // blocks it would cut r into, with one setup for the run.
+    IRect run;
+    auto flush = [&] {
+        if (!run.isEmpty())
+            oneByOne(RectRegion(run));
+        run = IRect();
+    };
+    auto oneByOneLater = [&](const IRect& p) {
+        if (!run.isEmpty() && run.top == p.top && run.bottom == p.bottom && run.right == p.left) {
+            run = IRect(run.left, run.top, p.right, run.bottom);
+            return;
+        }
+        flush();
+        run = p;
+    };
     for (const IRect& r : clipped) {
         const Kit::TileSpan span = Kit::tileSpanOf(r);
         for (std::uint32_t t = 0; t < span.count(); ++t) {
@@ -122,7 +139,7 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
             if (isUniform(a1) || isUniform(a2) || Blend::pathOf(shape) != Blend::Path::Kernel) {
                 a1.switchTo(DataChannel::kNoTile);
                 a2.switchTo(DataChannel::kNoTile);
-                oneByOne(RectRegion(p));
+                oneByOneLater(p);
                 continue;
             }
             void* dst[kMax];
@@ -149,8 +166,9 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
             a1.switchTo(DataChannel::kNoTile);
             a2.switchTo(DataChannel::kNoTile);
             if (!done)
-                oneByOne(RectRegion(p));
+                oneByOneLater(p);
         }
+        flush();
     }
 }
 
