@@ -2,6 +2,7 @@
 
 #include "compositing/CombinerModes.h"
 #include "compositing/CompositingLogging.h"
+#include "compositing/NormalChannels.h"
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 #include "processing/BlendNormalProcessing.h"
@@ -29,6 +30,7 @@
 
 #include <array>
 #include <atomic>
+#include <type_traits>
 #include <utility>
 
 namespace Zelvo {
@@ -96,6 +98,15 @@ void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion&
     applyProcessing(unite, target, ProcessingSource{backdropAlpha, IPoint()}, sourceAlpha, nullptr);
 }
 
+// A term with joint(op, targets, count, inBand, call) may take all the
+// colour channels of a band at once; it answers false where it does not.
+template <class T, class = void>
+struct HasJoint : std::false_type {};
+template <class T>
+struct HasJoint<T, std::void_t<decltype(&T::joint)>> : std::true_type {};
+
+using ChannelTarget = std::pair<ChannelId, DataChannel*>;
+
 // The frame of the separable modes. Term::name names the function in log
 // lines; Term::build(call) makes the mode's operators for the plane types
 // (a counted pointer, or anything that tests false when a factory gave
@@ -132,7 +143,7 @@ void combineSeparable(const CombineCall& c) {
         qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", Term::kName);
         return;
     }
-    std::array<std::pair<ChannelId, DataChannel*>, kColourIds> targets{};
+    std::array<ChannelTarget, kColourIds> targets{};
     std::size_t count = 0;
     for (ChannelId id : colours)
         if (c.backdrop.hasChannel(id) && c.source.hasChannel(id))
@@ -150,7 +161,10 @@ void combineSeparable(const CombineCall& c) {
         const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
         if (count != 0) {
             const auto op = first ? firstOp : Term::build(c);
-            for (std::size_t k = 0; k < count; ++k) {
+            bool done = false;
+            if constexpr (HasJoint<Term>::value)
+                done = Term::joint(op, targets.data(), count, inBand, c);
+            for (std::size_t k = 0; k < count && !done; ++k) {
                 ProcessingTarget target{targets[k].second, inBand};
                 Term::run(op, target, c, targets[k].first);
             }
@@ -179,6 +193,30 @@ struct NormalTerm {
                         ProcessingSource{c.backdropAlpha, IPoint()},
                         ProcessingSource{c.source.channel(id), c.sourceOffset},
                         ProcessingSource{c.sourceAlpha, c.alphaOffset}, nullptr);
+    }
+    // The colour channels together where the types and the placement allow
+    // (compositing/NormalChannels.h), the same bytes as one by one.
+    static bool joint(const BaseDataProcessing::ptr_t& op, const ChannelTarget* targets, std::size_t count,
+                      const RectRegion& inBand, const CombineCall& c) {
+        DataChannel* dst[kColourIds];
+        const DataChannel* x1[kColourIds];
+        const DataChannel* x2[kColourIds];
+        for (std::size_t k = 0; k < count; ++k) {
+            dst[k] = targets[k].second;
+            x1[k] = c.backdrop.channel(targets[k].first);
+            x2[k] = c.source.channel(targets[k].first);
+        }
+        const NormalChannelsCall call{count, dst, x1, c.backdropAlpha, x2, c.sourceAlpha, c.sourceOffset,
+                                      c.alphaOffset};
+        if (!normalChannelsTake(*op, call))
+            return false;
+        combineNormalChannels(*op, call, inBand, [&](const RectRegion& area) {
+            for (std::size_t k = 0; k < count; ++k) {
+                ProcessingTarget target{targets[k].second, area};
+                run(op, target, c, targets[k].first);
+            }
+        });
+        return true;
     }
 };
 

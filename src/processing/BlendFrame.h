@@ -196,6 +196,36 @@ struct CompositeGroup {
                 IO::store(dst, Simd::selectLanes(transparent, kept, Simd::lanesAs<T>(q)));
         }
     }
+    // The same groups for several colour channels that share one backdrop
+    // alpha and one layer alpha (the channels of one plane): the weights,
+    // the result alpha and its zero lanes once, then each channel's colour
+    // by the same steps as fused. The buffers of every channel lie at the
+    // same element offset off from their first elements.
+    template <class IO, class T>
+    void fusedChannels(int count, T* const* dst, const T* const* x1, const T* a1, const T* const* x2, const T* a2,
+                       std::ptrdiff_t off) const {
+        const auto b = IO::template load<float>(a1);
+        const auto a = layerWeight<IO>(a2);
+        const auto rr = (b + a) - b * a;
+        const auto transparent = Kit::equal(rr, IO::splat(0.0f));
+        const std::uint32_t z = Simd::laneBits(transparent);
+        if (z == Simd::kAllLanes) {
+            for (int k = 0; k < count; ++k)
+                IO::store(dst[k] + off, IO::template load<T>(x1[k] + off));
+            return;
+        }
+        const auto one = IO::splat(1.0f);
+        for (int k = 0; k < count; ++k) {
+            const auto kept = IO::template load<T>(x1[k] + off);
+            const auto c = BlendMode::co(b, IO::template load<float>(x1[k] + off), a,
+                                         IO::template load<float>(x2[k] + off), one);
+            const auto q = Simd::quotientBelowOne(c, rr);
+            if (z == 0)
+                IO::store(dst[k] + off, q);
+            else
+                IO::store(dst[k] + off, Simd::selectLanes(transparent, kept, Simd::lanesAs<T>(q)));
+        }
+    }
     template <class IO, class T>
     auto layerWeight(const T* a2) const {
         if constexpr (A == Weight::LayerAlpha)
@@ -237,10 +267,20 @@ inline void runFusedCompositeRows(const Group& group, const CompositeCall& call)
         return Kit::walkFusedRows<L, kBlocks>(call.size, d, run, x1, a1, x2, x2);
     if (L::kStep == 1 || call.a2 == call.d)
         return Kit::walkFusedRows<L, kBlocks>(call.size, d, run, x1, a1, x2, static_cast<const T*>(call.pa2));
+    // At the vector levels a layer alpha of another type is loaded into
+    // float lanes in the loop itself, by the loader's own group load (the
+    // values of a staged row): its memory is read along with the colours'.
     if constexpr (L::kStep != 1) {
-        alignas(64) float row[Kit::kTileSide];
-        const Kit::StagedInput<float> a2{call.pa2, sizeOfCode(call.a2), Kit::rowLoader<L, float>(call.a2)};
-        Kit::walkFusedRowsStaging<L>(call.size, d, a2, row, run, x1, a1, x2);
+        switch (call.a2) {
+        case kTypeU8:
+            return Kit::walkFusedRows<L, true>(call.size, d, run, x1, a1, x2,
+                                               static_cast<const std::uint8_t*>(call.pa2));
+        case kTypeU16:
+            return Kit::walkFusedRows<L, true>(call.size, d, run, x1, a1, x2,
+                                               static_cast<const std::uint16_t*>(call.pa2));
+        default:
+            return Kit::walkFusedRows<L, true>(call.size, d, run, x1, a1, x2, static_cast<const float*>(call.pa2));
+        }
     }
 }
 
@@ -313,6 +353,26 @@ inline void runStagedRows(const Term& term, const int* size, void* dst, int d, c
     });
 }
 
+// Several colour channels of one plane composited at once over one backdrop
+// alpha and one layer alpha: size {width, height}, the one type code of every
+// buffer, count channels (at most kMaxChannels) with their destination,
+// backdrop colour and layer colour buffers (rows 64 elements apart), the
+// weight (LayerAlpha or LayerAlphaTimesOpacity) and its value. Each
+// channel's bytes are those of a call of its own.
+struct ChannelsCall {
+    static constexpr int kMaxChannels = 12;
+    const int* size;
+    int code;
+    int count;
+    void* const* dst;
+    const void* const* px1;
+    const void* pa1;
+    const void* const* px2;
+    const void* pa2;
+    Weight weight;
+    float value;
+};
+
 // The compositing rows of a mode: the entry of each level, compiled once per
 // mode in the mode's file (processing/BlendRowsImpl.h).
 template <class BlendMode>
@@ -322,6 +382,11 @@ struct CompositeRows {
     static void avx2(const CompositeCall& call);
     // AVX2 where the active features have it, else SSE2.
     static void kernel(const CompositeCall& call);
+    // The channels at once on the kernel path: false, with nothing written,
+    // where the area is not the kernels' (rowKernelTakes(width)), the code
+    // is none of -1..-3, or the weight is Const; the caller then runs the
+    // channels one by one.
+    static bool channels(const ChannelsCall& call);
     // The kernel where rowKernelTakes(width), else the loop.
     static void run(const CompositeCall& call) {
         if (call.size[0] <= 0 || call.size[1] <= 0)

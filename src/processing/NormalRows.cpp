@@ -50,10 +50,17 @@ void fusedIpol(const IpolCall& call) {
     } else {
         if (L::kStep == 1 || call.m == Kit::ChannelTraits<T>::kCode)
             return Kit::walkFusedRows<L>(call.size, d, run, x, y, static_cast<const T*>(call.pm));
+        // At the vector levels a weight of another type is loaded into W in
+        // the loop itself, by the loader's own group load.
         if constexpr (L::kStep != 1) {
-            alignas(64) W row[Kit::kTileSide];
-            const Kit::StagedInput<W> m{call.pm, sizeOfCode(call.m), Kit::rowLoader<L, W>(call.m)};
-            Kit::walkFusedRowsStaging<L>(call.size, d, m, row, run, x, y);
+            switch (call.m) {
+            case kTypeU8:
+                return Kit::walkFusedRows<L>(call.size, d, run, x, y, static_cast<const std::uint8_t*>(call.pm));
+            case kTypeU16:
+                return Kit::walkFusedRows<L>(call.size, d, run, x, y, static_cast<const std::uint16_t*>(call.pm));
+            default:
+                return Kit::walkFusedRows<L>(call.size, d, run, x, y, static_cast<const float*>(call.pm));
+            }
         }
     }
 }

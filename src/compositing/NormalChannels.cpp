@@ -1,0 +1,176 @@
+#include "compositing/NormalChannels.h"
+
+#include "base/TileGrid.h"
+#include "pixel/Tile.h"
+#include "processing/BlendNormalProcessing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace Zelvo {
+namespace Document {
+
+using namespace DataStorage;
+using Zelvo::Detail::RectRegion;
+
+namespace {
+
+using NormalOperator = Blend::BlendFrame<Blend::NormalMode>;
+constexpr int kMax = Blend::ChannelsCall::kMaxChannels;
+
+bool onTileGrid(const IPoint& p) {
+    return (p.x & (Kit::kTileSide - 1)) == 0 && (p.y & (Kit::kTileSide - 1)) == 0;
+}
+
+// The weight the operator takes for areas with per-pixel alphas, by its own
+// decision over no uniform input (Full at full opacity, else Opacity); false
+// where it copies the backdrop instead (zero opacity).
+bool weightOf(BaseDataProcessing& op, Blend::Weight& weight, float& value) {
+    auto& normal = static_cast<NormalOperator&>(op);
+    if (normal.prepare4(nullptr, nullptr, nullptr, nullptr) != Blend::kProcess)
+        return false;
+    const bool full = normal.mode() == Blend::Record::Full;
+    weight = full ? Blend::Weight::LayerAlpha : Blend::Weight::LayerAlphaTimesOpacity;
+    value = full ? 0.0f : Blend::unitOpacity(op.opacity());
+    return true;
+}
+
+IRect placed(const DataChannel& channel, const IPoint& offset) {
+    return channel.rect().translated(offset.x, offset.y);
+}
+
+bool isUniform(const DataChannel::TileReadOnly& t) {
+    return t.tile()->storedUniformState() == Tile::kUniform;
+}
+
+const void* elementOf(const DataChannel::TileReadOnly& t, int x, int y, std::size_t elementSize) {
+    return static_cast<const unsigned char*>(t.data()) + Kit::elementIndex(x, y) * elementSize;
+}
+
+} // namespace
+
+bool normalChannelsTake(BaseDataProcessing& op, const NormalChannelsCall& c) {
+    if (c.count == 0 || c.count > std::size_t(kMax) || !onTileGrid(c.x2Offset) || !onTileGrid(c.a2Offset))
+        return false;
+    const int code = c.a1->type();
+    if (Kit::edgeIndex(code) > 2 || c.a2->type() != code)
+        return false;
+    for (std::size_t k = 0; k < c.count; ++k) {
+        if (c.dst[k]->type() != code || c.x1[k]->type() != code || c.x2[k]->type() != code)
+            return false;
+        // A written channel is read by no other channel, nor is it an alpha.
+        if (c.dst[k] == c.a1 || c.dst[k] == c.a2)
+            return false;
+        for (std::size_t j = 0; j < c.count; ++j)
+            if (c.dst[k] == c.x2[j] || (j != k && (c.dst[k] == c.x1[j] || c.dst[k] == c.dst[j])))
+                return false;
+    }
+    Blend::Weight weight;
+    float value;
+    return weightOf(op, weight, value);
+}
+
+void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, const RectRegion& region,
+                           const std::function<void(const RectRegion&)>& oneByOne) {
+    Blend::Weight weight;
+    float value;
+    if (!weightOf(op, weight, value))
+        return oneByOne(region);
+    const int count = int(c.count);
+    // The area every channel's call would cover: the region cut to every
+    // destination and every input as placed.
+    IRect clip = region.bounds().intersected(c.a1->rect()).intersected(placed(*c.a2, c.a2Offset));
+    for (int k = 0; k < count; ++k)
+        clip = clip.intersected(c.dst[k]->rect()).intersected(c.x1[k]->rect()).intersected(
+            placed(*c.x2[k], c.x2Offset));
+    if (clip.isEmpty())
+        return;
+    RectRegion clipped = region;
+    clipped.intersect(clip);
+
+    const int code = c.a1->type();
+    const std::size_t size = Blend::sizeOfCode(code);
+    DataChannel::TileReadOnly a1(c.a1), a2(c.a2);
+    std::vector<DataChannel::TileReadOnly> x1, x2;
+    std::vector<DataChannel::TileReadWrite> out;
+    x1.reserve(c.count);
+    x2.reserve(c.count);
+    out.reserve(c.count);
+    for (int k = 0; k < count; ++k) {
+        x1.emplace_back(c.x1[k]);
+        x2.emplace_back(c.x2[k]);
+        out.emplace_back(c.dst[k]);
+    }
+    auto tileAt = [](DataChannel::TileReadOnly& t, int x, int y) {
+        t.switchTo(t.channel()->grid().tileNumber(Kit::tileOf(x), Kit::tileOf(y)));
+    };
+    // Neighbouring tiles of one tile row that go one by one are handed over
+    // together, as one rectangle of r: the engine cuts it into the very
+    // blocks it would cut r into, with one setup for the run.
+    IRect run;
+    auto flush = [&] {
+        if (!run.isEmpty())
+            oneByOne(RectRegion(run));
+        run = IRect();
+    };
+    auto oneByOneLater = [&](const IRect& p) {
+        if (!run.isEmpty() && run.top == p.top && run.bottom == p.bottom && run.right == p.left) {
+            run = IRect(run.left, run.top, p.right, run.bottom);
+            return;
+        }
+        flush();
+        run = p;
+    };
+    for (const IRect& r : clipped) {
+        const Kit::TileSpan span = Kit::tileSpanOf(r);
+        for (std::uint32_t t = 0; t < span.count(); ++t) {
+            const IPoint at = span.at(t);
+            const IRect p = r.intersected(Kit::TileGrid::tileRect(at.x, at.y));
+            if (p.isEmpty())
+                continue;
+            const int w = p.width(), h = p.height();
+            // The apply engine's shape of a block: whole tile rows as one long row.
+            const int shape[2] = {w == Kit::kTileSide ? Kit::kTileSide * h : w, w == Kit::kTileSide ? 1 : h};
+            const int ax = p.left - c.a2Offset.x, ay = p.top - c.a2Offset.y;
+            const int sx = p.left - c.x2Offset.x, sy = p.top - c.x2Offset.y;
+            tileAt(a1, p.left, p.top);
+            tileAt(a2, ax, ay);
+            if (isUniform(a1) || isUniform(a2) || Blend::pathOf(shape) != Blend::Path::Kernel) {
+                a1.switchTo(DataChannel::kNoTile);
+                a2.switchTo(DataChannel::kNoTile);
+                oneByOneLater(p);
+                continue;
+            }
+            void* dst[kMax];
+            const void* px1[kMax];
+            const void* px2[kMax];
+            for (int k = 0; k < count; ++k) {
+                tileAt(x1[k], p.left, p.top);
+                tileAt(x2[k], sx, sy);
+                px1[k] = elementOf(x1[k], p.left, p.top, size);
+                px2[k] = elementOf(x2[k], sx, sy, size);
+            }
+            for (int k = 0; k < count; ++k) {
+                out[k].switchTo(c.dst[k]->grid().tileNumber(at.x, at.y));
+                dst[k] = static_cast<unsigned char*>(out[k].data()) + Kit::elementIndex(p.left, p.top) * size;
+            }
+            const Blend::ChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),
+                                           px2, elementOf(a2, ax, ay, size), weight, value};
+            const bool done = Blend::NormalRows::channels(call);
+            for (int k = 0; k < count; ++k) {
+                out[k].release();
+                x1[k].switchTo(DataChannel::kNoTile);
+                x2[k].switchTo(DataChannel::kNoTile);
+            }
+            a1.switchTo(DataChannel::kNoTile);
+            a2.switchTo(DataChannel::kNoTile);
+            if (!done)
+                oneByOneLater(p);
+        }
+        flush();
+    }
+}
+
+} // namespace Document
+} // namespace Zelvo

@@ -1,0 +1,140 @@
+// The Normal combine takes the colour channels of a plane together where
+// their types and the layer's placement allow: its bytes must be those of the
+// channels composited one by one through the normal blend operator, then the
+// alpha step, for every sample type, opacity, tile kind (uniform and varied
+// alphas, shared and private tiles), placement and area shape, on one thread
+// and on eight, at every SIMD level.
+
+#include "CompositingTestSupport.h"
+
+#include "base/CpuFeatures.h"
+#include "base/JobsPool.h"
+#include "processing/ApplyProcessing.h"
+#include "processing/BlendNormalProcessing.h"
+
+#include <limits>
+
+using namespace CompositingTest;
+
+namespace {
+
+constexpr int kW = 333, kH = 200;
+constexpr int kSide = 64;
+
+// Alphas with whole tiles of one value (0, full, a middle value) beside
+// varied ones; for floats, colours outside 0..1, NaN, infinity and subnormals too.
+double alphaValue(int salt, int x, int y) {
+    const int tile = (x / kSide + 2 * (y / kSide) + salt) % 5;
+    if (tile == 0)
+        return 0.0;
+    if (tile == 1)
+        return 1.0;
+    if (tile == 2)
+        return 0.5;
+    return ((x * (3 + salt) + y * 11) % 89) / 88.0;
+}
+
+double colourValue(ChannelType type, int salt, ChannelId id, int x, int y) {
+    const int k = (x * (17 + salt) + y * 5 + int(id) * 53) % 241;
+    if (type == kTypeF32) {
+        switch (k % 37) {
+        case 0: return std::numeric_limits<double>::quiet_NaN();
+        case 1: return std::numeric_limits<double>::infinity();
+        case 2: return -0.25;
+        case 3: return 1.75;
+        case 4: return 1e-40;
+        default: break;
+        }
+    }
+    return k / 240.0;
+}
+
+PixelPlane planeOf(ChannelType type, int salt) {
+    return makePlane(kRGBA, type, kW, kH, [type, salt](ChannelId id, int x, int y) {
+        return id == kChannelAlpha ? alphaValue(salt, x, y) : colourValue(type, salt, id, x, y);
+    });
+}
+
+// The channels one by one through the normal blend operator over the whole
+// region, then the alpha step.
+void oneByOne(PixelPlane& dst, const RectRegion& region, std::uint32_t channels, const PixelPlane& backdrop,
+              const PixelPlane& layer, const IPoint& offset, float opacity) {
+    const DataChannel* a1 = backdrop.channel(kChannelAlpha);
+    const DataChannel* a2 = layer.channel(kChannelAlpha);
+    for (ChannelId id : ChannelSet(channels & kRGB)) {
+        BaseDataProcessing::ptr_t op = createDataProcessing_blend(dst.colorChannelType(), backdrop.colorChannelType(),
+                                                                  a1->type(), layer.colorChannelType(), a2->type());
+        ASSERT_TRUE(op);
+        op->setOpacity(opacity);
+        ProcessingTarget target{dst.channelForWrite(id), region};
+        applyProcessing(*op, target, ProcessingSource{backdrop.channel(id), IPoint()}, ProcessingSource{a1, IPoint()},
+                        ProcessingSource{layer.channel(id), offset}, ProcessingSource{a2, offset}, nullptr);
+    }
+    ASSERT_TRUE(CombineAlphaChannel(dst, region, ChannelSet(channels), a1, ProcessingSource{a2, offset}, opacity));
+}
+
+} // namespace
+
+TEST(CombineNormalChannels, EqualsTheChannelsOneByOne) {
+    struct Placement {
+        const char* name;
+        IPoint offset;
+        bool inPlace;   // the backdrop is the destination itself
+        bool shared;    // the destination shares its tiles with another plane
+    };
+    const std::vector<Placement> placements = {
+        {"in place", IPoint(), true, false},
+        {"in place, shared tiles", IPoint(), true, true},
+        {"backdrop apart, layer on the tile grid", IPoint(64, -128), false, false},
+        {"in place, layer off the grid", IPoint(9, -14), true, false},
+    };
+    struct Area {
+        const char* name;
+        RectRegion region;
+        std::uint32_t channels;
+    };
+    RectRegion twoParts;
+    twoParts.add(IRect(5, 3, 300, 120));
+    twoParts.add(IRect(40, 120, 333, 200));
+    const std::vector<Area> areas = {
+        {"whole plane, RGBA", RectRegion(IRect(0, 0, kW, kH)), kRGBA},
+        {"two parts inside tiles, RGBA", twoParts, kRGBA},
+        {"red and blue, no alpha", RectRegion(IRect(0, 0, kW, kH)), (1u << kChannelRed) | (1u << kChannelBlue)},
+    };
+    const Kit::SimdMax levels[] = {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2};
+    for (ChannelType type : {kTypeU8, kTypeU16, kTypeF32}) {
+        const PixelPlane backdrop = planeOf(type, 1), layer = planeOf(type, 2);
+        for (float opacity : {0.0f, 0.37f, 0.999f, 1.0f})
+            for (const Placement& at : placements)
+                for (const Area& area : areas) {
+                    SCOPED_TRACE(std::string(typeName(type)) + ", opacity " + std::to_string(opacity) + ", " +
+                                 at.name + ", " + area.name);
+                    for (Kit::SimdMax level : levels) {
+                        // The paths round differently: the channels one by one at the same level.
+                        Kit::Testing::ScopedSimdMax cap(level);
+                        PixelPlane expected = privateCopy(backdrop);
+                        const PixelPlane expectedFrom = at.inPlace ? PixelPlane() : privateCopy(backdrop);
+                        oneByOne(expected, area.region, area.channels, at.inPlace ? expected : expectedFrom, layer,
+                                 at.offset, opacity);
+                        for (std::uint32_t threads : {1u, 8u}) {
+                            SCOPED_TRACE(std::string("level ") + std::to_string(int(level)) + ", threads " +
+                                         std::to_string(threads));
+                            ParallelThreadCap threadCap(threads);
+                            PixelPlane dst = privateCopy(backdrop);
+                            PixelPlane other;
+                            if (at.shared)
+                                other = dst;  // shares every tile with dst
+                            const PixelPlane from = privateCopy(backdrop);
+                            const PixelPlane& b = at.inPlace ? dst : from;
+                            CmbFn_Normal(dst, area.region, ChannelSet(area.channels), b, b.channel(kChannelAlpha),
+                                         layer, layer.channel(kChannelAlpha), at.offset, at.offset, nullptr,
+                                         opacity);
+                            ASSERT_TRUE(samePlanes(dst, expected));
+                            if (at.shared) {
+                                ASSERT_TRUE(samePlanes(other, backdrop));
+                            }
+                        }
+                    }
+                }
+    }
+}
