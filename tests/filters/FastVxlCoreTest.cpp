@@ -531,26 +531,95 @@ TEST(FastVxlCore, CmykCancelAfterTheBlurLeavesTheDestination) {
 }
 
 // The bytes of the core on a photo-like 8-bit plane are pinned, at one and
-// at eight pool threads: the blend step runs by bands and the blur by strips,
-// and neither may change a sample. A rect that starts and ends inside tiles
-// makes the band seams and the partial tiles count.
+// at eight pool threads and at every kernel level: the blend step runs by
+// bands and the blur by strips, and neither may change a sample. A rect that
+// starts and ends inside tiles makes the band seams and the partial tiles
+// count. The last step's conversion into 8 bits rounds exact halves up per
+// sample and to even in the vector row conversions, which take whole tile
+// rows only above the scalar level; this plane's result has two such halves,
+// so the scalar level has a hash of its own.
 TEST(FastVxlCoreConcurrency, PhotoPlaneKeepsItsChecksumAtOneAndEightThreads) {
     const PixelPlane src = ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::RGB, kTypeU8, false,
                                                                       333, 250, 6});
-    for (std::uint32_t threads : {1u, 8u}) {
-        SCOPED_TRACE(threads);
-        ParallelThreadCap cap(threads);
-        PixelPlane dst;
-        FastVxlState state;
-        ASSERT_TRUE(FastVxlCore(IRect(7, 70, 321, 249), src, FastVxlParams{}, dst, state, nullptr, true));
-        // FNV-1a over the samples of R, G and B.
-        std::uint64_t h = 1469598103934665603ull;
-        for (ChannelId id : {2u, 3u, 4u})
-            for (double v : readScaled(dst, id)) {
-                const auto byte = static_cast<unsigned char>(std::lround(v * 255.0));
-                h = (h ^ byte) * 1099511628211ull;
-            }
-        EXPECT_EQ(h, 0xd7fa16f06b7bd95cull) << std::hex << "0x" << h;
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2})
+        for (std::uint32_t threads : {1u, 8u}) {
+            SCOPED_TRACE(std::to_string(int(level)) + " threads " + std::to_string(threads));
+            Kit::Testing::ScopedSimdMax simd(level);
+            ParallelThreadCap cap(threads);
+            PixelPlane dst;
+            FastVxlState state;
+            ASSERT_TRUE(FastVxlCore(IRect(7, 70, 321, 249), src, FastVxlParams{}, dst, state, nullptr, true));
+            // FNV-1a over the samples of R, G and B.
+            std::uint64_t h = 1469598103934665603ull;
+            for (ChannelId id : {2u, 3u, 4u})
+                for (double v : readScaled(dst, id)) {
+                    const auto byte = static_cast<unsigned char>(std::lround(v * 255.0));
+                    h = (h ^ byte) * 1099511628211ull;
+                }
+            const std::uint64_t expected =
+                Kit::hasFeatures(Kit::kSse2) ? 0xd7fa16f06b7bd95cull : 0x54b4491547149264ull;
+            EXPECT_EQ(h, expected) << std::hex << "0x" << h;
+        }
+}
+
+// On 8-bit input every kernel level computes the same floats: the core's
+// result from an 8-bit plane, taken as floats, has the same bits at every
+// level, and the 8-bit result is that float rounded half up per sample at
+// the scalar level; above it a sample may differ from that only where
+// v * 255 is an exact half in single precision (the vector row conversions
+// round those to even). Both blurs' reach and the curve's two halves count.
+TEST(FastVxlCoreConcurrency, EightBitInputGivesTheSameFloatsAtEveryLevel) {
+    const int w = 203, h = 141;
+    const PixelPlane src =
+        ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::RGB, kTypeU8, false, w, h, 11});
+    const ChannelSet rgb = src.channelMask(kColorChannelsMask);
+    const IRect all(0, 0, w, h), rect(5, 9, 198, 137);
+    const FastVxlParams params{6.f, 1.2f, 0.06f, -0.03f};
+    // The 8-bit source as floats: the core's own first step.
+    PixelPlane floats(rgb, kTypeF32, src.size());
+    copyData(floats, src, rgb, all, IPoint(0, 0));
+    std::vector<float> reference;
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+        SCOPED_TRACE(int(level));
+        Kit::Testing::ScopedSimdMax simd(level);
+        PixelPlane fdst, bdst;
+        FastVxlState fstate, bstate;
+        ASSERT_TRUE(FastVxlCore(rect, floats, params, fdst, fstate, nullptr, true));
+        ASSERT_TRUE(FastVxlCore(rect, src, params, bdst, bstate, nullptr, true));
+        std::vector<float> f(std::size_t(w) * std::size_t(h) * 3u);
+        std::vector<std::uint8_t> b(f.size());
+        std::size_t plane = 0;
+        for (ChannelId id : rgb) {
+            getData(*fdst.channel(id), all, f.data() + plane, std::uint32_t(w) * 4u);
+            getData(*bdst.channel(id), all, b.data() + plane, std::uint32_t(w));
+            plane += std::size_t(w) * std::size_t(h);
+        }
+        if (reference.empty())
+            reference = f;
+        ASSERT_EQ(std::memcmp(f.data(), reference.data(), f.size() * sizeof(float)), 0);
+        const bool vector = Kit::hasFeatures(Kit::kSse2);
+        int changed = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x) {
+                    const std::size_t i = c * std::size_t(w) * std::size_t(h) + std::size_t(y) * std::size_t(w) +
+                                          std::size_t(x);
+                    const float v = f[i];
+                    ASSERT_TRUE(v >= 0.f && v <= 1.f) << i;
+                    const float scaled = v * 255.f;
+                    const int halfUp = int(scaled + 0.5f);
+                    const bool tie = scaled - std::floor(scaled) == 0.5f;
+                    const int even = tie ? 2 * int(std::nearbyint(scaled / 2.f)) : halfUp;
+                    const int got = b[i];
+                    if (got != halfUp) {
+                        ASSERT_TRUE(vector && tie && got == even)
+                            << "x " << x << " y " << y << " channel " << c << ": " << got << " for " << v;
+                        ++changed;
+                    }
+                }
+        if (!vector) {
+            EXPECT_EQ(changed, 0);
+        }
     }
 }
 
