@@ -37,8 +37,6 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include <emmintrin.h>
-
 namespace Zelvo {
 namespace DataStorage {
 namespace Simd {
@@ -180,7 +178,7 @@ void walkRowsWith(const Term& term, const int* size, int step, D* dst, const S*.
     } else if (P == StorePolicy::StreamingFenced) {
         Detail::walkRows<L, Kit::Access::Streaming>(term, width, height, step, dst, src...);
         // The piece may be read by another thread once the call returns.
-        _mm_sfence();
+        Kit::storeFence();
     } else {
         Detail::walkRows<L, Kit::Access::Aligned>(term, width, height, step, dst, src...);
     }
