@@ -3,8 +3,10 @@
 // with the operations the colour module's grid kernels are written over
 // (cmm/InterpolationLanes.h takes a wide and a half set of this form). The
 // AVX2 set is compiled per function for AVX2 and reached only through a
-// kernel choice that needs kAvx2.
+// kernel choice that needs kAvx2. The SSE2 set also meets the four float
+// lanes of base/FloatLanes.h, for byte loops that compute in floats.
 
+#include "base/FloatLanes.h"
 #include "base/Lanes.h"
 
 #include <cstddef>
@@ -37,7 +39,10 @@ struct RawIntSse2 {
     static Vec shl32(Vec a, int n) { return _mm_slli_epi32(a, n); }
     static Vec shr32(Vec a, int n) { return _mm_srli_epi32(a, n); }
     static Vec sar32(Vec a, int n) { return _mm_srai_epi32(a, n); }
+    static Vec shr16(Vec a, int n) { return _mm_srli_epi16(a, n); }
     static Vec packs32(Vec a, Vec b) { return _mm_packs_epi32(a, b); }
+    // 16-bit lanes of a, then of b, to bytes saturated to 0..255.
+    static Vec packBytes16(Vec a, Vec b) { return _mm_packus_epi16(a, b); }
     static Vec bitAnd(Vec a, Vec b) { return _mm_and_si128(a, b); }
     static Vec bitAndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
     static Vec bitOr(Vec a, Vec b) { return _mm_or_si128(a, b); }
@@ -58,6 +63,19 @@ struct RawIntSse2 {
         const __m128i x = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
         const __m128i y = _mm_or_si128(x, _mm_slli_epi64(x, 16));
         return _mm_or_si128(y, _mm_slli_epi64(y, 32));
+    }
+    // a, b, c, d in the four 32-bit lanes, a in the lowest.
+    static Vec lanes32(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+        return _mm_setr_epi32(a, b, c, d);
+    }
+    // The four 32-bit lanes as floats, exactly for values within 2^24.
+    static Float4 toFloat32(Vec v) { return Float4{_mm_cvtepi32_ps(v)}; }
+    // Four floats truncated toward zero into 32-bit lanes (out of range and
+    // NaN give 0x80000000).
+    static Vec truncate32(const Float4& v) { return _mm_cvttps_epi32(v.v); }
+    // Four 32-bit lanes of values 0..255 as four bytes, lane 0 the lowest.
+    static std::uint32_t bytes32(Vec v) {
+        return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128())));
     }
 };
 

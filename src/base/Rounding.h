@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 namespace Zelvo {
 namespace DataStorage {
 namespace Kit {
@@ -135,6 +137,12 @@ struct RoundHalfAwayFromZero {
         return static_cast<std::int64_t>(r);
     }
 };
+
+// v truncated toward zero to 64 bits by the processor's conversion
+// (CVTTSS2SI, CVTTSD2SI): NaN and values out of range give the "integer
+// indefinite" 0x8000000000000000 rather than C++'s undefined behaviour.
+inline std::int64_t truncateToInt64(float v) { return _mm_cvttss_si64(_mm_set_ss(v)); }
+inline std::int64_t truncateToInt64(double v) { return _mm_cvttsd_si64(_mm_set_sd(v)); }
 
 } // namespace Kit
 } // namespace DataStorage

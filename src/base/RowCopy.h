@@ -5,7 +5,7 @@
 // call per row costs more than the row itself for narrow elements, so rows
 // that are whole 16-byte blocks are copied inline. Long transfers may ask for
 // streaming stores, which write past the cache: the copy's output is not read
-// back soon, and the caller fences (_mm_sfence) before others read it.
+// back soon, and the caller fences (Kit::storeFence) before others read it.
 
 #include <cstddef>
 #include <cstdint>

@@ -39,6 +39,11 @@ template <> struct Group16<float> { __m128 v[4]; };
 // How a group meets memory.
 enum class Access { Unaligned, Aligned, Streaming };
 
+// Orders the streaming stores issued so far before every later store: a
+// thread that wrote with Access::Streaming calls this before another thread
+// may read what it wrote.
+inline void storeFence() { _mm_sfence(); }
+
 namespace GroupDetail {
 template <Access A>
 inline __m128i loadI(const void* p) {

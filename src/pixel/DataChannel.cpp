@@ -6,9 +6,9 @@
 #include "base/PairLock.h"
 #include "base/RowCopy.h"
 #include "base/SampleConversion.h"
+#include "base/SampleGroup.h"
 
 #include <algorithm>
-#include <xmmintrin.h>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -735,7 +735,7 @@ struct StreamFence {
     bool streaming;
     ~StreamFence() {
         if (streaming)
-            _mm_sfence();
+            Kit::storeFence();
     }
 };
 

@@ -16,8 +16,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include <emmintrin.h>
-
 namespace Zelvo {
 namespace DataStorage {
 
@@ -413,7 +411,7 @@ template <class Rows>
 void forEachTileRow(const Transfer& t, std::uint32_t maxThreads, Rows&& rows) {
     // Streaming stores are ordered before a thread's end is signalled.
     struct StreamFence {
-        ~StreamFence() { _mm_sfence(); }
+        ~StreamFence() { Kit::storeFence(); }
     };
     const Kit::SchedulePlan plan{maxThreads, Kit::CancelPoint::kAfterSteps, Kit::Handout::kNextFree};
     Kit::forEachBand(t.grid, t.clip, 1, plan, Kit::noRecord(), [&] {

@@ -2,9 +2,9 @@
 
 #include "pixel/RescaleSupport.h"
 #include "base/Logging.h"
+#include "base/RawIntLanes.h"
+#include "base/Rounding.h"
 #include "base/SampleGroup.h"
-
-#include <emmintrin.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -61,8 +61,8 @@ using Resample::walkTileBands;
 // indefinite", whose low 32 bits are 0), of which the low 32 bits count.
 inline std::uint32_t pickBits(std::uint8_t v) { return v; }
 inline std::uint32_t pickBits(std::uint16_t v) { return v; }
-inline std::uint32_t pickBits(float v) { return std::uint32_t(_mm_cvttss_si64(_mm_set_ss(v))); }
-inline std::uint32_t pickBits(double v) { return std::uint32_t(_mm_cvttsd_si64(_mm_set_sd(v))); }
+inline std::uint32_t pickBits(float v) { return std::uint32_t(Kit::truncateToInt64(v)); }
+inline std::uint32_t pickBits(double v) { return std::uint32_t(Kit::truncateToInt64(v)); }
 
 template <class T>
 struct MeanReduce {
@@ -99,8 +99,9 @@ struct PickReduce {
 // Answers how many outputs it wrote (a multiple of 16); the plain loop does
 // the rest.
 int meanBlocksU8(const std::uint8_t* r0, const std::uint8_t* r1, std::uint8_t* o, int count) {
-    const __m128i low = _mm_set1_epi16(0xff), two = _mm_set1_epi16(2);
-    const auto pairs = [&](__m128i v) { return _mm_add_epi16(_mm_and_si128(v, low), _mm_srli_epi16(v, 8)); };
+    using R = Kit::RawIntSse2;
+    const R::Vec low = R::set16(0xff), two = R::set16(2);
+    const auto pairs = [&](R::Vec v) { return R::add16(R::bitAnd(v, low), R::shr16(v, 8)); };
     int i = 0;
     for (; i + Kit::kGroupSize <= count; i += Kit::kGroupSize) {
         Kit::Group16<std::uint8_t> top0, top1, bottom0, bottom1;
@@ -108,10 +109,10 @@ int meanBlocksU8(const std::uint8_t* r0, const std::uint8_t* r1, std::uint8_t* o
         Kit::load(top1, r0 + 2 * i + Kit::kGroupSize);
         Kit::load(bottom0, r1 + 2 * i);
         Kit::load(bottom1, r1 + 2 * i + Kit::kGroupSize);
-        const __m128i first = _mm_add_epi16(pairs(top0.v), pairs(bottom0.v));
-        const __m128i second = _mm_add_epi16(pairs(top1.v), pairs(bottom1.v));
-        Kit::store(o + i, Kit::Group16<std::uint8_t>{_mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(first, two), 2),
-                                                                      _mm_srli_epi16(_mm_add_epi16(second, two), 2))});
+        const R::Vec first = R::add16(pairs(top0.v), pairs(bottom0.v));
+        const R::Vec second = R::add16(pairs(top1.v), pairs(bottom1.v));
+        Kit::store(o + i, Kit::Group16<std::uint8_t>{
+                              R::packBytes16(R::shr16(R::add16(first, two), 2), R::shr16(R::add16(second, two), 2))});
     }
     return i;
 }

@@ -7,10 +7,10 @@
 #include "pixel/RescaleSupport.h"
 #include "pixel/Tile.h"
 #include "base/CpuFeatures.h"
+#include "base/FloatLanes.h"
 #include "base/Lanes.h"
 #include "base/Logging.h"
-
-#include <emmintrin.h>
+#include "base/RawIntLanes.h"
 
 #include <cstring>
 #include <memory>
@@ -245,21 +245,22 @@ inline T sampleAt(const T* const* row, const SamplePlace& p) {
 // Answers the first column left to the plain loop.
 int bytesOnLanes(const LinearColumn* cols, const float* weights, const float* complements, const IRect& t,
                  const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb, std::uint8_t* o) {
-    const __m128 bv = _mm_set1_ps(b), nbv = _mm_set1_ps(nb), half = _mm_set1_ps(0.5f),
-                 top = _mm_set1_ps(255.0f);
+    using F = Kit::Sse2FloatLanes;
+    using R = Kit::RawIntSse2;
+    const F::V bv = F::splat(b), nbv = F::splat(nb), half = F::splat(0.5f), top = F::splat(255.0f),
+               zero = F::splat(0.0f);
     int x = t.left;
     for (; x + 4 <= t.right; x += 4) {
         const LinearColumn* g = cols + (x - t.left);
         if (!(g[0].write && g[1].write && g[2].write && g[3].write))
             return x;
         const bool pairs = g[0].pair && g[1].pair && g[2].pair && g[3].pair;
-        const __m128 a = _mm_load_ps(weights + (x - t.left));
-        const __m128 na = _mm_load_ps(complements + (x - t.left));
-        const __m128 w00 = _mm_mul_ps(nbv, na), w01 = _mm_mul_ps(nbv, a), w10 = _mm_mul_ps(na, bv),
-                     w11 = _mm_mul_ps(a, bv);
+        const F::V a = F::load(weights + (x - t.left));
+        const F::V na = F::load(complements + (x - t.left));
+        const F::V w00 = nbv * na, w01 = nbv * a, w10 = na * bv, w11 = a * bv;
         const auto samples = [&](const std::uint8_t* const* row, SamplePlace LinearColumn::*c) {
-            return _mm_cvtepi32_ps(_mm_setr_epi32(sampleAt(row, g[0].*c), sampleAt(row, g[1].*c),
-                                                  sampleAt(row, g[2].*c), sampleAt(row, g[3].*c)));
+            return R::toFloat32(R::lanes32(sampleAt(row, g[0].*c), sampleAt(row, g[1].*c), sampleAt(row, g[2].*c),
+                                           sampleAt(row, g[3].*c)));
         };
         // Both samples of a column in one 16-bit read: c0 in the low byte.
         // Columns only move right: the first and the last in one tile put
@@ -275,29 +276,25 @@ int bytesOnLanes(const LinearColumn* cols, const float* weights, const float* co
                 for (int k = 0; k < 4; ++k)
                     std::memcpy(&q[k], &row[g[k].c0.tile][g[k].c0.offset], 2);
             }
-            return _mm_setr_epi32(q[0], q[1], q[2], q[3]);
+            return R::lanes32(q[0], q[1], q[2], q[3]);
         };
-        __m128 s00, s01, s10, s11;
+        F::V s00, s01, s10, s11;
         if (pairs) {
-            const __m128i low = _mm_set1_epi32(0xff);
-            const __m128i q0 = both(row0), q1 = both(row1);
-            s00 = _mm_cvtepi32_ps(_mm_and_si128(q0, low));
-            s01 = _mm_cvtepi32_ps(_mm_srli_epi32(q0, 8));
-            s10 = _mm_cvtepi32_ps(_mm_and_si128(q1, low));
-            s11 = _mm_cvtepi32_ps(_mm_srli_epi32(q1, 8));
+            const R::Vec low = R::set32(0xff);
+            const R::Vec q0 = both(row0), q1 = both(row1);
+            s00 = R::toFloat32(R::bitAnd(q0, low));
+            s01 = R::toFloat32(R::shr32(q0, 8));
+            s10 = R::toFloat32(R::bitAnd(q1, low));
+            s11 = R::toFloat32(R::shr32(q1, 8));
         } else {
             s00 = samples(row0, &LinearColumn::c0);
             s01 = samples(row0, &LinearColumn::c1);
             s10 = samples(row1, &LinearColumn::c0);
             s11 = samples(row1, &LinearColumn::c1);
         }
-        const __m128 v = _mm_add_ps(
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(s00, w00), _mm_mul_ps(s01, w01)), _mm_mul_ps(s10, w10)),
-            _mm_mul_ps(s11, w11));
+        const F::V v = ((s00 * w00 + s01 * w01) + s10 * w10) + s11 * w11;
         // MAXPS answers its second operand, 0, for NaN.
-        const __m128i i = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, half), _mm_setzero_ps()), top));
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
-        const int packed = _mm_cvtsi128_si32(bytes);
+        const std::uint32_t packed = R::bytes32(R::truncate32(Kit::min(Kit::max(v + half, zero), top)));
         std::memcpy(o + (x - t.left), &packed, 4);
     }
     return x;

@@ -37,8 +37,6 @@
 #include <initializer_list>
 #include <type_traits>
 
-#include <emmintrin.h>
-
 namespace Zelvo {
 namespace DataStorage {
 namespace Simd {
@@ -179,8 +177,8 @@ void walkRowsWith(const Term& term, const int* size, int step, D* dst, const S*.
         Detail::walkRows<L, Kit::Access::Unaligned>(term, width, height, step, dst, src...);
     } else if (P == StorePolicy::StreamingFenced) {
         Detail::walkRows<L, Kit::Access::Streaming>(term, width, height, step, dst, src...);
-        // The piece may be read by another thread once the call returns.
-        _mm_sfence();
+        // The output may be read by another thread once the call returns.
+        Kit::storeFence();
     } else {
         Detail::walkRows<L, Kit::Access::Aligned>(term, width, height, step, dst, src...);
     }

@@ -185,10 +185,7 @@ struct ScaledSum {
     float scale;
     template <class IO>
     void group(float* dst, const u8* a) const {
-        Group16<float> g = IO::template load<float>(a);
-        for (__m128& v : g.v)
-            v = _mm_mul_ps(v, _mm_set1_ps(scale));
-        IO::store(dst, g);
+        IO::store(dst, IO::template load<float>(a) * IO::splat(scale));
     }
     template <class IO>
     void group(u16* dst, const u8* a, const u16* b, const float* c) const {

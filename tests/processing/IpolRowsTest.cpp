@@ -9,6 +9,7 @@
 #include "processing/NormalBlendRowsImpl.h"
 
 #include "base/CpuFeatures.h"
+#include "base/RawIntLanes.h"
 #include "support/PixelTestKit.h"
 
 #include <gtest/gtest.h>
@@ -141,8 +142,7 @@ TEST(IpolRows, LaneArithmeticEqualsItsFormulas) {
     for (std::uint32_t s = 0; s <= 65408; s += 8) {
         for (int i = 0; i < 8; ++i)
             lanes[i] = u16(std::min<std::uint32_t>(s + i, 65408));
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes),
-                        Simd::Detail::divide255Rounded(_mm_load_si128(reinterpret_cast<const __m128i*>(lanes))));
+        Kit::RawIntSse2::store(lanes, Simd::Detail::divide255Rounded(Kit::RawIntSse2::load(lanes)));
         for (int i = 0; i < 8; ++i)
             ASSERT_EQ(lanes[i], (std::min<std::uint32_t>(s + i, 65408) + 127) / 255) << s + i;
     }
@@ -159,8 +159,7 @@ TEST(IpolRows, LaneArithmeticEqualsItsFormulas) {
     for (std::size_t i = 0; i < samples.size(); i += 4) {
         for (int j = 0; j < 4; ++j)
             wide[j] = std::uint32_t(samples[std::min(i + j, samples.size() - 1)]);
-        _mm_store_si128(reinterpret_cast<__m128i*>(wide),
-                        Simd::Detail::divide65535Rounded(_mm_load_si128(reinterpret_cast<const __m128i*>(wide))));
+        Kit::RawIntSse2::store32(wide, Simd::Detail::divide65535Rounded(Kit::RawIntSse2::load32(wide)));
         for (int j = 0; j < 4; ++j)
             ASSERT_EQ(wide[j], (samples[std::min(i + j, samples.size() - 1)] + 32767) / 65535)
                 << samples[std::min(i + j, samples.size() - 1)];
@@ -176,10 +175,10 @@ TEST(IpolRows, LaneArithmeticEqualsItsFormulas) {
                     by[i] = u8(y);
                     bw[i] = u8(w0 + i);
                 }
-                gx.v = _mm_load_si128(reinterpret_cast<const __m128i*>(bx));
-                gy.v = _mm_load_si128(reinterpret_cast<const __m128i*>(by));
-                gw.v = _mm_load_si128(reinterpret_cast<const __m128i*>(bw));
-                _mm_store_si128(reinterpret_cast<__m128i*>(r), Simd::lerpUnit(gx, gy, gw).v);
+                Kit::load(gx, bx);
+                Kit::load(gy, by);
+                Kit::load(gw, bw);
+                Kit::store(r, Simd::lerpUnit(gx, gy, gw));
                 for (int i = 0; i < 16; ++i) {
                     const int w = w0 + i;
                     if (r[i] != (w * y + (255 - w) * x + 127) / 255)
@@ -204,14 +203,10 @@ TEST(IpolRows, LaneArithmeticEqualsItsFormulas) {
             bx[4] = 65535, by[4] = 65535, bw[4] = 40000;
         }
         Kit::Group16<u16> gx, gy, gw;
-        for (int h = 0; h < 2; ++h) {
-            gx.v[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(bx + 8 * h));
-            gy.v[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(by + 8 * h));
-            gw.v[h] = _mm_load_si128(reinterpret_cast<const __m128i*>(bw + 8 * h));
-        }
-        const Kit::Group16<u16> g = Simd::lerpUnit(gx, gy, gw);
-        for (int h = 0; h < 2; ++h)
-            _mm_store_si128(reinterpret_cast<__m128i*>(r + 8 * h), g.v[h]);
+        Kit::load(gx, bx);
+        Kit::load(gy, by);
+        Kit::load(gw, bw);
+        Kit::store(r, Simd::lerpUnit(gx, gy, gw));
         for (int i = 0; i < 16; ++i) {
             const std::uint64_t want = (std::uint64_t(by[i]) * bw[i] + std::uint64_t(65535 - bw[i]) * bx[i] + 32767) / 65535;
             ASSERT_EQ(r[i], want) << bx[i] << " " << by[i] << " " << bw[i];
