@@ -2,6 +2,7 @@
 // Small helpers of the document tests: a test object for the scriptable
 // base, layer builders and pixel access by coordinates.
 
+#include "app/AffineTransform.h"
 #include "document/Layer.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
@@ -17,6 +18,16 @@ namespace DocTest {
 using namespace Zelvo;
 using namespace Zelvo::Document;
 using namespace Zelvo::DataStorage;
+
+// A transform from its nine entries, row by row.
+inline DAffineTransform entries(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
+                                double m21, double m22) {
+    DAffineTransform t;
+    const double e[9] = {m00, m01, m02, m10, m11, m12, m20, m21, m22};
+    for (int i = 0; i < 9; ++i)
+        t.m[i] = e[i];
+    return t;
+}
 
 // Reads and writes one element of a channel as a double on its own scale.
 inline double sampleAt(const DataChannel& c, int x, int y) {

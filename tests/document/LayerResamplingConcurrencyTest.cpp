@@ -21,15 +21,6 @@ using namespace Zelvo::Document::Detail;
 
 namespace {
 
-DAffineTransform entries(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
-                         double m21, double m22) {
-    DAffineTransform t;
-    const double e[9] = {m00, m01, m02, m10, m11, m12, m20, m21, m22};
-    for (int i = 0; i < 9; ++i)
-        t.m[i] = e[i];
-    return t;
-}
-
 std::vector<std::pair<const char*, DAffineTransform>> transforms() {
     const double a = 30 * M_PI / 180, c = std::cos(a), s = std::sin(a);
     return {

@@ -32,15 +32,6 @@ namespace {
 constexpr int kSourceWidth = 203, kSourceHeight = 157;
 constexpr int kTargetWidth = 211, kTargetHeight = 173;
 
-DAffineTransform entries(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
-                         double m21, double m22) {
-    DAffineTransform t;
-    const double e[9] = {m00, m01, m02, m10, m11, m12, m20, m21, m22};
-    for (int i = 0; i < 9; ++i)
-        t.m[i] = e[i];
-    return t;
-}
-
 // Destination to source: a turn by the angle about (cx, cy), scaled by k.
 DAffineTransform turned(double degrees, double k, double cx, double cy) {
     const double a = degrees * M_PI / 180, c = std::cos(a) * k, s = std::sin(a) * k;

@@ -4,6 +4,8 @@
 
 #include "document/LayerSampling.h"
 
+#include "DocTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,17 +16,9 @@
 using namespace Zelvo;
 using namespace Zelvo::Document;
 using namespace Zelvo::Document::Detail;
+using DocTest::entries;
 
 namespace {
-
-DAffineTransform entries(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
-                         double m21, double m22) {
-    DAffineTransform t;
-    const double e[9] = {m00, m01, m02, m10, m11, m12, m20, m21, m22};
-    for (int i = 0; i < 9; ++i)
-        t.m[i] = e[i];
-    return t;
-}
 
 DAffineTransform scaled(double s, double dx = 0, double dy = 0) { return entries(s, 0, 0, 0, s, 0, dx, dy, 1); }
 
