@@ -40,6 +40,7 @@ protected:
         setup.env["TMPDIR"] = m_tmp.path();
         setup.env["VEXLOR_FAKE_WORKER"] = fake;
         setup.whileRunning = std::move(whileRunning);
+        m_semaphoresBefore = rpcSemaphores();
         return runProcess(setup);
     }
 
@@ -58,7 +59,7 @@ protected:
     void expectNothingLeft(const ProcessResult& r) {
         for (const std::string& name : m_tmp.contents())
             EXPECT_EQ(name.rfind("vexlor-host-logs.", 0), 0u) << "left behind: " << name;
-        EXPECT_TRUE(semaphoresOf(r.pid).empty());
+        EXPECT_TRUE(semaphoresOf(r.pid, m_semaphoresBefore).empty());
         EXPECT_EQ(readFile(m_input), m_inputBytes);
         for (const std::string& name : m_work.contents())
             EXPECT_EQ(name.find(".vexlor-"), std::string::npos) << "temporary output left: " << name;
@@ -68,6 +69,7 @@ protected:
     TempFolder m_tmp;
     std::string m_input;
     std::string m_inputBytes;
+    std::set<std::string> m_semaphoresBefore;
 };
 
 struct CliCase {

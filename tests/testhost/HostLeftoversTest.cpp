@@ -87,7 +87,8 @@ protected:
             ::kill(pid, SIGKILL);
     }
 
-    ProcessSetup hostSetup(std::vector<std::string> args) const {
+    ProcessSetup hostSetup(std::vector<std::string> args) {
+        m_semaphoresBefore = rpcSemaphores();
         ProcessSetup setup;
         setup.args = {VEXLOR_HOST_PATH, "--quiet"};
         setup.args.insert(setup.args.end(), args.begin(), args.end());
@@ -105,18 +106,19 @@ protected:
     void expectNothingLeftAfter(pid_t host, std::chrono::seconds limit) {
         const bool clean = waitUntil(
             [&] {
-                return namesIn(m_tmp).empty() && semaphoresOf(host).empty() &&
+                return namesIn(m_tmp).empty() && semaphoresOf(host, m_semaphoresBefore).empty() &&
                        processesNaming(m_tmp.path()).empty();
             },
             limit);
         EXPECT_TRUE(clean) << "left behind: " << namesIn(m_tmp).size() << " names in the temporary folder, "
-                           << semaphoresOf(host).size() << " semaphores, " << processesNaming(m_tmp.path()).size()
+                           << semaphoresOf(host, m_semaphoresBefore).size() << " semaphores, " << processesNaming(m_tmp.path()).size()
                            << " processes";
     }
 
     TempFolder m_work;
     TempFolder m_tmp;
     std::string m_input;
+    std::set<std::string> m_semaphoresBefore;
 };
 
 #ifdef VEXLOR_WORKER_PATH

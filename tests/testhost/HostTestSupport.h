@@ -25,6 +25,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -250,13 +251,26 @@ inline void writeFile(const std::string& path, const std::string& text) {
 }
 
 // Semaphores of the channel of a host process, as the system lists them.
-inline std::vector<std::string> semaphoresOf(pid_t hostPid) {
+// Process numbers are reused: a semaphore that an earlier host, killed
+// before it could remove it, left under the same number is named in before
+// (rpcSemaphores() taken before the run) and is not counted.
+inline std::vector<std::string> semaphoresOf(pid_t hostPid, const std::set<std::string>& before = {}) {
     std::vector<std::string> out;
     const std::string prefix = "sem.zelvo-rpc-" + std::to_string(hostPid) + "-";
     std::error_code ec;
     for (const auto& e : fs::directory_iterator("/dev/shm", ec))
-        if (e.path().filename().string().rfind(prefix, 0) == 0)
+        if (e.path().filename().string().rfind(prefix, 0) == 0 && !before.count(e.path().string()))
             out.push_back(e.path().string());
+    return out;
+}
+
+// Every semaphore of a worker channel there is now, whichever host made it.
+inline std::set<std::string> rpcSemaphores() {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/dev/shm", ec))
+        if (e.path().filename().string().rfind("sem.zelvo-rpc-", 0) == 0)
+            out.insert(e.path().string());
     return out;
 }
 
