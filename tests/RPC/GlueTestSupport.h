@@ -9,6 +9,7 @@
 #include "RPC/RpcLog.h"
 #include "RPC/RpcSlaveBroker.h"
 #include "RpcTestSupport.h"
+#include "pixel/DataChannel.h"
 #include "testhost/HostPeer.h"
 #include "testhost/TestMaster.h"
 
@@ -69,6 +70,19 @@ std::vector<unsigned char> bytesOf(const Record& record) {
     std::vector<unsigned char> bytes(sizeof record);
     std::memcpy(bytes.data(), &record, sizeof record);
     return bytes;
+}
+
+// A channel's pixels, row after row.
+inline std::vector<unsigned char> pixelsOf(const DataStorage::DataChannel& channel) {
+    std::vector<unsigned char> bytes(std::size_t(channel.width()) * channel.height() * channel.elementSize());
+    DataStorage::getData(channel, channel.rect(), bytes.data(),
+                         std::uint32_t(channel.width() * channel.elementSize()));
+    return bytes;
+}
+
+// Whether a channel holds ink (cyan, magenta, yellow or black).
+inline bool isInk(DataStorage::ChannelId id) {
+    return id >= DataStorage::kChannelCyan && id <= DataStorage::kChannelBlack;
 }
 
 // A packed record of a document without offsets, every rectangle empty, the

@@ -87,16 +87,6 @@ DataChannel patternChannel(ChannelType type) {
     return channel;
 }
 
-std::vector<unsigned char> pixelsOf(const DataChannel& channel) {
-    std::vector<unsigned char> bytes(std::size_t(channel.width()) * channel.height() * channel.elementSize());
-    getData(channel, channel.rect(), bytes.data(), std::uint32_t(channel.width() * channel.elementSize()));
-    return bytes;
-}
-
-bool isInk(ChannelId id) {
-    return id >= kChannelCyan && id <= kChannelBlack;
-}
-
 // A host plane of the case's samples: channel bytes become host rows,
 // each tile's part of a row on its own (rows of at most 64 samples, as the
 // tile walk hands them over).

@@ -58,17 +58,6 @@ HostImage hostImage(const ModeCase& m, int width, int height, int planes, std::u
     return image;
 }
 
-// A channel's pixels, row after row.
-std::vector<unsigned char> pixelsOf(const DataChannel& channel) {
-    std::vector<unsigned char> bytes(std::size_t(channel.width()) * channel.height() * channel.elementSize());
-    getData(channel, channel.rect(), bytes.data(), std::uint32_t(channel.width() * channel.elementSize()));
-    return bytes;
-}
-
-bool isInk(ChannelId id) {
-    return id >= kChannelCyan && id <= kChannelBlack;
-}
-
 // Collects messages of one level while alive.
 class MessageLog {
 public:
