@@ -15,6 +15,10 @@
 //                              saturating, NaN 0), kept in registers
 //   quotientBelowOne(c, r)     c / r where c < r (ordered), else exactly 1:
 //                              never above 1, and 1 where either is NaN
+//   quotientUpToOne(c, r)      min(c / r, 1): the bits of quotientBelowOne
+//                              wherever r is +0 or above and c is not below
+//                              -0 (the weights and colours of integer
+//                              samples), every lane divided, no branch
 //   quotientWhere(m, n, d, e)  n / d where the mask m is set, else e; four
 //                              lanes (eight at AVX2) without a set lane are
 //                              not divided
@@ -224,6 +228,28 @@ ZELVO_AVX2 inline Wide16<float> quotientBelowOne(const Wide16<float>& c, const W
         const __m256 below = _mm256_cmp_ps(c.v[i], r.v[i], _CMP_LT_OQ);
         q.v[i] = _mm256_movemask_ps(below) == 0 ? one : _mm256_blendv_ps(one, _mm256_div_ps(c.v[i], r.v[i]), below);
     }
+    return q;
+}
+
+// min(c / r, 1) equals the capped quotient for r >= +0 and c >= -0 or NaN:
+// c < r divides to at most 1; c >= r > 0 divides to at least 1; 0 / 0, a
+// positive c over +0, inf / inf and NaN are NaN or above 1, and MINPS gives
+// its second operand, 1, for NaN. A negative r or c may differ (c < r < 0).
+inline float quotientUpToOne(float c, float r) {
+    return min(c / r, 1.0f);
+}
+inline Group16<float> quotientUpToOne(const Group16<float>& c, const Group16<float>& r) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    Group16<float> q;
+    for (int i = 0; i < 4; ++i)
+        q.v[i] = _mm_min_ps(_mm_div_ps(c.v[i], r.v[i]), one);
+    return q;
+}
+ZELVO_AVX2 inline Wide16<float> quotientUpToOne(const Wide16<float>& c, const Wide16<float>& r) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    Wide16<float> q;
+    for (int i = 0; i < 2; ++i)
+        q.v[i] = _mm256_min_ps(_mm256_div_ps(c.v[i], r.v[i]), one);
     return q;
 }
 

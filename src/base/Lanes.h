@@ -472,9 +472,12 @@ ZELVO_AVX2 inline __m256i mulUnitU16(__m256i a, __m256i b) {
     const __m256i reaches = _mm256_cmpeq_epi16(_mm256_adds_epu16(hi2, lo2), _mm256_set1_epi16(-1));
     return _mm256_sub_epi16(hi2, reaches);
 }
-// v * scale limited to 0..max, to nearest with ties to even.
+// v * scale limited to max, to nearest with ties to even, for a pack with
+// unsigned saturation: what lies below 0 stays negative (-inf and NaN give
+// the indefinite integer 0x80000000), which the pack makes 0. The limit
+// takes max first so that a NaN product passes through to the conversion.
 ZELVO_AVX2 inline __m256i scaleRound(__m256 v, __m256 scale, __m256 max) {
-    return _mm256_cvtps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(v, scale), _mm256_setzero_ps()), max));
+    return _mm256_cvtps_epi32(_mm256_min_ps(max, _mm256_mul_ps(v, scale)));
 }
 template <bool Nearest>
 ZELVO_AVX2 inline __m256i toInt16Range(__m256 v) {
@@ -503,6 +506,17 @@ ZELVO_AVX2 inline Wide16<float> toFloat(const Wide16<std::uint16_t>& s) {
     return Wide16<float>{
         {_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(s.v))), unit),
          _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(s.v, 1))), unit)}};
+}
+// Eight samples at p on the unit scale.
+ZELVO_AVX2 inline __m256 unitHalf(const std::uint8_t* p) {
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b)),
+                         _mm256_set1_ps(ChannelTraits<std::uint8_t>::kUnit));
+}
+ZELVO_AVX2 inline __m256 unitHalf(const std::uint16_t* p) {
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(w)),
+                         _mm256_set1_ps(ChannelTraits<std::uint16_t>::kUnit));
 }
 } // namespace LaneDetail
 
@@ -676,7 +690,13 @@ struct Avx2Lanes {
         }
         template <class W, class T>
         ZELVO_AVX2 static Wide16<W> load(const T* p) {
-            return convertWide<W>(raw(p));
+            // Integers into floats widen straight from memory, half a group
+            // at a time.
+            if constexpr (std::is_same<W, float>::value && !std::is_same<T, float>::value) {
+                return Wide16<float>{{LaneDetail::unitHalf(p), LaneDetail::unitHalf(p + 8)}};
+            } else {
+                return convertWide<W>(raw(p));
+            }
         }
         template <class D, class W>
         ZELVO_AVX2 static void store(D* p, const Wide16<W>& g) {

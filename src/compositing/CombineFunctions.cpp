@@ -98,8 +98,11 @@ void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion&
     applyProcessing(unite, target, ProcessingSource{backdropAlpha, IPoint()}, sourceAlpha, nullptr);
 }
 
-// A term with joint(op, targets, count, inBand, call) may take all the
-// colour channels of a band at once; it answers false where it does not.
+// A term with joint(op, targets, count, inBand, call, alpha, alphaLeft) may
+// take all the colour channels of a band at once; it answers false where it
+// does not. Given the alpha step's channel, it may write the result alpha
+// of what it composites as the alpha step would; alphaLeft, which starts as
+// the band, is then cut to what the alpha step has left to do.
 template <class T, class = void>
 struct HasJoint : std::false_type {};
 template <class T>
@@ -159,20 +162,21 @@ void combineSeparable(const CombineCall& c) {
     std::atomic<bool> firstTaken{false};
     forEachBandOf(c.dst, c.region, [&](const RectRegion& inBand) {
         const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
+        RectRegion alphaArea = inBand;
         if (count != 0) {
             const auto op = first ? firstOp : Term::build(c);
             bool done = false;
             if constexpr (HasJoint<Term>::value)
-                done = Term::joint(op, targets.data(), count, inBand, c);
+                done = Term::joint(op, targets.data(), count, inBand, c, alphaRuns ? alpha : nullptr, alphaArea);
             for (std::size_t k = 0; k < count && !done; ++k) {
                 ProcessingTarget target{targets[k].second, inBand};
                 Term::run(op, target, c, targets[k].first);
             }
         }
-        if (alphaRuns) {
+        if (alphaRuns && !alphaArea.isEmpty()) {
             const BaseDataProcessing::ptr_t unite =
                 first ? firstUnite : makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
-            uniteAlpha(*unite, alpha, inBand, c.backdropAlpha, sourceAlpha);
+            uniteAlpha(*unite, alpha, alphaArea, c.backdropAlpha, sourceAlpha);
         }
     });
 }
@@ -197,7 +201,7 @@ struct NormalTerm {
     // The colour channels together where the types and the placement allow
     // (compositing/NormalChannels.h), the same bytes as one by one.
     static bool joint(const BaseDataProcessing::ptr_t& op, const ChannelTarget* targets, std::size_t count,
-                      const RectRegion& inBand, const CombineCall& c) {
+                      const RectRegion& inBand, const CombineCall& c, DataChannel* alpha, RectRegion& alphaLeft) {
         DataChannel* dst[kColourIds];
         const DataChannel* x1[kColourIds];
         const DataChannel* x2[kColourIds];
@@ -207,15 +211,18 @@ struct NormalTerm {
             x2[k] = c.source.channel(targets[k].first);
         }
         const NormalChannelsCall call{count, dst, x1, c.backdropAlpha, x2, c.sourceAlpha, c.sourceOffset,
-                                      c.alphaOffset};
+                                      c.alphaOffset, alpha};
         if (!normalChannelsTake(*op, call))
             return false;
-        combineNormalChannels(*op, call, inBand, [&](const RectRegion& area) {
-            for (std::size_t k = 0; k < count; ++k) {
-                ProcessingTarget target{targets[k].second, area};
-                run(op, target, c, targets[k].first);
-            }
-        });
+        combineNormalChannels(
+            *op, call, inBand,
+            [&](const RectRegion& area) {
+                for (std::size_t k = 0; k < count; ++k) {
+                    ProcessingTarget target{targets[k].second, area};
+                    run(op, target, c, targets[k].first);
+                }
+            },
+            alphaLeft);
         return true;
     }
 };

@@ -48,6 +48,31 @@ const void* elementOf(const DataChannel::TileReadOnly& t, int x, int y, std::siz
     return static_cast<const unsigned char*>(t.data()) + Kit::elementIndex(x, y) * elementSize;
 }
 
+// Whether the joint pass may write the result alpha too: the alpha step
+// would cut region into the blocks the pass composites (the same clip), run
+// the alpha blend's kernel on those whose a1 and a2 tiles are not uniform,
+// and its formula there is the result alpha the colours divide by, at the
+// same opacity. Its channel is of the call's type and is read by nothing
+// else of the pass but a1 (the pass writes an alpha element after it read
+// the element's a1).
+bool alphaWritten(const NormalChannelsCall& c, const RectRegion& region, const IRect& clip, float opacity,
+                  Blend::Weight weight, float value) {
+    const DataChannel* alpha = c.alpha;
+    if (!alpha || alpha->type() != c.a1->type() || alpha == c.a2)
+        return false;
+    // The alpha blend weights a2 by its opacity within 0..1 unless that is
+    // 1; the colours go by their working opacity, which may be full below 1.
+    const float unit = opacity < 0.0f ? 0.0f : std::min(opacity, 1.0f);
+    if (weight == Blend::Weight::LayerAlpha ? unit != 1.0f : (unit == 1.0f || value != unit))
+        return false;
+    for (std::size_t k = 0; k < c.count; ++k)
+        if (alpha == c.dst[k] || alpha == c.x1[k] || alpha == c.x2[k])
+            return false;
+    const IRect alphaClip =
+        region.bounds().intersected(alpha->rect()).intersected(c.a1->rect()).intersected(placed(*c.a2, c.a2Offset));
+    return alphaClip == clip;
+}
+
 } // namespace
 
 bool normalChannelsTake(BaseDataProcessing& op, const NormalChannelsCall& c) {
@@ -72,7 +97,8 @@ bool normalChannelsTake(BaseDataProcessing& op, const NormalChannelsCall& c) {
 }
 
 void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, const RectRegion& region,
-                           const std::function<void(const RectRegion&)>& oneByOne) {
+                           const std::function<void(const RectRegion&)>& oneByOne, RectRegion& alphaLeft) {
+    alphaLeft = region;
     Blend::Weight weight;
     float value;
     if (!weightOf(op, weight, value))
@@ -88,6 +114,9 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
         return;
     RectRegion clipped = region;
     clipped.intersect(clip);
+    DataChannel* const alpha = alphaWritten(c, region, clip, op.opacity(), weight, value) ? c.alpha : nullptr;
+    if (alpha)
+        alphaLeft.clear();
 
     const int code = c.a1->type();
     const std::size_t size = Blend::sizeOfCode(code);
@@ -110,10 +139,14 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     // blocks it would cut r into, with one setup for the run.
     IRect run;
     auto flush = [&] {
-        if (!run.isEmpty())
+        if (!run.isEmpty()) {
             oneByOne(RectRegion(run));
+            if (alpha)
+                alphaLeft.add(run);
+        }
         run = IRect();
     };
+    DataChannel::TileReadWrite alphaOut(alpha);
     auto oneByOneLater = [&](const IRect& p) {
         if (!run.isEmpty() && run.top == p.top && run.bottom == p.bottom && run.right == p.left) {
             run = IRect(run.left, run.top, p.right, run.bottom);
@@ -155,9 +188,16 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
                 out[k].switchTo(c.dst[k]->grid().tileNumber(at.x, at.y));
                 dst[k] = static_cast<unsigned char*>(out[k].data()) + Kit::elementIndex(p.left, p.top) * size;
             }
+            void* pAlpha = nullptr;
+            if (alpha) {
+                alphaOut.switchTo(alpha->grid().tileNumber(at.x, at.y));
+                pAlpha = static_cast<unsigned char*>(alphaOut.data()) + Kit::elementIndex(p.left, p.top) * size;
+            }
             const Blend::ChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),
-                                           px2, elementOf(a2, ax, ay, size), weight, value};
+                                           px2, elementOf(a2, ax, ay, size), weight, value, pAlpha};
             const bool done = Blend::NormalRows::channels(call);
+            if (alpha)
+                alphaOut.release();
             for (int k = 0; k < count; ++k) {
                 out[k].release();
                 x1[k].switchTo(DataChannel::kNoTile);

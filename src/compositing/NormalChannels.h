@@ -7,6 +7,11 @@
 // pixel, the colours reusing them). Every other tile, and every call that
 // does not qualify, goes channel by channel through the normal blend
 // operator: the bytes are those of the channel-by-channel combine.
+//
+// Where the call names the result alpha, the same pass writes it for the
+// tiles it composites: the alpha blend's result over a1 and a2 at the
+// opacity, the very value the colours divide by. The caller's alpha step
+// then runs only over what the pass left.
 
 #include "base/Rect.h"
 #include "base/RectRegion.h"
@@ -28,6 +33,9 @@ struct NormalChannelsCall {
     const DataStorage::DataChannel* a2;       // layer alpha, at a2Offset
     IPoint x2Offset;
     IPoint a2Offset;
+    // The result alpha of the alpha step that follows (the alpha blend of
+    // a1 and a2 at op's opacity), or null to leave all of it to that step.
+    DataStorage::DataChannel* alpha = nullptr;
 };
 
 // Whether op (the normal blend built for the call's types, its opacity set)
@@ -35,10 +43,14 @@ struct NormalChannelsCall {
 bool normalChannelsTake(DataStorage::BaseDataProcessing& op, const NormalChannelsCall& call);
 
 // The channels over region (one band) with op; oneByOne(area) runs the
-// channels one by one over an area the joint pass does not take.
+// channels one by one over an area the joint pass does not take. alphaLeft
+// receives the part of region whose result alpha the pass did not write:
+// all of it unless call.alpha is given and every tile's alpha step would
+// run the alpha blend's kernel over the same blocks.
 void combineNormalChannels(DataStorage::BaseDataProcessing& op, const NormalChannelsCall& call,
                            const Zelvo::Detail::RectRegion& region,
-                           const std::function<void(const Zelvo::Detail::RectRegion&)>& oneByOne);
+                           const std::function<void(const Zelvo::Detail::RectRegion&)>& oneByOne,
+                           Zelvo::Detail::RectRegion& alphaLeft);
 
 } // namespace Document
 } // namespace Zelvo

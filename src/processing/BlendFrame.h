@@ -203,7 +203,7 @@ struct CompositeGroup {
     // same element offset off from their first elements.
     template <class IO, class T>
     void fusedChannels(int count, T* const* dst, const T* const* x1, const T* a1, const T* const* x2, const T* a2,
-                       std::ptrdiff_t off) const {
+                       T* alpha, std::ptrdiff_t off) const {
         const auto b = IO::template load<float>(a1);
         const auto a = layerWeight<IO>(a2);
         const auto rr = (b + a) - b * a;
@@ -212,6 +212,8 @@ struct CompositeGroup {
         if (z == Simd::kAllLanes) {
             for (int k = 0; k < count; ++k)
                 IO::store(dst[k] + off, IO::template load<T>(x1[k] + off));
+            if (alpha)
+                IO::store(alpha + off, rr);
             return;
         }
         const auto one = IO::splat(1.0f);
@@ -219,12 +221,16 @@ struct CompositeGroup {
             const auto kept = IO::template load<T>(x1[k] + off);
             const auto c = BlendMode::co(b, IO::template load<float>(x1[k] + off), a,
                                          IO::template load<float>(x2[k] + off), one);
-            const auto q = Simd::quotientBelowOne(c, rr);
+            // Integer samples give weights and colours of 0..1, where the
+            // quotient up to one is the capped quotient's.
+            const auto q = Kit::ChannelTraits<T>::kIsFloat ? Simd::quotientBelowOne(c, rr) : Kit::quotientUpToOne(c, rr);
             if (z == 0)
                 IO::store(dst[k] + off, q);
             else
                 IO::store(dst[k] + off, Simd::selectLanes(transparent, kept, Simd::lanesAs<T>(q)));
         }
+        if (alpha)
+            IO::store(alpha + off, rr);
     }
     template <class IO, class T>
     auto layerWeight(const T* a2) const {
@@ -371,6 +377,10 @@ struct ChannelsCall {
     const void* pa2;
     Weight weight;
     float value;
+    // Where not null, the result alpha of each element (of the call's code,
+    // rows 64 elements apart) is written here too, after the element's a1
+    // was read: the alpha blend's value over a1 and a2 at the weight.
+    void* alpha = nullptr;
 };
 
 // The compositing rows of a mode: the entry of each level, compiled once per

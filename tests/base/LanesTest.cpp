@@ -594,9 +594,11 @@ struct Combine {
         }
     }
 
-    static void quotientAt(const float* c, const float* r, int n, float* out) {
-        for (int i = 0; i < n; i += kStep)
-            IO::store(out + i, Kit::quotientBelowOne(IO::template load<float>(c + i), IO::template load<float>(r + i)));
+    static void quotientAt(const float* c, const float* r, int n, float* out, bool upToOne = false) {
+        for (int i = 0; i < n; i += kStep) {
+            const auto vc = IO::template load<float>(c + i), vr = IO::template load<float>(r + i);
+            IO::store(out + i, upToOne ? Kit::quotientUpToOne(vc, vr) : Kit::quotientBelowOne(vc, vr));
+        }
     }
 };
 
@@ -613,8 +615,8 @@ ZELVO_AVX2_ENTRY void avx2Select(const float* x, const float* y, const D* a, con
                                  D* picked, D* converted) {
     Avx2Combine::selectAt(x, y, a, b, q, n, picked, converted);
 }
-ZELVO_AVX2_ENTRY void avx2Quotient(const float* c, const float* r, int n, float* out) {
-    Avx2Combine::quotientAt(c, r, n, out);
+ZELVO_AVX2_ENTRY void avx2Quotient(const float* c, const float* r, int n, float* out, bool upToOne = false) {
+    Avx2Combine::quotientAt(c, r, n, out, upToOne);
 }
 
 template <class W>
@@ -781,6 +783,47 @@ TEST(Lanes, QuotientBelowOneIsTheQuotientOnlyWhereOrderedBelow) {
             if (bitsOf(q[k]) != bitsOf(want)) {
                 ++bad;
                 ADD_FAILURE() << "c " << c << " r " << r << ": " << q[k] << " for " << want;
+            }
+        }
+    }
+}
+
+TEST(Lanes, QuotientUpToOneIsTheCappedQuotientWhereNeitherOperandIsNegative) {
+    // Every pair of the special values whose r carries no sign and whose c
+    // is not below -0 (NaN of either sign included), and the ratios of
+    // integer weights, where the two forms must give the same bits.
+    FloatTriples t = floatTriples();
+    std::vector<float> c, r;
+    for (std::size_t k = 0; k < t.x.size(); ++k)
+        if (!std::signbit(t.y[k]) && !(t.x[k] < 0.0f)) {
+            c.push_back(t.x[k]);
+            r.push_back(t.y[k]);
+        }
+    for (int i = 0; i <= 255; i += 5)
+        for (int j = 0; j <= 255; j += 3) {
+            c.push_back(float(i) * (1.0f / 255.0f));
+            r.push_back(float(j) * (1.0f / 255.0f));
+        }
+    while (c.size() % 16) {
+        c.push_back(0.0f);
+        r.push_back(0.0f);
+    }
+    const int n = int(c.size());
+    for (Which level : levels()) {
+        SCOPED_TRACE(name(level));
+        std::vector<float> q(c.size());
+        if (level == Which::Scalar)
+            ScalarCombine::quotientAt(c.data(), r.data(), n, q.data(), true);
+        else if (level == Which::Sse2)
+            Sse2Combine::quotientAt(c.data(), r.data(), n, q.data(), true);
+        else
+            avx2Quotient(c.data(), r.data(), n, q.data(), true);
+        int bad = 0;
+        for (std::size_t k = 0; k < c.size() && bad < 5; ++k) {
+            const float want = isNaN(c[k]) || isNaN(r[k]) || !(c[k] < r[k]) ? 1.0f : c[k] / r[k];
+            if (bitsOf(q[k]) != bitsOf(want)) {
+                ++bad;
+                ADD_FAILURE() << "c " << c[k] << " r " << r[k] << ": " << q[k] << " for " << want;
             }
         }
     }
