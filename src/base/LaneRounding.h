@@ -36,7 +36,7 @@ ZELVO_AVX2 inline Wide16<D> convertWideFrame(const Wide16<S>& s) {
     } else if constexpr (std::is_same<D, std::uint8_t>::value) {
         const __m256 m = _mm256_set1_ps(255.0f);
         const __m256i a = LaneDetail::frameRound(s.v[0], m), b = LaneDetail::frameRound(s.v[1], m);
-        return Wide16<D>{LaneDetail::packBytes(LaneDetail::packS16(a, b))};
+        return Wide16<D>{LaneDetail::packBytes32(a, b)};
     } else {
         const __m256 m = _mm256_set1_ps(65535.0f);
         const __m256i a = LaneDetail::frameRound(s.v[0], m), b = LaneDetail::frameRound(s.v[1], m);

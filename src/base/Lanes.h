@@ -462,6 +462,14 @@ ZELVO_AVX2 inline __m256i packU16(__m256i a, __m256i b) {
 ZELVO_AVX2 inline __m256i packS16(__m256i a, __m256i b) {
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xd8);
 }
+// 16 bytes, in order, from two sets of eight 32-bit lanes, each saturated to
+// the signed 16-bit range and then to 0..255 (packBytes(packS16(a, b)) with
+// the packs work within halves; their groups of four bytes are then interleaved).
+ZELVO_AVX2 inline __m128i packBytes32(__m256i a, __m256i b) {
+    const __m256i words = _mm256_packs_epi32(a, b);  // a0-3 b0-3 | a4-7 b4-7
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    return _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+}
 ZELVO_AVX2 inline __m256i mulUnitU16(__m256i a, __m256i b) {
     const __m256i sign = _mm256_set1_epi16(static_cast<short>(0x8000));
     const __m256i lo = _mm256_mullo_epi16(a, b);
@@ -537,7 +545,7 @@ ZELVO_AVX2 inline Wide16<D> convertWide(const Wide16<S>& s) {
     } else if constexpr (std::is_same<D, u8>::value) {
         const __m256 m = _mm256_set1_ps(255.0f);
         const __m256i a = LaneDetail::scaleRound(s.v[0], m, m), b = LaneDetail::scaleRound(s.v[1], m, m);
-        return Wide16<u8>{LaneDetail::packBytes(LaneDetail::packS16(a, b))};
+        return Wide16<u8>{LaneDetail::packBytes32(a, b)};
     } else {
         const __m256 m = _mm256_set1_ps(65535.0f);
         const __m256i a = LaneDetail::scaleRound(s.v[0], m, m), b = LaneDetail::scaleRound(s.v[1], m, m);

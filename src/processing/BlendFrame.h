@@ -201,8 +201,8 @@ struct CompositeGroup {
     // the result alpha and its zero lanes once, then each channel's colour
     // by the same steps as fused. The buffers of every channel lie at the
     // same element offset off from their first elements.
-    template <class IO, class T>
-    void fusedChannels(int count, T* const* dst, const T* const* x1, const T* a1, const T* const* x2, const T* a2,
+    template <class IO, class T, class Count>
+    void fusedChannels(Count count, T* const* dst, const T* const* x1, const T* a1, const T* const* x2, const T* a2,
                        T* alpha, std::ptrdiff_t off) const {
         const auto b = IO::template load<float>(a1);
         const auto a = layerWeight<IO>(a2);
@@ -218,7 +218,6 @@ struct CompositeGroup {
         }
         const auto one = IO::splat(1.0f);
         for (int k = 0; k < count; ++k) {
-            const auto kept = IO::template load<T>(x1[k] + off);
             const auto c = BlendMode::co(b, IO::template load<float>(x1[k] + off), a,
                                          IO::template load<float>(x2[k] + off), one);
             // Integer samples give weights and colours of 0..1, where the
@@ -227,7 +226,8 @@ struct CompositeGroup {
             if (z == 0)
                 IO::store(dst[k] + off, q);
             else
-                IO::store(dst[k] + off, Simd::selectLanes(transparent, kept, Simd::lanesAs<T>(q)));
+                IO::store(dst[k] + off, Simd::selectLanes(transparent, IO::template load<T>(x1[k] + off),
+                                                          Simd::lanesAs<T>(q)));
         }
         if (alpha)
             IO::store(alpha + off, rr);

@@ -45,9 +45,16 @@ inline void channelsOf(const Group& group, const ChannelsCall& call) {
     // The walk's destination is the first channel's; every other buffer is
     // reached at the same offset.
     T* const alpha = static_cast<T*>(call.alpha);
-    Kit::walkFusedRows<L, false>(call.size, first, [&](T* out, const T* a1, const T* a2) {
-        group.template fusedChannels<IO>(count, dst, x1, a1, x2, a2, alpha, out - first);
-    }, static_cast<const T*>(call.pa1), static_cast<const T*>(call.pa2));
+    auto walk = [&](auto n) {
+        Kit::walkFusedRows<L, false>(call.size, first, [&](T* out, const T* a1, const T* a2) {
+            group.template fusedChannels<IO>(n, dst, x1, a1, x2, a2, alpha, out - first);
+        }, static_cast<const T*>(call.pa1), static_cast<const T*>(call.pa2));
+    };
+    // The three channels of RGB unrolled: their steps interleave.
+    if (count == 3)
+        walk(std::integral_constant<int, 3>());
+    else
+        walk(count);
 }
 
 template <class BlendMode, class L, class T>
