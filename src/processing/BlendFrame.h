@@ -189,7 +189,12 @@ struct CompositeGroup {
             }
             const auto c = BlendMode::co(b, IO::template load<float>(x1), a, IO::template load<float>(x2),
                                          IO::splat(1.0f));
-            const auto q = Simd::quotientBelowOne(c, rr);
+            // Integer samples and an integer layer alpha give weights and
+            // colours of 0..1, where the quotient up to one is the capped
+            // quotient's (one alpha may come from a float sample).
+            constexpr bool kUnsigned =
+                !Kit::ChannelTraits<T>::kIsFloat && !Kit::ChannelTraits<A2>::kIsFloat && A != Weight::Const;
+            const auto q = kUnsigned ? Kit::quotientUpToOne(c, rr) : Simd::quotientBelowOne(c, rr);
             if (z == 0)
                 IO::store(dst, q);
             else
