@@ -160,6 +160,15 @@ public:
         put(o.get());
         o = std::move(old);
     }
+    // The same, passing the two references over instead of counting them
+    // again: only the slot's previous tile is marked as let go. The tile o
+    // takes keeps its last reference, so nothing is freed here.
+    void exchange(TilePtr& o) noexcept {
+        Tile* old = m_p.exchange(o.detach(), std::memory_order_seq_cst);
+        if (old)
+            old->markLetGo();
+        o = TilePtr::adopt(old);
+    }
 
     bool operator==(const TilePtr& o) const noexcept { return get() == o.get(); }
     bool operator!=(const TilePtr& o) const noexcept { return get() != o.get(); }

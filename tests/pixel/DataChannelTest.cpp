@@ -213,6 +213,42 @@ TEST(DataChannel, AlignedCopyOfSameTypeSharesTiles) {
     }
 }
 
+// Runs of shares longer than one lock round-trip, cut where either grid
+// ends; every shared tile gains exactly the one reference of its new slot,
+// and the tiles the slots held before go.
+TEST(DataChannel, CopyTilesSharesRunsCutToBothGrids) {
+    DataChannel src(64 * 20, 64, kTypeU8);  // 20 slots
+    fillRandom(src, 6);
+    DataChannel dst(64 * 10, 128, kTypeU8);  // 20 slots, two rows
+    fillRandom(dst, 7);
+    std::vector<TilePtr> before;
+    std::vector<std::uint32_t> refs;
+    for (std::uint32_t n = 0; n < 20; ++n) {
+        before.push_back(dst.tileAt(n));
+        refs.push_back(src.tileAt(n)->refCount());
+    }
+    dst.copyTiles(3, src, 5, 30);  // the source ends after 15
+    for (std::uint32_t n = 0; n < 20; ++n) {
+        const bool shared = n >= 3 && n < 18;
+        EXPECT_EQ(dst.tileAt(n) == src.tileAt(n + 2), shared) << "slot " << n;
+        EXPECT_EQ(dst.tileAt(n) == before[n], !shared) << "slot " << n;
+        if (shared) {
+            EXPECT_EQ(src.tileAt(n + 2)->refCount(), refs[n + 2] + 1) << "slot " << n;
+            // The slot's old tile: only the reference kept here is left.
+            EXPECT_EQ(before[n]->refCount(), 1u) << "slot " << n;
+        }
+    }
+    const Bytes copied = channelBytes(dst);
+    dst.copyTiles(18, src, 0, 5);  // the destination ends after 2
+    EXPECT_EQ(dst.tileAt(18), src.tileAt(0));
+    EXPECT_EQ(dst.tileAt(19), src.tileAt(1));
+    dst.copyTiles(25, src, 0, 4);  // outside the destination: nothing
+    dst.copyTiles(0, src, 40, 4);  // outside the source: nothing
+    EXPECT_EQ(dst.tileAt(0), before[0]);
+    const Bytes after = channelBytes(dst);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 64 * 10 * 64, copied.begin()));
+}
+
 // Same-type copies write the rows of a piece and the gaps between them as one
 // block where the copy covers the destination tile and a later piece
 // overwrites the gaps; where it covers part of a tile, the rest of the tile
