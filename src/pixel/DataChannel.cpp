@@ -383,7 +383,8 @@ void DataChannel::fill(const IRect& rect, const void* value) {
                 if (std::memcmp(current.get(), v, m_elementSize) == 0)
                     return;
             }
-            m_tiles[n].swap(previous);
+            // The slot takes the reference; the previous tile goes after the lock.
+            m_tiles[n].exchange(previous);
             return;
         }
         bool uniform = false;
