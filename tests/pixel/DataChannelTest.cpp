@@ -869,6 +869,43 @@ TEST(DataChannel, CopiesToExtremePositionsAreClipped) {
 
 // A channel whose last tile column ends within 64 of INT_MAX: transfers,
 // fills, copies and the last writer's edge test stay inside the int range.
+// Channels of zero tiles made, written, cleared and dropped on eight threads
+// at once: every write lands in a copy of its own, the pinned zero tile stays
+// zero and keeps its counts, and nothing of it is ever retired.
+TEST(DataChannelConcurrency, ThreadsWriteAndClearChannelsOfThePinnedZeroTile) {
+    TilePtr zero;
+    getConstantTile(zero, 1, nullptr);
+    ASSERT_TRUE(zero->pinned());
+    const std::uint32_t refs = zero->refCount();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                DataChannel c(64 * 8, 64 * 4, kTypeU8);
+                DataChannel copy(c);
+                const std::uint8_t v = std::uint8_t(1 + t);
+                for (std::uint32_t n = std::uint32_t(round % 2); n < c.tileCount(); n += 2) {
+                    DataChannel::TileReadWrite w(&c, n, DataChannel::kQuickCheck);
+                    static_cast<unsigned char*>(w.data())[n % 4096] = v;
+                }
+                for (std::uint32_t n = std::uint32_t(round % 2); n < c.tileCount(); n += 2)
+                    if (at<std::uint8_t>(c, int(c.tileRect(n).left) + int(n % 64), int(c.tileRect(n).top) + int(n / 64)) != v)
+                        wrong.fetch_add(1);
+                c.fill(IRect(0, 0, 64 * 4, 64 * 4), nullptr);
+                copy.copyTiles(0, c, 0, c.tileCount());
+                if (!copy.isUniform(IRect(0, 0, 64 * 4, 64 * 4), nullptr))
+                    wrong.fetch_add(1);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(zero->refCount(), refs);
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(zero->data()[i], 0) << i;
+}
+
 TEST(DataChannel, TilesNextToIntMaxAreClipped) {
     const int width = INT_MAX - 10;
     DataChannel c(width, 1, kTypeU8);
