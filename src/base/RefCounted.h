@@ -65,6 +65,21 @@ public:
     void reset(T* p) noexcept { CountedPtr(p).swap(*this); }
     void swap(CountedPtr& o) noexcept { std::swap(m_p, o.m_p); }
 
+    // Hands the reference over to the caller: the pointer is null afterwards
+    // and the count unchanged.
+    T* detach() noexcept {
+        T* p = m_p;
+        m_p = nullptr;
+        return p;
+    }
+    // Takes over a reference the caller holds (as detach() gave it), without
+    // adding one.
+    static CountedPtr adopt(T* p) noexcept {
+        CountedPtr c;
+        c.m_p = p;
+        return c;
+    }
+
     T* get() const noexcept { return m_p; }
     T* operator->() const noexcept { return m_p; }
     T& operator*() const noexcept { return *m_p; }

@@ -15,6 +15,19 @@ T loadAs(const unsigned char* p) noexcept {
     std::memcpy(&v, p, sizeof v);
     return v;
 }
+
+bool allZero(const void* value, std::uint32_t elementSize) noexcept {
+    const auto* p = static_cast<const unsigned char*>(value);
+    for (std::uint32_t i = 0; i < elementSize; ++i)
+        if (p[i] != 0)
+            return false;
+    return true;
+}
+
+// The pinned zero tiles of the process-wide store by element size: they live
+// for the whole process, and this table holds them after the store has gone.
+constexpr std::uint32_t kPinnedSizes = 64;
+Tile* volatile s_pinnedZeroTiles[kPinnedSizes] = {};
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -30,7 +43,11 @@ ConstantTileStore::~ConstantTileStore() {
 ConstantTileStore& ConstantTileStore::instance() {
     // Held by the process services, so that it outlives the worker pool's
     // jobs and goes before the logging categories at exit.
-    static ConstantTileStore& store = Detail::ProcessServices::instance().service<ConstantTileStore>();
+    static ConstantTileStore& store = [] () -> ConstantTileStore& {
+        ConstantTileStore& s = Detail::ProcessServices::instance().service<ConstantTileStore>();
+        s.m_pinsZeroTiles = true;
+        return s;
+    }();
     return store;
 }
 
@@ -85,6 +102,10 @@ void ConstantTileStore::getConstantTile(TilePtr& out, std::uint32_t elementSize,
     fillMemory(tile->data(), value, static_cast<std::int32_t>(elementSize), Tile::kElements);
     tile->setUniformState(Tile::kUniform);
     tile->endAccess(Tile::kWrite);
+    if (m_pinsZeroTiles && elementSize < kPinnedSizes && allZero(value, elementSize)) {
+        tile->pin();
+        s_pinnedZeroTiles[elementSize] = tile.get();
+    }
     m_entries.emplace(key, Entry{elementSize, tile});
     out = std::move(tile);
 }

@@ -26,7 +26,9 @@ public:
     // The process-wide store.
     static ConstantTileStore& instance();
 
-    // out becomes the constant tile of value (null: all-zero bytes), found or created.
+    // out becomes the constant tile of value (null: all-zero bytes), found or
+    // created. The process-wide store makes its zero tiles pinned: they count
+    // no references (see Tile::pin).
     void getConstantTile(TilePtr& out, std::uint32_t elementSize, const void* value);
     // The tile in slot was just found uniform: slot takes the equal constant
     // tile of the store, or the slot's tile is registered as that constant tile.
@@ -52,6 +54,8 @@ private:
 
     Map m_entries;
     mutable std::recursive_mutex m_mutex;
+    // The process-wide store pins the zero tiles it makes (see Tile::pin).
+    bool m_pinsZeroTiles = false;
 };
 
 // The two store operations on the process-wide store.

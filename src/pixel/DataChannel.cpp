@@ -300,27 +300,36 @@ void DataChannel::fillTile(std::uint32_t n, const void* value) {
 }
 
 void DataChannel::copyTile(std::uint32_t n, const DataChannel& src, std::uint32_t m) {
-    src.resolveSlots(m, m + 1);
-    TilePtr previous;
-    {
-        PairLock locks(m_lock, src.m_lock);
-        previous = m_tiles[n];
-        m_tiles[n] = src.m_tiles[m];
+    shareRun(n, src, m, 1);
+}
+
+void DataChannel::copyTiles(std::uint32_t n, const DataChannel& src, std::uint32_t m, std::uint32_t count) {
+    while (count != 0) {
+        const std::uint32_t run = std::min(count, kMaxRun);
+        shareRun(n, src, m, run);
+        n += run;
+        m += run;
+        count -= run;
     }
 }
 
 void DataChannel::shareRun(std::uint32_t n, const DataChannel& src, std::uint32_t m, std::uint32_t count) {
     src.resolveSlots(m, m + count);
-    // The tiles the slots held go after the locks.
-    TilePtr previous[kMaxRun];
-    PairLock locks(m_lock, src.m_lock);
-    count = std::uint32_t(std::min<std::size_t>(
-        {std::size_t(count), m_tiles.size() - std::min<std::size_t>(n, m_tiles.size()),
-         src.m_tiles.size() - std::min<std::size_t>(m, src.m_tiles.size())}));
-    for (std::uint32_t i = 0; i < count; ++i) {
-        previous[i] = src.m_tiles[m + i];
-        m_tiles[n + i].swap(previous[i]);
+    // The source's tiles, then the tiles the slots held: they go after the
+    // locks.
+    TilePtr tiles[kMaxRun];
+    count = std::min(count, kMaxRun);
+    {
+        SpinLockGuard guard(src.m_lock);
+        count = std::uint32_t(
+            std::min<std::size_t>(count, src.m_tiles.size() - std::min<std::size_t>(m, src.m_tiles.size())));
+        for (std::uint32_t i = 0; i < count; ++i)
+            tiles[i] = src.m_tiles[m + i];
     }
+    SpinLockGuard guard(m_lock);
+    count = std::uint32_t(std::min<std::size_t>(count, m_tiles.size() - std::min<std::size_t>(n, m_tiles.size())));
+    for (std::uint32_t i = 0; i < count; ++i)
+        m_tiles[n + i].exchange(tiles[i]);
 }
 
 std::size_t DataChannel::slotCount() const {
@@ -374,7 +383,8 @@ void DataChannel::fill(const IRect& rect, const void* value) {
                 if (std::memcmp(current.get(), v, m_elementSize) == 0)
                     return;
             }
-            m_tiles[n].swap(previous);
+            // The slot takes the reference; the previous tile goes after the lock.
+            m_tiles[n].exchange(previous);
             return;
         }
         bool uniform = false;

@@ -95,6 +95,11 @@ public:
     // Slot n shares src's tile m. The element sizes must be equal.
     void copyTile(std::uint32_t n, const DataChannel& src, std::uint32_t m);
     void copyTile(std::uint32_t n, const DataChannel* src, std::uint32_t m) { copyTile(n, *src, m); }
+    // Slots n .. n + count - 1 share src's tiles m .. m + count - 1 (as far
+    // as both grids reach), as count copyTile calls would leave them, with
+    // one round-trip of each lock per kMaxRun slots. Within one channel the
+    // two ranges must not overlap.
+    void copyTiles(std::uint32_t n, const DataChannel& src, std::uint32_t m, std::uint32_t count);
     // Writes slot n's value (meaningful for a uniform tile).
     void tileValue(std::uint32_t n, void* out) const;
     // Whether slot n's tile is uniform (resolving an unchecked state).
@@ -166,7 +171,10 @@ private:
     // shared tile (which a writer has to copy first); answers how many.
     std::uint32_t acquireWriteRun(std::uint32_t first, std::uint32_t count, Tile** tiles);
     // Slots n .. n + count - 1 share src's tiles m .. m + count - 1 (count <=
-    // kMaxRun, all slots inside both grids), in one round-trip of both locks.
+    // kMaxRun; cut to both grids): the references are taken under src's lock
+    // and put in the slots under this one's, never both at once, so that
+    // threads sharing runs into one channel from another hold each lock only
+    // for the pointer work of one side.
     void shareRun(std::uint32_t n, const DataChannel& src, std::uint32_t m, std::uint32_t count);
 
     ChannelType m_type = kTypeU8;

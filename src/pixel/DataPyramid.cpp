@@ -2,6 +2,7 @@
 
 #include "pixel/PixelPlane.h"
 #include "pixel/Rescale.h"
+#include "base/Schedule.h"
 #include "base/TileGrid.h"
 
 #include <QtGlobal>
@@ -603,6 +604,11 @@ void DataPyramid::assign(const PixelPlane& plane, const std::vector<IRect>& chan
     Level& cur = current();
     const ChannelSet m = level(0).channelMask();
     bool first = true;
+    // The channels the level alone held: each lets go of all its tiles (and
+    // frees those it held last), which the pool's threads do a channel each
+    // rather than this thread all of them.
+    std::vector<DataChannel::ptr_t> dropped;
+    dropped.reserve(std::size_t(m.count()));
     for (ChannelId id : m) {
         DataChannel::ptr_t old;
         {
@@ -611,12 +617,23 @@ void DataPyramid::assign(const PixelPlane& plane, const std::vector<IRect>& chan
             old = cur.m_channels[id];
             cur.m_channels[id] = plane.m_channels[id];
         }
+        // Held elsewhere as well, the channel only loses a count here.
+        if (old && old->refCount() == 1)
+            dropped.push_back(std::move(old));
         if (first) {
             for (const IRect& r : changed)
                 invalidate(cur, r, id);
             first = false;
         }
     }
+    Kit::SchedulePlan plan;
+    plan.handout = Kit::Handout::kNextFree;
+    Kit::forEachStrip(std::uint32_t(dropped.size()), plan, Kit::noRecord(), [&] {
+        return [&](std::uint32_t i) {
+            dropped[i].reset();
+            return 0;
+        };
+    });
     announceAfterAssign(plane.palette(), plane.profile());
 }
 

@@ -4,8 +4,10 @@
 #include "base/Schedule.h"
 #include "base/TileGrid.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Zelvo {
@@ -91,17 +93,25 @@ void runCopies(const std::vector<ChannelCopy>& copies) {
         const ChannelCopy* copy;
         IRect rows;
     };
-    std::vector<Unit> units;
+    // Band by band, the copies of a band next to each other: threads taking
+    // neighbouring units then work in different channels, each behind a
+    // lock of its own, rather than all in one.
+    std::vector<std::pair<const ChannelCopy*, Kit::BandPlan>> plans;
+    std::uint32_t most = 0;
     for (const ChannelCopy& c : copies) {
         if (c.rects.empty())
             continue;
         IRect bounds = c.rects.front();
         for (const IRect& r : c.rects)
             bounds = bounds.united(r);
-        const Kit::BandPlan bands(c.to->grid(), bounds, 1);
-        for (std::uint32_t i = 0; i < bands.count; ++i)
-            units.push_back({&c, bands.band(i).rect});
+        plans.emplace_back(&c, Kit::BandPlan(c.to->grid(), bounds, 1));
+        most = std::max(most, plans.back().second.count);
     }
+    std::vector<Unit> units;
+    for (std::uint32_t i = 0; i < most; ++i)
+        for (const auto& plan : plans)
+            if (i < plan.second.count)
+                units.push_back({plan.first, plan.second.band(i).rect});
     Kit::SchedulePlan plan;
     plan.handout = Kit::Handout::kNextFree;
     Kit::forEachStrip(std::uint32_t(units.size()), plan, Kit::noRecord(), [&] {

@@ -90,17 +90,32 @@ void Tile::dropHold() const noexcept {
         TileHazards::retire(this);
 }
 
+void Tile::pin() noexcept {
+    // Counts no holder could ever wear down: the tile reads as shared and
+    // its hold count never reaches zero.
+    constexpr std::uint32_t kPinnedCount = std::uint32_t(1) << 30;
+    m_refCount.store(kPinnedCount, std::memory_order_relaxed);
+    m_holdsReaders.store(kPinnedCount, std::memory_order_relaxed);
+    m_pinned = true;
+}
+
 void Tile::addRef() const noexcept {
+    if (m_pinned)
+        return;
     m_holdsReaders.fetch_add(kOneHold, std::memory_order_relaxed);
     m_refCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Tile::release() const noexcept {
+    if (m_pinned)
+        return;
     m_refCount.fetch_sub(1, std::memory_order_acq_rel);
     dropHold();
 }
 
 void Tile::beginAccess(AccessMode mode) const noexcept {
+    if (m_pinned)
+        return;
     if (mode == kWrite) {
         m_holdsReaders.fetch_add(kOneHold, std::memory_order_relaxed);
         m_writers.fetch_add(1, std::memory_order_acq_rel);
@@ -110,6 +125,8 @@ void Tile::beginAccess(AccessMode mode) const noexcept {
 }
 
 bool Tile::tryBeginRead() const noexcept {
+    if (m_pinned)
+        return true;
     std::uint64_t w = m_holdsReaders.load(std::memory_order_relaxed);
     while ((w & kHoldsMask) != 0)
         if (m_holdsReaders.compare_exchange_weak(w, w + (kOneHold | kOneReader), std::memory_order_acq_rel,
@@ -119,6 +136,8 @@ bool Tile::tryBeginRead() const noexcept {
 }
 
 void Tile::endAccess(AccessMode mode) const noexcept {
+    if (m_pinned)
+        return;
     if (mode == kWrite) {
         m_writers.fetch_sub(1, std::memory_order_acq_rel);
         dropHold();

@@ -65,6 +65,15 @@ public:
     // for a tile that only a hazard record keeps alive.
     bool tryBeginRead() const noexcept;
 
+    // Makes the tile live for the rest of the process and count nothing any
+    // more: references and accesses leave it as it is, it reads as shared (so
+    // writers copy it) and it is never retired. For the store's zero tiles,
+    // which nearly every channel holds in many slots: threads that fill,
+    // clear or replace slots of any channel at once would otherwise all
+    // change the same counts. Called once, before anybody else sees the tile.
+    void pin() noexcept;
+    bool pinned() const noexcept { return m_pinned; }
+
     std::uint32_t refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
     std::uint32_t readers() const noexcept {
         return std::uint32_t(m_holdsReaders.load(std::memory_order_acquire) >> kReadersShift);
@@ -78,7 +87,10 @@ public:
     // slot may still be reading it, also once the tile is no longer shared.
     // A writer that finds such a tile unshared writes into it in place only
     // when no reader is left (see DataChannel::TileReadWrite).
-    void markLetGo() const noexcept { m_letGo.store(1, std::memory_order_relaxed); }
+    void markLetGo() const noexcept {
+        if (!m_pinned)
+            m_letGo.store(1, std::memory_order_relaxed);
+    }
     bool wasLetGo() const noexcept { return m_letGo.load(std::memory_order_relaxed) != 0; }
     void clearLetGo() const noexcept { m_letGo.store(0, std::memory_order_relaxed); }
 
@@ -126,6 +138,7 @@ private:
     std::atomic<std::uint32_t> m_uniformState{kNotUniform};
     std::uint32_t m_elementSize;
     mutable std::atomic<std::uint32_t> m_letGo{0};
+    bool m_pinned = false;
 };
 
 using TilePtr = CountedPtr<Tile>;
@@ -159,6 +172,15 @@ public:
         TilePtr old(get());
         put(o.get());
         o = std::move(old);
+    }
+    // The same, passing the two references over instead of counting them
+    // again: only the slot's previous tile is marked as let go. The tile o
+    // takes keeps its last reference, so nothing is freed here.
+    void exchange(TilePtr& o) noexcept {
+        Tile* old = m_p.exchange(o.detach(), std::memory_order_seq_cst);
+        if (old)
+            old->markLetGo();
+        o = TilePtr::adopt(old);
     }
 
     bool operator==(const TilePtr& o) const noexcept { return get() == o.get(); }

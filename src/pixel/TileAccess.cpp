@@ -272,22 +272,22 @@ void DataChannel::TileReadWrite::take(std::uint32_t n, WriteIntent intent) {
         own->beginAccess(Tile::kWrite);
         if (intent == kKeepContent)
             std::memcpy(own->data(), shared->data(), bytes);
+        own->setUniformState(Tile::kNotUniform);
+        Tile* const fresh = own.get();
 
         ch.m_lock.lock();
         const bool stillShared = n < ch.m_tiles.size() && ch.m_tiles[n] == shared;
         if (stillShared) {
-            // The slot's reference to the shared tile goes; ours keeps it
-            // alive until after the lock.
-            ch.m_tiles[n] = own;
-            own->setUniformState(Tile::kNotUniform);
-            m_tile = own.get();
-            m_data = own->data();
+            // The slot takes our reference to the new tile and hands us its
+            // reference to the shared tile, which goes after the lock (as
+            // does ours in shared). The slot then holds the new tile alone: a
+            // writer that takes it next writes into it too, instead of copying
+            // it while we are still writing (its copy would then replace the
+            // slot and lose what we write after it).
+            ch.m_tiles[n].exchange(own);
+            m_tile = fresh;
+            m_data = fresh->data();
             m_tNum = n;
-            // Our reference goes while the lock is held, so the slot holds the
-            // new tile alone: a writer that takes it next writes into it too,
-            // instead of copying it while we are still writing (its copy would
-            // then replace the slot and lose what we write after it).
-            own.reset();
         }
         ch.m_lock.unlock();
         shared->endAccess(Tile::kWrite);
@@ -314,6 +314,12 @@ void DataChannel::TileReadWrite::switchTo(std::uint32_t n, WriteIntent intent) {
     release();
     if (n == kNoTile || !m_channel)
         return;
+    // The tile's counts are changed under the lock: their line, last written
+    // by another thread more often than not, is asked for before it, so
+    // that threads writing bands of one channel do not wait at the lock for
+    // each other's cache misses. (The grid does not change under an accessor.)
+    if (n < m_channel->m_tiles.size())
+        Kit::prefetchLine(m_channel->m_tiles[n].get());
     m_channel->m_lock.lock();
     const std::size_t slotCount = m_channel->m_tiles.size();
     if (n < slotCount) {

@@ -95,6 +95,13 @@ private:
     void piece(const IRect& p, std::uint32_t tileNumber);
     // The piece becomes a copy of input `in` (answer 1 to N).
     void copyInput(const Input& in, const IRect& p, std::uint32_t tileNumber, bool full);
+    // Whole tiles that become shares of neighbouring tiles of one input go
+    // to the channel together, a run per lock round-trip rather than a tile:
+    // the threads of banded calls into one channel would otherwise meet at
+    // its lock on every tile. The run waits until the walk does anything else
+    // to the destination, reads a tile of it the run covers, or ends.
+    void share(const Input& in, std::uint32_t tileNumber);
+    void flushShares();
     unsigned char* destinationElement(DataChannel::TileReadWrite& tile, const IRect& p) const {
         return static_cast<unsigned char*>(tile.data()) + Kit::elementIndex(p.left, p.top) * m_outSize;
     }
@@ -116,7 +123,32 @@ private:
     bool m_always = false;
     const void* m_values[kMaxInputs] = {};
     const void* m_elements[kMaxInputs] = {};
+    const DataChannel* m_shareFrom = nullptr;
+    std::uint32_t m_shareDst = 0;
+    std::uint32_t m_shareSrc = 0;
+    std::uint32_t m_shareCount = 0;
 };
+
+void Engine::share(const Input& in, std::uint32_t tileNumber) {
+    const std::uint32_t from = in.tile.tileNumber();
+    if (m_shareCount != 0 && m_shareCount < DataChannel::kMaxRun && m_shareFrom == in.channel &&
+        tileNumber == m_shareDst + m_shareCount && from == m_shareSrc + m_shareCount) {
+        ++m_shareCount;
+        return;
+    }
+    flushShares();
+    m_shareFrom = in.channel;
+    m_shareDst = tileNumber;
+    m_shareSrc = from;
+    m_shareCount = 1;
+}
+
+void Engine::flushShares() {
+    if (m_shareCount == 0)
+        return;
+    m_out.copyTiles(m_shareDst, *m_shareFrom, m_shareSrc, m_shareCount);
+    m_shareCount = 0;
+}
 
 void Engine::run() {
     if (m_progress && m_progress->isCancelled())
@@ -210,11 +242,14 @@ bool Engine::walk() {
                 m_inputs[i].tile.switchTo(DataChannel::kNoTile);
             if (m_progress) {
                 m_progress->step();
-                if (m_progress->isCancelled())
+                if (m_progress->isCancelled()) {
+                    flushShares();
                     return false;
+                }
             }
         }
     }
+    flushShares();
     return true;
 }
 
@@ -225,6 +260,10 @@ void Engine::piece(const IRect& p, std::uint32_t tileNumber) {
         Input& in = m_inputs[i];
         const int ix = p.left + m_deltas[i].x, iy = p.top + m_deltas[i].y;
         const std::uint32_t n = in.grid.tileNumber(Kit::tileOf(ix), Kit::tileOf(iy));
+        // A tile of the destination read as an input is the one a waiting
+        // share puts there.
+        if (in.channel == &m_out && m_shareCount != 0 && n >= m_shareDst && n - m_shareDst < m_shareCount)
+            flushShares();
         if (in.tile.hasTile() && in.tile.tileNumber() == n) {
             // The previous piece may have written into a tile of the
             // destination channel.
@@ -244,6 +283,11 @@ void Engine::piece(const IRect& p, std::uint32_t tileNumber) {
         answer = prepare(m_op, m_n, m_values);
     if (answer == -2)
         return;
+    if (answer >= 1 && answer <= m_n) {
+        copyInput(m_inputs[answer - 1], p, tileNumber, full);
+        return;
+    }
+    flushShares();
     if (answer == -1) {
         ElementValue value(m_outSize);
         const int one[2] = {1, 1};
@@ -256,10 +300,6 @@ void Engine::piece(const IRect& p, std::uint32_t tileNumber) {
         fillBlock(destinationElement(tile, p), value.get(), int(m_outSize), w, h, int(m_outSize) * kSide);
         return;
     }
-    if (answer >= 1 && answer <= m_n) {
-        copyInput(m_inputs[answer - 1], p, tileNumber, full);
-        return;
-    }
     const int size[2] = {w == kSide ? kSide * h : w, w == kSide ? 1 : h};
     DataChannel::TileReadWrite tile(&m_out, tileNumber, DataChannel::kQuickCheck);
     process(m_op, m_n, destinationElement(tile, p), m_elements, size, tileNumber);
@@ -268,12 +308,19 @@ void Engine::piece(const IRect& p, std::uint32_t tileNumber) {
 void Engine::copyInput(const Input& in, const IRect& p, std::uint32_t tileNumber, bool full) {
     const int w = p.width(), h = p.height();
     const int index = int(&in - m_inputs);
+    const ChannelType outType = m_out.type(), inType = in.channel->type();
+    // Shares within one channel go one by one: a later one may read a slot
+    // an earlier one wrote.
+    if (!in.uniform && inType == outType && full && in.channel != &m_out) {
+        share(in, tileNumber);
+        return;
+    }
+    flushShares();
     if (in.channel == &m_out && in.tile.tileNumber() == tileNumber && in.offset == IPoint(0, 0)) {
         // The piece is its own source: opened for writing and closed, unchanged.
         DataChannel::TileReadWrite tile(&m_out, tileNumber, DataChannel::kQuickCheck);
         return;
     }
-    const ChannelType outType = m_out.type(), inType = in.channel->type();
     if (in.uniform) {
         ElementValue converted(m_outSize);
         const void* value = m_elements[index];

@@ -213,6 +213,42 @@ TEST(DataChannel, AlignedCopyOfSameTypeSharesTiles) {
     }
 }
 
+// Runs of shares longer than one lock round-trip, cut where either grid
+// ends; every shared tile gains exactly the one reference of its new slot,
+// and the tiles the slots held before go.
+TEST(DataChannel, CopyTilesSharesRunsCutToBothGrids) {
+    DataChannel src(64 * 20, 64, kTypeU8);  // 20 slots
+    fillRandom(src, 6);
+    DataChannel dst(64 * 10, 128, kTypeU8);  // 20 slots, two rows
+    fillRandom(dst, 7);
+    std::vector<TilePtr> before;
+    std::vector<std::uint32_t> refs;
+    for (std::uint32_t n = 0; n < 20; ++n) {
+        before.push_back(dst.tileAt(n));
+        refs.push_back(src.tileAt(n)->refCount());
+    }
+    dst.copyTiles(3, src, 5, 30);  // the source ends after 15
+    for (std::uint32_t n = 0; n < 20; ++n) {
+        const bool shared = n >= 3 && n < 18;
+        EXPECT_EQ(dst.tileAt(n) == src.tileAt(n + 2), shared) << "slot " << n;
+        EXPECT_EQ(dst.tileAt(n) == before[n], !shared) << "slot " << n;
+        if (shared) {
+            EXPECT_EQ(src.tileAt(n + 2)->refCount(), refs[n + 2] + 1) << "slot " << n;
+            // The slot's old tile: only the reference kept here is left.
+            EXPECT_EQ(before[n]->refCount(), 1u) << "slot " << n;
+        }
+    }
+    const Bytes copied = channelBytes(dst);
+    dst.copyTiles(18, src, 0, 5);  // the destination ends after 2
+    EXPECT_EQ(dst.tileAt(18), src.tileAt(0));
+    EXPECT_EQ(dst.tileAt(19), src.tileAt(1));
+    dst.copyTiles(25, src, 0, 4);  // outside the destination: nothing
+    dst.copyTiles(0, src, 40, 4);  // outside the source: nothing
+    EXPECT_EQ(dst.tileAt(0), before[0]);
+    const Bytes after = channelBytes(dst);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + 64 * 10 * 64, copied.begin()));
+}
+
 // Same-type copies write the rows of a piece and the gaps between them as one
 // block where the copy covers the destination tile and a later piece
 // overwrites the gaps; where it covers part of a tile, the rest of the tile
@@ -833,6 +869,43 @@ TEST(DataChannel, CopiesToExtremePositionsAreClipped) {
 
 // A channel whose last tile column ends within 64 of INT_MAX: transfers,
 // fills, copies and the last writer's edge test stay inside the int range.
+// Channels of zero tiles made, written, cleared and dropped on eight threads
+// at once: every write lands in a copy of its own, the pinned zero tile stays
+// zero and keeps its counts, and nothing of it is ever retired.
+TEST(DataChannelConcurrency, ThreadsWriteAndClearChannelsOfThePinnedZeroTile) {
+    TilePtr zero;
+    getConstantTile(zero, 1, nullptr);
+    ASSERT_TRUE(zero->pinned());
+    const std::uint32_t refs = zero->refCount();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                DataChannel c(64 * 8, 64 * 4, kTypeU8);
+                DataChannel copy(c);
+                const std::uint8_t v = std::uint8_t(1 + t);
+                for (std::uint32_t n = std::uint32_t(round % 2); n < c.tileCount(); n += 2) {
+                    DataChannel::TileReadWrite w(&c, n, DataChannel::kQuickCheck);
+                    static_cast<unsigned char*>(w.data())[n % 4096] = v;
+                }
+                for (std::uint32_t n = std::uint32_t(round % 2); n < c.tileCount(); n += 2)
+                    if (at<std::uint8_t>(c, int(c.tileRect(n).left) + int(n % 64), int(c.tileRect(n).top) + int(n / 64)) != v)
+                        wrong.fetch_add(1);
+                c.fill(IRect(0, 0, 64 * 4, 64 * 4), nullptr);
+                copy.copyTiles(0, c, 0, c.tileCount());
+                if (!copy.isUniform(IRect(0, 0, 64 * 4, 64 * 4), nullptr))
+                    wrong.fetch_add(1);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(zero->refCount(), refs);
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ(zero->data()[i], 0) << i;
+}
+
 TEST(DataChannel, TilesNextToIntMaxAreClipped) {
     const int width = INT_MAX - 10;
     DataChannel c(width, 1, kTypeU8);

@@ -3,6 +3,7 @@
 #include "pixel/PyramidTransfer.h"
 #include "PyramidReference.h"
 #include "RescaleSupport.h"
+#include "base/JobsPool.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,54 @@ namespace {
 
 const ChannelSet kRGBA = ChannelSet::of(kChannelRed) | ChannelSet::of(kChannelGreen) |
                          ChannelSet::of(kChannelBlue) | ChannelSet::of(kChannelAlpha);
+
+// An assignment lets go of the channels level 0 held: those it held alone go
+// with their tiles (on the pool's threads), those a plane still shares stay
+// whole; on one thread and on eight alike.
+TEST(DataPyramidConcurrency, AssignmentLetsGoOfTheChannelsLevelZeroHeld) {
+    const QSize size(300, 200);
+    const std::vector<IRect> whole{IRect(0, 0, 300, 200)};
+    // A plane of private tiles: each channel's corner tile written with v.
+    const auto planeOf = [&](std::uint8_t v) {
+        PixelPlane plane(kRGBA, kTypeU8, size);
+        for (ChannelId id : kRGBA)
+            plane.channelForWrite(id)->fill(IRect(0, 0, 10, 10), &v);
+        return plane;
+    };
+    for (std::uint32_t threads : {1u, 8u}) {
+        const ParallelThreadCap cap(threads);
+        DataPyramid p(kRGBA, kTypeU8, size, CMM::cProfile::ptr_t());
+        std::vector<TilePtr> alone, kept;
+        {
+            const PixelPlane first = planeOf(1);
+            for (ChannelId id : kRGBA)
+                alone.push_back(first.channel(id)->tileAt(0));
+            p.assign(first, whole);
+        }
+        const PixelPlane second = planeOf(2);
+        p.assign(second, whole);
+        for (const TilePtr& t : alone)
+            EXPECT_EQ(t->refCount(), 1u) << threads << " threads";  // only the reference kept here
+
+        const PixelPlane held(p);  // shares level 0's channels
+        for (ChannelId id : kRGBA)
+            kept.push_back(held.channel(id)->tileAt(0));
+        p.assign(planeOf(3), whole);
+        std::size_t k = 0;
+        for (ChannelId id : kRGBA) {
+            const DataChannel& c = *held.channel(id);
+            EXPECT_EQ(c.tileAt(0), kept[k]) << threads << " threads, channel " << id;
+            EXPECT_EQ(static_cast<const std::uint8_t*>(c.tileAt(0)->data())[0], 2) << threads << " threads";
+            std::uint8_t v = 9;
+            c.tileValue(1, &v);
+            EXPECT_EQ(v, 0) << threads << " threads";
+            ++k;
+        }
+        const PixelPlane now(p);
+        for (ChannelId id : kRGBA)
+            EXPECT_EQ(static_cast<const std::uint8_t*>(now.channel(id)->tileAt(0)->data())[0], 3) << threads;
+    }
+}
 
 // Readers derive tiles of the coarser levels while a writer changes level 0:
 // no reader may leave a tile valid over pixels the writer replaced, and no

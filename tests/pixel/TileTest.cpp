@@ -147,6 +147,47 @@ TEST(ConstantTileStore, EqualValuesShareOneTileAndNullIsZero) {
     EXPECT_EQ(one->elementSize(), 1u);
 }
 
+// The process-wide store's zero tiles count nothing: references and accesses
+// leave them as they are and they always read as shared. The zero tiles of
+// other stores and the process-wide tiles of other values count as any tile.
+TEST(ConstantTileStore, ProcessWideZeroTilesArePinned) {
+    TilePtr zero, again, seven, local;
+    getConstantTile(zero, 4, nullptr);
+    const std::uint32_t zeroValue = 0;
+    getConstantTile(again, 4, &zeroValue);
+    ASSERT_EQ(zero, again);
+    EXPECT_TRUE(zero->pinned());
+    const std::uint32_t refs = zero->refCount();
+    EXPECT_GE(refs, 2u);
+    {
+        std::vector<TilePtr> holders(100, zero);
+        zero->beginAccess(Tile::kRead);
+        zero->beginAccess(Tile::kWrite);
+        EXPECT_EQ(zero->refCount(), refs);
+        EXPECT_EQ(zero->readers(), 0u);
+        EXPECT_EQ(zero->writers(), 0u);
+        zero->endAccess(Tile::kWrite);
+        zero->endAccess(Tile::kRead);
+    }
+    EXPECT_TRUE(zero->tryBeginRead());
+    zero->markLetGo();
+    EXPECT_FALSE(zero->wasLetGo());
+    EXPECT_EQ(zero->refCount(), refs);
+
+    const std::uint32_t v = 7;
+    getConstantTile(seven, 4, &v);
+    EXPECT_FALSE(seven->pinned());
+    const std::uint32_t sevenRefs = seven->refCount();
+    TilePtr more = seven;
+    EXPECT_EQ(seven->refCount(), sevenRefs + 1);
+
+    ConstantTileStore store;
+    store.getConstantTile(local, 4, nullptr);
+    EXPECT_NE(local, zero);
+    EXPECT_FALSE(local->pinned());
+    EXPECT_EQ(local->refCount(), 2u);  // local and the store
+}
+
 TEST(ConstantTileStore, FourByteValuesWithTheSameKeyAreToldApartByValue) {
     ConstantTileStore store;
     const std::uint32_t v1 = 0x01000005u, v2 = 0x02000005u;  // differ only in the top byte

@@ -606,6 +606,57 @@ TEST(ApplyProcessingShortcuts, DestinationAsInputIsNotOfferedUniformForItsSecond
     EXPECT_NE(prepared[1][2], nullptr);
 }
 
+// Whole tiles copied from one input go to the destination in runs. A run
+// longer than a channel's lock round-trip, runs broken by a processed tile,
+// and a processed tile that reads, through the destination as an input, the
+// tile a waiting share has just put there: it must see the shared tile.
+TEST(ApplyProcessingShortcuts, CopyRunsAreInPlaceBeforeTheDestinationIsReadAgain) {
+    struct Row {
+        const char* name;
+        int tiles;           // destination tiles along one row
+        int processEvery;    // every this many pieces one is processed (0: none)
+    };
+    runCases(std::vector<Row>{{"one long run", 40, 0}, {"runs of three, the fourth reads the third", 24, 4},
+                              {"single shares between processed tiles", 12, 2}},
+             [](const Row& r) {
+                 const int w = 64 * r.tiles;
+                 const DataChannel::ptr_t src = variedU8(w, 64);
+                 DataChannel dst(w, 64, kTypeU8);
+                 // Input 1 is the destination one tile to the right: the piece
+                 // of tile n reads tile n - 1 of the destination.
+                 ScriptedOperator op({kTypeU8, kTypeU8, kTypeU8});
+                 op.always = true;
+                 int piece = 0;
+                 op.answer = [&](const Pointers&) {
+                     ++piece;
+                     return r.processEvery != 0 && piece % r.processEvery == 0 ? 0 : 2;
+                 };
+                 op.body = [](void* out, const Pointers& in, const int* size, unsigned) {
+                     const IPoint wh = pieceSize(size);
+                     for (int y = 0; y < wh.y; ++y)
+                         for (int x = 0; x < wh.x; ++x)
+                             static_cast<std::uint8_t*>(out)[64 * y + x] =
+                                 std::uint8_t(static_cast<const std::uint8_t*>(in[0])[64 * y + x] + 1);
+                 };
+                 ProcessingTarget target;
+                 target.channel = &dst;
+                 target.region = Detail::RectRegion(IRect(64, 0, w, 64));
+                 applyProcessing(op, target, ProcessingSource{&dst, IPoint(64, 0)},
+                                 ProcessingSource{src.get(), IPoint()}, nullptr);
+                 for (int t = 1; t < r.tiles; ++t) {
+                     const bool processed = r.processEvery != 0 && t % r.processEvery == 0;
+                     if (!processed) {
+                         EXPECT_EQ(dst.tileAt(std::uint32_t(t)), src->tileAt(std::uint32_t(t))) << r.name << ", tile " << t;
+                         continue;
+                     }
+                     for (int x : {64 * t, 64 * t + 17, 64 * t + 63})
+                         EXPECT_EQ(at<std::uint8_t>(dst, x, 5), std::uint8_t(at<std::uint8_t>(*src, x - 64, 5) + 1))
+                             << r.name << ", tile " << t << ", x " << x;
+                 }
+                 EXPECT_TRUE(dst.isTileUniform(0)) << r.name; // left of the region: untouched
+             });
+}
+
 TEST(ApplyProcessingShortcuts, BaseAnswersFillForAllUniformAndProcessOtherwise) {
     ScriptedOperator op({kTypeU8, kTypeU8, kTypeU8});
     op.body = [](void* dst, const Pointers& in, const int* size, unsigned) {
@@ -711,6 +762,25 @@ TEST(ApplyProcessingProgress, CancelStopsBeforeTheCallOrAfterTheCurrentTile) {
     EXPECT_EQ(at<std::uint8_t>(dst, 0, 0), 9);
     EXPECT_EQ(at<std::uint8_t>(dst, 70, 0), 0);    // the next tile is untouched
     EXPECT_EQ(at<std::uint8_t>(dst, 150, 150), 0); // and no outside fill
+}
+
+// Tiles shared before the cancel are in the destination, also those of a
+// run longer than one lock round-trip takes; the rest is not.
+TEST(ApplyProcessingProgress, CancelKeepsTheSharesOfTheTilesDone) {
+    ScriptedOperator op({kTypeU8, kTypeU8});
+    op.always = true;
+    op.answer = [](const Pointers&) { return 1; };
+    const DataChannel::ptr_t in = variedU8(64 * 40, 64);
+    DataChannel dst(64 * 40, 64, kTypeU8);
+    ProcessingTarget target;
+    target.channel = &dst;
+    target.region = Detail::RectRegion(dst.rect());
+    CountingProgress progress(21);
+    applyProcessing(op, target, ProcessingSource{in.get(), IPoint()}, &progress);
+    EXPECT_EQ(progress.steps, 21);
+    for (std::uint32_t n = 0; n < 40; ++n)
+        EXPECT_EQ(dst.tileAt(n) == in->tileAt(n), n < 21) << "tile " << n;
+    EXPECT_EQ(op.count(OperatorCall::kProcess), 0);
 }
 
 // ---------------------------------------------------------------------------
