@@ -463,8 +463,9 @@ ZELVO_AVX2 inline __m256i packS16(__m256i a, __m256i b) {
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xd8);
 }
 // 16 bytes, in order, from two sets of eight 32-bit lanes, each saturated to
-// the signed 16-bit range and then to 0..255 (packBytes(packS16(a, b)) with
-// the packs work within halves; their groups of four bytes are then interleaved).
+// the signed 16-bit range and then to 0..255: the bytes of
+// packBytes(packS16(a, b)) with one shuffle less (both packs work within
+// halves, then the halves' groups of four bytes are interleaved).
 ZELVO_AVX2 inline __m128i packBytes32(__m256i a, __m256i b) {
     const __m256i words = _mm256_packs_epi32(a, b);  // a0-3 b0-3 | a4-7 b4-7
     const __m256i bytes = _mm256_packus_epi16(words, words);

@@ -56,14 +56,15 @@ const void* elementOf(const DataChannel::TileReadOnly& t, int x, int y, std::siz
 // else of the pass but a1 (the pass writes an alpha element after it read
 // the element's a1).
 bool alphaWritten(const NormalChannelsCall& c, const RectRegion& region, const IRect& clip, float opacity,
-                  Blend::Weight weight, float value) {
+                  Blend::Weight weight) {
     const DataChannel* alpha = c.alpha;
     if (!alpha || alpha->type() != c.a1->type() || alpha == c.a2)
         return false;
-    // The alpha blend weights a2 by its opacity within 0..1 unless that is
-    // 1; the colours go by their working opacity, which may be full below 1.
-    const float unit = opacity < 0.0f ? 0.0f : std::min(opacity, 1.0f);
-    if (weight == Blend::Weight::LayerAlpha ? unit != 1.0f : (unit == 1.0f || value != unit))
+    // The alpha blend weights a2 by the opacity within 0..1 unless that is
+    // 1, as the colours do by the same value (weightOf); but the colours
+    // take a2 alone where their working opacity is full, which it may be
+    // below 1.
+    if ((weight == Blend::Weight::LayerAlpha) != (Blend::unitOpacity(opacity) == 1.0f))
         return false;
     for (std::size_t k = 0; k < c.count; ++k)
         if (alpha == c.dst[k] || alpha == c.x1[k] || alpha == c.x2[k])
@@ -114,7 +115,7 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
         return;
     RectRegion clipped = region;
     clipped.intersect(clip);
-    DataChannel* const alpha = alphaWritten(c, region, clip, op.opacity(), weight, value) ? c.alpha : nullptr;
+    DataChannel* const alpha = alphaWritten(c, region, clip, op.opacity(), weight) ? c.alpha : nullptr;
     if (alpha)
         alphaLeft.clear();
 

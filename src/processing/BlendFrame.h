@@ -189,12 +189,7 @@ struct CompositeGroup {
             }
             const auto c = BlendMode::co(b, IO::template load<float>(x1), a, IO::template load<float>(x2),
                                          IO::splat(1.0f));
-            // Integer samples and an integer layer alpha give weights and
-            // colours of 0..1, where the quotient up to one is the capped
-            // quotient's (one alpha may come from a float sample).
-            constexpr bool kUnsigned =
-                !Kit::ChannelTraits<T>::kIsFloat && !Kit::ChannelTraits<A2>::kIsFloat && A != Weight::Const;
-            const auto q = kUnsigned ? Kit::quotientUpToOne(c, rr) : Simd::quotientBelowOne(c, rr);
+            const auto q = quotient<T, A2>(c, rr);
             if (z == 0)
                 IO::store(dst, q);
             else
@@ -225,9 +220,7 @@ struct CompositeGroup {
         for (int k = 0; k < count; ++k) {
             const auto c = BlendMode::co(b, IO::template load<float>(x1[k] + off), a,
                                          IO::template load<float>(x2[k] + off), one);
-            // Integer samples give weights and colours of 0..1, where the
-            // quotient up to one is the capped quotient's.
-            const auto q = Kit::ChannelTraits<T>::kIsFloat ? Simd::quotientBelowOne(c, rr) : Kit::quotientUpToOne(c, rr);
+            const auto q = quotient<T, T>(c, rr);
             if (z == 0)
                 IO::store(dst[k] + off, q);
             else
@@ -236,6 +229,19 @@ struct CompositeGroup {
         }
         if (alpha)
             IO::store(alpha + off, rr);
+    }
+    // The capped quotient of a group whose colours are of T and layer alpha
+    // of A2. Integer samples and an integer layer alpha give weights and
+    // colours of 0..1, where the quotient up to one has its bits without its
+    // test (the one alpha of Const may come from a float sample).
+    template <class T, class A2, class V>
+    static V quotient(const V& c, const V& rr) {
+        constexpr bool kUnsigned =
+            !Kit::ChannelTraits<T>::kIsFloat && !Kit::ChannelTraits<A2>::kIsFloat && A != Weight::Const;
+        if constexpr (kUnsigned)
+            return Kit::quotientUpToOne(c, rr);
+        else
+            return Simd::quotientBelowOne(c, rr);
     }
     template <class IO, class T>
     auto layerWeight(const T* a2) const {
