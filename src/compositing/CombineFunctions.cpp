@@ -28,6 +28,9 @@
 #include "processing/VividLightBlend.h"
 #include "base/Schedule.h"
 
+#include "pixel/Tile.h"
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <type_traits>
@@ -92,10 +95,90 @@ BaseDataProcessing::ptr_t makeAlphaUnite(const DataChannel& alpha, const DataCha
     return unite;
 }
 
+bool allZeroBytes(const void* element, std::size_t bytes) {
+    const auto* b = static_cast<const unsigned char*>(element);
+    return std::all_of(b, b + bytes, [](unsigned char v) { return v == 0; });
+}
+
+// Over a clear backdrop (a backdrop alpha tile uniformly 0) at full opacity
+// the union is the layer's alpha itself: for an integer layer alpha of the
+// result's type the blend's scaled copy gives back every element. Such whole
+// tiles of area, where the layer alpha lies on the result's tile grid, share
+// the layer's tiles instead; the answer is the rest of area, in the order
+// of area.
+RectRegion shareOverClearBackdrop(DataChannel& alpha, const RectRegion& area, const DataChannel& backdropAlpha,
+                                  const ProcessingSource& sourceAlpha, float opacity) {
+    const DataChannel& source = *sourceAlpha.channel;
+    const IPoint offset = sourceAlpha.offset;
+    const int type = alpha.type();
+    constexpr int kSide = Kit::kTileSide;
+    if (!(opacity >= 1.0f) || &source == &alpha || source.type() != type || (type != kTypeU8 && type != kTypeU16) ||
+        (offset.x & (kSide - 1)) != 0 || (offset.y & (kSide - 1)) != 0)
+        return area;
+    const IRect inside =
+        alpha.rect().intersected(backdropAlpha.rect()).intersected(source.rect().translated(offset.x, offset.y));
+    const Kit::TileGrid alphaGrid = alpha.grid(), backdropGrid = backdropAlpha.grid(), sourceGrid = source.grid();
+    DataChannel::TileReadOnly backdrop(&backdropAlpha);
+    RectRegion left;
+    IRect pending;
+    std::uint32_t firstDst = 0, firstSrc = 0, count = 0;
+    auto leave = [&](const IRect& p) {
+        if (!pending.isEmpty() && pending.top == p.top && pending.bottom == p.bottom && pending.right == p.left) {
+            pending = IRect(pending.left, pending.top, p.right, pending.bottom);
+            return;
+        }
+        if (!pending.isEmpty())
+            left.add(pending);
+        pending = p;
+    };
+    auto shareRun = [&] {
+        if (count != 0)
+            alpha.copyTiles(firstDst, source, firstSrc, count);
+        count = 0;
+    };
+    for (const IRect& r : area) {
+        const Kit::TileSpan span = Kit::tileSpanOf(r);
+        for (std::uint32_t t = 0; t < span.count(); ++t) {
+            const IPoint at = span.at(t);
+            const IRect tile = Kit::TileGrid::tileRect(at.x, at.y);
+            const IRect p = r.intersected(tile);
+            if (p.isEmpty())
+                continue;
+            bool clear = false;
+            if (p == tile && inside.contains(tile)) {
+                backdrop.switchTo(backdropGrid.tileNumber(at.x, at.y));
+                clear = backdrop.tile()->storedUniformState() == Tile::kUniform &&
+                        allZeroBytes(backdrop.data(), backdropAlpha.elementSize());
+            }
+            if (!clear) {
+                leave(p);
+                continue;
+            }
+            const std::uint32_t n = alphaGrid.tileNumber(at.x, at.y);
+            const std::uint32_t m = sourceGrid.tileNumber(at.x - offset.x / kSide, at.y - offset.y / kSide);
+            if (count != 0 && count < DataChannel::kMaxRun && n == firstDst + count && m == firstSrc + count) {
+                ++count;
+                continue;
+            }
+            shareRun();
+            firstDst = n;
+            firstSrc = m;
+            count = 1;
+        }
+        if (!pending.isEmpty())
+            left.add(pending);
+        pending = IRect();
+    }
+    backdrop.switchTo(DataChannel::kNoTile);
+    shareRun();
+    return left;
+}
+
 void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion& inBand,
                 const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha) {
-    ProcessingTarget target{alpha, inBand};
-    applyProcessing(unite, target, ProcessingSource{backdropAlpha, IPoint()}, sourceAlpha, nullptr);
+    ProcessingTarget target{alpha, shareOverClearBackdrop(*alpha, inBand, *backdropAlpha, sourceAlpha, unite.opacity())};
+    if (!target.region.isEmpty())
+        applyProcessing(unite, target, ProcessingSource{backdropAlpha, IPoint()}, sourceAlpha, nullptr);
 }
 
 // A term with joint(op, targets, count, inBand, call, alpha, alphaLeft) may

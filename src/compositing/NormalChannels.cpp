@@ -120,6 +120,8 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
         alphaLeft.clear();
 
     const int code = c.a1->type();
+    if (!Blend::NormalRows::channelsTake(code, weight, count))
+        return oneByOne(region);
     const std::size_t size = Blend::sizeOfCode(code);
     DataChannel::TileReadOnly a1(c.a1), a2(c.a2);
     std::vector<DataChannel::TileReadOnly> x1, x2;
@@ -185,13 +187,18 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
                 px1[k] = elementOf(x1[k], p.left, p.top, size);
                 px2[k] = elementOf(x2[k], sx, sy, size);
             }
+            // A block of a whole tile is written element by element from the
+            // inputs' tiles, which the readers above hold: a shared
+            // destination tile is replaced by a new one, not copied first.
+            const DataChannel::WriteIntent intent =
+                w == Kit::kTileSide && h == Kit::kTileSide ? DataChannel::kOverwriteAll : DataChannel::kKeepContent;
             for (int k = 0; k < count; ++k) {
-                out[k].switchTo(c.dst[k]->grid().tileNumber(at.x, at.y));
+                out[k].switchTo(c.dst[k]->grid().tileNumber(at.x, at.y), intent);
                 dst[k] = static_cast<unsigned char*>(out[k].data()) + Kit::elementIndex(p.left, p.top) * size;
             }
             void* pAlpha = nullptr;
             if (alpha) {
-                alphaOut.switchTo(alpha->grid().tileNumber(at.x, at.y));
+                alphaOut.switchTo(alpha->grid().tileNumber(at.x, at.y), intent);
                 pAlpha = static_cast<unsigned char*>(alphaOut.data()) + Kit::elementIndex(p.left, p.top) * size;
             }
             const Blend::ChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),

@@ -314,17 +314,33 @@ void DataChannel::copyTiles(std::uint32_t n, const DataChannel& src, std::uint32
 }
 
 void DataChannel::shareRun(std::uint32_t n, const DataChannel& src, std::uint32_t m, std::uint32_t count) {
-    src.resolveSlots(m, m + count);
-    // The source's tiles, then the tiles the slots held: they go after the
-    // locks.
-    TilePtr tiles[kMaxRun];
     count = std::min(count, kMaxRun);
-    {
-        SpinLockGuard guard(src.m_lock);
-        count = std::uint32_t(
-            std::min<std::size_t>(count, src.m_tiles.size() - std::min<std::size_t>(m, src.m_tiles.size())));
+    // The source's tiles, then the tiles the slots held: they go after the
+    // locks. Their records, written last by other threads more often than
+    // not, are asked for before the source's lock (the slots of a grid do not
+    // change place while tiles are shared out of it).
+    const std::size_t slots = src.m_tiles.size();
+    for (std::uint32_t i = 0; i < count && m + i < slots; ++i)
+        Kit::prefetchLine(src.m_tiles[m + i].get());
+    TilePtr tiles[kMaxRun];
+    for (int round = 0;; ++round) {
+        bool unchecked = false;
+        {
+            SpinLockGuard guard(src.m_lock);
+            count = std::uint32_t(
+                std::min<std::size_t>(count, src.m_tiles.size() - std::min<std::size_t>(m, src.m_tiles.size())));
+            for (std::uint32_t i = 0; i < count; ++i) {
+                tiles[i] = src.m_tiles[m + i];
+                unchecked = unchecked || tiles[i]->storedUniformState() == Tile::kUnchecked;
+            }
+        }
+        if (!unchecked || round != 0)
+            break;
+        // Unchecked tiles are resolved before they are shared, and the run
+        // is taken again.
         for (std::uint32_t i = 0; i < count; ++i)
-            tiles[i] = src.m_tiles[m + i];
+            tiles[i].reset();
+        src.resolveSlots(m, m + count);
     }
     SpinLockGuard guard(m_lock);
     count = std::uint32_t(std::min<std::size_t>(count, m_tiles.size() - std::min<std::size_t>(n, m_tiles.size())));

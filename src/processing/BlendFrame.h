@@ -408,6 +408,11 @@ struct CompositeRows {
     // is none of -1..-3, or the weight is Const; the caller then runs the
     // channels one by one.
     static bool channels(const ChannelsCall& call);
+    // Whether channels() takes calls of this code, weight and count on the
+    // kernel path (it then writes every element of such a call).
+    static bool channelsTake(int code, Weight weight, int count) {
+        return Kit::edgeIndex(code) <= 2 && weight != Weight::Const && count <= ChannelsCall::kMaxChannels;
+    }
     // The kernel where rowKernelTakes(width), else the loop.
     static void run(const CompositeCall& call) {
         if (call.size[0] <= 0 || call.size[1] <= 0)

@@ -103,8 +103,7 @@ template <class BlendMode>
 bool CompositeRows<BlendMode>::channels(const ChannelsCall& call) {
     if (call.size[0] <= 0 || call.size[1] <= 0 || call.count <= 0)
         return true;
-    if (pathOf(call.size) != Path::Kernel || Kit::edgeIndex(call.code) > 2 || call.weight == Weight::Const ||
-        call.count > ChannelsCall::kMaxChannels)
+    if (pathOf(call.size) != Path::Kernel || !channelsTake(call.code, call.weight, call.count))
         return false;
     // The levels of kernel(): the same choice, so every channel gets the
     // bytes of its own call.

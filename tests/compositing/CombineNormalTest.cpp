@@ -4,7 +4,13 @@
 
 #include "CompositingTestSupport.h"
 
+#include "base/JobsPool.h"
+#include "pixel/Tile.h"
+#include "processing/AlphaBlendProcessing.h"
+#include "processing/ApplyProcessing.h"
 #include "support/MessageCapture.h"
+
+#include <set>
 
 using namespace CompositingTest;
 
@@ -183,5 +189,93 @@ TEST(CombineAlphaChannel, UnitesTheCoveragesAtTheAlphaOffset) {
                             1.0001 / 255)
                     << x << "," << y;
             }
+    }
+}
+
+// Over a clear backdrop (alpha tiles uniformly 0) at full opacity the union is
+// the layer's alpha itself: an integer layer alpha of the result's type, on
+// the result's tile grid, lends its tiles instead of being recomputed. Shared
+// or computed, the bytes are the alpha blend's own over the whole region, on
+// one thread and on eight.
+TEST(CombineAlphaChannel, OverAClearBackdropAtFullOpacityTheLayersTilesAreShared) {
+    constexpr int kSide = 64, kWidth = 5 * kSide + 20, kHeight = 4 * kSide + 10;
+    // By tile: uniformly 0, 0 but for one element, varied.
+    const auto backdropAlpha = [](ChannelId, int x, int y) {
+        const int kind = (x / kSide + y / kSide) % 3;
+        if (kind == 0)
+            return 0.0;
+        if (kind == 1)
+            return x % kSide == 5 && y % kSide == 9 ? 0.5 : 0.0;
+        return ((x * 5 + y * 3) % 97) / 96.0;
+    };
+    // Varied, and every fourth tile column uniformly a quarter.
+    const auto layerAlpha = [](ChannelId, int x, int y) {
+        return (x / kSide) % 4 == 3 ? 0.25 : ((x * 3 + y * 11) % 89) / 88.0;
+    };
+    struct Case {
+        const char* name;
+        ChannelType result, layer;
+        float opacity;
+        IPoint offset;
+        bool shares;
+    };
+    const Case cases[] = {
+        {"8-bit at opacity 1", kTypeU8, kTypeU8, 1.0f, IPoint(), true},
+        {"16-bit, layer two tiles over", kTypeU16, kTypeU16, 1.0f, IPoint(2 * kSide, -kSide), true},
+        {"8-bit above full opacity", kTypeU8, kTypeU8, 1.5f, IPoint(), true},
+        {"8-bit just below full opacity", kTypeU8, kTypeU8, 0.999f, IPoint(), false},
+        {"8-bit, layer off the grid", kTypeU8, kTypeU8, 1.0f, IPoint(9, -14), false},
+        {"floats", kTypeF32, kTypeF32, 1.0f, IPoint(), false},
+        {"16-bit result over an 8-bit layer alpha", kTypeU16, kTypeU8, 1.0f, IPoint(), false},
+    };
+    const RectRegion all(IRect(0, 0, kWidth, kHeight));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PixelPlane before = makePlane(kAlphaOnly, c.result, kWidth, kHeight, backdropAlpha);
+        const PixelPlane layer = makePlane(kAlphaOnly, c.layer, kWidth, kHeight, layerAlpha);
+        const DataChannel& source = *layer.channel(kChannelAlpha);
+
+        // The alpha blend itself over the whole region, nothing shared.
+        PixelPlane expected = privateCopy(before);
+        BaseDataProcessing::ptr_t unite = createDataProcessing_alpha_blend(c.result, c.result, c.layer);
+        ASSERT_TRUE(unite);
+        unite->setOpacity(c.opacity);
+        ProcessingTarget target{expected.channelForWrite(kChannelAlpha), all};
+        applyProcessing(*unite, target, ProcessingSource{expected.channel(kChannelAlpha), IPoint()},
+                        ProcessingSource{&source, c.offset}, nullptr);
+
+        // The layer's varied tiles (a uniform one may be the store's constant
+        // tile, which a computed fill takes too).
+        std::set<const Tile*> layerTiles;
+        for (std::uint32_t m = 0; m < source.tileCount(); ++m)
+            if (!source.isTileUniform(m))
+                layerTiles.insert(source.tileAt(m).get());
+        for (std::uint32_t threads : {1u, 8u}) {
+            SCOPED_TRACE(threads);
+            ParallelThreadCap cap(threads);
+            PixelPlane dst = privateCopy(before);
+            ASSERT_TRUE(CombineAlphaChannel(dst, all, ChannelSet(kAlphaOnly), dst.channel(kChannelAlpha),
+                                            ProcessingSource{&source, c.offset}, c.opacity));
+            ASSERT_TRUE(samePlanes(dst, expected));
+            const DataChannel& got = *dst.channel(kChannelAlpha);
+            int shared = 0, clear = 0;
+            for (std::uint32_t n = 0; n < got.tileCount(); ++n) {
+                const IRect tile = got.tileRect(n);
+                const IRect placed = source.rect().translated(c.offset.x, c.offset.y);
+                const bool whole = got.rect().contains(tile) && placed.contains(tile);
+                const bool uniformLayer = ((tile.left - c.offset.x) / kSide) % 4 == 3;
+                const bool isClear = whole && !uniformLayer && (tile.left / kSide + tile.top / kSide) % 3 == 0;
+                clear += isClear ? 1 : 0;
+                const bool isShared = layerTiles.count(got.tileAt(n).get()) != 0;
+                shared += isShared ? 1 : 0;
+                if (isShared) {
+                    EXPECT_TRUE(isClear) << "tile " << n;
+                } else if (c.shares) {
+                    EXPECT_FALSE(isClear) << "tile " << n;
+                }
+            }
+            EXPECT_GT(clear, 0);
+            EXPECT_EQ(shared, c.shares ? clear : 0);
+        }
     }
 }
