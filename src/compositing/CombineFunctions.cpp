@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -100,20 +101,47 @@ bool allZeroBytes(const void* element, std::size_t bytes) {
     return std::all_of(b, b + bytes, [](unsigned char v) { return v == 0; });
 }
 
-// Over a clear backdrop (a backdrop alpha tile uniformly 0) at full opacity
-// the union is the layer's alpha itself: for an integer layer alpha of the
-// result's type the blend's scaled copy gives back every element. Such whole
-// tiles of area, where the layer alpha lies on the result's tile grid, share
-// the layer's tiles instead; the answer is the rest of area, in the order
-// of area.
-RectRegion shareOverClearBackdrop(DataChannel& alpha, const RectRegion& area, const DataChannel& backdropAlpha,
-                                  const ProcessingSource& sourceAlpha, float opacity) {
+// The element is the type's full scale: 255, 65535 or exactly 1.0.
+bool atFullScaleBytes(const void* element, int type) {
+    switch (type) {
+    case kTypeU8: return *static_cast<const std::uint8_t*>(element) == 0xffu;
+    case kTypeU16: {
+        std::uint16_t v;
+        std::memcpy(&v, element, sizeof v);
+        return v == 0xffffu;
+    }
+    case kTypeF32: {
+        float v;
+        std::memcpy(&v, element, sizeof v);
+        return v == 1.0f;
+    }
+    default: return false;
+    }
+}
+
+// The whole tiles of the alpha step that the backdrop alpha settles, as the
+// alpha blend itself would:
+// - a backdrop tile uniformly at full scale unites into itself (the blend
+//   copies its first input): in place the tile stays as it is, apart it is
+//   shared where the types agree;
+// - over a clear backdrop tile (uniformly 0) at full opacity the union is
+//   the layer's alpha: an integer layer alpha of the result's type is given
+//   back element for element by the blend's scaled copy, so its tile is
+//   shared where the layer lies on the result's tile grid.
+// Both only where the layer covers the tile. Answers the rest of area, in
+// the order of area, for the operator.
+RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, const DataChannel& backdropAlpha,
+                                 const ProcessingSource& sourceAlpha, float opacity) {
     const DataChannel& source = *sourceAlpha.channel;
     const IPoint offset = sourceAlpha.offset;
     const int type = alpha.type();
     constexpr int kSide = Kit::kTileSide;
-    if (!(opacity >= 1.0f) || &source == &alpha || source.type() != type || (type != kTypeU8 && type != kTypeU16) ||
-        (offset.x & (kSide - 1)) != 0 || (offset.y & (kSide - 1)) != 0)
+    const bool onGrid = (offset.x & (kSide - 1)) == 0 && (offset.y & (kSide - 1)) == 0;
+    const bool lendsLayer = opacity >= 1.0f && &source != &alpha && source.type() == type &&
+                            (type == kTypeU8 || type == kTypeU16) && onGrid;
+    const bool inPlace = &backdropAlpha == &alpha;
+    const bool lendsBackdrop = inPlace || backdropAlpha.type() == type;
+    if (!lendsLayer && !lendsBackdrop)
         return area;
     const IRect inside =
         alpha.rect().intersected(backdropAlpha.rect()).intersected(source.rect().translated(offset.x, offset.y));
@@ -121,7 +149,6 @@ RectRegion shareOverClearBackdrop(DataChannel& alpha, const RectRegion& area, co
     DataChannel::TileReadOnly backdrop(&backdropAlpha);
     RectRegion left;
     IRect pending;
-    std::uint32_t firstDst = 0, firstSrc = 0, count = 0;
     auto leave = [&](const IRect& p) {
         if (!pending.isEmpty() && pending.top == p.top && pending.bottom == p.bottom && pending.right == p.left) {
             pending = IRect(pending.left, pending.top, p.right, pending.bottom);
@@ -131,10 +158,25 @@ RectRegion shareOverClearBackdrop(DataChannel& alpha, const RectRegion& area, co
             left.add(pending);
         pending = p;
     };
+    // Consecutive slots shared from one channel go as one run.
+    const DataChannel* from = nullptr;
+    std::uint32_t firstDst = 0, firstSrc = 0, count = 0;
     auto shareRun = [&] {
         if (count != 0)
-            alpha.copyTiles(firstDst, source, firstSrc, count);
+            alpha.copyTiles(firstDst, *from, firstSrc, count);
         count = 0;
+    };
+    auto share = [&](const DataChannel& channel, std::uint32_t n, std::uint32_t m) {
+        if (count != 0 && count < DataChannel::kMaxRun && from == &channel && n == firstDst + count &&
+            m == firstSrc + count) {
+            ++count;
+            return;
+        }
+        shareRun();
+        from = &channel;
+        firstDst = n;
+        firstSrc = m;
+        count = 1;
     };
     for (const IRect& r : area) {
         const Kit::TileSpan span = Kit::tileSpanOf(r);
@@ -144,26 +186,23 @@ RectRegion shareOverClearBackdrop(DataChannel& alpha, const RectRegion& area, co
             const IRect p = r.intersected(tile);
             if (p.isEmpty())
                 continue;
-            bool clear = false;
+            bool full = false, clear = false;
             if (p == tile && inside.contains(tile)) {
                 backdrop.switchTo(backdropGrid.tileNumber(at.x, at.y));
-                clear = backdrop.tile()->storedUniformState() == Tile::kUniform &&
-                        allZeroBytes(backdrop.data(), backdropAlpha.elementSize());
-            }
-            if (!clear) {
-                leave(p);
-                continue;
+                if (backdrop.tile()->storedUniformState() == Tile::kUniform) {
+                    full = lendsBackdrop && atFullScaleBytes(backdrop.data(), backdropAlpha.type());
+                    clear = lendsLayer && allZeroBytes(backdrop.data(), backdropAlpha.elementSize());
+                }
             }
             const std::uint32_t n = alphaGrid.tileNumber(at.x, at.y);
-            const std::uint32_t m = sourceGrid.tileNumber(at.x - offset.x / kSide, at.y - offset.y / kSide);
-            if (count != 0 && count < DataChannel::kMaxRun && n == firstDst + count && m == firstSrc + count) {
-                ++count;
-                continue;
+            if (full) {
+                if (!inPlace)
+                    share(backdropAlpha, n, backdropGrid.tileNumber(at.x, at.y));
+            } else if (clear) {
+                share(source, n, sourceGrid.tileNumber(at.x - offset.x / kSide, at.y - offset.y / kSide));
+            } else {
+                leave(p);
             }
-            shareRun();
-            firstDst = n;
-            firstSrc = m;
-            count = 1;
         }
         if (!pending.isEmpty())
             left.add(pending);
@@ -176,7 +215,7 @@ RectRegion shareOverClearBackdrop(DataChannel& alpha, const RectRegion& area, co
 
 void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion& inBand,
                 const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha) {
-    ProcessingTarget target{alpha, shareOverClearBackdrop(*alpha, inBand, *backdropAlpha, sourceAlpha, unite.opacity())};
+    ProcessingTarget target{alpha, settleUniformBackdrop(*alpha, inBand, *backdropAlpha, sourceAlpha, unite.opacity())};
     if (!target.region.isEmpty())
         applyProcessing(unite, target, ProcessingSource{backdropAlpha, IPoint()}, sourceAlpha, nullptr);
 }

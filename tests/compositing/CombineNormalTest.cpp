@@ -192,21 +192,24 @@ TEST(CombineAlphaChannel, UnitesTheCoveragesAtTheAlphaOffset) {
     }
 }
 
-// Over a clear backdrop (alpha tiles uniformly 0) at full opacity the union is
-// the layer's alpha itself: an integer layer alpha of the result's type, on
-// the result's tile grid, lends its tiles instead of being recomputed. Shared
-// or computed, the bytes are the alpha blend's own over the whole region, on
-// one thread and on eight.
-TEST(CombineAlphaChannel, OverAClearBackdropAtFullOpacityTheLayersTilesAreShared) {
+// Whole tiles whose union the backdrop alpha settles: a backdrop tile at full
+// scale unites into itself (kept in place, shared from a backdrop apart), and
+// over a clear backdrop tile (uniformly 0) at full opacity the union is the
+// layer's alpha, whose tiles an integer layer alpha of the result's type on
+// the result's tile grid lends. Settled or computed, the bytes are the alpha
+// blend's own over the whole region, on one thread and on eight.
+TEST(CombineAlphaChannel, TilesTheBackdropSettlesAreKeptOrShared) {
     constexpr int kSide = 64, kWidth = 5 * kSide + 20, kHeight = 4 * kSide + 10;
-    // By tile: uniformly 0, 0 but for one element, varied.
-    const auto backdropAlpha = [](ChannelId, int x, int y) {
-        const int kind = (x / kSide + y / kSide) % 3;
-        if (kind == 0)
-            return 0.0;
-        if (kind == 1)
-            return x % kSide == 5 && y % kSide == 9 ? 0.5 : 0.0;
-        return ((x * 5 + y * 3) % 97) / 96.0;
+    enum Kind { kClear, kClearButOne, kVaried, kFull };
+    const auto kindOf = [](int x, int y) { return Kind((x / kSide + y / kSide) % 4); };
+    const auto backdropAlpha = [&](ChannelId, int x, int y) {
+        switch (kindOf(x, y)) {
+        case kClear: return 0.0;
+        case kClearButOne: return x % kSide == 5 && y % kSide == 9 ? 0.5 : 0.0;
+        case kVaried: return ((x * 5 + y * 3) % 97) / 96.0;
+        case kFull: return 1.0;
+        }
+        return 0.0;
     };
     // Varied, and every fourth tile column uniformly a quarter.
     const auto layerAlpha = [](ChannelId, int x, int y) {
@@ -217,31 +220,37 @@ TEST(CombineAlphaChannel, OverAClearBackdropAtFullOpacityTheLayersTilesAreShared
         ChannelType result, layer;
         float opacity;
         IPoint offset;
-        bool shares;
+        bool apart;       // the backdrop alpha is another plane's
+        bool lendsLayer;  // clear tiles take the layer's tiles
     };
     const Case cases[] = {
-        {"8-bit at opacity 1", kTypeU8, kTypeU8, 1.0f, IPoint(), true},
-        {"16-bit, layer two tiles over", kTypeU16, kTypeU16, 1.0f, IPoint(2 * kSide, -kSide), true},
-        {"8-bit above full opacity", kTypeU8, kTypeU8, 1.5f, IPoint(), true},
-        {"8-bit just below full opacity", kTypeU8, kTypeU8, 0.999f, IPoint(), false},
-        {"8-bit, layer off the grid", kTypeU8, kTypeU8, 1.0f, IPoint(9, -14), false},
-        {"floats", kTypeF32, kTypeF32, 1.0f, IPoint(), false},
-        {"16-bit result over an 8-bit layer alpha", kTypeU16, kTypeU8, 1.0f, IPoint(), false},
+        {"8-bit at opacity 1", kTypeU8, kTypeU8, 1.0f, IPoint(), false, true},
+        {"16-bit, layer two tiles over", kTypeU16, kTypeU16, 1.0f, IPoint(2 * kSide, -kSide), false, true},
+        {"8-bit above full opacity, backdrop apart", kTypeU8, kTypeU8, 1.5f, IPoint(), true, true},
+        {"8-bit just below full opacity", kTypeU8, kTypeU8, 0.999f, IPoint(), false, false},
+        {"8-bit, layer off the grid", kTypeU8, kTypeU8, 1.0f, IPoint(9, -14), false, false},
+        {"floats, backdrop apart", kTypeF32, kTypeF32, 1.0f, IPoint(), true, false},
+        {"16-bit result over an 8-bit layer alpha", kTypeU16, kTypeU8, 1.0f, IPoint(), false, false},
     };
     const RectRegion all(IRect(0, 0, kWidth, kHeight));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PixelPlane before = makePlane(kAlphaOnly, c.result, kWidth, kHeight, backdropAlpha);
+        const PixelPlane start =
+            c.apart ? makePlane(kAlphaOnly, c.result, kWidth, kHeight, [](ChannelId, int, int) { return 0.3; })
+                    : before;
         const PixelPlane layer = makePlane(kAlphaOnly, c.layer, kWidth, kHeight, layerAlpha);
         const DataChannel& source = *layer.channel(kChannelAlpha);
 
-        // The alpha blend itself over the whole region, nothing shared.
-        PixelPlane expected = privateCopy(before);
+        // The alpha blend itself over the whole region, nothing settled.
+        PixelPlane expected = privateCopy(start);
+        const PixelPlane expectedFrom = privateCopy(before);
         BaseDataProcessing::ptr_t unite = createDataProcessing_alpha_blend(c.result, c.result, c.layer);
         ASSERT_TRUE(unite);
         unite->setOpacity(c.opacity);
         ProcessingTarget target{expected.channelForWrite(kChannelAlpha), all};
-        applyProcessing(*unite, target, ProcessingSource{expected.channel(kChannelAlpha), IPoint()},
+        applyProcessing(*unite, target,
+                        ProcessingSource{(c.apart ? expectedFrom : expected).channel(kChannelAlpha), IPoint()},
                         ProcessingSource{&source, c.offset}, nullptr);
 
         // The layer's varied tiles (a uniform one may be the store's constant
@@ -253,29 +262,38 @@ TEST(CombineAlphaChannel, OverAClearBackdropAtFullOpacityTheLayersTilesAreShared
         for (std::uint32_t threads : {1u, 8u}) {
             SCOPED_TRACE(threads);
             ParallelThreadCap cap(threads);
-            PixelPlane dst = privateCopy(before);
-            ASSERT_TRUE(CombineAlphaChannel(dst, all, ChannelSet(kAlphaOnly), dst.channel(kChannelAlpha),
+            PixelPlane dst = privateCopy(start);
+            const PixelPlane from = privateCopy(before);
+            // Shares every tile of dst: a tile opened for writing would be
+            // copied and leave its record.
+            const PixelPlane held = dst;
+            const DataChannel& a1 = *(c.apart ? from : dst).channel(kChannelAlpha);
+            ASSERT_TRUE(CombineAlphaChannel(dst, all, ChannelSet(kAlphaOnly), &a1,
                                             ProcessingSource{&source, c.offset}, c.opacity));
             ASSERT_TRUE(samePlanes(dst, expected));
             const DataChannel& got = *dst.channel(kChannelAlpha);
-            int shared = 0, clear = 0;
+            const DataChannel& backdrop = *(c.apart ? from : held).channel(kChannelAlpha);
+            const IRect placed = source.rect().translated(c.offset.x, c.offset.y);
+            int lent = 0, clear = 0, full = 0;
             for (std::uint32_t n = 0; n < got.tileCount(); ++n) {
                 const IRect tile = got.tileRect(n);
-                const IRect placed = source.rect().translated(c.offset.x, c.offset.y);
                 const bool whole = got.rect().contains(tile) && placed.contains(tile);
-                const bool uniformLayer = ((tile.left - c.offset.x) / kSide) % 4 == 3;
-                const bool isClear = whole && !uniformLayer && (tile.left / kSide + tile.top / kSide) % 3 == 0;
-                clear += isClear ? 1 : 0;
-                const bool isShared = layerTiles.count(got.tileAt(n).get()) != 0;
-                shared += isShared ? 1 : 0;
-                if (isShared) {
-                    EXPECT_TRUE(isClear) << "tile " << n;
-                } else if (c.shares) {
-                    EXPECT_FALSE(isClear) << "tile " << n;
+                const Kind kind = kindOf(tile.left, tile.top);
+                if (whole && kind == kFull) {
+                    ++full;
+                    EXPECT_EQ(got.tileAt(n).get(), backdrop.tileAt(n).get()) << "tile " << n;
                 }
+                const bool uniformLayer = ((tile.left - c.offset.x) / kSide) % 4 == 3;
+                const bool isClear = whole && !uniformLayer && kind == kClear;
+                clear += isClear ? 1 : 0;
+                const bool isLent = layerTiles.count(got.tileAt(n).get()) != 0;
+                lent += isLent ? 1 : 0;
+                if (isLent)
+                    EXPECT_TRUE(isClear) << "tile " << n;
             }
+            EXPECT_GT(full, 0);
             EXPECT_GT(clear, 0);
-            EXPECT_EQ(shared, c.shares ? clear : 0);
+            EXPECT_EQ(lent, c.lendsLayer ? clear : 0);
         }
     }
 }
