@@ -100,6 +100,8 @@ public:
     // Opacity 0 and 1 have shortcuts for pieces without a uniform input.
     bool wantsPrepareAlways() const override;
     int prepare2(const void* u1, const void* u2) override;
+    // Every mode writes each element of the piece.
+    bool writesWholePiece() const override { return true; }
     void process2(void* dst, const void* in1, const void* in2, const int* size, unsigned tile) override;
 
     float clampedOpacity() const { return m_clampedOpacity; }

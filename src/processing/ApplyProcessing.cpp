@@ -121,6 +121,7 @@ private:
     IRect m_clip;
     bool m_allAligned = false;
     bool m_always = false;
+    bool m_wholePieces = false;
     const void* m_values[kMaxInputs] = {};
     const void* m_elements[kMaxInputs] = {};
     const DataChannel* m_shareFrom = nullptr;
@@ -205,6 +206,7 @@ void Engine::run() {
         m_progress->setSteps(int(total));
     }
     m_always = m_op.wantsPrepareAlways();
+    m_wholePieces = m_op.writesWholePiece();
 
     if (!walk())
         return;
@@ -301,7 +303,10 @@ void Engine::piece(const IRect& p, std::uint32_t tileNumber) {
         return;
     }
     const int size[2] = {w == kSide ? kSide * h : w, w == kSide ? 1 : h};
-    DataChannel::TileReadWrite tile(&m_out, tileNumber, DataChannel::kQuickCheck);
+    // The inputs are read through their own accessors: a destination tile
+    // read as an input stays readable there when the slot takes a new one.
+    DataChannel::TileReadWrite tile(&m_out);
+    tile.switchTo(tileNumber, full && m_wholePieces ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
     process(m_op, m_n, destinationElement(tile, p), m_elements, size, tileNumber);
 }
 

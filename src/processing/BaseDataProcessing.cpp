@@ -13,6 +13,10 @@ bool BaseDataProcessing::wantsPrepareAlways() const {
     return false;
 }
 
+bool BaseDataProcessing::writesWholePiece() const {
+    return false;
+}
+
 int BaseDataProcessing::prepare1(const void* in1) {
     return in1 ? -1 : 0;
 }

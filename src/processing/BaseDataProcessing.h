@@ -74,6 +74,12 @@ public:
     virtual int prepare4(const void* in1, const void* in2, const void* in3, const void* in4);
     virtual int prepare5(const void* in1, const void* in2, const void* in3, const void* in4, const void* in5);
 
+    // True where processN writes every element of its piece from the inputs
+    // alone, never reading the destination: the engine then takes a shared
+    // destination tile that a piece covers whole without copying it first.
+    // False in the base.
+    virtual bool writesWholePiece() const;
+
     // Nothing in the base.
     virtual void process1(void* dst, const void* in1, const int* size, unsigned tile);
     virtual void process2(void* dst, const void* in1, const void* in2, const int* size, unsigned tile);

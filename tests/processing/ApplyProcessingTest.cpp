@@ -657,6 +657,42 @@ TEST(ApplyProcessingShortcuts, CopyRunsAreInPlaceBeforeTheDestinationIsReadAgain
              });
 }
 
+// An operator that writes whole pieces from its inputs, in place on tiles the
+// destination shares with another channel: the sharer keeps its bytes, the
+// pieces read the tiles as they were, and the parts of partly covered tiles
+// outside the region keep theirs, as for an operator that may read its
+// destination.
+TEST(ApplyProcessing, WholePieceOperatorsInPlaceOnSharedTilesKeepTheSharerAndTheRestOfTheirTiles) {
+    for (bool wholePieces : {false, true}) {
+        SCOPED_TRACE(wholePieces);
+        const DataChannel::ptr_t original = variedU8(3 * 64, 2 * 64);
+        DataChannel dst(*original);
+        const DataChannel sharer(dst);
+        ScriptedOperator op({kTypeU8, kTypeU8});
+        op.wholePieces = wholePieces;
+        op.answer = [](const Pointers&) { return 0; };
+        op.body = [](void* out, const Pointers& in, const int* size, unsigned) {
+            const IPoint wh = pieceSize(size);
+            for (int y = 0; y < wh.y; ++y)
+                for (int x = 0; x < wh.x; ++x)
+                    static_cast<std::uint8_t*>(out)[64 * y + x] =
+                        std::uint8_t(static_cast<const std::uint8_t*>(in[0])[64 * y + x] ^ 0x5a);
+        };
+        const IRect area(10, 0, 3 * 64, 100);
+        ProcessingTarget target;
+        target.channel = &dst;
+        target.region = Detail::RectRegion(area);
+        applyProcessing(op, target, ProcessingSource{&dst, IPoint()}, nullptr);
+        for (int y = 0; y < 2 * 64; ++y)
+            for (int x = 0; x < 3 * 64; ++x) {
+                const std::uint8_t was = at<std::uint8_t>(*original, x, y);
+                ASSERT_EQ(at<std::uint8_t>(sharer, x, y), was) << x << "," << y;
+                ASSERT_EQ(at<std::uint8_t>(dst, x, y), area.contains(x, y) ? std::uint8_t(was ^ 0x5a) : was)
+                    << x << "," << y;
+            }
+    }
+}
+
 TEST(ApplyProcessingShortcuts, BaseAnswersFillForAllUniformAndProcessOtherwise) {
     ScriptedOperator op({kTypeU8, kTypeU8, kTypeU8});
     op.body = [](void* dst, const Pointers& in, const int* size, unsigned) {

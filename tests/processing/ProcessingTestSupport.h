@@ -44,10 +44,12 @@ public:
     std::function<int(const Pointers&)> answer;
     std::function<void(void* dst, const Pointers& in, const int* size, unsigned tile)> body;
     bool always = false;
+    bool wholePieces = false;
     std::vector<OperatorCall> calls;
 
     int channelType(unsigned i) const override { return i < m_types.size() ? m_types[i] : 0; }
     bool wantsPrepareAlways() const override { return always; }
+    bool writesWholePiece() const override { return wholePieces; }
 
     int prepare1(const void* a) override { return prepared({a}, BaseDataProcessing::prepare1(a)); }
     int prepare2(const void* a, const void* b) override { return prepared({a, b}, BaseDataProcessing::prepare2(a, b)); }
