@@ -288,8 +288,9 @@ TEST(CombineAlphaChannel, TilesTheBackdropSettlesAreKeptOrShared) {
                 clear += isClear ? 1 : 0;
                 const bool isLent = layerTiles.count(got.tileAt(n).get()) != 0;
                 lent += isLent ? 1 : 0;
-                if (isLent)
+                if (isLent) {
                     EXPECT_TRUE(isClear) << "tile " << n;
+                }
             }
             EXPECT_GT(full, 0);
             EXPECT_GT(clear, 0);
