@@ -3,6 +3,7 @@
 #include "compositing/CombinerModes.h"
 #include "compositing/CompositingLogging.h"
 #include "compositing/NormalChannels.h"
+#include "compositing/RowRun.h"
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"
 #include "processing/BlendNormalProcessing.h"
@@ -148,16 +149,8 @@ RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, con
     const Kit::TileGrid alphaGrid = alpha.grid(), backdropGrid = backdropAlpha.grid(), sourceGrid = source.grid();
     DataChannel::TileReadOnly backdrop(&backdropAlpha);
     RectRegion left;
-    IRect pending;
-    auto leave = [&](const IRect& p) {
-        if (!pending.isEmpty() && pending.top == p.top && pending.bottom == p.bottom && pending.right == p.left) {
-            pending = IRect(pending.left, pending.top, p.right, pending.bottom);
-            return;
-        }
-        if (!pending.isEmpty())
-            left.add(pending);
-        pending = p;
-    };
+    RowRun run;
+    auto leave = [&](const IRect& area) { left.add(area); };
     // Consecutive slots shared from one channel go as one run.
     const DataChannel* from = nullptr;
     std::uint32_t firstDst = 0, firstSrc = 0, count = 0;
@@ -201,12 +194,10 @@ RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, con
             } else if (clear) {
                 share(source, n, sourceGrid.tileNumber(at.x - offset.x / kSide, at.y - offset.y / kSide));
             } else {
-                leave(p);
+                run.add(p, leave);
             }
         }
-        if (!pending.isEmpty())
-            left.add(pending);
-        pending = IRect();
+        run.end(leave);
     }
     backdrop.switchTo(DataChannel::kNoTile);
     shareRun();

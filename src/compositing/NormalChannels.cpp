@@ -1,4 +1,5 @@
 #include "compositing/NormalChannels.h"
+#include "compositing/RowRun.h"
 
 #include "base/TileGrid.h"
 #include "pixel/Tile.h"
@@ -102,7 +103,9 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     alphaLeft = region;
     Blend::Weight weight;
     float value;
-    if (!weightOf(op, weight, value))
+    // A tile taken for writing without its content must then be written in
+    // full: the kernel takes every block of the kernel path for such calls.
+    if (!weightOf(op, weight, value) || !Blend::NormalRows::channelsTake(c.a1->type(), weight, int(c.count)))
         return oneByOne(region);
     const int count = int(c.count);
     // The area every channel's call would cover: the region cut to every
@@ -120,8 +123,6 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
         alphaLeft.clear();
 
     const int code = c.a1->type();
-    if (!Blend::NormalRows::channelsTake(code, weight, count))
-        return oneByOne(region);
     const std::size_t size = Blend::sizeOfCode(code);
     DataChannel::TileReadOnly a1(c.a1), a2(c.a2);
     std::vector<DataChannel::TileReadOnly> x1, x2;
@@ -140,24 +141,14 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     // Neighbouring tiles of one tile row that go one by one are handed over
     // together, as one rectangle of r: the engine cuts it into the very
     // blocks it would cut r into, with one setup for the run.
-    IRect run;
-    auto flush = [&] {
-        if (!run.isEmpty()) {
-            oneByOne(RectRegion(run));
-            if (alpha)
-                alphaLeft.add(run);
-        }
-        run = IRect();
+    RowRun run;
+    auto handOver = [&](const IRect& area) {
+        oneByOne(RectRegion(area));
+        if (alpha)
+            alphaLeft.add(area);
     };
     DataChannel::TileReadWrite alphaOut(alpha);
-    auto oneByOneLater = [&](const IRect& p) {
-        if (!run.isEmpty() && run.top == p.top && run.bottom == p.bottom && run.right == p.left) {
-            run = IRect(run.left, run.top, p.right, run.bottom);
-            return;
-        }
-        flush();
-        run = p;
-    };
+    auto oneByOneLater = [&](const IRect& p) { run.add(p, handOver); };
     for (const IRect& r : clipped) {
         const Kit::TileSpan span = Kit::tileSpanOf(r);
         for (std::uint32_t t = 0; t < span.count(); ++t) {
@@ -216,7 +207,7 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
             if (!done)
                 oneByOneLater(p);
         }
-        flush();
+        run.end(handOver);
     }
 }
 
