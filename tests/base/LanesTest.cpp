@@ -23,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace Zelvo::DataStorage;
@@ -633,11 +634,17 @@ std::vector<W> lerpAtLevel(Which level, const std::vector<W>& x, const std::vect
 }
 
 // Where the results differ from ChannelTraits<W>::lerpUnit: the first few.
+// Where the model gives a NaN, any NaN will do: which operand's NaN an
+// operation passes on follows the order the compiler gave its operands, and
+// it may give them either order, in the model as in the lanes.
 template <class W>
 void expectTraitsLerp(const std::vector<W>& x, const std::vector<W>& y, const std::vector<W>& w,
                       const std::vector<W>& got, int& bad) {
     for (std::size_t k = 0; k < x.size() && bad < 5; ++k) {
         const W want = Kit::ChannelTraits<W>::lerpUnit(x[k], y[k], w[k]);
+        if constexpr (std::is_floating_point<W>::value)
+            if (std::isnan(want) && std::isnan(got[k]))
+                continue;
         if (std::memcmp(&want, &got[k], sizeof(W)) != 0) {
             ++bad;
             ADD_FAILURE() << "x " << +x[k] << " y " << +y[k] << " w " << +w[k] << ": " << +got[k] << " for "
