@@ -468,8 +468,21 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
                                  int(srcSize), int(m_elementSize) * kSide, int(srcSize) * kSide);
         }
     };
+    // A piece moved by whole tiles that is all of its source tile within the
+    // source and all of its destination tile within this channel takes the
+    // source tile as it is: what else the tile holds lies outside both
+    // channels. So the edge tiles of two channels of one size are shared like
+    // the others.
+    const bool byWholeTiles = (copy.shift.x & (kSide - 1)) == 0 && (copy.shift.y & (kSide - 1)) == 0;
+    const IRect inside = rect(), srcInside = src.rect();
     const auto wholeTile = [&](const Kit::ShiftedPiece& p) {
-        return sameSize && p.dst.rect.width() == kSide && p.dst.rect.height() == kSide;
+        if (!sameSize)
+            return false;
+        if (p.dst.rect.width() == kSide && p.dst.rect.height() == kSide)
+            return true;
+        return byWholeTiles &&
+               p.dst.rect == Kit::TileGrid::tileRect(p.dst.tile.x, p.dst.tile.y).intersected(inside) &&
+               p.src.rect == Kit::TileGrid::tileRect(p.src.tile.x, p.src.tile.y).intersected(srcInside);
     };
 
     if (&src == this) {
@@ -503,7 +516,7 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     const Kit::TileSpan dstSpan = Kit::tileSpanOf(copy.src.translated(copy.shift.x, copy.shift.y));
     // A shift by whole tiles shares the whole tiles instead of writing them:
     // the writer then takes one tile at a time.
-    const bool mayShare = sameSize && (copy.shift.x & (kSide - 1)) == 0 && (copy.shift.y & (kSide - 1)) == 0;
+    const bool mayShare = sameSize && byWholeTiles;
     // A piece that starts a row of a destination tile the copy covers in
     // full is followed by the piece that ends the row: its rows and the gaps
     // between them can go as one block, which the next piece overwrites.

@@ -213,6 +213,55 @@ TEST(DataChannel, AlignedCopyOfSameTypeSharesTiles) {
     }
 }
 
+// The edge tiles of channels whose size is no multiple of the tile side are
+// shared too where the piece is all of both tiles within their channels; a
+// piece that is all of the destination's edge tile but only part of a source
+// tile (the source goes on past it) is copied, and the copy equals the
+// source there.
+TEST(DataChannel, AlignedCopiesShareEdgeTilesWhereBothEndWithTheirChannels) {
+    struct Case {
+        const char* name;
+        QSize src, dst;
+        IRect from;
+        IPoint to;
+        bool edgesShared;
+    };
+    const Case cases[] = {
+        {"one size", QSize(150, 100), QSize(150, 100), IRect(0, 0, 150, 100), IPoint(0, 0), true},
+        {"moved by a tile", QSize(214, 100), QSize(150, 164), IRect(64, 0, 214, 100), IPoint(0, 64), true},
+        {"source goes on", QSize(200, 128), QSize(150, 100), IRect(0, 0, 200, 128), IPoint(0, 0), false},
+        {"not to the edge", QSize(150, 100), QSize(150, 100), IRect(0, 0, 140, 100), IPoint(0, 0), false},
+    };
+    for (const ChannelType type : {kTypeU8, kTypeF32}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << k.name << " type " << type);
+            DataChannel src(k.src.width(), k.src.height(), type);
+            fillRandom(src, 21);
+            DataChannel dst(k.dst.width(), k.dst.height(), type);
+            fillRandom(dst, 22);
+            const Bytes s = channelBytes(src), before = channelBytes(dst);
+            dst.copyFrom(src, k.from, k.to);
+            // Tile (2, 1) of the destination is its corner tile (to 150 x 100,
+            // or to 150 x 164 one tile row further down).
+            const std::uint32_t corner = k.dst.height() > 128 ? 8 : 5;
+            const std::uint32_t from = k.to.y != 0 ? src.tilesPerRow() * 1 + 3 : src.tilesPerRow() * 1 + 2;
+            EXPECT_EQ(dst.tileAt(corner) == src.tileAt(from), k.edgesShared);
+            const Bytes got = channelBytes(dst);
+            const std::size_t es = dst.elementSize();
+            for (int y = 0; y < k.dst.height(); ++y)
+                for (int x = 0; x < k.dst.width(); ++x) {
+                    const int sx = x - k.to.x + k.from.left, sy = y - k.to.y + k.from.top;
+                    const std::size_t i = (std::size_t(y) * std::size_t(k.dst.width()) + std::size_t(x)) * es;
+                    const unsigned char* want =
+                        k.from.contains(sx, sy) && src.rect().contains(sx, sy)
+                            ? &s[(std::size_t(sy) * std::size_t(k.src.width()) + std::size_t(sx)) * es]
+                            : &before[i];
+                    ASSERT_EQ(std::memcmp(&got[i], want, es), 0) << "at " << x << ", " << y;
+                }
+        }
+    }
+}
+
 // Runs of shares longer than one lock round-trip, cut where either grid
 // ends; every shared tile gains exactly the one reference of its new slot,
 // and the tiles the slots held before go.
