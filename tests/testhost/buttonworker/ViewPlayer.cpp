@@ -181,6 +181,11 @@ void useSplitControl(PluginUI& ui, ImageWindow& window, const Command& c, Fail f
                                   {SplitPanel::kHor1, 2, 1},
                                   {SplitPanel::kHor2, 3, 1}};
     const Mode& wanted = kModes[c.first];
+    // A click on the menu's button a moment after an earlier popup of the
+    // window went can see the new menu shut again at once, under load one
+    // time in ten or so (the click itself arrives, and it is reported twice);
+    // a user's next click comes later than that. The player waits as long.
+    QTest::qWait(100);
     clickWithMouse(panel->button(SplitPanel::kModeMenuButton));
     QMenu* menu = panel->modeMenu();
     if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
