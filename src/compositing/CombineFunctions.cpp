@@ -6,6 +6,7 @@
 #include "compositing/RowRun.h"
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"
+#include "processing/BlendFrame.h"
 #include "processing/BlendNormalProcessing.h"
 #include "processing/ColorBurnBlend.h"
 #include "processing/ColorDodgeBlend.h"
@@ -31,10 +32,8 @@
 
 #include "pixel/Tile.h"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -97,29 +96,6 @@ BaseDataProcessing::ptr_t makeAlphaUnite(const DataChannel& alpha, const DataCha
     return unite;
 }
 
-bool allZeroBytes(const void* element, std::size_t bytes) {
-    const auto* b = static_cast<const unsigned char*>(element);
-    return std::all_of(b, b + bytes, [](unsigned char v) { return v == 0; });
-}
-
-// The element is the type's full scale: 255, 65535 or exactly 1.0.
-bool atFullScaleBytes(const void* element, int type) {
-    switch (type) {
-    case kTypeU8: return *static_cast<const std::uint8_t*>(element) == 0xffu;
-    case kTypeU16: {
-        std::uint16_t v;
-        std::memcpy(&v, element, sizeof v);
-        return v == 0xffffu;
-    }
-    case kTypeF32: {
-        float v;
-        std::memcpy(&v, element, sizeof v);
-        return v == 1.0f;
-    }
-    default: return false;
-    }
-}
-
 // The whole tiles of the alpha step that the backdrop alpha settles, as the
 // alpha blend itself would:
 // - a backdrop tile uniformly at full scale unites into itself (the blend
@@ -142,7 +118,7 @@ RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, con
                             (type == kTypeU8 || type == kTypeU16) && onGrid;
     const bool inPlace = &backdropAlpha == &alpha;
     const bool lendsBackdrop = inPlace || backdropAlpha.type() == type;
-    if (!lendsLayer && !lendsBackdrop)
+    if ((!lendsLayer && !lendsBackdrop) || Kit::edgeIndex(backdropAlpha.type()) > 2)
         return area;
     const IRect inside =
         alpha.rect().intersected(backdropAlpha.rect()).intersected(source.rect().translated(offset.x, offset.y));
@@ -151,26 +127,7 @@ RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, con
     RectRegion left;
     RowRun run;
     auto leave = [&](const IRect& area) { left.add(area); };
-    // Consecutive slots shared from one channel go as one run.
-    const DataChannel* from = nullptr;
-    std::uint32_t firstDst = 0, firstSrc = 0, count = 0;
-    auto shareRun = [&] {
-        if (count != 0)
-            alpha.copyTiles(firstDst, *from, firstSrc, count);
-        count = 0;
-    };
-    auto share = [&](const DataChannel& channel, std::uint32_t n, std::uint32_t m) {
-        if (count != 0 && count < DataChannel::kMaxRun && from == &channel && n == firstDst + count &&
-            m == firstSrc + count) {
-            ++count;
-            return;
-        }
-        shareRun();
-        from = &channel;
-        firstDst = n;
-        firstSrc = m;
-        count = 1;
-    };
+    DataChannel::TileShares shares(&alpha);
     for (const IRect& r : area) {
         const Kit::TileSpan span = Kit::tileSpanOf(r);
         for (std::uint32_t t = 0; t < span.count(); ++t) {
@@ -183,16 +140,17 @@ RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, con
             if (p == tile && inside.contains(tile)) {
                 backdrop.switchTo(backdropGrid.tileNumber(at.x, at.y));
                 if (backdrop.tile()->storedUniformState() == Tile::kUniform) {
-                    full = lendsBackdrop && atFullScaleBytes(backdrop.data(), backdropAlpha.type());
-                    clear = lendsLayer && allZeroBytes(backdrop.data(), backdropAlpha.elementSize());
+                    const Blend::Sample value = Blend::sampleAt(backdropAlpha.type(), backdrop.data());
+                    full = lendsBackdrop && Blend::atFullScale(value);
+                    clear = lendsLayer && Blend::isZero(value);
                 }
             }
             const std::uint32_t n = alphaGrid.tileNumber(at.x, at.y);
             if (full) {
                 if (!inPlace)
-                    share(backdropAlpha, n, backdropGrid.tileNumber(at.x, at.y));
+                    shares.add(n, backdropAlpha, backdropGrid.tileNumber(at.x, at.y));
             } else if (clear) {
-                share(source, n, sourceGrid.tileNumber(at.x - offset.x / kSide, at.y - offset.y / kSide));
+                shares.add(n, source, sourceGrid.tileNumber(at.x - offset.x / kSide, at.y - offset.y / kSide));
             } else {
                 run.add(p, leave);
             }
@@ -200,7 +158,7 @@ RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, con
         run.end(leave);
     }
     backdrop.switchTo(DataChannel::kNoTile);
-    shareRun();
+    shares.flush();
     return left;
 }
 

@@ -538,12 +538,7 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
     // Whole tiles next to each other along a row are shared together, one
     // lock round-trip per run: threads copying bands of one channel would
     // otherwise meet at both locks on every tile.
-    std::uint32_t shareDst = kNoTile, shareSrc = kNoTile, shareCount = 0;
-    const auto flushShares = [&] {
-        if (shareCount != 0)
-            shareRun(shareDst, src, shareSrc, shareCount);
-        shareCount = 0;
-    };
+    TileShares shares(this);
     Kit::forEachShiftedPieceByDestination(srcGrid, grid(), copy, [&](const Kit::ShiftedPiece& p) {
         // The piece's fields are read where the walk wrote them; a copy of
         // the piece would stall (see the walk).
@@ -551,18 +546,10 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
             return;
         if (wholeTile(p)) {
             dst.release();
-            if (shareCount != 0 && shareCount < kMaxRun && p.dst.number == shareDst + shareCount &&
-                p.src.number == shareSrc + shareCount) {
-                ++shareCount;
-                return;
-            }
-            flushShares();
-            shareDst = p.dst.number;
-            shareSrc = p.src.number;
-            shareCount = 1;
+            shares.add(p.dst.number, src, p.src.number);
             return;
         }
-        flushShares();
+        shares.flush();
         unsigned char* out = dst.data(p.dst.number, mayShare ? 1u : std::uint32_t(dstSpan.tx1 - p.dst.tile.x));
         if (!out)
             return;
@@ -609,7 +596,7 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         }
         copyPiece(p, out, in, uniform, true, through(p));
     });
-    flushShares();
+    shares.flush();
 }
 
 void DataChannel::copyRectsFrom(const Detail::RectRegion& rects, const DataChannel& src, const IPoint& offset) {

@@ -50,6 +50,7 @@ public:
     class TileRunReader;
     class TileRowReader;
     class TileRunWriter;
+    class TileShares;
 
     // The most tiles a run accessor holds at once.
     static constexpr std::uint32_t kMaxRun = 16;
@@ -270,6 +271,7 @@ public:
 
 private:
     friend class DataChannel::TileRunWriter;
+    friend class DataChannel::TileShares;
 
     void take(std::uint32_t n, WriteIntent intent);
     static void finish(DataChannel* channel, std::uint32_t tNum, Tile* tile, UniformCheck checkUniform) noexcept;
@@ -370,6 +372,44 @@ private:
     std::uint32_t m_count = 0;
     Tile* m_tiles[kMaxRun] = {};
     UniformCheck m_checkUniform;
+};
+
+// Tile shares gathered into runs: slots that follow one another taking
+// slots of one source that follow one another go together, one lock
+// round-trip of each channel per run of up to kMaxRun. flush() hands over
+// the run still held; the caller flushes before it writes any of the
+// destination's slots itself, and at its end.
+class DataChannel::TileShares {
+public:
+    explicit TileShares(DataChannel* channel) : m_channel(channel) {}
+    TileShares(const TileShares&) = delete;
+    TileShares& operator=(const TileShares&) = delete;
+
+    // Slot n takes slot m of src.
+    void add(std::uint32_t n, const DataChannel& src, std::uint32_t m) {
+        if (m_count != 0 && m_count < kMaxRun && m_src == &src && n == m_first + m_count &&
+            m == m_srcFirst + m_count) {
+            ++m_count;
+            return;
+        }
+        flush();
+        m_src = &src;
+        m_first = n;
+        m_srcFirst = m;
+        m_count = 1;
+    }
+    void flush() {
+        if (m_count != 0)
+            m_channel->shareRun(m_first, *m_src, m_srcFirst, m_count);
+        m_count = 0;
+    }
+
+private:
+    DataChannel* m_channel;
+    const DataChannel* m_src = nullptr;
+    std::uint32_t m_first = 0;
+    std::uint32_t m_srcFirst = 0;
+    std::uint32_t m_count = 0;
 };
 
 // Read access to a tile and its four edge neighbours.
