@@ -1,6 +1,7 @@
 #include "pixel/TileBufferPool.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -52,6 +53,102 @@ void markHandedOut(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
 
 void freeBuffer(unsigned char* buffer) noexcept {
     ::operator delete(buffer, std::align_val_t(TileBufferPool::kAlignment));
+}
+
+// Tile records are carved from slabs and never go back to the heap. Taken
+// from the heap one by one, each record would lie between tile buffers, on a
+// page of its own: a walk along a tile row then pays a TLB miss for every
+// record it looks at. From slabs, the records made together share pages.
+// What stays mapped is the records of the most tiles alive at once, 64
+// bytes for every tile buffer of 4 KB or more.
+class RecordSlabs {
+public:
+    // A whole number of records.
+    static constexpr std::size_t kSlabBytes = std::size_t(64) << 10;
+    static_assert(kSlabBytes % TileBufferPool::kRecordBytes == 0, "slabs hold whole records");
+
+    // Up to want records into out, each kept (see markKept): free ones
+    // first, then new ones off the current slab, at least one. out must
+    // have room for want more without growing. Throws std::bad_alloc where
+    // a slab was needed and could not be had; nothing is taken then.
+    std::size_t takeSome(std::vector<unsigned char*>& out, std::size_t want) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::size_t n = 0;
+        for (; n < want; ++n) {
+            unsigned char* record = takeLocked(n == 0);
+            if (!record)
+                break;
+            out.push_back(record);
+        }
+        return n;
+    }
+
+    // One record, handed out.
+    unsigned char* takeOne() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        unsigned char* record = takeLocked(true);
+        markHandedOut(record, 0);
+        return record;
+    }
+
+    // A handed-out record back to the free ones.
+    void give(unsigned char* record) noexcept {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::memcpy(record, &m_free, sizeof m_free);
+        markKept(record, 0);
+        m_free = record;
+    }
+
+private:
+    // A kept record: a free one, else the next of the slab; a new slab only
+    // where mayGrow, else null once the slab is used up.
+    unsigned char* takeLocked(bool mayGrow) {
+        if (unsigned char* record = m_free) {
+            markHandedOut(record, 0);
+            std::memcpy(&m_free, record, sizeof m_free);
+            markKept(record, 0);
+            return record;
+        }
+        if (m_left == 0) {
+            if (!mayGrow)
+                return nullptr;
+            m_slabs.reserve(m_slabs.size() + 1);
+            unsigned char* slab =
+                static_cast<unsigned char*>(::operator new(kSlabBytes, std::align_val_t(TileBufferPool::kAlignment)));
+            m_slabs.push_back(slab);
+            for (std::size_t o = 0; o < kSlabBytes; o += TileBufferPool::kRecordBytes)
+                markKept(slab + o, 0);
+            m_next = slab;
+            m_left = kSlabBytes;
+        }
+        unsigned char* record = m_next;
+        m_next += TileBufferPool::kRecordBytes;
+        m_left -= TileBufferPool::kRecordBytes;
+        return record;
+    }
+
+    std::mutex m_mutex;
+    unsigned char* m_free = nullptr;  // each free record holds the next one
+    unsigned char* m_next = nullptr;
+    std::size_t m_left = 0;
+    std::vector<unsigned char*> m_slabs;  // every slab, for the leak checker
+};
+
+// Never destroyed, like the depot.
+RecordSlabs& recordSlabs() {
+    static RecordSlabs* const r = new RecordSlabs();
+    return *r;
+}
+
+unsigned char* allocateOfClass(std::uint32_t sizeClass) {
+    return sizeClass == 0 ? recordSlabs().takeOne() : allocateBuffer(sizeClass);
+}
+
+void freeOfClass(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
+    if (sizeClass == 0)
+        recordSlabs().give(buffer);
+    else
+        freeBuffer(buffer);
 }
 
 class Depot {
@@ -141,7 +238,7 @@ struct ThreadCache {
         }
         while (f.size() > keep) {
             markHandedOut(f.back(), s);
-            freeBuffer(f.back());
+            freeOfClass(f.back(), s);
             f.pop_back();
         }
     }
@@ -161,10 +258,14 @@ namespace {
 unsigned char* takeOfClass(std::uint32_t sizeClass) {
     ThreadCache* c = cache();
     if (!c)
-        return allocateBuffer(sizeClass);
+        return allocateOfClass(sizeClass);
     std::vector<unsigned char*>& free = c->free[sizeClass];
-    if (free.empty() && depot().takeSome(sizeClass, free, TileBufferPool::kBatch) == 0)
-        return allocateBuffer(sizeClass);
+    if (free.empty() && depot().takeSome(sizeClass, free, TileBufferPool::kBatch) == 0) {
+        if (sizeClass != 0)
+            return allocateBuffer(sizeClass);
+        // A batch of records at once, next to each other on a slab.
+        recordSlabs().takeSome(free, TileBufferPool::kBatch);
+    }
     unsigned char* buffer = free.back();
     free.pop_back();
     markHandedOut(buffer, sizeClass);
@@ -174,7 +275,7 @@ unsigned char* takeOfClass(std::uint32_t sizeClass) {
 void giveOfClass(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
     ThreadCache* c = cache();
     if (!c) {
-        freeBuffer(buffer);
+        freeOfClass(buffer, sizeClass);
         return;
     }
     std::vector<unsigned char*>& free = c->free[sizeClass];
@@ -233,7 +334,7 @@ void TileBufferPool::trim() noexcept {
         for (std::uint32_t s = 0; s < kSizes; ++s) {
             for (unsigned char* b : c->free[s]) {
                 markHandedOut(b, s);
-                freeBuffer(b);
+                freeOfClass(b, s);
             }
             c->free[s].clear();
         }
@@ -242,7 +343,7 @@ void TileBufferPool::trim() noexcept {
     for (std::uint32_t s = 0; s < kSizes; ++s)
         for (unsigned char* b : all[s]) {
             markHandedOut(b, s);
-            freeBuffer(b);
+            freeOfClass(b, s);
         }
 }
 

@@ -39,14 +39,18 @@ public:
 
     // The records of tiles (up to kRecordBytes each) are kept the same way:
     // freed on another thread than the one that made them, they would
-    // otherwise go back to that thread's heap and be mapped afresh.
+    // otherwise go back to that thread's heap and be mapped afresh. They are
+    // carved from slabs of their own, so that the records of the tiles made
+    // together share pages, and never go back to the heap: past the depot,
+    // and on trim(), they wait on a free list for the next tiles.
     static constexpr std::size_t kRecordBytes = 64;
     static void* takeRecord();
     static void giveRecord(void* record) noexcept;
 
     // Bytes the depot holds now (for tests and statistics).
     static std::size_t depotBytes() noexcept;
-    // Frees what the depot and the calling thread's cache hold.
+    // Frees the buffers the depot and the calling thread's cache hold (the
+    // records among them go to the records' free list).
     static void trim() noexcept;
 };
 

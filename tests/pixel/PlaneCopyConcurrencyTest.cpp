@@ -232,4 +232,50 @@ TEST(TileBufferPoolConcurrency, BuffersMoveBetweenThreadsOneOwnerEach) {
     TileBufferPool::trim();
 }
 
+// Tile records made, dropped and trimmed away on many threads at once, more
+// of them than a slab holds: every live record is its own, keeps its tile's
+// fields, and records given back (also by a trim) serve the next tiles.
+TEST(TileBufferPoolConcurrency, RecordsComeBackAfterTrimOneOwnerEach) {
+    constexpr int kThreads = 8;
+    constexpr int kTiles = 1500;
+    std::vector<std::vector<TilePtr>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            std::vector<TilePtr> dropped;
+            for (int i = 0; i < kTiles; ++i) {
+                TilePtr tile(new Tile(1u << (i % 3)));
+                tile->data()[0] = static_cast<unsigned char>(t);
+                (i % 3 == 2 ? dropped : made[std::size_t(t)]).push_back(tile);
+                if (i % 500 == 499) {
+                    dropped.clear();
+                    TileBufferPool::trim();
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::set<const Tile*> records;
+    for (int t = 0; t < kThreads; ++t)
+        for (const TilePtr& tile : made[std::size_t(t)]) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(tile.get()) % TileBufferPool::kAlignment, 0u);
+            EXPECT_TRUE(records.insert(tile.get()).second);
+            EXPECT_LE(tile->elementSize(), 2u);
+            EXPECT_EQ(tile->data()[0], static_cast<unsigned char>(t));
+        }
+    // Let go and trimmed here, the records are taken again.
+    for (auto& list : made)
+        list.clear();
+    TileBufferPool::trim();
+    std::vector<TilePtr> again;
+    int reused = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        again.push_back(TilePtr(new Tile(1)));
+        reused += records.count(again.back().get()) ? 1 : 0;
+    }
+    EXPECT_GT(reused, int(records.size()) / 2);
+    again.clear();
+    TileBufferPool::trim();
+}
+
 } // namespace
