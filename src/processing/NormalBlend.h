@@ -53,12 +53,14 @@ struct IpolCall {
 // The working type code of a call's family.
 int ipolWorkingCode(const IpolCall& call);
 
-// The rows at one level (Loop or Sse2), and by the take test.
+// The rows at one level, and by the take test: the kernels at AVX2 where the
+// active features have it, else at SSE2 (the same bytes at both).
 void interpolateRows(Level level, const IpolCall& call);
+Level interpolationKernelLevel();
 inline void interpolate(const IpolCall& call) {
     if (call.size[0] <= 0 || call.size[1] <= 0)
         return;
-    interpolateRows(pathOf(call.size) == Path::Kernel ? Level::Sse2 : Level::Loop, call);
+    interpolateRows(pathOf(call.size) == Path::Kernel ? interpolationKernelLevel() : Level::Loop, call);
 }
 
 using NormalRows = CompositeRows<NormalMode>;

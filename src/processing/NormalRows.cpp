@@ -1,5 +1,5 @@
-// The normal blend's rows: its compositing rows at every level, and the
-// interpolation rows at the loop and SSE2 levels.
+// The normal blend's rows: its compositing rows and its interpolation rows
+// at every level.
 
 #include "processing/RowKernelBlocks.h"
 #include "processing/BlendRowsImpl.h"
@@ -124,6 +124,13 @@ void ipolLevel(const IpolCall& call) {
     }
 }
 
+ZELVO_AVX2_ENTRY void ipolAvx2(const IpolCall& call) {
+    ipolLevel<Kit::Avx2Lanes>(call);
+}
+void ipolSse2(const IpolCall& call) {
+    ipolLevel<Kit::Sse2Lanes>(call);
+}
+
 } // namespace
 
 int ipolWorkingCode(const IpolCall& call) {
@@ -138,10 +145,15 @@ void interpolateRows(Level level, const IpolCall& call) {
     if (c.family == IpolFamily::Const)
         c.weight = level == Level::Loop ? convertLoop(c.weight, ipolWorkingCode(c))
                                         : convertKernel(c.weight, ipolWorkingCode(c));
-    if (level == Level::Loop)
-        ipolLevel<Kit::ScalarLanes<Kit::RoundFrame>>(c);
-    else
-        ipolLevel<Kit::Sse2Lanes>(c);
+    switch (level) {
+    case Level::Loop: return ipolLevel<Kit::ScalarLanes<Kit::RoundFrame>>(c);
+    case Level::Sse2: return ipolSse2(c);
+    case Level::Avx2: return ipolAvx2(c);
+    }
+}
+
+Level interpolationKernelLevel() {
+    return Kit::hasFeatures(Kit::kAvx2) ? Level::Avx2 : Level::Sse2;
 }
 
 } // namespace Blend

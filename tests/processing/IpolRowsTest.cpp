@@ -388,6 +388,63 @@ TEST(IpolRows, EveryMemberEqualsTheScalarRows) {
     }
 }
 
+// The operators' kernels at AVX2 against SSE2: every member of the three
+// families gives the same bits at both (NaN for NaN), on one long row and on
+// rows 64 apart.
+TEST(IpolRows, EveryMemberIsTheSameAtSse2AndAvx2) {
+    if (!Kit::hasFeatures(Kit::kAvx2))
+        GTEST_SKIP() << "no AVX2 here";
+    std::mt19937 rng(79);
+    const int n = 4096;
+    auto values = [&](int code) {
+        std::vector<double> v(n);
+        for (int i = 0; i < n; ++i) {
+            if (code == -1)
+                v[i] = (i & 15) == 0 ? double((i >> 4) & 1) * 255 : double(rng() & 255);
+            else if (code == -2)
+                v[i] = (i & 15) == 0 ? double((i >> 4) & 1) * 65535 : double(rng() & 65535);
+            else {
+                const int pick = int(rng() % 40);
+                const float specials[] = {0.0f, 1.0f, 0.5f, -0.0f, 1.5f, -0.25f, 2.5f / 255.0f, kNaN, kInf, 1.0001f};
+                v[i] = pick < 10 ? specials[pick] : std::uniform_real_distribution<float>(-0.05f, 1.05f)(rng);
+            }
+        }
+        return v;
+    };
+    const int sizes[][2] = {{n, 1}, {48, 5}};
+    for (const Codes& k : allCodes()) {
+        std::vector<double> ms = values(k.m);
+        ms[0] = k.m == -1 ? 100 : (k.m == -2 ? 30000 : 0.3);
+        Plane px(k.x, values(k.x)), py(k.y, values(k.y)), pm(k.m, ms);
+        for (const auto& size : sizes)
+            for (Family family : {Family::Mask, Family::Const, Family::MaskOpacity}) {
+                SCOPED_TRACE(testing::Message() << k.d << " " << k.x << " " << k.y << " " << k.m << " family "
+                                                << int(family) << " width " << size[0]);
+                const BaseDataProcessing::ptr_t op = createDataProcessing_ipol3(k.d, k.x, k.y, k.m);
+                op->setOpacity(family == Family::Mask ? 1.0f : 0.6f);
+                const void* uniform = family == Family::Const ? pm.data() : nullptr;
+                Plane avx2(k.d, std::vector<double>(n, 0)), sse2(k.d, std::vector<double>(n, 0));
+                op->prepare3(nullptr, nullptr, uniform);
+                op->process3(avx2.data(), px.data(), py.data(), pm.data(), size, 0);
+                {
+                    Kit::Testing::ScopedSimdMax cap(Kit::SimdMax::Sse2);
+                    op->prepare3(nullptr, nullptr, uniform);
+                    op->process3(sse2.data(), px.data(), py.data(), pm.data(), size, 0);
+                }
+                int wrong = 0;
+                for (int i = 0; i < n; ++i) {
+                    const double a = avx2.at(i), b = sse2.at(i);
+                    const bool same = k.d == -3 ? floatBits(float(a)) == floatBits(float(b)) ||
+                                                      (std::isnan(a) && std::isnan(b))
+                                                : a == b;
+                    if (!same && wrong++ < 3)
+                        ADD_FAILURE() << "element " << i << ": AVX2 " << a << " SSE2 " << b;
+                }
+                ASSERT_EQ(wrong, 0);
+            }
+    }
+}
+
 // The frame: rows 64 apart with guard bytes around, misaligned operands,
 // in place, a run of 4096, and no writes for a height of 0 or below.
 TEST(IpolRows, FrameEdges) {
