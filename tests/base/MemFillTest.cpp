@@ -1,4 +1,5 @@
 #include "base/MemFill.h"
+#include "base/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,9 @@ TEST(SimdLevel, IsCachedAndSse2OnX86) {
     const int level = Simd::simdLevel();
     EXPECT_TRUE(level == 0 || level == 1);
     EXPECT_EQ(Simd::simdLevel(), level);
+    // 1 exactly where SSE2 is active: ZELVO_SIMD_MAX=scalar makes it 0.
+    EXPECT_EQ(level, Kit::hasFeatures(Kit::kSse2) ? 1 : 0);
 #if defined(__x86_64__)
-    EXPECT_EQ(level, 1);  // SSE2 is part of every x86-64 processor
+    EXPECT_NE(Kit::detectedFeatures() & Kit::kSse2, 0u);  // SSE2 is part of every x86-64 processor
 #endif
 }
