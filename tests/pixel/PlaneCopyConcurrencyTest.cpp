@@ -239,20 +239,23 @@ TEST(TileBufferPoolConcurrency, RecordsComeBackAfterTrimOneOwnerEach) {
     constexpr int kThreads = 8;
     constexpr int kTiles = 1500;
     std::vector<std::vector<TilePtr>> made(kThreads);
+    // Each thread keeps two tiles of three; the third goes, and every 500
+    // tiles the thread trims its pool.
+    auto makeAndDrop = [&made](int t) {
+        std::vector<TilePtr> dropped;
+        for (int i = 0; i < kTiles; ++i) {
+            TilePtr tile(new Tile(1u << (i % 3)));
+            tile->data()[0] = static_cast<unsigned char>(t);
+            (i % 3 == 2 ? dropped : made[std::size_t(t)]).push_back(tile);
+            if (i % 500 == 499) {
+                dropped.clear();
+                TileBufferPool::trim();
+            }
+        }
+    };
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&made, t] {
-            std::vector<TilePtr> dropped;
-            for (int i = 0; i < kTiles; ++i) {
-                TilePtr tile(new Tile(1u << (i % 3)));
-                tile->data()[0] = static_cast<unsigned char>(t);
-                (i % 3 == 2 ? dropped : made[std::size_t(t)]).push_back(tile);
-                if (i % 500 == 499) {
-                    dropped.clear();
-                    TileBufferPool::trim();
-                }
-            }
-        });
+        threads.emplace_back(makeAndDrop, t);
     for (std::thread& t : threads)
         t.join();
     std::set<const Tile*> records;

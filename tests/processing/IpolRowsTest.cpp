@@ -118,6 +118,42 @@ double runOne(const Codes& k, Family f, double x, double y, double m, double w =
     return out.at(0);
 }
 
+// n samples of a code: any 8-bit value; 16-bit values, every eighth one a
+// widened 8-bit value; floats in and a little past 0..1 with specials (signed
+// zeros, NaN, infinity, values past 1 and below 0).
+std::vector<double> variedValues(std::mt19937& rng, int code, int n) {
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (code == -1)
+            v[i] = rng() & 255;
+        else if (code == -2)
+            v[i] = (i & 7) == 0 ? double((rng() & 255) * 257) : double(rng() & 65535);
+        else {
+            const int pick = int(rng() % 40);
+            const float specials[] = {0.0f, 1.0f, 0.5f, -0.0f, 1.5f, -0.25f, 2.5f / 255.0f, kNaN, kInf, 1.0001f};
+            v[i] = pick < 10 ? specials[pick] : std::uniform_real_distribution<float>(-0.05f, 1.05f)(rng);
+        }
+    }
+    return v;
+}
+
+// The three-input interpolation of k in a family over one area, at the
+// active features into uncapped and capped at cap into capped (opacity 1
+// for the mask family, else 0.6).
+void runUncappedAndCapped(const Codes& k, Family family, const int* size, Plane& px, Plane& py, Plane& pm,
+                          Kit::SimdMax cap, Plane& uncapped, Plane& capped) {
+    const BaseDataProcessing::ptr_t op = createDataProcessing_ipol3(k.d, k.x, k.y, k.m);
+    op->setOpacity(family == Family::Mask ? 1.0f : 0.6f);
+    // The one weight comes from the first mask element; a weight of 0 or
+    // full keeps an input without the rows.
+    const void* uniform = family == Family::Const ? pm.data() : nullptr;
+    op->prepare3(nullptr, nullptr, uniform);
+    op->process3(uncapped.data(), px.data(), py.data(), pm.data(), size, 0);
+    Kit::Testing::ScopedSimdMax scoped(cap);
+    op->prepare3(nullptr, nullptr, uniform);
+    op->process3(capped.data(), px.data(), py.data(), pm.data(), size, 0);
+}
+
 std::vector<Codes> allCodes() {
     std::vector<Codes> all;
     for (int d : {-1, -2, -3})
@@ -326,21 +362,7 @@ TEST(IpolRows, EveryMemberEqualsTheScalarRows) {
         GTEST_SKIP() << "row kernels capped off";
     std::mt19937 rng(77);
     const int n = 4096;
-    auto values = [&](int code) {
-        std::vector<double> v(n);
-        for (int i = 0; i < n; ++i) {
-            if (code == -1)
-                v[i] = rng() & 255;
-            else if (code == -2)
-                v[i] = (i & 7) == 0 ? double((rng() & 255) * 257) : double(rng() & 65535);
-            else {
-                const int pick = int(rng() % 40);
-                const float specials[] = {0.0f, 1.0f, 0.5f, -0.0f, 1.5f, -0.25f, 2.5f / 255.0f, kNaN, kInf, 1.0001f};
-                v[i] = pick < 10 ? specials[pick] : std::uniform_real_distribution<float>(-0.05f, 1.05f)(rng);
-            }
-        }
-        return v;
-    };
+    auto values = [&](int code) { return variedValues(rng, code, n); };
     auto isHalf = [](double v, float f) {
         const float p = float(v) * f;
         return std::isfinite(p) && p - std::floor(p) == 0.5f;
@@ -355,19 +377,8 @@ TEST(IpolRows, EveryMemberEqualsTheScalarRows) {
         for (Family family : {Family::Mask, Family::Const, Family::MaskOpacity}) {
             SCOPED_TRACE(testing::Message() << k.d << " " << k.x << " " << k.y << " " << k.m << " family "
                                             << int(family));
-            const BaseDataProcessing::ptr_t op = createDataProcessing_ipol3(k.d, k.x, k.y, k.m);
-            op->setOpacity(family == Family::Mask ? 1.0f : 0.6f);
-            // The one weight comes from the first mask element; a weight of 0
-            // or full keeps an input without the rows.
-            const void* uniform = family == Family::Const ? pm.data() : nullptr;
             Plane outKernel(k.d, std::vector<double>(n, 0)), outRows(k.d, std::vector<double>(n, 0));
-            op->prepare3(nullptr, nullptr, uniform);
-            op->process3(outKernel.data(), px.data(), py.data(), pm.data(), size, 0);
-            {
-                Kit::Testing::ScopedSimdMax cap(Kit::SimdMax::Scalar);
-                op->prepare3(nullptr, nullptr, uniform);
-                op->process3(outRows.data(), px.data(), py.data(), pm.data(), size, 0);
-            }
+            runUncappedAndCapped(k, family, size, px, py, pm, Kit::SimdMax::Scalar, outKernel, outRows);
             int wrong = 0;
             for (int i = 0; i < n; ++i) {
                 const double a = outKernel.at(i), b = outRows.at(i);
@@ -396,21 +407,7 @@ TEST(IpolRows, EveryMemberIsTheSameAtSse2AndAvx2) {
         GTEST_SKIP() << "no AVX2 here";
     std::mt19937 rng(79);
     const int n = 4096;
-    auto values = [&](int code) {
-        std::vector<double> v(n);
-        for (int i = 0; i < n; ++i) {
-            if (code == -1)
-                v[i] = (i & 15) == 0 ? double((i >> 4) & 1) * 255 : double(rng() & 255);
-            else if (code == -2)
-                v[i] = (i & 15) == 0 ? double((i >> 4) & 1) * 65535 : double(rng() & 65535);
-            else {
-                const int pick = int(rng() % 40);
-                const float specials[] = {0.0f, 1.0f, 0.5f, -0.0f, 1.5f, -0.25f, 2.5f / 255.0f, kNaN, kInf, 1.0001f};
-                v[i] = pick < 10 ? specials[pick] : std::uniform_real_distribution<float>(-0.05f, 1.05f)(rng);
-            }
-        }
-        return v;
-    };
+    auto values = [&](int code) { return variedValues(rng, code, n); };
     const int sizes[][2] = {{n, 1}, {48, 5}};
     for (const Codes& k : allCodes()) {
         std::vector<double> ms = values(k.m);
@@ -420,17 +417,8 @@ TEST(IpolRows, EveryMemberIsTheSameAtSse2AndAvx2) {
             for (Family family : {Family::Mask, Family::Const, Family::MaskOpacity}) {
                 SCOPED_TRACE(testing::Message() << k.d << " " << k.x << " " << k.y << " " << k.m << " family "
                                                 << int(family) << " width " << size[0]);
-                const BaseDataProcessing::ptr_t op = createDataProcessing_ipol3(k.d, k.x, k.y, k.m);
-                op->setOpacity(family == Family::Mask ? 1.0f : 0.6f);
-                const void* uniform = family == Family::Const ? pm.data() : nullptr;
                 Plane avx2(k.d, std::vector<double>(n, 0)), sse2(k.d, std::vector<double>(n, 0));
-                op->prepare3(nullptr, nullptr, uniform);
-                op->process3(avx2.data(), px.data(), py.data(), pm.data(), size, 0);
-                {
-                    Kit::Testing::ScopedSimdMax cap(Kit::SimdMax::Sse2);
-                    op->prepare3(nullptr, nullptr, uniform);
-                    op->process3(sse2.data(), px.data(), py.data(), pm.data(), size, 0);
-                }
+                runUncappedAndCapped(k, family, size, px, py, pm, Kit::SimdMax::Sse2, avx2, sse2);
                 int wrong = 0;
                 for (int i = 0; i < n; ++i) {
                     const double a = avx2.at(i), b = sse2.at(i);
