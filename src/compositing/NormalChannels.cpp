@@ -108,6 +108,7 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     if (!weightOf(op, weight, value) || !Blend::NormalRows::channelsTake(c.a1->type(), weight, int(c.count)))
         return oneByOne(region);
     const int count = int(c.count);
+    const int code = c.a1->type();
     // The area every channel's call would cover: the region cut to every
     // destination and every input as placed.
     IRect clip = region.bounds().intersected(c.a1->rect()).intersected(placed(*c.a2, c.a2Offset));
@@ -122,7 +123,6 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     if (alpha)
         alphaLeft.clear();
 
-    const int code = c.a1->type();
     const std::size_t size = Blend::sizeOfCode(code);
     DataChannel::TileReadOnly a1(c.a1), a2(c.a2);
     std::vector<DataChannel::TileReadOnly> x1, x2;
@@ -149,6 +149,24 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     };
     DataChannel::TileReadWrite alphaOut(alpha);
     auto oneByOneLater = [&](const IRect& p) { run.add(p, handOver); };
+    // The areas the joint interpolation took, whose alpha the alpha step
+    // still writes.
+    RowRun alphaRun;
+    auto keepAlpha = [&](const IRect& area) { alphaLeft.add(area); };
+    auto releaseAll = [&] {
+        for (int k = 0; k < count; ++k) {
+            out[k].release();
+            x1[k].switchTo(DataChannel::kNoTile);
+            x2[k].switchTo(DataChannel::kNoTile);
+        }
+        a1.switchTo(DataChannel::kNoTile);
+        a2.switchTo(DataChannel::kNoTile);
+    };
+    // How the operator interpolates over an opaque backdrop, if it does.
+    Blend::IpolFamily family = Blend::IpolFamily::Mask;
+    Blend::Sample ipolWeight;
+    const bool interpolates = static_cast<NormalOperator&>(op).opaqueInterpolation(family, ipolWeight) &&
+                              Blend::interpolateChannelsTake(code, family, count);
     for (const IRect& r : clipped) {
         const Kit::TileSpan span = Kit::tileSpanOf(r);
         for (std::uint32_t t = 0; t < span.count(); ++t) {
@@ -163,7 +181,12 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
             const int sx = p.left - c.x2Offset.x, sy = p.top - c.x2Offset.y;
             tileAt(a1, p.left, p.top);
             tileAt(a2, ax, ay);
-            if (isUniform(a1) || isUniform(a2) || Blend::pathOf(shape) != Blend::Path::Kernel) {
+            // Over a backdrop tile opaque throughout, the colours are
+            // interpolated by the layer alpha; the alpha step keeps the
+            // tile's alpha.
+            const bool opaque = isUniform(a1) && interpolates &&
+                                Blend::atFullScale(Blend::sampleAt(code, elementOf(a1, p.left, p.top, size)));
+            if ((isUniform(a1) && !opaque) || isUniform(a2) || Blend::pathOf(shape) != Blend::Path::Kernel) {
                 a1.switchTo(DataChannel::kNoTile);
                 a2.switchTo(DataChannel::kNoTile);
                 oneByOneLater(p);
@@ -187,6 +210,17 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
                 out[k].switchTo(c.dst[k]->grid().tileNumber(at.x, at.y), intent);
                 dst[k] = static_cast<unsigned char*>(out[k].data()) + Kit::elementIndex(p.left, p.top) * size;
             }
+            if (opaque) {
+                const Blend::IpolChannelsCall ipol{shape, code, count, dst, px1, px2, elementOf(a2, ax, ay, size),
+                                                   family, ipolWeight};
+                const bool done = Blend::interpolateChannels(ipol);
+                releaseAll();
+                if (!done)
+                    oneByOneLater(p);
+                else if (alpha)
+                    alphaRun.add(p, keepAlpha);
+                continue;
+            }
             void* pAlpha = nullptr;
             if (alpha) {
                 alphaOut.switchTo(alpha->grid().tileNumber(at.x, at.y), intent);
@@ -197,17 +231,12 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
             const bool done = Blend::NormalRows::channels(call);
             if (alpha)
                 alphaOut.release();
-            for (int k = 0; k < count; ++k) {
-                out[k].release();
-                x1[k].switchTo(DataChannel::kNoTile);
-                x2[k].switchTo(DataChannel::kNoTile);
-            }
-            a1.switchTo(DataChannel::kNoTile);
-            a2.switchTo(DataChannel::kNoTile);
+            releaseAll();
             if (!done)
                 oneByOneLater(p);
         }
         run.end(handOver);
+        alphaRun.end(keepAlpha);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "processing/RowKernelBlocks.h"
 #include "processing/BlendFrame.h"
 #include "processing/MixingOperator.h"
+#include "processing/NormalBlend.h"
 
 #include "base/ChannelTraits.h"
 
@@ -67,6 +68,18 @@ public:
 
     // The mode recorded for the next process4.
     Record mode() const { return m_mode; }
+    // Over a backdrop alpha at full scale and a layer alpha that is not
+    // uniform, a mode that interpolates there takes the colours from x1 to
+    // x2 by the layer alpha (Mask, at full opacity) or by the layer alpha
+    // times the working opacity (MaskOpacity, weight that opacity); false
+    // where it does something else (zero opacity, or no interpolation).
+    bool opaqueInterpolation(IpolFamily& family, Sample& weight) const {
+        if (!BlendMode::kOpaqueIsInterpolation || opacityZero())
+            return false;
+        family = opacityFull() ? IpolFamily::Mask : IpolFamily::MaskOpacity;
+        weight = opacityFull() ? Sample{} : working();
+        return true;
+    }
 
 protected:
     BlendFrame(int d, int x1, int a1, int x2, int a2);

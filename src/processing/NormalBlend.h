@@ -63,6 +63,33 @@ inline void interpolate(const IpolCall& call) {
     interpolateRows(pathOf(call.size) == Path::Kernel ? interpolationKernelLevel() : Level::Loop, call);
 }
 
+// Several channels of one integer sample type interpolated by one weight
+// row at once (the colours of a plane over an opaque backdrop, by the layer
+// alpha): count channels (at most ChannelsCall::kMaxChannels), each channel
+// k from px[k] to py[k] into dst[k] (which may be px[k] itself, and is read
+// by no other channel), by the family's weight from pm (Mask or
+// MaskOpacity, the working type the channels' own). Every buffer holds its
+// rows 64 elements apart.
+struct IpolChannelsCall {
+    const int* size;
+    int code;
+    int count;
+    void* const* dst;
+    const void* const* px;
+    const void* const* py;
+    const void* pm;
+    IpolFamily family;
+    Sample weight;
+};
+
+// Whether interpolateChannels takes the calls of this type, family and
+// count on the kernel path.
+bool interpolateChannelsTake(int code, IpolFamily family, int count);
+// The channels at once on the kernel path, each with the bytes of its own
+// interpolate() call: false, with nothing written, where the call is not on
+// that path or not taken.
+bool interpolateChannels(const IpolChannelsCall& call);
+
 using NormalRows = CompositeRows<NormalMode>;
 
 } // namespace Blend

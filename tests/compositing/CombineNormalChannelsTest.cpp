@@ -2,8 +2,9 @@
 // their types and the layer's placement allow: its bytes must be those of the
 // channels composited one by one through the normal blend operator, then the
 // alpha step, for every sample type, opacity, tile kind (uniform and varied
-// alphas, shared and private tiles), placement and area shape, on one thread
-// and on eight, at every SIMD level.
+// alphas, backdrop tiles opaque throughout under varied layer alphas, shared
+// and private tiles), placement and area shape, on one thread and on eight,
+// at every SIMD level.
 
 #include "CompositingTestSupport.h"
 
@@ -55,6 +56,16 @@ PixelPlane planeOf(ChannelType type, int salt) {
     });
 }
 
+// A backdrop opaque in whole tiles but for every third tile, whose alpha
+// varies: the layer's varied alpha tiles then lie over both kinds.
+PixelPlane opaqueBackdropOf(ChannelType type, int salt) {
+    return makePlane(kRGBA, type, kW, kH, [type, salt](ChannelId id, int x, int y) {
+        if (id != kChannelAlpha)
+            return colourValue(type, salt, id, x, y);
+        return (x / kSide + y / kSide) % 3 == 0 ? ((x * 5 + y * 7) % 89) / 88.0 : 1.0;
+    });
+}
+
 // The channels one by one through the normal blend operator over the whole
 // region, then the alpha step.
 void oneByOne(PixelPlane& dst, const RectRegion& region, std::uint32_t channels, const PixelPlane& backdrop,
@@ -79,8 +90,8 @@ TEST(CombineNormalChannels, EqualsTheChannelsOneByOne) {
     struct Placement {
         const char* name;
         IPoint offset;
-        bool inPlace;   // the backdrop is the destination itself
-        bool shared;    // the destination shares its tiles with another plane
+        bool inPlace; // the backdrop is the destination itself
+        bool shared;  // the destination shares its tiles with another plane
     };
     const std::vector<Placement> placements = {
         {"in place", IPoint(), true, false},
@@ -102,39 +113,40 @@ TEST(CombineNormalChannels, EqualsTheChannelsOneByOne) {
         {"red and blue, no alpha", RectRegion(IRect(0, 0, kW, kH)), (1u << kChannelRed) | (1u << kChannelBlue)},
     };
     const Kit::SimdMax levels[] = {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2};
-    for (ChannelType type : {kTypeU8, kTypeU16, kTypeF32}) {
-        const PixelPlane backdrop = planeOf(type, 1), layer = planeOf(type, 2);
-        for (float opacity : {0.0f, 0.37f, 0.999f, 1.0f})
-            for (const Placement& at : placements)
-                for (const Area& area : areas) {
-                    SCOPED_TRACE(std::string(typeName(type)) + ", opacity " + std::to_string(opacity) + ", " +
-                                 at.name + ", " + area.name);
-                    for (Kit::SimdMax level : levels) {
-                        // The paths round differently: the channels one by one at the same level.
-                        Kit::Testing::ScopedSimdMax cap(level);
-                        PixelPlane expected = privateCopy(backdrop);
-                        const PixelPlane expectedFrom = at.inPlace ? PixelPlane() : privateCopy(backdrop);
-                        oneByOne(expected, area.region, area.channels, at.inPlace ? expected : expectedFrom, layer,
-                                 at.offset, opacity);
-                        for (std::uint32_t threads : {1u, 8u}) {
-                            SCOPED_TRACE(std::string("level ") + std::to_string(int(level)) + ", threads " +
-                                         std::to_string(threads));
-                            ParallelThreadCap threadCap(threads);
-                            PixelPlane dst = privateCopy(backdrop);
-                            PixelPlane other;
-                            if (at.shared)
-                                other = dst;  // shares every tile with dst
-                            const PixelPlane from = privateCopy(backdrop);
-                            const PixelPlane& b = at.inPlace ? dst : from;
-                            CmbFn_Normal(dst, area.region, ChannelSet(area.channels), b, b.channel(kChannelAlpha),
-                                         layer, layer.channel(kChannelAlpha), at.offset, at.offset, nullptr,
-                                         opacity);
-                            ASSERT_TRUE(samePlanes(dst, expected));
-                            if (at.shared) {
-                                ASSERT_TRUE(samePlanes(other, backdrop));
+    for (ChannelType type : {kTypeU8, kTypeU16, kTypeF32})
+        for (bool opaque : {false, true}) {
+            const PixelPlane backdrop = opaque ? opaqueBackdropOf(type, 1) : planeOf(type, 1), layer = planeOf(type, 2);
+            for (float opacity : {0.0f, 0.37f, 0.999f, 1.0f})
+                for (const Placement& at : placements)
+                    for (const Area& area : areas) {
+                        SCOPED_TRACE(std::string(typeName(type)) + (opaque ? ", mostly opaque backdrop" : "") +
+                                     ", opacity " + std::to_string(opacity) + ", " + at.name + ", " + area.name);
+                        for (Kit::SimdMax level : levels) {
+                            // The paths round differently: the channels one by one at the same level.
+                            Kit::Testing::ScopedSimdMax cap(level);
+                            PixelPlane expected = privateCopy(backdrop);
+                            const PixelPlane expectedFrom = at.inPlace ? PixelPlane() : privateCopy(backdrop);
+                            oneByOne(expected, area.region, area.channels, at.inPlace ? expected : expectedFrom, layer,
+                                     at.offset, opacity);
+                            for (std::uint32_t threads : {1u, 8u}) {
+                                SCOPED_TRACE(std::string("level ") + std::to_string(int(level)) + ", threads " +
+                                             std::to_string(threads));
+                                ParallelThreadCap threadCap(threads);
+                                PixelPlane dst = privateCopy(backdrop);
+                                PixelPlane other;
+                                if (at.shared)
+                                    other = dst;  // shares every tile with dst
+                                const PixelPlane from = privateCopy(backdrop);
+                                const PixelPlane& b = at.inPlace ? dst : from;
+                                CmbFn_Normal(dst, area.region, ChannelSet(area.channels), b, b.channel(kChannelAlpha),
+                                             layer, layer.channel(kChannelAlpha), at.offset, at.offset, nullptr,
+                                             opacity);
+                                ASSERT_TRUE(samePlanes(dst, expected));
+                                if (at.shared) {
+                                    ASSERT_TRUE(samePlanes(other, backdrop));
+                                }
                             }
                         }
                     }
-                }
-    }
+        }
 }
