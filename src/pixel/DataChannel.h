@@ -187,7 +187,11 @@ private:
     // Slots are logically part of the value: resolving a uniform tile may swap
     // in the equal constant tile, also on a const channel.
     mutable std::vector<TileSlot> m_tiles;
-    mutable SpinLock m_lock;
+    // On a cache line of its own: threads writing bands of one channel take
+    // the lock at every tile, and each taking would otherwise drive the line
+    // of the fields above, which every tile access reads, out of the other
+    // threads' caches.
+    alignas(64) mutable SpinLock m_lock;
 };
 
 void swap(DataChannel& a, DataChannel& b);
