@@ -149,8 +149,8 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     };
     DataChannel::TileReadWrite alphaOut(alpha);
     auto oneByOneLater = [&](const IRect& p) { run.add(p, handOver); };
-    // The areas the joint interpolation took, whose alpha the alpha step
-    // still writes.
+    // The areas the joint interpolation took whose alpha the alpha step
+    // still writes (into a channel other than a1).
     RowRun alphaRun;
     auto keepAlpha = [&](const IRect& area) { alphaLeft.add(area); };
     auto releaseAll = [&] {
@@ -215,9 +215,12 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
                                                    family, ipolWeight};
                 const bool done = Blend::interpolateChannels(ipol);
                 releaseAll();
+                // Over an opaque backdrop the result alpha is the backdrop's
+                // (the alpha blend copies a1 there): written into a1 itself,
+                // it is left as it is.
                 if (!done)
                     oneByOneLater(p);
-                else if (alpha)
+                else if (alpha && alpha != c.a1)
                     alphaRun.add(p, keepAlpha);
                 continue;
             }
