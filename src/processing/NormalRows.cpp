@@ -21,17 +21,24 @@ W weightValue(const Sample& s) {
         return static_cast<W>(s.i);
 }
 
+// The family's weight of one group in W: m itself, the one weight w, or m
+// times w.
+template <class IO, IpolFamily F, class M, class W>
+inline auto ipolWeight(const M* m, W w) {
+    if constexpr (F == IpolFamily::Mask)
+        return IO::template load<W>(m);
+    else if constexpr (F == IpolFamily::Const)
+        return IO::splat(w);
+    else
+        return Kit::mulUnit(IO::template load<W>(m), IO::splat(w));
+}
+
 // x to y by the family's weight: one group into out.
 template <class IO, IpolFamily F, class D, class S, class M, class W>
 inline void ipolGroup(D* out, const S* x, const S* y, const M* m, W w) {
     const auto vx = IO::template load<W>(x);
     const auto vy = IO::template load<W>(y);
-    if constexpr (F == IpolFamily::Mask)
-        IO::store(out, Simd::lerpUnit(vx, vy, IO::template load<W>(m)));
-    else if constexpr (F == IpolFamily::Const)
-        IO::store(out, Simd::lerpUnit(vx, vy, IO::splat(w)));
-    else
-        IO::store(out, Simd::lerpUnit(vx, vy, Kit::mulUnit(IO::template load<W>(m), IO::splat(w))));
+    IO::store(out, Simd::lerpUnit(vx, vy, ipolWeight<IO, F>(m, w)));
 }
 
 // The members whose destination and colour codes are all T's: the groups
@@ -152,12 +159,7 @@ void ipolChannelsOf(const IpolChannelsCall& call) {
     auto walk = [&](auto n) {
         Kit::walkFusedRows<L, false>(call.size, first, [&](T* out, const T* m) {
             const std::ptrdiff_t at = out - first;
-            const auto weight = [&] {
-                if constexpr (F == IpolFamily::Mask)
-                    return IO::template load<T>(m);
-                else
-                    return Kit::mulUnit(IO::template load<T>(m), IO::splat(w));
-            }();
+            const auto weight = ipolWeight<IO, F>(m, w);
             for (int k = 0; k < int(n); ++k)
                 IO::store(dst[k] + at, Simd::lerpUnit(IO::template load<T>(x[k] + at),
                                                       IO::template load<T>(y[k] + at), weight));
@@ -199,13 +201,10 @@ bool interpolateChannelsTake(int code, IpolFamily family, int count) {
     // Integer channels only: on float lanes the compiler may order the
     // operands of a sum or a product otherwise in this loop than in the
     // channel's own, and where both are NaN the one kept is the first.
-    if ((code != kTypeU8 && code != kTypeU16) || count <= 0 || count > ChannelsCall::kMaxChannels ||
-        family == IpolFamily::Const)
-        return false;
-    // Each channel's own call runs in the working type of its family: the
-    // channels' type itself where all the codes are one.
-    const IpolCall own{nullptr, code, code, code, code, nullptr, nullptr, nullptr, nullptr, family, {}};
-    return ipolWorkingCode(own) == code;
+    // With one code throughout, the working type of each channel's own call
+    // is that code.
+    return (code == kTypeU8 || code == kTypeU16) && count > 0 && count <= ChannelsCall::kMaxChannels &&
+           family != IpolFamily::Const;
 }
 
 bool interpolateChannels(const IpolChannelsCall& call) {
