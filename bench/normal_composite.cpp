@@ -5,7 +5,7 @@
 // of one tile row, on 1 and on 8 threads (the process's thread cap).
 //
 // Beside it, in the same iterations and on as many threads: memcpy of the
-// same traffic, (bytes read + bytes written) / 2 = 9 bytes a pixel (counter
+// same traffic, (bytes read + bytes written) / 2 = 6 bytes a pixel (counter
 // "x_memcpy" and the summary); and, as timed alone, pixman's
 // pixman_image_composite32 OVER on premultiplied a8r8g8b8 (the same opacity
 // as a solid mask), on as many threads by bands of rows (pixman_*).
@@ -13,7 +13,7 @@
 // The opaque_* runs put the same layer over an opaque backdrop (alpha 255
 // everywhere): the normal blend then interpolates the colours by the layer
 // alpha (opacity 1) or by layer alpha times opacity (0.6); the memcpy
-// baseline stays 9 bytes a pixel, and pixman composites over the same opaque
+// baseline stays 6 bytes a pixel, and pixman composites over the same opaque
 // backdrop.
 
 #include "compositing/CombineFunctions.h"
@@ -43,9 +43,12 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr std::size_t kPixels = std::size_t(kWidth) * kHeight;
-// Colours: x1, a1, x2, a2 read and the colour written, three times; alpha:
-// a1 and a2 read, a1 written. (14 + 4) / 2.
-constexpr std::size_t kTrafficPerPixel = 9;
+// What the composite of a pixel must move, as pixman's OVER does: the four
+// samples of the backdrop and the four of the layer read, the backdrop's
+// four written. (8 + 4) / 2. (The channels composited one by one, then the
+// alpha, moved 9: x1, a1, x2, a2 read and the colour written three times,
+// a1 and a2 read and a1 written for the alpha.)
+constexpr std::size_t kTrafficPerPixel = 6;
 constexpr int kBands = 8;
 
 // Band i of kBands in whole tile rows.
@@ -217,6 +220,6 @@ ZELVO_OPAQUE_BENCH(opaque_pixman_op06_t8, runPixman, 0.6f, 8);
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv, "composite",
-                         "memcpy of 9 bytes a pixel on as many threads, " + std::to_string(kWidth) + " x " +
+                         "memcpy of 6 bytes a pixel on as many threads, " + std::to_string(kWidth) + " x " +
                              std::to_string(kHeight));
 }
