@@ -22,8 +22,21 @@ W scaleOf(float op) {
 
 template <class L, class W>
 void scaleRows(const AlphaCall& call) {
+    const AlphaBlend::ScaleGroup<W> group{scaleOf<L, W>(call.value)};
+    if constexpr (L::kStep != 1) {
+        // A destination of the second input's own type (the alpha of a layer
+        // over a transparent backdrop): the groups straight on the samples,
+        // the staged path's values without staging them and the result.
+        if (call.d == call.a2) {
+            using IO = typename L::template IO<Kit::Access::Unaligned>;
+            Kit::walkFusedRows<L>(
+                call.size, static_cast<W*>(call.dst),
+                [&group](W* out, const W* b) { group.template group<IO>(out, b); }, static_cast<const W*>(call.p2));
+            return;
+        }
+    }
     const Kit::StagedInput<W> in[1] = {{call.p2, sizeOfCode(call.a2), Kit::rowLoader<L, W>(call.a2)}};
-    runStagedRows<L, W>(AlphaBlend::ScaleGroup<W>{scaleOf<L, W>(call.value)}, call.size, call.dst, call.d, in);
+    runStagedRows<L, W>(group, call.size, call.dst, call.d, in);
 }
 
 // The blending families of a call whose codes are all T's (the second
