@@ -90,8 +90,8 @@ TEST(CombineNormalChannels, EqualsTheChannelsOneByOne) {
     struct Placement {
         const char* name;
         IPoint offset;
-        bool inPlace; // the backdrop is the destination itself
-        bool shared;  // the destination shares its tiles with another plane
+        bool inPlace;   // the backdrop is the destination itself
+        bool shared;    // the destination shares its tiles with another plane
     };
     const std::vector<Placement> placements = {
         {"in place", IPoint(), true, false},
