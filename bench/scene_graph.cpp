@@ -14,6 +14,8 @@
 // gain from one to eight threads is printed at the end). "two_again": the
 // graph is valid, both layers are invalidated as a whole and the document is
 // validated at once again: everything is recomputed into caches that exist.
+// "memory_two": what the memory allows those two: a loop with the traffic of
+// compositing the upper layer, on eight threads against one.
 //
 // "panel_opacity": the two-layer 8-bit document in a workspace, the upper
 // layer's opacity stepped through its blend properties panel (the panel's
@@ -220,6 +222,38 @@ void twoAgain(benchmark::State& state, const std::string& label, ChannelType typ
         state.SkipWithError("the graph did not validate");
 }
 
+// What memory alone allows the two-layer validation on one thread and on
+// eight: the traffic of compositing the upper layer (two planes of the
+// document's size read, a third written), as a plain loop over 32-bit words
+// by chunks on the pool, on eight threads against one. A validation on
+// eight threads takes at least this loop's time on eight; where it takes
+// little more, its gain from one to eight threads is about this loop's
+// times how far its time on one thread lies above the loop's on one.
+void streams(benchmark::State& state, const std::string& label, ChannelType type) {
+    const std::size_t bytes = std::size_t(kWidth) * kHeight * std::size_t(elementSize(type)) * 4;
+    const std::size_t words = bytes / sizeof(std::uint32_t);
+    Block backdrop = allocate(bytes), layer = allocate(bytes), result = allocate(bytes);
+    fillVaried(backdrop.get(), type, bytes / std::size_t(elementSize(type)));
+    fillVaried(layer.get(), type, bytes / std::size_t(elementSize(type)));
+    const auto* a = reinterpret_cast<const std::uint32_t*>(backdrop.get());
+    const auto* b = reinterpret_cast<const std::uint32_t*>(layer.get());
+    auto* out = reinterpret_cast<std::uint32_t*>(result.get());
+    // Chunks of 64 KB of each plane.
+    constexpr std::size_t kChunkWords = std::size_t(16) << 10;
+    const auto pass = [&](std::uint32_t threads) {
+        ParallelThreadCap cap(threads);
+        const auto chunks = std::uint32_t((words + kChunkWords - 1) / kChunkWords);
+        parallelFor(0, chunks, [&](std::uint32_t first, std::uint32_t last) {
+            const std::size_t end = std::min(words, std::size_t(last) * kChunkWords);
+            for (std::size_t i = std::size_t(first) * kChunkWords; i < end; ++i)
+                out[i] = a[i] + b[i];
+        });
+        benchmark::DoNotOptimize(out[words / 2]);
+    };
+    timeAgainstBaseline(
+        state, label, "1 thread", "x_1thread", [] {}, [&] { pass(8); }, [&] { pass(1); });
+}
+
 // The upper layer's opacity stepped through its panel and validated, against
 // the same opacity set directly and validated.
 void panelOpacity(benchmark::State& state, const std::string& label, ChannelType type) {
@@ -276,6 +310,9 @@ ZELVO_SG_BENCH(Validate2_two_F32_t8, two, kTypeF32, 3);
 ZELVO_SG_BENCH(Validate2_two_again_U8_t8, twoAgain, kTypeU8, 3);
 ZELVO_SG_BENCH(Validate2_two_again_U16_t8, twoAgain, kTypeU16, 3);
 ZELVO_SG_BENCH(Validate2_two_again_F32_t8, twoAgain, kTypeF32, 3);
+ZELVO_SG_BENCH(memory_two_U8_t8, streams, kTypeU8, 3);
+ZELVO_SG_BENCH(memory_two_U16_t8, streams, kTypeU16, 3);
+ZELVO_SG_BENCH(memory_two_F32_t8, streams, kTypeF32, 3);
 ZELVO_SG_BENCH(Validate2_tile_U8, tile, kTypeU8, 200);
 ZELVO_SG_BENCH(Validate2_tile_U16, tile, kTypeU16, 200);
 ZELVO_SG_BENCH(Validate2_tile_F32, tile, kTypeF32, 200);
