@@ -65,6 +65,11 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr std::uint32_t kRGBA = 0x201C;
 
+// The bytes of one level-0 plane of the document, RGBA of the type.
+std::size_t levelBytesOf(ChannelType type) {
+    return std::size_t(kWidth) * kHeight * std::size_t(elementSize(type)) * 4;
+}
+
 struct Document {
     DocumentData::ptr_t doc;
     std::size_t levelBytes = 0;
@@ -74,7 +79,7 @@ struct Document {
 
     // translucent: two layers of varied alpha, the upper one at upperOpacity.
     Document(ChannelType type, bool translucent, float upperOpacity) : doc(new DocumentData()) {
-        levelBytes = std::size_t(kWidth) * kHeight * std::size_t(elementSize(type)) * 4;
+        levelBytes = levelBytesOf(type);
         doc->SetSize(QSize(kWidth, kHeight));
         doc->SetChannels(ChannelSet(kRGBA));
         doc->SetPixelType(type);
@@ -230,11 +235,10 @@ void twoAgain(benchmark::State& state, const std::string& label, ChannelType typ
 // little more, its gain from one to eight threads is about this loop's
 // times how far its time on one thread lies above the loop's on one.
 void streams(benchmark::State& state, const std::string& label, ChannelType type) {
-    const std::size_t bytes = std::size_t(kWidth) * kHeight * std::size_t(elementSize(type)) * 4;
+    const std::size_t bytes = levelBytesOf(type);
     const std::size_t words = bytes / sizeof(std::uint32_t);
+    // Zeroed, so mapped: the values do not matter to an integer sum.
     Block backdrop = allocate(bytes), layer = allocate(bytes), result = allocate(bytes);
-    fillVaried(backdrop.get(), type, bytes / std::size_t(elementSize(type)));
-    fillVaried(layer.get(), type, bytes / std::size_t(elementSize(type)));
     const auto* a = reinterpret_cast<const std::uint32_t*>(backdrop.get());
     const auto* b = reinterpret_cast<const std::uint32_t*>(layer.get());
     auto* out = reinterpret_cast<std::uint32_t*>(result.get());
