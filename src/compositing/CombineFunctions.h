@@ -131,7 +131,7 @@ ZELVO_DECLARE_COMBINE(CmbFn_HardMix);
 // The non-separable modes (compositing/NonSeparableCombine.cpp): the blend
 // value of every colour channel of a pixel at once from both colours, into
 // the pool's float plane "CmbFn_HSL" over the region, then composited per
-// channel by the HSL operator (processing/HslBlend.h), then the alpha step.
+// channel by the HSL operator (processing/modes/HslBlend.h), then the alpha step.
 // Gray backdrops, and those without a blend value (Indexed, mixed models,
 // other pixel types), run the fallback named with the same arguments.
 //   Darker Color (14)   the side of lower luma, whole; fallback Darken

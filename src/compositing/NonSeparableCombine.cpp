@@ -5,7 +5,7 @@
 // Stage 1 computes the blend value of the model's channels from the two
 // colours into the pool's float plane "CmbFn_HSL" over the region; stage 2
 // composites it channel by channel through the HSL operator
-// (processing/HslBlend.h) with both alphas and the opacity; last the alpha
+// (processing/modes/HslBlend.h) with both alphas and the opacity; last the alpha
 // step. A Gray backdrop runs the mode's fallback instead, and so do the
 // cases that would give no blend value (an Indexed backdrop or one of mixed
 // models, a pixel type other than u8, u16, f32, a source without the
@@ -22,7 +22,7 @@
 #include "compositing/CombinerModes.h"
 #include "compositing/CompositingLogging.h"
 #include "pixel/PlaneCopy.h"
-#include "processing/HslBlend.h"
+#include "processing/modes/HslBlend.h"
 #include "base/ColorModel.h"
 #include "base/CpuFeatures.h"
 #include "base/LaneEdges.h"

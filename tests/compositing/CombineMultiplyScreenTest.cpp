@@ -5,8 +5,8 @@
 #include "CompositingTestSupport.h"
 
 #include "processing/ApplyProcessing.h"
-#include "processing/MultiplyBlend.h"
-#include "processing/ScreenBlend.h"
+#include "processing/modes/MultiplyBlend.h"
+#include "processing/modes/ScreenBlend.h"
 #include "support/PixelTestKit.h"
 
 using namespace CompositingTest;

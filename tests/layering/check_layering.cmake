@@ -26,6 +26,7 @@ set(LAYERS
   "app"
   "application"
   "processing"
+  "processing/modes"
   "compositing"
   "document"
   "scenegraph"
@@ -60,7 +61,10 @@ set(BELOW_pixel "cmm")
 set(BELOW_app "cmm")
 set(BELOW_application "app")
 set(BELOW_processing "pixel")
-set(BELOW_compositing "processing")
+# The blend modes stand on the operator frame; nothing of the framework
+# reaches them.
+set(BELOW_processing/modes "processing")
+set(BELOW_compositing "processing/modes")
 set(BELOW_document "app;compositing")
 set(BELOW_scenegraph "document")
 set(BELOW_GPGPU "pixel;app")

@@ -5,7 +5,7 @@
 #include "processing/ApplyByBands.h"
 #include "processing/ApplyProcessing.h"
 
-#include "ProcessingTestSupport.h"
+#include "support/ProcessingTestSupport.h"
 #include "base/JobsPool.h"
 #include "support/MessageCapture.h"
 

@@ -8,7 +8,7 @@
 #include "pixel/ProgressData.h"
 #include "base/TileGrid.h"
 
-#include "ProcessingTestSupport.h"
+#include "support/ProcessingTestSupport.h"
 #include "support/PixelTestKit.h"
 
 #include <gtest/gtest.h>

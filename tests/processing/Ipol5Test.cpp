@@ -6,7 +6,7 @@
 
 #include "processing/ApplyProcessing.h"
 
-#include "ProcessingTestSupport.h"
+#include "support/ProcessingTestSupport.h"
 #include "support/MessageCapture.h"
 #include "support/PixelTestKit.h"
 

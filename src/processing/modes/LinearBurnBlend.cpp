@@ -1,0 +1,11 @@
+#include "processing/modes/LinearBurnBlend.h"
+
+#include "processing/CombinerFrameImpl.h"
+
+namespace Zelvo {
+namespace DataStorage {
+
+ZELVO_COMBINER_REGISTER(linear_burn, internalFuncLinearBurn, Simd::VoidFn)
+
+} // namespace DataStorage
+} // namespace Zelvo
