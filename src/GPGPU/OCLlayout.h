@@ -1,4 +1,10 @@
 #pragma once
+// What the library zelvo_gpgpu (src/GPGPU) holds: openCL layer: library loaded
+// at run time, device choice, program builds on a compile thread (its progress
+// shown through a hook the interface installs), cached programs, buffers,
+// kernels, the GPU blur and the tile run the filters' OpenCL routes share;
+// links no widgets.
+//
 // The one process-wide object of the OpenCL layer. It decides whether GPU
 // compute is used at all, chooses the device, owns the context and the
 // in-order command queue every buffer and kernel uses, keeps the compiled

@@ -1,4 +1,8 @@
 #pragma once
+// What the library zelvo_rpc (src/RPC) holds: host bridge: shared-memory
+// channel to the host's plug-in module, callback suites, host image transfer
+// and host services.
+//
 // The channel log of the host bridge, its error alert, and the small text
 // helpers of the bridge (four-character codes, length-prefixed strings).
 //

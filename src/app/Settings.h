@@ -1,4 +1,16 @@
 #pragma once
+// What the library zelvo_app (src/app) holds: application core without
+// widgets: settings (the user's settings in QSettings' INI file, replaced only
+// whole and checked, merged with other processes' changes under QSettings'
+// lock file; on a full disk the old file stays and one "lib.kernel" warning
+// says why; a symbolic link in the file's place is replaced by a file of its
+// own, 0600, and its target never written), logging (the log file 0600, a link
+// in its place not followed; at 8 MiB it moves to ZELVO.log.1 and a new one
+// starts, so the log takes at most 16 MiB, whatever Qt's info lines such as
+// "qt.widgets.painting" add; ZELVO_LOG_MAX_BYTES sets the size), storage
+// locations, option sets, product constants, and the application context
+// through which lower layers reach the running application object.
+//
 // The key-value settings interface and the views that address a group of keys
 // under a prefix, optionally as an array of numbered elements (QSettings'
 // array layout: elements numbered from 1, the count under "size").

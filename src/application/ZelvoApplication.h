@@ -1,4 +1,8 @@
 #pragma once
+// What the library zelvo_application (src/application) holds: the Qt
+// application object ZelvoApplication (translations, icon, network warm-up,
+// message boxes); it registers itself as the application context.
+//
 // The Qt application object of the worker. It lives while the host's About or
 // Start selector runs and owns what the rest of the program reaches through
 // the application instance: the user's settings and the writable settings

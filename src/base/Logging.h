@@ -1,4 +1,13 @@
 #pragma once
+// What the library zelvo_base (src/base) holds: the kit, the ground layer
+// under pixel storage and colour management: counted objects, rectangles and
+// regions, channel types and the colour model of a channel set, pixel formats,
+// logging categories, worker pool, sample conversions, and the kernel kit
+// (channel traits, type dispatch, named rounding policies, CPU features,
+// 16-sample groups, the lane type that runs one term as the scalar loop and
+// the SSE2 and AVX2 kernels, tile grid and walker, and the one parallel
+// schedule over tiles, bands and strips with progress and cancel).
+//
 // Logging categories of the pixel storage ("lib.ds") and of the application
 // kernel ("lib.kernel"). Each is one object created on first use and destroyed
 // at process exit.

@@ -1,4 +1,9 @@
 #pragma once
+// What the library zelvo_cmm (src/cmm) holds: colour management: the numeric
+// core, ICC profiles and built-ins, transforms and their managers, the row
+// converters between pixel formats behind createCMMProcessing, colour values
+// (ColorExchange).
+//
 // The bridge between pixel storage and colour management: colour-format words
 // of pixel formats and back, default profiles of the colour models, and the
 // converter between two pixel formats in two profiles.

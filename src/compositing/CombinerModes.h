@@ -1,4 +1,12 @@
 #pragma once
+// What the library zelvo_compositing (src/compositing) holds: layer
+// compositing on planes: the blend-mode table (CombinerModes, keys, translated
+// names and rich hints ModeName/ModeHint), the combine functions (Normal,
+// Dissolve, every separable mode through one table, the six non-separable
+// modes, the alpha step, by bands of tile rows on the pool), a plane with its
+// coverage combined onto a destination by mode id, the union of change
+// regions.
+//
 // The blend modes: the 28 fixed mode ids, their names and hint keys, and the
 // table that gives each id its combine function.
 //

@@ -1,4 +1,14 @@
 #pragma once
+// What the library zelvo_document (src/document) holds: document model:
+// copy-on-write document objects, metadata sections, the layer tree and its
+// visitors, placement transforms, document states, layer validation, pixels
+// and the layer combiner with its settings, vector shapes and the shapes
+// layer, text layers and text along a shapes layer's outline (glyph outlines
+// from Qt's layout), layer pixels through any transform (nearest, bilinear,
+// bicubic sampling with box pre-reduction, on the tile schedule), per-thread
+// scratch images, the document made from the host's image, the undo history;
+// no widgets, no view.
+//
 // One state of a document: colour format, size, metadata, the layer tree
 // under a root group, the document's channel records and the layer
 // selection saved with the state. States are shared copy-on-write between

@@ -1,4 +1,8 @@
 #pragma once
+// What the library zelvo_filters (src/filters) holds: the headless calculation
+// thread over the three mode cores (what a run without the window calls); no
+// widgets, no view, no workspace.
+//
 // The thread that runs one enhancement mode over a whole image without a
 // window: the host bridge loads the host's image into a plane, hands the
 // plane and the mode's parameter record to a CalcThread, starts it, polls

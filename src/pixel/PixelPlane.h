@@ -1,4 +1,10 @@
 #pragma once
+// What the library zelvo_pixel (src/pixel) holds: pixel storage: tiles,
+// channels, planes, copies, transfers, progress, channel regions, resampling,
+// the level caches on one level stack, the render context (tBufferMgr: named
+// buffers, caches and planes), the gradient model and gradient fills of the
+// five kinds (dither reproducible).
+//
 // The image object passed around the whole system: a size, up to 31 channels
 // addressed by channel id (each a DataChannel of its own pixel type), an
 // optional palette and an optional colour profile.

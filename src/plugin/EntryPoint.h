@@ -1,4 +1,14 @@
 #pragma once
+// What the library zelvo_plugin (src/plugin) holds: the product's top: the
+// filter entry point (slave_ENTRYPOINT), the OpenCL compile progress dialog
+// and the main window (PluginUI on its form: top bar with the news button and
+// its list, mode choice, hint panels, the host's image in the image window,
+// the three filters with their panels and tool palettes, zoom and pivot
+// carried between modes, Apply (waits for the full-size result, converts it to
+// the host's format and writes it back) and Run, the question before closing
+// an unapplied result, the busy state, preset previews, preferences); the
+// interface's error type InterfaceError in a header of its own beneath both.
+//
 // The product's answer to the host's filter selectors. The worker loop calls
 // slave_ENTRYPOINT (slot 0 of its entry table) for every about call and
 // every filter selector; between two calls only the parameter block in the

@@ -1,4 +1,13 @@
 #pragma once
+// What the library zelvo_processing (src/processing) holds: pixel-operation
+// framework: the operator interface, the apply engines (also by bands of tile
+// rows on the pool), arithmetic, alpha dissolve, alpha blend, normal blend and
+// three-input interpolation (all 162 type combinations; SSE2/AVX2 compositing
+// and SSE2 interpolation row kernels at widths that are multiples of 16, which
+// round ties to even where the scalar rows round half up) and five-input
+// interpolation with their row kernels; the blend-mode operator frame; the
+// work jobs and work threads the filters and the scene graph run on.
+//
 // The interface of every per-pixel operator, and the factory helper that the
 // operator families build their factories on.
 //

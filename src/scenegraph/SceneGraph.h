@@ -1,4 +1,11 @@
 #pragma once
+// What the library zelvo_scenegraph (src/scenegraph) holds: the compositor:
+// the node base, the group, clipping-run, adjustment, content and anchor nodes
+// and their builder, the scene graph that composites the document on its work
+// thread (visible part first, at the level the view needs) with its
+// single-channel and selection views and thumbnail queue, and the thumbnail
+// thread; it reads the view only through its own ViewportQuery.
+//
 // The scene graph: turns a document's layer tree into the composite image the
 // view draws.
 //

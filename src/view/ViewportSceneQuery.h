@@ -1,4 +1,7 @@
 #pragma once
+// What the library zelvo_view (src/view) holds: viewportSceneQuery, which
+// reads the viewport for the scene graph (the workspace binds it).
+//
 // The scene graph's view of a fast viewport: the zoom and the visible
 // rectangle (unclipped, in base-image pixels) taken from one snapshot of the
 // viewport's view geometry, so a reader on the scene graph's thread always

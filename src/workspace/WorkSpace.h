@@ -1,4 +1,13 @@
 #pragma once
+// What the library zelvo_workspace (src/workspace) holds: the controller of
+// one open document (WorkSpace: transactions, isolation groups, busy states,
+// change dispatch, guides; the view binding, thumbnails and colour picker),
+// the filter framework on work threads, the evaluation progress bar, the tool
+// panel holder, the property-panel base and the blend properties panel
+// (CombinerUI, its form through uic, the grouped mode menu FillModeComboBox)
+// and the shapes layer panel (ShapesLayerUI); both reach the model through the
+// panel makers it declares (src/document/PanelMakers.h).
+//
 // One open document being edited: the current document state, its undo
 // history, the workspace's copy of the layer selection, the scene graph that
 // evaluates the layer stack and the thumbnail job (each on its own work

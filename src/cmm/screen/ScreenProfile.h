@@ -1,4 +1,7 @@
 #pragma once
+// What the library zelvo_cmm_screen (src/cmm/screen) holds: the display
+// profile's name (the one use of Qt Widgets below the interface).
+//
 // The name of the display profile of the screen showing a widget. It is the
 // one place of colour management that needs Qt Widgets, so it sits in a
 // target of its own and the engine stays off Widgets.

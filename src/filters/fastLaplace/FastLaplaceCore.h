@@ -1,4 +1,7 @@
 #pragma once
+// What the library zelvo_filters_fastlaplace (src/filters/fastLaplace) holds:
+// the detail-enhancement core (mode 1).
+//
 // The core of mode 1, detail enhancement by the fast local Laplacian filter.
 //
 // The colour image becomes one luminance channel Y (0 to 1); the filter

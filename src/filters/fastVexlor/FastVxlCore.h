@@ -1,4 +1,7 @@
 #pragma once
+// What the library zelvo_filters_fastvexlor (src/filters/fastVexlor) holds:
+// the prepress core (mode 2) and its OpenCL route.
+//
 // The prepress core (mode 2): a band-pass between a light and a wide blur,
 // blended over the image like hard light, then the two-sided tone curve.
 // FastVxlCore prepares the destination and runs CMYK images through a Lab

@@ -1,4 +1,8 @@
 #pragma once
+// What the library zelvo_filters_records (src/filters/records) holds: the mode
+// records, their option values, option strings and normalisation; the three
+// mode folders share only this one.
+//
 // The parameter records of the three enhancement modes. Their bytes are
 // stored verbatim in the host's parameter block (44, 68 and 16 bytes), so
 // every layout is fixed and checked below; the padding is named and zero so

@@ -1,4 +1,7 @@
 #pragma once
+// What the library zelvo_filters_shadowvexlor (src/filters/shadowVexlor)
+// holds: the tone-correction core (mode 3) and its OpenCL route.
+//
 // Mode 3, tone correction: dark areas are lifted and light areas lowered by
 // amounts that depend on the colour of each pixel (six hue baskets and grey)
 // and on the mean brightness of its neighbourhood, then the rectangle is

@@ -1,4 +1,16 @@
 #pragma once
+// What the library zelvo_plugin_filters (src/plugin/filters) holds: the
+// filters in the image window: the frame Vexlor with its preview levels, jobs
+// and presets, the detail-enhancement filter VexlorFastLaplace; the
+// preview-area frame of modes 2 and 3, which computes the visible area in
+// 196×196 job tiles that each remember the options they were made with, a
+// preview rectangle (300 px by default) and the full result; on it the
+// prepress filter FastVexlor and the tone filter Shadow with its colour sets,
+// colour picking and the colour indicator TriWeight; the post filter; the
+// preset thumbnails of the three modes and their thread, and the filters'
+// preset dialog; their built-in preset lists and icons are the zelvofilters
+// bundle.
+//
 // The filter frame of the enhancement modes, here with the preview levels of
 // the detail enhancement: a threaded workspace filter whose result job runs
 // the mode's core on the filter's work thread while the image window shows

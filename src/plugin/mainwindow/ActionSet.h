@@ -1,4 +1,16 @@
 #pragma once
+// What the library zelvo_plugin_mainwindow (src/plugin/mainwindow) holds: the
+// GPU start-up of both roads behind the "InitOK" guard, the application's
+// actions and menus with their busy switch, the shortcut registry, the
+// preferences dialog (OptionsUI), the news feed (fetched over HTTPS only,
+// redirects only to https and at most 5 in a row, bodies over 4 MiB dropped
+// and the body of an error answer never kept; ZELVO_NEWS_FEED, e.g.
+// https://127.0.0.1:4433, replaces the feed's host and port, and an address of
+// another scheme is refused with a log line; the newest 100 items are kept, a
+// byte of bad encoding keeps the items before it; a title is plain text, and a
+// description's rich text loads no picture, style sheet or other file it
+// names) with its pulsing button and list (made when it is first shown).
+//
 // The application-level actions of the worker's main window (Apply, Cancel,
 // Run, Help, the maker's web site, the product page, Preferences), the menu
 // bar with its Run and Help menus, and the switch that disables them while

@@ -1,4 +1,8 @@
 #pragma once
+// What the library zelvo_plugin_params (src/plugin/params) holds: the
+// product's parameter block in the host's parameters handle and its scripting
+// tree.
+//
 // The product's parameter block in the host's parameters handle, and its
 // scripting form.
 //

@@ -1,4 +1,14 @@
 #pragma once
+// What the library zelvo_ui_presets (src/ui/presets) holds: preset files
+// (read, written atomically through a temporary file, refused above 16 MiB),
+// their import and export dialogs, the preset panel with previews rendered in
+// batches on Qt's pool for the presets in sight and any other when
+// highlighted, at most 48 kept (a throwing render gives no preview; at most
+// 1000 user presets a mode are read from the settings, a larger count is
+// refused with one log line), the document presets (Presets, ".presets" files,
+// their dialogs and the PresetsUI panel); messages log under
+// "lib.cmp.panels.presets".
+//
 // The preset chooser of each enhancement filter's form: a bold label, a
 // combo box of the filter's presets and the buttons Save, Delete and Reset.
 //

@@ -1,4 +1,12 @@
 #pragma once
+// What the library zelvo_ui_style (src/ui/style) holds: the styles: palette
+// files, the interface scale, style icons, pixmaps and cursors, widget marks
+// (fake-disabled), the skinned family (ZelvoStyle, DarkStyle, MidStyle) and
+// the modern one (ModernStyle, ModernGray, the default) with their metrics and
+// painting, the program's own elements in both families, drawDropShadow,
+// ZelvoOldStyle over Fusion, the option records of the program's own elements;
+// style messages log under "lib.style".
+//
 // The application's widget styles as the rest of the program reaches them:
 // the style names, creating a style by name and installing it with the
 // interface scale, the style list of the preferences, what the program's

@@ -1,4 +1,20 @@
 #pragma once
+// What the library zelvo_ui_widgets (src/ui/widgets) holds: the widget
+// library: gesture sliders, the delayed spin box, gradient-track and colour
+// sliders, parameter rows (ZelvoParam, Param), the angle control, colour
+// widgets (ColorWidget, ColorSet, ColorPalette, ColorSpaceSliders,
+// RecentColors, ColorBasket, DefaultColorDialog), the framed dialogs
+// (FileOptionsDialog, RoundedShadowdedDialog), WarningDlg and
+// askToSaveChanges, the progress window, ZelvoComboBox, tab and tool-button
+// helpers, ClickableLabel, the Roboto text font, the common action texts
+// (CommonText), the popup (PopupDialog), the roll-up bar and box, the tool
+// palette with its button menus, the docks it lives in (line and floating
+// docks with their shadow, the dock registry and IntAnimation; their settings
+// are written, not read back), the gradient editor with its stop panel and the
+// range gradient slider (no window of the program shows these two yet); forms
+// are .ui files beside their sources; for now a small stand-in of the
+// colour-picker interface.
+//
 // Parameter rows: the kit's control for one numeric option, a label, a
 // number box and a slider kept in step, that tells its owner the value only
 // once the user has settled on it (end of editing, end of a drag, 250 ms

@@ -1,4 +1,11 @@
 #pragma once
+// What the library zelvo_view_opengl (src/view/opengl) holds: openGL on Qt's
+// contexts: display modes and pixel formats, the context stack, per-screen GPU
+// capabilities and the required set, textures with locks, shared flat tiles,
+// repacking and the texture heap, and the GPU widget (a native child window
+// with its frame protocol and fixed-function draw stages); GL messages log
+// under "lib.dv".
+//
 // The widget the image view is drawn in with OpenGL: a native child window
 // that owns one context record while it is shown on a screen whose card
 // passed the capability check, and turns widget events into the six signals

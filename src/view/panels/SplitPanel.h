@@ -1,4 +1,8 @@
 #pragma once
+// What the library zelvo_view_panels (src/view/panels) holds: the widget kit's
+// panels that drive the image window (beside the window, since they include
+// it): the split control (SplitPanel).
+//
 // The before/after control of the tool column: three flat buttons added to
 // a host widget's layout. The split-mode button opens a strip of five view
 // modes, the swap button exchanges the two sides, and the background button

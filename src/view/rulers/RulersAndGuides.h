@@ -1,4 +1,15 @@
 #pragma once
+// What the library zelvo_view_rulers (src/view/rulers) holds: the
+// rulers-and-guides holder (RulersAndGuides) with rulers, corner widget,
+// grids, pixel grid and the snap search (cSnapSearch), guidelines with their
+// text form, the mouse info panel beside the pointer, the set-origin tool (a
+// drag from the corner widget) and the guide tool (a drag from a ruler, each
+// drop one undo step "New Guidelines" through the workspace's GuideToolWS);
+// they see the window only through ToolHost, and the guide tool finds its
+// holder through RulersHost; rulers, grids and ruler drags stay switched off
+// in the program, so neither drag can be reached there (tests turn them on
+// through RulersAndGuidesTestAccess).
+//
 // What an image window offers for measuring and aligning: the two rulers and
 // the corner widget between them, the rulers' origin, unit and resolution,
 // the guidelines and the decoration that draws them, the targets of the

@@ -1,4 +1,14 @@
 #pragma once
+// What the library zelvo_view_tools (src/view/tools) holds: what a tool sees
+// of its canvas and the tools themselves: the host interface the image window
+// implements (ToolHost: viewports and split, coordinates, zoom, pan and fit
+// requests, the deferred repaint, the assistant, the GPU widget with its
+// cursor stack, snapping onto the rulers holder's targets) and the navigator's
+// (ToolNavigator), the tool interface (AbstractTool, SnappingBase,
+// TabletInfo), the one query of pointer, buttons and modifiers (InputQuery,
+// which tests replace), the hand and zoom tools with their shared cursors, and
+// the filters' preview-rectangle tool.
+//
 // What a tool host (the image window) hands its input and its view
 // notifications to: at most one tool (AbstractTool, with the snapping of
 // SnappingBase), plus the pen record that goes with mouse input (TabletInfo).

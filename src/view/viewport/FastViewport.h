@@ -1,4 +1,17 @@
 #pragma once
+// What the library zelvo_view_viewport (src/view/viewport) holds: the GPU
+// viewport GPU::FastViewport: draw items (DrawItemGPU, DrawItemWO), the
+// clip-mask item (ClipperItem), the texture grid of a pyramid level with its
+// display conversion (monitor profile, ink copy, palettes, flat tiles, an
+// upload budget per frame), the view geometry (pan, zoom ladder, mappings, a
+// snapshot for other threads), VirtualImage, sources and decorations in draw
+// order, effect schemes, the caption (DejaVu Sans, with its glow), painting
+// with partial redraw; decorations with their shapes (dots, lines, areas,
+// pies, images; nine draw modes, hit tests, dirty rectangles on an 8-pixel
+// grain), the animated selection outline, and the 8-bit Gaussian blur
+// (recursive and direct); src/view reads it for the scene graph through
+// ViewportSceneQuery.
+//
 // One view of images drawn into a rectangle of a GPU widget. The viewport
 // owns one draw item per connected pyramid, held in draw order (by the order
 // group of their kinds), shows at most one base image at a time, refers to

@@ -1,4 +1,16 @@
 #pragma once
+// What the library zelvo_view_window (src/view/window) holds: the image window
+// (ImageWindow, the tools' ToolHost/RulersHost: a frame holding a GPU widget,
+// with its layout of scroll bars, Before/After tabs, captions, split line and
+// progress strip, the split-line drag and its menu, the deferred view update),
+// its input router (ImageWindowInput: the application event filter routing
+// mouse, wheel, key and pen input to one tool and one filter, the assistant
+// and the Space-bar hand, the cursor counters), the filter interface
+// (AbstractFilter), the pen tracker, the split view MultiViewport (modes 0
+// single, 1 tabbed, 2 joined, 3 side by side; two viewports kept in step) and
+// the navigator (thumbnail with the visible frame, zoom edit, slider and
+// buttons).
+//
 // The widget that shows the document's image and its processed result.
 //
 // It owns one GPU widget in which a multi viewport keeps the master (the
