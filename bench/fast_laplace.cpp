@@ -24,7 +24,7 @@
 #include "base/JobsPool.h"
 #include "base/PixelFormat.h"
 
-#include "../tests/filters/LaplaceReference.h"
+#include "../tests/filters/fastLaplace/LaplaceReference.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 // over the plain loop; the core spreads its own tiles over the worker pool
 // in both.
 
-#include "filters/ui/CalcItemFn.h"
+#include "plugin/filters/CalcItemFn.h"
 #include "ui/presets/PresetsPanelUI.h"
 
 #include "filters/fastLaplace/FastLaplaceCore.h"

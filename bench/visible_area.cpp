@@ -8,7 +8,7 @@
 // The filter runs connected to a workspace holding the image, without a
 // window, on the offscreen platform.
 
-#include "filters/ui/FastVexlor.h"
+#include "plugin/filters/FastVexlor.h"
 
 #include "document/CreateDocument.h"
 #include "document/DocumentData.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A one-byte spin lock for short slot bookkeeping (channel tile tables, plane
-// channel slots, the pool holder). Not recursive. A waiting thread first spins
+// A one-byte spin lock for short slot bookkeeping (a channel's tile table, a
+// plane's channel slots). Not recursive. A waiting thread first spins
 // with the processor's pause hint and then yields its time slice, so a lock
 // held by a descheduled thread does not burn a core.
 
@@ -52,7 +52,7 @@ private:
     std::atomic<std::uint8_t> m_flag{0};
 };
 
-// Scoped holder of a SpinLock (or of two, taken in the order given).
+// Scoped holder of one SpinLock; PairLock (base/PairLock.h) holds two objects' locks.
 class SpinLockGuard {
 public:
     explicit SpinLockGuard(SpinLock& lock) noexcept : m_lock(lock) { m_lock.lock(); }

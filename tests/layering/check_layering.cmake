@@ -48,7 +48,7 @@ set(LAYERS
   "view/window"
   "view/panels"
   "workspace"
-  "filters/ui"
+  "plugin/filters"
   "plugin/params"
   "plugin/mainwindow"
   "plugin"
@@ -94,17 +94,20 @@ set(BELOW_view/window "ui/widgets;view/rulers")
 # The view panels of the widget kit drive the image window.
 set(BELOW_view/panels "view/window")
 set(BELOW_workspace "view;view/window")
-set(BELOW_filters/ui "filters;ui/presets;workspace")
-# The product's top stands above everything else.
+# The product's top stands above everything else: the filters in the image
+# window over the headless filters, the preset panels and the workspace, the
+# host's parameters and the main window's parts.
+set(BELOW_plugin/filters "filters;ui/presets;workspace")
 set(BELOW_plugin/params "filters/records;RPC")
 set(BELOW_plugin/mainwindow "GPGPU;ui/widgets")
-set(BELOW_plugin "view/panels;filters/ui;plugin/params;plugin/mainwindow")
+set(BELOW_plugin "view/panels;plugin/filters;plugin/params;plugin/mainwindow")
 
-# Test folders whose program tests a library above the folder's own: the GPU
-# routes of two modes run through the calculation thread, and the GPU start-up
+# Test folders whose program tests a library above the folder's own: a case
+# of the detail-enhancement and the tone-correction cores and the GPU route of
+# the prepress core run through the calculation thread, and the GPU start-up
 # of the main window through the whole product. Such a test may include what
 # that library reaches.
-set(TESTS_OF_filters "filters/fastVexlor;filters/shadowVexlor")
+set(TESTS_OF_filters "filters/fastLaplace;filters/fastVexlor;filters/shadowVexlor")
 set(TESTS_OF_plugin "plugin/mainwindow")
 # The tools and the rulers run in a shown image window.
 set(TESTS_OF_view/window "view/tools;view/rulers")

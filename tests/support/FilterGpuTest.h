@@ -2,7 +2,7 @@
 // The fixture of the filters' jobs on the OpenCL route: the OpenCL layer
 // started as the product starts it (device, the Vexlor programs, the
 // algorithm's GPU switch) on PoCL's CPU device. For the tests of the filters
-// in the image window (tests/filters/ui) only.
+// in the image window (tests/plugin/filters) only.
 
 #include "GPGPU/GpgpuTestSupport.h"
 #include "GPGPU/OpenCLEntryPoints.h"

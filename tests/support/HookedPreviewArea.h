@@ -4,7 +4,7 @@
 // rectangles, options and answers, can hold a call, fail it (plainly,
 // raising the GPU retry flag, or throwing the failure the mode's test names)
 // and, while its gate is closed, finds no work. For the tests of the filters
-// in the image window (tests/filters/ui) only.
+// in the image window (tests/plugin/filters) only.
 
 #include "GPGPU/OCLlayout.h"
 #include "base/Rect.h"
