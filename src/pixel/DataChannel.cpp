@@ -95,7 +95,7 @@ void DataChannel::init(std::int32_t width, std::int32_t height, ChannelType type
 
 DataChannel::DataChannel(const DataChannel& src) : RefCounted(src), Tagged(src) {
     src.resolveSlots(0, kNoTile);
-    std::vector<TileSlot> tiles;
+    TileSlotTable tiles;
     for (;;) {
         // The slots are allocated outside the lock, for the size seen last.
         tiles.resize(src.slotCount());

@@ -186,7 +186,7 @@ private:
     std::uint32_t m_tileRows = 0;
     // Slots are logically part of the value: resolving a uniform tile may swap
     // in the equal constant tile, also on a const channel.
-    mutable std::vector<TileSlot> m_tiles;
+    mutable TileSlotTable m_tiles;
     // On a cache line of its own: threads writing bands of one channel take
     // the lock at every tile, and each taking would otherwise drive the line
     // of the fields above, which every tile access reads, out of the other
@@ -208,8 +208,11 @@ void setData(DataChannel& channel, const IRect& rect, const void* buffer, std::u
 // of the tile but a hazard record of its own (see TileHazards.h), and takes no
 // lock to switch: the tile stays alive, also when the channel lets go of it,
 // until the accessor moves on. (A copy of an accessor holds a counted read
-// access instead.) The channel's grid must not change meanwhile
-// (resize, swap, assignment), as for every accessor.
+// access instead.) The record also names the channel's table of slots, so
+// that switching by slot number is safe beside any change of the channel,
+// its grid too (resize, swap, assignment): a switch then takes a tile of the
+// table before or of the table after the change, whole. Switching by tile
+// position reads the grid's width, which must not change meanwhile.
 class DataChannel::TileReadOnly {
 public:
     explicit TileReadOnly(const DataChannel* channel, std::uint32_t n = kNoTile);

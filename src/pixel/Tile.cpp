@@ -226,5 +226,55 @@ void Tile::readValue(void* out) const noexcept {
     std::memcpy(out, m_data, m_elementSize);
 }
 
+// ---------------------------------------------------------------------------
+// TileSlotTable
+
+static_assert(alignof(TileSlot) <= alignof(TileSlotTable::Block) && sizeof(TileSlotTable::Block) % alignof(TileSlot) == 0,
+              "the slots follow the block's header");
+
+namespace {
+
+void destroyBlock(const void* p) noexcept {
+    auto* block = static_cast<TileSlotTable::Block*>(const_cast<void*>(p));
+    TileSlot* held = block->entries();
+    for (std::size_t n = 0; n < block->count; ++n)
+        held[n].~TileSlot();
+    block->~Block();
+    ::operator delete(block);
+}
+
+} // namespace
+
+void TileSlotTable::resize(std::size_t n) {
+    Block* block = nullptr;
+    if (n != 0) {
+        void* memory = ::operator new(sizeof(Block) + n * sizeof(TileSlot));
+        block = new (memory) Block{n};
+        TileSlot* held = block->entries();
+        for (std::size_t i = 0; i < n; ++i)
+            new (held + i) TileSlot();
+    }
+    replace(block);
+}
+
+void TileSlotTable::swap(TileSlotTable& other) noexcept {
+    Block* mine = m_block.load(std::memory_order_relaxed);
+    Block* theirs = other.m_block.load(std::memory_order_relaxed);
+    m_block.store(theirs, std::memory_order_seq_cst);
+    other.m_block.store(mine, std::memory_order_seq_cst);
+}
+
+void TileSlotTable::replace(Block* block) noexcept {
+    Block* old = m_block.exchange(block, std::memory_order_seq_cst);
+    if (!old)
+        return;
+    // The tiles go now, last slot first; a reader still on the block then
+    // finds empty slots and comes back for the new one.
+    TileSlot* held = old->entries();
+    for (std::size_t n = old->count; n-- > 0;)
+        held[n].reset();
+    TileHazards::retireTable(old, &destroyBlock);
+}
+
 } // namespace DataStorage
 } // namespace Zelvo

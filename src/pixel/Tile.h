@@ -203,6 +203,52 @@ private:
     std::atomic<Tile*> m_p{nullptr};
 };
 
+// The slots of a channel's grid: one block of slots, held in an atomic
+// pointer so that readers may take it without the channel lock (see
+// TileHazards.h). A block keeps its size: resize() puts a block of empty
+// slots in place. The block a table lets go of (resize, the end of the
+// table; swap only exchanges blocks) gives up its tiles at once, and its
+// memory goes once no reader's record names it: a reader still on it finds
+// its slots empty and takes the channel's new block. Changes are made under
+// the channel lock.
+class TileSlotTable {
+public:
+    struct Block {
+        std::size_t count;
+        TileSlot* entries() noexcept { return reinterpret_cast<TileSlot*>(this + 1); }
+        const TileSlot* entries() const noexcept { return reinterpret_cast<const TileSlot*>(this + 1); }
+    };
+
+    TileSlotTable() noexcept = default;
+    TileSlotTable(const TileSlotTable&) = delete;
+    TileSlotTable& operator=(const TileSlotTable&) = delete;
+    ~TileSlotTable() { replace(nullptr); }
+
+    std::size_t size() const noexcept {
+        const Block* b = m_block.load(std::memory_order_relaxed);
+        return b ? b->count : 0;
+    }
+    bool empty() const noexcept { return size() == 0; }
+    TileSlot& operator[](std::size_t n) const noexcept { return m_block.load(std::memory_order_relaxed)->entries()[n]; }
+    TileSlot* begin() const noexcept {
+        Block* b = m_block.load(std::memory_order_relaxed);
+        return b ? b->entries() : nullptr;
+    }
+    TileSlot* end() const noexcept {
+        Block* b = m_block.load(std::memory_order_relaxed);
+        return b ? b->entries() + b->count : nullptr;
+    }
+    // A block of n empty slots takes the place of the one held.
+    void resize(std::size_t n);
+    void swap(TileSlotTable& other) noexcept;
+    const std::atomic<Block*>& atom() const noexcept { return m_block; }
+
+private:
+    void replace(Block* block) noexcept;
+
+    std::atomic<Block*> m_block{nullptr};
+};
+
 // One element value, zero-initialised: on the stack, on the heap for large
 // opaque elements.
 class ElementValue {

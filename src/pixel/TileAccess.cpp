@@ -125,26 +125,45 @@ void DataChannel::TileReadOnly::switchTo(std::uint32_t n) {
     if (n == m_tNum)
         return;
     const std::uint32_t old = m_tNum;
-    const std::size_t slotCount = m_channel ? m_channel->m_tiles.size() : 0;
-    if (n == kNoTile || n >= slotCount) {
+    if (n == kNoTile || !m_channel) {
         end();
-        if (n != kNoTile && m_channel)
-            qCDebug(lcDataStorage(),
-                    "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n", int(old),
-                    int(n), long(slotCount));
         return;
     }
     if (m_counted)
         end();
     if (!m_hazard)
         m_hazard = TileHazards::acquire();
-    // The record moves on from the previous tile to this one.
-    Tile* tile = TileHazards::protect(m_hazard, m_channel->m_tiles[n].atom());
+    const TileSlotTable::Block* block;
+    Tile* tile;
+    for (;;) {
+        // The record names the channel's table (a switch within the table
+        // named already stores nothing), then moves on from the previous
+        // tile to this one.
+        block = TileHazards::protectTable(m_hazard, m_channel->m_tiles.atom());
+        const std::size_t slotCount = block ? block->count : 0;
+        if (n >= slotCount) {
+            end();
+            qCDebug(lcDataStorage(),
+                    "DataChannel::TileReadOnly::switchTo() -- tNum_ = %d, tileNum = %d, size = %ld\n", int(old),
+                    int(n), long(slotCount));
+            return;
+        }
+        tile = TileHazards::protect(m_hazard, block->entries()[n].atom());
+        if (tile)
+            break;
+        // A table the channel let go of has given up its tiles: the
+        // channel's new table is taken (a channel's own table has no empty
+        // slot).
+        if (m_channel->m_tiles.atom().load(std::memory_order_seq_cst) == block) {
+            end();
+            return;
+        }
+    }
     // Walks go along tile rows: the next record is asked for now and arrives
     // while this tile is worked on (a record another thread wrote last is a
     // miss in this core's cache).
-    if (n + 1 < slotCount)
-        Kit::prefetchLine(m_channel->m_tiles[n + 1].get());
+    if (n + 1 < block->count)
+        Kit::prefetchLine(block->entries()[n + 1].get());
     m_tile = tile;
     m_data = tile->data();
     m_tNum = n;
@@ -156,7 +175,7 @@ void DataChannel::TileReadOnly::switchTo(std::uint32_t n) {
     TilePtr pending;
     {
         SpinLockGuard guard(m_channel->m_lock);
-        if (m_channel->m_tiles[n] == tile)
+        if (n < m_channel->m_tiles.size() && m_channel->m_tiles[n] == tile)
             pending = m_channel->m_tiles[n];
     }
     if (pending)
@@ -429,7 +448,7 @@ namespace {
 
 // The records of a run are asked for together before their counts change:
 // taken one by one, each would be a cache miss while the lock is held.
-void prefetchRecords(const std::vector<TileSlot>& tiles, std::uint32_t first, std::uint32_t count) {
+void prefetchRecords(const TileSlotTable& tiles, std::uint32_t first, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i)
         Kit::prefetchLine(tiles[first + i].get());
 }
@@ -437,7 +456,7 @@ void prefetchRecords(const std::vector<TileSlot>& tiles, std::uint32_t first, st
 // The records of the run that a walk along a tile row takes next (as long
 // as this one, from slot next): asked for now, they arrive while this run's
 // tiles are worked on, instead of being waited for under the lock.
-void prefetchNextRun(const std::vector<TileSlot>& tiles, std::uint32_t next, std::uint32_t count) {
+void prefetchNextRun(const TileSlotTable& tiles, std::uint32_t next, std::uint32_t count) {
     if (next < tiles.size())
         prefetchRecords(tiles, next, std::uint32_t(std::min<std::size_t>(count, tiles.size() - next)));
 }

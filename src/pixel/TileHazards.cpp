@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Zelvo {
@@ -29,6 +30,11 @@ struct Registry {
     // Tiles still named when their thread ended.
     std::mutex orphanMutex;
     std::vector<const Tile*> orphans;
+    // Tables still named when they were retired (rare: a reader on a channel
+    // while its table is replaced, or an accessor outliving its channel).
+    std::mutex tableMutex;
+    std::vector<std::pair<const void*, void (*)(const void*)>> tables;
+    std::atomic<std::size_t> pendingTables{0};
 };
 
 Registry& registry() {
@@ -102,6 +108,36 @@ void scan(std::vector<const Tile*>& list, std::vector<const Tile*>& named) {
     reg.retired.fetch_sub(freed.size(), std::memory_order_relaxed);
 }
 
+bool tableNamed(const void* table) noexcept {
+    for (HazardRecord* r = registry().head.load(std::memory_order_acquire); r; r = r->next)
+        if (r->table.load(std::memory_order_seq_cst) == table)
+            return true;
+    return false;
+}
+
+// Frees the retired tables that no record names any more.
+void scanTables() noexcept {
+    Registry& reg = registry();
+    if (reg.pendingTables.load(std::memory_order_acquire) == 0)
+        return;
+    std::vector<std::pair<const void*, void (*)(const void*)>> freed;
+    {
+        std::lock_guard<std::mutex> guard(reg.tableMutex);
+        auto keep = reg.tables.begin();
+        for (const auto& t : reg.tables) {
+            if (tableNamed(t.first))
+                *keep++ = t;
+            else
+                freed.push_back(t);
+        }
+        reg.tables.erase(keep, reg.tables.end());
+        reg.pendingTables.store(reg.tables.size(), std::memory_order_release);
+    }
+    for (const auto& t : freed)
+        t.second(t.first);
+    reg.retired.fetch_sub(freed.size(), std::memory_order_relaxed);
+}
+
 void toOrphans(std::vector<const Tile*>& list) {
     if (list.empty())
         return;
@@ -147,6 +183,7 @@ HazardRecord* acquire() {
 
 void release(HazardRecord* record) noexcept {
     clear(record);
+    record->table.store(nullptr, std::memory_order_release);
     ThreadState* state = threadState();
     if (state && state->keptCount < kKeptRecords) {
         state->kept[state->keptCount++] = record;
@@ -190,7 +227,22 @@ void retire(const Tile* tile) noexcept {
         scan(state->retired, state->named);
 }
 
+void retireTable(const void* table, void (*destroy)(const void*)) noexcept {
+    Registry& reg = registry();
+    if (!tableNamed(table)) {
+        destroy(table);
+    } else {
+        std::lock_guard<std::mutex> guard(reg.tableMutex);
+        reg.tables.emplace_back(table, destroy);
+        reg.pendingTables.store(reg.tables.size(), std::memory_order_release);
+        reg.retired.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    scanTables();
+}
+
 void collect() noexcept {
+    scanTables();
     if (ThreadState* state = threadState()) {
         scan(state->retired, state->named);
         return;

@@ -13,6 +13,13 @@
 // records finds none that names it. Scans run when a thread's list grows
 // past a bound, when a thread ends (what is still named then waits in a shared
 // list that later scans take over) and on collect().
+//
+// A channel's table of slots is read the same way: a reader names the table
+// in the second field of its record before it looks at a slot, and keeps
+// naming it while it switches between the table's tiles (a switch then only
+// compares the channel's table with the one named). A table that a channel
+// replaces (swap, assignment, resize) or ends with lets go of its tiles at
+// once and is freed once no record names it.
 
 #include <atomic>
 #include <cstddef>
@@ -24,6 +31,7 @@ class Tile;
 
 struct alignas(64) HazardRecord {
     std::atomic<const Tile*> tile{nullptr};
+    std::atomic<const void*> table{nullptr};
     std::atomic<bool> inUse{false};
     HazardRecord* next = nullptr;
 };
@@ -48,6 +56,22 @@ inline T* protect(HazardRecord* record, const std::atomic<T*>& slot) noexcept {
     }
 }
 
+// Publishes and answers the table slot holds now; a table the record names
+// already is taken without a store.
+template <class T>
+inline T* protectTable(HazardRecord* record, const std::atomic<T*>& slot) noexcept {
+    T* p = slot.load(std::memory_order_acquire);
+    if (p == record->table.load(std::memory_order_relaxed))
+        return p;
+    for (;;) {
+        record->table.store(p, std::memory_order_seq_cst);
+        T* q = slot.load(std::memory_order_seq_cst);
+        if (q == p)
+            return p;
+        p = q;
+    }
+}
+
 inline void clear(HazardRecord* record) noexcept {
     record->tile.store(nullptr, std::memory_order_release);
 }
@@ -64,11 +88,15 @@ bool isNamed(const Tile* tile) noexcept;
 // Frees tile once no record names it.
 void retire(const Tile* tile) noexcept;
 
+// Frees table by destroy once no record names it: at once when none does
+// now (the caller has taken it out of its channel first).
+void retireTable(const void* table, void (*destroy)(const void*)) noexcept;
+
 // Scans the calling thread's retired tiles and those of ended threads, and
-// frees every one that no record names.
+// the retired tables, and frees every one that no record names.
 void collect() noexcept;
 
-// Tiles retired and not yet freed, over all threads.
+// Tiles and tables retired and not yet freed, over all threads.
 std::size_t retiredCount() noexcept;
 
 } // namespace TileHazards

@@ -36,9 +36,14 @@ int CombinerBase::prepare4(const void* u1, const void* u2, const void* u3, const
     return kProcess;
 }
 
-int blendValuePrepare(float clampedOpacity, int a1Code, int a2Code, const void* u1, const void* u2, const void* u3,
-                      const void* u4, const void* u5) {
-    if (clampedOpacity == 0.0f)
+int blendValuePrepare(float clampedOpacity, int dCode, int a1Code, int a2Code, const void* u1, const void* u2,
+                      const void* u3, const void* u4, const void* u5) {
+    // At opacity 0 an area of the backdrop's own type is the backdrop. In
+    // another type the loop decides: it rounds x1 as it rounds any result
+    // (45875 of u16 is 179 of u8) where a1 is not 0, and narrows it as the
+    // engine's copy does where nothing is left to composite; a copy of the
+    // whole area would narrow all of it (178).
+    if (clampedOpacity == 0.0f && dCode == a1Code)
         return kFirstInput;
     // Both sides transparent: the area keeps x1.
     if (u2 && u4 && isZero(sampleAt(a1Code, u2)) && isZero(sampleAt(a2Code, u4)))

@@ -38,9 +38,12 @@
 // five-input engine (BlendValueFrame<F>; K is Simd::VoidFn):
 //   channelType(5)  X3
 //   prepare1..4     the defaults of BaseDataProcessing
-//   prepare5        1 when clampedOpacity == 0 or a1 and a2 are both
-//                   uniformly 0, -1 when all five inputs are uniform, else 0
-//                   (a uniform zero a2 alone computes: a1 may vary)
+//   prepare5        1 when clampedOpacity == 0 and D is X1, or a1 and a2
+//                   are both uniformly 0 (the loop there keeps x1 as the
+//                   engine copies it), -1 when all five inputs are uniform,
+//                   else 0 (a uniform zero a2 alone computes: a1 may vary;
+//                   at opacity 0 into another type the loop rounds x1 where
+//                   a1 is not 0, which a copy would not)
 //   process5        the loop, or the loop in lanes where rowKernelTakes(width)
 
 #include "processing/BaseDataProcessing.h"
@@ -127,8 +130,8 @@ protected:
 };
 
 // The tile check of the six-code form, over the five inputs' uniform values.
-int blendValuePrepare(float clampedOpacity, int a1Code, int a2Code, const void* u1, const void* u2, const void* u3,
-                      const void* u4, const void* u5);
+int blendValuePrepare(float clampedOpacity, int dCode, int a1Code, int a2Code, const void* u1, const void* u2,
+                      const void* u3, const void* u4, const void* u5);
 
 // The call of a row entry of the codes given.
 template <int D, int X1, int X2, int A2>

@@ -22,7 +22,7 @@ void CombinerFrame<F, K>::process4(void* dst, const void* in1, const void* in2, 
 
 template <class F>
 int BlendValueFrame<F>::prepare5(const void* u1, const void* u2, const void* u3, const void* u4, const void* u5) {
-    return blendValuePrepare(clampedOpacity, m_codes[2], m_codes[4], u1, u2, u3, u4, u5);
+    return blendValuePrepare(clampedOpacity, m_codes[0], m_codes[2], m_codes[4], u1, u2, u3, u4, u5);
 }
 
 template <class F>

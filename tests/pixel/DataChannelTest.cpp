@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -775,6 +776,108 @@ TEST(DataChannelConcurrency, ReadersSeeWholeTilesWhileSlotsAreReplaced) {
         // Only the tiles c and patterns hold are alive; none of them retired.
         EXPECT_EQ(TileHazards::retiredCount(), retiredBefore);
     }
+    TileHazards::collect();
+    EXPECT_EQ(TileHazards::retiredCount(), retiredBefore);
+}
+
+// Readers switch across the slots of a channel by number while other
+// threads, one change at a time, assign other channels to it, swap it with a
+// spare and resize it (the grid changes, the tiles of the common part stay):
+// the table of slots a reader takes may be replaced and freed under it. Every
+// tile a reader gets holds one whole pattern of one of the contents the
+// channel ever had (or zeros, for slots a resize added), also for copies of
+// the reader; afterwards every tile and table retired meanwhile is freed.
+TEST(DataChannelConcurrency, ReadersSwitchWhileTheChannelIsAssignedSwappedAndResized) {
+    constexpr int kReaders = 5;
+    constexpr int kChanges = 1000;
+    const auto writePattern = [](unsigned char* d, unsigned first, unsigned step) {
+        for (int i = 0; i < Tile::kElements; ++i)
+            d[i] = static_cast<unsigned char>(first + unsigned(i) * step);
+    };
+    // first and step of the pattern a tile holds, or -1 for a broken tile.
+    const auto patternOf = [](const void* data) {
+        const auto* d = static_cast<const unsigned char*>(data);
+        const unsigned step = unsigned(d[1] - d[0]) & 0xffu;
+        for (int i = 0; i < Tile::kElements; ++i)
+            if (d[i] != static_cast<unsigned char>(d[0] + unsigned(i) * step))
+                return -1;
+        return int(d[0]) * 256 + int(step);
+    };
+    std::vector<bool> known(256 * 256, false);
+    known[0] = true;  // the zero tile
+    const auto patterned = [&](int width, int height, unsigned seed) {
+        DataChannel c(width, height, kTypeU8);
+        for (std::uint32_t n = 0; n < c.tileCount(); ++n) {
+            DataChannel::TileReadWrite w(&c, n, DataChannel::kQuickCheck);
+            const unsigned first = (seed * 31 + n * 7 + 1) & 0xffu, step = 1 + (seed + n) % 5;
+            writePattern(w.pixels<unsigned char>(), first, step);
+            known[first * 256 + step] = true;
+        }
+        return c;
+    };
+    TileHazards::collect();
+    const std::size_t retiredBefore = TileHazards::retiredCount();
+    // A slot beyond a smaller grid answers no tile with a debug line: off
+    // here, where readers meet such slots all the time.
+    QLoggingCategory::setFilterRules("lib.ds.debug=false");
+    {
+        const DataChannel contents[] = {patterned(256, 256, 1), patterned(192, 320, 2), patterned(320, 128, 3)};
+        DataChannel c(contents[0]);
+        DataChannel spare(contents[1]);
+        std::mutex changing;  // one change of c at a time
+        std::atomic<bool> done{false};
+        std::atomic<int> broken{0};
+        std::atomic<long> reads{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kReaders; ++t)
+            threads.emplace_back([&, t] {
+                DataChannel::TileReadOnly r(&c);
+                long mine = 0;
+                while (!done.load() || mine == 0) {
+                    for (std::uint32_t k = 0; k < 32; ++k) {
+                        r.switchTo((k * 7 + std::uint32_t(t)) % 32);
+                        if (!r.hasTile())
+                            continue;
+                        const DataChannel::TileReadOnly copy(r);
+                        const int p = patternOf(r.data());
+                        if (p < 0 || !known[std::size_t(p)] || copy.tile() != r.tile() || patternOf(copy.data()) != p)
+                            ++broken;
+                        ++mine;
+                    }
+                }
+                reads += mine;
+            });
+        threads.emplace_back([&] {
+            for (int i = 0; i < kChanges; ++i) {
+                std::lock_guard<std::mutex> guard(changing);
+                c = contents[i % 3];
+            }
+        });
+        threads.emplace_back([&] {
+            for (int i = 0; i < kChanges; ++i) {
+                std::lock_guard<std::mutex> guard(changing);
+                c.swap(spare);
+            }
+        });
+        threads.emplace_back([&] {
+            for (int i = 0; i < kChanges; ++i) {
+                std::lock_guard<std::mutex> guard(changing);
+                if (i % 2)
+                    c.resize(128 + 64 * (i % 4), 384 - 64 * (i % 3), true);
+                else
+                    c.resize(64 * (i % 5), 64, false);
+            }
+        });
+        ASSERT_EQ(threads.size(), 8u);
+        for (std::size_t i = kReaders; i < threads.size(); ++i)
+            threads[i].join();
+        done = true;
+        for (int i = 0; i < kReaders; ++i)
+            threads[std::size_t(i)].join();
+        EXPECT_EQ(broken.load(), 0);
+        EXPECT_GT(reads.load(), 0);
+    }
+    QLoggingCategory::setFilterRules(QString());
     TileHazards::collect();
     EXPECT_EQ(TileHazards::retiredCount(), retiredBefore);
 }

@@ -4,6 +4,7 @@
 
 #include "app/ApplicationContext.h"
 #include "app/Settings.h"
+#include "app/SettingsList.h"
 #include "document/DocumentData.h"
 #include "document/UndoRedo.h"
 #include "ui/presets/PresetsPanelUI.h"
@@ -29,6 +30,15 @@ namespace FrameParts {
 namespace {
 
 const char* const kPresetsGroup = "Presets";
+
+SettingsListShape userPresetList() {
+    return {QStringLiteral("UserPresetCount"), QStringLiteral("UserPreset"), kMaxUserPresets};
+}
+
+// A line for the user: critical, which the built-in log rules keep.
+void noticeForUser(const QString& text) {
+    qCritical("%s", qPrintable(text));
+}
 
 } // namespace
 
@@ -165,15 +175,21 @@ bool saveUserPresets(const PresetsPanelUI& panel, const QString& groupName, cons
     const QList<XmlTools::OptionSet>& list = panel.presets();
     SettingsGroupRW group = context->settingsGroup(groupName);
     SettingsGroupRW settings(group, QLatin1String(kPresetsGroup));
-    settings.remove(QString());
+    // The presets beyond the bound of reading were never shown: they stay
+    // as the settings hold them, after the shown ones.
+    const QVector<QVariant> unread = unreadListEntries(settings, userPresetList());
+    if (unread.isEmpty())
+        settings.remove(QString());
     const int first = std::max(0, panel.firstUserPreset());
     const int count = std::max(0, int(list.size()) - first);
-    settings.setValue(QStringLiteral("UserPresetCount"), count);
+    QVector<QVariant> shown;
+    shown.reserve(count);
     for (int i = 0; i < count; ++i) {
         QString text;
         list[first + i].toParamString(text);
-        settings.setValue(QStringLiteral("UserPreset%1").arg(i + 1), text);
+        shown.append(text);
     }
+    writeList(settings, userPresetList(), shown, unread);
     settings.setValue(QStringLiteral("UserCurrentPreset"), panel.currentPreset());
     settings.setValue(QStringLiteral("UserLastdefPreset"), panel.lastDefaultPreset());
     settings.setValue(QStringLiteral("UserChangedPreset"), panel.isModified());
@@ -202,8 +218,12 @@ bool readPresets(PresetsPanelUI& panel, int mode, const QString& builtinFile, QW
     const SettingsGroupRO settings(group, QLatin1String(kPresetsGroup));
     const int count = settings.value(QStringLiteral("UserPresetCount"), 0).toInt();
     if (count > kMaxUserPresets)
-        qWarning("%s: %d user presets in %s, more than the %d kept: the first %d are read", who, count,
-                 qPrintable(groupName), kMaxUserPresets, kMaxUserPresets);
+        noticeForUser(QStringLiteral("%1: %2 user presets in %3, more than the %4 shown: the first %4 are read, "
+                                     "the others stay in the settings as they are")
+                          .arg(QLatin1String(who))
+                          .arg(count)
+                          .arg(groupName)
+                          .arg(kMaxUserPresets));
     for (int i = 1; i <= count && i <= kMaxUserPresets; ++i) {
         const QString text = settings.value(QStringLiteral("UserPreset%1").arg(i), QString()).toString();
         XmlTools::OptionSet preset = defaultOptionSet();

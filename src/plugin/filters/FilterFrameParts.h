@@ -88,8 +88,10 @@ void nameAfterEditedPreset(XmlTools::OptionSet& set, const PresetsPanelUI* panel
 bool saveUserPresets(const PresetsPanelUI& panel, const QString& groupName, const XmlTools::OptionSet& screen,
                      const char* who);
 
-// The most user presets a mode keeps: a larger stored count is refused with
-// one log line, and only the first kMaxUserPresets are read.
+// The most user presets a mode shows: with a larger stored count one log
+// line says so and only the first kMaxUserPresets are read; the others stay
+// in the settings as they are, after the shown ones, when the presets are
+// written back.
 constexpr int kMaxUserPresets = 1000;
 
 // The presets read at load: the built-in list with its separator, then the

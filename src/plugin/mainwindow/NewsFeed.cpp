@@ -14,6 +14,8 @@
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
+#include <map>
+
 namespace Zelvo {
 namespace GUI {
 
@@ -180,23 +182,44 @@ int NewsContainer::unreadCount() const {
     return count;
 }
 
+namespace {
+
+// A line for the user: critical, which the built-in log rules keep.
+void noticeForUser(const QString& text) {
+    qCritical("%s", qPrintable(text));
+}
+
+} // namespace
+
 void NewsContainer::load(const QString& language) {
     m_language = language;
     m_items.clear();
     ApplicationContext* context = ApplicationContext::current();
     if (!context)
         return;
+    m_beyond.clear();
     const SettingsGroupRW group = context->settingsGroup(groupName(language));
+    std::map<quint64, QVariant> stored;
     for (const QString& key : group.childKeys()) {
+        const QVariant value = group.value(key, QVariant());
         bool ok = false;
-        const quint64 id = group.value(key, QVariant()).toULongLong(&ok);
-        if (!ok)
-            continue;
-        m_items.emplace(id, nullptr);
-        // No feed shows more items than that; older keys are of no use.
-        if (m_items.size() > kMaxNewsItems)
-            m_items.erase(m_items.begin());
+        const quint64 id = value.toULongLong(&ok);
+        if (ok)
+            stored.emplace(id, value);
     }
+    // No feed shows more items than that: the newest are taken, and the
+    // older ones stay in the settings as they are.
+    for (const auto& entry : stored) {
+        if (stored.size() - m_beyond.size() > kMaxNewsItems)
+            m_beyond.append(entry.second);
+        else
+            m_items.emplace(entry.first, nullptr);
+    }
+    if (!m_beyond.isEmpty())
+        noticeForUser(QStringLiteral("%1 read news items in the settings, more than the %2 kept: the "
+                                     "newest %2 are read, the others stay as they are")
+                          .arg(stored.size())
+                          .arg(kMaxNewsItems));
 }
 
 void NewsContainer::save(const QString& language) {
@@ -212,6 +235,8 @@ void NewsContainer::save(const QString& language) {
     for (const auto& entry : m_items)
         if (entry.second && entry.second->read)
             group.setValue(QString::number(next++), QString::number(entry.first));
+    for (const QVariant& value : m_beyond)
+        group.setValue(QString::number(next++), value);
 }
 
 void NewsContainer::switchLanguage() {

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <QVariant>
+#include <QVector>
 
 #include <map>
 #include <memory>
@@ -91,6 +93,9 @@ signals:
 
 private:
     NewsItems m_items;
+    // The stored read marks older than the kMaxNewsItems newest, not read:
+    // written back after the others as they were.
+    QVector<QVariant> m_beyond;
     QByteArray m_raw;
     QString m_language;
     bool m_dirty = false;

@@ -109,7 +109,9 @@ void RecentColors::PushColor(ColorExchange color) {
 
 void RecentColors::saveSettings(const SettingsGroupRW& group) const {
     SettingsGroupRW recent(group.settings(), QString::fromLatin1(kRecentGroup));
-    recent.setValue(QStringLiteral("Count"), m_count);
+    // The stored colours beyond the swatches were not read: their points
+    // stay as they are, and the count keeps reaching them.
+    recent.setValue(QStringLiteral("Count"), std::max(m_count, m_storedCount));
     for (int i = 0; i < m_count; ++i) {
         SettingsGroupRW point(recent, QStringLiteral("Point_%1").arg(i));
         const ColorWidget* s = m_swatches[std::size_t(i)];
@@ -119,10 +121,25 @@ void RecentColors::saveSettings(const SettingsGroupRW& group) const {
     }
 }
 
+namespace {
+
+// A line for the user: critical, which the built-in log rules keep.
+void noticeForUser(const QString& text) {
+    qCritical("%s", qPrintable(text));
+}
+
+} // namespace
+
 void RecentColors::loadSettings(const SettingsGroupRO& group) {
     const SettingsGroupRO recent(group.settings(), QString::fromLatin1(kRecentGroup));
     const int stored = recent.value(QStringLiteral("Count"), 0).toInt();
     m_count = std::clamp(stored, 0, int(m_swatches.size()));
+    m_storedCount = std::max(stored, 0);
+    if (stored > m_count)
+        noticeForUser(QStringLiteral("%1 recent colours in the settings, more than the %2 shown: the "
+                                     "first %2 are read, the others stay as they are")
+                          .arg(stored)
+                          .arg(m_count));
     for (int i = 0; i < m_count; ++i) {
         const SettingsGroupRO point(recent, QStringLiteral("Point_%1").arg(i));
         ColorWidget* s = m_swatches[std::size_t(i)];

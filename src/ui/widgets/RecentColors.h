@@ -47,6 +47,7 @@ private:
     void sizeFrame();
 
     int m_count = 0;
+    int m_storedCount = 0;  // the count the settings held when loaded
     std::vector<ColorWidget*> m_swatches;
     QWidget* m_frame = nullptr;
 };

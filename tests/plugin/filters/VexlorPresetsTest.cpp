@@ -187,6 +187,37 @@ TEST_F(PresetsFixture, MoreUserPresetsThanTheMostKeptAreRefusedWithOneLine) {
     EXPECT_EQ(count(log.messages(), QStringLiteral("more than the")), 1);
 }
 
+// The presets beyond the shown ones were never read: a preset saved in the
+// session goes after the shown ones, and those beyond follow it with their
+// stored texts.
+TEST_F(PresetsFixture, SavingAPresetKeepsTheUserPresetsBeyondTheShownOnes) {
+    using Zelvo::Document::Filters::FrameParts::kMaxUserPresets;
+    Zelvo::SettingsGroupRW p = presets();
+    const int stored = kMaxUserPresets + 40;
+    QStringList texts;
+    for (int i = 1; i <= stored; ++i)
+        texts << paramString(QStringLiteral("Mine %1").arg(i), {{code("sFSt"), i % 50}});
+    p.setValue(QStringLiteral("UserPresetCount"), stored);
+    for (int i = 1; i <= stored; ++i)
+        p.setValue(QStringLiteral("UserPreset%1").arg(i), texts[i - 1]);
+    load();
+    filter.row(0)->setIntValue(12);
+    filter.presetsPanel()->setModified();
+    filter.presetsPanel()->setPresetName(QStringLiteral("Twelve"));
+    filter.OnSavePresetClicked();
+    const QString key = QStringLiteral("VexlorFastLaplace/Presets/UserPreset%1");
+    EXPECT_EQ(settings.file().value(QStringLiteral("VexlorFastLaplace/Presets/UserPresetCount")).toInt(), stored + 1);
+    OptionSet saved;
+    ASSERT_TRUE(saved.fromParamString(settings.file().value(key.arg(kMaxUserPresets + 1)).toString()));
+    EXPECT_EQ(saved.name, QStringLiteral("Twelve"));
+    int wrong = 0;
+    for (int i = 1; i <= stored; ++i) {
+        const int at = i <= kMaxUserPresets ? i : i + 1;
+        wrong += settings.file().value(key.arg(at)).toString() != texts[i - 1];
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(PresetsFixture, SelectingAPresetSetsTheControls) {
     load();
     const int hard = filter.getParam(5).toStringList().indexOf(QStringLiteral("ZELVO Hard Light"));

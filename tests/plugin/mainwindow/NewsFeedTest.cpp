@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -230,6 +231,28 @@ TEST_F(NewsMerge, OnlyTheNewestReadKeysAreLoaded) {
     ASSERT_EQ(items.size(), Zelvo::GUI::kMaxNewsItems);
     EXPECT_EQ(items.begin()->first, kJan2 + 51);
     EXPECT_EQ(items.rbegin()->first, kJan2 + quint64(count));
+}
+
+// The read marks older than the newest ones kept were not read: a save
+// writes them back after the marks it has, as they were stored.
+TEST_F(NewsMerge, ReadKeysBeyondTheNewestStayInTheSettings) {
+    const int count = int(Zelvo::GUI::kMaxNewsItems) + 50;
+    for (int i = 1; i <= count; ++i)
+        group("en").setValue(QString::number(i), QString::number(kJan2 + quint64(i)));
+    {
+        Notifications n;
+        merge(n, jan(2, "read"));
+        n.container()->items().at(kJan2)->read = true;
+        n.container()->save(QStringLiteral("en"));
+    }
+    Zelvo::SettingsGroupRW en = group("en");
+    QSet<quint64> stored;
+    for (const QString& key : en.childKeys())
+        stored.insert(en.value(key).toULongLong());
+    QSet<quint64> expected{kJan2};
+    for (int i = 1; i <= 50; ++i)
+        expected.insert(kJan2 + quint64(i));
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_F(NewsMerge, SavedKeysAreNumberedFromOneInKeyOrder) {

@@ -301,8 +301,9 @@ TEST(BlendModeHsl, MatchesTheGeneralFormulaInDouble) {
 // region off the tile grid, into another channel and in place. Inside the
 // region every pixel equals the operator's own one-pixel answer for that
 // pixel's inputs, except where the operator's tile check keeps x1 (opacity
-// 0, both alphas 0), which is x1 converted as the engine copies it or, in
-// place, left; outside the region the destination stays.
+// 0 into the backdrop's own type, both alphas 0), which is x1 converted as
+// the engine copies it or, in place, left; outside the region the
+// destination stays.
 TEST(BlendModeHsl, FiveInputEngineOverUniformAndVariedTilesEqualsEachPixel) {
     constexpr int kSide = 128;
     struct Member {
@@ -379,9 +380,10 @@ TEST(BlendModeHsl, FiveInputEngineOverUniformAndVariedTilesEqualsEachPixel) {
                         for (int x = 0; x < kSide; ++x) {
                             const std::size_t i = std::size_t(y) * kSide + std::size_t(x);
                             unsigned char expected[4];
-                            // Opacity 0 and both alphas uniformly 0 keep x1: in place
-                            // nothing is written, else x1 is copied in dst's type.
-                            const bool keepsX1 = opacity == 0.0f || (x < 64 && y < 64);
+                            // Opacity 0 into x1's own type and both alphas uniformly 0
+                            // keep x1: in place nothing is written, else x1 is copied
+                            // in dst's type.
+                            const bool keepsX1 = (opacity == 0.0f && m.d == m.x1) || (x < 64 && y < 64);
                             if (region.contains(x, y) && keepsX1 && !inPlace) {
                                 ASSERT_TRUE(convertMemory(expected, &in[0][i * codeSize(m.x1)], m.d, m.x1, 1));
                             } else if (region.contains(x, y) && !keepsX1) {
@@ -398,4 +400,71 @@ TEST(BlendModeHsl, FiveInputEngineOverUniformAndVariedTilesEqualsEachPixel) {
                         }
                     EXPECT_EQ(wrong, 0);
                 }
+}
+
+// A pixel does not depend on the path its tile takes: a tile the check
+// keeps (opacity 0, or both alphas uniformly 0) and a tile the loop computes
+// give the values the operator's own one-pixel loop gives for the same
+// inputs. u16 samples whose narrowing to u8 lies just above a half (45875 is
+// 178.502 of 255) are where a copy by (v + 127) / 257 and the loop's
+// rounding part: the loop rounds a result (179) and keeps x1 where nothing
+// is left to composite (178).
+TEST(BlendModeHsl, KeptAndComputedTilesGiveTheLoopsValue) {
+    struct Case {
+        int d, x1;
+        double vx1, va1, va2;
+        float opacity;
+        double expected;
+    };
+    const Case cases[] = {
+        {-1, -2, 45875, 65535, 65535, 0.0f, 179},  // opacity 0: the loop rounds
+        {-1, -2, 45875, 30000, 0, 0.0f, 179},
+        {-1, -2, 129, 65535, 0, 0.0f, 1},
+        {-1, -2, 45875, 0, 0, 1.0f, 178},  // both alphas 0: x1 narrowed
+        {-1, -2, 45875, 0, 0, 0.0f, 178},
+        {-1, -2, 129, 0, 0, 0.5f, 0},
+        {-2, -1, 178, 255, 255, 0.0f, 45746},  // widening: every path 178 x 257
+        {-1, -1, 178, 255, 255, 0.0f, 178},
+    };
+    auto fullOf = [](int code) { return code == -1 ? 255.0 : code == -2 ? 65535.0 : 1.0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.d) + " from " + std::to_string(c.x1) + ": x1 " + std::to_string(c.vx1) +
+                     " a1 " + std::to_string(c.va1) + " a2 " + std::to_string(c.va2) + " opacity " +
+                     std::to_string(c.opacity));
+        const int a2Code = c.x1;
+        // The loop's answer for one pixel of these values.
+        const BaseDataProcessing::ptr_t one = createDataProcessingHSL(c.d, c.x1, c.x1, -1, a2Code, -3);
+        one->setOpacity(c.opacity);
+        unsigned char px1[4], pa1[4], px2[4] = {40}, pa2[4], out[4] = {};
+        const float px3 = 0.3f;
+        storeSample(c.x1, c.vx1, px1);
+        storeSample(c.x1, c.va1, pa1);
+        storeSample(a2Code, c.va2, pa2);
+        const int size[2] = {1, 1};
+        one->process5(out, px1, pa1, px2, pa2, &px3, size, 0);
+        EXPECT_EQ(loadSample(c.d, out), c.expected);
+        // Tile 0 holds the values uniformly (the tile check sees uniform
+        // alphas); tile 1 the same values with one other pixel in each alpha,
+        // so that the loop runs over it.
+        DataChannel x1(128, 64, c.x1), a1(128, 64, c.x1), x2(128, 64, -1), a2(128, 64, a2Code), x3(128, 64, -3);
+        x1.fill(x1.rect(), px1);
+        a1.fill(a1.rect(), pa1);
+        a2.fill(a2.rect(), pa2);
+        x2.fill(x2.rect(), px2);
+        x3.fill(x3.rect(), &px3);
+        unsigned char other[4];
+        storeSample(c.x1, fullOf(c.x1) / 2, other);
+        a1.fill(IRect(127, 63, 128, 64), other);
+        a2.fill(IRect(127, 63, 128, 64), other);
+        DataChannel dst(128, 64, c.d);
+        const BaseDataProcessing::ptr_t op = createDataProcessingHSL(c.d, c.x1, c.x1, -1, a2Code, -3);
+        op->setOpacity(c.opacity);
+        ProcessingTarget target{&dst, Zelvo::Detail::RectRegion(dst.rect())};
+        applyProcessing(*op, target, ProcessingSource{&x1, {}}, ProcessingSource{&a1, {}}, ProcessingSource{&x2, {}},
+                        ProcessingSource{&a2, {}}, ProcessingSource{&x3, {}}, nullptr);
+        std::vector<unsigned char> got(std::size_t(128) * 64 * codeSize(c.d));
+        getData(dst, dst.rect(), got.data(), std::uint32_t(128 * codeSize(c.d)));
+        for (int x : {0, 63, 64, 126})
+            EXPECT_EQ(loadSample(c.d, &got[std::size_t(x) * codeSize(c.d)]), c.expected) << "at " << x;
+    }
 }

@@ -116,4 +116,34 @@ TEST_F(Recent, SettingsAreSharedAndTheStoredCountIsKeptInRange) {
     EXPECT_EQ(shown(none), (std::vector<std::string>{kRed}));
 }
 
+// A strip of fewer swatches than the settings hold colours reads the first
+// ones; what it writes back leaves the colours beyond its swatches, and the
+// count that reaches them, as they were.
+TEST_F(Recent, ColoursBeyondTheSwatchesStayInTheSettings) {
+    QTemporaryDir dir;
+    QSettings file(dir.filePath(QStringLiteral("user.ini")), QSettings::IniFormat);
+    Zelvo::TSettings<QSettings> adapter(&file);
+    const Zelvo::SettingsGroupRW root(&adapter, QString());
+    RecentColors nine(nullptr, 9);
+    for (Qt::GlobalColor c : {Qt::red, Qt::green, Qt::blue, Qt::white, Qt::black, Qt::cyan, Qt::magenta, Qt::yellow,
+                              Qt::gray})
+        nine.PushColor(named(c));
+    nine.saveSettings(root);
+    QMap<QString, QVariant> beyond;
+    for (const QString& key : file.allKeys())
+        if (key.startsWith(QLatin1String("Gradient/RecentColors/Point_")) &&
+            key.midRef(28, 1).toInt() >= 5)
+            beyond.insert(key, file.value(key));
+    ASSERT_FALSE(beyond.isEmpty());
+
+    RecentColors five(nullptr, 5);
+    five.loadSettings(root);
+    five.PushColor(named(Qt::darkRed));
+    five.saveSettings(root);
+    EXPECT_EQ(file.value(QStringLiteral("Gradient/RecentColors/Count")).toInt(), 9);
+    for (auto it = beyond.begin(); it != beyond.end(); ++it)
+        EXPECT_EQ(file.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(file.value(QStringLiteral("Gradient/RecentColors/Point_0/Empty")).toBool(), false);
+}
+
 } // namespace
