@@ -614,8 +614,7 @@ int cBaseNodeSG::CollectChanges(ChannelRegion& changes, ChannelRegion& own, bool
     return enabled;
 }
 
-void cBaseNodeSG::WeighAgainWhereBelowChanged(const ChannelRegion& below, const IRect& area,
-                                              ChannelRegion& own) const {
+void cBaseNodeSG::WeighAgainWhereBelowChanged(const ChannelRegion& below, const IRect& area, ChannelRegion& own) const {
     if (below.isEmpty() || area.isEmpty() || !TestsUnderlying(blendIf.get()))
         return;
     RectRegion rects = UniteChangeRegions(below);

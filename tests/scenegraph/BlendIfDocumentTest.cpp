@@ -334,7 +334,7 @@ DocumentData::ptr_t rangedDocument(ChannelType type, const std::vector<std::uint
         Layer::ptr_t& slot = doc->root()->FindLayerForChange(id);
         slot.detach();
         const bool named = std::find(ranged.begin(), ranged.end(), id) != ranged.end();
-        slot->SetCombinerFilter(!named  ? LayerCombinerFilter::ptr_t()
+        slot->SetCombinerFilter(!named    ? LayerCombinerFilter::ptr_t()
                                 : id == 2 ? rangesOf(kThisLayer, kUnderlying)
                                           : rangesOf(BlendIfRange{{0, 0, 255, 255}}, kBeneath));
     }
@@ -385,9 +385,11 @@ double ramp(ChannelId c, int x, int y) {
 constexpr std::uint32_t kColours = 0x1C;
 const IRect kEdited(40, 30, 260, 170);
 
+// The layers selected as current.
+using Selection = std::vector<std::uint32_t>;
+
 // The background repainted over kEdited and reported by kUpdateLayers.
-DocumentData::ptr_t backgroundReplaced(cSceneGraph& g, const DocumentData::ptr_t& doc,
-                                       const std::vector<std::uint32_t>& selected) {
+DocumentData::ptr_t backgroundReplaced(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
     DocumentData::ptr_t next;
     repaint(*static_cast<RasterLayer*>(writableIn(doc, next, 1)), kEdited, ChannelSet(kColours), ramp);
     g.Update(next, 0, selected, cSceneGraph::kUpdateLayers);
@@ -408,7 +410,7 @@ DocumentData::ptr_t pixelsEdited(cSceneGraph& g, const DocumentData::ptr_t& doc,
 
 // A group switched to mode and reported by a rebuild.
 DocumentData::ptr_t groupSwitched(cSceneGraph& g, const DocumentData::ptr_t& doc, std::uint32_t id, std::uint32_t mode,
-                                  const std::vector<std::uint32_t>& selected) {
+                                  const Selection& selected) {
     DocumentData::ptr_t next;
     Layer* l = writableIn(doc, next, id);
     l->SetCombiner(makeCombiner(mode, l->combiner()->opacity()));
@@ -416,74 +418,75 @@ DocumentData::ptr_t groupSwitched(cSceneGraph& g, const DocumentData::ptr_t& doc
     return next;
 }
 
+DocumentData::ptr_t backgroundPixelsEdited(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection&) {
+    return pixelsEdited(g, doc, 1);
+}
+
+DocumentData::ptr_t multiplyPixelsEdited(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection&) {
+    return pixelsEdited(g, doc, 2);
+}
+
+// The red of the ranged Multiply layer replaced, its other channels kept.
+DocumentData::ptr_t ownRedReplaced(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    DocumentData::ptr_t next;
+    repaint(*static_cast<RasterLayer*>(writableIn(doc, next, 2)), IRect(0, 0, 240, 150), ChannelSet::of(kChannelRed),
+            [](ChannelId, int x, int) { return x / 240.0; });
+    g.Update(next, 0, selected, cSceneGraph::kUpdateLayers);
+    return next;
+}
+
+DocumentData::ptr_t isolatedToPassThrough(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    return groupSwitched(g, doc, 10, kModePassThrough, selected);
+}
+
+DocumentData::ptr_t passThroughToNormal(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    return groupSwitched(g, doc, 20, kModeNormal, selected);
+}
+
+DocumentData::ptr_t shownAs(cSceneGraph& g, const DocumentData::ptr_t& doc, std::uint32_t id, bool visible,
+                            const Selection& selected) {
+    DocumentData::ptr_t next;
+    Layer* l = writableIn(doc, next, id);
+    l->SetFlags(visible ? l->flags() | Layer::kVisible : l->flags() & ~std::uint32_t(Layer::kVisible));
+    g.Update(next, 0, selected, cSceneGraph::kUpdateLayers);
+    return next;
+}
+
+DocumentData::ptr_t backgroundHidden(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    return shownAs(g, doc, 1, false, selected);
+}
+
+// The Overlay layer hidden, the background replaced, the layer shown again.
+DocumentData::ptr_t replacedWhileHidden(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    const DocumentData::ptr_t hidden = shownAs(g, doc, 6, false, selected);
+    g.Validate(kSGFullNow);
+    const DocumentData::ptr_t edited = backgroundReplaced(g, hidden, selected);
+    g.Validate(kSGFullNow);
+    return shownAs(g, edited, 6, true, selected);
+}
+
 struct BeneathEdit {
     const char* name;
     // The layers and groups with ranges (see rangedDocument).
-    std::vector<std::uint32_t> ranged;
-    std::vector<std::uint32_t> selected;
+    Selection ranged;
+    Selection selected;
     // Makes the edited document and reports it to the live graph.
-    std::function<DocumentData::ptr_t(cSceneGraph&, const DocumentData::ptr_t&, const std::vector<std::uint32_t>&)>
-        edit;
+    DocumentData::ptr_t (*edit)(cSceneGraph&, const DocumentData::ptr_t&, const Selection&);
 };
 
 const BeneathEdit kBeneathEdits[] = {
     {"the backdrop of a ranged layer replaced and reported by kUpdateLayers", {2}, {}, backgroundReplaced},
-    {"the backdrop of a ranged layer edited as the workspace reports it", {2}, {},
-     [](cSceneGraph& g, const DocumentData::ptr_t& d, const std::vector<std::uint32_t>&) {
-         return pixelsEdited(g, d, 1);
-     }},
-    {"the colours of a ranged layer itself replaced", {2}, {},
-     [](cSceneGraph& g, const DocumentData::ptr_t& d, const std::vector<std::uint32_t>& s) {
-         DocumentData::ptr_t next;
-         repaint(*static_cast<RasterLayer*>(writableIn(d, next, 2)), IRect(0, 0, 240, 150),
-                 ChannelSet::of(kChannelRed), [](ChannelId, int x, int) { return x / 240.0; });
-         g.Update(next, 0, s, cSceneGraph::kUpdateLayers);
-         return next;
-     }},
+    {"the backdrop of a ranged layer edited as the workspace reports it", {2}, {}, backgroundPixelsEdited},
+    {"the layer beneath a ranged layer hidden", {2}, {}, backgroundHidden},
+    {"the red of a ranged layer itself replaced", {2}, {}, ownRedReplaced},
     {"the image beneath a ranged layer of a Pass Through group replaced", {6}, {}, backgroundReplaced},
-    {"the image beneath a ranged layer of a Pass Through group edited as the workspace does", {6}, {},
-     [](cSceneGraph& g, const DocumentData::ptr_t& d, const std::vector<std::uint32_t>&) {
-         return pixelsEdited(g, d, 2);
-     }},
-    {"an isolated group holding a ranged layer switched to Pass Through", {5}, {},
-     [](cSceneGraph& g, const DocumentData::ptr_t& d, const std::vector<std::uint32_t>& s) {
-         return groupSwitched(g, d, 10, kModePassThrough, s);
-     }},
-    {"a Pass Through group holding a ranged layer switched to Normal", {6}, {},
-     [](cSceneGraph& g, const DocumentData::ptr_t& d, const std::vector<std::uint32_t>& s) {
-         return groupSwitched(g, d, 20, kModeNormal, s);
-     }},
+    {"the image beneath a ranged layer of a Pass Through group edited", {6}, {}, multiplyPixelsEdited},
+    {"a ranged layer hidden while its backdrop is replaced, then shown again", {6}, {}, replacedWhileHidden},
+    {"an isolated group holding a ranged layer switched to Pass Through", {5}, {}, isolatedToPassThrough},
+    {"a Pass Through group holding a ranged layer switched to Normal", {6}, {}, passThroughToNormal},
     {"the backdrop of a ranged group replaced", {10}, {}, backgroundReplaced},
-    {"the backdrop of a ranged group edited as the workspace does", {10}, {},
-     [](cSceneGraph& g, const DocumentData::ptr_t& d, const std::vector<std::uint32_t>&) {
-         return pixelsEdited(g, d, 2);
-     }},
-    {"a ranged group switched to Pass Through and its ranged layer with it", {10, 5}, {},
-     [](cSceneGraph& g, const DocumentData::ptr_t& d, const std::vector<std::uint32_t>& s) {
-         return groupSwitched(g, d, 10, kModePassThrough, s);
-     }},
-    {"the layer beneath a ranged layer hidden", {2}, {},
-     [](cSceneGraph& g, const DocumentData::ptr_t& d, const std::vector<std::uint32_t>& s) {
-         DocumentData::ptr_t next;
-         Layer* l = writableIn(d, next, 1);
-         l->SetFlags(l->flags() & ~std::uint32_t(Layer::kVisible));
-         g.Update(next, 0, s, cSceneGraph::kUpdateLayers);
-         return next;
-     }},
-    {"a ranged layer hidden while its backdrop is replaced, then shown again", {6}, {},
-     [](cSceneGraph& g, const DocumentData::ptr_t& d, const std::vector<std::uint32_t>& s) {
-         DocumentData::ptr_t hidden, shown;
-         Layer* l = writableIn(d, hidden, 6);
-         l->SetFlags(l->flags() & ~std::uint32_t(Layer::kVisible));
-         g.Update(hidden, 0, s, cSceneGraph::kUpdateLayers);
-         g.Validate(kSGFullNow);
-         const DocumentData::ptr_t edited = backgroundReplaced(g, hidden, s);
-         g.Validate(kSGFullNow);
-         l = writableIn(edited, shown, 6);
-         l->SetFlags(l->flags() | Layer::kVisible);
-         g.Update(shown, 0, s, cSceneGraph::kUpdateLayers);
-         return shown;
-     }},
+    {"the backdrop of a ranged group edited as the workspace does", {10}, {}, multiplyPixelsEdited},
+    {"a ranged group switched to Pass Through and its ranged layer with it", {10, 5}, {}, isolatedToPassThrough},
     // The background anchor then stands inside the Pass Through group.
     {"the image beneath a Pass Through group that holds the current layer replaced", {}, {6}, backgroundReplaced},
 };
