@@ -152,6 +152,12 @@ void cBaseRasterLayerSG::Refresh(ChannelRegion& changes, bool parentVisible, boo
     ChannelRegion own;
     UpdateMask(own);
     UpdateContent(l ? l->GetData() : Layer::emptyPlane(), own);
+    // The ranges multiply the alpha in place: where only colours changed, the
+    // alpha is taken from the content again before it is weighted.
+    if (blendIf && !own.colorRects().isEmpty() && CacheChannels().contains(kChannelAlpha))
+        own.add(ChannelSet(kAlphaBit), own.colorRects());
+    // changes holds, so far, what changed beneath this layer.
+    WeighAgainWhereBelowChanged(changes, contentRect, own);
     CollectChanges(changes, own, parentVisible);
 }
 

@@ -358,12 +358,20 @@ void cGroupLayerSG::Refresh(ChannelRegion& changes, bool parentVisible, bool, bo
         dirty = ChannelRegion();
         const bool visible = parentVisible && layerVisible(layer.data());
         const bool passThrough = isPassThrough(combiner.get());
+        // Through Pass Through the children composite onto the backdrop
+        // itself: what changed beneath the group changed beneath them too.
+        if (passThrough)
+            own.unite(changes);
         for (std::size_t i = 0; i < children.size(); ++i) {
             bool unchangedBelow = false;
             children[i]->Refresh(own, visible, i == 0 && passThrough, &unchangedBelow);
             if (unchangedBelow)
                 resumeIndex = std::int32_t(i);
         }
+        // An isolated result weighted by an Underlying range is made again
+        // where the backdrop changed (changes holds only that so far).
+        if (!passThrough)
+            WeighAgainWhereBelowChanged(changes, contentRect, own);
         // Effects work on an isolated result: until the next refresh the
         // group composites like a Normal one.
         if (CollectChanges(changes, own, parentVisible) > 0 && isPassThrough(combiner.get()))
@@ -638,7 +646,11 @@ void cClippingMaskSG::Refresh(ChannelRegion& changes, bool parentVisible, bool f
     resumeIndex = -1;
     if (!base)
         return;
-    base->Refresh(changes, parentVisible, first, unchangedBelow);
+    // The base lands on the run's cleared plane, not on the backdrop: what
+    // changed beneath the run is not beneath the base.
+    ChannelRegion fromBase;
+    base->Refresh(fromBase, parentVisible, first, unchangedBelow);
+    changes.unite(fromBase);
     takesPart = base->takesPart;
     ChannelRegion own;
     if (base->outputCache.levels() > 0)

@@ -117,6 +117,10 @@ bool IsIdentityFilter(const LayerCombinerFilter* filter) {
     return !filter || filter->isIdentity();
 }
 
+bool TestsUnderlying(const LayerCombinerFilter* filter) {
+    return filter && !isIdentityRange(orderedRange(filter->underlyingLayer()));
+}
+
 // --- node -----------------------------------------------------------------
 
 cBaseNodeSG::cBaseNodeSG(std::uint32_t kind_, std::uint32_t layerId_, std::uint32_t parentId_)
@@ -511,9 +515,8 @@ int cBaseNodeSG::CollectChanges(ChannelRegion& changes, ChannelRegion& own, bool
     const bool visible = parentVisible && l && (l->flags() & Layer::kVisible);
     bool changed = false;
     if (std::uint8_t(visible) != takesPart) {
-        const bool tookPart = takesPart != 0;
         // The flip alone re-renders nothing: a node shown again reuses its
-        // cached output.
+        // cached output where nothing changed while it was hidden.
         takesPart = visible ? 1 : 0;
         ChannelRegion copy = own;
         if (!contentRect.isEmpty())
@@ -528,14 +531,17 @@ int cBaseNodeSG::CollectChanges(ChannelRegion& changes, ChannelRegion& own, bool
                 }
         }
         changes.unite(copy);
-        if (tookPart && !own.isEmpty()) {
+    }
+    if (!takesPart) {
+        // A hidden node keeps what changed meanwhile (its pixels, or those
+        // beneath it that its ranges test) stale for when it shows again.
+        if (!own.isEmpty()) {
             if (!own.group(2).isEmpty())
                 own.add(ChannelSet(kAlphaBit), own.group(2));
             outputCache.invalidate(own);
         }
-    }
-    if (!takesPart)
         return 0;
+    }
 
     if (invalidMask[kInvalidContent]) {
         if (!contentRect.isEmpty())
@@ -606,6 +612,16 @@ int cBaseNodeSG::CollectChanges(ChannelRegion& changes, ChannelRegion& own, bool
     outputCache.invalidate(own);
     changes.unite(own);
     return enabled;
+}
+
+void cBaseNodeSG::WeighAgainWhereBelowChanged(const ChannelRegion& below, const IRect& area, ChannelRegion& own) const {
+    if (below.isEmpty() || area.isEmpty() || !TestsUnderlying(blendIf.get()))
+        return;
+    RectRegion rects = UniteChangeRegions(below);
+    rects.intersect(area);
+    const std::uint32_t weighted = CacheChannels().mask() & (kColorMask | kAlphaBit);
+    if (!rects.isEmpty() && (weighted & kAlphaBit))
+        own.add(ChannelSet(weighted), rects);
 }
 
 void cBaseNodeSG::ApplyEffects(int firstGroup, int lastGroup, LevelCache::Entry& entry, const ChannelRegion& region,

@@ -121,6 +121,11 @@ public:
                      cBaseNodeSG* previous);
     static void MakeEffectNodes(const Layer* layer, int group, std::vector<cEffectNodeSG::ptr_t>& list);
     int CollectChanges(ChannelRegion& changes, ChannelRegion& own, bool parentVisible);
+    // The weights of an Underlying range follow the pixels beneath the node:
+    // with such a range, the rects of below (what changed beneath it) within
+    // area join own for the output's colour channels and Alpha, so that they
+    // are weighted again. Nothing for ranges that test only the layer itself.
+    void WeighAgainWhereBelowChanged(const ChannelRegion& below, const IRect& area, ChannelRegion& own) const;
     void ApplyEffects(int firstGroup, int lastGroup, LevelCache::Entry& entry, const ChannelRegion& region,
                       LevelCache::Entry& out, const AbortFlag& abort, EvaluationState* state);
 
@@ -173,6 +178,8 @@ bool SubtractRegion(ChannelRegion& region, const ChannelRegion& other);
 // The profile of level 0 (a null profile for an empty cache).
 const CMM::cProfile::ptr_t& ProfileOfCache(const LevelCache& cache);
 bool IsIdentityFilter(const LayerCombinerFilter* filter);
+// Whether the filter's Underlying range, once ordered, weights anything.
+bool TestsUnderlying(const LayerCombinerFilter* filter);
 
 } // namespace Detail
 } // namespace Document

@@ -6,7 +6,9 @@
 // flatten in double (the general formula with each mode's B and the
 // blend-if weights; the 8-bit reference rounds after every combine, as its
 // planes do), does not depend on the number of threads, and a recombine of
-// one changed layer equals what a fresh graph computes.
+// one changed layer equals what a fresh graph computes. Ranges that test the
+// pixels beneath a layer or group follow edits of that backdrop: the live
+// graph after the edit equals a fresh graph of the edited document.
 
 #include "SceneGraphTestSupport.h"
 #include "SceneGraphTestNodes.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -316,6 +319,178 @@ double toleranceOf(ChannelType type) {
     return type == kTypeU8 ? 2.0 / 255.0 + 1e-9 : 1e-4;
 }
 
+// --- edits beneath ranges ---------------------------------------------------------
+
+// An Underlying range with both ramps, on a layer or group whose own range is
+// the identity.
+const BlendIfRange kBeneath{{40, 110, 190, 250}};
+
+// The document with ranges only on the layers and groups named: layer 2 its
+// own pair, the others kBeneath.
+DocumentData::ptr_t rangedDocument(ChannelType type, const std::vector<std::uint32_t>& ranged) {
+    DocumentData::ptr_t doc = blendIfDocument(type);
+    doc->root().detach();
+    for (std::uint32_t id : {2u, 5u, 6u, 10u, 20u}) {
+        Layer::ptr_t& slot = doc->root()->FindLayerForChange(id);
+        slot.detach();
+        const bool named = std::find(ranged.begin(), ranged.end(), id) != ranged.end();
+        slot->SetCombinerFilter(!named    ? LayerCombinerFilter::ptr_t()
+                                : id == 2 ? rangesOf(kThisLayer, kUnderlying)
+                                          : rangesOf(BlendIfRange{{0, 0, 255, 255}}, kBeneath));
+    }
+    return doc;
+}
+
+// The next document with one layer made writable.
+Layer* writableIn(const DocumentData::ptr_t& doc, DocumentData::ptr_t& next, std::uint32_t id) {
+    next = DocumentData::ptr_t(doc->Clone());
+    next->root().detach();
+    Layer::ptr_t& slot = next->root()->FindLayerForChange(id);
+    slot.detach();
+    return slot.get();
+}
+
+// The layer's plane replaced by a copy in which the colour channels of mask
+// are v(c, x, y) (layer coordinates) over rect.
+void repaint(RasterLayer& l, const IRect& rect, ChannelSet mask, const std::function<double(ChannelId, int, int)>& v) {
+    PixelPlane::ptr_t plane(new PixelPlane(l.GetData()));
+    const ChannelType type = plane->channel(kChannelRed)->type();
+    const std::size_t es = elementSize(type);
+    std::vector<unsigned char> row(std::size_t(rect.width()) * es);
+    for (ChannelId c : mask) {
+        DataChannel* channel = plane->channelForWrite(c);
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                const double q = quantised(v(c, x, y), type);
+                unsigned char* p = row.data() + std::size_t(x - rect.left) * es;
+                if (type == kTypeU8) {
+                    *p = std::uint8_t(std::lround(q * 255.0));
+                } else {
+                    const float f = float(q);
+                    std::memcpy(p, &f, 4);
+                }
+            }
+            setData(*channel, IRect(rect.left, y, rect.right, y + 1), row.data(), std::uint32_t(row.size()));
+        }
+    }
+    l.SetData(plane);
+}
+
+// Darker towards the left, brighter towards the right: the backdrop crosses
+// both ramps of kBeneath.
+double ramp(ChannelId c, int x, int y) {
+    return clamp01(0.05 + 0.9 * x / 300.0 + 0.03 * std::sin(y * 0.2 + c));
+}
+
+constexpr std::uint32_t kColours = 0x1C;
+const IRect kEdited(40, 30, 260, 170);
+
+// The layers selected as current.
+using Selection = std::vector<std::uint32_t>;
+
+// The background repainted over kEdited and reported by kUpdateLayers.
+DocumentData::ptr_t backgroundReplaced(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    DocumentData::ptr_t next;
+    repaint(*static_cast<RasterLayer*>(writableIn(doc, next, 1)), kEdited, ChannelSet(kColours), ramp);
+    g.Update(next, 0, selected, cSceneGraph::kUpdateLayers);
+    return next;
+}
+
+// A layer's pixels edited in place and reported as the workspace reports a
+// brush stroke: the node's layer replaced, then the dirty rects.
+DocumentData::ptr_t pixelsEdited(cSceneGraph& g, const DocumentData::ptr_t& doc, std::uint32_t id) {
+    DocumentData::ptr_t next;
+    auto* l = static_cast<RasterLayer*>(writableIn(doc, next, id));
+    const IRect r = kEdited.translated(-l->position().x, -l->position().y).intersected(l->GetData().rect());
+    repaint(*l, r, ChannelSet(kColours), ramp);
+    g.LayerReplaced(id, l, true, next, 1);
+    g.AddLayerDirtyRects(id, ChannelSet(kRGBA), RectRegion(r.translated(l->position().x, l->position().y)));
+    return next;
+}
+
+// A group switched to mode and reported by a rebuild.
+DocumentData::ptr_t groupSwitched(cSceneGraph& g, const DocumentData::ptr_t& doc, std::uint32_t id, std::uint32_t mode,
+                                  const Selection& selected) {
+    DocumentData::ptr_t next;
+    Layer* l = writableIn(doc, next, id);
+    l->SetCombiner(makeCombiner(mode, l->combiner()->opacity()));
+    g.Update(next, 0, selected, cSceneGraph::kUpdateRebuild);
+    return next;
+}
+
+DocumentData::ptr_t backgroundPixelsEdited(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection&) {
+    return pixelsEdited(g, doc, 1);
+}
+
+DocumentData::ptr_t multiplyPixelsEdited(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection&) {
+    return pixelsEdited(g, doc, 2);
+}
+
+// The red of the ranged Multiply layer replaced, its other channels kept.
+DocumentData::ptr_t ownRedReplaced(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    DocumentData::ptr_t next;
+    repaint(*static_cast<RasterLayer*>(writableIn(doc, next, 2)), IRect(0, 0, 240, 150), ChannelSet::of(kChannelRed),
+            [](ChannelId, int x, int) { return x / 240.0; });
+    g.Update(next, 0, selected, cSceneGraph::kUpdateLayers);
+    return next;
+}
+
+DocumentData::ptr_t isolatedToPassThrough(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    return groupSwitched(g, doc, 10, kModePassThrough, selected);
+}
+
+DocumentData::ptr_t passThroughToNormal(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    return groupSwitched(g, doc, 20, kModeNormal, selected);
+}
+
+DocumentData::ptr_t shownAs(cSceneGraph& g, const DocumentData::ptr_t& doc, std::uint32_t id, bool visible,
+                            const Selection& selected) {
+    DocumentData::ptr_t next;
+    Layer* l = writableIn(doc, next, id);
+    l->SetFlags(visible ? l->flags() | Layer::kVisible : l->flags() & ~std::uint32_t(Layer::kVisible));
+    g.Update(next, 0, selected, cSceneGraph::kUpdateLayers);
+    return next;
+}
+
+DocumentData::ptr_t backgroundHidden(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    return shownAs(g, doc, 1, false, selected);
+}
+
+// The Overlay layer hidden, the background replaced, the layer shown again.
+DocumentData::ptr_t replacedWhileHidden(cSceneGraph& g, const DocumentData::ptr_t& doc, const Selection& selected) {
+    const DocumentData::ptr_t hidden = shownAs(g, doc, 6, false, selected);
+    g.Validate(kSGFullNow);
+    const DocumentData::ptr_t edited = backgroundReplaced(g, hidden, selected);
+    g.Validate(kSGFullNow);
+    return shownAs(g, edited, 6, true, selected);
+}
+
+struct BeneathEdit {
+    const char* name;
+    // The layers and groups with ranges (see rangedDocument).
+    Selection ranged;
+    Selection selected;
+    // Makes the edited document and reports it to the live graph.
+    DocumentData::ptr_t (*edit)(cSceneGraph&, const DocumentData::ptr_t&, const Selection&);
+};
+
+const BeneathEdit kBeneathEdits[] = {
+    {"the backdrop of a ranged layer replaced and reported by kUpdateLayers", {2}, {}, backgroundReplaced},
+    {"the backdrop of a ranged layer edited as the workspace reports it", {2}, {}, backgroundPixelsEdited},
+    {"the layer beneath a ranged layer hidden", {2}, {}, backgroundHidden},
+    {"the red of a ranged layer itself replaced", {2}, {}, ownRedReplaced},
+    {"the image beneath a ranged layer of a Pass Through group replaced", {6}, {}, backgroundReplaced},
+    {"the image beneath a ranged layer of a Pass Through group edited", {6}, {}, multiplyPixelsEdited},
+    {"a ranged layer hidden while its backdrop is replaced, then shown again", {6}, {}, replacedWhileHidden},
+    {"an isolated group holding a ranged layer switched to Pass Through", {5}, {}, isolatedToPassThrough},
+    {"a Pass Through group holding a ranged layer switched to Normal", {6}, {}, passThroughToNormal},
+    {"the backdrop of a ranged group replaced", {10}, {}, backgroundReplaced},
+    {"the backdrop of a ranged group edited as the workspace does", {10}, {}, multiplyPixelsEdited},
+    {"a ranged group switched to Pass Through and its ranged layer with it", {10, 5}, {}, isolatedToPassThrough},
+    // The background anchor then stands inside the Pass Through group.
+    {"the image beneath a Pass Through group that holds the current layer replaced", {}, {6}, backgroundReplaced},
+};
+
 } // namespace
 
 TEST(BlendIfDocument, TheCompositeFollowsTheFlattenWithModesGroupsClippingAndRanges) {
@@ -365,5 +540,26 @@ TEST(BlendIfDocumentConcurrency, OneAndEightThreadsAndARecombineAfterAnEditGiveT
         EXPECT_FALSE(sameChannels(recombined, composites[0], ChannelSet(kRGBA), all));
         std::string where;
         EXPECT_LE(worstAgainstFlatten(recombined, type, 0.35f, where), toleranceOf(type)) << where;
+    }
+}
+
+TEST(BlendIfDocument, AfterAnEditBeneathItsRangesTheLiveGraphEqualsAFreshOne) {
+    const IRect all(0, 0, kSize.width(), kSize.height());
+    for (ChannelType type : {kTypeU8, kTypeF32}) {
+        for (const BeneathEdit& e : kBeneathEdits) {
+            SCOPED_TRACE(std::string(type == kTypeU8 ? "u8: " : "f32: ") + e.name);
+            const DocumentData::ptr_t doc = rangedDocument(type, e.ranged);
+            cSceneGraph g(QThread::NormalPriority, false);
+            g.Update(doc, 0, e.selected, cSceneGraph::kUpdateRebuild);
+            g.Validate(kSGFullNow);
+            const PixelPlane before = compositeLevel(g, 0);
+
+            const DocumentData::ptr_t next = e.edit(g, doc, e.selected);
+            g.Validate(kSGFullNow);
+            ASSERT_EQ(g.state(), cSceneGraph::kStateValid);
+            const PixelPlane live = compositeLevel(g, 0);
+            EXPECT_TRUE(sameChannels(live, compositeOf(next), ChannelSet(kRGBA), all));
+            EXPECT_FALSE(sameChannels(live, before, ChannelSet(kRGBA), all));
+        }
     }
 }

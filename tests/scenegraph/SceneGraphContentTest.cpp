@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -399,6 +400,48 @@ TEST(SceneGraphAnchor, SwitchedOffItKeepsWhatChangedMeanwhileStale) {
     // Off, it neither restores nor draws.
     Backdrop backdrop(kTypeU8);
     EXPECT_TRUE(backdrop.evaluate(anchor, 0).isEmpty());
+}
+
+// What changed beneath a layer makes it stale only where its ranges test the
+// backdrop, and only over the layer; a range on the layer's own pixels keeps
+// the cached, weighted plane.
+TEST(SceneGraphContent, OnlyAnUnderlyingRangeIsWeightedAgainWhereTheBackdropChanged) {
+    struct Row {
+        const char* name;
+        std::array<std::uint8_t, 8> ranges;
+        RectRegion stale;
+    };
+    const IRect below(0, 0, 300, 120);
+    const Row rows[] = {
+        {"this layer only", {{0, 40, 200, 255, 0, 0, 255, 255}}, RectRegion()},
+        // The layer's part of the change, (200, 50, 300, 120), in whole tiles.
+        {"underlying", {{0, 0, 255, 255, 0, 40, 200, 255}}, RectRegion(IRect(192, 0, 320, 128))},
+        {"underlying that orders to the identity", {{0, 0, 255, 255, 200, 0, 255, 255}}, RectRegion()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RasterLayer::ptr_t l = translucentRaster(4, kTypeU8, 400, 200);
+        l->SetPosition(IPoint(200, 50));
+        LayerCombinerFilter::ptr_t f(new LayerCombinerFilter());
+        f->ranges = row.ranges;
+        l->SetCombinerFilter(f);
+        NodeOn<> n(l, kTypeU8);
+        Backdrop backdrop(kTypeU8);
+        backdrop.evaluate(n.node, 0);
+        ASSERT_TRUE(n.node.outputCache.entry(0).stale().isEmpty());
+
+        ChannelRegion changes = requestOf(ChannelSet(kRGBA), below);
+        n.node.Refresh(changes, true, false, nullptr);
+        const ChannelRegion& stale = n.node.outputCache.entry(0).stale();
+        if (row.stale.isEmpty()) {
+            EXPECT_TRUE(stale.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(stale.mask().contains(kChannelAlpha));
+        EXPECT_TRUE(stale.mask().contains(kChannelRed));
+        EXPECT_EQ(stale.group(1).bounds(), row.stale.bounds());
+        EXPECT_EQ(stale.colorRects().bounds(), row.stale.bounds());
+    }
 }
 
 TEST(SceneGraphContentConcurrency, OneAndEightThreadsGiveTheSamePixels) {
