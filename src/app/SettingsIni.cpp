@@ -1,7 +1,7 @@
 #include "app/SettingsIni.h"
 
 #include "app/FileReplace.h"
-#include "base/Logging.h"
+#include "app/UserNotice.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -231,15 +231,14 @@ QSettings::Status SettingsIni::readFile(QMap<QString, QVariant>& map) const {
     const QFileInfo info(m_fileName);
     if (!info.exists()) return QSettings::NoError;
     if (!info.isFile() || info.size() > kMaxFileBytes) {
-        qCWarning(lcKernel).noquote() << QStringLiteral("Settings file %1 is not read: %2")
-                                             .arg(m_fileName, info.isFile() ? QStringLiteral("larger than 16 MiB")
-                                                                            : QStringLiteral("not a file"));
+        userNotice(QStringLiteral("Settings file %1 is not read: %2")
+                       .arg(m_fileName, info.isFile() ? QStringLiteral("larger than 16 MiB") : QStringLiteral("not a file")));
         return QSettings::FormatError;
     }
     // Qt's own INI reader, on a file of its own name: nothing is written.
     const QSettings reader(m_fileName, QSettings::IniFormat);
     if (reader.status() != QSettings::NoError) {
-        qCWarning(lcKernel).noquote() << QStringLiteral("Settings file %1 does not read as INI").arg(m_fileName);
+        userNotice(QStringLiteral("Settings file %1 is not read: it does not read as INI").arg(m_fileName));
         return reader.status();
     }
     for (const QString& key : reader.allKeys()) map.insert(key, reader.value(key));
@@ -354,30 +353,28 @@ void SettingsIni::sync() {
     QLockFile lock(m_fileName + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
         m_status = QSettings::AccessError;
-        qCWarning(lcKernel).noquote()
-            << QStringLiteral("Settings not written to %1: its lock file cannot be taken").arg(m_fileName);
+        userNotice(QStringLiteral("Settings not written to %1: its lock file cannot be taken").arg(m_fileName));
         return;
     }
     // This object's changes over what the file holds now.
     refresh();
     if (!m_readable) {
         m_status = QSettings::FormatError;
-        qCWarning(lcKernel).noquote()
-            << QStringLiteral("Settings not written over %1: the file there does not read as settings").arg(m_fileName);
+        userNotice(
+            QStringLiteral("Settings not written over %1: the file there does not read as settings").arg(m_fileName));
         return;
     }
     const QMap<QString, QVariant> merged = m_map;
     const FileReplaceResult written = replaceFile(m_fileName, iniText(merged));
     if (!written.ok) {
         m_status = QSettings::AccessError;
-        qCWarning(lcKernel).noquote() << QStringLiteral("Settings not written, the old file kept: %1")
-                                             .arg(written.error);
+        userNotice(QStringLiteral("Settings not written, the old file kept: %1").arg(written.error));
         return;
     }
     if (written.replacedLink)
-        qCWarning(lcKernel).noquote()
-            << QStringLiteral("Settings file %1 was a symbolic link: replaced by a file, its target left as it was")
-                   .arg(m_fileName);
+        userNotice(
+            QStringLiteral("Settings file %1 was a symbolic link: replaced by a file, its target left as it was")
+                .arg(m_fileName));
     m_changes.clear();
     m_stamp = stampOf();
     m_status = QSettings::NoError;
