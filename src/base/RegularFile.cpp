@@ -24,6 +24,13 @@ QString kindOf(mode_t mode) {
 } // namespace
 
 bool openRegularFile(QFile& file, const QString& path, QString& reason, QIODevice::OpenMode mode) {
+    // Qt's resources are the program's own, never a special file.
+    if (path.startsWith(QLatin1Char(':'))) {
+        file.setFileName(path);
+        if (file.open(mode | QIODevice::ReadOnly)) return true;
+        reason = file.errorString();
+        return false;
+    }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         reason = QString::fromLocal8Bit(std::strerror(errno));

@@ -13,8 +13,9 @@ class QFile;
 namespace Zelvo {
 
 // Opens `path` read-only (with the extra flags of `mode`, such as Text) into
-// `file` when it is a regular file. False with the reason (the kind of file
-// found, or the system's error) in `reason` otherwise; `file` stays closed then.
+// `file` when it is a regular file (a name of Qt's resources, ":/...", opens
+// as QFile opens it). False with the reason (the kind of file found, or the
+// system's error) in `reason` otherwise; `file` stays closed then.
 bool openRegularFile(QFile& file, const QString& path, QString& reason,
                      QIODevice::OpenMode mode = QIODevice::ReadOnly);
 
