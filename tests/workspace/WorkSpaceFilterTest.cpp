@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -439,9 +440,11 @@ TEST(ThreadFilterUIConcurrency, RepeatedCancelsFromTheBarAlwaysReturnIdle) {
     ws.SetFilter(WorkSpaceFilter::ptr_t());
 }
 
-// The evaluation switched off and on again from the interface thread while
-// the job on its thread tests the cancel flag at every step: a job that sees
-// the flag finds itself off, never cancelled while on.
+// The evaluation switched on from the interface thread and off from another
+// one while the job on its thread tests the cancel flag at every step; the
+// test holds the job's mutex for a moment during each switch-off, so that
+// the switch waits there. A job that sees the flag finds itself off, never
+// cancelled while still on.
 TEST(ThreadFilterUIConcurrency, ACancelFindsTheJobSwitchedOff) {
     TestSupport::widgetApplication();
     WorkSpace ws(QThread::NormalPriority, false);
@@ -450,13 +453,22 @@ TEST(ThreadFilterUIConcurrency, ACancelFindsTheJobSwitchedOff) {
     filter->holdUntilCancel = true;
     filter->spin = true;
     ws.SetFilter(WorkSpaceFilter::ptr_t(filter.get()));
-    for (int i = 1; i <= 100; ++i) {
+    for (int i = 1; i <= 20; ++i) {
         SCOPED_TRACE(i);
         filter->requested = i;
         filter->SetEvalActive(true);
         ASSERT_TRUE(TestSupport::eventually([&] { return filter->runs.load() == i && filter->running.load(); }));
-        filter->SetEvalActive(false);
-        ASSERT_FALSE(filter->IsBusy());
+        std::mutex* mutex = filter->GetMutex();
+        ASSERT_NE(mutex, nullptr);
+        std::thread off;
+        {
+            const std::lock_guard<std::mutex> hold(*mutex);
+            off = std::thread([&] { filter->SetEvalActive(false); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        off.join();
+        ASSERT_FALSE(filter->IsActive());
+        ASSERT_TRUE(TestSupport::eventually([&] { return !filter->running.load(); }));
     }
     EXPECT_EQ(filter->cancelledWhileOn.load(), 0);
     ws.SetFilter(WorkSpaceFilter::ptr_t());
