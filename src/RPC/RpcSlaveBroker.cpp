@@ -1,8 +1,8 @@
 #include "RPC/RpcSlaveBroker.h"
 
 #include "RPC/RpcLog.h"
+#include "RPC/RpcSemaphore.h"
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
 #include <boost/interprocess/exceptions.hpp>
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -45,6 +44,8 @@ struct BrokerState {
     MappedFileImpl file;
     std::unique_ptr<bip::named_semaphore> master;
     std::unique_ptr<bip::named_semaphore> slave;
+    // The slave semaphore again, for waits on the monotonic clock.
+    std::unique_ptr<MonotonicSemaphoreWait> slaveWait;
     bool flagMode = false;
     // The max data size the header gave when the file was checked; later
     // changes of the header field cannot widen the payload area.
@@ -139,16 +140,8 @@ RpcMsgPad* checkedPad() {
 
 // A semaphore wait of at most `milliseconds`. An interrupted wait counts as
 // not taken: the caller's slice loop simply waits again.
-bool semaphoreTimedWait(bip::named_semaphore& semaphore, int milliseconds) {
-    const boost::posix_time::ptime deadline =
-        boost::posix_time::microsec_clock::universal_time() + boost::posix_time::milliseconds(milliseconds);
-    try {
-        return semaphore.timed_wait(deadline);
-    } catch (const bip::interprocess_exception& e) {
-        if (e.get_native_error() == EINTR)
-            return false;
-        throw;
-    }
+bool semaphoreTimedWait(MonotonicSemaphoreWait& semaphore, int milliseconds) {
+    return semaphore.wait(milliseconds);
 }
 
 bool semaphoreTryWait(bip::named_semaphore& semaphore) {
@@ -266,6 +259,7 @@ bool RpcSlaveBroker::initBroker(const char* name) {
         const std::string slaveName = "/" + base + "_s";
         g_broker.master = std::make_unique<bip::named_semaphore>(bip::open_only, masterName.c_str());
         g_broker.slave = std::make_unique<bip::named_semaphore>(bip::open_only, slaveName.c_str());
+        g_broker.slaveWait = std::make_unique<MonotonicSemaphoreWait>(slaveName);
     }
     rpcLog("RpcSlaveBroker::initBroker(), semaphores ready, master [%p], slave [%p], broken_system = %d\n",
            static_cast<void*>(g_broker.master.get()), static_cast<void*>(g_broker.slave.get()),
@@ -287,6 +281,7 @@ bool RpcSlaveBroker::initBroker(const char* name) {
 void RpcSlaveBroker::doneBroker() {
     rpcLog("RpcSlaveBroker::doneBroker\n");
     g_broker.master.reset();
+    g_broker.slaveWait.reset();
     g_broker.slave.reset();
     unmapFile();
     g_broker.flagMode = false;
@@ -351,9 +346,9 @@ bool RpcSlaveBroker::slave_wait(int milliseconds) {
         return false;
     if (g_broker.flagMode)
         return timed_flag_slave(milliseconds);
-    if (!g_broker.slave)
+    if (!g_broker.slaveWait)
         return false;
-    return semaphoreTimedWait(*g_broker.slave, milliseconds);
+    return semaphoreTimedWait(*g_broker.slaveWait, milliseconds);
 }
 
 void RpcSlaveBroker::post_master() {
@@ -385,19 +380,21 @@ bool RpcSlaveBroker::send_message(std::uint32_t id, const void* buff, std::size_
     else
         g_broker.master->post();
 
-    const std::time_t start = std::time(nullptr);
+    // On the monotonic clock: a change of the wall clock neither ends the
+    // wait early nor stretches it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds());
     if (!is_host_alive())
         hostGoneExit();
 
     for (;;) {
         const bool taken = g_broker.flagMode ? timed_flag_slave(WaitSliceMs)
-                                             : semaphoreTimedWait(*g_broker.slave, WaitSliceMs);
+                                             : semaphoreTimedWait(*g_broker.slaveWait, WaitSliceMs);
         if (taken)
             break;
         checkMappedFile();
         if (padLoad(p->host_fatal) != 0)
             raiseHostFailure(HostFailure::HostFatal);
-        if (std::time(nullptr) - start >= static_cast<std::time_t>(timeoutSeconds())) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             if (!ignore)
                 raiseHostFailure(HostFailure::Timeout);
             rpcLog("... ignoring timeout ...\n");

@@ -1,7 +1,8 @@
 #include "app/SettingsIni.h"
 
 #include "app/FileReplace.h"
-#include "base/Logging.h"
+#include "app/UserNotice.h"
+#include "base/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -13,9 +14,14 @@
 #include <QRect>
 #include <QSize>
 #include <QStringList>
+#include <QSysInfo>
+#include <QThread>
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <limits>
 #include <utility>
 
 namespace Zelvo {
@@ -24,6 +30,8 @@ namespace {
 
 // How long a write waits for another process's lock on the file.
 constexpr int kLockWaitMs = 5000;
+// How long an unreadable lock is left to its maker before it is taken over.
+constexpr int kFreshLockPauseMs = 50;
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
@@ -167,6 +175,47 @@ void appendValue(const QVariant& v, QByteArray& out) {
     }
 }
 
+// The process id a lock file of QLockFile names ("pid\napp\nhost\n"),
+// when it names one on this machine that is alive; 0 for an empty,
+// unreadable or garbage lock, a dead process and a lock that is not a file.
+// A lock of another machine counts as alive (-1): its process cannot be
+// asked.
+qint64 liveLockOwner(const QString& lockPath) {
+    QFile file;
+    QString reason;
+    if (!openRegularFile(file, lockPath, reason)) return 0;
+    const QList<QByteArray> lines = file.read(4096).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.isEmpty() ? 0 : lines.at(0).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return 0;
+    const QString host = lines.size() > 2 ? QString::fromLocal8Bit(lines.at(2)) : QString();
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return -1;
+    return (::kill(pid_t(pid), 0) == 0 || errno == EPERM) ? pid : 0;
+}
+
+// Takes the settings' lock file: one that no live process holds (empty or
+// garbage, as a crash while it was written leaves it, or its process gone)
+// is taken over at once; a wait for a live holder is told.
+bool takeSettingsLock(QLockFile& lock, const QString& lockPath, const QString& settingsPath) {
+    if (lock.tryLock(0)) return true;
+    const qint64 owner = liveLockOwner(lockPath);
+    if (owner == 0) {
+        // A lock that is just being made is empty for a moment: look again
+        // after a pause, under QLockFile's own guard against two removers.
+        QThread::msleep(kFreshLockPauseMs);
+        QLockFile guard(lockPath + QStringLiteral(".rmlock"));
+        if (guard.tryLock(0) && liveLockOwner(lockPath) == 0) QFile::remove(lockPath);
+        if (guard.isLocked()) guard.unlock();
+        if (lock.tryLock(0)) return true;
+    }
+    const qint64 holder = liveLockOwner(lockPath);
+    userNotice(holder > 0 ? QStringLiteral("Settings file %1: waiting for its lock, held by process %2")
+                                .arg(settingsPath)
+                                .arg(holder)
+                          : QStringLiteral("Settings file %1: waiting for its lock").arg(settingsPath));
+    return lock.tryLock(kLockWaitMs);
+}
+
 } // namespace
 
 QByteArray SettingsIni::iniText(const QMap<QString, QVariant>& map) {
@@ -231,15 +280,14 @@ QSettings::Status SettingsIni::readFile(QMap<QString, QVariant>& map) const {
     const QFileInfo info(m_fileName);
     if (!info.exists()) return QSettings::NoError;
     if (!info.isFile() || info.size() > kMaxFileBytes) {
-        qCWarning(lcKernel).noquote() << QStringLiteral("Settings file %1 is not read: %2")
-                                             .arg(m_fileName, info.isFile() ? QStringLiteral("larger than 16 MiB")
-                                                                            : QStringLiteral("not a file"));
+        userNotice(QStringLiteral("Settings file %1 is not read: %2")
+                       .arg(m_fileName, info.isFile() ? QStringLiteral("larger than 16 MiB") : QStringLiteral("not a file")));
         return QSettings::FormatError;
     }
     // Qt's own INI reader, on a file of its own name: nothing is written.
     const QSettings reader(m_fileName, QSettings::IniFormat);
     if (reader.status() != QSettings::NoError) {
-        qCWarning(lcKernel).noquote() << QStringLiteral("Settings file %1 does not read as INI").arg(m_fileName);
+        userNotice(QStringLiteral("Settings file %1 is not read: it does not read as INI").arg(m_fileName));
         return reader.status();
     }
     for (const QString& key : reader.allKeys()) map.insert(key, reader.value(key));
@@ -351,33 +399,32 @@ void SettingsIni::sync() {
 
     const QFileInfo info(m_fileName);
     QDir().mkpath(info.absolutePath());
-    QLockFile lock(m_fileName + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
+    const QString lockPath = m_fileName + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    if (!takeSettingsLock(lock, lockPath, m_fileName)) {
         m_status = QSettings::AccessError;
-        qCWarning(lcKernel).noquote()
-            << QStringLiteral("Settings not written to %1: its lock file cannot be taken").arg(m_fileName);
+        userNotice(QStringLiteral("Settings not written to %1: its lock file cannot be taken").arg(m_fileName));
         return;
     }
     // This object's changes over what the file holds now.
     refresh();
     if (!m_readable) {
         m_status = QSettings::FormatError;
-        qCWarning(lcKernel).noquote()
-            << QStringLiteral("Settings not written over %1: the file there does not read as settings").arg(m_fileName);
+        userNotice(
+            QStringLiteral("Settings not written over %1: the file there does not read as settings").arg(m_fileName));
         return;
     }
     const QMap<QString, QVariant> merged = m_map;
     const FileReplaceResult written = replaceFile(m_fileName, iniText(merged));
     if (!written.ok) {
         m_status = QSettings::AccessError;
-        qCWarning(lcKernel).noquote() << QStringLiteral("Settings not written, the old file kept: %1")
-                                             .arg(written.error);
+        userNotice(QStringLiteral("Settings not written, the old file kept: %1").arg(written.error));
         return;
     }
     if (written.replacedLink)
-        qCWarning(lcKernel).noquote()
-            << QStringLiteral("Settings file %1 was a symbolic link: replaced by a file, its target left as it was")
-                   .arg(m_fileName);
+        userNotice(
+            QStringLiteral("Settings file %1 was a symbolic link: replaced by a file, its target left as it was")
+                .arg(m_fileName));
     m_changes.clear();
     m_stamp = stampOf();
     m_status = QSettings::NoError;

@@ -14,9 +14,9 @@
 // changes not yet written).
 //
 // A failed write keeps the changes for the next sync, sets the status to
-// AccessError and logs one "lib.kernel" warning with the reason. A file that
-// does not read as INI, or is larger than kMaxFileBytes, is never written
-// over (status FormatError).
+// AccessError and sends one user notice with the reason (app/UserNotice.h).
+// A file that does not read as INI, or is larger than kMaxFileBytes, is never
+// written over (status FormatError).
 
 #include "app/SettingsMap.h"
 

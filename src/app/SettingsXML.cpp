@@ -3,6 +3,7 @@
 #include "app/FileReplace.h"
 #include "app/SettingsCodec.h"
 #include "base/Logging.h"
+#include "base/RegularFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -194,9 +195,10 @@ void SettingsXML::load(const QString& fileName) {
     m_status = QSettings::AccessError;
     m_fileName = fileName;
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || !file.isReadable()) {
-        qCWarning(lcKernel).noquote() << QStringLiteral("SettingsXML::load(%1): %2").arg(fileName, file.errorString());
+    QFile file;
+    QString reason;
+    if (!openRegularFile(file, fileName, reason)) {
+        qCWarning(lcKernel).noquote() << QStringLiteral("SettingsXML::load(%1): %2").arg(fileName, reason);
         m_modified = false;
         return;
     }

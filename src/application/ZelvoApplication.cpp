@@ -2,7 +2,9 @@
 
 #include "app/Logger.h"
 #include "app/Product.h"
+#include "app/UserNotice.h"
 #include "base/Logging.h"
+#include "base/RegularFile.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -79,9 +81,39 @@ const NativeLanguage kNativeLanguages[] = {
     {"pt", "Português"}, {"jp", "日本語"},  {"cn", "简体中文"}, {"ru", "Русский"},
 };
 
+// The folder QSettings keeps the files of a scope in (QSettings::setPath
+// included), read off the name it gives an organisation that has no files:
+// a QSettings object of the product's own name would open the product's
+// files at once, and a named pipe in their place blocks that opening.
+QString settingsFolder(QSettings::Scope scope) {
+    static const QString probe = QStringLiteral("ZELVO-settings-folder-probe");
+    const QString name = QSettings(scope, probe, probe).fileName();
+    const int cut = name.lastIndexOf(QLatin1Char('/') + probe + QLatin1Char('/'));
+    return cut < 0 ? QString() : name.left(cut);
+}
+
 // The file QSettings keeps the user's settings of the product in.
 QString userSettingsFile() {
-    return QSettings(QSettings::UserScope, Zelvo::makerName(), Zelvo::productName()).fileName();
+    return settingsFolder(QSettings::UserScope) + QLatin1Char('/') + Zelvo::makerName() + QLatin1Char('/') +
+           Zelvo::productName() + QStringLiteral(".conf");
+}
+
+// The system's setting `key` for the product, from the product's file or
+// the maker's as QSettings reads them; null when one of them is there but is
+// not a regular file (refused with a notice).
+QVariant systemSetting(const QString& key) {
+    const QString folder = settingsFolder(QSettings::SystemScope);
+    for (const QString& file : {folder + QLatin1Char('/') + Zelvo::makerName() + QLatin1Char('/') +
+                                    Zelvo::productName() + QStringLiteral(".conf"),
+                                folder + QLatin1Char('/') + Zelvo::makerName() + QStringLiteral(".conf")}) {
+        QString reason;
+        if (!Zelvo::missingOrRegularFile(file, reason)) {
+            Zelvo::userNotice(QStringLiteral("Settings file %1 is not read: %2").arg(file, reason));
+            return QVariant();
+        }
+    }
+    const QSettings system(QSettings::SystemScope, Zelvo::makerName(), Zelvo::productName());
+    return system.value(key);
 }
 
 // Loads the secure-socket library and the system's certificates once, off
@@ -122,10 +154,7 @@ ZelvoApplication::ZelvoApplication(const QString& applicationName)
     qCDebug(lcKernel, "ZelvoApplication ctor: translations done\n");
 
     qCDebug(lcKernel, "ZelvoApplication ctor: set lang\n");
-    {
-        const QSettings system(QSettings::SystemScope, Zelvo::makerName(), Zelvo::productName());
-        m_forcedLanguage = system.value(QStringLiteral("ForceLang")).toString().toLower();
-    }
+    m_forcedLanguage = systemSetting(QStringLiteral("ForceLang")).toString().toLower();
     if (!m_forcedLanguage.isEmpty()) {
         m_supportedLanguages = m_forcedLanguage;
     } else {

@@ -3,6 +3,8 @@
 #include "cmm/CMMLogging.h"
 #include "cmm/XForm.h"
 
+#include "base/RegularFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -85,9 +87,10 @@ cProfile::cProfile() : m_creationTime(QDateTime::currentDateTime()) {
 cProfile::~cProfile() = default;
 
 bool cProfile::LoadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCCritical(lcCMM(), "%s", qPrintable(QStringLiteral("Failed to open file %1: %2\n").arg(path, file.errorString())));
+    QFile file;
+    QString reason;
+    if (!openRegularFile(file, path, reason)) {
+        qCCritical(lcCMM(), "%s", qPrintable(QStringLiteral("Failed to open file %1: %2\n").arg(path, reason)));
         return false;
     }
     // The bytes a profile can use are those its size field claims and the

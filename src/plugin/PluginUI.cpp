@@ -23,6 +23,7 @@
 #include "RPC/HostServices.h"
 
 #include "app/Product.h"
+#include "app/UserNotice.h"
 #include "app/ZoomSteps.h"
 #include "application/ZelvoApplication.h"
 #include "document/CreateDocument.h"
@@ -169,6 +170,11 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
       m_record(record),
       m_result(result) {
     m_actions = new TVexlorActionSet(this);
+    // Notices for the user (settings or presets not read or not kept) show
+    // in the hint panels, as a status tip does; posted, so any thread may send.
+    Zelvo::setUserNoticeSink([this](const QString& text) {
+        QCoreApplication::postEvent(this, new QStatusTipEvent(text.toHtmlEscaped()));
+    });
     m_notifications.reset(new GUI::Notifications);
     *m_result = Glue::FilterResultUserCanceled;
     qWarning("PU.1");
@@ -356,6 +362,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
 }
 
 PluginUI::~PluginUI() {
+    Zelvo::setUserNoticeSink({});
     qWarning("PU.!1");
     if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
     qWarning("PU.!1a");

@@ -157,8 +157,15 @@ void WorkJobContext::Stop() {
 }
 
 void WorkJobContext::SetActive(bool active) {
-    if (!m_thread || (m_thread->active.load(std::memory_order_acquire) != 0) == active)
+    switchActive(active, {});
+}
+
+void WorkJobContext::switchActive(bool active, const std::function<void()>& whenSwitched) {
+    if (!m_thread || (m_thread->active.load(std::memory_order_acquire) != 0) == active) {
+        if (whenSwitched)
+            whenSwitched();
         return;
+    }
     if (active)
         installHandoffFilter();
     {
@@ -168,6 +175,8 @@ void WorkJobContext::SetActive(bool active) {
             m_thread->pending.store(1, std::memory_order_release);
         m_thread->condition.notify_all();
     }
+    if (whenSwitched)
+        whenSwitched();
     if (!active)
         WaitIdle(QEventLoop::ExcludeUserInputEvents);
 }

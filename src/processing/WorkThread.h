@@ -23,6 +23,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -96,6 +97,10 @@ public:
     DataStorage::ProgressData progress{0, 100};
 
 protected:
+    // SetActive with `whenSwitched` run once the job's state is stored and
+    // before switching off waits for the thread (also when nothing changes):
+    // a cancel raised there finds the job already off.
+    void switchActive(bool active, const std::function<void()>& whenSwitched);
     // Records the request; runs under the thread mutex.
     virtual void Apply(const void* request) = 0;
     // Whether a request waits; runs on the work thread with the mutex held.

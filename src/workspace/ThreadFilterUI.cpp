@@ -104,8 +104,15 @@ void ThreadFilterUI::SetEvalActive(bool active) {
         killTimer(m_evalTimerId);
         m_evalTimerId = -1;
     }
-    progress.setCancelFlag(active ? 0 : 1);
-    WorkJobContext::SetActive(active);
+    // A job that sees the cancel flag finds itself off: switching off
+    // stores the state before the flag goes up, switching on clears the flag
+    // before the job may run again.
+    if (active) {
+        progress.setCancelFlag(0);
+        WorkJobContext::SetActive(true);
+    } else {
+        switchActive(false, [this] { progress.setCancelFlag(1); });
+    }
 }
 
 void ThreadFilterUI::Retranslate() {

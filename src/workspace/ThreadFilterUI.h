@@ -44,8 +44,9 @@ public:
     // The job's own switch; reaches SetEvalActive.
     void SetActive(bool active) override;
     // No effect when the job already is in that state. Deactivating kills
-    // the evaluation timer, raises the record's cancel flag and waits until
-    // the thread is idle; activating clears the flag and wakes the thread.
+    // the evaluation timer, switches the job off, then raises the record's
+    // cancel flag and waits until the thread is idle; activating clears the
+    // flag, then wakes the thread.
     virtual void SetEvalActive(bool active);
 
     std::uint32_t requiredKind() const { return m_requiredKind; }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -926,6 +927,99 @@ TEST_F(RpcChannelTest, SlowDefaultTimeOutIs121Seconds) {
     EXPECT_GE(seconds, 120);
     EXPECT_LE(seconds, 123);
 }
+
+// ---- the wall clock -----------------------------------------------------------
+
+// The worker side of RpcWallClockTest, run as a program of its own under
+// libfaketime: sends one message over the channel ZELVO_RPC_CLOCK_CHANNEL and
+// writes "answered" or the error into ZELVO_RPC_CLOCK_RESULT.
+TEST(RpcWallClockChild, SendsAndWaits) {
+    const char* channel = std::getenv("ZELVO_RPC_CLOCK_CHANNEL");
+    if (!channel)
+        GTEST_SKIP() << "runs only as the worker of RpcWallClockTest";
+    RpcSlaveBroker::setTimeoutSeconds(std::atoi(std::getenv("ZELVO_RPC_CLOCK_TIMEOUT")));
+    std::string result = "answered";
+    try {
+        RpcSlaveBroker::initBroker(channel);
+        RpcSlaveBroker::send_message(S2M_Progress, nullptr, 0);
+    } catch (const std::exception& e) {
+        result = e.what();
+    }
+    RpcSlaveBroker::doneBroker();
+    std::ofstream(std::getenv("ZELVO_RPC_CLOCK_RESULT")) << result;
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+struct WallClockCase {
+    const char* name;
+    const char* jump;  // the fake clock's offset once the worker waits
+    bool answer;       // whether the master answers, 1.5 s after the jump
+    int timeoutSeconds;
+    const char* result;
+};
+
+class RpcWallClockTest : public ::testing::TestWithParam<WallClockCase> {};
+
+// A jump of the wall clock while the worker waits for the master neither ends
+// the wait as a time-out (forward) nor stretches the time-out (backward).
+TEST_P(RpcWallClockTest, AJumpOfTheWallClockChangesNoWait) {
+    const WallClockCase& c = GetParam();
+    const std::string faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    ASSERT_TRUE(std::filesystem::exists(faketime)) << "libfaketime is missing: scripts/install-deps installs it";
+
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(::getpid()) + "-" + c.name;
+    const std::string script = (dir / ("zelvo-clock-worker-" + tag + ".sh")).string();
+    const std::string stamp = (dir / ("zelvo-clock-" + tag + ".txt")).string();
+    const std::string result = (dir / ("zelvo-clock-result-" + tag + ".txt")).string();
+    std::ofstream(stamp) << "+0\n";
+    std::filesystem::remove(result);
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+            << "export LD_PRELOAD='" << faketime << "' FAKETIME_TIMESTAMP_FILE='" << stamp << "'\n"
+            << "export FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1\n"
+            << "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\"\n"
+            << "export ZELVO_RPC_CLOCK_CHANNEL=\"$1\" ZELVO_RPC_CLOCK_TIMEOUT=" << c.timeoutSeconds
+            << " ZELVO_RPC_CLOCK_RESULT='" << result << "'\n"
+            << "exec '" << std::string(self, std::size_t(n)) << "' --gtest_filter=RpcWallClockChild.SendsAndWaits\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+
+    TestMaster master;
+    master.startWorker(script, "/dev/null", "/dev/null");
+    ASSERT_EQ(master.waitForWorker(std::chrono::seconds(60)), WaitResult::Message);
+    EXPECT_EQ(master.messageId(), S2M_Progress);
+    const auto jumped = std::chrono::steady_clock::now();
+    std::ofstream(stamp) << c.jump << "\n";
+    if (c.answer) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        Int32Msg reply;
+        reply.size = sizeof reply;
+        master.postRecord(M2S_Int32, reply);
+    }
+    const std::optional<int> status = master.waitWorkerExit(std::chrono::seconds(60));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - jumped).count();
+    ASSERT_TRUE(status.has_value()) << "the worker did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    EXPECT_EQ(readFile(result), c.result);
+    // The time-out runs from the message on, the jump came after it.
+    if (!c.answer) {
+        EXPECT_LT(seconds, c.timeoutSeconds + 30.0);
+    }
+    std::filesystem::remove(script);
+    std::filesystem::remove(stamp);
+    std::filesystem::remove(result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, RpcWallClockTest,
+                         ::testing::Values(WallClockCase{"Forward", "+3h", true, 5, "answered"},
+                                           WallClockCase{"Backward", "-3h", false, 2, "RpcSlaveBroker: Timeout"}),
+                         [](const ::testing::TestParamInfo<WallClockCase>& info) { return std::string(info.param.name); });
 
 // ---- the test host itself -------------------------------------------------------
 

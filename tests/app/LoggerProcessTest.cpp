@@ -3,6 +3,8 @@
 // with its own environment, log folders and log file in a temporary folder,
 // and then reads what the child wrote.
 #include "app/Logger.h"
+#include "app/SettingsIni.h"
+#include "app/UserNotice.h"
 #include "base/Logging.h"
 
 #include <QDir>
@@ -160,6 +162,17 @@ TEST(LoggerChild, Scenario) {
             qCInfo(painting, "Marking QRect(0,0 250x30) of QToolButton(0x55d0, name=\"btnOK\") dirty %d", i);
         qCInfo(painting) << QString(12000, QLatin1Char('w'));
         qCCritical(lcKernel()) << "last-line";
+    } else if (sc == "notices") {
+        // Settings files that are a folder and a named pipe, under the
+        // built-in rules: each is refused at once with a notice.
+        Logger::setLogFilePath(path);
+        Logger::init();
+        const QString folder = QString::fromLocal8Bit(std::getenv("ZELVO_LOGGER_NOTICE_DIR"));
+        for (const char* name : {"folder.conf", "pipe.conf"}) {
+            SettingsIni settings(folder + QLatin1Char('/') + QLatin1String(name));
+            EXPECT_EQ(settings.status(), QSettings::FormatError);
+            EXPECT_FALSE(settings.hasKeys());
+        }
     } else {
         Logger::setLogFilePath(path);
         Logger::init();
@@ -338,6 +351,38 @@ TEST_F(LoggerProcess, DefaultRulesAndLineFormat) {
     EXPECT_FALSE(err.contains("ds-warning"));
 
     EXPECT_EQ(QFileInfo(logFile).permissions() & 0x7777, QFile::Permissions(0x6600));
+}
+
+// A notice for the user (settings not read) passes the built-in rules, and
+// reaches a sink installed after it was sent.
+TEST_F(LoggerProcess, UserNoticesPassTheBuiltInRules) {
+    const QString folder = tmp.filePath("settings");
+    QDir().mkpath(folder + "/folder.conf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/pipe.conf").constData(), 0600), 0);
+    const int status = run("notices", {"ZELVO_LOGGER_NOTICE_DIR=" + folder.toStdString()});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+    const QString log = readAll(logFile);
+    EXPECT_TRUE(log.contains(header("*=critical\nqt*=info\n")));
+    const QStringList lines = messageLines(log);
+    for (const char* name : {"folder.conf", "pipe.conf"})
+        EXPECT_TRUE(hasLine(lines, QStringLiteral("[main] [crt] [user.notice] Settings file %1/%2 is not read: not a file")
+                                       .arg(folder, QLatin1String(name))))
+            << log.toStdString();
+}
+
+TEST(UserNotice, WaitingNoticesReachTheSink) {
+    UserNoticeDetail::clearPending();
+    for (int i = 0; i < UserNoticeDetail::kMaxPending + 2; ++i) userNotice(QStringLiteral("notice %1").arg(i));
+    QStringList seen;
+    const UserNoticeSink previous = setUserNoticeSink([&seen](const QString& text) { seen << text; });
+    EXPECT_FALSE(previous);
+    userNotice(QStringLiteral("after"));
+    setUserNoticeSink({});
+    userNotice(QStringLiteral("unseen"));
+    UserNoticeDetail::clearPending();
+    ASSERT_EQ(seen.size(), UserNoticeDetail::kMaxPending + 1);
+    EXPECT_EQ(seen.first(), QStringLiteral("notice 2"));  // the oldest ones made room
+    EXPECT_EQ(seen.last(), QStringLiteral("after"));
 }
 
 TEST_F(LoggerProcess, EnvironmentAndRulesFile) {

@@ -4,16 +4,21 @@
 // through, and the changes of two stores on one file merged.
 #include "app/FileReplace.h"
 #include "app/SettingsIni.h"
+#include "app/UserNotice.h"
 
 #include <QColor>
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QPoint>
 #include <QRect>
 #include <QSettings>
 #include <QSize>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -245,4 +250,57 @@ TEST_F(SettingsIniTest, AFolderOrAnOversizedFileIsNotWrittenOver) {
         store.setValue(QStringLiteral("Key"), 1);
     }
     EXPECT_EQ(QFileInfo(big).size(), SettingsIni::kMaxFileBytes + 1);
+}
+
+// A lock file beside the settings that no live process holds (left empty or
+// half written by a crash, or naming a process that is gone) is taken over
+// at once; one a live process holds is waited for, and the wait is told.
+TEST_F(SettingsIniTest, ALockOfNoLiveProcessIsTakenOverAtOnce) {
+    const struct {
+        const char* name;
+        QByteArray lock;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"garbage", QByteArray("\x01\xfe garbage\n\n\n", 13)},
+        {"gone", QByteArray("2147483000\nvexlor\n") + QSysInfo::machineHostName().toLocal8Bit() + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("%1.conf").arg(QLatin1String(c.name)));
+        {
+            QFile lock(file + QStringLiteral(".lock"));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+            ASSERT_EQ(lock.write(c.lock), c.lock.size());
+        }
+        SettingsIni store(file);
+        store.setValue(QStringLiteral("Key"), 7);
+        QElapsedTimer timer;
+        timer.start();
+        store.sync();
+        // Far below the wait for a live lock (5 s), generous under load.
+        EXPECT_LT(timer.elapsed(), 2500);
+        EXPECT_EQ(store.status(), QSettings::NoError);
+        EXPECT_EQ(QSettings(file, QSettings::IniFormat).value(QStringLiteral("Key")).toInt(), 7);
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".lock")));
+    }
+
+    const QString file = path(QStringLiteral("held.conf"));
+    QLockFile held(file + QStringLiteral(".lock"));
+    ASSERT_TRUE(held.tryLock(0));
+    QStringList notices;
+    Zelvo::UserNoticeDetail::clearPending();
+    const Zelvo::UserNoticeSink previous =
+        Zelvo::setUserNoticeSink([&notices](const QString& text) { notices << text; });
+    {
+        SettingsIni store(file);
+        store.setValue(QStringLiteral("Key"), 7);
+        store.sync();
+        EXPECT_EQ(store.status(), QSettings::AccessError);
+        held.unlock();
+    }
+    Zelvo::setUserNoticeSink(previous);
+    ASSERT_GE(notices.size(), 1);
+    EXPECT_EQ(notices.first(), QStringLiteral("Settings file %1: waiting for its lock, held by process %2")
+                                   .arg(file)
+                                   .arg(QCoreApplication::applicationPid()));
 }

@@ -32,9 +32,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <iterator>
 #include <functional>
 #include <memory>
@@ -564,6 +570,45 @@ TEST_F(ZelvoApplicationTest, UserSettingsThatAreALinkReplaceTheLinkNotItsTarget)
     EXPECT_EQ(QFileInfo(file).permissions() & 0x7777, QFile::Permissions(0x6600));
     EXPECT_TRUE(user(QStringLiteral("InitOK")).toBool());
     EXPECT_EQ(user(QStringLiteral("LangNo")).toString(), QStringLiteral("en"));
+}
+
+// Settings files that are named pipes, of the user and of the system: the
+// application starts at once with the defaults (each pipe is refused, never
+// opened). Started in a child process, which a blocked opening cannot hold.
+TEST_F(ZelvoApplicationTest, SettingsFilesThatAreNamedPipesAreNotOpened) {
+    for (const char* folder : {"config-user", "config-system"}) {
+        SCOPED_TRACE(folder);
+        const QString dir = m_tmp.path() + QLatin1Char('/') + QLatin1String(folder) + QStringLiteral("/ZELVO");
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString file = dir + QStringLiteral("/Vexlor.conf");
+        QFile::remove(file);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Ends without the destructors: the child copies no thread of
+            // the parent's pools.
+            ZelvoApplication app(Zelvo::productName());
+            const bool userFile = QLatin1String(folder) == QLatin1String("config-user");
+            std::fflush(nullptr);
+            ::_exit(userFile && app.settings()->status() != QSettings::FormatError ? 2 : 0);
+        }
+        int status = -1;
+        QElapsedTimer timer;
+        timer.start();
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (timer.elapsed() > 60000) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ADD_FAILURE() << "the start blocked";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        QFile::remove(file);
+    }
 }
 
 // ------------------------------------------------------------ signals

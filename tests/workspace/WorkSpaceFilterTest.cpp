@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -83,6 +84,10 @@ public:
 
     bool opensGroup = false;
     bool holdUntilCancel = false;
+    // With holdUntilCancel: tests the flag at every step, without a pause,
+    // and counts the cancels it saw while the job was still on.
+    bool spin = false;
+    std::atomic<int> cancelledWhileOn{0};
     int groupId = 0;
     std::atomic<int> runs{0};
     // Each activation asks for one more run.
@@ -112,7 +117,10 @@ protected:
         running = true;
         if (holdUntilCancel) {
             while (!progress.isCancelled())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!spin)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (IsActive())
+                ++cancelledWhileOn;
             sawCancel = true;
             running = false;
             return;
@@ -429,6 +437,40 @@ TEST(ThreadFilterUIConcurrency, RepeatedCancelsFromTheBarAlwaysReturnIdle) {
         EXPECT_FALSE(filter->running);
         EXPECT_TRUE(filter->sawCancel);
     }
+    ws.SetFilter(WorkSpaceFilter::ptr_t());
+}
+
+// The evaluation switched on from the interface thread and off from another
+// one while the job on its thread tests the cancel flag at every step; the
+// test holds the job's mutex for a moment during each switch-off, so that
+// the switch waits there. A job that sees the flag finds itself off, never
+// cancelled while still on.
+TEST(ThreadFilterUIConcurrency, ACancelFindsTheJobSwitchedOff) {
+    TestSupport::widgetApplication();
+    WorkSpace ws(QThread::NormalPriority, false);
+    ws.SetDocument(documentOf({makeRaster(1, 0x1C, kTypeU16, 8, 8)}, {1}), QString());
+    Zelvo::CountedPtr<TestFilters::Invert> filter(new TestFilters::Invert);
+    filter->holdUntilCancel = true;
+    filter->spin = true;
+    ws.SetFilter(WorkSpaceFilter::ptr_t(filter.get()));
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        filter->requested = i;
+        filter->SetEvalActive(true);
+        ASSERT_TRUE(TestSupport::eventually([&] { return filter->runs.load() == i && filter->running.load(); }));
+        std::mutex* mutex = filter->GetMutex();
+        ASSERT_NE(mutex, nullptr);
+        std::thread off;
+        {
+            const std::lock_guard<std::mutex> hold(*mutex);
+            off = std::thread([&] { filter->SetEvalActive(false); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        off.join();
+        ASSERT_FALSE(filter->IsActive());
+        ASSERT_TRUE(TestSupport::eventually([&] { return !filter->running.load(); }));
+    }
+    EXPECT_EQ(filter->cancelledWhileOn.load(), 0);
     ws.SetFilter(WorkSpaceFilter::ptr_t());
 }
 

@@ -1,6 +1,7 @@
 #include "testhost/TestMaster.h"
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include "RPC/RpcSemaphore.h"
+
 #include <boost/interprocess/exceptions.hpp>
 #include <boost/interprocess/sync/named_semaphore.hpp>
 
@@ -49,8 +50,11 @@ struct TestMaster::Semaphores {
     std::string slaveName;
     std::unique_ptr<bip::named_semaphore> master;  // the worker posts, we wait
     std::unique_ptr<bip::named_semaphore> slave;   // we post, the worker waits
+    // The master semaphore again, for waits on the monotonic clock.
+    std::unique_ptr<RPC::MonotonicSemaphoreWait> masterWait;
 
     ~Semaphores() {
+        masterWait.reset();
         master.reset();
         slave.reset();
         bip::named_semaphore::remove(masterName.c_str());
@@ -119,6 +123,7 @@ TestMaster::TestMaster(const ChannelOptions& options) : options_(options) {
             std::make_unique<bip::named_semaphore>(bip::create_only, semaphores_->masterName.c_str(), 0);
         semaphores_->slave =
             std::make_unique<bip::named_semaphore>(bip::create_only, semaphores_->slaveName.c_str(), 0);
+        semaphores_->masterWait = std::make_unique<RPC::MonotonicSemaphoreWait>(semaphores_->masterName);
     }
 }
 
@@ -274,17 +279,8 @@ void TestMaster::killWorker() {
 // ---- messages -------------------------------------------------------------
 
 bool TestMaster::takeMasterSignal(int milliseconds) {
-    if (semaphores_) {
-        const boost::posix_time::ptime deadline =
-            boost::posix_time::microsec_clock::universal_time() + boost::posix_time::milliseconds(milliseconds);
-        try {
-            return semaphores_->master->timed_wait(deadline);
-        } catch (const bip::interprocess_exception& e) {
-            if (e.get_native_error() == EINTR)
-                return false;
-            throw;
-        }
-    }
+    if (semaphores_)
+        return semaphores_->masterWait->wait(milliseconds);
     if (!pad_)
         return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);

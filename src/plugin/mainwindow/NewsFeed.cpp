@@ -3,6 +3,7 @@
 #include "plugin/mainwindow/NewsWidgets.h"
 
 #include "app/ApplicationContext.h"
+#include "app/UserNotice.h"
 #include "app/WebLinks.h"
 #include "application/ZelvoApplication.h"
 
@@ -282,8 +283,8 @@ QUrl Notifications::feedAddress(const QString& language) {
         const QUrl host(QString::fromUtf8(configured));
         if (host.isValid() && !host.host().isEmpty()) {
             if (host.scheme() != QLatin1String("https")) {
-                qCWarning(lcNews) << "ZELVO_NEWS_FEED refused: the news come over https only, not"
-                                  << host.scheme();
+                userNotice(QStringLiteral("ZELVO_NEWS_FEED refused: the news come over https only, not %1")
+                               .arg(host.scheme()));
                 return QUrl();
             }
             url.setScheme(host.scheme());

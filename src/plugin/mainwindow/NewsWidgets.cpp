@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QStyleOptionFrame>
@@ -242,6 +243,72 @@ QVariant InertTextDocument::loadResource(int type, const QUrl&) {
     return QVariant();
 }
 
+// --- sizes the network names
+
+namespace {
+
+// The largest length (pixels, points or percent) a news text may name, and
+// the most cells a table cell may span: far beyond any news item, far below
+// what keeps the text layout busy for seconds.
+constexpr double kMaxNewsLength = 2000;
+constexpr double kMaxNewsSpan = 64;
+constexpr double kMaxFontSizeAttribute = 7;
+
+// `text` with every number replaced by at most `bound`.
+QString boundNumbers(const QString& text, double bound) {
+    // Not the digits of a colour (#123456) or a name (h1).
+    static const QRegularExpression number(QStringLiteral("(?<![#\\w.])\\d+(?:\\.\\d*)?(?:[eE][+-]?\\d+)?"));
+    QString out;
+    int last = 0;
+    for (auto it = number.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.midRef(last, m.capturedStart() - last);
+        const double value = m.captured().toDouble();
+        out += value > bound || !std::isfinite(value) ? QString::number(bound) : m.captured();
+        last = m.capturedEnd();
+    }
+    out += text.midRef(last);
+    return out;
+}
+
+// Replaces each match of `pattern` by the match with the numbers of its
+// capture 1 bound by `bound`.
+QString boundCaptured(const QString& text, const QRegularExpression& pattern, double bound) {
+    QString out;
+    int last = 0;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.midRef(last, m.capturedStart(1) - last);
+        out += boundNumbers(m.captured(1), bound);
+        last = m.capturedEnd(1);
+    }
+    out += text.midRef(last);
+    return out;
+}
+
+} // namespace
+
+QString boundedNewsHtml(const QString& html) {
+    using RE = QRegularExpression;
+    const RE::PatternOptions options = RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption;
+    // Attributes of a size, a tag's own (width=, cellpadding=, ...) or a
+    // style's (font-size:, margin-left:, ...), and style sheets.
+    static const RE lengths(
+        QStringLiteral("\\b(?:width|height|cellspacing|cellpadding|border|hspace|vspace)\\s*=\\s*"
+                       "([\"']?[^\\s>\"']*)"),
+        options);
+    static const RE spans(QStringLiteral("\\b(?:colspan|rowspan|span|cols|rows)\\s*=\\s*([\"']?[^\\s>\"']*)"),
+                          options);
+    static const RE fontSize(QStringLiteral("<font\\b[^>]*?\\bsize\\s*=\\s*([\"']?[^\\s>\"']*)"), options);
+    static const RE styles(QStringLiteral("\\bstyle\\s*=\\s*(\"[^\"]*\"|'[^']*'|[^\\s>]*)"), options);
+    static const RE sheets(QStringLiteral("<style\\b[^>]*>(.*?)(?:</style\\s*>|$)"), options);
+    QString out = boundCaptured(html, lengths, kMaxNewsLength);
+    out = boundCaptured(out, spans, kMaxNewsSpan);
+    out = boundCaptured(out, fontSize, kMaxFontSizeAttribute);
+    out = boundCaptured(out, styles, kMaxNewsLength);
+    return boundCaptured(out, sheets, kMaxNewsLength);
+}
+
 // --- NewsText
 
 NewsText::NewsText(QWidget* parent) : QWidget(parent) {
@@ -258,7 +325,7 @@ NewsText::~NewsText() = default;
 
 void NewsText::setText(const QString& text) {
     m_text = text;
-    m_document.setHtml(text);
+    m_document.setHtml(boundedNewsHtml(text));
     updateGeometry();
     update();
 }

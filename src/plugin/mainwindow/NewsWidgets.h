@@ -73,6 +73,13 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 };
 
+// The rich text `html` with every size it names bounded before any layout:
+// the width, height, border, cell spacing and padding of images and tables
+// and every number in a style (font sizes, margins, indents) at most 2000,
+// cell spans at most 64 and font size attributes at most 7. A layout of
+// sizes in the millions would keep the interface thread for minutes.
+QString boundedNewsHtml(const QString& html);
+
 // Rich text from the network shown as a label shows it, word-wrapped in the
 // widget's font and text colour, over an InertTextDocument; a click on a
 // link emits linkActivated with its address.

@@ -8,6 +8,7 @@
 #include "app/Locations.h"
 #include "app/Product.h"
 #include "application/ZelvoApplication.h"
+#include "base/RegularFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -65,9 +66,10 @@ bool PresetsDialog::loadFile(const QString& fileName) {
     if (fileName.isEmpty())
         return false;
     const OptionLibrary* library = optionLibrary();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        showCriticalBox(m_parentWindow, QStringLiteral("Cannot read file %1:\n%2.").arg(fileName, file.errorString()));
+    QFile file;
+    QString reason;
+    if (!openRegularFile(file, fileName, reason, QIODevice::Text)) {
+        showCriticalBox(m_parentWindow, QStringLiteral("Cannot read file %1:\n%2.").arg(fileName, reason));
         return false;
     }
     if (file.size() > kMaxFileSize || !library) {

@@ -7,6 +7,7 @@
 #include "ui/widgets/ZelvoComboBox.h"
 
 #include "app/ApplicationContext.h"
+#include "app/UserNotice.h"
 #include "application/ZelvoApplication.h"
 #include "pixel/ImageBridge.h"
 
@@ -309,7 +310,12 @@ int PresetsPanelUI::importPresets(const QList<OptionSet>& imported, bool deleteA
     if (imported.isEmpty())
         return 0;
     const int n = m_presets.size();
+    int taken = 0;
     for (OptionSet entry : imported) {
+        // A mode keeps as many user presets as its settings are read with.
+        if (m_presets.size() - m_firstUserPreset >= kMaxUserPresets)
+            break;
+        ++taken;
         int j = -1;
         for (int i = 0; i < std::min(n, m_presets.size()) && j < 0; ++i)
             if (m_presets[i].name == entry.name)
@@ -323,7 +329,13 @@ int PresetsPanelUI::importPresets(const QList<OptionSet>& imported, bool deleteA
         entry.id = ++m_presetIdCounter;
         m_presets.append(entry);
     }
-    return imported.size();
+    if (taken < imported.size())
+        Zelvo::userNotice(QStringLiteral("%1 of the %2 presets of the file were not imported: a mode keeps at most "
+                                         "%3 user presets")
+                              .arg(imported.size() - taken)
+                              .arg(imported.size())
+                              .arg(kMaxUserPresets));
+    return taken;
 }
 
 void PresetsPanelUI::Retranslate() {

@@ -75,6 +75,8 @@ public:
     using RenderFunction = std::function<CalcItem(const CalcItem&)>;
 
     static constexpr int kPreviewRole = Qt::UserRole + 1;
+    // The user presets a mode keeps, as many as its settings are read with.
+    static constexpr int kMaxUserPresets = 1000;
     static constexpr int kIdRole = Qt::UserRole + 2;
     // The margin of the preview popup around its picture, and its distance
     // from the view's corner.
@@ -120,7 +122,9 @@ public:
     // Merges imported presets (appended with new ids): all user presets
     // removed first on request; a name already taken by a built-in preset,
     // or by any preset when renaming, is made unique, otherwise the old entry
-    // is replaced. The number imported.
+    // is replaced. At most kMaxUserPresets user presets stay: the first
+    // presets of the file are imported and a notice tells how many were
+    // left out. The number imported.
     int importPresets(const QList<Zelvo::XmlTools::OptionSet>& imported, bool deleteAllUserPresets,
                       bool renameOnConflict);
 

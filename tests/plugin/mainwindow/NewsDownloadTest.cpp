@@ -7,6 +7,8 @@
 #include "plugin/mainwindow/NewsFeed.h"
 #include "support/WidgetWait.h"
 
+#include "app/UserNotice.h"
+
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -315,7 +317,14 @@ TEST_F(NewsDownload, OnlyHttpsAddressesAreFetched) {
     startReady();
     const QString plain = QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort());
     m_env.set("ZELVO_NEWS_FEED", plain);
+    QStringList notices;
+    Zelvo::UserNoticeDetail::clearPending();
+    const Zelvo::UserNoticeSink previous =
+        Zelvo::setUserNoticeSink([&notices](const QString& text) { notices << text; });
     EXPECT_TRUE(Notifications::feedAddress(QStringLiteral("en")).isEmpty()) << "refused, not the product's address";
+    Zelvo::setUserNoticeSink(previous);
+    // The refusal is a notice, which the built-in log rules keep.
+    EXPECT_EQ(notices, QStringList{QStringLiteral("ZELVO_NEWS_FEED refused: the news come over https only, not http")});
     m_notifications.reset(new Notifications);
     m_notifications->onTimer();
     EXPECT_FALSE(m_notifications->downloading());

@@ -11,6 +11,7 @@
 #include "support/RecordingProxyStyle.h"
 #include "app/WebLinks.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -302,6 +303,47 @@ TEST_F(NewsWidgets, NothingANewsTextNamesIsLoaded) {
         if (c.inTitle) {
             EXPECT_TRUE(item.titleLabel()->text().startsWith(QStringLiteral("&lt;img"))) << "shown as text";
         }
+    }
+}
+
+// Sizes in the millions that a news text names (a 35-byte picture among
+// them) are bounded before the layout, which then ends at once.
+TEST_F(NewsWidgets, HugeSizesANewsTextNamesAreBoundedBeforeTheLayout) {
+    const QString huge = QStringLiteral("10000000");
+    const QString cases[] = {
+        QStringLiteral("<img width=6777757>"),
+        QStringLiteral("<img width=%1>").arg(huge),
+        QStringLiteral("<img height=%1>").arg(huge),
+        QStringLiteral("<img width=\"%1\" height=\"%1\">").arg(huge),
+        QStringLiteral("<img style=\"width: %1px; height: %1px\">").arg(huge),
+        QStringLiteral("<table width=%1 height=%1><tr><td>cell</td></tr></table>").arg(huge),
+        QStringLiteral("<table cellspacing=%1 cellpadding=%1 border=%1><tr><td>c</td></tr></table>").arg(huge),
+        QStringLiteral("<table><tr><td width=%1 height=%1>c</td><td colspan=%1 rowspan=%1>d</td></tr></table>")
+            .arg(huge),
+        QStringLiteral("<p style=\"font-size: %1pt\">big</p>").arg(huge),
+        QStringLiteral("<p style=\"font-size: %1px\">big</p>").arg(huge),
+        QStringLiteral("<font size=%1>big</font>").arg(huge),
+        QStringLiteral("<p style=\"margin: %1px; margin-left: %1px; text-indent: %1px\">wide</p>").arg(huge),
+        QStringLiteral("<p style=\"line-height: %1px; letter-spacing: %1px; word-spacing: %1px\">a b</p>")
+            .arg(huge),
+        QStringLiteral("<div style=\"-qt-block-indent: %1; padding: %1px\">deep</div>").arg(huge),
+        QStringLiteral("<style>p { font-size: %1pt; margin: %1px }</style><p>sheet</p>").arg(huge),
+        QStringLiteral("<img width=1e9>"),
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        auto notification = std::make_shared<Zelvo::GUI::Notification>();
+        notification->title = QStringLiteral("title");
+        notification->description = text;
+        QElapsedTimer timer;
+        timer.start();
+        NewsItem item(notification, nullptr);
+        item.resize(300, 240);
+        const QSize hint = item.sizeHint();
+        (void)item.grab();
+        // Generous under load: the unbounded layouts ran for minutes.
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_LE(item.descriptionLabel()->sizeHint().width(), 2 * 2000) << hint.width();
     }
 }
 

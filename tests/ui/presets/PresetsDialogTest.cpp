@@ -11,6 +11,7 @@
 #include "app/Locations.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,6 +22,14 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using Zelvo::XmlTools::OptionSet;
 using Zelvo::XmlTools::PresetsDialog;
@@ -264,6 +273,33 @@ TEST_F(PresetsDialogs, AFailedReadShowsNoList) {
     dialog.answer.clear();  // a cancelled file dialog
     EXPECT_FALSE(dialog.importPresets());
     EXPECT_EQ(dialog.listDialogs, 0);
+}
+
+// A preset file that is a named pipe is refused at once, never opened for
+// reading (which would wait for a writer). A writer comes after 5 s so that
+// a blocked opening ends too.
+TEST_F(PresetsDialogs, APresetFileThatIsANamedPipeIsRefusedAtOnce) {
+    const QString file = m_dir.filePath(QStringLiteral("pipe.vexlor"));
+    const QByteArray name = QFile::encodeName(file);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    ScriptedDialog dialog(1);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(dialog.loadFile(file));
+    const qint64 elapsed = timer.elapsed();
+    done = true;
+    writer.join();
+    EXPECT_LT(elapsed, 2500) << "the opening waited for a writer";
+    EXPECT_TRUE(dialog.presets().isEmpty());
 }
 
 TEST_F(PresetsDialogs, ExportWritesTheTickedPresets) {

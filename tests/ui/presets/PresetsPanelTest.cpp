@@ -7,6 +7,8 @@
 #include "ui/widgets/WidgetTestKit.h"
 #include "ui/widgets/ZelvoComboBox.h"
 
+#include "app/UserNotice.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,6 +257,30 @@ TEST_F(PresetPanel, ImportsRenameOrReplace) {
         m_panel->refreshPresets();
         expectMirrored();
     }
+}
+
+// An import past the bound of user presets takes the first presets of the
+// file and tells how many were left out.
+TEST_F(PresetPanel, AnImportKeepsAtMostTheBoundOfUserPresets) {
+    const int users = m_panel->presets().size() - 4;  // after the built-in ones and their separator
+    ASSERT_EQ(users, 1);
+    QList<OptionSet> imported;
+    for (int i = 0; i < PresetsPanelUI::kMaxUserPresets + 5; ++i) {
+        OptionSet p = options(5);
+        p.name = QStringLiteral("P%1").arg(i);
+        imported << p;
+    }
+    QStringList notices;
+    Zelvo::UserNoticeDetail::clearPending();
+    const Zelvo::UserNoticeSink previous =
+        Zelvo::setUserNoticeSink([&notices](const QString& text) { notices << text; });
+    const int taken = m_panel->importPresets(imported, false, false);
+    Zelvo::setUserNoticeSink(previous);
+    EXPECT_EQ(taken, PresetsPanelUI::kMaxUserPresets - users);
+    ASSERT_EQ(m_panel->presets().size(), 4 + PresetsPanelUI::kMaxUserPresets);
+    EXPECT_EQ(m_panel->presets().last().name, QStringLiteral("P%1").arg(taken - 1));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("6 of the 1005 presets of the file were not imported: a mode "
+                                                  "keeps at most 1000 user presets")});
 }
 
 TEST_F(PresetPanel, RefreshKeepsItemsWhoseIdStayed) {

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
@@ -31,6 +32,11 @@ protected:
     void SetUp() override {
         TestSupport::widgetApplication();
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        // The program's style sets the application font for its scale, and
+        // the font stays when the style goes: every case starts from the
+        // font the first one found.
+        static const QFont initialFont = QApplication::font();
+        QApplication::setFont(initialFont);
     }
     void TearDown() override { m_window.reset(); }
 
