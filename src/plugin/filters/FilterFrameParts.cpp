@@ -5,6 +5,7 @@
 #include "app/ApplicationContext.h"
 #include "app/Settings.h"
 #include "app/SettingsList.h"
+#include "app/UserNotice.h"
 #include "document/DocumentData.h"
 #include "document/UndoRedo.h"
 #include "ui/presets/PresetsPanelUI.h"
@@ -33,11 +34,6 @@ const char* const kPresetsGroup = "Presets";
 
 SettingsListShape userPresetList() {
     return {QStringLiteral("UserPresetCount"), QStringLiteral("UserPreset"), kMaxUserPresets};
-}
-
-// A line for the user: critical, which the built-in log rules keep.
-void noticeForUser(const QString& text) {
-    qCritical("%s", qPrintable(text));
 }
 
 } // namespace
@@ -218,7 +214,7 @@ bool readPresets(PresetsPanelUI& panel, int mode, const QString& builtinFile, QW
     const SettingsGroupRO settings(group, QLatin1String(kPresetsGroup));
     const int count = settings.value(QStringLiteral("UserPresetCount"), 0).toInt();
     if (count > kMaxUserPresets)
-        noticeForUser(QStringLiteral("%1: %2 user presets in %3, more than the %4 shown: the first %4 are read, "
+        userNotice(QStringLiteral("%1: %2 user presets in %3, more than the %4 shown: the first %4 are read, "
                                      "the others stay in the settings as they are")
                           .arg(QLatin1String(who))
                           .arg(count)

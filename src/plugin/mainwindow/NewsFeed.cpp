@@ -183,15 +183,6 @@ int NewsContainer::unreadCount() const {
     return count;
 }
 
-namespace {
-
-// A line for the user: critical, which the built-in log rules keep.
-void noticeForUser(const QString& text) {
-    qCritical("%s", qPrintable(text));
-}
-
-} // namespace
-
 void NewsContainer::load(const QString& language) {
     m_language = language;
     m_items.clear();
@@ -217,7 +208,7 @@ void NewsContainer::load(const QString& language) {
             m_items.emplace(entry.first, nullptr);
     }
     if (!m_beyond.isEmpty())
-        noticeForUser(QStringLiteral("%1 read news items in the settings, more than the %2 kept: the "
+        userNotice(QStringLiteral("%1 read news items in the settings, more than the %2 kept: the "
                                      "newest %2 are read, the others stay as they are")
                           .arg(stored.size())
                           .arg(kMaxNewsItems));

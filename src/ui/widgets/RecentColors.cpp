@@ -1,6 +1,7 @@
 #include "ui/widgets/RecentColors.h"
 
 #include "app/Settings.h"
+#include "app/UserNotice.h"
 #include "ui/style/Palette.h"
 #include "ui/style/StyleIcons.h"
 #include "ui/widgets/ColorWidget.h"
@@ -121,22 +122,13 @@ void RecentColors::saveSettings(const SettingsGroupRW& group) const {
     }
 }
 
-namespace {
-
-// A line for the user: critical, which the built-in log rules keep.
-void noticeForUser(const QString& text) {
-    qCritical("%s", qPrintable(text));
-}
-
-} // namespace
-
 void RecentColors::loadSettings(const SettingsGroupRO& group) {
     const SettingsGroupRO recent(group.settings(), QString::fromLatin1(kRecentGroup));
     const int stored = recent.value(QStringLiteral("Count"), 0).toInt();
     m_count = std::clamp(stored, 0, int(m_swatches.size()));
     m_storedCount = std::max(stored, 0);
     if (stored > m_count)
-        noticeForUser(QStringLiteral("%1 recent colours in the settings, more than the %2 shown: the "
+        userNotice(QStringLiteral("%1 recent colours in the settings, more than the %2 shown: the "
                                      "first %2 are read, the others stay as they are")
                           .arg(stored)
                           .arg(m_count));
