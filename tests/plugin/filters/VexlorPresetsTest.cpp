@@ -180,7 +180,7 @@ TEST_F(PresetsFixture, MoreUserPresetsThanTheMostKeptAreRefusedWithOneLine) {
     p.setValue(QStringLiteral("UserPresetCount"), stored);
     for (int i = 1; i <= stored; ++i)
         p.setValue(QStringLiteral("UserPreset%1").arg(i), paramString(QStringLiteral("Mine %1").arg(i), {{code("sFSt"), 5}}));
-    MessageCapture log("default");
+    MessageCapture log("user.notice");
     load();
     ASSERT_EQ(filter.presets().size(), 13 + kMaxUserPresets);
     EXPECT_EQ(filter.presets().last().name, QStringLiteral("Mine %1").arg(kMaxUserPresets));
