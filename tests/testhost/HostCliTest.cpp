@@ -3,6 +3,7 @@
 // input left untouched, and nothing left behind by the run.
 
 #include "HostTestSupport.h"
+#include "support/SmallDisk.h"
 
 #include <QImageWriter>
 
@@ -103,6 +104,8 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
     writeFile(m_work.file("cut.jpg"), readFile(jpeg).substr(0, readFile(jpeg).size() / 2));
     writeFile(m_work.file("huge.jpg"), withAnnouncedSize(readFile(jpeg), 30000, 30000));
     writeFile(m_work.file("cmyk.tif"), handWrittenTiff(5, 4, 2, 2));
+    writeFile(m_work.file("cmyk.jpg"), handWrittenJpeg(4, 0));
+    writeFile(m_work.file("ycck.jpg"), handWrittenJpeg(4, 2));
     ASSERT_EQ(::symlink(m_input.c_str(), m_work.file("link.png").c_str()), 0);
     ASSERT_EQ(::link(m_input.c_str(), m_work.file("hard.png").c_str()), 0);
     ASSERT_EQ(::mkdir(m_work.file("sub").c_str(), 0700), 0);
@@ -137,6 +140,8 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
          "30000x30000 pixels (900000000) are more than --max-pixels 100000000"},
         {"JPEG cut in half", {"@cut.jpg", "@o.png"}, 3, "the image data ends early"},
         {"CMYK TIFF", {"@cmyk.tif", "@o.png"}, 3, "CMYK images are not taken"},
+        {"CMYK JPEG", {"@cmyk.jpg", "@o.png"}, 3, "cmyk.jpg: CMYK images are not taken (grey, RGB or RGBA)"},
+        {"YCCK JPEG", {"@ycck.jpg", "@o.png"}, 3, "ycck.jpg: CMYK images are not taken (grey, RGB or RGBA)"},
         {"output is the input", {"IN", "IN", "--overwrite"}, 4, "is the input file"},
         {"output is the input by another path", {"IN", "@sub/../in.png", "--overwrite"}, 4, "is the input file"},
         {"output is a link to the input", {"IN", "@link.png", "--overwrite"}, 4, "is the input file"},
@@ -238,6 +243,32 @@ TEST_F(HostCli, LogsAreKeptWhereAsked) {
     expectNothingLeft(r);
     // The fake worker writes no log of its own; its output file is kept.
     EXPECT_EQ(logs.contents(), std::vector<std::string>{"worker-output.txt"});
+}
+
+// Logs --keep-logs cannot copy (a full disk): the one line says so and why,
+// and names the run's folder, which stays with the logs alone.
+TEST_F(HostCli, LogsThatCannotBeKeptStayInTheRunsFolderNamed) {
+    ZelvoTest::SmallDisk disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    ASSERT_TRUE(disk.fill());
+    const ProcessResult r = run({"--keep-logs", disk.path(), m_input, m_work.file("o.png")}, "fds");
+    EXPECT_EQ(r.exitCode(), 5) << r.err;
+    expectOneLine(r, "exit status 3 while the host waited for the handshake; the logs could not be kept in " +
+                         disk.path() + " (");
+    EXPECT_NE(r.err.find("No space left on device); they stay in "), std::string::npos) << r.err;
+    const std::string marker = "; they stay in ";
+    const std::size_t at = r.err.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const std::string folder = r.err.substr(at + marker.size(), r.err.find('\n', at) - at - marker.size());
+    EXPECT_EQ(folder.rfind(m_tmp.path() + "/vexlor-host.", 0), 0u) << folder;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"worker-output.txt"});
+    EXPECT_NE(readFile(folder + "/worker-output.txt").find("1 " + folder + "/worker-output.txt"), std::string::npos);
+    EXPECT_TRUE(semaphoresOf(r.pid, m_semaphoresBefore).empty());
+    EXPECT_FALSE(nameExistsIn(m_work, "o.png"));
 }
 
 // The worker holds none of the host's own descriptors: its standard output

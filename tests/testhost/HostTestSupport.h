@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QString>
+
+#include <zlib.h>
 
 #include <cstdlib>
 
@@ -365,6 +368,169 @@ inline std::string withAnnouncedSize(std::string jpeg, int width, int height) {
         }
     }
     return jpeg;
+}
+
+// A baseline JPEG written by hand: 8x8 pixels, `components` components of
+// one block each (every sample 128), with an Adobe APP14 marker of the
+// given transform (-1: none) and an ICC profile in one APP2 piece (empty:
+// none). Qt writes no CMYK or YCCK JPEG, so the tests make their own.
+inline std::string handWrittenJpeg(int components, int adobeTransform = -1, const std::string& profile = {}) {
+    std::string bytes = "\xFF\xD8";
+    auto segment = [&bytes](unsigned char marker, const std::string& data) {
+        bytes += char(0xFF);
+        bytes += char(marker);
+        bytes += char((data.size() + 2) >> 8);
+        bytes += char((data.size() + 2) & 0xFF);
+        bytes += data;
+    };
+    if (adobeTransform >= 0)
+        segment(0xEE, std::string("Adobe\0\x64\0\0\0\0", 11) + char(adobeTransform));
+    if (!profile.empty())
+        segment(0xE2, std::string("ICC_PROFILE\0\x01\x01", 14) + profile);
+    segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));  // every quantiser 1
+    std::string frame = std::string("\x08\0\x08\0\x08", 5) + char(components);
+    for (int c = 1; c <= components; ++c)
+        frame += std::string(1, char(c)) + "\x11" + std::string(1, '\0');
+    segment(0xC0, frame);
+    // One code each, "0": a DC difference of category 0 and the end of block.
+    const std::string oneCode = std::string(1, '\x01') + std::string(15, '\0') + std::string(1, '\0');
+    segment(0xC4, std::string(1, '\0') + oneCode);
+    segment(0xC4, std::string(1, '\x10') + oneCode);
+    std::string scan(1, char(components));
+    for (int c = 1; c <= components; ++c)
+        scan += std::string(1, char(c)) + std::string(1, '\0');
+    scan += std::string("\0\x3F\0", 3);
+    segment(0xDA, scan);
+    // Two bits of zeros a block (up to four components: one byte), the
+    // byte filled up with ones.
+    bytes += char(0xFF >> (2 * components));
+    bytes += "\xFF\xD9";
+    return bytes;
+}
+
+// The JPEG with an EXIF segment holding the Orientation tag (1 to 8) put
+// after its start, in big-endian ("MM") or little-endian ("II") order.
+inline std::string withExifOrientation(const std::string& jpeg, int orientation, bool bigEndian = true) {
+    auto two = [bigEndian](unsigned v) {
+        return bigEndian ? std::string{char(v >> 8), char(v & 0xFF)} : std::string{char(v & 0xFF), char(v >> 8)};
+    };
+    auto four = [&two, bigEndian](unsigned v) {
+        return bigEndian ? two(v >> 16) + two(v & 0xFFFF) : two(v & 0xFFFF) + two(v >> 16);
+    };
+    std::string tiff = bigEndian ? std::string("MM") : std::string("II");
+    tiff += two(42) + four(8);
+    // One entry: Orientation, SHORT, one value; then no next directory.
+    tiff += two(1) + two(0x0112) + two(3) + four(1) + two(unsigned(orientation)) + two(0) + four(0);
+    const std::string data = std::string("Exif\0\0", 6) + tiff;
+    std::string segment = "\xFF\xE1";
+    segment += char((data.size() + 2) >> 8);
+    segment += char((data.size() + 2) & 0xFF);
+    segment += data;
+    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+}
+
+// The chunks of a PNG file, type and data, in order; empty when the bytes
+// are no PNG.
+struct PngChunk {
+    std::string type;
+    std::string data;
+};
+inline std::vector<PngChunk> pngChunksOf(const std::string& png) {
+    std::vector<PngChunk> out;
+    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return out;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const auto* p = reinterpret_cast<const unsigned char*>(png.data() + at);
+        const std::size_t length = (std::size_t(p[0]) << 24) | (std::size_t(p[1]) << 16) | (std::size_t(p[2]) << 8) | p[3];
+        if (at + 12 + length > png.size())
+            break;
+        out.push_back({png.substr(at + 4, 4), png.substr(at + 8, length)});
+        at += 12 + length;
+    }
+    return out;
+}
+
+// One PNG chunk's bytes: length, type, data and CRC.
+inline std::string pngChunk(const std::string& type, const std::string& data) {
+    std::string chunk;
+    const std::size_t n = data.size();
+    chunk += {char(n >> 24), char((n >> 16) & 0xFF), char((n >> 8) & 0xFF), char(n & 0xFF)};
+    chunk += type + data;
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(chunk.data() + 4), static_cast<uInt>(4 + n));
+    chunk += {char(crc >> 24), char((crc >> 16) & 0xFF), char((crc >> 8) & 0xFF), char(crc & 0xFF)};
+    return chunk;
+}
+
+// A gAMA chunk of the gamma times 100000 (45455: 1/2.2).
+inline std::string pngGammaChunk(unsigned gamma = 45455) {
+    return pngChunk("gAMA", {char(gamma >> 24), char((gamma >> 16) & 0xFF), char((gamma >> 8) & 0xFF),
+                             char(gamma & 0xFF)});
+}
+
+// An iCCP chunk of the profile under the name.
+inline std::string pngProfileChunk(const std::string& name, const std::string& profile) {
+    std::string packed(std::size_t(compressBound(uLong(profile.size()))), '\0');
+    uLongf size = packed.size();
+    if (compress(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(profile.data()),
+                 uLong(profile.size())) != Z_OK)
+        return std::string();
+    packed.resize(size);
+    return pngChunk("iCCP", name + std::string(2, '\0') + packed);
+}
+
+// The PNG with the chunks put right after its header chunk.
+inline std::string withPngChunks(const std::string& png, const std::string& chunks) {
+    return png.substr(0, 33) + chunks + png.substr(33);
+}
+
+// The colour chunks of a PNG file in order, one line each: "gAMA", "cHRM"
+// and "sRGB" with their data's bytes in hex, "iCCP" with the profile's name
+// and its unpacked bytes in hex ("unpacks badly" when they do not unpack).
+inline std::vector<std::string> pngColourLines(const std::string& png) {
+    auto hex = [](const std::string& bytes) {
+        static const char digits[] = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : bytes) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    };
+    std::vector<std::string> out;
+    for (const PngChunk& c : pngChunksOf(png)) {
+        if (c.type == "gAMA" || c.type == "cHRM" || c.type == "sRGB") {
+            out.push_back(c.type + " " + hex(c.data));
+        } else if (c.type == "iCCP") {
+            const std::size_t zero = c.data.find('\0');
+            std::string profile(std::size_t(16) << 20, '\0');
+            uLongf size = profile.size();
+            const bool unpacked = zero != std::string::npos && zero + 2 <= c.data.size() &&
+                                  uncompress(reinterpret_cast<Bytef*>(&profile[0]), &size,
+                                             reinterpret_cast<const Bytef*>(c.data.data() + zero + 2),
+                                             uLong(c.data.size() - zero - 2)) == Z_OK;
+            profile.resize(unpacked ? size : 0);
+            out.push_back("iCCP " + c.data.substr(0, zero) + " " + (unpacked ? hex(profile) : "unpacks badly"));
+        }
+    }
+    return out;
+}
+
+// The messages Qt (and libpng through it) prints while it reads the file.
+inline std::string messagesReading(const std::string& path) {
+    static std::string* s_messages = nullptr;
+    std::string messages;
+    s_messages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        *s_messages += text.toStdString() + "\n";
+    });
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(false);
+    const QImage image = reader.read();
+    qInstallMessageHandler(previous);
+    s_messages = nullptr;
+    if (image.isNull())
+        messages += "does not read: " + reader.errorString().toStdString() + "\n";
+    return messages;
 }
 
 // Whether an X display is there for a shown window.

@@ -26,6 +26,8 @@
 #include "support/PhotoPlanes.h"
 #include "support/SmallDisk.h"
 
+#include <QColorSpace>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPoint>
 #include <QSize>
@@ -465,6 +467,75 @@ TEST_F(HostWindow, GoldenTraceOfTheWindowWithApply) {
     EXPECT_EQ(r.results, (std::vector<std::int16_t>{0, 0, 0, 0}));
     EXPECT_NE(r.output.bytes, picture.image.bytes) << "Apply runs mode 1";
     EXPECT_NE(r.writtenText.find("VexlorFL"), std::string::npos) << r.writtenText;
+}
+
+// Apply in the window while the output's folder is gone (replaced by a
+// file, which stops root as well): the result is written beside the logs
+// the run keeps, or into the home folder when the --keep-logs folder is gone
+// too; the run ends with status 4 naming the rescued file and why the
+// output was not written, and the rescued file holds the headless result.
+TEST_F(HostWindow, AResultTheOutputCannotTakeAfterApplyIsRescued) {
+    const std::string in = m_folder.file("in.png");
+    ASSERT_TRUE(patternImage(120, 90, QImage::Format_RGB888, 5).save(QString::fromStdString(in)));
+    ProcessSetup headless;
+    headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, m_folder.file("headless.png")};
+    const ProcessResult ran = runProcess(headless);
+    ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
+    const QImage expected(QString::fromStdString(m_folder.file("headless.png")));
+    for (const bool keepLogs : {false, true}) {
+        SCOPED_TRACE(keepLogs ? "--keep-logs folder gone too: into the home folder" : "beside the kept logs");
+        TempFolder work, tmp, home;
+        const std::string outFolder = work.file("out");
+        const std::string logs = work.file("logs");
+        ASSERT_TRUE(fs::create_directory(outFolder));
+        ASSERT_TRUE(fs::create_directory(logs));
+        const std::string out = outFolder + "/shown.png";
+        ProcessSetup shown;
+        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1"};
+        if (keepLogs)
+            shown.args.insert(shown.args.end(), {"--keep-logs", logs});
+        shown.args.insert(shown.args.end(), {in, out});
+        shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+        shown.env["TMPDIR"] = tmp.path();
+        shown.env["HOME"] = home.path();
+        onRealDisplay(shown);
+        // Once the run's folder exists the output was checked: its folder
+        // (and the logs' one) become files.
+        bool replaced = false;
+        shown.whileRunning = [&](pid_t) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(tmp.path(), ec)) {
+                if (entry.path().filename().string().rfind("vexlor-host.", 0) != 0)
+                    continue;
+                for (const std::string& folder : {outFolder, logs}) {
+                    fs::rename(folder, folder + ".moved", ec);
+                    writeFile(folder, "a file now");
+                }
+                replaced = true;
+                return true;
+            }
+            return false;
+        };
+        const ProcessResult r = runProcess(shown);
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(r.exitCode(), 4) << failureText(r);
+        const std::vector<std::string> lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        const std::string start = "vexlor-host: cannot write beside " + out + ": Not a directory; the result is written to ";
+        ASSERT_EQ(lines[0].rfind(start, 0), 0u) << lines[0];
+        const std::string rescued = lines[0].substr(start.size(), lines[0].find(" instead") - start.size());
+        if (keepLogs) {
+            EXPECT_EQ(rescued, home.file("shown-rescued.png"));
+            EXPECT_NE(lines[0].find("; the logs could not be kept in " + logs + " ("), std::string::npos) << lines[0];
+        } else {
+            EXPECT_EQ(rescued.rfind(tmp.path() + "/vexlor-host-logs.", 0), 0u) << rescued;
+            const std::string keptIn = rescued.substr(0, rescued.rfind('/'));
+            EXPECT_EQ(rescued, keptIn + "/shown-rescued.png");
+            EXPECT_NE(lines[0].find("instead; logs kept in " + keptIn), std::string::npos) << lines[0];
+            EXPECT_TRUE(fs::exists(keptIn + "/worker.log"));
+        }
+        EXPECT_EQ(QImage(QString::fromStdString(rescued)), expected);
+    }
 }
 
 TEST_F(HostWindow, ClosedWithoutApplyWritesNothing) {
@@ -1088,6 +1159,101 @@ TEST_F(HostWorker, AFullDiskLeavesTheOldOutputAsItWas) {
                 << "temporary output left: " << entry.path();
         ::unlink(out.c_str());
     }
+}
+
+// The program's output of a grey PNG, a grey one with a gAMA chunk, a
+// 16-bit RGB one with gAMA and an RGB one with an ICC profile carries the
+// colour chunks the input carried and no other (no profile made of a
+// gAMA chunk, none of RGB in a grey image), in both packings, and reads
+// without a word from libpng.
+TEST_F(HostWorker, TheOutputCarriesTheColourInformationTheInputCarried) {
+    const std::string profile = QColorSpace(QColorSpace::AdobeRgb).iccProfile().toStdString();
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        std::string chunks;
+    };
+    const Case cases[] = {
+        {"grey", QImage::Format_Grayscale8, ""},
+        {"grey gAMA", QImage::Format_Grayscale8, pngGammaChunk()},
+        {"rgb16 gAMA", QImage::Format_RGBX64, pngGammaChunk()},
+        {"rgb iCCP", QImage::Format_RGB888, pngProfileChunk("Adobe RGB", profile)},
+    };
+    for (const Case& c : cases) {
+        const std::string plain = m_folder.file("plain.png");
+        ASSERT_TRUE(patternImage(40, 30, c.format, 6).save(QString::fromStdString(plain), "png"));
+        const std::string in = m_folder.file("in.png");
+        writeFile(in, withPngChunks(readFile(plain), c.chunks));
+        const std::vector<std::string> carried = pngColourLines(readFile(in));
+        ASSERT_EQ(carried.empty(), c.chunks.empty()) << c.name;
+        for (const char* compression : {"fast", "small"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + compression);
+            const std::string out = m_folder.file("out.png");
+            ProcessSetup p;
+            p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", "--set", "sFvC=0", "--set",
+                      "sFvD=0", "--set", "sFvL=0", "--overwrite", "--compression", compression, in, out};
+            const ProcessResult r = runProcess(p);
+            ASSERT_EQ(r.exitCode(), 0) << failureText(r);
+            EXPECT_EQ(pngColourLines(readFile(out)), carried);
+            EXPECT_EQ(messagesReading(out), "");
+        }
+    }
+}
+
+// A camera's photograph turned by its EXIF orientation (6: seen turned 90
+// degrees clockwise) is processed upright: the program writes for it what it
+// writes for the upright picture.
+TEST_F(HostWorker, APhotographIsProcessedAndWrittenUpright) {
+    const int w = 64, h = 40;
+    const std::string stored = m_folder.file("stored.jpg");
+    QImageWriter writer(QString::fromStdString(stored), "jpeg");
+    writer.setQuality(100);
+    ASSERT_TRUE(writer.write(patternImage(w, h, QImage::Format_RGB888, 13)));
+    const std::string tagged = m_folder.file("tagged.jpg");
+    writeFile(tagged, withExifOrientation(readFile(stored), 6));
+    QImageReader reader(QString::fromStdString(stored));
+    reader.setAutoTransform(false);
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(decoded.size(), QSize(w, h));
+    QImage upright(h, w, QImage::Format_RGB888);
+    for (int y = 0; y < w; ++y)
+        for (int x = 0; x < h; ++x)
+            upright.setPixel(x, y, decoded.pixel(y, h - 1 - x));
+    const std::string uprightPath = m_folder.file("upright.png");
+    ASSERT_TRUE(upright.save(QString::fromStdString(uprightPath)));
+    for (const std::string& in : {tagged, uprightPath}) {
+        ProcessSetup p;
+        p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, in + ".png"};
+        const ProcessResult r = runProcess(p);
+        ASSERT_EQ(r.exitCode(), 0) << failureText(r);
+    }
+    const QImage a(QString::fromStdString(tagged + ".png"));
+    const QImage b(QString::fromStdString(uprightPath + ".png"));
+    EXPECT_EQ(a.size(), QSize(h, w));
+    EXPECT_NE(b, upright.convertToFormat(b.format())) << "mode 1 changes the picture";
+    EXPECT_EQ(a, b);
+}
+
+// A worker log that reached its bound moved its earlier lines aside; the
+// copy --keep-logs keeps points to the kept earlier lines, not to the run's
+// folder that is gone.
+TEST_F(HostWorker, AKeptLogPointsToItsKeptEarlierLines) {
+    const std::string in = m_folder.file("in.png");
+    ASSERT_TRUE(patternImage(300, 200, QImage::Format_RGB888, 4).save(QString::fromStdString(in)));
+    TempFolder logs;
+    ProcessSetup p;
+    p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", "--keep-logs", logs.path(), in,
+              m_folder.file("out.png")};
+    p.env["ZELVO_LOG_MAX_BYTES"] = "16384";
+    p.env["ZELVO_LOG_RULES"] = "*=debug";
+    const ProcessResult r = runProcess(p);
+    ASSERT_EQ(r.exitCode(), 0) << failureText(r);
+    const std::string kept = readFile(logs.file("worker.log"));
+    ASSERT_NE(kept.find("*** Logger: earlier lines are in "), std::string::npos)
+        << "the run logged past the bound, and the file moved aside";
+    EXPECT_NE(kept.find("*** Logger: earlier lines are in " + logs.file("worker.log.1") + " ***"), std::string::npos)
+        << kept.substr(0, 2000);
+    EXPECT_TRUE(fs::exists(logs.file("worker.log.1")));
 }
 
 // Ctrl-C while the output is written: the write stops, the temporary file

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 
 using namespace Zelvo::VexlorHost;
 using namespace Zelvo::VexlorHost::Test;
@@ -431,6 +432,160 @@ TEST(InputLimits, RunBytesCoverDecodingAndTheRun) {
     EXPECT_EQ(runBytes(100, 1, 1, 1), 500u);
     EXPECT_EQ(byteText(std::uint64_t(2) << 30), "2.0 GiB");
     EXPECT_EQ(byteText(std::uint64_t(300) << 20), "300 MiB");
+}
+
+// CMYK JPEGs (with or without the Adobe marker, also as YCCK and with a
+// CMYK profile) are refused before decoding, in the words a CMYK TIFF gets;
+// the same hand-written file with one or three components reads.
+TEST(ImageFiles, CmykJpegsAreRefusedByNameBeforeDecoding) {
+    TempFolder folder;
+    // The header of a CMYK profile (no tags): size, colour space, connection space, signature.
+    std::string cmykProfile(132, '\0');
+    cmykProfile[3] = char(132);
+    cmykProfile.replace(16, 4, "CMYK");
+    cmykProfile.replace(20, 4, "Lab ");
+    cmykProfile.replace(36, 4, "acsp");
+    struct Case {
+        const char* name;
+        int components;
+        int adobeTransform;
+        std::string profile;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"grey", 1, -1, "", false},
+        {"YCbCr", 3, -1, "", false},
+        {"CMYK", 4, -1, "", true},
+        {"Adobe CMYK", 4, 0, "", true},
+        {"YCCK", 4, 2, "", true},
+        {"CMYK with its profile", 4, 0, cmykProfile, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("hand.jpg");
+        writeFile(path, handWrittenJpeg(c.components, c.adobeTransform, c.profile));
+        const ReadResult r = readPicture(QString::fromStdString(path), 0);
+        if (!c.refused) {
+            ASSERT_EQ(r.status, ReadStatus::Ok) << r.error;
+            EXPECT_EQ(r.picture.image.width, 8);
+            EXPECT_EQ(r.picture.image.value(0, 7, 7), 128u);
+            continue;
+        }
+        EXPECT_EQ(r.status, ReadStatus::Unsupported);
+        EXPECT_EQ(r.error, path + ": CMYK images are not taken (grey, RGB or RGBA)");
+    }
+}
+
+// A JPEG with an EXIF orientation reads upright, for each of the eight
+// values and both byte orders: pixel (x, y) of the picture is the stored
+// pixel the orientation puts there.
+TEST(ImageFiles, APhotographReadsTheWayItsFileSaysItIsSeen) {
+    TempFolder folder;
+    const int w = 6, h = 4;
+    const std::string stored = folder.file("stored.jpg");
+    QImageWriter writer(QString::fromStdString(stored), "jpeg");
+    writer.setQuality(100);
+    ASSERT_TRUE(writer.write(patternImage(w, h, QImage::Format_RGB888, 12)));
+    const ReadResult plain = readPicture(QString::fromStdString(stored), 0);
+    ASSERT_EQ(plain.status, ReadStatus::Ok) << plain.error;
+    struct Case {
+        int orientation;
+        bool bigEndian;
+        const char* name;
+        bool turned;  // width and height swap
+        // The stored pixel shown at (x, y).
+        std::function<QPoint(int x, int y)> from;
+    };
+    const Case cases[] = {
+        {1, true, "as stored", false, [](int x, int y) { return QPoint(x, y); }},
+        {2, true, "mirrored", false, [&](int x, int y) { return QPoint(w - 1 - x, y); }},
+        {3, true, "turned 180", false, [&](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); }},
+        {4, true, "flipped", false, [&](int x, int y) { return QPoint(x, h - 1 - y); }},
+        {5, true, "transposed", true, [](int x, int y) { return QPoint(y, x); }},
+        {6, true, "turned 90 clockwise", true, [&](int x, int y) { return QPoint(y, h - 1 - x); }},
+        {6, false, "turned 90 clockwise, little-endian", true, [&](int x, int y) { return QPoint(y, h - 1 - x); }},
+        {7, true, "transversed", true, [&](int x, int y) { return QPoint(w - 1 - y, h - 1 - x); }},
+        {8, true, "turned 90 anticlockwise", true, [&](int x, int y) { return QPoint(w - 1 - y, x); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("tagged.jpg");
+        writeFile(path, withExifOrientation(readFile(stored), c.orientation, c.bigEndian));
+        const ReadResult r = readPicture(QString::fromStdString(path), 0);
+        ASSERT_EQ(r.status, ReadStatus::Ok) << r.error;
+        ASSERT_EQ(r.picture.image.width, c.turned ? h : w);
+        ASSERT_EQ(r.picture.image.height, c.turned ? w : h);
+        int differing = 0;
+        for (int y = 0; y < r.picture.image.height; ++y)
+            for (int x = 0; x < r.picture.image.width; ++x)
+                for (int p = 0; p < 3; ++p) {
+                    const QPoint s = c.from(x, y);
+                    differing += r.picture.image.value(p, x, y) != plain.picture.image.value(p, s.x(), s.y());
+                }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// The output carries the input's own colour information and nothing Qt
+// made of it: no profile where the input had none (Qt takes a gAMA chunk,
+// also a grey image's, for an RGB colour space), a gAMA, cHRM or sRGB chunk
+// as it came, an ICC profile byte for byte with its name; and the output
+// reads without a word from libpng. In both PNG packings, at 8 and 16 bits;
+// a TIFF gets the profile alone.
+TEST(ImageFiles, TheOutputCarriesTheInputsOwnColourInformation) {
+    TempFolder folder;
+    auto be32 = [](unsigned v) { return std::string{char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)}; };
+    const std::string gama = pngGammaChunk();
+    std::string primaries;  // sRGB's white point and primaries
+    for (unsigned v : {31270u, 32900u, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u})
+        primaries += be32(v);
+    const std::string chrm = pngChunk("cHRM", primaries);
+    const std::string srgb = pngChunk("sRGB", std::string(1, '\0'));
+    const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+    const std::string iccp = pngProfileChunk("Adobe RGB test", adobe.toStdString());
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        std::string chunks;
+    };
+    const Case cases[] = {
+        {"grey", QImage::Format_Grayscale8, ""},
+        {"grey gAMA", QImage::Format_Grayscale8, gama},
+        {"grey16 gAMA", QImage::Format_Grayscale16, gama},
+        {"rgb gAMA cHRM", QImage::Format_RGB888, gama + chrm},
+        {"rgb16 gAMA", QImage::Format_RGBX64, gama},
+        {"rgb sRGB", QImage::Format_RGB888, srgb + gama + chrm},
+        {"rgb iCCP", QImage::Format_RGB888, iccp},
+        {"rgb16 iCCP", QImage::Format_RGBX64, iccp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string plain = folder.file("plain.png");
+        ASSERT_TRUE(patternImage(9, 5, c.format, 2).save(QString::fromStdString(plain), "png"));
+        const std::string in = folder.file("in.png");
+        writeFile(in, withPngChunks(readFile(plain), c.chunks));
+        const std::vector<std::string> carried = pngColourLines(readFile(in));
+        ASSERT_EQ(carried.empty(), c.chunks.empty());
+        ASSERT_EQ(messagesReading(in), "");
+        const ReadResult r = readPicture(QString::fromStdString(in), 0);
+        ASSERT_EQ(r.status, ReadStatus::Ok) << r.error;
+        for (const Compression compression : {Compression::Fast, Compression::Small}) {
+            SCOPED_TRACE(compression == Compression::Fast ? "fast" : "small");
+            const std::string out = folder.file("out.png");
+            std::string error;
+            ASSERT_TRUE(writePicture(r.picture, QString::fromStdString(out), "png", error, compression)) << error;
+            EXPECT_EQ(pngColourLines(readFile(out)), carried);
+            EXPECT_EQ(messagesReading(out), "");
+        }
+        const std::string tiff = folder.file("out.tif");
+        std::string error;
+        ASSERT_TRUE(writePicture(r.picture, QString::fromStdString(tiff), "tiff", error)) << error;
+        const QImage back(QString::fromStdString(tiff));
+        EXPECT_EQ(back.colorSpace().isValid(), c.chunks == iccp);
+        if (c.chunks == iccp) {
+            EXPECT_EQ(back.colorSpace().iccProfile(), adobe);
+        }
+    }
 }
 
 TEST(ImageFiles, OutputFormatFollowsTheExtension) {

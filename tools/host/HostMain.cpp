@@ -258,6 +258,79 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Writes the result into `folder` as "NAME-rescued.EXT" (the output's name;
+// "NAME-rescued-2.EXT" and on when that is taken), never over another file.
+// The path written, or empty with a line in `error`.
+std::string writeRescue(const HostPicture& picture, const std::string& folder, const std::string& output,
+                        const QByteArray& format, Compression compression, std::string& error) {
+    const std::string name = baseName(output);
+    const std::size_t dot = name.find_last_of('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (int n = 1; n <= 100; ++n) {
+        const std::string target =
+            folder + "/" + stem + "-rescued" + (n > 1 ? "-" + std::to_string(n) : std::string()) + extension;
+        if (nameExists(target))
+            continue;
+        TempBeside temp(target);
+        if (!temp.ok()) {
+            error = "cannot write beside " + target + ": " + temp.error();
+            return std::string();
+        }
+        WriteControl control;
+        control.stop = [] { return g_signal != 0; };
+        std::string why;
+        if (!writePicture(picture, QString::fromStdString(temp.path()), format, why, compression, &control)) {
+            error = "cannot write " + target + ": " + why;
+            return std::string();
+        }
+        if (temp.commit(false))
+            return target;
+        if (!nameExists(target)) {
+            error = "cannot rename onto " + target + ": " + temp.error();
+            return std::string();
+        }
+    }
+    error = "every rescue name in " + folder + " is taken";
+    return std::string();
+}
+
+// After Apply in the window the result is the user's work: when the output
+// cannot be written, it goes beside the logs the run keeps (the --keep-logs
+// folder, or a new one, named in `logFolder`), or into the user's home when
+// that fails too. The path written, or empty with the reasons in `error`.
+std::string rescueResult(const HostPicture& picture, const HostOptions& o, const QByteArray& format,
+                         std::string& logFolder, std::string& error) {
+    const Compression compression = o.smallOutput ? Compression::Small : Compression::Fast;
+    std::string folder = o.keepLogs;
+    bool made = false;
+    if (folder.empty()) {
+        folder = newLogFolder();
+        made = !folder.empty();
+    }
+    std::string why = "no folder for kept logs";
+    if (!folder.empty()) {
+        const std::string path = writeRescue(picture, folder, o.output, format, compression, why);
+        if (!path.empty()) {
+            if (made)
+                logFolder = folder;
+            return path;
+        }
+        if (made)
+            ::rmdir(folder.c_str());
+    }
+    error = why;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        error += "; no home folder";
+        return std::string();
+    }
+    const std::string path = writeRescue(picture, home, o.output, format, compression, why);
+    if (path.empty())
+        error += "; " + why;
+    return path;
+}
+
 } // namespace
 
 ScriptText scriptTextOf(const HostOptions& o) {
@@ -462,6 +535,8 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
 
     if (status != ExitDone)
         line.finish();
+    // A kept-log folder made to hold the rescued result.
+    std::string rescueFolder;
     if (status == ExitDone) {
         const auto writeStart = std::chrono::steady_clock::now();
         HostPicture out = picture;
@@ -486,6 +561,14 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
             status = ExitOutputRefused;
             message = "cannot rename onto " + o.output + ": " + temp.error();
         }
+        if (status == ExitOutputRefused && o.show) {
+            std::string why;
+            const std::string rescued = rescueResult(out, o, format, rescueFolder, why);
+            if (!rescued.empty())
+                message += "; the result is written to " + rescued + " instead";
+            else
+                message += "; the result could not be written elsewhere either (" + why + ")";
+        }
         if (status == ExitDone)
             line.split(readSeconds, secondsSince(writeStart));
         else
@@ -500,24 +583,37 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         }
     }
 
-    // Logs: copied when asked; on a failure kept and named.
+    // Logs: copied when asked; on a failure kept and named. When they
+    // cannot be copied, the run's folder stays with them and is named.
     std::string kept;
-    if (!o.keepLogs.empty())
-        kept = keepFiles(folder.path(), o.keepLogs, kLogNames, error);
-    else if (status != ExitDone && status != ExitNotApplied && status != ExitOutputRefused &&
-             anyFile(folder.path(), kLogNames)) {
-        const std::string target = newLogFolder();
-        if (!target.empty())
+    std::string notKept;
+    const bool failed = status != ExitDone && status != ExitNotApplied && status != ExitOutputRefused;
+    if (!o.keepLogs.empty() || ((failed || !rescueFolder.empty()) && anyFile(folder.path(), kLogNames))) {
+        std::string target = !o.keepLogs.empty() ? o.keepLogs : rescueFolder;
+        if (target.empty())
+            target = newLogFolder();
+        if (target.empty())
+            error = "cannot make a folder for them";
+        else
             kept = keepFiles(folder.path(), target, kLogNames, error);
+        if (kept.empty()) {
+            notKept = "the logs could not be kept" + (target.empty() ? std::string() : " in " + target) + " (" +
+                      error + "); they stay in " + folder.path();
+            folder.keepOnly(kLogNames);
+        }
     }
     folder.remove();
     keeper.finish();
 
     if (status != ExitDone) {
-        if (!kept.empty() && status != ExitNotApplied)
+        if (!notKept.empty())
+            message += "; " + notKept;
+        else if (!kept.empty() && status != ExitNotApplied)
             message += "; logs kept in " + kept;
         return fail(status, message);
     }
+    if (!notKept.empty())
+        std::fprintf(stderr, "vexlor-host: --keep-logs: %s\n", notKept.c_str());
     return ExitDone;
 }
 

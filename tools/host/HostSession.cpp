@@ -171,7 +171,7 @@ PackedFilterRecord Session::packed() const {
     r.depth = p.depth;
     if (m_iccHandle) {
         r.iCCprofileData = m_iccHandle;
-        r.iCCprofileSize = static_cast<std::int32_t>(p.colorSpace.iccProfile().size());
+        r.iCCprofileSize = static_cast<std::int32_t>(p.iccProfile.size());
     }
     r.canUseICCProfiles = 1;
     return r;
@@ -351,7 +351,8 @@ void Session::play() {
     m_peer->setDocumentTitle(m_setup.title);
     if (m_setup.script)
         m_peer->setScriptText(*m_setup.script);
-    const QByteArray icc = p.colorSpace.isValid() ? p.colorSpace.iccProfile() : QByteArray();
+    // The file's own profile (of the image's kind), as the file holds it.
+    const QByteArray& icc = p.iccProfile;
     if (!icc.isEmpty())
         m_iccHandle = m_peer->addHandle(std::vector<unsigned char>(icc.begin(), icc.end()));
 

@@ -1,4 +1,5 @@
 #include "host/ImageFiles.h"
+#include "host/ImageHeaders.h"
 #include "host/PngBands.h"
 
 #include <QBuffer>
@@ -19,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -111,7 +113,13 @@ HostPicture pictureFromImage(const QImage& source, int depth) {
     p.depth = depth != 0 ? depth : (isSixteenBit(source.format()) ? 16 : 8);
     p.dotsPerMeterX = source.dotsPerMeterX();
     p.dotsPerMeterY = source.dotsPerMeterY();
-    p.colorSpace = source.colorSpace();
+    if (source.colorSpace().isValid()) {
+        const QByteArray profile = source.colorSpace().iccProfile();
+        if (profileFits(profile, p.kind == ImageKind::Grey)) {
+            p.iccProfile = profile;
+            p.colorSpace = source.colorSpace();
+        }
+    }
 
     const QImage image = source.convertToFormat(qtFormat(p.kind, p.depth));
     const int w = image.width();
@@ -284,6 +292,32 @@ std::string sizeRefusal(const std::string& name, const QSize& size, QImage::Form
     return std::string();
 }
 
+// The file's own colour information in place of what Qt made of it: Qt
+// takes a PNG's gAMA (and sRGB) for an RGB colour space, also in a grey
+// image, and reads no grey profile. A TIFF's profile is Qt's reading of it.
+void takeFileColour(HostPicture& p, const QByteArray& format, const QString& path, const JpegFrame& jpeg) {
+    const bool grey = p.kind == ImageKind::Grey;
+    const auto takeProfile = [&p, grey](const QByteArray& profile) {
+        p.iccProfile.clear();
+        p.colorSpace = QColorSpace();
+        if (!profileFits(profile, grey))
+            return;
+        p.iccProfile = profile;
+        if (!grey)
+            p.colorSpace = QColorSpace::fromIccProfile(profile);
+    };
+    if (format == "png") {
+        const PngColour colour = pngColourOf(path);
+        takeProfile(colour.iccProfile);
+        if (p.iccProfile.isEmpty())
+            p.pngColour = colour.chunks;
+        else
+            p.iccName = colour.iccName;
+    } else if (format == "jpeg") {
+        takeProfile(jpeg.iccProfile);
+    }
+}
+
 } // namespace
 
 ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget) {
@@ -308,7 +342,9 @@ ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget
         }
     }
     QImageReader reader(path);
-    reader.setAutoTransform(false);
+    // A photograph is seen the way its file says (a camera's EXIF
+    // orientation): the host takes it upright.
+    reader.setAutoTransform(true);
     const QByteArray format = reader.format();
     if (!reader.canRead()) {
         r.error = "cannot read " + name + ": not an image Qt can read";
@@ -337,6 +373,18 @@ ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget
             return r;
         }
     }
+    // The decoder would turn CMYK into RGB by a formula that ignores its
+    // profile.
+    JpegFrame jpeg;
+    if (format == "jpeg") {
+        jpeg = jpegFrameOf(path);
+        const std::string kind = refusedJpegKind(jpeg);
+        if (!kind.empty()) {
+            r.status = ReadStatus::Unsupported;
+            r.error = name + ": " + kind + " images are not taken (grey, RGB or RGBA)";
+            return r;
+        }
+    }
     QImage image;
     std::string truncation;
     {
@@ -358,6 +406,7 @@ ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget
         return r;
     }
     r.picture = pictureFromImage(image, depth);
+    takeFileColour(r.picture, format, path, jpeg);
     r.status = ReadStatus::Ok;
     return r;
 }
@@ -514,6 +563,41 @@ private:
     std::string m_error;
 };
 
+// Qt's PNG encoder between it and the file: the picture's own colour
+// chunks go in right after the header chunk (the signature and IHDR, 33
+// bytes), in place of the profile Qt would make of its colour space (Qt
+// writes no gAMA without being told, and no sRGB or cHRM at all). The
+// encoder writes its stream in order, without seeking.
+class PngColourInsert : public QIODevice {
+public:
+    PngColourInsert(QIODevice* file, QByteArray chunks) : m_file(file), m_chunks(std::move(chunks)) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override {
+        constexpr qint64 kHeaderBytes = 8 + 25;
+        qint64 done = 0;
+        if (!m_inserted && m_passed + len >= kHeaderBytes) {
+            const qint64 head = kHeaderBytes - m_passed;
+            if (m_file->write(data, head) != head || m_file->write(m_chunks) != m_chunks.size())
+                return -1;
+            m_inserted = true;
+            done = head;
+        }
+        if (m_file->write(data + done, len - done) != len - done)
+            return -1;
+        m_passed += len;
+        return len;
+    }
+
+private:
+    QIODevice* m_file;
+    QByteArray m_chunks;
+    qint64 m_passed = 0;
+    bool m_inserted = false;
+};
+
 // Whether the file holds the image: it decodes to the same size and, in
 // the image's own format, the same samples.
 bool readsBack(const QString& path, const QByteArray& format, const QImage& image, std::string& error) {
@@ -594,8 +678,18 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
     file.open(QIODevice::WriteOnly);
     std::string writerError;
     std::uint32_t sum = 0;
-    const bool encoded = banded ? writePngBands(picture, &file, kPngFastLevel, 0, writerError, &sum)
-                                : writeImage(image, &file, format, writerError, compression);
+    bool encoded = false;
+    if (banded) {
+        encoded = writePngBands(picture, &file, kPngFastLevel, 0, writerError, &sum);
+    } else if (format == "png") {
+        const QByteArray colour = pngColourChunks(picture, writerError);
+        image.setColorSpace(QColorSpace());  // the one reference: no copy
+        PngColourInsert insert(&file, colour);
+        insert.open(QIODevice::WriteOnly);
+        encoded = writerError.empty() && writeImage(image, &insert, format, writerError, compression);
+    } else {
+        encoded = writeImage(image, &file, format, writerError, compression);
+    }
     file.close();
     struct stat st;
     const bool statted = ::fstat(fd, &st) == 0;

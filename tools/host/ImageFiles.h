@@ -45,7 +45,15 @@ struct HostPicture {
     int depth = 8;              // 8 or 16
     int dotsPerMeterX = 0;      // 0: none in the file
     int dotsPerMeterY = 0;
-    QColorSpace colorSpace;     // the file's ICC profile, when Qt reads it
+    // The file's own colour information, written again with the picture:
+    // its ICC profile byte for byte, when it has one of the picture's kind
+    // (grey or RGB), else a PNG's gAMA, cHRM and sRGB chunks as they came
+    // (whole, as PngColour holds them). colorSpace is the profile as Qt
+    // reads it (RGB profiles), for Qt's writers; invalid without one.
+    QByteArray iccProfile;
+    QByteArray iccName;         // the profile's name in a PNG's iCCP chunk, when valid
+    QByteArray pngColour;
+    QColorSpace colorSpace;
 
     int colourPlanes() const { return kind == ImageKind::Grey ? 1 : 3; }
     bool hasAlpha() const { return kind == ImageKind::Rgba; }
@@ -70,13 +78,16 @@ struct PixelBudget {
 // Reads PNG, TIFF or JPEG. `depth` 8 or 16 converts to that depth, 0 keeps
 // the file's. Refused before decoding, from the file's header: more than
 // kMaxSide on a side, more pixels than the budget allows or a run that would
-// need more memory than it has, and a TIFF of a kind the host does not take
-// (CMYK, Lab). Refused after decoding: a JPEG whose data ends before the
-// image does (the decoder fills the rest with grey and only warns).
+// need more memory than it has, and a TIFF or JPEG of a kind the host does
+// not take (CMYK, also a JPEG's YCCK; Lab). Refused after decoding: a JPEG
+// whose data ends before the image does (the decoder fills the rest with
+// grey and only warns). The picture is upright: an orientation the file
+// gives (a camera's EXIF tag) is applied as it is read.
 ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget = PixelBudget());
 
 // The picture from a QImage of any format (what readPicture does after
-// decoding).
+// decoding, before it takes the file's own colour information): the
+// image's colour space when its profile is of the picture's kind.
 HostPicture pictureFromImage(const QImage& image, int depth);
 
 // The QImage of a picture's planes: Grayscale8/16, RGB888/RGBX64 or

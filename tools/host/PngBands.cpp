@@ -1,6 +1,6 @@
 #include "host/PngBands.h"
 
-#include <QColorSpace>
+#include <QByteArray>
 
 #include <zlib.h>
 
@@ -181,6 +181,28 @@ int threadCount(int threads) {
 
 } // namespace
 
+QByteArray pngColourChunks(const HostPicture& p, std::string& error) {
+    if (p.iccProfile.isEmpty())
+        return p.pngColour;
+    // Name, a zero, the method (deflate) and the packed profile.
+    std::vector<unsigned char> iccp;
+    const QByteArray name = p.iccName.isEmpty() ? QByteArray("ICC profile") : p.iccName;
+    iccp.insert(iccp.end(), name.constData(), name.constData() + name.size());
+    iccp.push_back(0);
+    iccp.push_back(0);
+    uLongf size = compressBound(uLong(p.iccProfile.size()));
+    std::vector<unsigned char> packed(size);
+    if (compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(p.iccProfile.constData()),
+                  uLong(p.iccProfile.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        error = "the ICC profile does not pack";
+        return QByteArray();
+    }
+    iccp.insert(iccp.end(), packed.data(), packed.data() + size);
+    std::vector<unsigned char> chunk;
+    putChunk(chunk, "iCCP", iccp.data(), iccp.size());
+    return QByteArray(reinterpret_cast<const char*>(chunk.data()), int(chunk.size()));
+}
+
 namespace {
 
 bool writeBands(const HostPicture& p, QIODevice* device, int level, int threads, std::string& error,
@@ -238,24 +260,14 @@ bool writeBands(const HostPicture& p, QIODevice* device, int level, int threads,
         phys.push_back(1);  // per metre
         putChunk(head, "pHYs", phys.data(), phys.size());
     }
-    if (p.colorSpace.isValid()) {
-        const QByteArray profile = p.colorSpace.iccProfile();
-        if (!profile.isEmpty()) {
-            // Name, a zero, the method (deflate) and the packed profile.
-            std::vector<unsigned char> iccp;
-            static const char kName[] = "ICC profile";
-            iccp.insert(iccp.end(), kName, kName + sizeof kName);
-            iccp.push_back(0);
-            uLongf size = compressBound(uLong(profile.size()));
-            std::vector<unsigned char> packed(size);
-            if (compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(profile.constData()),
-                          uLong(profile.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
-                error = "the ICC profile does not pack";
-                return false;
-            }
-            iccp.insert(iccp.end(), packed.data(), packed.data() + size);
-            putChunk(head, "iCCP", iccp.data(), iccp.size());
+    {
+        std::string colourError;
+        const QByteArray colour = pngColourChunks(p, colourError);
+        if (!colourError.empty()) {
+            error = colourError;
+            return false;
         }
+        head.insert(head.end(), colour.constData(), colour.constData() + colour.size());
     }
     if (!put(head)) {
         error = "the PNG header was not written";

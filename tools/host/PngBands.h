@@ -19,7 +19,13 @@ namespace VexlorHost {
 // Rows of a band: as many as make about this many bytes of samples.
 constexpr std::size_t kPngBandBytes = std::size_t(1) << 20;
 
-// Writes the picture (its kind, depth, resolution and ICC profile) to the
+// The chunks that carry the picture's colour information: an iCCP chunk
+// of its ICC profile (named as it came, else "ICC profile"), or else its
+// PNG colour chunks as they came. Empty when it has none, or when the
+// profile does not pack (then `error` says so).
+QByteArray pngColourChunks(const HostPicture& picture, std::string& error);
+
+// Writes the picture (its kind, depth, resolution and colour chunks) to the
 // device at zlib `level`, packing on up to `threads` threads (0: one per
 // processor, at most 8). Every block goes to the device in order: the
 // signature with the header chunks, each band's IDAT chunk, the end chunk.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -147,6 +148,23 @@ void RunFolder::remove() {
     m_path.clear();
 }
 
+void RunFolder::keepOnly(const char* const* names) {
+    if (m_path.empty())
+        return;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(m_path, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        bool kept = false;
+        for (const char* const* n = names; *n && !kept; ++n)
+            kept = name == *n;
+        if (!kept) {
+            std::error_code removeError;
+            fs::remove_all(it->path(), removeError);
+        }
+    }
+    m_path.clear();
+}
+
 bool anyFile(const std::string& folder, const char* const* names) {
     std::error_code ec;
     for (const char* const* n = names; *n; ++n)
@@ -160,9 +178,28 @@ namespace {
 // A log kept for whoever looks into a failure: its owner alone reads it.
 constexpr mode_t kKeptLogMode = 0600;
 
+// The start of the line a log begins with after it moved its earlier lines
+// aside; the older file's path follows.
+constexpr char kEarlierLines[] = "*** Logger: earlier lines are in ";
+
+// The block with the first pointer to earlier lines in `fromFolder` turned
+// to `toFolder`; the pointer stands at the start of the file.
+void pointToCopy(std::vector<char>& block, const std::string& fromFolder, const std::string& toFolder) {
+    const std::string old = kEarlierLines + fromFolder + "/";
+    const auto at = std::search(block.begin(), block.end(), old.begin(), old.end());
+    if (at == block.end())
+        return;
+    const std::string now = kEarlierLines + toFolder + "/";
+    const std::size_t offset = std::size_t(at - block.begin());
+    block.erase(at, at + std::ptrdiff_t(old.size()));
+    block.insert(block.begin() + std::ptrdiff_t(offset), now.begin(), now.end());
+}
+
 // Copies one regular file (a link is not followed) onto `to` through a
-// temporary file beside it; false with a line in `error`.
-bool copyPrivately(const std::string& from, const std::string& to, std::string& error) {
+// temporary file beside it, the pointer to earlier lines of a log turned
+// from `fromFolder` to `toFolder`; false with a line in `error`.
+bool copyPrivately(const std::string& from, const std::string& to, const std::string& fromFolder,
+                   const std::string& toFolder, std::string& error) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0) {
         error = "cannot read " + from + ": " + std::strerror(errno);
@@ -183,26 +220,39 @@ bool copyPrivately(const std::string& from, const std::string& to, std::string& 
     const int out = ::open(temp.path().c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     bool ok = out >= 0;
     std::vector<char> buffer(1 << 16);
+    std::vector<char> block;
+    bool first = true;
     while (ok) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            ok = n == 0;
+        if (got <= 0) {
+            ok = got == 0;
             break;
         }
+        const char* data = buffer.data();
+        ssize_t n = got;
+        if (first) {
+            block.assign(buffer.begin(), buffer.begin() + got);
+            pointToCopy(block, fromFolder, toFolder);
+            data = block.data();
+            n = static_cast<ssize_t>(block.size());
+        }
+        first = false;
         for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+            const ssize_t w = ::write(out, data + done, static_cast<std::size_t>(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
             ok = w > 0;
             done += w > 0 ? w : 0;
         }
     }
-    const int savedErrno = errno;
+    int savedErrno = errno;
     ::close(in);
-    if (out >= 0 && ::close(out) != 0)
+    if (out >= 0 && ::close(out) != 0 && ok) {
+        savedErrno = errno;
         ok = false;
+    }
     if (!ok) {
         error = "cannot copy " + from + " to " + to + ": " + std::strerror(savedErrno);
         return false;
@@ -227,7 +277,7 @@ std::string keepFiles(const std::string& from, const std::string& to, const char
         const std::string source = (fs::path(from) / *n).string();
         if (!nameExists(source))
             continue;
-        if (!copyPrivately(source, (fs::path(to) / *n).string(), error))
+        if (!copyPrivately(source, (fs::path(to) / *n).string(), from, to, error))
             return std::string();
     }
     return to;

@@ -70,6 +70,9 @@ public:
     const std::string& path() const { return m_path; }
     std::string file(const std::string& name) const { return m_path + "/" + name; }
     void remove();
+    // Removes everything in the folder but the named files and leaves the
+    // folder where it is, no longer removed by the destructor.
+    void keepOnly(const char* const* names);
 
 private:
     std::string m_path;
@@ -80,8 +83,10 @@ bool anyFile(const std::string& folder, const char* const* names);
 
 // Copies the named files of `from` into `to` (made when missing), each
 // readable and writable by its owner alone; a link in `from` is not read and
-// one in `to` is replaced, not followed. The folder written to, or empty with
-// a line in `error`.
+// one in `to` is replaced, not followed. A log's line that points to its
+// earlier lines in `from` ("earlier lines are in FROM/worker.log.1") points
+// to the copy in `to`. The folder written to, or empty with a line in
+// `error`.
 std::string keepFiles(const std::string& from, const std::string& to, const char* const* names, std::string& error);
 
 // A new folder for logs kept after a failure, under the system's temporary
