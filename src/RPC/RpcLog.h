@@ -1,7 +1,9 @@
 #pragma once
 // What the library zelvo_rpc (src/RPC) holds: host bridge: shared-memory
-// channel to the host's plug-in module, callback suites, host image transfer
-// and host services.
+// channel to the host's plug-in module (its time-outs and waits on the
+// monotonic clock, so that a change of the wall clock neither ends a wait
+// early nor stretches it), callback suites, host image transfer and host
+// services.
 //
 // The channel log of the host bridge, its error alert, and the small text
 // helpers of the bridge (four-character codes, length-prefixed strings).

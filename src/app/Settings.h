@@ -2,14 +2,23 @@
 // What the library zelvo_app (src/app) holds: application core without
 // widgets: settings (the user's settings in QSettings' INI file, replaced only
 // whole and checked, merged with other processes' changes under QSettings'
-// lock file; on a full disk the old file stays and one "lib.kernel" warning
-// says why; a symbolic link in the file's place is replaced by a file of its
-// own, 0600, and its target never written), logging (the log file 0600, a link
-// in its place not followed; at 8 MiB it moves to ZELVO.log.1 and a new one
-// starts, so the log takes at most 16 MiB, whatever Qt's info lines such as
-// "qt.widgets.painting" add; ZELVO_LOG_MAX_BYTES sets the size), storage
-// locations, option sets, product constants, and the application context
-// through which lower layers reach the running application object.
+// lock file; on a full disk the old file stays and one notice says why; a
+// settings file that is not a regular file (a named pipe, a folder, a device)
+// is never opened and the defaults are used; a lock file beside it that no
+// live process holds (empty or garbage, as a crash leaves it) is taken over at
+// once, and a wait for a live one is told; notices for the user (settings or
+// presets not read or not kept, a refused ZELVO_NEWS_FEED, presets left out of
+// an import) are critical lines of the log category "user.notice", which the
+// built-in rules keep, and show in the window's hint panel; every file read
+// from the user's folders (settings, presets, colour profiles, log rules) is
+// opened only when it is a regular file; a symbolic link in the file's place
+// is replaced by a file of its own, 0600, and its target never written),
+// logging (the log file 0600, a link in its place not followed; at 8 MiB it
+// moves to ZELVO.log.1 and a new one starts, so the log takes at most 16 MiB,
+// whatever Qt's info lines such as "qt.widgets.painting" add;
+// ZELVO_LOG_MAX_BYTES sets the size), storage locations, option sets, product
+// constants, and the application context through which lower layers reach the
+// running application object.
 //
 // The key-value settings interface and the views that address a group of keys
 // under a prefix, optionally as an array of numbered elements (QSettings'

@@ -1,9 +1,11 @@
 #pragma once
 // What the library zelvo_pixel (src/pixel) holds: pixel storage: tiles,
-// channels, planes, copies, transfers, progress, channel regions, resampling,
-// the level caches on one level stack, the render context (tBufferMgr: named
-// buffers, caches and planes), the gradient model and gradient fills of the
-// five kinds (dither reproducible).
+// channels (tile readers switch without a lock beside any change of their
+// channel: a slot table replaced by assignment, swap or resize is freed once
+// no reader names it), planes, copies, transfers, progress, channel regions,
+// resampling, the level caches on one level stack, the render context
+// (tBufferMgr: named buffers, caches and planes), the gradient model and
+// gradient fills of the five kinds (dither reproducible).
 //
 // The image object passed around the whole system: a size, up to 31 channels
 // addressed by channel id (each a DataChannel of its own pixel type), an

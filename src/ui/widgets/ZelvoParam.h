@@ -3,8 +3,9 @@
 // library: gesture sliders, the delayed spin box, gradient-track and colour
 // sliders, parameter rows (ZelvoParam, Param), the angle control, colour
 // widgets (ColorWidget, ColorSet, ColorPalette, ColorSpaceSliders,
-// RecentColors, ColorBasket, DefaultColorDialog), the framed dialogs
-// (FileOptionsDialog, RoundedShadowdedDialog), WarningDlg and
+// RecentColors (the stored colours beyond a strip's swatches stay in the
+// settings, with one notice), ColorBasket, DefaultColorDialog), the framed
+// dialogs (FileOptionsDialog, RoundedShadowdedDialog), WarningDlg and
 // askToSaveChanges, the progress window, ZelvoComboBox, tab and tool-button
 // helpers, ClickableLabel, the Roboto text font, the common action texts
 // (CommonText), the popup (PopupDialog), the roll-up bar and box, the tool
