@@ -9,7 +9,6 @@
 #include "app/Settings.h"
 #include "ui/presets/PresetsPanelUI.h"
 #include "ui/style/Style.h"
-#include "ui/style/WidgetMarks.h"
 #include "ui/widgets/ZelvoParam.h"
 
 #include <QCoreApplication>
@@ -27,8 +26,6 @@ using namespace OptionCodes;
 
 const char* const kSettingsSubgroup = "FastVexlor";
 const char* const kOptionsKey = "Filter/FastVxlOptions";
-const char* const kPreviewSizeKey = "Option/PreviewSize";
-const char* const kScreenPresetKey = "userScreenPreset";
 
 int defaultOption(std::uint32_t code) {
     const OptionScale* scale = findOptionScale(code);
@@ -127,35 +124,12 @@ QWidget* FastVexlor::GetOptionsWidget() {
     for (int i = 0; i < 4; ++i)
         connect(row(i), QOverload<int>::of(&ZelvoParam::valueChanged), this, &FastVexlor::OnFilterValueChanged);
 
-    ZelvoParam* size = m_form->previewSize;
-    size->setIntRange(kPreviewSizeMin, kPreviewSizeMax);
-    size->setSteps(kPreviewSizeStep);
-    {
-        const QSignalBlocker blocker(size);
-        size->setIntValue(m_previewSize);
-    }
-    connect(size, QOverload<int>::of(&ZelvoParam::valueChanged), this, &FastVexlor::OnOptionValueChanged);
-    size->hide();
-
-    PresetsPanelUI* panel = m_form->presetsPanel;
-    connect(panel, &PresetsPanelUI::SavePresetClicked, this, &FastVexlor::OnSavePresetClicked);
-    connect(panel, &PresetsPanelUI::PresetChanged, this, &FastVexlor::OnComboPresetsChanged);
-    panel->setComboStatusTip(QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
-
-    m_form->btnRun->setCheckable(false);
-    Style::setupButton(m_form->btnRun, "tools/run", Style::kShapeNone, QSize());
-    m_form->btnRun->hide();
-
-    m_form->widgetInnerCtrl->setVisible(m_uiMode == 1);
-    m_form->widgetInnerCtrl->setEnabled(m_uiMode == 1);
-    if (m_uiMode == 1)
-        connectInnerControls(true);
-    retranslateForm();
+    setUpSharedControls(kPreviewSizeMin, kPreviewSizeMax, kPreviewSizeStep);
     // Made after the connection: the preset previews start here.
     if (m_resultPlane.width() > 0 && m_resultPlane.height() > 0) {
         const QImage thumbnail = toArgb32Image(m_resultPlane, 450);
         setPreviewRenderFunction(thumbnail);
-        panel->restartRender(thumbnail.size());
+        m_form->presetsPanel->restartRender(thumbnail.size());
     }
     return m_optionsWidget;
 }
@@ -205,57 +179,18 @@ void FastVexlor::controlsToOptionSet(XmlTools::OptionSet& set) {
 
 // ---------------------------------------------------------------- parameter bridge
 
-QVariant FastVexlor::getParam(int id) {
-    switch (id) {
-    case 1: return m_previewSize;
-    case 2: return QVariantList{optionsString(m_resultOptions)};
-    case 3: return m_resultComplete;
-    case 4: return m_resultApplied;
-    case 5: {
-        QStringList names;
-        for (const XmlTools::OptionSet& preset : presets())
-            names << preset.name;
-        return names;
-    }
-    case 6: {
-        PresetsPanelUI* panel = presetsPanel();
-        const int index = panel ? panel->currentPreset() : 0;
-        return index < 0 || !panel || index >= panel->presets().size() ? 0 : index;
-    }
-    default: return QVariant();
-    }
-}
-
 bool FastVexlor::setParam(int id, const QVariant& value) {
     if (!value.isValid())
         return false;
     switch (id) {
-    case 1: {
+    case 1:
         if (value.type() != QVariant::Int)
             return false;
-        m_previewSize = value.toInt();
-        if (ZelvoParam* size = previewSizeRow()) {
-            const QSignalBlocker blocker(size);
-            size->setIntValue(m_previewSize);
-        }
-        placePreviewRect(false, true);
+        takePreviewSize(value.toInt());
         return true;
-    }
-    case 2: {
-        if (value.type() != QVariant::List)
-            return false;
-        const QVariantList list = value.toList();
-        // An empty list carries no parameters: nothing changes.
-        if (list.isEmpty())
-            return false;
-        GetOptionsWidget();
-        FastVxlParams r;
-        parseOptionsString(r, list.first().toString());
-        optionsToControls(r);
-        if (PresetsPanelUI* panel = presetsPanel())
-            panel->setModified();
-        return true;
-    }
+    // The rows hold options: the record reaches the current options when
+    // the rows are next read. An empty list changes nothing.
+    case 2: return takeOptionsParam(value, true);
     case 4: m_resultApplied = true; return true;
     default: return false;
     }
@@ -266,37 +201,22 @@ bool FastVexlor::setParam(int id, const QVariant& value) {
 void FastVexlor::SaveSettings(SettingsGroupRW& settings, bool screenOnly) {
     SettingsGroupRW group(settings, QLatin1String(kSettingsSubgroup));
     if (screenOnly) {
-        QString text;
-        screenOptionSet().toParamString(text);
-        group.setValue(QLatin1String(kScreenPresetKey), text);
+        saveScreenPreset(group, screenOptionSet());
         return;
     }
-    readControls();
     group.remove(QString());
-    group.setValue(QLatin1String(kOptionsKey), optionsString(options()));
-    group.setValue(QLatin1String(kPreviewSizeKey), m_previewSize);
-    savePresets();
+    saveOptions(group, kOptionsKey);
 }
 
 void FastVexlor::LoadSettings(SettingsGroupRO& settings, bool screenOnly) {
     const SettingsGroupRO group(settings, QLatin1String(kSettingsSubgroup));
     if (screenOnly) {
-        XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
-        set.fromParamString(group.value(QLatin1String(kScreenPresetKey), QString()).toString());
+        const XmlTools::OptionSet set = readScreenPreset(group);
         setOptions(recordOf(set));
-        if (PresetsPanelUI* panel = presetsPanel()) {
-            panel->setModified();
-            panel->setPresetName(set.name);
-        }
+        showScreenPreset(set.name);
         return;
     }
-    const QString text = group.value(QLatin1String(kOptionsKey), QString()).toString();
-    FastVxlParams r;
-    if (!text.isEmpty())
-        parseOptionsString(r, text);
-    setOptions(r);
-    optionsToControls(r);
-    m_previewSize = group.value(QLatin1String(kPreviewSizeKey), m_previewSize).toInt();
+    loadOptions(group, kOptionsKey);
 }
 
 // ---------------------------------------------------------------- texts
@@ -310,8 +230,7 @@ void FastVexlor::retranslateForm() {
     for (int i = 0; i < 4; ++i)
         row(i)->setText(QCoreApplication::translate("FastVxl", kRows[i].label, kRows[i].disambiguation));
     m_form->previewSize->setText(QCoreApplication::translate("FastVxl", kPreviewSizeLabel));
-    m_form->presetsPanel->setComboStatusTip(
-        QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
+    m_form->presetsPanel->setComboStatusTip(FrameParts::presetListTip());
 }
 
 void FastVexlor::setPreviewRenderFunction(const QImage& thumbnail) {

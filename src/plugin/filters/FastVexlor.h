@@ -28,7 +28,7 @@ namespace Zelvo {
 namespace Document {
 namespace Filters {
 
-class FastVexlor : public PreviewAreaFilterT<FastVxlParams, FastVxlState>, public FastVexlorCodec {
+class FastVexlor : public PreviewAreaFilterT<FastVxlParams, FastVxlState, FastVexlorCodec>, public FastVexlorCodec {
     Q_OBJECT
     Q_CLASSINFO("FilterName", "FastVxl")
     Q_CLASSINFO("FilterIcon", ":/filter/FastVxl")
@@ -62,8 +62,8 @@ public:
     void SaveSettings(SettingsGroupRW& settings, bool screenOnly) override;
     void LoadSettings(SettingsGroupRO& settings, bool screenOnly) override;
 
-    // The parameter bridge of the main window, ids 1 to 6.
-    QVariant getParam(int id);
+    // The parameter bridge of the main window, ids 1 to 6 (getParam is the
+    // shared one).
     bool setParam(int id, const QVariant& value);
 
     // Equal records within 1e-5 per value.
@@ -72,7 +72,7 @@ public:
 
     // The record to the rows (signals blocked) and the rows to a record;
     // nothing before the form exists.
-    void optionsToControls(const FastVxlParams& r);
+    void optionsToControls(const FastVxlParams& r) override;
     void controlsToOptions(FastVxlParams& r);
     void optionSetToControls(const XmlTools::OptionSet& set) override;
     void controlsToOptionSet(XmlTools::OptionSet& set) override;

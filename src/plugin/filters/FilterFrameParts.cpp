@@ -152,6 +152,8 @@ void dropSession(WorkSpace* workSpace, std::uint32_t& group) {
 
 // ---------------------------------------------------------------- presets
 
+QString presetListTip() { return QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"); }
+
 XmlTools::OptionSet defaultOptionSet() {
     return XmlTools::OptionSet(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
 }

@@ -77,6 +77,8 @@ void dropSession(WorkSpace* workSpace, std::uint32_t& group);
 
 // --- presets
 
+// The tip of a presets panel's list (context "VexlorBase").
+QString presetListTip();
 // An option set named "Default" of the current version.
 XmlTools::OptionSet defaultOptionSet();
 // The set of the controls, named after the edited preset while modified.

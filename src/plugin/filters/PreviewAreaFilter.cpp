@@ -10,6 +10,7 @@
 #include "document/UndoRedo.h"
 #include "ui/presets/PresetsPanelUI.h"
 #include "ui/style/StyleIcons.h"
+#include "ui/style/WidgetMarks.h"
 #include "ui/widgets/ToolPalette.h"
 #include "ui/widgets/ZelvoParam.h"
 #include "view/viewport/FastViewport.h"
@@ -44,6 +45,10 @@ namespace {
 int roundEdge(double v) { return int(v < 0.0 ? v - 0.5 : v + 0.5); }
 
 std::int64_t area(const IRect& r) { return r.isEmpty() ? 0 : std::int64_t(r.width()) * r.height(); }
+
+// Keys of a mode's settings group.
+const char* const kPreviewSizeKey = "Option/PreviewSize";
+const char* const kScreenPresetKey = "userScreenPreset";
 
 // The ids of a format, in order.
 std::vector<DataStorage::ChannelId> formatIds(const DataStorage::PixelPlane& plane, DataStorage::ChannelSet mask) {
@@ -951,6 +956,104 @@ void PreviewAreaFilter::OnLoadPresetsClicked(const XmlTools::VexlorPresetsDialog
 
 void PreviewAreaFilter::OnSavePresetsClicked() {
     FrameParts::exportUserPresets(presetsMode(), GetFilterName(), m_optionsWidget, presets(), m_builtinCount);
+}
+
+// ---------------------------------------------------------------- what the modes do alike
+
+void PreviewAreaFilter::setUpSharedControls(int sizeMin, int sizeMax, int sizeStep) {
+    ZelvoParam* size = previewSizeRow();
+    size->setIntRange(sizeMin, sizeMax);
+    size->setSteps(sizeStep);
+    {
+        const QSignalBlocker blocker(size);
+        size->setIntValue(m_previewSize);
+    }
+    connect(size, QOverload<int>::of(&ZelvoParam::valueChanged), this, &PreviewAreaFilter::OnOptionValueChanged);
+    size->hide();
+
+    PresetsPanelUI* panel = presetsPanel();
+    connect(panel, &PresetsPanelUI::SavePresetClicked, this, &PreviewAreaFilter::OnSavePresetClicked);
+    connect(panel, &PresetsPanelUI::PresetChanged, this, &PreviewAreaFilter::OnComboPresetsChanged);
+    panel->setComboStatusTip(FrameParts::presetListTip());
+
+    QAbstractButton* run = runButton();
+    run->setCheckable(false);
+    Style::setupButton(run, "tools/run", Style::kShapeNone, QSize());
+    run->hide();
+
+    QWidget* inner = innerControls();
+    inner->setVisible(m_uiMode == 1);
+    inner->setEnabled(m_uiMode == 1);
+    if (m_uiMode == 1)
+        connectInnerControls(true);
+    retranslateForm();
+}
+
+QVariant PreviewAreaFilter::sharedParam(int id) {
+    switch (id) {
+    case 1: return m_previewSize;
+    case 3: return m_resultComplete;
+    case 4: return m_resultApplied;
+    case 5: {
+        QStringList names;
+        for (const XmlTools::OptionSet& preset : presets())
+            names << preset.name;
+        return names;
+    }
+    case 6: {
+        PresetsPanelUI* panel = presetsPanel();
+        const int index = panel ? panel->currentPreset() : 0;
+        return !panel || index < 0 || index >= panel->presets().size() ? 0 : index;
+    }
+    default: return QVariant();
+    }
+}
+
+void PreviewAreaFilter::takePreviewSize(int size) {
+    m_previewSize = size;
+    if (ZelvoParam* row = previewSizeRow()) {
+        const QSignalBlocker blocker(row);
+        row->setIntValue(m_previewSize);
+    }
+    placePreviewRect(false, true);
+}
+
+void PreviewAreaFilter::markPresetModified() {
+    if (PresetsPanelUI* panel = presetsPanel())
+        panel->setModified();
+}
+
+void PreviewAreaFilter::saveScreenPreset(SettingsGroupRW& group, const XmlTools::OptionSet& set) {
+    QString text;
+    set.toParamString(text);
+    group.setValue(QLatin1String(kScreenPresetKey), text);
+}
+
+XmlTools::OptionSet PreviewAreaFilter::readScreenPreset(const SettingsGroupRO& group) const {
+    XmlTools::OptionSet set = FrameParts::defaultOptionSet();
+    set.fromParamString(group.value(QLatin1String(kScreenPresetKey), QString()).toString());
+    return set;
+}
+
+void PreviewAreaFilter::showScreenPreset(const QString& name) {
+    if (PresetsPanelUI* panel = presetsPanel()) {
+        panel->setModified();
+        panel->setPresetName(name);
+    }
+}
+
+void PreviewAreaFilter::saveOptionsText(SettingsGroupRW& group, const char* optionsKey, const QString& text) {
+    group.setValue(QLatin1String(optionsKey), text);
+    group.setValue(QLatin1String(kPreviewSizeKey), m_previewSize);
+    savePresets();
+}
+
+QString PreviewAreaFilter::storedOptionsText(const SettingsGroupRO& group, const char* optionsKey) const {
+    return group.value(QLatin1String(optionsKey), QString()).toString();
+}
+
+void PreviewAreaFilter::loadPreviewSize(const SettingsGroupRO& group) {
+    m_previewSize = group.value(QLatin1String(kPreviewSizeKey), m_previewSize).toInt();
 }
 
 } // namespace Filters

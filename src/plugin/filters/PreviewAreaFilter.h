@@ -17,8 +17,9 @@
 //
 // PreviewAreaFilter holds everything that does not depend on the mode's
 // option record; PreviewAreaFilterT adds the records, the option copies and
-// the working state of a record type. A mode derives from the template and
-// supplies its core, its form and its record equality.
+// the working state of a record type, and what the modes do alike with their
+// option string (the codec). A mode derives from the template and supplies
+// its core, its form and its record equality.
 //
 // Threads: every slot and view hook runs on the interface thread; DoWork and
 // the three runners run on the work thread. The work thread reports -1
@@ -44,6 +45,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 #include <atomic>
 #include <cstdint>
@@ -293,6 +295,34 @@ protected:
     void selectPreset(int index);
     void connectInnerControls(bool connect);
 
+    // --- what the modes' forms, parameter bridges and settings do alike
+    // Once the form is made: the preview-size row hidden, with its range and
+    // step and the current size shown unannounced, its changes to
+    // OnOptionValueChanged; the presets panel's buttons to their slots and
+    // its list's tip; the run button hidden; the inner controls shown and
+    // connected in mode 1 only; then the form's texts.
+    void setUpSharedControls(int sizeMin, int sizeMax, int sizeStep);
+    // The bridge's ids 1 (the preview size), 3 (the result complete), 4 (the
+    // result applied), 5 (the presets' names) and 6 (the current preset, 0
+    // when none is); an invalid value for any other id.
+    QVariant sharedParam(int id);
+    // Id 1 set: the size row shows the new size unannounced and the preview
+    // rectangle follows.
+    void takePreviewSize(int size);
+    // The panel, where it exists, marks its preset modified.
+    void markPresetModified();
+    // The screen preset of the mode's settings group, written and read; a
+    // read one is shown by the panel as modified under its name.
+    void saveScreenPreset(SettingsGroupRW& group, const XmlTools::OptionSet& set);
+    XmlTools::OptionSet readScreenPreset(const SettingsGroupRO& group) const;
+    void showScreenPreset(const QString& name);
+    // The options' string under optionsKey, the preview size and the
+    // presets, written; the stored string (empty when absent) and the
+    // preview size (kept when absent), read.
+    void saveOptionsText(SettingsGroupRW& group, const char* optionsKey, const QString& text);
+    QString storedOptionsText(const SettingsGroupRO& group, const char* optionsKey) const;
+    void loadPreviewSize(const SettingsGroupRO& group);
+
     DataStorage::DataPyramid* m_composite = nullptr;
     DataStorage::DataPyramid* m_source = nullptr;
     DataStorage::PixelPlane* m_result = nullptr;
@@ -328,8 +358,9 @@ protected:
 };
 
 // The record-dependent half: Record is the mode's option record, State the
-// core's working state (with a reset()).
-template <class Record, class State>
+// core's working state (with a reset()), Codec the mode's option string
+// (static optionsString and parseOptionsString).
+template <class Record, class State, class Codec>
 class PreviewAreaFilterT : public PreviewAreaFilter {
 public:
     using PreviewAreaFilter::PreviewAreaFilter;
@@ -338,6 +369,17 @@ public:
     virtual bool optionsDiffer(const Record& a, const Record& b) const = 0;
     // The all-zero record of the mode.
     virtual Record zeroRecord() const = 0;
+    // The record to the controls (signals blocked); nothing before the form
+    // exists.
+    virtual void optionsToControls(const Record& r) = 0;
+
+    // The parameter bridge of the main window, ids 1 to 6; id 2 is the
+    // option string of the last full result.
+    QVariant getParam(int id) {
+        if (id == 2)
+            return QVariantList{Codec::optionsString(m_resultOptions)};
+        return sharedParam(id);
+    }
 
     Record options() const {
         std::lock_guard<std::mutex> lock(m_jobMutex);
@@ -358,6 +400,38 @@ protected:
     void setOptions(const Record& r) {
         std::lock_guard<std::mutex> lock(m_jobMutex);
         m_options = r;
+    }
+    // Id 2 set: the first string of a non-empty list is the mode's option
+    // string. The form is made and shows the record, which becomes the
+    // current options at once unless rowsOnly (then they follow when the
+    // rows are next read); the panel marks its preset modified.
+    bool takeOptionsParam(const QVariant& value, bool rowsOnly) {
+        if (value.type() != QVariant::List || value.toList().isEmpty())
+            return false;
+        GetOptionsWidget();
+        Record r;
+        Codec::parseOptionsString(r, value.toList().first().toString());
+        if (!rowsOnly)
+            setOptions(r);
+        optionsToControls(r);
+        markPresetModified();
+        return true;
+    }
+    // The settings of a whole save and load: the options from the controls
+    // under optionsKey, the preview size and the presets; read back, a
+    // missing string gives the default record.
+    void saveOptions(SettingsGroupRW& group, const char* optionsKey) {
+        readControls();
+        saveOptionsText(group, optionsKey, Codec::optionsString(options()));
+    }
+    void loadOptions(const SettingsGroupRO& group, const char* optionsKey) {
+        const QString text = storedOptionsText(group, optionsKey);
+        Record r;
+        if (!text.isEmpty())
+            Codec::parseOptionsString(r, text);
+        setOptions(r);
+        optionsToControls(r);
+        loadPreviewSize(group);
     }
     // The core with the job's options.
     virtual bool runCore(const IRect& rect, const DataStorage::PixelPlane& source, const Record& options,

@@ -38,8 +38,6 @@ namespace {
 // Channels of a picked pixel: the ids 1 to 16.
 constexpr std::uint32_t kPickChannels = 0x1FFFE;
 const char* const kOptionsKey = "Filter/ShadowOptions";
-const char* const kPreviewSizeKey = "Option/PreviewSize";
-const char* const kScreenPresetKey = "userScreenPreset";
 
 // The rows' labels in the context "Shadow", with their disambiguations.
 struct RowText {
@@ -209,27 +207,7 @@ QWidget* Shadow::GetOptionsWidget() {
     for (ZelvoParam* row : {f.ap_AmountShadow, f.ap_AmountLight, f.ap_SH_Radius})
         connect(row, QOverload<int>::of(&ZelvoParam::valueChanged), this, &Shadow::OnFilterValueChanged);
 
-    f.previewSize->setRange(kPreviewSizeMin, kPreviewSizeMax, 0.0, 0.0);
-    f.previewSize->setSteps(kPreviewSizeStep);
-    {
-        const QSignalBlocker blocker(f.previewSize);
-        f.previewSize->setIntValue(m_previewSize);
-    }
-    connect(f.previewSize, QOverload<int>::of(&ZelvoParam::valueChanged), this, &Shadow::OnOptionValueChanged);
-    f.previewSize->hide();
-
-    PresetsPanelUI* panel = f.presetsPanel;
-    connect(panel, &PresetsPanelUI::SavePresetClicked, this, &Shadow::OnSavePresetClicked);
-    connect(panel, &PresetsPanelUI::PresetChanged, this, &Shadow::OnComboPresetsChanged);
-    panel->setComboStatusTip(QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
-    f.btnRun->setCheckable(false);
-    Style::setupButton(f.btnRun, "tools/run", Style::kShapeNone, QSize());
-    f.btnRun->hide();
-    f.widgetInnerCtrl->setVisible(m_uiMode == 1);
-    f.widgetInnerCtrl->setEnabled(m_uiMode == 1);
-    if (m_uiMode == 1)
-        connectInnerControls(true);
-    retranslateForm();
+    setUpSharedControls(kPreviewSizeMin, kPreviewSizeMax, kPreviewSizeStep);
     return m_optionsWidget;
 }
 
@@ -414,28 +392,6 @@ void Shadow::data_snap(QPoint point) {
 
 // ---------------------------------------------------------------- parameters
 
-QVariant Shadow::getParam(int id) {
-    switch (id) {
-    case 1: return m_previewSize;
-    case 2: return QVariantList{optionsString(m_resultOptions)};
-    case 3: return m_resultComplete;
-    case 4: return m_resultApplied;
-    case 5: {
-        QStringList names;
-        if (presetsPanel())
-            for (const XmlTools::OptionSet& preset : presets())
-                names << preset.name;
-        return names;
-    }
-    case 6: {
-        PresetsPanelUI* panel = presetsPanel();
-        const int index = panel ? panel->currentPreset() : 0;
-        return !panel || index < 0 || index >= panel->presets().size() ? 0 : index;
-    }
-    default: return QVariant();
-    }
-}
-
 bool Shadow::setParam(int id, const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return false;
@@ -443,25 +399,9 @@ bool Shadow::setParam(int id, const QVariant& value) {
     case 1:
         if (!isInteger(value))
             return false;
-        m_previewSize = value.toInt();
-        if (m_optionsWidget) {
-            const QSignalBlocker blocker(m_form->previewSize);
-            m_form->previewSize->setIntValue(m_previewSize);
-        }
-        placePreviewRect(false, true);
+        takePreviewSize(value.toInt());
         return true;
-    case 2: {
-        if (value.type() != QVariant::List || value.toList().isEmpty())
-            return false;
-        GetOptionsWidget();
-        ShadowOptions o;
-        parseOptionsString(o, value.toList().first().toString());
-        setOptions(o);
-        optionsToControls(o);
-        if (PresetsPanelUI* panel = presetsPanel())
-            panel->setModified();
-        return true;
-    }
+    case 2: return takeOptionsParam(value, false);
     case 4: m_resultApplied = true; return true;
     default: return false;
     }
@@ -475,39 +415,24 @@ void Shadow::SaveSettings(SettingsGroupRW& settings, bool screenOnly) {
         XmlTools::OptionSet set = screenOptionSet();
         if (!m_optionsWidget)
             set.setStringValue(OptionCodes::kCorrectionOptions, optionsString(options()));
-        QString text;
-        set.toParamString(text);
-        group.setValue(QLatin1String(kScreenPresetKey), text);
+        saveScreenPreset(group, set);
         return;
     }
     // Written over: the group's other keys stay.
-    readControls();
-    group.setValue(QLatin1String(kOptionsKey), optionsString(options()));
-    group.setValue(QLatin1String(kPreviewSizeKey), m_previewSize);
-    savePresets();
+    saveOptions(group, kOptionsKey);
 }
 
 void Shadow::LoadSettings(SettingsGroupRO& settings, bool screenOnly) {
     const SettingsGroupRO group(settings, GetName());
     if (screenOnly) {
-        XmlTools::OptionSet set(QStringLiteral("Default"), QLatin1String(XmlTools::optionSetVersion));
-        set.fromParamString(group.value(QLatin1String(kScreenPresetKey), QString()).toString());
+        const XmlTools::OptionSet set = readScreenPreset(group);
         ShadowOptions o;
         optionsFromPreset(set, o);
         setOptions(o);
-        if (PresetsPanelUI* panel = presetsPanel()) {
-            panel->setModified();
-            panel->setPresetName(set.name);
-        }
+        showScreenPreset(set.name);
         return;
     }
-    const QString text = group.value(QLatin1String(kOptionsKey), QString()).toString();
-    ShadowOptions o;
-    if (!text.isEmpty())
-        parseOptionsString(o, text);
-    setOptions(o);
-    optionsToControls(o);
-    m_previewSize = group.value(QLatin1String(kPreviewSizeKey), m_previewSize).toInt();
+    loadOptions(group, kOptionsKey);
 }
 
 // ---------------------------------------------------------------- texts
@@ -519,8 +444,7 @@ void Shadow::retranslateForm() {
     for (const RowText& row : kRowTexts)
         if (auto* r = m_optionsWidget->findChild<ZelvoParam*>(QLatin1String(row.object)))
             r->setText(QCoreApplication::translate("Shadow", row.text, row.disambiguation));
-    m_form->presetsPanel->setComboStatusTip(
-        QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
+    m_form->presetsPanel->setComboStatusTip(FrameParts::presetListTip());
 }
 
 void Shadow::Retranslate() { PreviewAreaFilterT::Retranslate(); }

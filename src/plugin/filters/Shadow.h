@@ -52,7 +52,7 @@ namespace Filters {
 
 class TriWeight;
 
-class Shadow : public PreviewAreaFilterT<ShadowOptions, ShadowState>, public ShadowCodec {
+class Shadow : public PreviewAreaFilterT<ShadowOptions, ShadowState, ShadowCodec>, public ShadowCodec {
     Q_OBJECT
     Q_CLASSINFO("FilterName", "Shadow")
     Q_CLASSINFO("FilterIcon", ":/filter/shadow")
@@ -81,8 +81,7 @@ public:
     void SaveSettings(SettingsGroupRW& settings, bool screenOnly) override;
     void LoadSettings(SettingsGroupRO& settings, bool screenOnly) override;
 
-    // --- the main window's calls
-    QVariant getParam(int id);
+    // --- the main window's calls (getParam is the shared one)
     bool setParam(int id, const QVariant& value);
 
     // --- records: every field equal; all zero, radius included
@@ -90,7 +89,7 @@ public:
     ShadowOptions zeroRecord() const override;
 
     // --- panel and record
-    void optionsToControls(const ShadowOptions& o);
+    void optionsToControls(const ShadowOptions& o) override;
     void controlsToOptions(ShadowOptions& o);
     void optionSetToControls(const XmlTools::OptionSet& preset) override;
     void controlsToOptionSet(XmlTools::OptionSet& preset) override;

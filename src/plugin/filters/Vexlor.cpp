@@ -91,7 +91,7 @@ Vexlor::Vexlor() : ThreadFilterUI(1), m_ui(new Ui::VexlorBase) {
 
     connect(m_ui->presetsPanel, &PresetsPanelUI::PresetChanged, this, &Vexlor::OnComboPresetsChanged);
     connect(m_ui->presetsPanel, &PresetsPanelUI::SavePresetClicked, this, &Vexlor::OnSavePresetClicked);
-    m_ui->presetsPanel->setComboStatusTip(QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
+    m_ui->presetsPanel->setComboStatusTip(FrameParts::presetListTip());
 
     AddHandZoomTools(kHandToolId, kZoomToolId, "VexlorBase", this);
 
@@ -706,7 +706,7 @@ void Vexlor::retranslate() {
     retranslateParams();
     if (m_optionsWidget)
         m_ui->retranslateUi(m_optionsWidget);
-    m_ui->presetsPanel->setComboStatusTip(QCoreApplication::translate("VexlorBase", "button preset list TEXT hint"));
+    m_ui->presetsPanel->setComboStatusTip(FrameParts::presetListTip());
     m_ui->pvLabel->setText(levelText(level_));
     ThreadFilterUI::Retranslate();
 }

@@ -213,97 +213,13 @@ void ModernStyle::drawControl(ControlElement element, const QStyleOption* option
     case CE_MenuItem: {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (!item) return;
-        PainterStateGuard guard(painter, true);
-        const bool rtl = item->direction == Qt::RightToLeft;
-        if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-            painter->fillRect(r, pal.color(QPalette::Window).lighter(103));
-            const int n = static_cast<int>(scaled(5));
-            int tw = 0;
-            if (!item->text.isEmpty()) {
-                painter->setFont(item->font);
-                drawItemText(painter, QRect(QPoint(r.left() + n, r.top()), QPoint(r.right() - n, r.bottom())),
-                             Qt::AlignLeft | Qt::AlignVCenter, pal, enabled, item->text, QPalette::Text);
-                tw = item->fontMetrics.horizontalAdvance(item->text) + n;
-            }
-            painter->setPen(ext(MenuAndComboboxSplittersColor));
-            const int y = (r.top() + r.bottom()) / 2;
-            painter->drawLine(r.left() + n + (rtl ? 0 : tw), y, r.right() - n + 2 - (rtl ? tw : 0), y);
-            return;
-        }
-        const QString shape = shapeOf(widget);
-        const bool iconMenu = shape == QLatin1String("ToolType") || shape == QLatin1String("ToolButton") ||
-                              shape == QLatin1String("IconMenu");
-        const bool selected = state & State_Selected;
-        const bool active = selected && enabled;
-        painter->fillRect(r, active ? ext(MenuItemHighlight, pal.color(QPalette::Dark))
-                                    : pal.color(QPalette::Window).lighter(103));
-        const bool checkable = item->checkType != QStyleOptionMenuItem::NotCheckable;
-        const int small = pixelMetric(PM_SmallIconSize, option, widget);
-        const int cw = iconMenu ? std::max(item->maxIconWidth - static_cast<int>(scaled(4)), small)
-                                : std::max(static_cast<int>(scaled(14)), item->maxIconWidth);
-        if (checkable && !item->icon.isNull() && item->checked) {
-            PainterStateGuard boxGuard(painter);
-            const int side = iconMenu ? cw : item->maxIconWidth;
-            const int m = static_cast<int>(scaled(1));
-            const QRect square = visualRect(item->direction, r, QRect(r.left(), r.top() + (r.height() - side) / 2, side, side))
-                                     .intersected(r)
-                                     .adjusted(m, m, -m, -m);
-            const QColor hl = ext(ToolButtonHighlight, pal.color(QPalette::Dark));
-            QColor brush = mergedColors(pal.color(QPalette::Window), hl, 85);
-            brush.setAlphaF(selected ? 0.5 : 1.0);
-            painter->setBrush(brush);
-            painter->setPen(mergedColors(pal.color(QPalette::Window), hl, 40));
-            painter->drawRect(square);
-        }
-        if (checkable && item->icon.isNull()) {
-            QStyleOptionMenuItem copy = *item;
-            const int k = static_cast<int>(scaled(12) + 1);
-            copy.rect = visualRect(item->direction, r,
-                                   QRect(static_cast<int>(r.left() + scaled(2)),
-                                         static_cast<int>((r.top() + r.bottom()) / 2 - scaled(12) / 2), k, k));
-            if (active) copy.state |= State_MouseOver;
-            drawPrimitive(PE_IndicatorMenuCheckMark, &copy, painter, widget);
-        }
-        const QRect column = visualRect(item->direction, r, QRect(r.left(), r.top(), cw, r.height()));
-        if (!item->icon.isNull()) {
-            const QIcon::Mode mode = !enabled ? QIcon::Disabled : selected ? QIcon::Active : QIcon::Normal;
-            const QPixmap pm = item->icon.pixmap(small, mode, checkable && item->checked ? QIcon::On : QIcon::Off);
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(Qt::NoBrush);
-            const QPoint c = column.center();
-            painter->drawPixmap(c.x() - (pm.width() - 1) / 2, c.y() - (pm.height() - 1) / 2, pm);
-        }
-        painter->setPen(pal.color(active ? QPalette::HighlightedText : QPalette::ButtonText));
-        if (!item->text.isEmpty()) {
-            PainterStateGuard textGuard(painter, true);
-            const QRect textRect = visualRect(
-                item->direction, r,
-                QRect(QPoint(r.left() + static_cast<int>(scaled(3) + cw), r.top() + static_cast<int>(scaled(2))),
-                      QPoint(r.right() - item->tabWidth - static_cast<int>(scaled(15)) + 1,
-                             r.bottom() - static_cast<int>(scaled(2)))));
-            int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip | Qt::TextShowMnemonic;
-            if (!styleHint(SH_UnderlineShortcut, option, widget)) flags |= Qt::TextHideMnemonic;
-            QString text = item->text;
-            const int t = text.indexOf(QLatin1Char('\t'));
-            if (t >= 0) {
-                const QRect shortcut = visualRect(
-                    item->direction, r,
-                    QRect(QPoint(textRect.right() + 4, textRect.top()), QPoint(r.right(), textRect.bottom())));
-                painter->drawText(shortcut, flags, text.mid(t + 1));
-                text = text.left(t);
-            }
-            QFont font = item->font;
-            if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) font.setWeight(75);
-            painter->setFont(font);
-            painter->drawText(textRect, flags, text);
-        }
-        if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
-            const int d = (r.height() - 4) / 2;
-            QStyleOptionMenuItem copy = *item;
-            copy.rect = visualRect(item->direction, r,
-                                   QRect(r.right() - d - 3, r.top() + r.height() / 2 - (r.height() - 4) / 4, d, d));
-            drawPrimitive(rtl ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight, &copy, painter, widget);
-        }
+        Drawing::MenuItemLook look;
+        look.saveWholePainter = true;
+        look.separatorLine = ext(MenuAndComboboxSplittersColor);
+        look.separatorOverhang = 2;
+        look.titleByOptionMetrics = true;
+        look.shortcutGap = 4;
+        Drawing::drawMenuItem(this, item, painter, widget, look);
         return;
     }
     case CE_MenuBarItem: {

@@ -304,105 +304,11 @@ void ZelvoStyle::drawControl(ControlElement element, const QStyleOption* option,
     case CE_MenuItem: {
         const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
         if (!item) return;
-        PainterStateGuard guard(painter);
-        const double s = m_scale;
-        const QBrush t = pal.brush(QPalette::ButtonText);
-        const bool selected = state & State_Selected;
-        if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-            painter->fillRect(r, pal.color(QPalette::Window).lighter(103));
-            const int n = static_cast<int>(5 * s);
-            int w = 0;
-            if (!item->text.isEmpty()) {
-                painter->setFont(item->font);
-                drawItemText(painter, QRect(QPoint(r.left() + n, r.top()), QPoint(r.right() - n, r.bottom())),
-                             Qt::AlignLeft | Qt::AlignVCenter, pal, enabled, item->text, QPalette::Text);
-                w = QFontMetrics(item->font).horizontalAdvance(item->text) + n;
-            }
-            painter->setPen(mergedColors(pal.color(QPalette::Disabled, QPalette::Window),
-                                         pal.color(QPalette::Disabled, QPalette::WindowText), 50));
-            const bool rtl = item->direction == Qt::RightToLeft;
-            const int y = (r.top() + r.bottom()) / 2;
-            painter->drawLine(r.left() + n + (rtl ? 0 : w), y, r.right() - n - (rtl ? w : 0), y);
-            return;
-        }
-        const QString shape = shapeOf(widget);
-        const bool toolMenu = shape == QLatin1String("ToolType") || shape == QLatin1String("ToolButton") ||
-                              shape == QLatin1String("IconMenu");
-        if (!selected || !enabled)
-            painter->fillRect(r, pal.color(QPalette::Window).lighter(103));
-        else
-            painter->fillRect(r, styleRole(this, MenuItemHighlight, pal.color(QPalette::Dark)));
-        const bool checkable = item->checkType != QStyleOptionMenuItem::NotCheckable;
-        const int smallIcon = pixelMetric(PM_SmallIconSize, option, widget);
-        if (checkable && item->icon.isNull()) {
-            QStyleOptionMenuItem copy = *item;
-            const int cy = (r.top() + r.bottom()) / 2;
-            const int k = static_cast<int>(12 * s + 1);
-            copy.rect = visualRect(item->direction, r,
-                                   QRect(static_cast<int>(r.left() + 2 * s), static_cast<int>(cy - 6 * s), k, k));
-            if (selected && enabled) copy.state |= State_MouseOver;
-            drawPrimitive(PE_IndicatorMenuCheckMark, &copy, painter, widget);
-        }
-        if (checkable && item->checked && !item->icon.isNull()) {
-            const int z = toolMenu ? std::max(item->maxIconWidth - static_cast<int>(4 * s), smallIcon)
-                                   : item->maxIconWidth;
-            const int m = static_cast<int>(s);
-            const QRect box = visualRect(item->direction, r, QRect(r.left(), r.top() + (r.height() - z) / 2, z, z))
-                                  .intersected(r)
-                                  .adjusted(m, m, -m, -m);
-            const QColor c = styleRole(this, ToolButtonHighlight, pal.color(QPalette::Dark));
-            QColor fill = mergedColors(pal.color(QPalette::Window), c, 85);
-            fill.setAlphaF(selected ? 0.5 : 1.0);
-            painter->setBrush(fill);
-            painter->setPen(mergedColors(pal.color(QPalette::Window), c, 40));
-            painter->drawRect(box);
-        }
-        const int iw = toolMenu ? std::max(item->maxIconWidth - static_cast<int>(4 * s), smallIcon)
-                                : std::max(item->maxIconWidth, static_cast<int>(14 * s));
-        const QRect column = visualRect(item->direction, r, QRect(r.left(), r.top(), iw, r.height()));
-        if (!item->icon.isNull()) {
-            const QIcon::Mode mode = enabled ? (selected ? QIcon::Active : QIcon::Normal) : QIcon::Disabled;
-            const QIcon::State iconState = checkable && item->checked ? QIcon::On : QIcon::Off;
-            const QPixmap pm = item->icon.pixmap(smallIcon, mode, iconState);
-            QRect target(QPoint(0, 0), pm.size() / pm.devicePixelRatio());
-            target.moveCenter(column.center());
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(Qt::NoBrush);
-            painter->drawPixmap(target.topLeft(), pm);
-        }
-        const QColor textColour = selected && enabled ? pal.color(QPalette::HighlightedText) : t.color();
-        if (!item->text.isEmpty()) {
-            PainterStateGuard textGuard(painter, true);
-            painter->setPen(textColour);
-            const QRect textRect = visualRect(
-                item->direction, r,
-                QRect(QPoint(r.left() + static_cast<int>(3 * s + iw), r.top() + static_cast<int>(2 * s)),
-                      QPoint(r.right() - item->tabWidth - static_cast<int>(15 * s) + 1,
-                             r.bottom() - static_cast<int>(2 * s))));
-            int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
-            if (!styleHint(SH_UnderlineShortcut, option, widget)) flags |= Qt::TextHideMnemonic;
-            QString text = item->text;
-            const int tab = text.indexOf(QLatin1Char('\t'));
-            if (tab >= 0) {
-                const QRect shortcut = visualRect(
-                    item->direction, r,
-                    QRect(QPoint(textRect.right(), textRect.top()), QPoint(r.right(), textRect.bottom())));
-                painter->drawText(shortcut, flags, text.mid(tab + 1));
-                text = text.left(tab);
-            }
-            QFont font = item->font;
-            if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) font.setWeight(75);
-            painter->setFont(font);
-            painter->drawText(textRect, flags, text);
-        }
-        if (item->menuItemType == QStyleOptionMenuItem::SubMenu) {
-            const int d = (r.height() - 4) / 2;
-            QStyleOptionMenuItem copy = *item;
-            copy.rect = visualRect(item->direction, r,
-                                   QRect(r.right() - d - 3, r.top() + r.height() / 2 - (r.height() - 4) / 4, d, d));
-            drawPrimitive(item->direction == Qt::RightToLeft ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight, &copy,
-                          painter, widget);
-        }
+        Drawing::MenuItemLook look;
+        look.separatorLine = mergedColors(pal.color(QPalette::Disabled, QPalette::Window),
+                                          pal.color(QPalette::Disabled, QPalette::WindowText), 50);
+        look.iconAtLogicalSize = true;
+        Drawing::drawMenuItem(this, item, painter, widget, look);
         return;
     }
     case CE_MenuBarItem: {

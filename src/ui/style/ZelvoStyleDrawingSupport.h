@@ -14,6 +14,8 @@
 #include <QStyleOption>
 #include <QWidget>
 
+class QPainter;
+
 namespace Zelvo {
 namespace Style {
 namespace Drawing {
@@ -47,6 +49,31 @@ inline QColor styleRole(const ZelvoStyle* style, int role, const QColor& fallbac
     const ExtendedPalette* map = style->extendedPalette();
     return map ? colorFromPalette(*map, role, fallback) : fallback;
 }
+
+// What the two style families paint differently in a menu item.
+struct MenuItemLook {
+    // The painter saved whole (save and restore) rather than its pen, brush
+    // and clip only.
+    bool saveWholePainter = false;
+    // The separator's line, and how far its right end runs past the margin.
+    QColor separatorLine;
+    int separatorOverhang = 0;
+    // The separator title's advance measured with the option's font metrics
+    // rather than with the item's font.
+    bool titleByOptionMetrics = false;
+    // Pixels between the text and the shortcut after its tab.
+    int shortcutGap = 0;
+    // The icon centred at its size in device-independent pixels rather than
+    // at its pixel size.
+    bool iconAtLogicalSize = false;
+};
+
+// A menu item (CE_MenuItem) as both families paint it: a separator with its
+// title and line, or the highlighted row with the check mark or the checked
+// icon's box, the icon in its column, the text with its shortcut and the
+// submenu arrow; lengths at the style's scale.
+void drawMenuItem(const ZelvoStyle* style, const QStyleOptionMenuItem* item, QPainter* painter,
+                  const QWidget* widget, const MenuItemLook& look);
 
 // The skin image name of a check box or radio button in that state.
 inline const char* indicatorSkin(QStyle::State state, bool radio) {

@@ -37,24 +37,6 @@ namespace {
 
 class ModernComplex : public StyleTest::StyleFixture {
 protected:
-    template <class Style = ModernStyle>
-    Style* install(double scale = 1.0) {
-        auto* style = new Style;
-        style->setUIScaleValue(scale);
-        QApplication::setStyle(style);
-        return style;
-    }
-    static QColor ext(const ZelvoStyle* style, int role, const QColor& fallback = QColor()) {
-        return colorFromPalette(*style->extendedPalette(), role, fallback);
-    }
-    template <class Option>
-    static Option option(const QRect& rect, QStyle::State state = QStyle::State_Enabled) {
-        Option o;
-        o.rect = rect;
-        o.state = state;
-        o.palette = QApplication::palette();
-        return o;
-    }
     // What a control painted, kept after the device is gone.
     struct Painted {
         std::vector<PaintedPrimitive> all;
@@ -79,7 +61,7 @@ protected:
 
 TEST_F(ModernComplex, SpinBoxIsOneRoundedFieldWithAScaleFreeFocusOutline) {
     for (double scale : {1.0, 2.5}) {
-        ModernStyle* style = install(scale);
+        ModernStyle* style = install<ModernStyle>(scale);
         for (bool focus : {false, true}) {
             auto o = option<QStyleOptionSpinBox>(QRect(10, 20, 80, 24),
                                                  QStyle::State_Enabled | (focus ? QStyle::State_HasFocus : QStyle::State_None));
@@ -127,7 +109,7 @@ TEST_F(ModernComplex, ComboArrowIsBrightenedOnlyUnderTheGreyApplicationStyle) {
 }
 
 TEST_F(ModernComplex, FocusedComboOutlineIsTwoPixelsInTheFocusColour) {
-    ModernStyle* style = install(1.5);
+    ModernStyle* style = install<ModernStyle>(1.5);
     auto o = option<QStyleOptionComboBox>(QRect(0, 0, 120, 26), QStyle::State_Enabled | QStyle::State_HasFocus);
     o.subControls = QStyle::SC_All;
     const Painted device = paint(style, QStyle::CC_ComboBox, o);
@@ -200,7 +182,7 @@ TEST_F(ModernComplex, ScrollBarLinesAndTheHandleStateHandedOn) {
 }
 
 TEST_F(ModernComplex, SliderBandThicknessColoursAndHandle) {
-    ModernStyle* style = install(1.5);
+    ModernStyle* style = install<ModernStyle>(1.5);
     const QColor before = ext(style, SliderLeftColor);
     const QColor after = ext(style, WindowBase).darker(120);
     QLinearGradient gradient(0, 0, 100, 0);
@@ -255,7 +237,7 @@ TEST_F(ModernComplex, SliderBandThicknessColoursAndHandle) {
 }
 
 TEST_F(ModernComplex, TabScrollButtonDrawsItsArrowRows) {
-    ModernStyle* style = install(1.5);
+    ModernStyle* style = install<ModernStyle>(1.5);
     QTabBar tabs;
     auto* button = new QToolButton(&tabs);
     button->setArrowType(Qt::LeftArrow);
@@ -304,7 +286,7 @@ QImage glowOracle(const QImage& text, int n, const QColor& colour) {
 }
 
 TEST_F(ModernComplex, HoveredTextOnlyNoneButtonGlowsAndItsTextIsRaised) {
-    ModernStyle* style = install(1.0);
+    ModernStyle* style = install<ModernStyle>(1.0);
     const int n = qRound(5.0);
     QToolButton button;
     button.setProperty(kShapeProperty, QString::fromLatin1(kShapeNone));
@@ -358,7 +340,7 @@ TEST_F(ModernComplex, HoveredTextOnlyNoneButtonGlowsAndItsTextIsRaised) {
 }
 
 TEST_F(ModernComplex, UnshapedButtonsTakeTheHighlightedTextAndASquareFocusMark) {
-    ModernStyle* style = install(1.0);
+    ModernStyle* style = install<ModernStyle>(1.0);
     QToolButton plain;
     QToolButton shaped;
     shaped.setProperty(kShapeProperty, QString::fromLatin1(kShapeToolButton));

@@ -28,29 +28,10 @@ using TestSupport::RecordingPaintDevice;
 
 namespace {
 
-class ModernControls : public StyleTest::StyleFixture {
-protected:
-    ModernStyle* modern(double scale = 1.0) {
-        auto* style = new ModernStyle;
-        style->setUIScaleValue(scale);
-        QApplication::setStyle(style);
-        return style;
-    }
-    static QColor ext(const ZelvoStyle* style, int role, const QColor& fallback = QColor()) {
-        return colorFromPalette(*style->extendedPalette(), role, fallback);
-    }
-    template <class Option>
-    static Option option(const QRect& rect, QStyle::State state = QStyle::State_Enabled) {
-        Option o;
-        o.rect = rect;
-        o.state = state;
-        o.palette = QApplication::palette();
-        return o;
-    }
-};
+class ModernControls : public StyleTest::StyleFixture {};
 
 TEST_F(ModernControls, NorthTabsShareTheirBorderAndTheSelectedOneOpensIntoThePane) {
-    ModernStyle* style = modern();
+    ModernStyle* style = install<ModernStyle>();
     const struct {
         int left;
         QStyleOptionTab::TabPosition position;
@@ -80,7 +61,7 @@ TEST_F(ModernControls, NorthTabsShareTheirBorderAndTheSelectedOneOpensIntoThePan
 }
 
 TEST_F(ModernControls, TheSelectedTabIsElidedInBoldAndWestLabelsTurn) {
-    ModernStyle* style = modern();
+    ModernStyle* style = install<ModernStyle>();
     QTabBar bar;
     bar.setElideMode(Qt::ElideRight);
     bar.addTab(QStringLiteral("A rather long title of the only tab"));
@@ -114,7 +95,7 @@ TEST_F(ModernControls, TheSelectedTabIsElidedInBoldAndWestLabelsTurn) {
 }
 
 TEST_F(ModernControls, MenuSeparatorShortcutAndCheckBox) {
-    ModernStyle* style = modern();
+    ModernStyle* style = install<ModernStyle>();
     auto item = option<QStyleOptionMenuItem>(QRect(0, 0, 200, 9));
     item.menuItemType = QStyleOptionMenuItem::Separator;
     RecordingPaintDevice separator;
@@ -149,7 +130,7 @@ TEST_F(ModernControls, MenuSeparatorShortcutAndCheckBox) {
 }
 
 TEST_F(ModernControls, ScrollPillComboLabelAndFrames) {
-    ModernStyle* style = modern(1.5);
+    ModernStyle* style = install<ModernStyle>(1.5);
     style->setUIScaleValue(1.0);
     auto bar = option<QStyleOptionSlider>(QRect(0, 0, 60, 16));
     bar.orientation = Qt::Horizontal;
@@ -301,7 +282,7 @@ public:
 };
 
 TEST_F(ModernControls, PushButtonLabelsAndTheMenuCheckBox) {
-    ModernStyle* style = modern();
+    ModernStyle* style = install<ModernStyle>();
     QPixmap pm(16, 16);
     pm.fill(Qt::red);
     auto button = option<QStyleOptionButton>(QRect(0, 0, 80, 25));

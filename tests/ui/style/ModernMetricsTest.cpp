@@ -21,15 +21,7 @@ using namespace Zelvo::Style;
 
 namespace {
 
-class ModernMetrics : public StyleTest::StyleFixture {
-protected:
-    ModernStyle* modern(double scale) {
-        auto* style = new ModernStyle;
-        style->setUIScaleValue(scale);
-        QApplication::setStyle(style);
-        return style;
-    }
-};
+class ModernMetrics : public StyleTest::StyleFixture {};
 
 TEST_F(ModernMetrics, ScaledAndFixedMetrics) {
     QScrollBar midi;
@@ -39,7 +31,7 @@ TEST_F(ModernMetrics, ScaledAndFixedMetrics) {
         int extent, extentMidi, sliderMin, thickness, length, topBar;
     } cases[] = {{1.0, 12, 10, 25, 15, 13, 40}, {1.5, 16, 13, 37, 22, 19, 60}};
     for (const auto& c : cases) {
-        ModernStyle* style = modern(c.scale);
+        ModernStyle* style = install<ModernStyle>(c.scale);
         EXPECT_EQ(style->pixelMetric(QStyle::PM_ScrollBarExtent), c.extent) << c.scale;
         EXPECT_EQ(style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &midi), c.extentMidi) << c.scale;
         EXPECT_EQ(style->pixelMetric(QStyle::PM_ScrollBarSliderMin), c.sliderMin) << c.scale;
@@ -55,7 +47,7 @@ TEST_F(ModernMetrics, ScaledAndFixedMetrics) {
 }
 
 TEST_F(ModernMetrics, UnansweredHintsAreTheCommonStylesNotTheSkinnedOnes) {
-    ModernStyle* style = modern(1.0);
+    ModernStyle* style = install<ModernStyle>(1.0);
     QCommonStyle common;
     for (const QStyle::StyleHint hint :
          {QStyle::SH_EtchDisabledText, QStyle::SH_DitherDisabledText, QStyle::SH_UnderlineShortcut,
@@ -74,7 +66,7 @@ TEST_F(ModernMetrics, UnansweredHintsAreTheCommonStylesNotTheSkinnedOnes) {
 }
 
 TEST_F(ModernMetrics, WidgetSizes) {
-    ModernStyle* style = modern(1.0);
+    ModernStyle* style = install<ModernStyle>(1.0);
     QPushButton button(QStringLiteral("OK"));
     QStyleOptionButton b;
     const QSize push = style->sizeFromContents(QStyle::CT_PushButton, &b, QSize(10, 10), &button);
@@ -117,7 +109,7 @@ TEST_F(ModernMetrics, WidgetSizes) {
 }
 
 TEST_F(ModernMetrics, ScrollBarSpinBoxAndSliderGeometry) {
-    ModernStyle* style = modern(1.0);
+    ModernStyle* style = install<ModernStyle>(1.0);
     QStyleOptionSlider bar;
     bar.rect = QRect(0, 0, 12, 200);
     bar.orientation = Qt::Vertical;
@@ -170,7 +162,7 @@ TEST_F(ModernMetrics, ScrollBarSpinBoxAndSliderGeometry) {
 }
 
 TEST_F(ModernMetrics, FloatingDockMaskIsTheChamferedOctagon) {
-    ModernStyle* style = modern(1.0);
+    ModernStyle* style = install<ModernStyle>(1.0);
     QStyleOptionComplex option;
     option.rect = QRect(0, 0, 100, 50);
     QStyleHintReturnMask mask;
@@ -196,7 +188,7 @@ TEST_F(ModernMetrics, FloatingDockMaskIsTheChamferedOctagon) {
 
 TEST_F(ModernMetrics, ATabWithoutIconOrButtonsInsetsItsText) {
     for (const double scale : {1.0, 1.5}) {
-        ModernStyle* style = modern(scale);
+        ModernStyle* style = install<ModernStyle>(scale);
         QStyleOptionTab tab;
         tab.rect = QRect(10, 0, 80, 24);
         tab.shape = QTabBar::RoundedNorth;

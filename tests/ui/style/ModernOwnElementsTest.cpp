@@ -26,41 +26,10 @@ using TestSupport::RecordingPaintDevice;
 
 namespace {
 
-class ModernOwnElements : public StyleTest::StyleFixture {
-protected:
-    ModernStyle* install() {
-        auto* style = new ModernStyle;
-        QApplication::setStyle(style);
-        return style;
-    }
-    static std::vector<PaintedPrimitive> control(const QStyle* style, int element, const QStyleOption& o,
-                                                 const QWidget* widget) {
-        RecordingPaintDevice device(QSize(400, 300));
-        {
-            QPainter p(&device);
-            style->drawControl(QStyle::ControlElement(element), &o, &p, widget);
-        }
-        return device.primitives();
-    }
-    static std::vector<PaintedPrimitive> complex(const QStyle* style, int element, const QStyleOptionComplex& o,
-                                                 const QWidget* widget) {
-        RecordingPaintDevice device(QSize(400, 300));
-        {
-            QPainter p(&device);
-            style->drawComplexControl(QStyle::ComplexControl(element), &o, &p, widget);
-        }
-        return device.primitives();
-    }
-    static std::vector<PaintedPrimitive> ofKind(const std::vector<PaintedPrimitive>& all, PaintedPrimitive::Kind k) {
-        std::vector<PaintedPrimitive> out;
-        for (const auto& p : all)
-            if (p.kind == k) out.push_back(p);
-        return out;
-    }
-};
+class ModernOwnElements : public StyleTest::StyleFixture {};
 
 TEST_F(ModernOwnElements, ToolPalettePanelIsRoundedAndShorter) {
-    ModernStyle* style = install();
+    ModernStyle* style = install<ModernStyle>();
     QWidget widget;
     widget.resize(100, 40);
     ToolPaletteOption o;
@@ -74,7 +43,7 @@ TEST_F(ModernOwnElements, ToolPalettePanelIsRoundedAndShorter) {
 }
 
 TEST_F(ModernOwnElements, PopupPanelOutlineAndItsShadow) {
-    ModernStyle* style = install();
+    ModernStyle* style = install<ModernStyle>();
     QWidget widget;
     widget.resize(200, 100);
     QStyleOption o;
@@ -98,7 +67,7 @@ TEST_F(ModernOwnElements, PopupPanelOutlineAndItsShadow) {
 }
 
 TEST_F(ModernOwnElements, CheckedPushButtonTabIsARoundedOutlineOpenAtTheBottom) {
-    ModernStyle* style = install();
+    ModernStyle* style = install<ModernStyle>();
     QPushButton button;
     PushButtonTabOption o;
     o.rect = QRect(0, 0, 80, 24);
@@ -122,7 +91,7 @@ TEST_F(ModernOwnElements, CheckedPushButtonTabIsARoundedOutlineOpenAtTheBottom) 
 }
 
 TEST_F(ModernOwnElements, DockFrames) {
-    ModernStyle* style = install();
+    ModernStyle* style = install<ModernStyle>();
     QWidget widget;
     widget.resize(100, 40);
     LineDockOption dock;
@@ -150,7 +119,7 @@ TEST_F(ModernOwnElements, DockFrames) {
 }
 
 TEST_F(ModernOwnElements, NewsButtonFocusMarkAndColourSliderPointer) {
-    ModernStyle* style = install();
+    ModernStyle* style = install<ModernStyle>();
     QWidget widget;
     widget.resize(100, 40);
     NewsButtonOption news;

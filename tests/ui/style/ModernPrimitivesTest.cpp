@@ -37,29 +37,10 @@ public:
     }
 };
 
-class ModernPrimitives : public StyleTest::StyleFixture {
-protected:
-    ModernProbe* modern(double scale = 1.0) {
-        auto* style = new ModernProbe;
-        style->setUIScaleValue(scale);
-        QApplication::setStyle(style);
-        return style;
-    }
-    static QColor ext(const ZelvoStyle* style, int role, const QColor& fallback = QColor()) {
-        return colorFromPalette(*style->extendedPalette(), role, fallback);
-    }
-    template <class Option>
-    static Option option(const QRect& rect, QStyle::State state) {
-        Option o;
-        o.rect = rect;
-        o.state = state;
-        o.palette = QApplication::palette();
-        return o;
-    }
-};
+class ModernPrimitives : public StyleTest::StyleFixture {};
 
 TEST_F(ModernPrimitives, FramesNeedTheirOptionAndScaleTheirLine) {
-    ModernProbe* style = modern(1.5);
+    ModernProbe* style = install<ModernProbe>(1.5);
     auto frame = option<QStyleOptionFrame>(QRect(0, 0, 40, 30), QStyle::State_Enabled);
     frame.lineWidth = 0;
     RecordingPaintDevice none;
@@ -84,7 +65,7 @@ TEST_F(ModernPrimitives, FramesNeedTheirOptionAndScaleTheirLine) {
 }
 
 TEST_F(ModernPrimitives, ToolButtonPanels) {
-    ModernProbe* style = modern();
+    ModernProbe* style = install<ModernProbe>();
     const auto paint = [&](const QStyleOption& o, const QWidget* w) {
         auto* device = new RecordingPaintDevice;
         QPainter p(device);
@@ -123,7 +104,7 @@ TEST_F(ModernPrimitives, ToolButtonPanels) {
 }
 
 TEST_F(ModernPrimitives, PushButtonPanelColours) {
-    ModernProbe* style = modern();
+    ModernProbe* style = install<ModernProbe>();
     const auto panel = [&](QStyle::State state) {
         auto o = option<QStyleOptionButton>(QRect(0, 0, 80, 25), state);
         RecordingPaintDevice device;
@@ -150,7 +131,7 @@ TEST_F(ModernPrimitives, PushButtonPanelColours) {
 }
 
 TEST_F(ModernPrimitives, CheckBoxSkinsAndTheFakeDisabledBox) {
-    ModernProbe* style = modern();
+    ModernProbe* style = install<ModernProbe>();
     QWidget parent;
     QCheckBox box(&parent);
     setFakeDisabled(&box, 1, false);
@@ -174,7 +155,7 @@ TEST_F(ModernPrimitives, CheckBoxSkinsAndTheFakeDisabledBox) {
 }
 
 TEST_F(ModernPrimitives, BorderOverSouthTabFrameDrawsBottomAndTop) {
-    ModernProbe* style = modern();
+    ModernProbe* style = install<ModernProbe>();
     QTabWidget tabs;
     tabs.setContentsMargins(0, 0, 0, 0);
     setButtonShape(&tabs, "BorderOver");
@@ -192,7 +173,7 @@ TEST_F(ModernPrimitives, BorderOverSouthTabFrameDrawsBottomAndTop) {
 }
 
 TEST_F(ModernPrimitives, UnlistedElementsPaintAsTheSkinnedStyle) {
-    ModernProbe* style = modern();
+    ModernProbe* style = install<ModernProbe>();
     ZelvoStyle skinned;
     skinned.setProperty(kResourcePathProperty, style->resourcePath());
     auto o = option<QStyleOption>(QRect(0, 0, 14, 14), QStyle::State_Enabled);

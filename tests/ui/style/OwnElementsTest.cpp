@@ -29,31 +29,6 @@ namespace {
 
 class OwnElements : public StyleTest::StyleFixture {
 protected:
-    template <class Style = ZelvoStyle>
-    Style* install(double scale = 1.0) {
-        auto* style = new Style;
-        style->setUIScaleValue(scale);
-        QApplication::setStyle(style);
-        return style;
-    }
-    static std::vector<PaintedPrimitive> control(const QStyle* style, int element, const QStyleOption& o,
-                                                 const QWidget* widget = nullptr) {
-        RecordingPaintDevice device;
-        {
-            QPainter p(&device);
-            style->drawControl(QStyle::ControlElement(element), &o, &p, widget);
-        }
-        return device.primitives();
-    }
-    static std::vector<PaintedPrimitive> complex(const QStyle* style, int element, const QStyleOptionComplex& o,
-                                                 const QWidget* widget = nullptr) {
-        RecordingPaintDevice device;
-        {
-            QPainter p(&device);
-            style->drawComplexControl(QStyle::ComplexControl(element), &o, &p, widget);
-        }
-        return device.primitives();
-    }
     static ColorWellOption well(const QColor& colour, int frameWidth, int radius = 0) {
         ColorWellOption o;
         o.rect = QRect(0, 0, 40, 30);
@@ -67,7 +42,7 @@ protected:
 };
 
 TEST_F(OwnElements, ColorWellFillFrameAndGrey) {
-    ZelvoStyle* style = install();
+    ZelvoStyle* style = install<ZelvoStyle>();
     // No frame: one fill of the colour; disabled, its grey with the alpha kept.
     auto o = well(QColor(255, 0, 0, 200), 0);
     auto painted = control(style, CE_ColorWell, o);
@@ -96,7 +71,7 @@ TEST_F(OwnElements, ColorWellFillFrameAndGrey) {
 }
 
 TEST_F(OwnElements, PushButtonTabOpensAtTheBottomWhenChecked) {
-    ZelvoStyle* style = install();
+    ZelvoStyle* style = install<ZelvoStyle>();
     QPushButton button;
     button.resize(80, 24);
     PushButtonTabOption o;
@@ -146,7 +121,7 @@ TEST_F(OwnElements, PushButtonTabOpensAtTheBottomWhenChecked) {
 }
 
 TEST_F(OwnElements, ToolPaletteFillsAndHandsTheHandleRectBack) {
-    ZelvoStyle* style = install();
+    ZelvoStyle* style = install<ZelvoStyle>();
     QWidget panel;
     panel.resize(200, 40);
     ToolPaletteOption o;
@@ -201,7 +176,7 @@ TEST_F(OwnElements, PlainOptionsAndMissingWidgetsPaintNothing) {
 }
 
 TEST_F(OwnElements, SkinnedDocksNewsButtonAndColourSlider) {
-    ZelvoStyle* style = install();
+    ZelvoStyle* style = install<ZelvoStyle>();
     QWidget widget;
     widget.resize(100, 40);
     const QColor midlight = QApplication::palette().color(QPalette::Active, QPalette::Midlight);

@@ -1,28 +1,34 @@
 #pragma once
 // The style tests' fixture: a ZelvoApplication per case (settings, home and
 // log in a temporary folder, no network), the style and test bundles, DejaVu
-// Sans as the application font, and helpers to install a style under a
-// chosen name and folder and to pose a screen.
+// Sans as the application font, and helpers to install a style (of a class
+// at a scale, or under a chosen name and folder), to pose a screen, to make
+// options and to record what a style paints.
 
 #include "app/AppTestSupport.h"
 #include "app/Product.h"
 #include "application/ZelvoApplication.h"
+#include "ui/style/Palette.h"
 #include "ui/style/StyleLogging.h"
 #include "ui/style/UIScale.h"
 #include "ui/style/ZelvoStyle.h"
+#include "support/RecordingPaintDevice.h"
 #include "support/StyleTestBundle.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QSettings>
+#include <QStyleOption>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -96,6 +102,60 @@ protected:
     }
     static Zelvo::Style::ZelvoStyle* installTestKit(double scale = 1.0) {
         return install(QStringLiteral("ZelvoStyle"), QStringLiteral(":/Styles/TestKit/"), scale);
+    }
+    // Installs a new style of that class at the scale; the application owns
+    // it.
+    template <class Style>
+    static Style* install(double scale = 1.0) {
+        auto* style = new Style;
+        style->setUIScaleValue(scale);
+        QApplication::setStyle(style);
+        return style;
+    }
+
+    // A colour of the style's extended palette, or the fallback.
+    static QColor ext(const Zelvo::Style::ZelvoStyle* style, int role, const QColor& fallback = QColor()) {
+        return Zelvo::Style::colorFromPalette(*style->extendedPalette(), role, fallback);
+    }
+    // An option over the rectangle in the state, with the application's
+    // palette.
+    template <class Option>
+    static Option option(const QRect& rect, QStyle::State state = QStyle::State_Enabled) {
+        Option o;
+        o.rect = rect;
+        o.state = state;
+        o.palette = QApplication::palette();
+        return o;
+    }
+
+    // What a control element or a complex control painted on the recording
+    // device, and the primitives of one kind among them.
+    static std::vector<TestSupport::PaintedPrimitive> control(const QStyle* style, int element, const QStyleOption& o,
+                                                              const QWidget* widget = nullptr) {
+        TestSupport::RecordingPaintDevice device;
+        {
+            QPainter p(&device);
+            style->drawControl(QStyle::ControlElement(element), &o, &p, widget);
+        }
+        return device.primitives();
+    }
+    static std::vector<TestSupport::PaintedPrimitive> complex(const QStyle* style, int element,
+                                                              const QStyleOptionComplex& o,
+                                                              const QWidget* widget = nullptr) {
+        TestSupport::RecordingPaintDevice device;
+        {
+            QPainter p(&device);
+            style->drawComplexControl(QStyle::ComplexControl(element), &o, &p, widget);
+        }
+        return device.primitives();
+    }
+    static std::vector<TestSupport::PaintedPrimitive> ofKind(const std::vector<TestSupport::PaintedPrimitive>& all,
+                                                             TestSupport::PaintedPrimitive::Kind kind) {
+        std::vector<TestSupport::PaintedPrimitive> out;
+        for (const TestSupport::PaintedPrimitive& p : all)
+            if (p.kind == kind)
+                out.push_back(p);
+        return out;
     }
 
     QTemporaryDir m_tmp;
