@@ -1,5 +1,6 @@
 #pragma once
-// The alpha blend's rows on the blend paths (processing/BlendPaths.h):
+// The alpha blend's rows on the blend paths (processing/BlendPaths.h,
+// processing/StagedRows.h):
 // r = (a + c) - a * c on the unit scale in single precision, a the first
 // input, c the second input b as the family takes it:
 //
@@ -15,7 +16,7 @@
 // even; saturating, NaN 0). The terms are those of
 // processing/AlphaBlendTerm.h.
 
-#include "processing/BlendFrame.h"
+#include "processing/StagedRows.h"
 
 namespace Zelvo {
 namespace DataStorage {
