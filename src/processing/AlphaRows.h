@@ -1,6 +1,5 @@
 #pragma once
-// The alpha blend's rows on the blend paths (processing/BlendPaths.h,
-// processing/StagedRows.h):
+// The alpha blend's rows on the blend paths (processing/BlendPaths.h):
 // r = (a + c) - a * c on the unit scale in single precision, a the first
 // input, c the second input b as the family takes it:
 //
@@ -16,7 +15,7 @@
 // even; saturating, NaN 0). The terms are those of
 // processing/AlphaBlendTerm.h.
 
-#include "processing/StagedRows.h"
+#include "processing/BlendFrame.h"
 
 namespace Zelvo {
 namespace DataStorage {

@@ -8,7 +8,7 @@
 // names: each of the two names is written out at its use and becomes a
 // one-line forwarder,
 //
-//   ZELVO_ROW_ENTRIES(alphaBlendRows, alphaBlendRowsImpl, Blend::AlphaBlendEntries)
+//   ZELVO_ROW_ENTRIES(alphaBlendRows, alphaBlendRowsImpl, Blend::AlphaBlendEntries<Blend::AlphaFamily::Full>)
 //
 // declares alphaBlendRows<D, A1, A2>(size, dst, a1, a2) and
 // alphaBlendRowsImpl<D, A1, A2>(size, step, dst, a1, a2). The arguments
