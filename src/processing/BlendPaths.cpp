@@ -17,6 +17,10 @@ namespace Blend {
 
 namespace {
 
+// How a float x1 goes into an integer destination: by the level's group
+// load into D, or by the level's store of float values.
+enum class KeptConversion { Loaded, Stored };
+
 template <class F>
 auto withCode(int code, F&& f) {
     switch (code) {
@@ -55,7 +59,7 @@ Sample convertBy(const Sample& s, int code) {
 
 // x1's samples of K converted into D where the result alpha r is 0, the
 // staged values v elsewhere, at the level L, both rounded by L; a float x1
-// converted by the conversion C.
+// converted by C.
 template <KeptConversion C>
 struct Kept {
     // One converted group of x1 in D.
@@ -144,28 +148,19 @@ KeptRowStore keptAt(int d, int k) {
     return kTable[Kit::edgeIndex(d)][Kit::edgeIndex(k)];
 }
 
-template <KeptConversion C>
-KeptRowStore keptStorer(Level level, int d, int k) {
-    switch (level) {
-    case Level::Loop: return keptAt<Kept<C>::template Body, Kit::ScalarLanes<Kit::RoundFrame>>(d, k);
-    case Level::Sse2: return keptAt<Kept<C>::template Body, Kit::Sse2Lanes>(d, k);
-    case Level::Avx2: return keptAt<Kept<C>::template Body, Kit::Avx2Lanes>(d, k);
-    case Level::LanesSse2:
-    case Level::LanesAvx2:
-        // The loop in lanes is the blend modes' level alone.
-        if constexpr (C == KeptConversion::Stored)
-            return level == Level::LanesSse2 ? keptAt<Kept<C>::template Body, Kit::Sse2FrameLanes>(d, k)
-                                             : keptAt<Kept<C>::template Body, Kit::Avx2FrameLanes>(d, k);
-        break;
-    }
-    return nullptr;
-}
-
 } // namespace
 
-KeptRowStore keptRowStorer(Level level, KeptConversion conversion, int d, int k) {
-    return conversion == KeptConversion::Loaded ? keptStorer<KeptConversion::Loaded>(level, d, k)
-                                                : keptStorer<KeptConversion::Stored>(level, d, k);
+KeptRowStore keptRowStorer(Level level, int d, int k) {
+    using Loaded = Kept<KeptConversion::Loaded>;
+    using Stored = Kept<KeptConversion::Stored>;
+    switch (level) {
+    case Level::Loop: return keptAt<Loaded::Body, Kit::ScalarLanes<Kit::RoundFrame>>(d, k);
+    case Level::Sse2: return keptAt<Loaded::Body, Kit::Sse2Lanes>(d, k);
+    case Level::Avx2: return keptAt<Loaded::Body, Kit::Avx2Lanes>(d, k);
+    case Level::LanesSse2: return keptAt<Stored::Body, Kit::Sse2FrameLanes>(d, k);
+    case Level::LanesAvx2: return keptAt<Stored::Body, Kit::Avx2FrameLanes>(d, k);
+    }
+    return nullptr;
 }
 
 Sample sampleAt(int code, const void* p) {

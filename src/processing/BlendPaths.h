@@ -11,7 +11,7 @@
 //     decisions and the working opacity;
 //   - the kept store: a float staging row written into the destination's
 //     code, except where the result alpha is 0, where x1's sample is
-//     converted directly from its type (by a conversion the family names);
+//     converted directly from its type;
 //   - anyBlended, the test of a group of result alphas that the staged rows
 //     of both frames run the colour for.
 
@@ -92,17 +92,14 @@ float unitValue(const Sample& s);
 float unitOpacity(float o);
 Sample workingOpacity(int code, float o);
 
-// How a kept store converts a float x1 into an integer destination: by the
-// level's group load into D (Loaded: the normal blend), or by the level's
-// store of float values (Stored: the blend modes, whose loop level rounds
-// on store); both round by the level.
-enum class KeptConversion { Loaded, Stored };
-
 // A float staging row into code d, except where the result alpha r is 0:
-// there x1's sample of code k at kept, converted directly into d, by the
-// conversion given, at the level (processing/BlendPaths.cpp).
+// there x1's sample of code k at kept, converted directly into d, at the
+// level (processing/BlendPaths.cpp). The one body of both frames; a float x1
+// goes into an integer d by the level's group load at the loop and kernel
+// levels, and by the level's store at the loop-in-lanes levels (whose loads
+// round as the kernels and whose stores as the loop).
 using KeptRowStore = void (*)(void* dst, const float* v, const float* r, const void* kept, int width);
-KeptRowStore keptRowStorer(Level level, KeptConversion conversion, int d, int k);
+KeptRowStore keptRowStorer(Level level, int d, int k);
 
 // Whether some lane of the group at r blends (its result alpha is not 0).
 template <class IO>

@@ -88,17 +88,16 @@ ZELVO_AVX2_ENTRY void channelsAvx2(const ChannelsCall& call) {
 template <class BlendMode>
 void CompositeRows<BlendMode>::loop(const CompositeCall& call) {
     RowsDetail::compositeAt<BlendMode, Kit::ScalarLanes<Kit::RoundFrame>, Path::Loop>(
-        call, keptRowStorer(Level::Loop, KeptConversion::Loaded, call.d, call.x1));
+        call, keptRowStorer(Level::Loop, call.d, call.x1));
 }
 template <class BlendMode>
 void CompositeRows<BlendMode>::sse2(const CompositeCall& call) {
-    RowsDetail::compositeAt<BlendMode, Kit::Sse2Lanes, Path::Kernel>(
-        call, keptRowStorer(Level::Sse2, KeptConversion::Loaded, call.d, call.x1));
+    RowsDetail::compositeAt<BlendMode, Kit::Sse2Lanes, Path::Kernel>(call,
+                                                                     keptRowStorer(Level::Sse2, call.d, call.x1));
 }
 template <class BlendMode>
 void CompositeRows<BlendMode>::avx2(const CompositeCall& call) {
-    RowsDetail::compositeAvx2<BlendMode>(call,
-                                         keptRowStorer(Level::Avx2, KeptConversion::Loaded, call.d, call.x1));
+    RowsDetail::compositeAvx2<BlendMode>(call, keptRowStorer(Level::Avx2, call.d, call.x1));
 }
 template <class BlendMode>
 bool CompositeRows<BlendMode>::channels(const ChannelsCall& call) {

@@ -133,9 +133,8 @@ inline void rowsAt(const CombinerCall& call, Level level) {
     const Kit::RowLoad<float> loadX1 = Kit::rowLoader<LL, float>(call.x1);
     const Kit::RowLoad<float> loadX2 = Kit::rowLoader<LL, float>(call.x2);
     [[maybe_unused]] const Kit::RowLoad<float> loadX3 = Kit::rowLoader<LL, float>(kTypeF32);
-    // x1's copies are converted as the level stores floats (the loop rounds on
-    // store).
-    const KeptRowStore keep = keptRowStorer(level, KeptConversion::Stored, call.d, call.x1);
+    // The copies of x1 by the level's kept store (processing/BlendPaths.h).
+    const KeptRowStore keep = keptRowStorer(level, call.d, call.x1);
     const std::size_t dSize = sizeOfCode(call.d), x1Size = sizeOfCode(call.x1), x2Size = sizeOfCode(call.x2);
     const bool x1Float = call.x1 == kTypeF32, x2Float = call.x2 == kTypeF32;
     const float op = call.opacity;
