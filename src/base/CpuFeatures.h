@@ -93,6 +93,18 @@ private:
     mutable std::atomic<std::uint32_t> m_generation{0};  // 0: not chosen yet
 };
 
+// The take test of the row kernels, the one condition every family with
+// vector rows asks: the SSE2 baseline is not capped away
+// (rowKernelsAllowed), and an area of width w goes to the kernels where also
+// w is at least 2 and a multiple of 16 (rowKernelTakes, tested in this
+// order).
+inline bool rowKernelsAllowed() {
+    return hasFeatures(kSse2);
+}
+inline bool rowKernelTakes(int width) {
+    return width >= 2 && rowKernelsAllowed() && (width & 15) == 0;
+}
+
 namespace Testing {
 // Caps the active features at level for the whole process until lifted (the
 // environment's cap still applies below it). Not for concurrent use with
@@ -111,5 +123,11 @@ public:
 } // namespace Testing
 
 } // namespace Kit
+
+namespace Simd {
+// 1 when the SSE2 row kernels may be used (Kit::rowKernelsAllowed), else 0.
+inline std::int32_t simdLevel() { return Kit::rowKernelsAllowed() ? 1 : 0; }
+} // namespace Simd
+
 } // namespace DataStorage
 } // namespace Zelvo

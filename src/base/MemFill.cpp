@@ -119,15 +119,5 @@ void fillBlockStrided(void* dst, const void* value, std::int32_t elementSize, st
     }
 }
 
-namespace Simd {
-
-// Through the kit, so that ZELVO_SIMD_MAX and a test's cap reach every
-// family that asks here; the processor is probed once.
-std::int32_t simdLevel() {
-    return Kit::hasFeatures(Kit::kSse2) ? 1 : 0;
-}
-
-} // namespace Simd
-
 } // namespace DataStorage
 } // namespace Zelvo

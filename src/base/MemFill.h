@@ -1,7 +1,10 @@
 #pragma once
 // Fills that write one element value over a run, a block or a strided block
-// of memory, and the SIMD level that row kernels consult before taking their
-// vector paths. The category "lib.kernel" is declared in pixel/Logging.h.
+// of memory, and (from base/CpuFeatures.h) the SIMD level that row kernels
+// consult before taking their vector paths. The category "lib.kernel" is
+// declared in pixel/Logging.h.
+
+#include "base/CpuFeatures.h"
 
 #include <cstdint>
 
@@ -22,15 +25,6 @@ void fillBlock(void* dst, const void* value, std::int32_t elementSize, std::int3
 // each pixel stay as they are.
 void fillBlockStrided(void* dst, const void* value, std::int32_t elementSize, std::int32_t width,
                       std::int32_t height, std::int32_t pixelStep, std::int32_t rowStride);
-
-namespace Simd {
-// 1 when the SSE2 row kernels may be used: the processor has FPU, CMOV, MMX,
-// FXSR, SSE and SSE2 and neither ZELVO_SIMD_MAX nor a test caps them to
-// scalar code; else 0. A kernel that needs more checks the kit's feature
-// bits for itself. The processor is probed once per
-// process (see base/CpuFeatures.h).
-std::int32_t simdLevel();
-} // namespace Simd
 
 } // namespace DataStorage
 } // namespace Zelvo

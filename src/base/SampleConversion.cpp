@@ -262,15 +262,13 @@ void groupRun(int n, D* dst, const S* src) {
     }
 }
 
-inline bool aligned16(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0; }
-
 // Picks the load/store flavour for a run and fences after streaming stores.
 template <class D, class S>
 int runKernel(int count, D* dst, const S* src) {
     const int n = kernelCount(count);
     if (n == 0)
         return 0;
-    if (!aligned16(dst) || !aligned16(src)) {
+    if (!Kit::aligned16(dst) || !Kit::aligned16(src)) {
         groupRun<D, S, Access::Unaligned>(n, dst, src);
     } else if (std::size_t(n) * sizeof(D) >= kStreamBytes) {
         groupRun<D, S, Access::Streaming>(n, dst, src);

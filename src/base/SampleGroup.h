@@ -39,6 +39,12 @@ template <> struct Group16<float> { __m128 v[4]; };
 // How a group meets memory.
 enum class Access { Unaligned, Aligned, Streaming };
 
+// Whether p lies on a 16-byte boundary (the aligned and streaming accesses
+// need it).
+inline bool aligned16(const void* p) {
+    return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0;
+}
+
 // Orders the streaming stores issued so far before every later store: a
 // thread that wrote with Access::Streaming calls this before another thread
 // may read what it wrote.

@@ -166,8 +166,6 @@ struct Transfer {
 // Buffers of at least this many bytes count as long.
 constexpr std::size_t kStreamBytes = std::size_t(4) << 20;
 
-inline bool aligned16(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0; }
-
 // The buffer type's index (0..2) when the format packs 2 to 5 components of
 // one of u8, u16, f32, one entry per channel; else -1.
 int groupLayout(const PixelFormat& f) {
@@ -318,7 +316,7 @@ void getTileRows(const PixelPlane& plane, const Transfer& t, unsigned char* base
             }
             if (complete) {
                 unsigned char* out = base + bufferOffset(t, part.left, part.top);
-                const bool stream = streamRows && aligned16(out) && t.stride % 16 == 0;
+                const bool stream = streamRows && Kit::aligned16(out) && t.stride % 16 == 0;
                 (stream ? streamRows : rows)(out, t.stride, tiles, part.width(), part.height());
                 return;
             }

@@ -103,6 +103,8 @@ void alphaRows(Level level, const AlphaCall& call) {
     case Level::Loop: return alphaAt<Kit::ScalarLanes<Kit::RoundHalfUp>>(call);
     case Level::Sse2: return alphaSse2(call);
     case Level::Avx2: return alphaAvx2(call);
+    case Level::LanesSse2:
+    case Level::LanesAvx2: break;  // the blend modes' levels
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The alpha blend's rows on the blend frame (processing/BlendFrame.h):
+// The alpha blend's rows on the blend paths (processing/BlendPaths.h):
 // r = (a + c) - a * c on the unit scale in single precision, a the first
 // input, c the second input b as the family takes it:
 //

@@ -9,7 +9,7 @@
 // subtracts there (integers modulo 256 or 65536, floats unclamped) and
 // converts the result into D. Called as kernel(size, dst, in1, in2) with
 // size {width, height}, width a positive multiple of 16, rows 64 elements
-// apart; only while rowKernelsAllowed().
+// apart; only while Kit::rowKernelsAllowed().
 //
 // Each entry runs the AVX2 instance of its term where the active features
 // have AVX2, else the SSE2 one: the members listed as having a body

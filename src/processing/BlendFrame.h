@@ -1,31 +1,25 @@
 #pragma once
-// The frame of the blend families: what every blend mode repeats, written
-// once, so that a mode brings one term and one line of registration.
+// The compositing rows of the normal blend (and of the operator tests' model
+// mode on BlendFrame<BlendMode>, processing/BlendOperator.h): the inputs
+// staged into float rows at the edges (base/LaneEdges.h), the term run on
+// float lanes once per level, the destination written with the path's
+// rounding; lanes whose result alpha is 0 keep x1, converted directly from
+// its type (the kept store, processing/BlendPaths.h). The blend modes' rows
+// are processing/CombinerRows.h.
 //
-// The frame owns
-//   - the take test of the row kernels (rowKernelTakes), shared with the
-//     alpha blend and the arithmetic operators;
-//   - the paths an area runs on (Path: the scalar loops, the kernels) and
-//     the levels below them, chosen by Kit::KernelChoice under the
-//     ZELVO_SIMD_MAX cap;
-//   - uniform samples of runtime type codes (Sample), for the tile
-//     decisions and the working opacity;
-//   - the compositing rows: the inputs staged into float rows at the edges
-//     (base/LaneEdges.h), the term run on float lanes once per level, the
-//     destination written with the path's rounding; lanes whose result
-//     alpha is 0 keep x1, converted directly from its type;
-//   - the operator class BlendFrame<BlendMode> (processing/BlendOperator.h).
-//
-// A mode supplies co, the colour numerator of source-over with its blend,
-// from the backdrop alpha b, the backdrop colour x1, the layer weight a and
-// the layer colour x2, written once over the values of a lane level:
+// A mode of this frame supplies co, the colour numerator of source-over with
+// its blend, from the backdrop alpha b, the backdrop colour x1, the layer
+// weight a and the layer colour x2, written once over the values of a lane
+// level:
 //
 //   struct NormalMode {
 //       template <class V> static V co(const V& b, const V& x1, const V& a, const V& x2, const V& one);
 //   };
 //
-// and the frame divides by r = (b + a) - b * a: c / r as it comes on the
-// loop path, c / r capped at 1 (quotientBelowOne) on the kernel path.
+// and the rows divide by r = (b + a) - b * a: c / r as it comes on the loop
+// path, c / r capped at 1 (quotientBelowOne) on the kernel path.
+
+#include "processing/BlendPaths.h"
 
 #include "base/ChannelTraits.h"
 #include "base/CpuFeatures.h"
@@ -42,79 +36,6 @@
 namespace Zelvo {
 namespace DataStorage {
 namespace Blend {
-
-// The kernel condition of the blend, alpha blend and arithmetic operators,
-// tested in this order: at least 2 elements wide, SIMD level 1 (the SSE2
-// baseline not capped away), a multiple of 16.
-inline bool rowKernelTakes(int width) {
-    return width >= 2 && Kit::hasFeatures(Kit::kSse2) && (width & 15) == 0;
-}
-
-// What is pinned per path: the loops round floats into integers as the
-// family's loop policy says and divide as they come; the kernels round to
-// nearest with ties to even and cap their quotients.
-enum class Path { Loop, Kernel };
-
-// The prologue of every area of these operators: the path it runs on, the
-// kernels where rowKernelTakes(width), else the loops.
-inline Path pathOf(const int* size) {
-    return rowKernelTakes(size[0]) ? Path::Kernel : Path::Loop;
-}
-
-// The prologue of an area on these paths: nothing for an empty area, else
-// kernel() where rowKernelTakes(width), else loop().
-template <class Kernel, class Loop>
-inline void byPath(const int* size, Kernel&& kernel, Loop&& loop) {
-    if (size[0] <= 0 || size[1] <= 0)
-        return;
-    if (pathOf(size) == Path::Kernel)
-        kernel();
-    else
-        loop();
-}
-
-// The levels a row function is compiled for.
-enum class Level { Loop, Sse2, Avx2 };
-
-// One sample of a runtime type code (-1, -2, -3): integers in i, floats in f.
-struct Sample {
-    int code = kTypeF32;
-    std::uint32_t i = 0;
-    float f = 0.0f;
-};
-
-inline std::uint32_t fullScaleOf(int code) {
-    return code == kTypeU8 ? 255u : (code == kTypeU16 ? 65535u : 1u);
-}
-inline std::size_t sizeOfCode(int code) {
-    return code == kTypeU8 ? 1u : (code == kTypeU16 ? 2u : 4u);
-}
-
-// The element at p of the code's type.
-Sample sampleAt(int code, const void* p);
-// An integer sample (low 8 or 16 bits) or a float one.
-Sample integerSample(int code, std::uint32_t v);
-Sample floatSample(float v);
-bool isZero(const Sample& s);
-// Above 254 (u8), above 65534 (u16), exactly 1.0 (float).
-bool atFullScale(const Sample& s);
-// The sample in the type of code by the rule of Policy for floats into
-// integers (the kit's per-sample conversions otherwise).
-Sample convertLoop(const Sample& s, int code);    // RoundFrame
-Sample convertKernel(const Sample& s, int code);  // RoundTiesToEven
-Sample convertHalfUp(const Sample& s, int code);  // RoundHalfUp
-// a * b on the unit scale (both of one code).
-Sample mulUnit(const Sample& a, const Sample& b);
-// The sample on the unit scale in single precision.
-float unitValue(const Sample& s);
-// The opacity within 0..1 (NaN 0), in the code's type as trunc(o * F + 0.5)
-// or the unit value itself.
-float unitOpacity(float o);
-Sample workingOpacity(int code, float o);
-
-// ---------------------------------------------------------------------------
-// Compositing rows.
-// ---------------------------------------------------------------------------
 
 // The layer weight a of a compositing call.
 enum class Weight { LayerAlpha, LayerAlphaTimesOpacity, Const };
@@ -135,11 +56,6 @@ struct CompositeCall {
 
 // The slots of the staged compositing rows.
 enum CompositeSlot { kSlotX1 = 0, kSlotA1 = 1, kSlotX2 = 2, kSlotA2 = 3, kSlotValue = 4, kSlotAlpha = 5 };
-
-// A float staging row into code d, except where the result alpha r is 0:
-// there x1's sample of code k, converted directly into d.
-using KeptRowStore = void (*)(void* dst, const float* v, const float* r, const void* kept, int width);
-KeptRowStore keptRowStorer(Level level, int d, int k);
 
 // The compositing group of a mode at a path, on staged float rows: the
 // result alpha r, then the colour v where a group does not keep x1
@@ -163,7 +79,7 @@ struct CompositeGroup {
         if constexpr (P == Path::Loop)
             IO::store(v, c / rr);
         else
-            IO::store(v, Simd::quotientBelowOne(c, rr));
+            IO::store(v, Kit::quotientBelowOne(c, rr));
     }
     // One group straight from the samples of one type T into T (the members
     // whose colour codes are all one), the layer alpha of T or staged as
@@ -181,9 +97,9 @@ struct CompositeGroup {
             *dst = rr == 0.0f ? kept : blended;
         } else {
             const auto transparent = Kit::equal(rr, IO::splat(0.0f));
-            const std::uint32_t z = Simd::laneBits(transparent);
+            const std::uint32_t z = Kit::laneBits(transparent);
             const auto kept = IO::template load<T>(x1);
-            if (z == Simd::kAllLanes) {
+            if (z == Kit::kAllLanes) {
                 IO::store(dst, kept);
                 return;
             }
@@ -193,7 +109,7 @@ struct CompositeGroup {
             if (z == 0)
                 IO::store(dst, q);
             else
-                IO::store(dst, Simd::selectLanes(transparent, kept, Simd::lanesAs<T>(q)));
+                IO::store(dst, Kit::selectLanes(transparent, kept, Kit::lanesAs<T>(q)));
         }
     }
     // The same groups for several colour channels that share one backdrop
@@ -208,8 +124,8 @@ struct CompositeGroup {
         const auto a = layerWeight<IO>(a2);
         const auto rr = (b + a) - b * a;
         const auto transparent = Kit::equal(rr, IO::splat(0.0f));
-        const std::uint32_t z = Simd::laneBits(transparent);
-        if (z == Simd::kAllLanes) {
+        const std::uint32_t z = Kit::laneBits(transparent);
+        if (z == Kit::kAllLanes) {
             for (int k = 0; k < count; ++k)
                 IO::store(dst[k] + off, IO::template load<T>(x1[k] + off));
             if (alpha)
@@ -224,8 +140,8 @@ struct CompositeGroup {
             if (z == 0)
                 IO::store(dst[k] + off, q);
             else
-                IO::store(dst[k] + off, Simd::selectLanes(transparent, IO::template load<T>(x1[k] + off),
-                                                          Simd::lanesAs<T>(q)));
+                IO::store(dst[k] + off, Kit::selectLanes(transparent, IO::template load<T>(x1[k] + off),
+                                                          Kit::lanesAs<T>(q)));
         }
         if (alpha)
             IO::store(alpha + off, rr);
@@ -241,7 +157,7 @@ struct CompositeGroup {
         if constexpr (kUnsigned)
             return Kit::quotientUpToOne(c, rr);
         else
-            return Simd::quotientBelowOne(c, rr);
+            return Kit::quotientBelowOne(c, rr);
     }
     template <class IO, class T>
     auto layerWeight(const T* a2) const {
@@ -253,15 +169,6 @@ struct CompositeGroup {
             return IO::splat(value);
     }
 };
-
-// Whether some lane of the group at r blends (its result alpha is not 0).
-template <class IO>
-inline bool anyBlended(const float* r) {
-    if constexpr (std::is_same<std::decay_t<decltype(IO::template load<float>(r))>, float>::value)
-        return *r != 0.0f;
-    else
-        return Simd::laneBits(Kit::equal(IO::template load<float>(r), IO::splat(0.0f))) != Simd::kAllLanes;
-}
 
 // The rows of a call whose destination and colour codes are all T's, at the
 // level L: the layer alpha read as it is where it is of T too (or not read,
@@ -404,7 +311,7 @@ struct CompositeRows {
     // AVX2 where the active features have it, else SSE2.
     static void kernel(const CompositeCall& call);
     // The channels at once on the kernel path: false, with nothing written,
-    // where the area is not the kernels' (rowKernelTakes(width)), the code
+    // where the area is not the kernels' (Kit::rowKernelTakes(width)), the code
     // is none of -1..-3, or the weight is Const; the caller then runs the
     // channels one by one.
     static bool channels(const ChannelsCall& call);
@@ -413,7 +320,7 @@ struct CompositeRows {
     static bool channelsTake(int code, Weight weight, int count) {
         return Kit::edgeIndex(code) <= 2 && weight != Weight::Const && count <= ChannelsCall::kMaxChannels;
     }
-    // The kernel where rowKernelTakes(width), else the loop.
+    // The kernel where Kit::rowKernelTakes(width), else the loop.
     static void run(const CompositeCall& call) {
         if (call.size[0] <= 0 || call.size[1] <= 0)
             return;

@@ -1,10 +1,11 @@
 #pragma once
-// The operator class of every blend mode: BlendFrame<BlendMode> keeps the
-// caller's opacity and its working form in P, answers channelType and
-// wantsPrepareAlways, settles tiles with uniform inputs in prepare4 and
-// records a mode (Record) for the process4 that follows, which runs the
-// rows of the frame (processing/BlendFrame.h) and sets the mode back
-// to Opacity on every path.
+// The operator class of the normal blend (and of the operator tests' model
+// mode; the blend modes have their own, processing/CombinerFrame.h):
+// BlendFrame<BlendMode> keeps the caller's opacity and its working form in
+// P, answers channelType and wantsPrepareAlways, settles tiles with uniform
+// inputs in prepare4 and records a mode (Record) for the process4 that
+// follows, which runs the compositing rows (processing/BlendFrame.h) and
+// sets the mode back to Opacity on every path.
 //
 // Inputs in engine order: backdrop colour x1, backdrop alpha a1 (of x1's
 // type), layer colour x2, layer alpha a2; P and L as the mixing operators
@@ -132,7 +133,9 @@ struct BlendMaker {
 // The factory of a mode: backdrop colour and alpha of two different valid
 // codes end the process ("Assert x1 channelType same as a1 channelType\n");
 // any code outside -1..-3 logs "( d, x1, x2 ) unsupported parameters type\n"
-// under "lib.ds" and gives null.
+// under "lib.ds" and gives null. The test is defined beside the normal
+// blend's factory (processing/BlendNormalProcessing.cpp); the blend modes'
+// factories use it too.
 bool blendCodesAgree(int x1, int a1, int d, int x2);
 template <template <int, int, int, int, int> class Member>
 BaseDataProcessing::ptr_t createBlend(int d, int x1, int a1, int x2, int a2) {

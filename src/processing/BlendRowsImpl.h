@@ -1,7 +1,7 @@
 #pragma once
-// The bodies of a mode's compositing rows (processing/BlendFrame.h):
-// included by the one file that registers the mode, which instantiates
-// them once per level.
+// The bodies of the compositing rows of a mode on the normal blend's frame
+// (processing/BlendFrame.h): included by the one file that registers the
+// mode, which instantiates them once per level.
 
 #include "processing/BlendFrame.h"
 

@@ -4,12 +4,13 @@
 // its kernel selector (Simd::<Mode>Fn, or Simd::VoidFn for a mode without
 // kernels). A mode is one term and one line under its own name:
 //
-//   ZELVO_COMBINER_MODE(lighten, Lighten, internalFuncLighten)
+//   ZELVO_COMBINER_MODE(lighten, internalFuncLighten, LightenFn, lightenRows, lightenRowsImpl, lightenRowsScalar)
 //
 // declares DataProcessing_lighten<D, X1, A1, X2, A2> on the frame, its
 // factory createDataProcessing_lighten, the selector Simd::LightenFn and the
 // row entries Simd::lightenRows, Simd::lightenRowsImpl and lightenRowsScalar
-// (forwarders to the frame's rows, processing/CombinerRows.h);
+// (forwarders to Blend::ModeEntries, the frame's rows of the term,
+// processing/CombinerRows.h);
 // ZELVO_COMBINER_LOOP_MODE(name, Term) declares the class and factory of a
 // mode on Simd::VoidFn. The mode's file registers it with
 // ZELVO_COMBINER_REGISTER (processing/CombinerFrameImpl.h).
@@ -26,7 +27,7 @@
 //                   A2's type: -0.0 counts, NaN does not), -1 when all four
 //                   inputs are uniform, else 0
 //   process4        the rows by the take test: the kernel (a mode without
-//                   one: the loop in lanes) where rowKernelTakes(width),
+//                   one: the loop in lanes) where Kit::rowKernelTakes(width),
 //                   else the loop
 //
 // The 81 members of a mode are thin classes over CombinerFrame<F, K>, which
@@ -44,7 +45,7 @@
 //                   else 0 (a uniform zero a2 alone computes: a1 may vary;
 //                   at opacity 0 into another type the loop rounds x1 where
 //                   a1 is not 0, which a copy would not)
-//   process5        the loop, or the loop in lanes where rowKernelTakes(width)
+//   process5        the loop, or the loop in lanes where Kit::rowKernelTakes(width)
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/BlendOperator.h"
@@ -149,6 +150,30 @@ inline R rowsAnswer(const int* size) {
 template <>
 inline void rowsAnswer<void>(const int*) {}
 
+// The rows behind a mode's row entries (ZELVO_COMBINER_MODE): rows, the
+// kernel by the active features (the entries and their bodies alike), and
+// loop, the loop, each on the codes given. Result is what rows answers,
+// Flag the type of its inversion flag (only its low 8 bits are tested).
+template <class Term, class Result = void, class Flag = std::uint8_t>
+struct ModeEntries {
+    template <int D, int X1, int A1, int X2, int A2>
+    static Result rows(bool, const int* size, Flag invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                       const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,
+                       float opacity) {
+        if (size[0] > 0 && size[1] > 0)
+            CombinerRows<Term>::kernel(
+                combinerCall<D, X1, X2, A2>(size, (invert & 0xFF) != 0, dst, x1, a1, x2, a2, opacity));
+        return rowsAnswer<Result>(size);
+    }
+    template <int D, int X1, int A1, int X2, int A2>
+    static void loop(const int* size, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                     const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,
+                     float opacity) {
+        if (size[0] > 0 && size[1] > 0)
+            CombinerRows<Term>::loop(combinerCall<D, X1, X2, A2>(size, invert != 0, dst, x1, a1, x2, a2, opacity));
+    }
+};
+
 } // namespace Blend
 
 template <class F, class K, int D, int X1, int A1, int X2, int A2, int... X3>
@@ -193,41 +218,33 @@ public:
     class DataProcessing_##name final : public DataProcessing_combiner_fn<Term, Selector, D, X1, A1, X2, A2> {};        \
     BaseDataProcessing::ptr_t createDataProcessing_##name(int d, int x1, int a1, int x2, int a2);
 
-// A mode with row kernels: its class, factory, selector Simd::<Mode>Fn and
-// the row entries, each a forwarder to the frame's rows of its term:
-//   Simd::<name>Rows(size, invert, dst, x1, a1, x2, a2, opacity)
-//   Simd::<name>RowsImpl(size, step, invert, ...)  (step is always 16)
-//   <name>RowsScalar(size, invert, ...)            the loop
-// Used inside namespace Zelvo::DataStorage. ZELVO_COMBINER_MODE_ROWS names
-// the entries by a stem of their own (color_dodge: Simd::colorDodgeRows);
+// A mode with row kernels: its class, factory, selector Simd::<Fn> and the
+// row entries, each written out at the mode's line and a one-line forwarder
+// to the rows of its term (Blend::ModeEntries<Term>, above):
+//   Simd::<rows>(size, invert, dst, x1, a1, x2, a2, opacity)
+//   Simd::<rowsImpl>(size, step, invert, ...)  (step is always 16)
+//   <rowsScalar>(size, invert, ...)            the loop
+// Used inside namespace Zelvo::DataStorage:
+//
+//   ZELVO_COMBINER_MODE(lighten, internalFuncLighten, LightenFn, lightenRows, lightenRowsImpl, lightenRowsScalar)
+//
 // ZELVO_COMBINER_MODE_ENTRIES also gives the kernel entries' result (void,
 // or int: 0, or the height when it is 0 or less) and the type of their flag
 // (only its low 8 bits are tested).
-#define ZELVO_COMBINER_MODE(name, Mode, Term) ZELVO_COMBINER_MODE_ROWS(name, name, Mode, Term)
-#define ZELVO_COMBINER_MODE_ROWS(name, rows, Mode, Term)                                                               \
-    ZELVO_COMBINER_MODE_ENTRIES(name, rows, Mode, Term, void, std::uint8_t)
-#define ZELVO_COMBINER_MODE_ENTRIES(name, rows, Mode, Term, Result, Flag)                                              \
+#define ZELVO_COMBINER_MODE(name, Term, Fn, rows, rowsImpl, rowsScalar)                                                \
+    ZELVO_COMBINER_MODE_ENTRIES(name, Term, void, std::uint8_t, Fn, rows, rowsImpl, rowsScalar)
+#define ZELVO_COMBINER_MODE_ENTRIES(name, Term, Result, Flag, Fn, rows, rowsImpl, rowsScalar)                          \
     namespace Simd {                                                                                                   \
-    struct Mode##Fn {                                                                                                  \
+    struct Fn {                                                                                                        \
         static constexpr bool kHasKernel = true;                                                                       \
     };                                                                                                                 \
-    ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (Result), rows##Rows,                        \
-                      (Flag invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,         \
-                       const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float opacity),                           \
-                      if (size[0] > 0 && size[1] > 0) Blend::CombinerRows<Term>::kernel(                               \
-                          Blend::combinerCall<D, X1, X2, A2>(size, (invert & 0xFF) != 0, dst, x1, a1, x2, a2,          \
-                                                             opacity));                                                \
-                      return Blend::rowsAnswer<Result>(size))                                                          \
+    ZELVO_ROW_ENTRIES(rows, rowsImpl, Blend::ModeEntries<Term, Result, Flag>)                                          \
     }                                                                                                                  \
-    template <int D, int X1, int A1, int X2, int A2>                                                                   \
-    void rows##RowsScalar(const int* size, std::uint8_t invert, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,       \
-                          const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,            \
-                          float opacity) {                                                                             \
-        if (size[0] > 0 && size[1] > 0)                                                                                \
-            Blend::CombinerRows<Term>::loop(                                                                           \
-                Blend::combinerCall<D, X1, X2, A2>(size, invert != 0, dst, x1, a1, x2, a2, opacity));                  \
+    template <int... C, class... P>                                                                                    \
+    inline void rowsScalar(const int* size, P&&... p) {                                                                \
+        Blend::ModeEntries<Term, Result, Flag>::template loop<C...>(size, static_cast<P&&>(p)...);                     \
     }                                                                                                                  \
-    ZELVO_COMBINER_CLASS(name, Term, Simd::Mode##Fn)
+    ZELVO_COMBINER_CLASS(name, Term, Simd::Fn)
 
 // A mode without row kernels (Simd::VoidFn): its class and factory; its
 // rows are the loop, and the loop in lanes for widths the kernels would take.

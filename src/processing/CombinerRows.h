@@ -30,7 +30,7 @@
 // read x2. The destination may be the buffer of x1 (or of any input of its
 // type): a run of a tile row is staged before it is written.
 
-#include "processing/BlendFrame.h"
+#include "processing/BlendPaths.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -98,7 +98,7 @@ struct CombinerRows {
     static void kernel(const CombinerCall& call);
     static void lanes(const CombinerCall& call);
     // The take test: the kernel (or, for a mode without one, the loop in
-    // lanes) where rowKernelTakes(width), else the loop.
+    // lanes) where Kit::rowKernelTakes(width), else the loop.
     static void run(const CombinerCall& call, bool hasKernel) {
         byPath(
             call.size, [&] { hasKernel ? kernel(call) : lanes(call); }, [&] { loop(call); });

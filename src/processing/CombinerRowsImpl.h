@@ -17,13 +17,6 @@ namespace Zelvo {
 namespace DataStorage {
 namespace Blend {
 
-// The levels of the combiner rows' edges.
-enum class CombinerLevel { Loop, Sse2, Avx2, LanesSse2, LanesAvx2 };
-
-// A float staging row into code d, except where the result alpha r is 0:
-// there the sample of code k at kept, converted directly into d; rounding by
-// the level (processing/CombinerEdges.cpp).
-KeptRowStore combinerKeptStorer(CombinerLevel level, int d, int k);
 // n samples of the code at p complemented in their type: the integer codes
 // bit by bit (F - v), floats 1 - v.
 void complementRow(int code, void* p, int n);
@@ -31,14 +24,6 @@ void complementRow(int code, void* p, int n);
 void complementIntegers(int code, void* dst, const void* src, int n);
 
 namespace CombinerDetail {
-
-template <class IO>
-inline bool anyBlended(const float* r) {
-    if constexpr (std::is_same<std::decay_t<decltype(IO::template load<float>(r))>, float>::value)
-        return *r != 0.0f;
-    else
-        return Kit::laneBits(Kit::equal(IO::template load<float>(r), IO::splat(0.0f))) != Kit::kAllLanes;
-}
 
 enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kX3 = 6 };
 
@@ -123,7 +108,7 @@ inline void fusedRows(const CombinerCall& call) {
 // inputs staged by the loaders of the level LL (L's own, or the level whose
 // stores L changes).
 template <class Term, class L, class LL, Path P>
-inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
+inline void rowsAt(const CombinerCall& call, Level level) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     constexpr bool kX3Read = ReadsBlendValue<Term>::value;
     // The vector levels run the members of one type straight on the samples
@@ -148,7 +133,8 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
     const Kit::RowLoad<float> loadX1 = Kit::rowLoader<LL, float>(call.x1);
     const Kit::RowLoad<float> loadX2 = Kit::rowLoader<LL, float>(call.x2);
     [[maybe_unused]] const Kit::RowLoad<float> loadX3 = Kit::rowLoader<LL, float>(kTypeF32);
-    const KeptRowStore keep = combinerKeptStorer(level, call.d, call.x1);
+    // The copies of x1 by the level's kept store (processing/BlendPaths.h).
+    const KeptRowStore keep = keptRowStorer(level, call.d, call.x1);
     const std::size_t dSize = sizeOfCode(call.d), x1Size = sizeOfCode(call.x1), x2Size = sizeOfCode(call.x2);
     const bool x1Float = call.x1 == kTypeF32, x2Float = call.x2 == kTypeF32;
     const float op = call.opacity;
@@ -232,22 +218,23 @@ inline void rowsAt(const CombinerCall& call, CombinerLevel level) {
 
 template <class Term>
 ZELVO_AVX2_ENTRY void avx2Rows(const CombinerCall& call) {
-    rowsAt<Term, Kit::Avx2Lanes, Kit::Avx2Lanes, Path::Kernel>(call, CombinerLevel::Avx2);
+    rowsAt<Term, Kit::Avx2Lanes, Kit::Avx2Lanes, Path::Kernel>(call, Level::Avx2);
 }
 template <class Term>
 ZELVO_AVX2_ENTRY void lanesAvx2Rows(const CombinerCall& call) {
-    rowsAt<Term, Kit::Avx2FrameLanes, Kit::Avx2Lanes, Path::Loop>(call, CombinerLevel::LanesAvx2);
+    rowsAt<Term, Kit::Avx2FrameLanes, Kit::Avx2Lanes, Path::Loop>(call, Level::LanesAvx2);
 }
 
 } // namespace CombinerDetail
 
 template <class Term>
 void CombinerRows<Term>::loop(const CombinerCall& call) {
-    CombinerDetail::rowsAt<Term, Kit::ScalarLanes<Kit::RoundFrame>, Kit::ScalarLanes<Kit::RoundFrame>, Path::Loop>(call, CombinerLevel::Loop);
+    using Loop = Kit::ScalarLanes<Kit::RoundFrame>;
+    CombinerDetail::rowsAt<Term, Loop, Loop, Path::Loop>(call, Level::Loop);
 }
 template <class Term>
 void CombinerRows<Term>::sse2(const CombinerCall& call) {
-    CombinerDetail::rowsAt<Term, Kit::Sse2Lanes, Kit::Sse2Lanes, Path::Kernel>(call, CombinerLevel::Sse2);
+    CombinerDetail::rowsAt<Term, Kit::Sse2Lanes, Kit::Sse2Lanes, Path::Kernel>(call, Level::Sse2);
 }
 template <class Term>
 void CombinerRows<Term>::avx2(const CombinerCall& call) {
@@ -255,7 +242,8 @@ void CombinerRows<Term>::avx2(const CombinerCall& call) {
 }
 template <class Term>
 void CombinerRows<Term>::lanesSse2(const CombinerCall& call) {
-    CombinerDetail::rowsAt<Term, Kit::Sse2FrameLanes, Kit::Sse2Lanes, Path::Loop>(call, CombinerLevel::LanesSse2);
+    CombinerDetail::rowsAt<Term, Kit::Sse2FrameLanes, Kit::Sse2Lanes, Path::Loop>(call,
+                                                                                   Level::LanesSse2);
 }
 template <class Term>
 void CombinerRows<Term>::lanesAvx2(const CombinerCall& call) {

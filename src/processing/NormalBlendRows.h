@@ -35,7 +35,7 @@
 // apart, reads every input element before it writes the destination element
 // at the same place (the destination may be an input's memory) and writes
 // nothing when width or height is below 1. The rows of CompositeRows and
-// IpolRows run their row kernel when rowKernelTakes(width), else their
+// IpolRows run their row kernel when Kit::rowKernelTakes(width), else their
 // scalar rows; the kernels round floats into integers to nearest with ties
 // to even, so the two differ only at exact halves.
 
@@ -53,11 +53,6 @@
 namespace Zelvo {
 namespace DataStorage {
 namespace Simd {
-
-// The kernel condition of the mixing operators (the frame's take test).
-inline bool rowKernelTakes(int width) {
-    return Blend::rowKernelTakes(width);
-}
 
 // The float-destination members of the constant-alpha family answer an int 0.
 template <int D>
@@ -148,21 +143,80 @@ inline void interpolate(const int* size, void* dst, const void* x, const void* y
 }
 } // namespace MixDetail
 
-#define ZELVO_NORMAL_ROWS_PARAMS                                                                                       \
-    Kit::TypeOf<D>*dst, const Kit::TypeOf<X1>*x1, const Kit::TypeOf<A1>*a1, const Kit::TypeOf<X2>*x2,                 \
-        const Kit::TypeOf<A2>*a2
-ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (void), blendRows, (ZELVO_NORMAL_ROWS_PARAMS),
-                  MixDetail::composite<D, X1, X2, A2>(kBody, size, dst, x1, a1, x2, a2, Blend::Weight::LayerAlpha,
-                                                      0.0f))
-ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (void), blendRowsOpacity,
-                  (ZELVO_NORMAL_ROWS_PARAMS, float opacity),
-                  MixDetail::composite<D, X1, X2, A2>(kBody, size, dst, x1, a1, x2, a2,
-                                                      Blend::Weight::LayerAlphaTimesOpacity, opacity))
-ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (ConstAlphaResult<D>), blendRowsConstAlpha,
-                  (ZELVO_NORMAL_ROWS_PARAMS, float a),
-                  return MixDetail::composite<D, X1, X2, A2>(kBody, size, dst, x1, a1, x2, a2, Blend::Weight::Const,
-                                                             a))
-#undef ZELVO_NORMAL_ROWS_PARAMS
+} // namespace Simd
+
+namespace Blend {
+
+// The bodies of the normal blend's row entries (Simd::blendRows and its
+// siblings below), by the entries' codes.
+struct BlendRowsEntries {
+    template <int D, int X1, int A1, int X2, int A2>
+    static void rows(bool body, const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                     const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2) {
+        Simd::MixDetail::composite<D, X1, X2, A2>(body, size, dst, x1, a1, x2, a2, Weight::LayerAlpha, 0.0f);
+    }
+};
+struct BlendRowsOpacityEntries {
+    template <int D, int X1, int A1, int X2, int A2>
+    static void rows(bool body, const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X1>* x1,
+                     const Kit::TypeOf<A1>* a1, const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2,
+                     float opacity) {
+        Simd::MixDetail::composite<D, X1, X2, A2>(body, size, dst, x1, a1, x2, a2, Weight::LayerAlphaTimesOpacity,
+                                                  opacity);
+    }
+};
+struct BlendRowsConstAlphaEntries {
+    template <int D, int X1, int A1, int X2, int A2>
+    static Simd::ConstAlphaResult<D> rows(bool body, const int* size, Kit::TypeOf<D>* dst,
+                                          const Kit::TypeOf<X1>* x1, const Kit::TypeOf<A1>* a1,
+                                          const Kit::TypeOf<X2>* x2, const Kit::TypeOf<A2>* a2, float a) {
+        return Simd::MixDetail::composite<D, X1, X2, A2>(body, size, dst, x1, a1, x2, a2, Weight::Const, a);
+    }
+};
+struct IpolRowsMaskEntries {
+    template <int D, int X, int Y, int M>
+    static void rows(bool, const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
+                     const Kit::TypeOf<M>* m) {
+        Simd::MixDetail::interpolate<D, X, Y, M>(size, dst, x, y, m, IpolFamily::Mask, {});
+    }
+};
+struct IpolRowsConstEntries {
+    template <int D, int X, int Y, int W>
+    static std::enable_if_t<W != -3> rows(bool, const int* size, unsigned w, Kit::TypeOf<D>* dst,
+                                          const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y) {
+        Simd::MixDetail::interpolate<D, X, Y, W>(size, dst, x, y, nullptr, IpolFamily::Const, integerSample(W, w));
+    }
+    template <int D, int X, int Y, int W>
+    static std::enable_if_t<W == -3> rows(bool, const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x,
+                                          const Kit::TypeOf<Y>* y, float w) {
+        Simd::MixDetail::interpolate<D, X, Y, W>(size, dst, x, y, nullptr, IpolFamily::Const, floatSample(w));
+    }
+};
+struct IpolRowsMaskOpacityEntries {
+    template <int D, int X, int Y, int M>
+    static std::enable_if_t<Simd::mixWorkingCode(X, Y, M) != -3>
+    rows(bool, const int* size, unsigned op, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
+         const Kit::TypeOf<M>* m) {
+        Simd::MixDetail::interpolate<D, X, Y, M>(size, dst, x, y, m, IpolFamily::MaskOpacity,
+                                                 integerSample(Simd::mixWorkingCode(X, Y, M), op));
+    }
+    template <int D, int X, int Y, int M>
+    static std::enable_if_t<Simd::mixWorkingCode(X, Y, M) == -3>
+    rows(bool, const int* size, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
+         const Kit::TypeOf<M>* m, float op) {
+        Simd::MixDetail::interpolate<D, X, Y, M>(size, dst, x, y, m, IpolFamily::MaskOpacity, floatSample(op));
+    }
+};
+
+} // namespace Blend
+
+namespace Simd {
+
+// The compositing entries (full opacity, a2 * opacity, one alpha a, with a2
+// passed to the last and not read).
+ZELVO_ROW_ENTRIES(blendRows, blendRowsImpl, Blend::BlendRowsEntries)
+ZELVO_ROW_ENTRIES(blendRowsOpacity, blendRowsOpacityImpl, Blend::BlendRowsOpacityEntries)
+ZELVO_ROW_ENTRIES(blendRowsConstAlpha, blendRowsConstAlphaImpl, Blend::BlendRowsConstAlphaEntries)
 
 // The interpolation row kernels (SSE2, entries and bodies alike).
 // ipolRowsMask mixes in L by the mask; ipolRowsConst is keyed by the
@@ -170,32 +224,12 @@ ZELVO_ROW_ENTRIES((template <int D, int X1, int A1, int X2, int A2>), (ConstAlph
 // second (its low 8 or 16 bits are used), a float weight last;
 // ipolRowsMaskOpacity mixes in P by mask times opacity, an integer opacity
 // second (low 8 or 16 bits), a float one last.
-ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int M>), (void), ipolRowsMask,
-                  (Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y, const Kit::TypeOf<M>* m),
-                  MixDetail::interpolate<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::Mask, {}))
-ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int W>), (std::enable_if_t<W != -3>), ipolRowsConst,
-                  (unsigned w, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y),
-                  MixDetail::interpolate<D, X, Y, W>(size, dst, x, y, nullptr, Blend::IpolFamily::Const,
-                                                     Blend::integerSample(W, w)))
-ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int W>), (std::enable_if_t<W == -3>), ipolRowsConst,
-                  (Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y, float w),
-                  MixDetail::interpolate<D, X, Y, W>(size, dst, x, y, nullptr, Blend::IpolFamily::Const,
-                                                     Blend::floatSample(w)))
-ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int M>), (std::enable_if_t<mixWorkingCode(X, Y, M) != -3>),
-                  ipolRowsMaskOpacity,
-                  (unsigned op, Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y,
-                   const Kit::TypeOf<M>* m),
-                  MixDetail::interpolate<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::MaskOpacity,
-                                                     Blend::integerSample(mixWorkingCode(X, Y, M), op)))
-ZELVO_ROW_ENTRIES((template <int D, int X, int Y, int M>), (std::enable_if_t<mixWorkingCode(X, Y, M) == -3>),
-                  ipolRowsMaskOpacity,
-                  (Kit::TypeOf<D>* dst, const Kit::TypeOf<X>* x, const Kit::TypeOf<Y>* y, const Kit::TypeOf<M>* m,
-                   float op),
-                  MixDetail::interpolate<D, X, Y, M>(size, dst, x, y, m, Blend::IpolFamily::MaskOpacity,
-                                                     Blend::floatSample(op)))
+ZELVO_ROW_ENTRIES(ipolRowsMask, ipolRowsMaskImpl, Blend::IpolRowsMaskEntries)
+ZELVO_ROW_ENTRIES(ipolRowsConst, ipolRowsConstImpl, Blend::IpolRowsConstEntries)
+ZELVO_ROW_ENTRIES(ipolRowsMaskOpacity, ipolRowsMaskOpacityImpl, Blend::IpolRowsMaskOpacityEntries)
 
 // The rows the operators call for a tile area: the kernel where
-// rowKernelTakes(width), else the scalar rows.
+// Kit::rowKernelTakes(width), else the scalar rows.
 template <int D, int X1, int A1, int X2, int A2>
 struct CompositeRows {
     using TD = Kit::TypeOf<D>;

@@ -38,7 +38,7 @@ template <class IO, IpolFamily F, class D, class S, class M, class W>
 inline void ipolGroup(D* out, const S* x, const S* y, const M* m, W w) {
     const auto vx = IO::template load<W>(x);
     const auto vy = IO::template load<W>(y);
-    IO::store(out, Simd::lerpUnit(vx, vy, ipolWeight<IO, F>(m, w)));
+    IO::store(out, Kit::lerpUnit(vx, vy, ipolWeight<IO, F>(m, w)));
 }
 
 // The members whose destination and colour codes are all T's: the groups
@@ -161,7 +161,7 @@ void ipolChannelsOf(const IpolChannelsCall& call) {
             const std::ptrdiff_t at = out - first;
             const auto weight = ipolWeight<IO, F>(m, w);
             for (int k = 0; k < int(n); ++k)
-                IO::store(dst[k] + at, Simd::lerpUnit(IO::template load<T>(x[k] + at),
+                IO::store(dst[k] + at, Kit::lerpUnit(IO::template load<T>(x[k] + at),
                                                       IO::template load<T>(y[k] + at), weight));
         }, static_cast<const T*>(call.pm));
     };
@@ -235,6 +235,8 @@ void interpolateRows(Level level, const IpolCall& call) {
     case Level::Loop: return ipolLevel<Kit::ScalarLanes<Kit::RoundFrame>>(c);
     case Level::Sse2: return ipolSse2(c);
     case Level::Avx2: return ipolAvx2(c);
+    case Level::LanesSse2:
+    case Level::LanesAvx2: break;  // the blend modes' levels
     }
 }
 

@@ -22,8 +22,8 @@
 // two differ only where a float becomes an integer at an exact half.
 //
 // The SSE2 kernels need the baseline only, the AVX2 ones run where a
-// KernelChoice finds kAvx2 active; rowKernelsAllowed() tells whether the
-// active features (base/CpuFeatures.h) let the kernels run at all.
+// KernelChoice finds kAvx2 active; Kit::rowKernelsAllowed() tells whether
+// the active features (base/CpuFeatures.h) let the kernels run at all.
 
 #include "base/ChannelTraits.h"
 #include "base/CpuFeatures.h"
@@ -40,13 +40,6 @@
 namespace Zelvo {
 namespace DataStorage {
 namespace Simd {
-
-using Kit::Group16;
-
-// True when the SSE2 row kernels may run (not capped to scalar).
-inline bool rowKernelsAllowed() {
-    return Kit::hasFeatures(Kit::kSse2);
-}
 
 // The working type of two inputs: 16-bit when either is 16-bit, else 8-bit
 // when either is 8-bit, else float. The destination has no part in it.
@@ -92,31 +85,6 @@ inline D kernelSample(S v) {
     return Kit::convertSample<D, Kit::RoundTiesToEven, S>(v);
 }
 
-// The lane operations of the kit (base/Lanes.h): products on the unit
-// scale (integers rounded to nearest, no exact half can occur; floats a * b),
-// sums and differences (integers modulo 256 and 65536, floats unclamped).
-using Kit::addWrap;
-using Kit::mulUnit;
-using Kit::subWrap;
-
-// Interpolation by a unit weight, x (weight 0) to y (full weight), on scalar
-// and vector values (ChannelTraits<W>::lerpUnit); lane masks as numbers (bit
-// k = lane k); selections of values of the destination's type by a float
-// mask; float values converted into D by the kernels' rule (nearest, ties to
-// even, saturating, NaN 0); and c / r where c < r, else exactly 1. All of
-// them the kit's (base/LaneOps.h, base/Lanes.h).
-using Kit::kAllLanes;
-using Kit::laneBits;
-using Kit::lanesAs;
-using Kit::lerpUnit;
-using Kit::quotientBelowOne;
-using Kit::selectLanes;
-
-namespace Detail {
-using Kit::LaneDetail::divide255Rounded;
-using Kit::LaneDetail::divide65535Rounded;
-} // namespace Detail
-
 // ---------------------------------------------------------------------------
 // Group access of one variant of a kernel call.
 // ---------------------------------------------------------------------------
@@ -132,13 +100,10 @@ template <Kit::Access A>
 using GroupIO = Kit::Sse2Lanes::IO<A>;
 
 namespace Detail {
-inline bool aligned16(const void* p) {
-    return (reinterpret_cast<std::uintptr_t>(p) & 15u) == 0;
-}
 template <class... P>
 inline bool allAligned16(const P*... p) {
     bool all = true;
-    (void)std::initializer_list<int>{(all = all && aligned16(p), 0)...};
+    (void)std::initializer_list<int>{(all = all && Kit::aligned16(p), 0)...};
     return all;
 }
 
@@ -173,7 +138,7 @@ void walkRowsWith(const Term& term, const int* size, int step, D* dst, const S*.
     const int width = size[0], height = size[1];
     if (height <= 0 || width <= 0)
         return;
-    if (L::kStep == 1 || !Detail::aligned16(dst) || !Detail::allAligned16(src...)) {
+    if (L::kStep == 1 || !Kit::aligned16(dst) || !Detail::allAligned16(src...)) {
         Detail::walkRows<L, Kit::Access::Unaligned>(term, width, height, step, dst, src...);
     } else if (P == StorePolicy::StreamingFenced) {
         Detail::walkRows<L, Kit::Access::Streaming>(term, width, height, step, dst, src...);

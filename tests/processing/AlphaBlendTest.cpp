@@ -98,7 +98,7 @@ DataProcessing_alpha_blend<D, A1, A2>& blend(BaseDataProcessing::ptr_t& p) {
 }
 
 bool kernelsRun() {
-    return Simd::rowKernelsAllowed();
+    return Kit::rowKernelsAllowed();
 }
 
 // ---------------------------------------------------------------------------

@@ -308,7 +308,7 @@ TEST(ArithmeticValues, LoopAndKernelGiveTheNamedValues) {
             const double loop = computeRun(*r.family, r.d, r.x, r.y, r.a, r.b, 1);
             EXPECT_TRUE(sameValue(loop, float(r.loop))) << "loop " << loop;
             const double kernel = computeRun(*r.family, r.d, r.x, r.y, r.a, r.b, 16);
-            const double expected = Simd::rowKernelsAllowed() ? r.kernel : r.loop;
+            const double expected = Kit::rowKernelsAllowed() ? r.kernel : r.loop;
             EXPECT_TRUE(sameValue(kernel, float(expected))) << "16 wide " << kernel;
             ScopedSimdMax scalar(SimdMax::Scalar);
             EXPECT_TRUE(sameValue(computeRun(*r.family, r.d, r.x, r.y, r.a, r.b, 16), float(r.loop)));
@@ -342,7 +342,7 @@ void checkGeometry(const Member& m, bool inPlace) {
     const std::vector<unsigned char> pristineDst = inPlace ? in1.bytes() : dst.bytes();
     const std::vector<unsigned char> pristineIn1 = in1.bytes();
     TileBuffer& out = inPlace ? in1 : dst;
-    const bool kernels = Simd::rowKernelsAllowed();
+    const bool kernels = Kit::rowKernelsAllowed();
 
     // Pieces of up to 3 rows are checked over the first 5 rows (guards below
     // them included); runs over the whole tile.
@@ -493,7 +493,7 @@ TEST(ArithmeticValues, AddingBackWhatWasSubtractedRestoresEveryValue) {
 class ArithmeticEveryU16Pair : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(ArithmeticEveryU16Pair, AddingBackWhatWasSubtractedRestoresEveryValue) {
-    if (!Simd::rowKernelsAllowed())
+    if (!Kit::rowKernelsAllowed())
         GTEST_SKIP() << "no row kernels here";
     const std::uint32_t quarter = GetParam();
     expectAddUndoesSub<u16>(quarter * 16384, quarter * 16384 + 16384, 1);

@@ -189,8 +189,8 @@ struct ScaledSum {
     }
     template <class IO>
     void group(u16* dst, const u8* a, const u16* b, const float* c) const {
-        const Group16<u16> sum = Simd::addWrap(IO::template load<u16>(a), IO::template load<u16>(b));
-        IO::store(dst, Simd::mulUnit(sum, IO::template load<u16>(c)));
+        const Group16<u16> sum = Kit::addWrap(IO::template load<u16>(a), IO::template load<u16>(b));
+        IO::store(dst, Kit::mulUnit(sum, IO::template load<u16>(c)));
     }
 };
 

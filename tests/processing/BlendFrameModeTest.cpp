@@ -179,7 +179,7 @@ TEST(BlendFrameMode, EveryMemberMatchesTheModelOnTheLoopsAndTheKernels) {
                     fill(in.ba2, a2, n, rng, true);
                     ZelvoTest::runCases(areas, [&](const Area& c) {
                         ZelvoTest::atEverySimdLevel([&] {
-                            const bool kernel = Blend::rowKernelTakes(c.width);
+                            const bool kernel = Kit::rowKernelTakes(c.width);
                             const auto expected = model(in, c.width, c.height, c.op, kernel);
                             EXPECT_EQ(run(in, c.width, c.height, c.op, false), expected);
                             if (d == x1) {

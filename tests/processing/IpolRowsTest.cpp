@@ -178,7 +178,7 @@ TEST(IpolRows, LaneArithmeticEqualsItsFormulas) {
     for (std::uint32_t s = 0; s <= 65408; s += 8) {
         for (int i = 0; i < 8; ++i)
             lanes[i] = u16(std::min<std::uint32_t>(s + i, 65408));
-        Kit::RawIntSse2::store(lanes, Simd::Detail::divide255Rounded(Kit::RawIntSse2::load(lanes)));
+        Kit::RawIntSse2::store(lanes, Kit::LaneDetail::divide255Rounded(Kit::RawIntSse2::load(lanes)));
         for (int i = 0; i < 8; ++i)
             ASSERT_EQ(lanes[i], (std::min<std::uint32_t>(s + i, 65408) + 127) / 255) << s + i;
     }
@@ -195,7 +195,7 @@ TEST(IpolRows, LaneArithmeticEqualsItsFormulas) {
     for (std::size_t i = 0; i < samples.size(); i += 4) {
         for (int j = 0; j < 4; ++j)
             wide[j] = std::uint32_t(samples[std::min(i + j, samples.size() - 1)]);
-        Kit::RawIntSse2::store32(wide, Simd::Detail::divide65535Rounded(Kit::RawIntSse2::load32(wide)));
+        Kit::RawIntSse2::store32(wide, Kit::LaneDetail::divide65535Rounded(Kit::RawIntSse2::load32(wide)));
         for (int j = 0; j < 4; ++j)
             ASSERT_EQ(wide[j], (samples[std::min(i + j, samples.size() - 1)] + 32767) / 65535)
                 << samples[std::min(i + j, samples.size() - 1)];
@@ -214,7 +214,7 @@ TEST(IpolRows, LaneArithmeticEqualsItsFormulas) {
                 Kit::load(gx, bx);
                 Kit::load(gy, by);
                 Kit::load(gw, bw);
-                Kit::store(r, Simd::lerpUnit(gx, gy, gw));
+                Kit::store(r, Kit::lerpUnit(gx, gy, gw));
                 for (int i = 0; i < 16; ++i) {
                     const int w = w0 + i;
                     if (r[i] != (w * y + (255 - w) * x + 127) / 255)
@@ -242,7 +242,7 @@ TEST(IpolRows, LaneArithmeticEqualsItsFormulas) {
         Kit::load(gx, bx);
         Kit::load(gy, by);
         Kit::load(gw, bw);
-        Kit::store(r, Simd::lerpUnit(gx, gy, gw));
+        Kit::store(r, Kit::lerpUnit(gx, gy, gw));
         for (int i = 0; i < 16; ++i) {
             const std::uint64_t want = (std::uint64_t(by[i]) * bw[i] + std::uint64_t(65535 - bw[i]) * bx[i] + 32767) / 65535;
             ASSERT_EQ(r[i], want) << bx[i] << " " << by[i] << " " << bw[i];

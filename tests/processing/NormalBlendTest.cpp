@@ -9,6 +9,7 @@
 #include "processing/ApplyProcessing.h"
 #include "support/MessageCapture.h"
 #include "support/PixelTestKit.h"
+#include "support/SampleModel.h"
 
 #include <QLoggingCategory>
 
@@ -39,31 +40,11 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 // as their single-precision value).
 // ---------------------------------------------------------------------------
 
-double fullScale(int code) {
-    return code == -1 ? 255.0 : (code == -2 ? 65535.0 : 1.0);
-}
-float unitOf(int code, double v) {
-    if (code == -3)
-        return float(v);
-    return float(v) * (code == -1 ? 1.0f / 255.0f : 1.0f / 65535.0f);
-}
-double toInteger(int code, float v) {
-    const float f = float(fullScale(code));
-    const float p = v * f + 0.5f;
-    if (!(p > 0.0f))
-        return 0;
-    if (p >= f)
-        return f;
-    return std::trunc(p);
-}
+using ZelvoTest::fullScale;
+using ZelvoTest::toInteger;
+using ZelvoTest::unitOf;
 double convert(int to, int from, double v) {
-    if (to == from)
-        return v;
-    if (to == -3)
-        return unitOf(from, v);
-    if (from == -3)
-        return toInteger(to, float(v));
-    return to == -2 ? v * 257 : std::floor((v + 127) / 257);
+    return ZelvoTest::convertBy(to, from, v, toInteger);
 }
 double mul(int code, double a, double b) {
     if (code == -3)

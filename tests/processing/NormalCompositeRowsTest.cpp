@@ -11,6 +11,7 @@
 #include "base/CpuFeatures.h"
 #include "processing/ApplyProcessing.h"
 #include "support/PixelTestKit.h"
+#include "support/SampleModel.h"
 
 #include <gtest/gtest.h>
 
@@ -50,33 +51,12 @@ std::uint32_t floatBits(float f) {
 
 // --- samples of runtime types ------------------------------------------------
 
-double fullScale(int code) {
-    return code == -1 ? 255.0 : (code == -2 ? 65535.0 : 1.0);
-}
-float unitOf(int code, double v) {
-    if (code == -3)
-        return float(v);
-    return float(v) * (code == -1 ? 1.0f / 255.0f : 1.0f / 65535.0f);
-}
-// The kernels' store: v * F to nearest, ties to even, limited to 0..F, NaN 0.
-double nearestEven(int code, float v) {
-    const float f = float(fullScale(code));
-    const float p = v * f;
-    if (!(p > 0.0f))
-        return 0;
-    if (p >= f)
-        return f;
-    return std::nearbyint(p);
-}
+using ZelvoTest::fullScale;
+using ZelvoTest::nearestEven;
+using ZelvoTest::unitOf;
 // x1 into the destination where the result alpha is 0.
 double keptX1(int d, int x1code, double x1) {
-    if (d == x1code)
-        return x1;
-    if (d == -3)
-        return unitOf(x1code, x1);
-    if (x1code == -3)
-        return nearestEven(d, float(x1));
-    return d == -2 ? x1 * 257 : std::floor((x1 + 127) / 257);
+    return ZelvoTest::convertBy(d, x1code, x1, nearestEven);
 }
 
 struct Codes {
@@ -616,7 +596,7 @@ TEST(NormalCompositeRows, GroupLoadsStoresAndTheLaneMask) {
         EXPECT_EQ(d16[7], c.to16) << c.v;
     }
     const Kit::Group16<float> z = SseIO::load<float>(zeros);
-    EXPECT_EQ(Simd::laneBits(Kit::equal(z, SseIO::splat(0.0f))), 0x8001u);
+    EXPECT_EQ(Kit::laneBits(Kit::equal(z, SseIO::splat(0.0f))), 0x8001u);
     // The AVX2 level gives the same bits.
     if (Kit::hasFeatures(Kit::kAvx2)) {
         alignas(16) u8 d8[16];

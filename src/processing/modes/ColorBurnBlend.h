@@ -35,7 +35,8 @@ struct internalFuncColorBurn {
     }
 };
 
-ZELVO_COMBINER_MODE_ROWS(color_burn, colorBurn, ColorBurn, internalFuncColorBurn)
+ZELVO_COMBINER_MODE(color_burn, internalFuncColorBurn, ColorBurnFn, colorBurnRows, colorBurnRowsImpl,
+                    colorBurnRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

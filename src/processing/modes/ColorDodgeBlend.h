@@ -36,7 +36,8 @@ struct internalFuncColorDodge {
     }
 };
 
-ZELVO_COMBINER_MODE_ROWS(color_dodge, colorDodge, ColorDodge, internalFuncColorDodge)
+ZELVO_COMBINER_MODE(color_dodge, internalFuncColorDodge, ColorDodgeFn, colorDodgeRows, colorDodgeRowsImpl,
+                    colorDodgeRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

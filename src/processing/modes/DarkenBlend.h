@@ -23,7 +23,7 @@ struct internalFuncDarken {
     }
 };
 
-ZELVO_COMBINER_MODE(darken, Darken, internalFuncDarken)
+ZELVO_COMBINER_MODE(darken, internalFuncDarken, DarkenFn, darkenRows, darkenRowsImpl, darkenRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -24,7 +24,8 @@ struct internalFuncDifference {
     }
 };
 
-ZELVO_COMBINER_MODE(difference, Difference, internalFuncDifference)
+ZELVO_COMBINER_MODE(difference, internalFuncDifference, DifferenceFn, differenceRows, differenceRowsImpl,
+                    differenceRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -26,7 +26,7 @@ struct internalFuncDivide {
     }
 };
 
-ZELVO_COMBINER_MODE(divide, Divide, internalFuncDivide)
+ZELVO_COMBINER_MODE(divide, internalFuncDivide, DivideFn, divideRows, divideRowsImpl, divideRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

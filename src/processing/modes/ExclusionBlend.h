@@ -17,7 +17,8 @@ struct internalFuncExclusion {
     }
 };
 
-ZELVO_COMBINER_MODE_ENTRIES(exclusion, exclusion, Exclusion, internalFuncExclusion, int, int)
+ZELVO_COMBINER_MODE_ENTRIES(exclusion, internalFuncExclusion, int, int, ExclusionFn, exclusionRows, exclusionRowsImpl,
+                            exclusionRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

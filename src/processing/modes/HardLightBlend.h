@@ -12,7 +12,8 @@ namespace DataStorage {
 struct internalFuncHardLight : Blend::ContrastForms<true> {};
 
 // Its row entries answer 0, or at once the height when it is 0 or less.
-ZELVO_COMBINER_MODE_ENTRIES(hard_light, hardLight, HardLight, internalFuncHardLight, int, std::uint8_t)
+ZELVO_COMBINER_MODE_ENTRIES(hard_light, internalFuncHardLight, int, std::uint8_t, HardLightFn, hardLightRows,
+                            hardLightRowsImpl, hardLightRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -23,7 +23,7 @@ struct internalFuncLighten {
     }
 };
 
-ZELVO_COMBINER_MODE(lighten, Lighten, internalFuncLighten)
+ZELVO_COMBINER_MODE(lighten, internalFuncLighten, LightenFn, lightenRows, lightenRowsImpl, lightenRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -18,7 +18,7 @@ struct internalFuncMultiply {
     }
 };
 
-ZELVO_COMBINER_MODE(multiply, Multiply, internalFuncMultiply)
+ZELVO_COMBINER_MODE(multiply, internalFuncMultiply, MultiplyFn, multiplyRows, multiplyRowsImpl, multiplyRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -10,7 +10,7 @@ namespace DataStorage {
 
 struct internalFuncOverlay : Blend::ContrastForms<false> {};
 
-ZELVO_COMBINER_MODE(overlay, Overlay, internalFuncOverlay)
+ZELVO_COMBINER_MODE(overlay, internalFuncOverlay, OverlayFn, overlayRows, overlayRowsImpl, overlayRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -27,7 +27,7 @@ struct internalFuncPlus {
     }
 };
 
-ZELVO_COMBINER_MODE(plus, Plus, internalFuncPlus)
+ZELVO_COMBINER_MODE(plus, internalFuncPlus, PlusFn, plusRows, plusRowsImpl, plusRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

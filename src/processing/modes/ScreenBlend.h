@@ -17,7 +17,7 @@ struct internalFuncScreen {
     }
 };
 
-ZELVO_COMBINER_MODE(screen, Screen, internalFuncScreen)
+ZELVO_COMBINER_MODE(screen, internalFuncScreen, ScreenFn, screenRows, screenRowsImpl, screenRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

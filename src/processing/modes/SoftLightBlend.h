@@ -40,7 +40,8 @@ struct internalFuncSoftLight {
     }
 };
 
-ZELVO_COMBINER_MODE_ROWS(soft_light, softLight, SoftLight, internalFuncSoftLight)
+ZELVO_COMBINER_MODE(soft_light, internalFuncSoftLight, SoftLightFn, softLightRows, softLightRowsImpl,
+                    softLightRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -16,7 +16,7 @@ struct internalFuncSubtract {
     }
 };
 
-ZELVO_COMBINER_MODE(subtract, Subtract, internalFuncSubtract)
+ZELVO_COMBINER_MODE(subtract, internalFuncSubtract, SubtractFn, subtractRows, subtractRowsImpl, subtractRowsScalar)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -95,7 +95,7 @@ struct PinnedCase {
 inline void checkPinned(const std::vector<PinnedCase>& cases) {
     runCases(cases, [](const PinnedCase& c) {
         atEverySimdLevel([&] {
-            const bool kernel = Zelvo::DataStorage::Blend::rowKernelTakes(16);
+            const bool kernel = Zelvo::DataStorage::Kit::rowKernelTakes(16);
             const double got[2] = {blendElement(c.create, c.codes, c.px, c.opacity, c.invert, false),
                                    blendElement(c.create, c.codes, c.px, c.opacity, c.invert, true)};
             const double want[2] = {c.loop, kernel ? c.kernel : c.loop};

@@ -84,7 +84,7 @@ inline void runValueCases(const std::vector<BlendValueCase>& cases) {
         atEverySimdLevel([&] {
             const std::vector<double> cb(16, c.cb), ab(16, c.ab), cs(16, c.cs), as(16, c.as);
             expectStored(c.d, runRow(c, cb, ab, cs, as, 1).at(0), c.loop, "loop");
-            const bool kernel = Zelvo::DataStorage::Blend::rowKernelTakes(16);
+            const bool kernel = Zelvo::DataStorage::Kit::rowKernelTakes(16);
             for (double v : runRow(c, cb, ab, cs, as, 16))
                 expectStored(c.d, v, kernel ? c.kernel : c.loop, kernel ? "kernel" : "loop at width 16");
         });

@@ -97,7 +97,7 @@ TEST(HardLightBlend, PinnedValues) {
 // The row entries under their own names: the kernels' values at the ties
 // (the entries are only ever called where the kernels may run).
 TEST(OverlayHardLightRows, EntriesStoreTheKernelsValues) {
-    if (!Zelvo::DataStorage::Blend::rowKernelTakes(16))
+    if (!Zelvo::DataStorage::Kit::rowKernelTakes(16))
         GTEST_SKIP() << "no vector level";
     std::vector<std::uint8_t> x1(16, 191), a1(16, 128), x2(16, 249), a2(16, 255), d(16, 0);
     const int size[2] = {16, 1};

@@ -94,7 +94,7 @@ TEST(SoftLightBlend, NegativeResultReachesFloatDestinations) {
 
 // The row entries under their own names: the kernels' value at the tie.
 TEST(SoftLightRows, EntriesStoreTheKernelsValues) {
-    if (!Blend::rowKernelTakes(16))
+    if (!Kit::rowKernelTakes(16))
         GTEST_SKIP() << "no vector level";
     std::vector<std::uint8_t> x1(16, 216), a1(16, 139), x2(16, 236), a2(16, 61), d(16, 0);
     const int size[2] = {16, 1};
