@@ -10,7 +10,10 @@
 #include "plugin/mainwindow/OptionsUI.h"
 #include "plugin/mainwindow/ShortcutBindings.h"
 #include "ui/style/Style.h"
+#include "ui/style/StyleOptions.h"
 #include "view/panels/SplitPanel.h"
+#include "view/rulers/RulersAndGuides.h"
+#include "view/window/ImageWindow.h"
 #include "ui/presets/PresetsPanelUI.h"
 #include "ui/widgets/AskToSaveChanges.h"
 #include "ui/widgets/CommonText.h"
@@ -50,6 +53,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QRegularExpression>
@@ -498,6 +502,23 @@ void PluginUI::OnStyleChanged() {
     topLine.setBrush(QPalette::All, QPalette::Dark, standard.color(QPalette::Active, QPalette::Midlight));
     topLine.setBrush(QPalette::All, QPalette::Light, standard.color(QPalette::Window));
     m_form->topLine->setPalette(topLine);
+    // The rulers take the style's three ruler colours, keeping their unit.
+    if (DataView::RulersAndGuides* rulers = m_form->mainView->GetRulersAndGuides()) {
+        DataView::RulerColors colors;
+        rulers->GetColors(colors);
+        colors.background = Style::extendedColor(Style::RulersBackground, Qt::white);
+        colors.marks = Style::extendedColor(Style::RulersMarks, Qt::black);
+        colors.mouseMark = Style::extendedColor(Style::RulersMouseMark, QColor(136, 136, 136));
+        rulers->SetColors(colors);
+    }
+    // The filters' progress bars follow the style's own palette.
+    for (Document::Filters::ThreadFilterUI* filter : {static_cast<Document::Filters::ThreadFilterUI*>(m_vexlor.get()),
+                                             static_cast<Document::Filters::ThreadFilterUI*>(m_fastVexlor.get()),
+                                             static_cast<Document::Filters::ThreadFilterUI*>(m_shadowFilter.get())})
+        if (filter && filter->progressBar())
+            filter->progressBar()->setPalette(standard);
+    // The top bar is as high as the style says.
+    m_form->serviceTopPanel->setFixedHeight(style->pixelMetric(static_cast<QStyle::PixelMetric>(Style::PM_TopBarHeight)));
     // The product page's button: the style's picture in the modern styles,
     // the one badge of the skinned ones on a square of the bar's height.
     const bool modern = Style::isModern();
@@ -511,6 +532,13 @@ void PluginUI::OnStyleChanged() {
     }
     Style::setupButton(m_form->btnLink, modern ? "topbar/click_me" : ":/png/Resources/click_me", Style::kShapeNone,
                        QSize(-1, -1));
+    // The tabs: rounded with the dialogs' inset in the modern styles, under
+    // a plain line; triangular under a sunken one in the skinned styles.
+    m_form->tabWidget->setTabShape(modern ? QTabWidget::Rounded : QTabWidget::Triangular);
+    m_form->tabWidget->setProperty("rawDialogTabsIns", modern);
+    m_form->line_2->setFrameShadow(modern ? QFrame::Plain : QFrame::Sunken);
+    m_form->tabWidget->style()->unpolish(m_form->tabWidget);
+    m_form->tabWidget->style()->polish(m_form->tabWidget);
     m_form->serviceTopPanel->setStyle(nullptr);
     style->polish(m_form->serviceTopPanel);
 }

@@ -47,6 +47,15 @@
 // file that cannot be read or a bad line ends the worker like a missing
 // mode, naming the line. Lets the tests drive vexlor-host --show as a
 // program.
+// With VEXLOR_TEST_STYLE_CHANGE_REPORT naming a file, it writes there a line
+// of what the window took from its style, then chooses ZelvoStyle and then
+// ModernStyle in Preferences (the older styles shown) and writes the line
+// again after each ("NAME rulers R;G;B R;G;B
+// R;G;B style R;G;B R;G;B R;G;B progress R;G;B[,R;G;B...]|none standard R;G;B
+// topbar H metric M tabs rounded|triangular inset 0|1 line plain|sunken":
+// the rulers' colours beside the style's, the progress bars' window colour
+// beside the style's standard palette's, the top bar's height beside the
+// style's top-bar metric, the tabs' shape and inset and the line above them).
 // With VEXLOR_TEST_BUTTONS_REPORT naming a file, it installs each style of
 // the style list in turn and writes there the top bar's box and the box of
 // every shown top-bar and tool-palette button ("style NAME", "bar x y w h",
@@ -65,15 +74,19 @@
 
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/ProcessEntry.h"
+#include "application/ZelvoApplication.h"
 #include "plugin/EntryPoint.h"
 #include "plugin/PluginUI.h"
 #include "ui/style/ModernStyle.h"
 #include "ui/style/Palette.h"
 #include "ui/style/Style.h"
+#include "ui/style/StyleOptions.h"
 #include "ui/style/ZelvoStyle.h"
 #include "ui/widgets/ToolPalette.h"
 #include "ui/widgets/ZelvoProgressWindow.h"
+#include "view/rulers/RulersAndGuides.h"
 #include "view/window/ImageWindow.h"
+#include "workspace/EvalProgressBar.h"
 
 #include "ViewPlayer.h"
 #include "ViewScript.h"
@@ -97,6 +110,7 @@
 #include <QMouseEvent>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -128,6 +142,41 @@ void reportStyles(PluginUI& ui, const char* path) {
 
 QByteArray rgb(const QColor& c) {
     return QByteArray::number(c.red()) + ';' + QByteArray::number(c.green()) + ';' + QByteArray::number(c.blue());
+}
+
+// One line of what the window took from the style in force: the rulers'
+// three colours beside the style's ruler colours, the current filter's
+// progress bar's window colour beside the style's standard one, the top
+// bar's height beside the style's top-bar metric, and the tab shape with
+// the tabs' inset property and the shadow of the line above them.
+QByteArray styleChangeLine(PluginUI& ui) {
+    QCoreApplication::processEvents();
+    QByteArray line = QApplication::style()->objectName().toUtf8();
+    auto* view = ui.findChild<Zelvo::DataView::ImageWindow*>(QStringLiteral("mainView"));
+    Zelvo::DataView::RulersAndGuides* rulers = view ? view->GetRulersAndGuides() : nullptr;
+    Zelvo::DataView::RulerColors colors;
+    if (rulers) rulers->GetColors(colors);
+    namespace S = Zelvo::Style;
+    line += " rulers " + rgb(colors.background) + ' ' + rgb(colors.marks) + ' ' + rgb(colors.mouseMark);
+    line += " style " + rgb(S::extendedColor(S::RulersBackground, Qt::white)) + ' ' +
+            rgb(S::extendedColor(S::RulersMarks, Qt::black)) + ' ' +
+            rgb(S::extendedColor(S::RulersMouseMark, QColor(136, 136, 136)));
+    QByteArray bars;
+    for (QWidget* w : QApplication::allWidgets())
+        if (qobject_cast<Zelvo::Document::EvalProgressBar*>(w))
+            bars += (bars.isEmpty() ? "" : ",") + rgb(w->palette().color(QPalette::Window));
+    line += " progress " + (bars.isEmpty() ? QByteArray("none") : bars) + " standard " +
+            rgb(QApplication::style()->standardPalette().color(QPalette::Window));
+    const QWidget* top = ui.findChild<QWidget*>(QStringLiteral("serviceTopPanel"));
+    line += " topbar " + QByteArray::number(top ? top->height() : -1) + " metric " +
+            QByteArray::number(QApplication::style()->pixelMetric(static_cast<QStyle::PixelMetric>(S::PM_TopBarHeight)));
+    const auto* tabs = ui.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    const auto* line2 = ui.findChild<QFrame*>(QStringLiteral("line_2"));
+    line += QByteArray(" tabs ") +
+            (!tabs ? "none" : tabs->tabShape() == QTabWidget::Rounded ? "rounded" : "triangular") + " inset " +
+            QByteArray::number(tabs && tabs->property("rawDialogTabsIns").toBool() ? 1 : 0) + " line " +
+            (!line2 ? "none" : line2->frameShadow() == QFrame::Plain ? "plain" : "sunken") + '\n';
+    return line;
 }
 
 // The window's Apply button, "btnOK" of its form.
@@ -349,6 +398,55 @@ int openAndCloseDialogs(QAbstractButton& button) {
     return closed;
 }
 
+// Opens Preferences through the top-bar button, picks the style in its
+// style list with the keyboard and presses OK, as a user would.
+void chooseStyleInPreferences(PluginUI& ui, const QString& style) {
+    auto* option = ui.findChild<QAbstractButton*>(QStringLiteral("btnOption"));
+    if (!option) failDriving("the window shows no Preferences button");
+    bool chosen = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* combo = modal ? modal->findChild<QComboBox*>(QStringLiteral("styleCombo")) : nullptr;
+        auto* ok = modal ? modal->findChild<QAbstractButton*>(QStringLiteral("btnOk")) : nullptr;
+        if (!combo || !ok || !modal->isVisible()) return;
+        driver.stop();
+        const int index = combo->findData(style);
+        if (index < 0) {
+            qobject_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        combo->setFocus();
+        while (combo->currentIndex() != index) {
+            const int before = combo->currentIndex();
+            QTest::keyClick(combo, before < index ? Qt::Key_Down : Qt::Key_Up);
+            if (combo->currentIndex() == before) break;
+        }
+        chosen = combo->currentIndex() == index;
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    driver.start(50);
+    option->click();
+    QCoreApplication::processEvents();
+    if (!chosen) failDriving("the preferences list no style " + style.toUtf8());
+    if (!ui.waitForIdle()) failDriving("the window stays busy in " + style.toUtf8());
+}
+
+// The window in its style, then, chosen in the preferences, in the skinned
+// ZelvoStyle and in the light ModernStyle, a line each. The skinned styles
+// are listed once the settings show the older styles.
+void reportStyleChanges(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(styleChangeLine(ui));
+    if (ZelvoApplication* application = ZelvoApplication::instance())
+        application->settingsGroup(QString()).setValue(QStringLiteral("Preferences/ShowOldStyle"), true);
+    for (const char* name : {"ZelvoStyle", "ModernStyle"}) {
+        chooseStyleInPreferences(ui, QString::fromLatin1(name));
+        file.write(styleChangeLine(ui));
+    }
+}
+
 void reportButtons(PluginUI& ui, const char* path) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly)) return;
@@ -513,6 +611,7 @@ int main(int argc, char** argv) {
     const char* progress = std::getenv("VEXLOR_TEST_PROGRESS_REPORT");
     const char* keys = std::getenv("VEXLOR_TEST_KEYS_REPORT");
     const char* buttons = std::getenv("VEXLOR_TEST_BUTTONS_REPORT");
+    const char* styleChanges = std::getenv("VEXLOR_TEST_STYLE_CHANGE_REPORT");
     if (progress && *progress) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         auto values = std::make_shared<std::vector<int>>();
@@ -531,7 +630,7 @@ int main(int argc, char** argv) {
     std::string viewError;
     if (viewVariable && *viewVariable && !ViewScript::load(viewVariable, view, viewError))
         viewError = "VEXLOR_TEST_VIEW " + viewError;
-    PluginUI::setTestHook([which, report, skin, panel, combo, keys, buttons, mode, row, grab, view,
+    PluginUI::setTestHook([which, report, skin, panel, combo, keys, buttons, styleChanges, mode, row, grab, view,
                            viewError](PluginUI& ui) {
         if (!viewError.empty()) failDriving(QByteArray::fromStdString(viewError));
         if (!mode.empty()) chooseMode(ui, mode);
@@ -542,6 +641,7 @@ int main(int argc, char** argv) {
         if (skin && *skin) reportSkin(ui, skin);
         if (keys && *keys) reportKeys(ui, keys);
         if (buttons && *buttons) reportButtons(ui, buttons);
+        if (styleChanges && *styleChanges) reportStyleChanges(ui, styleChanges);
         if (!view.empty()) ViewScript::play(ui, view, grab, failDriving);
         if (grab && *grab) ViewScript::grabWindow(ui, grab, failDriving);
         if (which == "apply") {
