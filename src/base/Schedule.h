@@ -23,6 +23,7 @@
 // handed out one by one) takes that count as a second argument.
 
 #include "base/Rect.h"
+#include "base/RectRegion.h"
 #include "base/TileGrid.h"
 
 #include <algorithm>
@@ -247,6 +248,26 @@ bool forEachBand(const TileGrid& grid, const IRect& rect, int rowsPerBand, const
                                     [&](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
                                         return ScheduleDetail::callUnit(tally, run, bands.band(i), left);
                                     });
+}
+
+// The bands of one tile row of the grid over a region, each band handed to
+// the next free thread: a thread makes its run once (makeRun()), then
+// run(inBand) takes the region cut to each band it is handed; bands the
+// region misses are skipped. One band, or a pool capped at one thread, runs
+// on the calling thread alone. No progress and no cancel.
+template <class MakeRun>
+void forEachBandOf(const TileGrid& grid, const Zelvo::Detail::RectRegion& region, MakeRun&& makeRun) {
+    SchedulePlan plan;
+    plan.handout = Handout::kNextFree;
+    forEachBand(grid, region.bounds(), 1, plan, noRecord(), [&] {
+        return [&region, run = makeRun()](const TileBand& band) mutable {
+            Zelvo::Detail::RectRegion inBand = region;
+            inBand.intersect(band.rect);
+            if (!inBand.isEmpty())
+                run(inBand);
+            return 0;
+        };
+    });
 }
 
 // The bands of rect spread over the threads, but the pieces of each band,
