@@ -1,6 +1,6 @@
 #include "compositing/CombineFunctions.h"
 
-#include "compositing/CombinerModes.h"
+#include "compositing/ModeIds.h"
 #include "compositing/CompositingLogging.h"
 #include "compositing/NormalChannels.h"
 #include "compositing/RowRun.h"

@@ -19,7 +19,7 @@
 #include "compositing/CombineFunctions.h"
 #include "compositing/NonSeparableStages.h"
 
-#include "compositing/CombinerModes.h"
+#include "compositing/ModeIds.h"
 #include "compositing/CompositingLogging.h"
 #include "pixel/PlaneCopy.h"
 #include "processing/modes/HslBlend.h"
