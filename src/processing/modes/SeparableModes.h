@@ -43,8 +43,7 @@
     X(kModeLinearLight, CmbFn_LinearLight, linear_light, Same, none,        Own)    \
     X(kModeVividLight,  CmbFn_VividLight,  vivid_light,  Same, none,        Own)    \
     X(kModePinLight,    CmbFn_PinLight,    pin_light,    Same, none,        Own)    \
-    X(kModeHardMix,     CmbFn_HardMix,     hard_mix,     Same, none,        Own)    \
-    X(46,               CmbFn_MaxTest,     max_test,     Same, none,        Own)
+    X(kModeHardMix,     CmbFn_HardMix,     hard_mix,     Same, none,        Own)
 // clang-format on
 
 // The dual's factory of a row: its operator's where subtractive is Dual,
