@@ -177,10 +177,11 @@ enum Steps : unsigned { kStepBlendValue = 1, kStepComposite = 2, kStepAlpha = 4,
 // every step is asked for, else nothing does. True when the frame ran its
 // steps.
 template <class Term>
-bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fallback, PixelPlane& dst, const RectRegion& region,
-                         const ChannelSet& channels, const PixelPlane& backdrop, const DataChannel* backdropAlpha,
-                         const PixelPlane& source, const DataChannel* sourceAlpha, const IPoint& sourceOffset,
-                         const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {
+bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fallback, PixelPlane& dst,
+                         const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
+                         const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,
+                         const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool,
+                         float opacity) {
     const ChannelSet backdropColours = backdrop.channelMask(ChannelSet(kColorChannelsMask));
     const ColorModel model = colorModelOf(backdropColours);
     auto runFallback = [&] {
@@ -335,8 +336,8 @@ bool runNonSeparableStage(std::uint32_t mode, NonSeparableStage stage, PixelPlan
     switch (mode) {
 #define ZELVO_NON_SEPARABLE_STAGE(id, fn, Term, fallback)                                                             \
     case id:                                                                                                           \
-        return combineNonSeparable<Term>(#fn, steps, &fallback, dst, region, channels, backdrop, backdropAlpha, source, \
-                                         sourceAlpha, sourceOffset, alphaOffset, pool, opacity);
+        return combineNonSeparable<Term>(#fn, steps, &fallback, dst, region, channels, backdrop, backdropAlpha,        \
+                                         source, sourceAlpha, sourceOffset, alphaOffset, pool, opacity);
         ZELVO_NON_SEPARABLE_MODES(ZELVO_NON_SEPARABLE_STAGE)
 #undef ZELVO_NON_SEPARABLE_STAGE
     default:

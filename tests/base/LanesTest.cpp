@@ -769,8 +769,8 @@ TEST(Lanes, SelectionsByDestinationTypeAndConversionsKeptInRegisters) {
 // The unit clamp limits to 0..1 and keeps a NaN (clamp gives lo there);
 // lanesOf fills every lane; the float stores and loads keep the lanes' bits.
 TEST(Lanes, UnitClampKeepsNaNAndLanesOfFillsEveryLane) {
-    const float values[16] = {-1.0f, -0.0f, 0.0f, 0.25f, 1.0f, 1.5f, kNaN, -kInf, kInf, 0.999f,
-                              1e-30f, -1e-30f, 2.0f, 0.5f, -kNaN, 1.0000001f};
+    const float values[16] = {-1.0f,  -0.0f,   0.0f, 0.25f, 1.0f,  1.5f, kNaN,  -kInf,
+                              kInf,   0.999f,  1e-30f, -1e-30f, 2.0f, 0.5f, -kNaN, 1.0000001f};
     auto want = [](float v) { return isNaN(v) ? v : (v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v)); };
     for (float v : values)
         EXPECT_EQ(bitsOf(Kit::unitClamp(v, 1.0f)), bitsOf(want(v))) << v;

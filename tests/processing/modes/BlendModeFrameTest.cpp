@@ -55,7 +55,8 @@ TEST(BlendModeFrame, TableRowsAreTheListedOperators) {
         BlendFactory create;
     };
 #define ZELVO_LISTED_OPERATOR(id, combine, op, subtractive, dual, ab) {#op, &createDataProcessing_##op},
-    const std::vector<Listed> listed = {ZELVO_SEPARABLE_MODES(ZELVO_LISTED_OPERATOR){"plus_ab", &createDataProcessing_plus_ab}};
+    const std::vector<Listed> listed = {
+        ZELVO_SEPARABLE_MODES(ZELVO_LISTED_OPERATOR){"plus_ab", &createDataProcessing_plus_ab}};
 #undef ZELVO_LISTED_OPERATOR
     for (const BlendModeRow& row : blendModeRows()) {
         SCOPED_TRACE(row.name);
