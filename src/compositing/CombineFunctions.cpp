@@ -44,17 +44,6 @@ struct CombineCall {
 // Colour ids 1 to 12.
 constexpr std::size_t kColourIds = 12;
 
-// Calls body(inBand) with region cut to each band of one tile row of dst's
-// grid, the bands spread over the pool (Kit::forEachBandOf). A band reads
-// and writes only its own rows of dst, and the engine cuts each band's
-// region into the same blocks within single tiles as one call over the
-// whole region, so the bytes do not depend on the bands or on the thread
-// count.
-template <class Body>
-void forEachBandOf(const PixelPlane& dst, const RectRegion& region, const Body& body) {
-    Kit::forEachBandOf(Kit::TileGrid(dst.width(), dst.height()), region, [&] { return body; });
-}
-
 // The alpha step's operator; null with one log line when it cannot run.
 BaseDataProcessing::ptr_t makeAlphaUnite(const DataChannel& alpha, const DataChannel& backdropAlpha,
                                          const DataChannel& sourceAlpha, float opacity) {
@@ -203,24 +192,30 @@ void combineSeparable(const CombineCall& c) {
         return;
     const ProcessingSource sourceAlpha{c.sourceAlpha, c.alphaOffset};
     std::atomic<bool> firstTaken{false};
-    forEachBandOf(c.dst, c.region, [&](const RectRegion& inBand) {
-        const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
-        RectRegion alphaArea = inBand;
-        if (count != 0) {
-            const auto op = first ? firstOp : Term::build(c);
-            bool done = false;
-            if constexpr (HasJoint<Term>::value)
-                done = Term::joint(op, targets.data(), count, inBand, c, alphaRuns ? alpha : nullptr, alphaArea);
-            for (std::size_t k = 0; k < count && !done; ++k) {
-                ProcessingTarget target{targets[k].second, inBand};
-                Term::run(op, target, c, targets[k].first);
+    // By bands of one tile row of dst (Kit::forEachBandOf): a band reads and
+    // writes only its own rows of dst, and the engine cuts each band's region
+    // into the same blocks within single tiles as one call over the whole
+    // region, so the bytes do not depend on the bands or on the thread count.
+    Kit::forEachBandOf(Kit::TileGrid(c.dst.width(), c.dst.height()), c.region, [&] {
+        return [&](const RectRegion& inBand) {
+            const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
+            RectRegion alphaArea = inBand;
+            if (count != 0) {
+                const auto op = first ? firstOp : Term::build(c);
+                bool done = false;
+                if constexpr (HasJoint<Term>::value)
+                    done = Term::joint(op, targets.data(), count, inBand, c, alphaRuns ? alpha : nullptr, alphaArea);
+                for (std::size_t k = 0; k < count && !done; ++k) {
+                    ProcessingTarget target{targets[k].second, inBand};
+                    Term::run(op, target, c, targets[k].first);
+                }
             }
-        }
-        if (alphaRuns && !alphaArea.isEmpty()) {
-            const BaseDataProcessing::ptr_t unite =
-                first ? firstUnite : makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
-            uniteAlpha(*unite, alpha, alphaArea, c.backdropAlpha, sourceAlpha);
-        }
+            if (alphaRuns && !alphaArea.isEmpty()) {
+                const BaseDataProcessing::ptr_t unite =
+                    first ? firstUnite : makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
+                uniteAlpha(*unite, alpha, alphaArea, c.backdropAlpha, sourceAlpha);
+            }
+        };
     });
 }
 
@@ -425,12 +420,14 @@ bool CombineAlphaChannel(PixelPlane& dst, const RectRegion& region, const Channe
         return false;
     // The first band to start takes the operator; every other builds its own.
     std::atomic<bool> firstTaken{false};
-    forEachBandOf(dst, region, [&](const RectRegion& inBand) {
-        const BaseDataProcessing::ptr_t unite =
-            !firstTaken.exchange(true, std::memory_order_relaxed)
-                ? firstUnite
-                : makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
-        uniteAlpha(*unite, alpha, inBand, backdropAlpha, sourceAlpha);
+    Kit::forEachBandOf(Kit::TileGrid(dst.width(), dst.height()), region, [&] {
+        return [&](const RectRegion& inBand) {
+            const BaseDataProcessing::ptr_t unite =
+                !firstTaken.exchange(true, std::memory_order_relaxed)
+                    ? firstUnite
+                    : makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
+            uniteAlpha(*unite, alpha, inBand, backdropAlpha, sourceAlpha);
+        };
     });
     return true;
 }
