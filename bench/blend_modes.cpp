@@ -26,28 +26,9 @@
 #include "compositing/NonSeparableStages.h"
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
-#include "processing/modes/ColorBurnBlend.h"
-#include "processing/modes/ColorDodgeBlend.h"
-#include "processing/modes/DarkenBlend.h"
-#include "processing/modes/HardLightBlend.h"
-#include "processing/modes/DifferenceBlend.h"
-#include "processing/modes/DivideBlend.h"
-#include "processing/modes/ExclusionBlend.h"
-#include "processing/modes/HardMixBlend.h"
-#include "processing/modes/LinearLightBlend.h"
-#include "processing/modes/PinLightBlend.h"
 #include "processing/modes/HslBlend.h"
-#include "processing/modes/LightenBlend.h"
-#include "processing/modes/LinearBurnBlend.h"
-#include "processing/modes/OverlayBlend.h"
-#include "processing/modes/MultiplyBlend.h"
 #include "processing/NormalBlendRows.h"
-#include "processing/modes/PlusAbBlend.h"
-#include "processing/modes/PlusBlend.h"
-#include "processing/modes/ScreenBlend.h"
-#include "processing/modes/SoftLightBlend.h"
-#include "processing/modes/SubtractBlend.h"
-#include "processing/modes/VividLightBlend.h"
+#include "processing/modes/SeparableModes.h"
 
 #include "BenchSupport.h"
 
@@ -89,29 +70,37 @@ struct ModeRow {
     std::uint32_t stagedMode = 0;  // a non-separable mode: its id, for the stages timed apart
 };
 
+// pixman's PDF operator of the separable modes that have one, by the name
+// of their operator; every other listed mode runs without pixman beside it.
+// pixman has no PDF counterpart of plus and linear_burn: its ADD on
+// premultiplied pixels runs beside them as a speed reference only.
+struct PixmanOfMode {
+    const char* op;
+    pixman_op_t pixmanOp;
+};
+constexpr PixmanOfMode kPixmanOps[] = {
+    {"lighten", PIXMAN_OP_LIGHTEN},         {"darken", PIXMAN_OP_DARKEN},
+    {"multiply", PIXMAN_OP_MULTIPLY},       {"screen", PIXMAN_OP_SCREEN},
+    {"plus", PIXMAN_OP_ADD},                {"linear_burn", PIXMAN_OP_ADD},
+    {"overlay", PIXMAN_OP_OVERLAY},         {"hard_light", PIXMAN_OP_HARD_LIGHT},
+    {"soft_light", PIXMAN_OP_SOFT_LIGHT},   {"color_dodge", PIXMAN_OP_COLOR_DODGE},
+    {"color_burn", PIXMAN_OP_COLOR_BURN},   {"difference", PIXMAN_OP_DIFFERENCE},
+    {"exclusion", PIXMAN_OP_EXCLUSION},
+};
+pixman_op_t pixmanOpOf(const char* op) {
+    for (const PixmanOfMode& m : kPixmanOps)
+        if (std::strcmp(m.op, op) == 0)
+            return m.pixmanOp;
+    return kNoPixman;
+}
+
+// The separable modes of the list (processing/modes/SeparableModes.h), after
+// the a/b operator that has no combine function of its own.
+#define ZELVO_BENCH_SEPARABLE_ROW(id, combine, op, subtractive, dual, ab) \
+    {#op, &createDataProcessing_##op, &Document::combine, pixmanOpOf(#op)},
 const ModeRow kRows[] = {
-    {"lighten", &createDataProcessing_lighten, &Document::CmbFn_Lighten, PIXMAN_OP_LIGHTEN},
-    {"darken", &createDataProcessing_darken, &Document::CmbFn_Darken, PIXMAN_OP_DARKEN},
     {"plus_ab", &createDataProcessing_plus_ab, nullptr, PIXMAN_OP_ADD},
-    {"multiply", &createDataProcessing_multiply, &Document::CmbFn_Multiply, PIXMAN_OP_MULTIPLY},
-    {"screen", &createDataProcessing_screen, &Document::CmbFn_Screen, PIXMAN_OP_SCREEN},
-    // pixman has no PDF counterpart of these two: its ADD on premultiplied
-    // pixels runs beside them as a speed reference only.
-    {"plus", &createDataProcessing_plus, &Document::CmbFn_LinearDodge, PIXMAN_OP_ADD},
-    {"linear_burn", &createDataProcessing_linear_burn, &Document::CmbFn_LinearBurn, PIXMAN_OP_ADD},
-    {"overlay", &createDataProcessing_overlay, &Document::CmbFn_Overlay, PIXMAN_OP_OVERLAY},
-    {"hard_light", &createDataProcessing_hard_light, &Document::CmbFn_HardLight, PIXMAN_OP_HARD_LIGHT},
-    {"soft_light", &createDataProcessing_soft_light, &Document::CmbFn_SoftLight, PIXMAN_OP_SOFT_LIGHT},
-    {"color_dodge", &createDataProcessing_color_dodge, &Document::CmbFn_ColorDodge, PIXMAN_OP_COLOR_DODGE},
-    {"color_burn", &createDataProcessing_color_burn, &Document::CmbFn_ColorBurn, PIXMAN_OP_COLOR_BURN},
-    {"subtract", &createDataProcessing_subtract, &Document::CmbFn_Subtract, kNoPixman},
-    {"divide", &createDataProcessing_divide, &Document::CmbFn_Divide, kNoPixman},
-    {"difference", &createDataProcessing_difference, &Document::CmbFn_Difference, PIXMAN_OP_DIFFERENCE},
-    {"exclusion", &createDataProcessing_exclusion, &Document::CmbFn_Exclusion, PIXMAN_OP_EXCLUSION},
-    {"vivid_light", &createDataProcessing_vivid_light, &Document::CmbFn_VividLight, kNoPixman},
-    {"hard_mix", &createDataProcessing_hard_mix, &Document::CmbFn_HardMix, kNoPixman},
-    {"linear_light", &createDataProcessing_linear_light, &Document::CmbFn_LinearLight, kNoPixman},
-    {"pin_light", &createDataProcessing_pin_light, &Document::CmbFn_PinLight, kNoPixman},
+    ZELVO_SEPARABLE_MODES(ZELVO_BENCH_SEPARABLE_ROW)
     // The non-separable modes: their rows are the HSL operator's (below).
     {"hue", nullptr, &Document::CmbFn_Hue, PIXMAN_OP_HSL_HUE, Document::kModeHue},
     {"saturation", nullptr, &Document::CmbFn_Saturation, PIXMAN_OP_HSL_SATURATION, Document::kModeSaturation},
@@ -120,6 +109,7 @@ const ModeRow kRows[] = {
     {"darker_color", nullptr, &Document::CmbFn_DarkerColor, PIXMAN_OP_DARKEN, Document::kModeDarkerColor},
     {"lighter_color", nullptr, &Document::CmbFn_LighterColor, PIXMAN_OP_LIGHTEN, Document::kModeLighterColor},
 };
+#undef ZELVO_BENCH_SEPARABLE_ROW
 
 std::vector<unsigned char> varied(std::size_t n, int seed) {
     std::vector<unsigned char> v(n);

@@ -23,6 +23,7 @@
 // handed out one by one) takes that count as a second argument.
 
 #include "base/Rect.h"
+#include "base/RectRegion.h"
 #include "base/TileGrid.h"
 
 #include <algorithm>
@@ -247,6 +248,43 @@ bool forEachBand(const TileGrid& grid, const IRect& rect, int rowsPerBand, const
                                     [&](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
                                         return ScheduleDetail::callUnit(tally, run, bands.band(i), left);
                                     });
+}
+
+// The bands of one tile row of the grid over a region, each band handed to
+// the next free thread: a thread makes its run once (makeRun()), then
+// run(inBand) takes the region cut to each band it is handed; bands the
+// region misses are skipped. One band, or a pool capped at one thread, runs
+// on the calling thread alone. No progress and no cancel.
+namespace ScheduleDetail {
+
+// A thread's run of forEachBandOf: the region's part in each band to run.
+template <class Run>
+struct RegionBandRun {
+    const Zelvo::Detail::RectRegion* region;
+    Run run;
+    int operator()(const TileBand& band) {
+        Zelvo::Detail::RectRegion inBand = *region;
+        inBand.intersect(band.rect);
+        if (!inBand.isEmpty())
+            run(inBand);
+        return 0;
+    }
+};
+template <class MakeRun>
+struct RegionBandRuns {
+    const Zelvo::Detail::RectRegion* region;
+    MakeRun* makeRun;
+    RegionBandRun<decltype(std::declval<MakeRun&>()())> operator()() const { return {region, (*makeRun)()}; }
+};
+
+} // namespace ScheduleDetail
+
+template <class MakeRun>
+void forEachBandOf(const TileGrid& grid, const Zelvo::Detail::RectRegion& region, MakeRun&& makeRun) {
+    SchedulePlan plan;
+    plan.handout = Handout::kNextFree;
+    const ScheduleDetail::RegionBandRuns<std::remove_reference_t<MakeRun>> runs{&region, &makeRun};
+    forEachBand(grid, region.bounds(), 1, plan, noRecord(), runs);
 }
 
 // The bands of rect spread over the threads, but the pieces of each band,

@@ -1,6 +1,6 @@
 #include "compositing/CombineFunctions.h"
 
-#include "compositing/CombinerModes.h"
+#include "compositing/ModeIds.h"
 #include "compositing/CompositingLogging.h"
 #include "compositing/NormalChannels.h"
 #include "compositing/RowRun.h"
@@ -8,26 +8,8 @@
 #include "processing/ArithmeticProcessing.h"
 #include "processing/BlendFrame.h"
 #include "processing/BlendNormalProcessing.h"
-#include "processing/modes/ColorBurnBlend.h"
-#include "processing/modes/ColorDodgeBlend.h"
-#include "processing/modes/DarkenBlend.h"
-#include "processing/modes/HardLightBlend.h"
-#include "processing/modes/DifferenceBlend.h"
-#include "processing/modes/DivideBlend.h"
-#include "processing/modes/ExclusionBlend.h"
-#include "processing/modes/HardMixBlend.h"
-#include "processing/modes/LinearLightBlend.h"
-#include "processing/modes/PinLightBlend.h"
-#include "processing/modes/LightenBlend.h"
-#include "processing/modes/LinearBurnBlend.h"
-#include "processing/modes/MultiplyBlend.h"
-#include "processing/modes/OverlayBlend.h"
-#include "processing/modes/PlusAbBlend.h"
-#include "processing/modes/PlusBlend.h"
-#include "processing/modes/ScreenBlend.h"
-#include "processing/modes/SoftLightBlend.h"
-#include "processing/modes/SubtractBlend.h"
-#include "processing/modes/VividLightBlend.h"
+#include "processing/CombinerFrame.h"
+#include "processing/modes/SeparableModes.h"
 #include "base/Schedule.h"
 
 #include "pixel/Tile.h"
@@ -61,27 +43,6 @@ struct CombineCall {
 
 // Colour ids 1 to 12.
 constexpr std::size_t kColourIds = 12;
-
-// Calls body(inBand) with region cut to each band of one tile row of dst's
-// grid, the bands spread over the pool (one band, or a pool capped at one
-// thread, on the calling thread alone). A band reads and writes only its own
-// rows of dst, and the engine cuts each band's region into the same blocks
-// within single tiles as one call over the whole region, so the bytes do not
-// depend on the bands or on the thread count.
-template <class Body>
-void forEachBandOf(const PixelPlane& dst, const RectRegion& region, const Body& body) {
-    Kit::SchedulePlan plan;
-    plan.handout = Kit::Handout::kNextFree;
-    Kit::forEachBand(Kit::TileGrid(dst.width(), dst.height()), region.bounds(), 1, plan, Kit::noRecord(), [&] {
-        return [&](const Kit::TileBand& band) {
-            RectRegion inBand = region;
-            inBand.intersect(band.rect);
-            if (!inBand.isEmpty())
-                body(inBand);
-            return 0;
-        };
-    });
-}
 
 // The alpha step's operator; null with one log line when it cannot run.
 BaseDataProcessing::ptr_t makeAlphaUnite(const DataChannel& alpha, const DataChannel& backdropAlpha,
@@ -231,24 +192,30 @@ void combineSeparable(const CombineCall& c) {
         return;
     const ProcessingSource sourceAlpha{c.sourceAlpha, c.alphaOffset};
     std::atomic<bool> firstTaken{false};
-    forEachBandOf(c.dst, c.region, [&](const RectRegion& inBand) {
-        const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
-        RectRegion alphaArea = inBand;
-        if (count != 0) {
-            const auto op = first ? firstOp : Term::build(c);
-            bool done = false;
-            if constexpr (HasJoint<Term>::value)
-                done = Term::joint(op, targets.data(), count, inBand, c, alphaRuns ? alpha : nullptr, alphaArea);
-            for (std::size_t k = 0; k < count && !done; ++k) {
-                ProcessingTarget target{targets[k].second, inBand};
-                Term::run(op, target, c, targets[k].first);
+    // By bands of one tile row of dst (Kit::forEachBandOf): a band reads and
+    // writes only its own rows of dst, and the engine cuts each band's region
+    // into the same blocks within single tiles as one call over the whole
+    // region, so the bytes do not depend on the bands or on the thread count.
+    Kit::forEachBandOf(Kit::TileGrid(c.dst.width(), c.dst.height()), c.region, [&] {
+        return [&](const RectRegion& inBand) {
+            const bool first = !firstTaken.exchange(true, std::memory_order_relaxed);
+            RectRegion alphaArea = inBand;
+            if (count != 0) {
+                const auto op = first ? firstOp : Term::build(c);
+                bool done = false;
+                if constexpr (HasJoint<Term>::value)
+                    done = Term::joint(op, targets.data(), count, inBand, c, alphaRuns ? alpha : nullptr, alphaArea);
+                for (std::size_t k = 0; k < count && !done; ++k) {
+                    ProcessingTarget target{targets[k].second, inBand};
+                    Term::run(op, target, c, targets[k].first);
+                }
             }
-        }
-        if (alphaRuns && !alphaArea.isEmpty()) {
-            const BaseDataProcessing::ptr_t unite =
-                first ? firstUnite : makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
-            uniteAlpha(*unite, alpha, alphaArea, c.backdropAlpha, sourceAlpha);
-        }
+            if (alphaRuns && !alphaArea.isEmpty()) {
+                const BaseDataProcessing::ptr_t unite =
+                    first ? firstUnite : makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
+                uniteAlpha(*unite, alpha, alphaArea, c.backdropAlpha, sourceAlpha);
+            }
+        };
     });
 }
 
@@ -333,36 +300,12 @@ struct SeparableMode {
     LabAb ab;
 };
 
-// One row per mode with an operator; every other listed id keeps the
-// stand-in of compositing/CombinerModes.cpp.
-constexpr SeparableMode kSeparableModes[] = {
-    {kModeDarken, "CmbFn_Darken", &createDataProcessing_darken, OnSubtractive::Dual, &createDataProcessing_lighten,
-     LabAb::PlusAb},
-    {kModeLighten, "CmbFn_Lighten", &createDataProcessing_lighten, OnSubtractive::Dual, &createDataProcessing_darken,
-     LabAb::PlusAb},
-    {kModeMultiply, "CmbFn_Multiply", &createDataProcessing_multiply, OnSubtractive::Dual,
-     &createDataProcessing_screen, LabAb::PlusAb},
-    {kModeScreen, "CmbFn_Screen", &createDataProcessing_screen, OnSubtractive::Dual, &createDataProcessing_multiply,
-     LabAb::PlusAb},
-    {kModeLinearBurn, "CmbFn_LinearBurn", &createDataProcessing_linear_burn, OnSubtractive::Flag, nullptr,
-     LabAb::PlusAb},
-    {kModeLinearDodge, "CmbFn_LinearDodge", &createDataProcessing_plus, OnSubtractive::Flag, nullptr, LabAb::PlusAb},
-    {kModeOverlay, "CmbFn_Overlay", &createDataProcessing_overlay, OnSubtractive::Same, nullptr, LabAb::Own},
-    {kModeSoftLight, "CmbFn_SoftLight", &createDataProcessing_soft_light, OnSubtractive::Same, nullptr, LabAb::Own},
-    {kModeHardLight, "CmbFn_HardLight", &createDataProcessing_hard_light, OnSubtractive::Same, nullptr, LabAb::Own},
-    {kModeColorBurn, "CmbFn_ColorBurn", &createDataProcessing_color_burn, OnSubtractive::Dual,
-     &createDataProcessing_color_dodge, LabAb::PlusAb},
-    {kModeColorDodge, "CmbFn_ColorDodge", &createDataProcessing_color_dodge, OnSubtractive::Dual,
-     &createDataProcessing_color_burn, LabAb::PlusAb},
-    {kModeDifference, "CmbFn_Difference", &createDataProcessing_difference, OnSubtractive::Flag, nullptr, LabAb::Own},
-    {kModeExclusion, "CmbFn_Exclusion", &createDataProcessing_exclusion, OnSubtractive::Flag, nullptr, LabAb::Own},
-    {kModeSubtract, "CmbFn_Subtract", &createDataProcessing_subtract, OnSubtractive::Flag, nullptr, LabAb::Own},
-    {kModeDivide, "CmbFn_Divide", &createDataProcessing_divide, OnSubtractive::Flag, nullptr, LabAb::Own},
-    {kModeLinearLight, "CmbFn_LinearLight", &createDataProcessing_linear_light, OnSubtractive::Same, nullptr, LabAb::Own},
-    {kModeVividLight, "CmbFn_VividLight", &createDataProcessing_vivid_light, OnSubtractive::Same, nullptr, LabAb::Own},
-    {kModePinLight, "CmbFn_PinLight", &createDataProcessing_pin_light, OnSubtractive::Same, nullptr, LabAb::Own},
-    {kModeHardMix, "CmbFn_HardMix", &createDataProcessing_hard_mix, OnSubtractive::Same, nullptr, LabAb::Own},
-};
+// One row per listed mode (processing/modes/SeparableModes.h).
+#define ZELVO_SEPARABLE_ROW(id, combine, op, subtractive, dual, ab)                                                    \
+    {id, #combine, &createDataProcessing_##op, OnSubtractive::subtractive, ZELVO_SEPARABLE_DUAL(subtractive, dual),    \
+     LabAb::ab},
+constexpr SeparableMode kSeparableModes[] = {ZELVO_SEPARABLE_MODES(ZELVO_SEPARABLE_ROW)};
+#undef ZELVO_SEPARABLE_ROW
 
 constexpr const SeparableMode& separableMode(std::uint32_t id) {
     for (const SeparableMode& m : kSeparableModes)
@@ -442,25 +385,9 @@ void combineMode(PixelPlane& dst, const RectRegion& region, const ChannelSet& ch
                         alphaOffset, pool, opacity);                                                                   \
     }
 
-ZELVO_SEPARABLE_COMBINE(CmbFn_Darken, kModeDarken)
-ZELVO_SEPARABLE_COMBINE(CmbFn_Lighten, kModeLighten)
-ZELVO_SEPARABLE_COMBINE(CmbFn_Multiply, kModeMultiply)
-ZELVO_SEPARABLE_COMBINE(CmbFn_Screen, kModeScreen)
-ZELVO_SEPARABLE_COMBINE(CmbFn_LinearBurn, kModeLinearBurn)
-ZELVO_SEPARABLE_COMBINE(CmbFn_LinearDodge, kModeLinearDodge)
-ZELVO_SEPARABLE_COMBINE(CmbFn_Overlay, kModeOverlay)
-ZELVO_SEPARABLE_COMBINE(CmbFn_SoftLight, kModeSoftLight)
-ZELVO_SEPARABLE_COMBINE(CmbFn_HardLight, kModeHardLight)
-ZELVO_SEPARABLE_COMBINE(CmbFn_ColorBurn, kModeColorBurn)
-ZELVO_SEPARABLE_COMBINE(CmbFn_ColorDodge, kModeColorDodge)
-ZELVO_SEPARABLE_COMBINE(CmbFn_Difference, kModeDifference)
-ZELVO_SEPARABLE_COMBINE(CmbFn_Exclusion, kModeExclusion)
-ZELVO_SEPARABLE_COMBINE(CmbFn_Subtract, kModeSubtract)
-ZELVO_SEPARABLE_COMBINE(CmbFn_Divide, kModeDivide)
-ZELVO_SEPARABLE_COMBINE(CmbFn_LinearLight, kModeLinearLight)
-ZELVO_SEPARABLE_COMBINE(CmbFn_VividLight, kModeVividLight)
-ZELVO_SEPARABLE_COMBINE(CmbFn_PinLight, kModePinLight)
-ZELVO_SEPARABLE_COMBINE(CmbFn_HardMix, kModeHardMix)
+#define ZELVO_SEPARABLE_DEFINITION(id, combine, op, subtractive, dual, ab) ZELVO_SEPARABLE_COMBINE(combine, id)
+ZELVO_SEPARABLE_MODES(ZELVO_SEPARABLE_DEFINITION)
+#undef ZELVO_SEPARABLE_DEFINITION
 
 void CmbFn_Normal(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
                   const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,
@@ -493,12 +420,14 @@ bool CombineAlphaChannel(PixelPlane& dst, const RectRegion& region, const Channe
         return false;
     // The first band to start takes the operator; every other builds its own.
     std::atomic<bool> firstTaken{false};
-    forEachBandOf(dst, region, [&](const RectRegion& inBand) {
-        const BaseDataProcessing::ptr_t unite =
-            !firstTaken.exchange(true, std::memory_order_relaxed)
-                ? firstUnite
-                : makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
-        uniteAlpha(*unite, alpha, inBand, backdropAlpha, sourceAlpha);
+    Kit::forEachBandOf(Kit::TileGrid(dst.width(), dst.height()), region, [&] {
+        return [&](const RectRegion& inBand) {
+            const BaseDataProcessing::ptr_t unite =
+                !firstTaken.exchange(true, std::memory_order_relaxed)
+                    ? firstUnite
+                    : makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
+            uniteAlpha(*unite, alpha, inBand, backdropAlpha, sourceAlpha);
+        };
     });
     return true;
 }

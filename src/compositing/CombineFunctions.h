@@ -40,6 +40,7 @@
 #include "base/Rect.h"
 #include "base/RectRegion.h"
 #include "processing/ApplyProcessing.h"
+#include "processing/modes/SeparableModes.h"
 
 namespace Zelvo {
 namespace Document {
@@ -72,8 +73,8 @@ void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegio
                     const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset, const IPoint& alphaOffset,
                     CombinerBufferPool* pool, float opacity);
 
-// The separable modes (one row each in the table of
-// compositing/CombineFunctions.cpp): per colour channel the mode's operator
+// The separable modes (one line each in the list of
+// processing/modes/SeparableModes.h): per colour channel the mode's operator
 // (processing/CombinerFrame.h) with a = opacity * a2; over a subtractive
 // backdrop (its colour ids among Cyan, Magenta, Yellow, Black only) the dual
 // mode's operator; the Lab channels a and b (ids 10, 11) through the
@@ -101,32 +102,16 @@ void CmbFn_Dissolve(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegio
 //   Pin Light (mode 35)    cb limited to 2 cs - 1 .. 2 cs
 //   Hard Mix (mode 36)     1 where cb + cs reaches 1 (cs not 0), else 0
 //   (these four blend stored CMYK inks as they are, a and b by their own operator)
-// One declaration per mode, each of the CombinerFunction signature.
+// One declaration per listed mode, each of the CombinerFunction signature.
 #define ZELVO_DECLARE_COMBINE(name)                                                                        \
     void name(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,                       \
               const DataStorage::ChannelSet& channels, const DataStorage::PixelPlane& backdrop,            \
               const DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& source,        \
               const DataStorage::DataChannel* sourceAlpha, const IPoint& sourceOffset,                     \
               const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity)
-ZELVO_DECLARE_COMBINE(CmbFn_Darken);
-ZELVO_DECLARE_COMBINE(CmbFn_Lighten);
-ZELVO_DECLARE_COMBINE(CmbFn_Multiply);
-ZELVO_DECLARE_COMBINE(CmbFn_Screen);
-ZELVO_DECLARE_COMBINE(CmbFn_LinearBurn);
-ZELVO_DECLARE_COMBINE(CmbFn_LinearDodge);
-ZELVO_DECLARE_COMBINE(CmbFn_Overlay);
-ZELVO_DECLARE_COMBINE(CmbFn_SoftLight);
-ZELVO_DECLARE_COMBINE(CmbFn_HardLight);
-ZELVO_DECLARE_COMBINE(CmbFn_ColorBurn);
-ZELVO_DECLARE_COMBINE(CmbFn_ColorDodge);
-ZELVO_DECLARE_COMBINE(CmbFn_Difference);
-ZELVO_DECLARE_COMBINE(CmbFn_Exclusion);
-ZELVO_DECLARE_COMBINE(CmbFn_Subtract);
-ZELVO_DECLARE_COMBINE(CmbFn_Divide);
-ZELVO_DECLARE_COMBINE(CmbFn_LinearLight);
-ZELVO_DECLARE_COMBINE(CmbFn_VividLight);
-ZELVO_DECLARE_COMBINE(CmbFn_PinLight);
-ZELVO_DECLARE_COMBINE(CmbFn_HardMix);
+#define ZELVO_DECLARE_SEPARABLE_COMBINE(id, combine, op, subtractive, dual, ab) ZELVO_DECLARE_COMBINE(combine);
+ZELVO_SEPARABLE_MODES(ZELVO_DECLARE_SEPARABLE_COMBINE)
+#undef ZELVO_DECLARE_SEPARABLE_COMBINE
 
 // The non-separable modes (compositing/NonSeparableCombine.cpp): the blend
 // value of every colour channel of a pixel at once from both colours, into

@@ -59,53 +59,33 @@ QString keyOf(const CombinerMode& row) {
     return key;
 }
 
+// Whether an id is a listed separable mode (processing/modes/SeparableModes.h),
+// and the combine function of one that is.
+constexpr bool isSeparableSlot(std::uint32_t slot) {
+#define ZELVO_SEPARABLE_SLOT(id, combine, op, subtractive, dual, ab) slot == id ||
+    return ZELVO_SEPARABLE_MODES(ZELVO_SEPARABLE_SLOT) false;
+#undef ZELVO_SEPARABLE_SLOT
+}
+template <std::uint32_t Id>
+constexpr CombinerFunction separableOfSlot() {
+#define ZELVO_SEPARABLE_SLOT(id, combine, op, subtractive, dual, ab) \
+    if (Id == id)                                                    \
+        return &combine;
+    ZELVO_SEPARABLE_MODES(ZELVO_SEPARABLE_SLOT)
+#undef ZELVO_SEPARABLE_SLOT
+    return nullptr;
+}
+
 template <std::uint32_t Id>
 constexpr CombinerFunction functionOfSlot() {
     if constexpr (Id == kModePassThrough)
         return nullptr;
+    else if constexpr (isSeparableSlot(Id))
+        return separableOfSlot<Id>();
     else if constexpr (Id == kModeNormal || !IsValidMode(Id))
         return &CmbFn_Normal;
     else if constexpr (Id == kModeDissolve)
         return &CmbFn_Dissolve;
-    // The separable modes with their operator (compositing/CombineFunctions.h).
-    else if constexpr (Id == kModeDarken)
-        return &CmbFn_Darken;
-    else if constexpr (Id == kModeLighten)
-        return &CmbFn_Lighten;
-    else if constexpr (Id == kModeMultiply)
-        return &CmbFn_Multiply;
-    else if constexpr (Id == kModeScreen)
-        return &CmbFn_Screen;
-    else if constexpr (Id == kModeLinearBurn)
-        return &CmbFn_LinearBurn;
-    else if constexpr (Id == kModeLinearDodge)
-        return &CmbFn_LinearDodge;
-    else if constexpr (Id == kModeOverlay)
-        return &CmbFn_Overlay;
-    else if constexpr (Id == kModeSoftLight)
-        return &CmbFn_SoftLight;
-    else if constexpr (Id == kModeHardLight)
-        return &CmbFn_HardLight;
-    else if constexpr (Id == kModeColorBurn)
-        return &CmbFn_ColorBurn;
-    else if constexpr (Id == kModeColorDodge)
-        return &CmbFn_ColorDodge;
-    else if constexpr (Id == kModeDifference)
-        return &CmbFn_Difference;
-    else if constexpr (Id == kModeExclusion)
-        return &CmbFn_Exclusion;
-    else if constexpr (Id == kModeSubtract)
-        return &CmbFn_Subtract;
-    else if constexpr (Id == kModeDivide)
-        return &CmbFn_Divide;
-    else if constexpr (Id == kModeLinearLight)
-        return &CmbFn_LinearLight;
-    else if constexpr (Id == kModeVividLight)
-        return &CmbFn_VividLight;
-    else if constexpr (Id == kModePinLight)
-        return &CmbFn_PinLight;
-    else if constexpr (Id == kModeHardMix)
-        return &CmbFn_HardMix;
     // The non-separable modes (compositing/NonSeparableCombine.cpp).
     else if constexpr (Id == kModeDarkerColor)
         return &CmbFn_DarkerColor;

@@ -19,10 +19,11 @@
 #include "compositing/CombineFunctions.h"
 #include "compositing/NonSeparableStages.h"
 
-#include "compositing/CombinerModes.h"
+#include "compositing/ModeIds.h"
 #include "compositing/CompositingLogging.h"
 #include "pixel/PlaneCopy.h"
 #include "processing/modes/HslBlend.h"
+#include "processing/modes/NonSeparableTerms.h"
 #include "base/ColorModel.h"
 #include "base/CpuFeatures.h"
 #include "base/LaneEdges.h"
@@ -34,7 +35,6 @@
 
 #include <atomic>
 
-#include <cmath>
 #include <cstring>
 
 namespace Zelvo {
@@ -45,224 +45,12 @@ using Zelvo::Detail::RectRegion;
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// The colour arithmetic, written once for one pixel (float) and for the
-// kit's lanes.
-// ---------------------------------------------------------------------------
-
-template <class V>
-V splatOf(const V& like, float v) {
-    return Blend::lanesOf(like, v);
-}
-
-// v limited to 0..1; a NaN stays.
-template <class V>
-V unitClamp(const V& v, const V& one) {
-    const V zero = one - one;
-    return Kit::select(Kit::less(v, zero), zero, Kit::select(Kit::greater(v, one), one, v));
-}
-
-template <class V>
-V lumaOf(const V& r, const V& g, const V& b, const V& one) {
-    return (splatOf(one, 0.299f) * r + splatOf(one, 0.587f) * g) + splatOf(one, 0.114f) * b;
-}
-template <class V>
-V chromaBOf(const V& r, const V& g, const V& b, const V& one) {
-    return (splatOf(one, -0.16874f) * r - splatOf(one, 0.33126f) * g) + splatOf(one, 0.5f) * b;
-}
-template <class V>
-V chromaROf(const V& r, const V& g, const V& b, const V& one) {
-    return (splatOf(one, 0.5f) * r - splatOf(one, 0.41869f) * g) - splatOf(one, 0.08131f) * b;
-}
-
-// Scales the pair by k where the test holds and the divisor is not zero.
-template <class V, class M>
-void shrinkWhere(const M& test, const V& num, const V& den, V& cb, V& cr, const V& one) {
-    const M use = Kit::maskAnd(test, Kit::notEqual(den, one - one));
-    const V k = Kit::select(use, num / den, one);
-    cb = cb * k;
-    cr = cr * k;
-}
-
-// The chroma clip of (y, cb, cr) into the RGB cube, then R, G, B clamped.
-template <class V>
-void clippedRgb(const V& y, V cb, V cr, V* out, const V& one) {
-    const V kGb = splatOf(one, 0.34414f), kGr = splatOf(one, 0.71414f);
-    const V kB = splatOf(one, 1.772f), kR = splatOf(one, 1.402f);
-    const V zero = one - one;
-    V g = (y - kGb * cb) - kGr * cr;
-    shrinkWhere(Kit::less(g, zero), y, kGb * cb + kGr * cr, cb, cr, one);
-    g = (y - kGb * cb) - kGr * cr;
-    shrinkWhere(Kit::greater(g, one), y - one, kGb * cb + kGr * cr, cb, cr, one);
-    shrinkWhere(Kit::greater(y / (zero - kB), cb), zero - y, kB * cb, cb, cr, one);
-    shrinkWhere(Kit::greater(cb, (one - y) / kB), one - y, kB * cb, cb, cr, one);
-    shrinkWhere(Kit::greater(y / (zero - kR), cr), zero - y, kR * cr, cb, cr, one);
-    shrinkWhere(Kit::greater(cr, (one - y) / kR), one - y, kR * cr, cb, cr, one);
-    out[0] = unitClamp(y + kR * cr, one);
-    out[1] = unitClamp((y - kGb * cb) - kGr * cr, one);
-    out[2] = unitClamp(y + kB * cb, one);
-}
-
-// The model of stage 1 and how CMYK is read.
-enum class Model { Rgb, Cmyk, Lab };
-
-// A chroma mode's RGB (or CMYK as light) of backdrop b and source s into
-// out, by Term::pair (y, cb, cr) of the two colours.
-template <class Term, class V>
-void chromaBlend(Model m, const V* b, const V* s, V* out, const V& one) {
-    V lb[3], ls[3];
-    for (int i = 0; i < 3; ++i) {
-        lb[i] = m == Model::Cmyk ? one - b[i] : b[i];
-        ls[i] = m == Model::Cmyk ? one - s[i] : s[i];
-    }
-    V y, cb, cr;
-    Term::pair(lb, ls, y, cb, cr, one);
-    clippedRgb(y, cb, cr, out, one);
-    if (m == Model::Cmyk)
-        for (int i = 0; i < 3; ++i)
-            out[i] = unitClamp(one - out[i], one);
-}
-
-// Color: the backdrop's luma with the source's chroma pair.
-struct ColorTerm {
-    static constexpr const char* kName = "CmbFn_Color";
-    static constexpr bool kChroma = true;
-    static constexpr bool kLabLoops = false;
-    template <class V>
-    static void pair(const V* b, const V* s, V& y, V& cb, V& cr, const V& one) {
-        y = lumaOf(b[0], b[1], b[2], one);
-        cb = chromaBOf(s[0], s[1], s[2], one);
-        cr = chromaROf(s[0], s[1], s[2], one);
-    }
-    template <class V>
-    static void blend(Model m, const V* b, const V* s, V* out, const V& one) {
-        chromaBlend<ColorTerm>(m, b, s, out, one);
-    }
-};
-
-// Luminosity: the source's luma with the backdrop's chroma pair.
-struct LuminosityTerm {
-    static constexpr const char* kName = "CmbFn_Luminosity";
-    static constexpr bool kChroma = true;
-    static constexpr bool kLabLoops = false;
-    template <class V>
-    static void pair(const V* b, const V* s, V& y, V& cb, V& cr, const V& one) {
-        y = lumaOf(s[0], s[1], s[2], one);
-        cb = chromaBOf(b[0], b[1], b[2], one);
-        cr = chromaROf(b[0], b[1], b[2], one);
-    }
-    template <class V>
-    static void blend(Model m, const V* b, const V* s, V* out, const V& one) {
-        chromaBlend<LuminosityTerm>(m, b, s, out, one);
-    }
-};
-
-// Darker and Lighter Color: the whole colour of the side whose brightness
-// wins; ties and NaN go to the source.
-template <bool Darker>
-struct BrightnessChoiceTerm {
-    static constexpr const char* kName = Darker ? "CmbFn_DarkerColor" : "CmbFn_LighterColor";
-    static constexpr bool kChroma = false;
-    static constexpr bool kLabLoops = false;
-    template <class V>
-    static V measure(Model m, const V* c, const V& one) {
-        if (m == Model::Lab)
-            return c[0];
-        if (m == Model::Rgb)
-            return lumaOf(c[0], c[1], c[2], one);
-        return lumaOf(one - c[0], one - c[1], one - c[2], one) * (one - c[3]);
-    }
-    template <class V>
-    static void blend(Model m, const V* b, const V* s, V* out, const V& one) {
-        const V mb = measure(m, b, one), ms = measure(m, s, one);
-        const auto backdropWins = Darker ? Kit::less(mb, ms) : Kit::greater(mb, ms);
-        const int n = m == Model::Cmyk ? 4 : 3;
-        for (int i = 0; i < n; ++i) {
-            const V v = Kit::select(backdropWins, b[i], s[i]);
-            out[i] = m == Model::Cmyk ? unitClamp(one - (one - v), one) : unitClamp(v, one);
-        }
-    }
-};
-
-// The values of a lane group in floats and back; one pixel is its own.
-inline void toFloats(float* p, float v) {
-    *p = v;
-}
-inline void toFloats(float* p, const Kit::Group16<float>& v) {
-    Kit::store<Kit::Access::Unaligned>(p, v);
-}
-inline void fromFloats(float& v, const float* p) {
-    v = *p;
-}
-inline void fromFloats(Kit::Group16<float>& v, const float* p) {
-    Kit::load<Kit::Access::Unaligned>(v, p);
-}
-
-// Hue and Saturation: a chroma pair turned to another's hue angle or given
-// another's length. Hue: the backdrop's length at the source's angle, a
-// neutral source keeping its own pair; Saturation: the source's length at
-// the backdrop's angle, a neutral backdrop keeping its own pair. The
-// arithmetic runs in lanes; the arc tangent, sine and cosine one pixel at a
-// time, for the pixels that are not neutral only.
-template <bool IsHue>
-struct PolarTerm {
-    static constexpr const char* kName = IsHue ? "CmbFn_Hue" : "CmbFn_Saturation";
-    static constexpr bool kChroma = true;
-    static constexpr bool kLabLoops = true;
-
-    template <class V>
-    static void turned(const V& ab, const V& bb, const V& as, const V& bs, V& a, V& b, float neutral, bool lab,
-                       const V& one) {
-        // The side giving the angle and the side giving the length.
-        const V angleA = IsHue ? as : ab, angleB = IsHue ? bs : bb;
-        const V lengthA = IsHue ? ab : as, lengthB = IsHue ? bb : bs;
-        const V c = Kit::sqrt(angleA * angleA + angleB * angleB);
-        const V limit = splatOf(one, neutral);
-        const std::uint32_t usable = Kit::laneBits(lab ? Kit::greaterEqual(c, limit) : Kit::greater(c, limit));
-        const V len = Kit::sqrt(lengthA * lengthA + lengthB * lengthB);
-        constexpr int kLanes = int(sizeof(V) / sizeof(float));
-        float pa[kLanes], pb[kLanes], pl[kLanes];
-        toFloats(pa, angleA);
-        toFloats(pb, angleB);
-        toFloats(pl, len);
-        for (int i = 0; i < kLanes; ++i) {
-            if (!(usable >> i & 1u))
-                continue;
-            const float h = std::atan2(pb[i], pa[i]);
-            pa[i] = pl[i] * std::cos(h);
-            pb[i] = pl[i] * std::sin(h);
-        }
-        fromFloats(a, pa);
-        fromFloats(b, pb);
-    }
-    template <class V>
-    static void blend(Model m, const V* b, const V* s, V* out, const V& one) {
-        if (m == Model::Lab) {
-            const V k240 = splatOf(one, 240.0f), k120 = splatOf(one, 120.0f), k100 = splatOf(one, 100.0f);
-            const V ab = k240 * b[1] - k120, bb = k240 * b[2] - k120;
-            const V as = k240 * s[1] - k120, bs = k240 * s[2] - k120;
-            V a, bv;
-            turned(ab, bb, as, bs, a, bv, IsHue ? 0.9f : 0.8f, true, one);
-            out[0] = unitClamp((k100 * b[0]) / k100, one);
-            out[1] = unitClamp((a + k120) / k240, one);
-            out[2] = unitClamp((bv + k120) / k240, one);
-            return;
-        }
-        V lb[3], ls[3];
-        for (int i = 0; i < 3; ++i) {
-            lb[i] = m == Model::Cmyk ? one - b[i] : b[i];
-            ls[i] = m == Model::Cmyk ? one - s[i] : s[i];
-        }
-        const V y = lumaOf(lb[0], lb[1], lb[2], one);
-        V cb, cr;
-        turned(chromaBOf(lb[0], lb[1], lb[2], one), chromaROf(lb[0], lb[1], lb[2], one),
-               chromaBOf(ls[0], ls[1], ls[2], one), chromaROf(ls[0], ls[1], ls[2], one), cb, cr, 0.0001f, false, one);
-        clippedRgb(y, cb, cr, out, one);
-        if (m == Model::Cmyk)
-            for (int i = 0; i < 3; ++i)
-                out[i] = unitClamp(one - out[i], one);
-    }
-};
+using NonSeparableModes::BrightnessChoiceTerm;
+using NonSeparableModes::ColorTerm;
+using NonSeparableModes::LabCopy;
+using NonSeparableModes::LuminosityTerm;
+using NonSeparableModes::Model;
+using NonSeparableModes::PolarTerm;
 
 // ---------------------------------------------------------------------------
 // Stage 1: the walk over the tiles of the region.
@@ -384,14 +172,16 @@ bool isMixCode(ChannelType t) {
 // The steps of a call: a whole combine runs all three.
 enum Steps : unsigned { kStepBlendValue = 1, kStepComposite = 2, kStepAlpha = 4, kAllSteps = 7 };
 
-// The frame of the six modes; Fallback runs for Gray and for the cases
-// without a blend value when every step is asked for, else nothing does.
-// True when the frame ran its steps.
+// The frame of the six modes, name the combine function's for the log
+// lines; Fallback runs for Gray and for the cases without a blend value when
+// every step is asked for, else nothing does. True when the frame ran its
+// steps.
 template <class Term>
-bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& dst, const RectRegion& region,
-                         const ChannelSet& channels, const PixelPlane& backdrop, const DataChannel* backdropAlpha,
-                         const PixelPlane& source, const DataChannel* sourceAlpha, const IPoint& sourceOffset,
-                         const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {
+bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fallback, PixelPlane& dst,
+                         const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
+                         const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,
+                         const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool,
+                         float opacity) {
     const ChannelSet backdropColours = backdrop.channelMask(ChannelSet(kColorChannelsMask));
     const ColorModel model = colorModelOf(backdropColours);
     auto runFallback = [&] {
@@ -405,7 +195,7 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
     Stage1 st{};
     st.model = model == kColorModelRGB ? Model::Rgb : model == kColorModelCMYK ? Model::Cmyk : Model::Lab;
     // The chroma modes leave Black to a copy; Color and Luminosity copy Lab.
-    const bool labCopies = Term::kChroma && !Term::kLabLoops && st.model == Model::Lab;
+    const bool labCopies = Term::kLabCopy != LabCopy::None && st.model == Model::Lab;
     st.used = st.model == Model::Cmyk && !Term::kChroma ? 4 : 3;
     const ChannelId first = st.model == Model::Rgb ? kChannelRed : st.model == Model::Cmyk ? kChannelCyan : kChannelL;
     for (int k = 0; k < st.used; ++k)
@@ -419,7 +209,7 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
     if (!readable && !labCopies)
         return runFallback();
     if (!backdropAlpha || !sourceAlpha || !pool) {
-        qCWarning(lcCompositing, "%s: %s; nothing combined", Term::kName,
+        qCWarning(lcCompositing, "%s: %s; nothing combined", name,
                   !backdropAlpha ? "no backdrop alpha" : !sourceAlpha ? "no source alpha" : "no buffer pool");
         return false;
     }
@@ -427,7 +217,7 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
         createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(), backdropAlpha->type(),
                                 source.colorChannelType(), sourceAlpha->type(), kTypeF32);
     if (!op) {
-        qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", Term::kName);
+        qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", name);
         return false;
     }
     op->setOpacity(opacity);
@@ -448,13 +238,13 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
         if (!backdrop.hasChannel(id) || !source.hasChannel(id) || !scratch->hasChannel(id))
             continue;
         if (!dst.hasChannel(id)) {
-            qCWarning(lcCompositing, "%s: the destination lacks channel %u; skipped", Term::kName, unsigned(id));
+            qCWarning(lcCompositing, "%s: the destination lacks channel %u; skipped", name, unsigned(id));
             continue;
         }
         ids[count] = id;
         targets[count++] = dst.channelForWrite(id);
     }
-    const bool colourCopy = std::strcmp(Term::kName, "CmbFn_Color") == 0;
+    const bool colourCopy = Term::kLabCopy == LabCopy::BackdropLuma;
     // Stage 1 over the part of the region in one band.
     auto blendValues = [&](const RectRegion& inBand) {
         if (labCopies) {
@@ -473,14 +263,8 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
     // time, so that the blend values stage 2 reads are still in the cache.
     constexpr int kChunkWidth = 4 * Kit::kTileSide;
     std::atomic<bool> firstTaken{false};
-    Kit::SchedulePlan plan;
-    plan.handout = Kit::Handout::kNextFree;
-    Kit::forEachBand(Kit::TileGrid(dst.width(), dst.height()), region.bounds(), 1, plan, Kit::noRecord(), [&] {
-        return [&](const Kit::TileBand& band) {
-            RectRegion inBand = region;
-            inBand.intersect(band.rect);
-            if (inBand.isEmpty())
-                return 0;
+    Kit::forEachBandOf(Kit::TileGrid(dst.width(), dst.height()), region, [&] {
+        return [&](const RectRegion& inBand) {
             BaseDataProcessing::ptr_t bandOp;
             if (steps & kStepComposite) {
                 bandOp = !firstTaken.exchange(true, std::memory_order_relaxed)
@@ -513,7 +297,6 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
                                     ProcessingSource{scratch->channel(ids[k]), IPoint()}, nullptr);
                 }
             }
-            return 0;
         };
     });
     op = nullptr;
@@ -524,20 +307,24 @@ bool combineNonSeparable(unsigned steps, CombinerFunction fallback, PixelPlane& 
 
 } // namespace
 
-#define ZELVO_NON_SEPARABLE_COMBINE(fn, Term, fallback)                                                               \
+// The six modes: id, combine function, term, fallback.
+#define ZELVO_NON_SEPARABLE_MODES(X)                                                                                   \
+    X(kModeDarkerColor, CmbFn_DarkerColor, BrightnessChoiceTerm<true>, CmbFn_Darken)                                  \
+    X(kModeLighterColor, CmbFn_LighterColor, BrightnessChoiceTerm<false>, CmbFn_Lighten)                              \
+    X(kModeHue, CmbFn_Hue, PolarTerm<true>, CmbFn_Normal)                                                             \
+    X(kModeSaturation, CmbFn_Saturation, PolarTerm<false>, CmbFn_Normal)                                              \
+    X(kModeColor, CmbFn_Color, ColorTerm, CmbFn_Normal)                                                               \
+    X(kModeLuminosity, CmbFn_Luminosity, LuminosityTerm, CmbFn_Normal)
+
+#define ZELVO_NON_SEPARABLE_COMBINE(id, fn, Term, fallback)                                                           \
     void fn(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,         \
             const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,                \
             const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {          \
-        combineNonSeparable<Term>(kAllSteps, &fallback, dst, region, channels, backdrop, backdropAlpha, source,      \
+        combineNonSeparable<Term>(#fn, kAllSteps, &fallback, dst, region, channels, backdrop, backdropAlpha, source,   \
                                   sourceAlpha, sourceOffset, alphaOffset, pool, opacity);                              \
     }
-
-ZELVO_NON_SEPARABLE_COMBINE(CmbFn_DarkerColor, BrightnessChoiceTerm<true>, CmbFn_Darken)
-ZELVO_NON_SEPARABLE_COMBINE(CmbFn_LighterColor, BrightnessChoiceTerm<false>, CmbFn_Lighten)
-ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Hue, PolarTerm<true>, CmbFn_Normal)
-ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Saturation, PolarTerm<false>, CmbFn_Normal)
-ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Color, ColorTerm, CmbFn_Normal)
-ZELVO_NON_SEPARABLE_COMBINE(CmbFn_Luminosity, LuminosityTerm, CmbFn_Normal)
+ZELVO_NON_SEPARABLE_MODES(ZELVO_NON_SEPARABLE_COMBINE)
+#undef ZELVO_NON_SEPARABLE_COMBINE
 
 namespace Detail {
 
@@ -546,23 +333,13 @@ bool runNonSeparableStage(std::uint32_t mode, NonSeparableStage stage, PixelPlan
                           const PixelPlane& source, const DataChannel* sourceAlpha, const IPoint& sourceOffset,
                           const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity) {
     const unsigned steps = stage == NonSeparableStage::kBlendValue ? kStepBlendValue : kStepComposite;
-    auto run = [&](auto term, CombinerFunction fallback) {
-        return combineNonSeparable<decltype(term)>(steps, fallback, dst, region, channels, backdrop, backdropAlpha,
-                                                   source, sourceAlpha, sourceOffset, alphaOffset, pool, opacity);
-    };
     switch (mode) {
-    case kModeDarkerColor:
-        return run(BrightnessChoiceTerm<true>(), &CmbFn_Darken);
-    case kModeLighterColor:
-        return run(BrightnessChoiceTerm<false>(), &CmbFn_Lighten);
-    case kModeHue:
-        return run(PolarTerm<true>(), &CmbFn_Normal);
-    case kModeSaturation:
-        return run(PolarTerm<false>(), &CmbFn_Normal);
-    case kModeColor:
-        return run(ColorTerm(), &CmbFn_Normal);
-    case kModeLuminosity:
-        return run(LuminosityTerm(), &CmbFn_Normal);
+#define ZELVO_NON_SEPARABLE_STAGE(id, fn, Term, fallback)                                                             \
+    case id:                                                                                                           \
+        return combineNonSeparable<Term>(#fn, steps, &fallback, dst, region, channels, backdrop, backdropAlpha,        \
+                                         source, sourceAlpha, sourceOffset, alphaOffset, pool, opacity);
+        ZELVO_NON_SEPARABLE_MODES(ZELVO_NON_SEPARABLE_STAGE)
+#undef ZELVO_NON_SEPARABLE_STAGE
     default:
         return false;
     }

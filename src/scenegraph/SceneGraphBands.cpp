@@ -56,32 +56,18 @@ void forEachGraphBand(int width, int height, const RectRegion& rects, Evaluation
     if (!pools)
         pools = &local;
     // The run's pool goes back to the list when the run ends.
-    struct Run {
+    struct PoolHold {
         BandPools* pools;
         std::unique_ptr<CombinerBufferPool> pool;
-        Run(BandPools* list) : pools(list), pool(list->take()) {}
-        Run(Run&& o) noexcept : pools(o.pools), pool(std::move(o.pool)) {}
-        ~Run() {
+        explicit PoolHold(BandPools* list) : pools(list), pool(list->take()) {}
+        PoolHold(PoolHold&& o) noexcept : pools(o.pools), pool(std::move(o.pool)) {}
+        ~PoolHold() {
             if (pool)
                 pools->give(std::move(pool));
         }
-        const Body* body = nullptr;
-        const RectRegion* rects = nullptr;
-        int operator()(const Kit::TileBand& band) {
-            RectRegion inBand = *rects;
-            inBand.intersect(band.rect);
-            if (!inBand.isEmpty())
-                (*body)(inBand, *pool);
-            return 0;
-        }
     };
-    Kit::SchedulePlan plan;
-    plan.handout = Kit::Handout::kNextFree;
-    Kit::forEachBand(Kit::TileGrid(width, height), rects.bounds(), 1, plan, Kit::noRecord(), [&] {
-        Run run(pools);
-        run.body = &body;
-        run.rects = &rects;
-        return run;
+    Kit::forEachBandOf(Kit::TileGrid(width, height), rects, [&] {
+        return [&body, hold = PoolHold(pools)](const RectRegion& inBand) { body(inBand, *hold.pool); };
     });
 }
 

@@ -13,6 +13,7 @@
 #include "base/DoubleLanes.h"
 #include "base/FloatLanes.h"
 #include "base/LaneOps.h"
+#include "base/LaneUnit.h"
 #include "base/Lanes.h"
 
 #include <gtest/gtest.h>
@@ -763,6 +764,27 @@ TEST(Lanes, SelectionsByDestinationTypeAndConversionsKeptInRegisters) {
         expectSelections<u16>(level, t);
         expectSelections<float>(level, t);
     }
+}
+
+// The unit clamp limits to 0..1 and keeps a NaN (clamp gives lo there);
+// lanesOf fills every lane; the float stores and loads keep the lanes' bits.
+TEST(Lanes, UnitClampKeepsNaNAndLanesOfFillsEveryLane) {
+    const float values[16] = {-1.0f,  -0.0f,   0.0f, 0.25f, 1.0f,  1.5f, kNaN,  -kInf,
+                              kInf,   0.999f,  1e-30f, -1e-30f, 2.0f, 0.5f, -kNaN, 1.0000001f};
+    auto want = [](float v) { return isNaN(v) ? v : (v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v)); };
+    for (float v : values)
+        EXPECT_EQ(bitsOf(Kit::unitClamp(v, 1.0f)), bitsOf(want(v))) << v;
+    const Kit::Group16<float> one = Kit::lanesOf(Kit::Group16<float>(), 1.0f);
+    Kit::Group16<float> in;
+    Kit::loadFloats(in, values);
+    float out[16], ones[16];
+    Kit::storeFloats(out, Kit::unitClamp(in, one));
+    Kit::storeFloats(ones, one);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(bitsOf(out[k]), bitsOf(want(values[k]))) << values[k];
+        EXPECT_EQ(ones[k], 1.0f);
+    }
+    EXPECT_EQ(Kit::lanesOf(0.0f, 0.75f), 0.75f);
 }
 
 TEST(Lanes, QuotientBelowOneIsTheQuotientOnlyWhereOrderedBelow) {

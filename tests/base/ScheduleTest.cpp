@@ -225,6 +225,43 @@ TEST(Schedule, BandsStartAtMultiplesOfTheirHeightAndHoldTheWalkedPart) {
     }
 }
 
+// The bands of one tile row over a region: each band the region reaches
+// gets the region's part in it, once, on any number of threads; the rows
+// between the region's two pieces are skipped, and no thread makes a run it
+// does not use.
+TEST(ScheduleConcurrency, TheBandsOfARegionTakeEachItsPartOnce) {
+    const TileGrid grid(1000, 700);
+    Zelvo::Detail::RectRegion region;
+    region.add(IRect(10, 20, 300, 100));    // tile rows 0 and 1
+    region.add(IRect(500, 400, 990, 520));  // tile rows 6 to 8
+    for (std::uint32_t threads : {1u, 8u}) {
+        SCOPED_TRACE(testing::Message() << "threads " << threads);
+        const ParallelThreadCap cap(threads);
+        std::mutex lock;
+        std::map<int, Zelvo::Detail::RectRegion> parts;
+        std::atomic<int> runsMade{0};
+        forEachBandOf(grid, region, [&] {
+            runsMade.fetch_add(1);
+            return [&](const Zelvo::Detail::RectRegion& part) {
+                const int row = part.bounds().top / kTileSide;
+                EXPECT_EQ((part.bounds().bottom - 1) / kTileSide, row);
+                std::lock_guard<std::mutex> guard(lock);
+                EXPECT_TRUE(parts.emplace(row, part).second) << "row " << row;
+            };
+        });
+        ASSERT_EQ(parts.size(), 5u);
+        for (const auto& entry : parts) {
+            Zelvo::Detail::RectRegion want = region;
+            want.intersect(IRect(0, entry.first * kTileSide, 1000, (entry.first + 1) * kTileSide));
+            EXPECT_EQ(entry.second, want) << "row " << entry.first;
+        }
+        EXPECT_EQ(parts.begin()->first, 0);
+        EXPECT_EQ(parts.rbegin()->first, 8);
+        EXPECT_GE(runsMade.load(), 1);
+        EXPECT_LE(runsMade.load(), int(std::min(threads, processingWorkerCount())));
+    }
+}
+
 // In runs, each unit learns how many of its run are left, itself included:
 // the run's units are consecutive and the count falls by one to 1. Units
 // handed out one by one are runs of one.

@@ -6,27 +6,8 @@
 #include "CompositingTestSupport.h"
 
 #include "processing/ApplyProcessing.h"
-#include "processing/modes/ColorBurnBlend.h"
-#include "processing/modes/ColorDodgeBlend.h"
 #include "processing/CombinerFrame.h"
-#include "processing/modes/DifferenceBlend.h"
-#include "processing/modes/DivideBlend.h"
-#include "processing/modes/ExclusionBlend.h"
-#include "processing/modes/HardMixBlend.h"
-#include "processing/modes/LinearLightBlend.h"
-#include "processing/modes/PinLightBlend.h"
-#include "processing/modes/SubtractBlend.h"
-#include "processing/modes/VividLightBlend.h"
-#include "processing/modes/DarkenBlend.h"
-#include "processing/modes/HardLightBlend.h"
-#include "processing/modes/LightenBlend.h"
-#include "processing/modes/LinearBurnBlend.h"
-#include "processing/modes/MultiplyBlend.h"
-#include "processing/modes/OverlayBlend.h"
-#include "processing/modes/PlusAbBlend.h"
-#include "processing/modes/PlusBlend.h"
-#include "processing/modes/ScreenBlend.h"
-#include "processing/modes/SoftLightBlend.h"
+#include "processing/modes/SeparableModes.h"
 #include "support/MessageCapture.h"
 
 #include <algorithm>
@@ -158,6 +139,31 @@ void combineDirectly(PixelPlane& dst, const RectRegion& region, std::uint32_t ch
 }
 
 } // namespace
+
+// The rows are the modes of the list (processing/modes/SeparableModes.h),
+// each the combine function of its id's slot, every listed mode once.
+TEST(CombineSeparable, RowsAreTheListedModesInTheirSlots) {
+    struct Listed {
+        std::uint32_t id;
+        CombinerFunction fn;
+        Factory own;
+    };
+#define ZELVO_LISTED_MODE(id, combine, op, subtractive, dual, ab) {id, &combine, &createDataProcessing_##op},
+    const std::vector<Listed> listed = {ZELVO_SEPARABLE_MODES(ZELVO_LISTED_MODE)};
+#undef ZELVO_LISTED_MODE
+    for (const SeparableRow& row : separableRows()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FunctionOfMode(int(row.id)), row.fn);
+        int found = 0;
+        for (const Listed& l : listed)
+            if (l.id == row.id) {
+                ++found;
+                EXPECT_EQ(l.fn, row.fn);
+                EXPECT_EQ(l.own, row.own);
+            }
+        EXPECT_EQ(found, 1);
+    }
+}
 
 // f32 planes: every (cb, cs) of a 0.05 grid under every pair of alphas of
 // {0, .5, 1}, at opacity 1 and .5, within 1e-5 of the general formula.

@@ -9,6 +9,7 @@
 #include "processing/CombinerFrame.h"
 
 #include "support/PixelTestKit.h"
+#include "support/StoredPixel.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,8 @@ constexpr MemberCodes kU8IntoF32{-3, -1, -1, -1};
 constexpr MemberCodes kU16{-2, -2, -2, -2};
 constexpr MemberCodes kU16IntoF32{-3, -2, -2, -2};
 constexpr MemberCodes kF32{-3, -3, -3, -3};
-// Stored samples: integers for -1 and -2, floats for -3.
-struct StoredPixel {
-    double x1, a1, x2, a2;
-};
+// A StoredPixel (support/StoredPixel.h) holds integers for -1 and -2, floats
+// for -3.
 
 // The element the operator stores for px at the opacity and inversion given;
 // group: 16 equal elements in one row (the kernels take them where the take

@@ -47,6 +47,29 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 } // namespace
 
+// Each row of the table is a mode of the list (processing/modes/SeparableModes.h)
+// by its name and factory, or the a/b operator the list's PlusAb rows take.
+TEST(BlendModeFrame, TableRowsAreTheListedOperators) {
+    struct Listed {
+        const char* name;
+        BlendFactory create;
+    };
+#define ZELVO_LISTED_OPERATOR(id, combine, op, subtractive, dual, ab) {#op, &createDataProcessing_##op},
+    const std::vector<Listed> listed = {
+        ZELVO_SEPARABLE_MODES(ZELVO_LISTED_OPERATOR){"plus_ab", &createDataProcessing_plus_ab}};
+#undef ZELVO_LISTED_OPERATOR
+    for (const BlendModeRow& row : blendModeRows()) {
+        SCOPED_TRACE(row.name);
+        int found = 0;
+        for (const Listed& l : listed)
+            if (std::string(l.name) == row.name) {
+                ++found;
+                EXPECT_EQ(l.create, row.create);
+            }
+        EXPECT_EQ(found, 1);
+    }
+}
+
 TEST(BlendModeFrame, OpacityIsKeptAndClampedAndDecidesTheTiles) {
     for (const BlendModeRow& row : blendModeRows()) {
         SCOPED_TRACE(row.name);

@@ -9,26 +9,8 @@
 // reference in double.
 
 #include "processing/BaseDataProcessing.h"
-#include "processing/modes/DarkenBlend.h"
-#include "processing/modes/HardLightBlend.h"
-#include "processing/modes/LightenBlend.h"
-#include "processing/modes/LinearBurnBlend.h"
-#include "processing/modes/MultiplyBlend.h"
-#include "processing/modes/OverlayBlend.h"
-#include "processing/modes/PlusAbBlend.h"
-#include "processing/modes/PlusBlend.h"
-#include "processing/modes/ScreenBlend.h"
-#include "processing/modes/SoftLightBlend.h"
-#include "processing/modes/ColorBurnBlend.h"
-#include "processing/modes/ColorDodgeBlend.h"
-#include "processing/modes/DifferenceBlend.h"
-#include "processing/modes/DivideBlend.h"
-#include "processing/modes/ExclusionBlend.h"
-#include "processing/modes/SubtractBlend.h"
-#include "processing/modes/HardMixBlend.h"
-#include "processing/modes/LinearLightBlend.h"
-#include "processing/modes/PinLightBlend.h"
-#include "processing/modes/VividLightBlend.h"
+#include "processing/CombinerFrame.h"
+#include "processing/modes/SeparableModes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,13 +23,6 @@ using namespace ZelvoTest;
 
 namespace {
 
-StoredPixel opaqueU8(double x1, double x2) {
-    return {x1, 255, x2, 255};
-}
-StoredPixel opaqueU16(double x1, double x2) {
-    return {x1, 65535, x2, 65535};
-}
-
 TEST(OverlayBlend, PinnedValues) {
     const BlendModeFactory o = &createDataProcessing_overlay;
     const float tenth = 0.1f;

@@ -24,13 +24,6 @@ using namespace ZelvoTest;
 
 namespace {
 
-StoredPixel opaqueU8(double x1, double x2) {
-    return {x1, 255, x2, 255};
-}
-StoredPixel opaqueU16(double x1, double x2) {
-    return {x1, 65535, x2, 65535};
-}
-
 TEST(PlusBlend, PinnedValuesEightBit) {
     const BlendModeFactory p = &createDataProcessing_plus;
     checkPinned({

@@ -21,13 +21,6 @@ using namespace ZelvoTest;
 
 namespace {
 
-StoredPixel opaqueU8(double x1, double x2) {
-    return {x1, 255, x2, 255};
-}
-StoredPixel opaqueF32(double x1, double x2) {
-    return {x1, 1.0, x2, 1.0};
-}
-
 TEST(SoftLightBlend, PinnedValues) {
     const BlendModeFactory s = &createDataProcessing_soft_light;
     checkPinned({
