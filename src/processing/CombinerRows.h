@@ -32,6 +32,8 @@
 
 #include "processing/BlendPaths.h"
 
+#include "base/LaneUnit.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -62,17 +64,6 @@ struct ReadsBlendValue : std::false_type {};
 template <class Term>
 struct ReadsBlendValue<Term, std::void_t<decltype(Term::kReadsBlendValue)>>
     : std::integral_constant<bool, Term::kReadsBlendValue> {};
-
-// v in every lane of a term's values (the type of `like`).
-inline float lanesOf(float, float v) {
-    return v;
-}
-inline Kit::Group16<float> lanesOf(const Kit::Group16<float>&, float v) {
-    return Kit::Sse2Lanes::IO<Kit::Access::Unaligned>::splat(v);
-}
-ZELVO_AVX2 inline Kit::Wide16<float> lanesOf(const Kit::Wide16<float>&, float v) {
-    return Kit::Avx2Lanes::IO<Kit::Access::Unaligned>::splat(v);
-}
 
 // The source-over part of co, ((p2 * (1 - a1)) + (p1 * (1 - a2'))), with the
 // loop's +0.0. A term adds its blend part to it.

@@ -14,7 +14,7 @@ struct internalFuncPinLight {
     // 0 gives 0, above 1 gives 1, a NaN v is kept.
     template <Blend::Path P, class V>
     static V co(const V& a1, const V& a2, const V& cb, const V& cs, const V& p1, const V& p2, const V& one) {
-        const V zero = one - one, half = Blend::lanesOf(one, 0.5f);
+        const V zero = one - one, half = Kit::lanesOf(one, 0.5f);
         const V t = cs + (zero - half);
         const V v = Kit::select(Kit::greater(cs, half), Kit::max(t + t, cb), Kit::min(cs + cs, cb));
         const V b = Kit::select(Kit::less(v, zero), zero, Kit::min(one, v));

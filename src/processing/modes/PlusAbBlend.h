@@ -15,7 +15,7 @@ struct internalFuncPlusAb {
     template <Blend::Path P, class V>
     static V co(const V& a1, const V& a2, const V& cb, const V& cs, const V& p1, const V& p2, const V& one) {
         const V zero = one - one;
-        const V s = (cs + cb) - Blend::lanesOf(one, 0.5f);
+        const V s = (cs + cb) - Kit::lanesOf(one, 0.5f);
         const V capped = Kit::select(Kit::less(one, s), one, s);
         const V b = Kit::select(Kit::less(s, zero), zero, capped);
         return Blend::sourceOver<P>(a1, a2, p1, p2, one) + (b * a1) * a2;

@@ -23,9 +23,9 @@ struct internalFuncSoftLight {
         const V u = twice - a2;
         const V d = a1 * u;
         const V e = d * cb;
-        const V zero = Blend::lanesOf(one, 0.0f), minusOne = Blend::lanesOf(one, -1.0f);
-        const V four = Blend::lanesOf(one, 4.0f), seven = Blend::lanesOf(one, 7.0f);
-        const V sixteen = Blend::lanesOf(one, 16.0f);
+        const V zero = Kit::lanesOf(one, 0.0f), minusOne = Kit::lanesOf(one, -1.0f);
+        const V four = Kit::lanesOf(one, 4.0f), seven = Kit::lanesOf(one, 7.0f);
+        const V sixteen = Kit::lanesOf(one, 16.0f);
         const V quad = p1 * four;
         const V root = (Kit::sqrt(cb) - cb) * d;
         const V poly = (((cb + minusOne) * ((cb * sixteen) + four)) + seven) * e;

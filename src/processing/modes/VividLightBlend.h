@@ -17,7 +17,7 @@ struct internalFuncVividLight {
     // discards it.
     template <Blend::Path P, class V>
     static V co(const V& a1, const V& a2, const V& cb, const V& cs, const V& p1, const V& p2, const V& one) {
-        const V zero = one - one, half = Blend::lanesOf(one, 0.5f);
+        const V zero = one - one, half = Kit::lanesOf(one, 0.5f);
         const V h = cs - half;
         const V dodge = Kit::min(one, cb / (one - (h + h)));
         const V burn = one - Kit::min(one, (one - cb) / (cs + cs));
