@@ -6,7 +6,7 @@
 #include "compositing/RowRun.h"
 #include "processing/AlphaBlendProcessing.h"
 #include "processing/ArithmeticProcessing.h"
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 #include "processing/BlendNormalProcessing.h"
 #include "processing/CombinerFrame.h"
 #include "processing/modes/SeparableModes.h"

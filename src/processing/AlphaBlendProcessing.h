@@ -29,7 +29,7 @@
 #include "processing/AlphaBlendTerm.h"
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 #include "processing/MixingOperator.h"
 
 #include <algorithm>

@@ -15,7 +15,7 @@
 // even; saturating, NaN 0). The terms are those of
 // processing/AlphaBlendTerm.h.
 
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 
 namespace Zelvo {
 namespace DataStorage {

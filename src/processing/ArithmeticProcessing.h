@@ -24,7 +24,7 @@
 #include "base/TileGrid.h"
 #include "processing/ArithmeticRows.h"
 #include "processing/BaseDataProcessing.h"
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // BlendFrame<BlendMode> keeps the caller's opacity and its working form in
 // P, answers channelType and wantsPrepareAlways, settles tiles with uniform
 // inputs in prepare4 and records a mode (Record) for the process4 that
-// follows, which runs the compositing rows (processing/BlendFrame.h) and
+// follows, which runs the compositing rows (processing/NormalCompositeRows.h) and
 // sets the mode back to Opacity on every path.
 //
 // Inputs in engine order: backdrop colour x1, backdrop alpha a1 (of x1's
@@ -28,7 +28,7 @@
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 #include "processing/MixingOperator.h"
 #include "processing/NormalBlend.h"
 

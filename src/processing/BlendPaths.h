@@ -1,6 +1,6 @@
 #pragma once
 // The paths and edges the blend families share: the normal blend's rows
-// (processing/BlendFrame.h), the blend modes' (processing/CombinerRows.h),
+// (processing/NormalCompositeRows.h), the blend modes' (processing/CombinerRows.h),
 // and the take test's users among the alpha blend, the interpolation and
 // the arithmetic operators.
 //

@@ -1,9 +1,9 @@
 #pragma once
 // The bodies of the compositing rows of a mode on the normal blend's frame
-// (processing/BlendFrame.h): included by the one file that registers the
+// (processing/NormalCompositeRows.h): included by the one file that registers the
 // mode, which instantiates them once per level.
 
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 
 namespace Zelvo {
 namespace DataStorage {

@@ -9,7 +9,7 @@
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/RowKernelBlocks.h"
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 #include "processing/MixingOperator.h"
 
 #include "base/ChannelTraits.h"

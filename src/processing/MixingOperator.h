@@ -6,7 +6,7 @@
 // caller's opacity with its working form in P (MixingOperator).
 
 #include "processing/BaseDataProcessing.h"
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 
 namespace Zelvo {
 namespace DataStorage {

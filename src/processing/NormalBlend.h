@@ -1,5 +1,5 @@
 #pragma once
-// The normal blend on the blend frame (processing/BlendFrame.h): its
+// The normal blend on the blend frame (processing/NormalCompositeRows.h): its
 // term, and the interpolation rows it shares with the three-input
 // interpolation (over an opaque backdrop the normal blend is x1 to x2 by the
 // layer weight).
@@ -16,7 +16,7 @@
 // path's rounding), the term runs on W's lanes, the destination is written
 // from W by the path's rounding. The kernels run at the SSE2 level.
 
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 
 namespace Zelvo {
 namespace DataStorage {

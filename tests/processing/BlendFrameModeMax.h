@@ -3,7 +3,7 @@
 // frame and rows are compiled in tests/processing/BlendFrameModeMax.cpp, so
 // that the suite's own file stays small to compile.
 
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 #include "processing/BlendOperator.h"
 
 namespace Zelvo {

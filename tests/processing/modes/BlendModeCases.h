@@ -5,7 +5,7 @@
 // cases that give the stored inputs and the value each path stores.
 
 #include "processing/BaseDataProcessing.h"
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 #include "processing/CombinerFrame.h"
 
 #include "support/PixelTestKit.h"

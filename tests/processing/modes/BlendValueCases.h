@@ -4,7 +4,7 @@
 // the active level takes it, else the loop again), at every SIMD level.
 
 #include "processing/BaseDataProcessing.h"
-#include "processing/BlendFrame.h"
+#include "processing/NormalCompositeRows.h"
 #include "processing/CombinerFrame.h"
 
 #include "support/PixelTestKit.h"
