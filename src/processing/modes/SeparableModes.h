@@ -1,4 +1,21 @@
 #pragma once
+// What the library zelvo_processing_modes (src/processing/modes) holds: the
+// blend modes as terms on the operator frame of processing: the twenty
+// separable modes (darken, lighten, multiply, screen, colour dodge and burn,
+// plus and linear burn, overlay, soft and hard light, difference, exclusion,
+// subtract, divide, vivid, linear and pin light, hard mix, the Lab a/b
+// operator) and the HSL operator, each for all 81 type combinations, with row
+// kernels or the loop on lanes, listed once here; and the terms of the six
+// non-separable modes (hue, saturation, colour, luminosity, darker and lighter
+// colour, processing/modes/NonSeparableTerms.h), which the two-stage combine
+// of compositing runs.
+//
+// Errors in the blend modes: they are the framework's operators and follow its
+// rule (processing/BaseDataProcessing.h): a factory given type codes without
+// an instance answers a null operator with one critical "lib.ds" line, a
+// backdrop colour and alpha of two types end the process through qFatal, and a
+// term itself never fails: every input value, NaN included, gives a value.
+//
 // The separable blend modes in one list, and the factories of their
 // operators declared from it.
 //
