@@ -280,14 +280,17 @@ QSettings::Status SettingsIni::readFile(QMap<QString, QVariant>& map) const {
     const QFileInfo info(m_fileName);
     if (!info.exists()) return QSettings::NoError;
     if (!info.isFile() || info.size() > kMaxFileBytes) {
-        userNotice(QStringLiteral("Settings file %1 is not read: %2")
-                       .arg(m_fileName, info.isFile() ? QStringLiteral("larger than 16 MiB") : QStringLiteral("not a file")));
+        if (!std::exchange(m_toldUnread, true))
+            userNotice(QStringLiteral("Settings file %1 is not read: %2")
+                           .arg(m_fileName, info.isFile() ? QStringLiteral("larger than 16 MiB")
+                                                          : QStringLiteral("not a file")));
         return QSettings::FormatError;
     }
     // Qt's own INI reader, on a file of its own name: nothing is written.
     const QSettings reader(m_fileName, QSettings::IniFormat);
     if (reader.status() != QSettings::NoError) {
-        userNotice(QStringLiteral("Settings file %1 is not read: it does not read as INI").arg(m_fileName));
+        if (!std::exchange(m_toldUnread, true))
+            userNotice(QStringLiteral("Settings file %1 is not read: it does not read as INI").arg(m_fileName));
         return reader.status();
     }
     for (const QString& key : reader.allKeys()) map.insert(key, reader.value(key));
@@ -410,8 +413,9 @@ void SettingsIni::sync() {
     refresh();
     if (!m_readable) {
         m_status = QSettings::FormatError;
-        userNotice(
-            QStringLiteral("Settings not written over %1: the file there does not read as settings").arg(m_fileName));
+        if (!std::exchange(m_toldNotWritten, true))
+            userNotice(QStringLiteral("Settings not written over %1: the file there does not read as settings")
+                           .arg(m_fileName));
         return;
     }
     const QMap<QString, QVariant> merged = m_map;

@@ -87,6 +87,10 @@ private:
     QVector<Change> m_changes;
     Stamp m_stamp;          // of the file as last read or written
     bool m_readable = true;  // whether that file read as settings
+    // Whether the user was told that the file is not read, or not written
+    // over: each once for the store's life, however often it syncs.
+    mutable bool m_toldUnread = false;
+    bool m_toldNotWritten = false;
     QSettings::Status m_status = QSettings::NoError;
 };
 

@@ -252,6 +252,35 @@ TEST_F(SettingsIniTest, AFolderOrAnOversizedFileIsNotWrittenOver) {
     EXPECT_EQ(QFileInfo(big).size(), SettingsIni::kMaxFileBytes + 1);
 }
 
+// A settings file that is not read says so once, however often the store
+// syncs its changes: one notice that it is not read and, for a file too
+// large to read, one that it is not written over.
+TEST_F(SettingsIniTest, AnUnreadFileIsToldOnceForAllItsSyncs) {
+    const QString big = path(QStringLiteral("big.conf"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(SettingsIni::kMaxFileBytes + 1));
+    }
+    QStringList notices;
+    Zelvo::UserNoticeDetail::clearPending();
+    const Zelvo::UserNoticeSink previous =
+        Zelvo::setUserNoticeSink([&notices](const QString& text) { notices << text; });
+    {
+        SettingsIni store(big);
+        for (int i = 0; i < 4; ++i) {
+            store.setValue(QStringLiteral("Key"), i);
+            store.sync();
+            EXPECT_NE(store.status(), QSettings::NoError);
+        }
+    }
+    Zelvo::setUserNoticeSink(previous);
+    EXPECT_EQ(notices.filter(QStringLiteral("is not read")).size(), 1) << notices.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(notices.filter(QStringLiteral("not written over")).size(), 1)
+        << notices.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QFileInfo(big).size(), SettingsIni::kMaxFileBytes + 1);
+}
+
 // A lock file beside the settings that no live process holds (left empty or
 // half written by a crash, or naming a process that is gone) is taken over
 // at once; one a live process holds is waited for, and the wait is told.
