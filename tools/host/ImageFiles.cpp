@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <tuple>
 #include <vector>
 
@@ -105,6 +106,26 @@ ImageKind kindOf(const QImage& image) {
 
 } // namespace
 
+QImage convertedByLines(const QImage& image, QImage::Format format) {
+    if (image.isNull() || image.format() == format)
+        return image;
+    QImage out(image.size(), format);
+    if (out.isNull())
+        return out;
+    const QVector<QRgb> colours = image.colorTable();
+    for (int y = 0; y < image.height(); ++y) {
+        QImage line(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
+        if (!colours.isEmpty())
+            line.setColorTable(colours);
+        const QImage converted = line.convertToFormat(format);
+        if (converted.isNull())
+            return QImage();
+        std::memcpy(out.scanLine(y), converted.constScanLine(0),
+                    std::size_t(std::min(out.bytesPerLine(), converted.bytesPerLine())));
+    }
+    return out;
+}
+
 HostPicture pictureFromImage(const QImage& source, int depth) {
     HostPicture p;
     p.kind = kindOf(source);
@@ -113,7 +134,9 @@ HostPicture pictureFromImage(const QImage& source, int depth) {
     p.dotsPerMeterY = source.dotsPerMeterY();
     p.colorSpace = source.colorSpace();
 
-    const QImage image = source.convertToFormat(qtFormat(p.kind, p.depth));
+    const QImage image = convertedByLines(source, qtFormat(p.kind, p.depth));
+    if (image.isNull())
+        return p;  // no memory for the conversion: no planes
     const int w = image.width();
     const int h = image.height();
     const int planes = p.colourPlanes() + (p.hasAlpha() ? 1 : 0);
@@ -199,6 +222,8 @@ public:
 
     // The decoder's own words when the data ended early, empty else.
     const std::string& truncation() const { return m_truncation; }
+    // Whether QImage could not allocate the decoded image.
+    bool outOfMemory() const { return m_outOfMemory; }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -208,6 +233,8 @@ private:
                 self->m_truncation = text.trimmed().toStdString();
             return;
         }
+        if (self && text.contains(QLatin1String("out of memory"), Qt::CaseInsensitive))
+            self->m_outOfMemory = true;
         if (self && self->m_previous)
             self->m_previous(type, context, text);
     }
@@ -217,6 +244,7 @@ private:
     std::lock_guard<std::mutex> m_lock;
     QtMessageHandler m_previous = nullptr;
     std::string m_truncation;
+    bool m_outOfMemory = false;
 };
 
 std::mutex DecoderWarnings::s_mutex;
@@ -278,9 +306,32 @@ std::string sizeRefusal(const std::string& name, const QSize& size, QImage::Form
     int bytesPerSample = 0;
     hostSamplesOf(format, depth, planes, bytesPerSample);
     const std::uint64_t need = runBytes(pixels, decodedBytesPerPixel(format), planes, bytesPerSample);
-    if (budget.memory.bytes != 0 && need > budget.memory.bytes)
-        return name + ": " + sizeText(size) + " pixels need about " + byteText(need) + " for the run, more than the " +
-               byteText(budget.memory.bytes) + " the host may use (" + budget.memory.source + ")";
+    if (budget.memory.bytes != 0 && need > budget.memory.bytes) {
+        const auto [needText, limitText] = byteTexts(need, budget.memory.bytes);
+        return name + ": " + sizeText(size) + " pixels need about " + needText + " for the run, more than the " +
+               limitText + " the host may use (" + budget.memory.source + ")";
+    }
+    // The worker: what it holds against the physical memory and the cgroup,
+    // its mapped size against the address-space limit.
+    for (const bool addressSpace : {false, true}) {
+        if (budget.workerMode < 0)
+            break;
+        SystemMemory system = budget.system;
+        if (addressSpace)
+            system = SystemMemory{0, budget.system.addressSpace, 0};
+        else
+            system.addressSpace = 0;
+        const MemoryLimit limit = workerMemoryLimit(system, need);
+        const std::uint64_t worker = workerBytes(pixels, budget.workerMode, bytesPerSample, addressSpace);
+        if (limit.bytes != 0 && worker > limit.bytes) {
+            const auto [workerText, limitText] = byteTexts(worker, limit.bytes);
+            const std::string mode =
+                budget.workerMode == 0 ? std::string("its largest mode") : "mode " + std::to_string(budget.workerMode);
+            return name + ": " + sizeText(size) + " pixels need about " + workerText + " for the worker in " + mode +
+                   " (and " + byteText(need) + " for the host), more than the " + limitText +
+                   " the worker may use (" + limit.source + ")";
+        }
+    }
     return std::string();
 }
 
@@ -339,10 +390,17 @@ ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget
     }
     QImage image;
     std::string truncation;
+    bool outOfMemory = false;
     {
         DecoderWarnings warnings;
         image = reader.read();
         truncation = warnings.truncation();
+        outOfMemory = warnings.outOfMemory();
+    }
+    if (image.isNull() && outOfMemory) {
+        r.error = "not enough memory to decode " + name + " (" +
+                  (announced.isValid() ? sizeText(announced) + " pixels" : std::string("of unknown size")) + ")";
+        return r;
     }
     if (image.isNull()) {
         r.error = "cannot read " + name + ": " + reader.errorString().toStdString();
@@ -357,7 +415,15 @@ ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget
         r.status = ReadStatus::Unsupported;
         return r;
     }
-    r.picture = pictureFromImage(image, depth);
+    try {
+        r.picture = pictureFromImage(image, depth);
+    } catch (const std::bad_alloc&) {
+        r.picture = HostPicture();
+    }
+    if (r.picture.image.bytes.empty()) {
+        r.error = "not enough memory for the planes of " + name + " (" + sizeText(image.size()) + " pixels)";
+        return r;
+    }
     r.status = ReadStatus::Ok;
     return r;
 }
@@ -478,6 +544,10 @@ protected:
             m_control->stopped = true;
             fail("interrupted");
         }
+        // A stopped write fails at once, so that the encoder ends at its
+        // next block instead of running through the image.
+        if (m_control && m_control->stopped)
+            return -1;
         if (failed())
             return len;
         // The seam's disk holds `failAfterBytes`; what the file already
@@ -514,12 +584,46 @@ private:
     std::string m_error;
 };
 
+// Whether the write was stopped; sets `stopped` when it is now.
+bool stopNow(WriteControl* control) {
+    if (control && !control->stopped && control->stop && control->stop())
+        control->stopped = true;
+    return control && control->stopped;
+}
+
+// The written file for reading it back: a read fails at once once the
+// write is stopped, so that the decoder ends at its next block.
+class StoppableFile : public QFile {
+public:
+    StoppableFile(const QString& path, WriteControl* control) : QFile(path), m_control(control) {}
+
+protected:
+    qint64 readData(char* data, qint64 len) override {
+        if (stopNow(m_control))
+            return -1;
+        return QFile::readData(data, len);
+    }
+
+private:
+    WriteControl* m_control;
+};
+
 // Whether the file holds the image: it decodes to the same size and, in
 // the image's own format, the same samples.
-bool readsBack(const QString& path, const QByteArray& format, const QImage& image, std::string& error) {
-    QImageReader reader(path, format);
+bool readsBack(const QString& path, const QByteArray& format, const QImage& image, std::string& error,
+               WriteControl* control) {
+    StoppableFile file(path, control);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        error = "the written file does not open: " + file.errorString().toStdString();
+        return false;
+    }
+    QImageReader reader(&file, format);
     reader.setAutoTransform(false);
     QImage back = reader.read();
+    if (stopNow(control)) {
+        error = "interrupted";
+        return false;
+    }
     if (back.isNull()) {
         error = "the written file does not read back: " + reader.errorString().toStdString();
         return false;
@@ -528,7 +632,11 @@ bool readsBack(const QString& path, const QByteArray& format, const QImage& imag
         error = "the written file reads back at another size";
         return false;
     }
-    back = back.convertToFormat(image.format());
+    back = convertedByLines(back, image.format());
+    if (back.isNull()) {
+        error = "not enough memory to compare the written file";
+        return false;
+    }
     const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.depth() / 8);
     for (int y = 0; y < image.height(); ++y)
         if (std::memcmp(back.constScanLine(y), image.constScanLine(y), rowBytes) != 0) {
@@ -539,7 +647,7 @@ bool readsBack(const QString& path, const QByteArray& format, const QImage& imag
 }
 
 // Whether the file holds `size` bytes whose CRC-32 is `sum`.
-bool holdsBytes(const QString& path, qint64 size, std::uint32_t sum, std::string& error) {
+bool holdsBytes(const QString& path, qint64 size, std::uint32_t sum, std::string& error, WriteControl* control) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("the written file does not open: ") + std::strerror(errno);
@@ -549,6 +657,11 @@ bool holdsBytes(const QString& path, qint64 size, std::uint32_t sum, std::string
     uLong crc = crc32(0L, Z_NULL, 0);
     qint64 total = 0;
     for (;;) {
+        if (stopNow(control)) {
+            error = "interrupted";
+            ::close(fd);
+            return false;
+        }
         const ssize_t n = ::read(fd, block.data(), block.size());
         if (n < 0 && errno == EINTR)
             continue;
@@ -594,7 +707,9 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
     file.open(QIODevice::WriteOnly);
     std::string writerError;
     std::uint32_t sum = 0;
-    const bool encoded = banded ? writePngBands(picture, &file, kPngFastLevel, 0, writerError, &sum)
+    // Asked on the packing threads: it only looks.
+    const std::function<bool()> stop = [control] { return control && control->stop && control->stop(); };
+    const bool encoded = banded ? writePngBands(picture, &file, kPngFastLevel, 0, writerError, &sum, &stop)
                                 : writeImage(image, &file, format, writerError, compression);
     file.close();
     struct stat st;
@@ -602,6 +717,10 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
     const int closeErrno = ::close(fd) == 0 ? 0 : errno;
     if (file.failed()) {
         error = file.error();
+        return false;
+    }
+    if (stopNow(control)) {
+        error = "interrupted";
         return false;
     }
     if (!encoded) {
@@ -620,7 +739,8 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
     // Our own encoder's bytes are known: the file has to hold exactly them
     // (its decoding is the encoder's tests' matter). Qt's encoders do not
     // say what they wrote, so their files are decoded and compared.
-    return banded ? holdsBytes(path, file.end(), sum, error) : readsBack(path, format, image, error);
+    return banded ? holdsBytes(path, file.end(), sum, error, control)
+                  : readsBack(path, format, image, error, control);
 }
 
 } // namespace VexlorHost
