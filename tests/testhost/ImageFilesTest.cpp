@@ -637,3 +637,58 @@ TEST(InputLimits, ARefusalNeverPrintsTwoEqualFigures) {
               std::string::npos)
         << r.error;
 }
+
+// The worker's need for the mode is weighed as well: a limit that admits
+// the host but not the worker refuses the run before anything is decoded,
+// with the worker's figure and the limit, whichever limit it is (the
+// physical memory's half, the address space, the cgroup both share).
+TEST(ImageFiles, TheWorkersNeedForTheModeIsWeighedToo) {
+    TempFolder folder;
+    const std::string path = folder.file("in.png");
+    ASSERT_TRUE(QImageWriter(QString::fromStdString(path), "png").write(patternImage(1000, 800, QImage::Format_RGB888, 6)));
+    const std::uint64_t pixels = 800000;
+    const std::uint64_t host = runBytes(pixels, 4, 3, 1);
+    for (const int mode : {1, 2, 3, 0}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        const std::uint64_t holds = workerBytes(pixels, mode, 1, false);
+        const std::uint64_t maps = workerBytes(pixels, mode, 1, true);
+        EXPECT_GT(holds, host) << "the worker holds more than the host";
+        EXPECT_GE(maps, holds);
+        if (mode != 0) {
+            EXPECT_LE(holds, workerBytes(pixels, 0, 1, false)) << "an unknown mode weighs the largest";
+            EXPECT_LE(holds, workerBytes(pixels, mode, 2, false)) << "16 bits weigh no less than 8";
+        }
+        struct Case {
+            const char* name;
+            SystemMemory system;
+            const char* source;
+        };
+        const Case cases[] = {
+            {"physical", {2 * (holds - 1), 0, 0}, "half of the physical memory"},
+            {"address space", {0, maps - 1, 0}, "the address-space limit (ulimit -v)"},
+            {"cgroup", {0, 0, host + holds - 1}, "what the cgroup's memory limit leaves beside the host"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            PixelBudget budget;
+            budget.memory = MemoryLimit{std::uint64_t(1) << 40, "the test's limit"};
+            budget.workerMode = mode;
+            budget.system = c.system;
+            ReadResult r = readPicture(QString::fromStdString(path), 0, budget);
+            EXPECT_EQ(r.status, ReadStatus::Unsupported);
+            const std::string modeText = mode == 0 ? "its largest mode" : "mode " + std::to_string(mode);
+            EXPECT_NE(r.error.find(path + ": 1000x800 pixels need about "), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find(" for the worker in " + modeText), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find(std::string(" the worker may use (") + c.source + ")"), std::string::npos)
+                << r.error;
+            // One byte more, and the worker fits.
+            SystemMemory roomy = c.system;
+            (roomy.physical ? roomy.physical : roomy.addressSpace ? roomy.addressSpace : roomy.cgroupLeft) +=
+                roomy.physical ? 2 : 1;
+            budget.system = roomy;
+            r = readPicture(QString::fromStdString(path), 0, budget);
+            EXPECT_EQ(r.status, ReadStatus::Ok) << r.error;
+        }
+    }
+}
+
