@@ -241,14 +241,16 @@ TEST_F(HostCli, LogsAreKeptWhereAsked) {
 }
 
 // The worker holds none of the host's own descriptors: its standard output
-// and error go to its output file, and nothing else the host has open (its
-// standard output and error, the channel's files) reaches it.
+// and error go to its output file (through the pipe of the host's bounded
+// copy), and nothing else the host has open (its standard output and error,
+// the channel's files) reaches it.
 TEST_F(HostCli, TheWorkerInheritsNoneOfTheHostsDescriptors) {
     TempFolder logs;
     const ProcessResult r = run({"--keep-logs", logs.path(), m_input, m_work.file("o.png")}, "fds");
     EXPECT_EQ(r.exitCode(), 5) << r.err;
     const std::vector<std::string> lines = linesOf(readFile(logs.file("worker-output.txt")));
     ASSERT_GE(lines.size(), 3u);
+    std::set<std::string> outputs;
     for (const std::string& line : lines) {
         const std::size_t space = line.find(' ');
         ASSERT_NE(space, std::string::npos) << line;
@@ -261,9 +263,11 @@ TEST_F(HostCli, TheWorkerInheritsNoneOfTheHostsDescriptors) {
             continue;
         EXPECT_TRUE(fd == 1 || fd == 2) << "the worker holds " << line;
         if (fd == 1 || fd == 2) {
-            EXPECT_NE(target.find("worker-output.txt"), std::string::npos) << line;
+            EXPECT_EQ(target.rfind("pipe:", 0), 0u) << line;
+            outputs.insert(target);
         }
     }
+    EXPECT_EQ(outputs.size(), 1u) << "standard output and error go to one copy";
 }
 
 TEST_F(HostCli, CtrlCEndsTheWorkerAndCleansUp) {

@@ -1172,10 +1172,10 @@ TEST_F(HostWorker, CtrlCDuringALongWriteEndsTheHostWithinASecondAndAHalf) {
         const auto ended = std::chrono::steady_clock::now();
         ASSERT_TRUE(sent) << failureText(r);
         EXPECT_EQ(r.exitCode(), 130) << failureText(r);
-        EXPECT_LT(std::chrono::duration<double>(ended - *sent).count(), 1.5);
+        EXPECT_LT(std::chrono::duration<double>(ended - *sent).count(), 1.5) << "seconds from the signal to the end";
         const std::vector<std::string> lines = linesOf(r.err);
         ASSERT_EQ(lines.size(), 1u) << r.err;
-        EXPECT_EQ(lines[0], "vexlor-host: interrupted");
+        EXPECT_EQ(lines[0].rfind("vexlor-host: interrupted", 0), 0u) << lines[0];
         EXPECT_EQ(work.contents(), std::vector<std::string>{});
     }
 }

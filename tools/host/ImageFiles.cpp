@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -446,6 +448,8 @@ namespace {
 // 3% more). Its TIFF writer takes the compression 0 (none) or 1 (LZW).
 constexpr int kPngFastQuality = 85;
 constexpr int kPngFastLevel = (100 - kPngFastQuality) * 9 / 91;
+// Qt's own default is libpng's: zlib's default level, 6.
+constexpr int kPngSmallLevel = 6;
 constexpr int kTiffNone = 0;
 constexpr int kTiffLzw = 1;
 
@@ -584,6 +588,50 @@ private:
     std::string m_error;
 };
 
+// Standard error held aside while Qt's encoders and decoders run: once a
+// stopped write fails their next block, libpng and libtiff print their own
+// lines about it, which a stop drops; anything printed otherwise is passed
+// on at the end (at most 64 KiB of it).
+class HeldStandardError {
+public:
+    HeldStandardError() {
+        std::fflush(stderr);
+        m_held = ::memfd_create("vexlor-host-stderr", MFD_CLOEXEC);
+        m_saved = m_held >= 0 ? ::fcntl(2, F_DUPFD_CLOEXEC, 3) : -1;
+        if (m_saved >= 0)
+            ::dup2(m_held, 2);
+    }
+    ~HeldStandardError() { release(false); }
+    HeldStandardError(const HeldStandardError&) = delete;
+    HeldStandardError& operator=(const HeldStandardError&) = delete;
+
+    void release(bool drop) {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+            m_saved = -1;
+            if (!drop) {
+                char text[65536];
+                const ssize_t n = ::pread(m_held, text, sizeof text, 0);
+                for (ssize_t done = 0; n > 0 && done < n;) {
+                    const ssize_t w = ::write(2, text + done, std::size_t(n - done));
+                    if (w <= 0)
+                        break;
+                    done += w;
+                }
+            }
+        }
+        if (m_held >= 0)
+            ::close(m_held);
+        m_held = -1;
+    }
+
+private:
+    int m_held = -1;
+    int m_saved = -1;
+};
+
 // Whether the write was stopped; sets `stopped` when it is now.
 bool stopNow(WriteControl* control) {
     if (control && !control->stopped && control->stop && control->stop())
@@ -687,9 +735,12 @@ bool holdsBytes(const QString& path, qint64 size, std::uint32_t sum, std::string
 
 bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error,
                   Compression compression, WriteControl* control) {
-    // The fast PNG is packed by bands on several threads, at the level Qt's
-    // writer would take, straight from the planes.
-    const bool banded = format == "png" && compression == Compression::Fast;
+    // PNG is packed by bands on several threads, at the level Qt's writer
+    // would take, straight from the planes. (Qt's writer cannot be stopped
+    // in the middle: when a block fails, libpng jumps out of it, and it
+    // leaks its row pointers.)
+    const bool banded = format == "png";
+    const int level = compression == Compression::Fast ? kPngFastLevel : kPngSmallLevel;
     QImage image;
     if (!banded) {
         image = imageFromPicture(picture);
@@ -705,11 +756,22 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
     }
     CheckedFile file(fd, control);
     file.open(QIODevice::WriteOnly);
+    std::optional<HeldStandardError> held;
+    if (!banded)
+        held.emplace();
+    struct Release {
+        std::optional<HeldStandardError>& held;
+        WriteControl* control;
+        ~Release() {
+            if (held)
+                held->release(control && control->stopped);
+        }
+    } release{held, control};
     std::string writerError;
     std::uint32_t sum = 0;
     // Asked on the packing threads: it only looks.
     const std::function<bool()> stop = [control] { return control && control->stop && control->stop(); };
-    const bool encoded = banded ? writePngBands(picture, &file, kPngFastLevel, 0, writerError, &sum, &stop)
+    const bool encoded = banded ? writePngBands(picture, &file, level, 0, writerError, &sum, &stop)
                                 : writeImage(image, &file, format, writerError, compression);
     file.close();
     struct stat st;

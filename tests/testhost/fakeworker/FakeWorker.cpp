@@ -32,6 +32,8 @@ int main() {
     if (std::strcmp(how, "exit") == 0)
         return 3;
     if (std::strcmp(how, "chatter") == 0) {
+        // A line a write, as the worker's log writes its lines.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
         char line[128];
         for (int i = 0; i < 65536; ++i) {
             if (i % 2 == 0)
