@@ -1235,7 +1235,9 @@ TEST_F(HostWorker, UnderAnAddressSpaceLimitTheRunEndsWithAClearStatus) {
         EXPECT_TRUE(r.exitCode() == 3 || r.exitCode() == 5) << failureText(r);
         const std::vector<std::string> lines = linesOf(r.err);
         ASSERT_EQ(lines.size(), 1u) << r.err;
-        EXPECT_NE(lines[0].find("memory"), std::string::npos) << lines[0];
+        // Refused with the figures, or failed for want of memory.
+        const bool refused = r.exitCode() == 3 && lines[0].find(" need about ") != std::string::npos;
+        EXPECT_TRUE(refused || lines[0].find("memory") != std::string::npos) << lines[0];
     }
 }
 

@@ -6,6 +6,7 @@
 #include "RPC/GlueRecords.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -298,6 +299,13 @@ void Session::startWorker() {
             saved.push_back(Saved{name, old ? std::optional<std::string>(old) : std::nullopt});
             ::setenv(name, value, 1);
         }
+    // The worker's writes into the copy's pipe fail, instead of ending it,
+    // once the host is gone (killed): it still ends as after a cancel.
+    struct sigaction ignore = {};
+    struct sigaction pipeAction = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const bool pipeIgnored = m_output && ::sigaction(SIGPIPE, &ignore, &pipeAction) == 0;
     if (m_setup.workerBody) {
         const std::function<int(int, char**)> body = m_setup.workerBody;
         std::vector<std::string> args = {m_setup.worker, m_master->path(), m_setup.channelLog, m_setup.appLog};
@@ -311,6 +319,10 @@ void Session::startWorker() {
     } else {
         m_master->startWorker(m_setup.worker, m_setup.channelLog, m_setup.appLog);
     }
+    if (pipeIgnored)
+        ::sigaction(SIGPIPE, &pipeAction, nullptr);
+    if (m_output)
+        m_output->start();
     for (const Saved& s : saved) {
         if (s.value)
             ::setenv(s.name, s.value->c_str(), 1);

@@ -17,15 +17,21 @@ namespace VexlorHost {
 
 namespace {
 
-// The worker's figures (see workerBytes), measured.
-constexpr double kWorkerMode1Per8 = 100;
-constexpr double kWorkerMode1Per16 = 100;
-constexpr double kWorkerMode2Per8 = 100;
-constexpr double kWorkerMode2Per16 = 100;
-constexpr double kWorkerMode3Per8 = 100;
-constexpr double kWorkerMode3Per16 = 100;
-constexpr double kWorkerResidentBase = 200.0 * (1 << 20);
-constexpr double kWorkerMappedBase = 1000.0 * (1 << 20);
+// The worker's figures (see workerBytes), measured with a release build on
+// the 5312x2988 demo photograph (15.9 million pixels) and on a 64x64 image,
+// from the peak resident and mapped sizes (VmHWM, VmPeak), rounded up: bytes
+// per pixel beyond what the worker holds (about 100 MiB) and maps (up to
+// 2.12 GiB, most of it its threads' reserves) before any image. The mapped
+// size grows with the image by about the same share in every mode.
+constexpr double kWorkerMode1Per8 = 26;
+constexpr double kWorkerMode1Per16 = 32;
+constexpr double kWorkerMode2Per8 = 52;
+constexpr double kWorkerMode2Per16 = 58;
+constexpr double kWorkerMode3Per8 = 15;
+constexpr double kWorkerMode3Per16 = 21;
+constexpr double kWorkerMappedPerPixel = 82;
+constexpr double kWorkerResidentBase = 110.0 * (1 << 20);
+constexpr double kWorkerMappedBase = 2.15 * double(1 << 30);
 
 // Figures at or above this are "no limit" (cgroups write 2^63 rounded down
 // to a page for "max").
@@ -158,10 +164,7 @@ MemoryLimit workerMemoryLimit(const SystemMemory& system, std::uint64_t hostByte
 }
 
 std::uint64_t workerBytes(std::uint64_t pixels, int mode, int bytesPerSample, bool addressSpace) {
-    // Bytes per pixel at the peak of each mode, at 8 and at 16 bits, and
-    // what the worker holds before any image, measured with a release build
-    // on the 5312x2988 photograph of the demo (peak resident memory; the
-    // mapped size for the address-space limit).
+    // Bytes per pixel at the peak of each mode, at 8 and at 16 bits.
     struct Factor {
         double perPixel8;
         double perPixel16;
@@ -171,6 +174,8 @@ std::uint64_t workerBytes(std::uint64_t pixels, int mode, int bytesPerSample, bo
         {kWorkerMode2Per8, kWorkerMode2Per16},
         {kWorkerMode3Per8, kWorkerMode3Per16},
     };
+    if (addressSpace)
+        return static_cast<std::uint64_t>(kWorkerMappedBase + kWorkerMappedPerPixel * double(pixels));
     double perPixel = 0;
     for (int m = 1; m <= 3; ++m) {
         if (mode != 0 && mode != m)
@@ -178,8 +183,7 @@ std::uint64_t workerBytes(std::uint64_t pixels, int mode, int bytesPerSample, bo
         const Factor& f = kModes[m - 1];
         perPixel = std::max(perPixel, bytesPerSample == 2 ? f.perPixel16 : f.perPixel8);
     }
-    const double base = addressSpace ? kWorkerMappedBase : kWorkerResidentBase;
-    return static_cast<std::uint64_t>(base + perPixel * double(pixels));
+    return static_cast<std::uint64_t>(kWorkerResidentBase + perPixel * double(pixels));
 }
 
 MemoryLimit smallestMemoryLimit(std::uint64_t physical, std::uint64_t addressSpace, std::uint64_t cgroup) {

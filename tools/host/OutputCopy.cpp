@@ -149,14 +149,19 @@ OutputCopy::OutputCopy(const std::string& path, std::int64_t bound) : m_state(st
         return;
     s.readEnd = ends[0];
     m_writeEnd = ends[1];
+}
+
+void OutputCopy::start() {
+    State& s = *m_state;
+    if (s.readEnd < 0 || s.thread.joinable())
+        return;
     try {
         s.thread = std::thread([&s] { s.run(); });
     } catch (const std::system_error&) {
-        // No thread for the copy: the worker's output is dropped.
+        // No thread for the copy: the worker's output is dropped (its
+        // writes fail once the read end is closed).
         ::close(s.readEnd);
-        ::close(m_writeEnd);
         s.readEnd = -1;
-        m_writeEnd = -1;
     }
 }
 

@@ -32,6 +32,10 @@ public:
     // The pipe's end for the worker's descriptors 1 and 2 (close-on-exec
     // here: dup2 makes inheritable copies).
     int writeEnd() const { return m_writeEnd; }
+    // Starts the copying thread, once the worker is forked: a process forked
+    // while another thread allocates may inherit the allocator's lock taken
+    // (the sanitizers' allocators), so no thread of the copy runs then.
+    void start();
     // Closes the host's own copy of the write end, once the worker has it.
     void closeWriteEnd();
     // Waits at most `grace` for everything that holds the write end to end,
