@@ -103,8 +103,9 @@ QByteArray outputFormat(const QString& path);
 bool writesExactly(ImageKind kind, int depth, const QByteArray& format);
 
 // How hard the output is packed: Fast writes PNG with zlib's fastest level
-// and TIFF unpacked; Small writes PNG at Qt's default level and TIFF with
-// LZW (the slower, smaller files). The samples are the same either way.
+// and TIFF unpacked; Small writes PNG at zlib's default level (Qt's own
+// default) and TIFF with LZW (the slower, smaller files). PNG is packed by
+// bands either way. The samples are the same either way.
 enum class Compression { Fast, Small };
 
 // What may end a write early. `stop` is asked before each block the
