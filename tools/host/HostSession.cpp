@@ -321,8 +321,6 @@ void Session::startWorker() {
     }
     if (pipeIgnored)
         ::sigaction(SIGPIPE, &pipeAction, nullptr);
-    if (m_output)
-        m_output->start();
     for (const Saved& s : saved) {
         if (s.value)
             ::setenv(s.name, s.value->c_str(), 1);
@@ -340,6 +338,9 @@ void Session::startWorker() {
         }
         ::close(fd);
     }
+    // Only the worker holds the write end now: the copy ends with it.
+    if (m_output)
+        m_output->start();
 }
 
 void Session::play() {

@@ -1,15 +1,15 @@
 #include "host/OutputCopy.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
+#include <cstring>
 #include <thread>
 
 namespace Zelvo {
@@ -57,29 +57,37 @@ std::int64_t outputCopyBound() {
     return std::max<std::int64_t>(value, kLeastBound);
 }
 
+// The copy runs in a process of its own, forked from the host: no thread of
+// the host's takes part, and the copy goes on to the worker's end even when
+// the host is killed. It allocates nothing (fixed buffers, system calls
+// alone), as a process forked from one with other threads must not.
 struct OutputCopy::State {
-    std::string path;
+    char path[4096] = {};
+    char older[4096 + 2] = {};
     std::int64_t bound = kDefaultBound;
     int readEnd = -1;
     int file = -1;
-    std::int64_t bytes = 0;
-    std::string partial;
-    std::thread thread;
-    std::atomic<bool> finishing{false};
-    std::atomic<std::int64_t> deadlineMs{0};  // steady clock, once finishing
+    pid_t copier = -1;
+};
 
-    static std::int64_t nowMs() {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+namespace {
+
+struct Copier {
+    const char* path = nullptr;
+    const char* older = nullptr;
+    std::int64_t bound = kDefaultBound;
+    int file = -1;
+    std::int64_t bytes = 0;
+    char line[kLeastBound / 4];  // a line longer than this is cut
+    std::size_t length = 0;
+    bool cut = false;
 
     void put(const char* data, std::size_t size) {
         if (file < 0)
             return;
         if (bytes > 0 && bytes + std::int64_t(size) > bound) {
             ::close(file);
-            ::rename(path.c_str(), (path + ".1").c_str());
+            ::rename(path, older);
             file = openCopy(path);
             bytes = 0;
             if (file < 0)
@@ -88,60 +96,72 @@ struct OutputCopy::State {
         writeAll(file, data, size);
         bytes += std::int64_t(size);
     }
-
-    void line(const std::string& text) {
-        if (text.find(kPaintingLine) != std::string::npos)
-            return;
-        put(text.data(), text.size());
+    // A whole line out: cut ones with the mark, painting ones not at all.
+    void endLine() {
+        static const char kCut[] = " [cut]\n";
+        const std::size_t mark = std::strlen(kPaintingLine);
+        if (cut) {
+            put(line, length);
+            put(kCut, sizeof kCut - 1);
+        } else if (!::memmem(line, length, kPaintingLine, mark)) {
+            put(line, length);
+        }
+        length = 0;
+        cut = false;
     }
-
-    // Whole lines go out as they come; a line longer than a quarter of the
-    // bound is cut there, so that a new file holds it.
     void take(const char* data, std::size_t size) {
-        partial.append(data, size);
-        const std::size_t longest = std::size_t(bound / 4);
-        std::size_t from = 0;
-        for (;;) {
-            const std::size_t end = partial.find('\n', from);
-            if (end == std::string::npos)
-                break;
-            std::string text = partial.substr(from, end + 1 - from);
-            if (text.size() > longest)
-                text = text.substr(0, longest - 7) + " [cut]\n";
-            line(text);
-            from = end + 1;
-        }
-        partial.erase(0, from);
-        if (partial.size() > longest) {
-            line(partial.substr(0, longest - 7) + " [cut]\n");
-            partial.clear();
+        for (std::size_t i = 0; i < size; ++i) {
+            const bool end = data[i] == '\n';
+            if (length < sizeof line && !(cut && end))
+                line[length++] = data[i];
+            else if (!end)
+                cut = true;
+            if (end)
+                endLine();
         }
     }
-
-    void run() {
-        char buffer[65536];
-        for (;;) {
-            pollfd p = {readEnd, POLLIN, 0};
-            const int r = ::poll(&p, 1, kPollMs);
-            if (r > 0) {
-                const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
-                if (n > 0)
-                    take(buffer, static_cast<std::size_t>(n));
-                else if (n == 0 || (errno != EINTR && errno != EAGAIN))
-                    break;  // every writer is gone
-            }
-            if (finishing.load() && nowMs() >= deadlineMs.load())
-                break;
-        }
-        if (!partial.empty())
-            line(partial + "\n");
-        partial.clear();
+    // What is left of a last line without its line end.
+    void rest() {
+        if (length == 0)
+            return;
+        if (!cut && length < sizeof line)
+            line[length++] = '\n';
+        else
+            cut = true;
+        endLine();
     }
 };
 
+[[noreturn]] void copy(int readEnd, const char* path, const char* older, std::int64_t bound, int file) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
+        ::signal(sig, SIG_IGN);
+    Copier c;
+    c.path = path;
+    c.older = older;
+    c.bound = bound;
+    c.file = file;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(readEnd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // every writer is gone
+        c.take(buffer, static_cast<std::size_t>(n));
+    }
+    c.rest();
+    ::_exit(0);
+}
+
+} // namespace
+
 OutputCopy::OutputCopy(const std::string& path, std::int64_t bound) : m_state(std::make_unique<State>()) {
     State& s = *m_state;
-    s.path = path;
+    if (path.size() + 1 > sizeof s.path)
+        return;
+    std::memcpy(s.path, path.c_str(), path.size() + 1);
+    std::memcpy(s.older, path.c_str(), path.size());
+    std::memcpy(s.older + path.size(), ".1", 3);
     s.bound = bound;
     s.file = openCopy(path);
     int ends[2];
@@ -153,22 +173,28 @@ OutputCopy::OutputCopy(const std::string& path, std::int64_t bound) : m_state(st
 
 void OutputCopy::start() {
     State& s = *m_state;
-    if (s.readEnd < 0 || s.thread.joinable())
+    if (s.readEnd < 0 || s.copier > 0)
         return;
-    try {
-        s.thread = std::thread([&s] { s.run(); });
-    } catch (const std::system_error&) {
-        // No thread for the copy: the worker's output is dropped (its
-        // writes fail once the read end is closed).
-        ::close(s.readEnd);
-        s.readEnd = -1;
+    // The copier holds the read end alone: the host's own copies go.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (m_writeEnd >= 0)
+            ::close(m_writeEnd);
+        copy(s.readEnd, s.path, s.older, s.bound, s.file);
     }
+    s.copier = pid;
+    ::close(s.readEnd);
+    s.readEnd = -1;
+    ::close(s.file);
+    s.file = -1;
 }
 
 OutputCopy::~OutputCopy() {
     finish(std::chrono::milliseconds(0));
     if (m_state->file >= 0)
         ::close(m_state->file);
+    if (m_state->readEnd >= 0)
+        ::close(m_state->readEnd);
 }
 
 void OutputCopy::closeWriteEnd() {
@@ -180,14 +206,25 @@ void OutputCopy::closeWriteEnd() {
 void OutputCopy::finish(std::chrono::milliseconds grace) {
     closeWriteEnd();
     State& s = *m_state;
-    if (s.thread.joinable()) {
-        s.deadlineMs = State::nowMs() + grace.count();
-        s.finishing = true;
-        s.thread.join();
+    if (s.copier <= 0)
+        return;
+    // The copier ends once every writer is gone; after the grace it ends
+    // here.
+    const auto deadline = std::chrono::steady_clock::now() + grace;
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(s.copier, &status, WNOHANG);
+        if (r == s.copier || (r < 0 && errno != EINTR))
+            break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(s.copier, SIGKILL);
+            while (::waitpid(s.copier, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs / 5));
     }
-    if (s.readEnd >= 0)
-        ::close(s.readEnd);
-    s.readEnd = -1;
+    s.copier = -1;
 }
 
 } // namespace VexlorHost
