@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <new>
 
 namespace Zelvo {
 namespace Document {
@@ -52,6 +53,12 @@ void CalcThread::run() {
     // Anything else thrown (a text, a value) fails it the same way.
     try {
         m_succeeded = runMode();
+    } catch (const std::bad_alloc&) {
+        // The host names the reason to the user: what ran out, not the
+        // exception's type.
+        m_succeeded = false;
+        m_errorText = QStringLiteral("not enough memory for the calculation");
+        qWarning("CalcThread: not enough memory for the calculation\n");
     } catch (const std::exception& e) {
         m_succeeded = false;
         m_errorText = QString::fromUtf8(e.what());

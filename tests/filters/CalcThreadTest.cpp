@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 
 using namespace Zelvo::DataStorage;
 using namespace Zelvo::Document::Filters;
@@ -276,4 +277,19 @@ TEST(CalcThread, AnythingACoreThrowsFailsTheRunWithOneLogLine) {
         EXPECT_EQ(thread.errorText(), QString::fromLatin1(c.text));
         EXPECT_EQ(capture.count(), 1) << capture.messages().join(QLatin1Char('|')).toStdString();
     }
+}
+
+// A core that runs out of memory fails the run with that reason, which the
+// host shows the user, and one warning.
+TEST(CalcThread, MemoryThatRunsOutFailsTheRunWithThatReason) {
+    class StarvedThread : public CalcThread {
+    protected:
+        bool runMode() override { throw std::bad_alloc(); }
+    };
+    StarvedThread thread;
+    ZelvoTest::MessageCapture capture("", QtWarningMsg);
+    runOnce(thread);
+    EXPECT_FALSE(thread.succeeded());
+    EXPECT_EQ(thread.errorText(), QStringLiteral("not enough memory for the calculation"));
+    EXPECT_EQ(capture.count(), 1) << capture.messages().join(QLatin1Char('|')).toStdString();
 }

@@ -272,14 +272,16 @@ TEST_F(HostCli, LogsThatCannotBeKeptStayInTheRunsFolderNamed) {
 }
 
 // The worker holds none of the host's own descriptors: its standard output
-// and error go to its output file, and nothing else the host has open (its
-// standard output and error, the channel's files) reaches it.
+// and error go to its output file (through the pipe of the host's bounded
+// copy), and nothing else the host has open (its standard output and error,
+// the channel's files) reaches it.
 TEST_F(HostCli, TheWorkerInheritsNoneOfTheHostsDescriptors) {
     TempFolder logs;
     const ProcessResult r = run({"--keep-logs", logs.path(), m_input, m_work.file("o.png")}, "fds");
     EXPECT_EQ(r.exitCode(), 5) << r.err;
     const std::vector<std::string> lines = linesOf(readFile(logs.file("worker-output.txt")));
     ASSERT_GE(lines.size(), 3u);
+    std::set<std::string> outputs;
     for (const std::string& line : lines) {
         const std::size_t space = line.find(' ');
         ASSERT_NE(space, std::string::npos) << line;
@@ -292,9 +294,11 @@ TEST_F(HostCli, TheWorkerInheritsNoneOfTheHostsDescriptors) {
             continue;
         EXPECT_TRUE(fd == 1 || fd == 2) << "the worker holds " << line;
         if (fd == 1 || fd == 2) {
-            EXPECT_NE(target.find("worker-output.txt"), std::string::npos) << line;
+            EXPECT_EQ(target.rfind("pipe:", 0), 0u) << line;
+            outputs.insert(target);
         }
     }
+    EXPECT_EQ(outputs.size(), 1u) << "standard output and error go to one copy";
 }
 
 TEST_F(HostCli, CtrlCEndsTheWorkerAndCleansUp) {
@@ -313,6 +317,65 @@ TEST_F(HostCli, CtrlCEndsTheWorkerAndCleansUp) {
     EXPECT_EQ(r.exitCode(), 130) << r.err;
     expectOneLine(r, "interrupted");
     expectNothingLeft(r);
+}
+
+// The copy of the worker's output keeps to the log's bound: it moves aside
+// once, and again, as the worker writes on; neither file passes the bound,
+// the newest holds the last line, and Qt's painting lines are left out.
+TEST_F(HostCli, TheWorkersOutputCopyKeepsToTheLogsBound) {
+    constexpr std::uintmax_t kBound = 64 * 1024;
+    TempFolder logs;
+    ProcessSetup setup;
+    setup.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_FAKE_WORKER_PATH, "--keep-logs", logs.path(), m_input,
+                  m_work.file("o.png")};
+    setup.env["TMPDIR"] = m_tmp.path();
+    setup.env["VEXLOR_FAKE_WORKER"] = "chatter";
+    setup.env["ZELVO_LOG_MAX_BYTES"] = std::to_string(kBound);
+    m_semaphoresBefore = rpcSemaphores();
+    const ProcessResult r = runProcess(setup);
+    EXPECT_EQ(r.exitCode(), 5) << r.err;
+    expectOneLine(r, "exit status 3");
+    expectNothingLeft(r);
+    const std::string newest = logs.file("worker-output.txt");
+    const std::string older = logs.file("worker-output.txt.1");
+    ASSERT_TRUE(fs::exists(newest));
+    ASSERT_TRUE(fs::exists(older)) << "the copy moved aside at its bound";
+    EXPECT_LE(fs::file_size(newest), kBound);
+    EXPECT_LE(fs::file_size(older), kBound);
+    const std::string text = readFile(newest);
+    EXPECT_NE(text.find("chatter ends\n"), std::string::npos) << "the newest file holds the last line";
+    for (const std::string& kept : {text, readFile(older)}) {
+        EXPECT_EQ(kept.find("qt.widgets.painting"), std::string::npos);
+        EXPECT_NE(kept.find("of the worker's own output"), std::string::npos);
+    }
+}
+
+// Names are the system's bytes: an input whose name is not UTF-8 is read
+// (the fake worker then ends the run), and a name in a message prints on
+// one line, its newline and its stray bytes escaped.
+TEST_F(HostCli, NamesThatAreNotUtf8AreTakenAsTheirBytesAndPrintedEscaped) {
+    const std::string odd = m_work.file("in\xff\xfe.png");
+    writeFile(odd, m_inputBytes);
+    ProcessResult r = run({odd, m_work.file("o.png")}, "exit");
+    EXPECT_EQ(r.exitCode(), 5) << r.err;
+    expectOneLine(r, "exit status 3");
+
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"no\nsuch.png", "no\\nsuch.png"},
+        {"gone\xff\xfe.png", "gone\\xff\\xfe.png"},
+        {"tab\there\x7f.png", "tab\\there\\x7f.png"},
+        {"\xc3\xa9t\xc3\xa9.png", "\xc3\xa9t\xc3\xa9.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        r = run({m_work.file(c.name), m_work.file("o.png")});
+        EXPECT_EQ(r.exitCode(), 3) << r.err;
+        expectOneLine(r, "cannot read " + m_work.file(c.shown) + ": no such file");
+    }
 }
 
 TEST_F(HostCli, HelpGoesToStandardOutput) {

@@ -27,6 +27,7 @@
 #include "support/SmallDisk.h"
 
 #include <QColorSpace>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPoint>
@@ -1325,6 +1326,122 @@ TEST_F(HostWorker, CtrlCDuringTheWriteLeavesNoOutput) {
     ASSERT_EQ(lines.size(), 1u) << r.err;
     EXPECT_EQ(lines[0].rfind("vexlor-host: interrupted", 0), 0u) << lines[0];
     EXPECT_EQ(work.contents(), std::vector<std::string>{});
+}
+
+// Ctrl-C in the middle of a long write ends the host promptly for every
+// writer: the time from the signal to the end of the program stays within
+// a second and a half (generous under load), where Qt's encoders used to
+// run through the image first.
+TEST_F(HostWorker, CtrlCDuringALongWriteEndsTheHostWithinASecondAndAHalf) {
+    const std::string in = m_folder.file("in.png");
+    ASSERT_TRUE(patternImage(5000, 4000, QImage::Format_RGB888, 10).save(QString::fromStdString(in)));
+    struct Case {
+        const char* name;
+        const char* output;
+        bool small;
+    };
+    const Case cases[] = {
+        {"png small", "o.png", true},
+        {"tiff lzw", "o.tif", true},
+        {"png fast", "o.png", false},
+        {"tiff unpacked", "o.tif", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder work;
+        TempFolder tmp;
+        const std::string out = work.file(c.output);
+        const std::string temporary = std::string(".") + c.output + ".vexlor-";
+        std::optional<std::chrono::steady_clock::time_point> sent;
+        ProcessSetup p;
+        p.env["TMPDIR"] = tmp.path();
+        p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", "--set", "sFvC=0", "--set",
+                  "sFvD=0", "--set", "sFvL=0"};
+        if (c.small)
+            p.args.insert(p.args.end(), {"--compression", "small"});
+        p.args.insert(p.args.end(), {in, out});
+        p.timeout = std::chrono::seconds(180);
+        p.whileRunning = [&work, &sent, &temporary](pid_t pid) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(work.path(), ec))
+                if (entry.path().filename().string().rfind(temporary, 0) == 0 && fs::file_size(entry, ec) > 0) {
+                    ::kill(pid, SIGINT);
+                    sent = std::chrono::steady_clock::now();
+                    return true;
+                }
+            return false;
+        };
+        const ProcessResult r = runProcess(p);
+        const auto ended = std::chrono::steady_clock::now();
+        ASSERT_TRUE(sent) << failureText(r);
+        EXPECT_EQ(r.exitCode(), 130) << failureText(r);
+        EXPECT_LT(std::chrono::duration<double>(ended - *sent).count(), 1.5) << "seconds from the signal to the end";
+        const std::vector<std::string> lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_EQ(lines[0].rfind("vexlor-host: interrupted", 0), 0u) << lines[0];
+        EXPECT_EQ(work.contents(), std::vector<std::string>{});
+    }
+}
+
+// Input and output names are the system's bytes, UTF-8 or not: the image
+// goes through the worker and lands under the very name asked for.
+TEST_F(HostWorker, NamesThatAreNotUtf8ReadAndWriteUnderTheirBytes) {
+    const std::string in = m_folder.file("in\xff\xfe.png");
+    ASSERT_TRUE(patternImage(64, 48, QImage::Format_RGB888, 11).save(QString::fromStdString(m_folder.file("plain.png"))));
+    ASSERT_EQ(::rename(m_folder.file("plain.png").c_str(), in.c_str()), 0);
+    for (const char* output : {"out\xfe\n.png", "out\xff.tif"}) {
+        SCOPED_TRACE(printableText(output));
+        const std::string out = m_folder.file(output);
+        ProcessSetup p;
+        p.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "2", "--set", "sFvC=0", "--set",
+                  "sFvD=0", "--set", "sFvL=0", in, out};
+        const ProcessResult r = runProcess(p);
+        ASSERT_EQ(r.exitCode(), 0) << failureText(r);
+        struct stat st;
+        ASSERT_EQ(::stat(out.c_str(), &st), 0) << "no output under its own name";
+        const int fd = ::open(out.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        QFile file;
+        ASSERT_TRUE(file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        QImageReader reader(&file);
+        EXPECT_EQ(reader.read().size(), QSize(64, 48));
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Under an address-space limit (ulimit -v) the run ends with a clear status
+// and one line each time, within its time-out: refused before the start
+// with the figures, or done. Reading mode 1's 2656x1494 input used to wait
+// for ever on Qt's conversion threads that could not start.
+TEST_F(HostWorker, UnderAnAddressSpaceLimitTheRunEndsWithAClearStatus) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory: under any address-space limit the "
+                        "program could not start (run this with a build without it)";
+    const std::string in = m_folder.file("in.png");
+    ASSERT_TRUE(patternImage(2656, 1494, QImage::Format_RGB888, 12).save(QString::fromStdString(in)));
+    for (const char* kilobytes : {"400000", "1000000", "2000000"}) {
+        SCOPED_TRACE(std::string("ulimit -v ") + kilobytes);
+        const std::string out = m_folder.file(std::string("out-") + kilobytes + ".png");
+        ProcessSetup p;
+        p.args = {"/bin/sh", "-c", std::string("ulimit -v ") + kilobytes + "; exec \"$0\" \"$@\"",
+                  VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--timeout", "60", "--mode", "1", in, out};
+        p.timeout = std::chrono::seconds(120);
+        const ProcessResult r = runProcess(p);
+        EXPECT_FALSE(r.timedOut) << failureText(r);
+        if (r.exitCode() == 0)
+            continue;
+        EXPECT_TRUE(r.exitCode() == 3 || r.exitCode() == 5) << failureText(r);
+        const std::vector<std::string> lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        // Refused with the figures, or failed for want of memory.
+        const bool refused = r.exitCode() == 3 && lines[0].find(" need about ") != std::string::npos;
+        EXPECT_TRUE(refused || lines[0].find("memory") != std::string::npos) << lines[0];
+    }
 }
 
 #endif

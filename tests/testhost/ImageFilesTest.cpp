@@ -727,3 +727,123 @@ TEST(ImageFiles, AStopEndsTheWriteAtTheNextBlock) {
         EXPECT_EQ(QFileInfo(out).size(), sizeWhenStopped);
     }
 }
+
+// A stop in the middle of a long write ends it promptly with every writer:
+// the encoder's next block fails at once (Qt's PNG and TIFF writers), the
+// banded PNG packs no further band, and the reading back stops as well. The
+// stop comes a fifth of a second in; what follows it may take a little
+// under load, never the rest of the image.
+TEST(ImageFiles, AStopInTheMiddleOfALongWriteEndsItWithinASecond) {
+    TempFolder folder;
+    const HostPicture picture = noisePicture(5000, 4000);
+    for (const WriteCase& c : kWrites) {
+        SCOPED_TRACE(c.name);
+        const QString out = QString::fromStdString(folder.file("out"));
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point stopAt = Clock::now() + std::chrono::milliseconds(200);
+        WriteControl control;
+        control.stop = [stopAt] { return Clock::now() >= stopAt; };
+        std::string error;
+        const bool written = writePicture(picture, out, c.format, error, c.compression, &control);
+        const double after = std::chrono::duration<double>(Clock::now() - stopAt).count();
+        if (written) {
+            // Only a writer that is done within the fifth of a second may finish.
+            EXPECT_LT(after, 0.0) << "finished after the stop";
+            continue;
+        }
+        EXPECT_TRUE(control.stopped) << error;
+        EXPECT_LT(after, 1.0) << "the write went on after the stop";
+    }
+}
+
+// A refusal for memory never prints the need and the limit alike: the
+// figures get as many decimals as part them, or come in bytes.
+TEST(InputLimits, ARefusalNeverPrintsTwoEqualFigures) {
+    const std::uint64_t G = std::uint64_t(1) << 30;
+    const std::uint64_t M = std::uint64_t(1) << 20;
+    struct Case {
+        std::uint64_t need, limit;
+        const char* needText;
+        const char* limitText;
+    };
+    const Case cases[] = {
+        {G * 2 + G / 30, G * 2, "2.03 GiB", "2.00 GiB"},
+        {G * 2 + 1000, G * 2, "2147484648 bytes", "2147483648 bytes"},
+        {G * 12 + G * 6 / 10, G * 2, "12.6 GiB", "2.0 GiB"},
+        {M * 300, M * 200, "300 MiB", "200 MiB"},
+        {M * 300 + M / 2, M * 300, "300.5 MiB", "300.0 MiB"},
+        {61440, 61439, "61440 bytes", "61439 bytes"},
+        {G + M * 100, M * 900, "1.1 GiB", "0.9 GiB"},
+    };
+    for (const Case& c : cases) {
+        const auto [need, limit] = byteTexts(c.need, c.limit);
+        EXPECT_EQ(need, c.needText);
+        EXPECT_EQ(limit, c.limitText);
+    }
+    // Through the refusal: a 64x64 RGB JPEG needs 61440 bytes.
+    TempFolder folder;
+    const std::string small = folder.file("small.jpg");
+    ASSERT_TRUE(QImageWriter(QString::fromStdString(small), "jpeg").write(patternImage(64, 64, QImage::Format_RGB888, 4)));
+    PixelBudget budget;
+    budget.memory = MemoryLimit{5 * 12288 - 1, "the test's limit"};
+    const ReadResult r = readPicture(QString::fromStdString(small), 0, budget);
+    EXPECT_EQ(r.status, ReadStatus::Unsupported);
+    EXPECT_NE(r.error.find("need about 61440 bytes for the run, more than the 61439 bytes the host may use"),
+              std::string::npos)
+        << r.error;
+}
+
+// The worker's need for the mode is weighed as well: a limit that admits
+// the host but not the worker refuses the run before anything is decoded,
+// with the worker's figure and the limit, whichever limit it is (the
+// physical memory's half, the address space, the cgroup both share).
+TEST(ImageFiles, TheWorkersNeedForTheModeIsWeighedToo) {
+    TempFolder folder;
+    const std::string path = folder.file("in.png");
+    ASSERT_TRUE(QImageWriter(QString::fromStdString(path), "png").write(patternImage(1000, 800, QImage::Format_RGB888, 6)));
+    const std::uint64_t pixels = 800000;
+    const std::uint64_t host = runBytes(pixels, 4, 3, 1);
+    for (const int mode : {1, 2, 3, 0}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        const std::uint64_t holds = workerBytes(pixels, mode, 1, false);
+        const std::uint64_t maps = workerBytes(pixels, mode, 1, true);
+        EXPECT_GT(holds, host) << "the worker holds more than the host";
+        EXPECT_GE(maps, holds);
+        if (mode != 0) {
+            EXPECT_LE(holds, workerBytes(pixels, 0, 1, false)) << "an unknown mode weighs the largest";
+            EXPECT_LE(holds, workerBytes(pixels, mode, 2, false)) << "16 bits weigh no less than 8";
+        }
+        struct Case {
+            const char* name;
+            SystemMemory system;
+            const char* source;
+        };
+        const Case cases[] = {
+            {"physical", {2 * (holds - 1), 0, 0}, "half of the physical memory"},
+            {"address space", {0, maps - 1, 0}, "the address-space limit (ulimit -v)"},
+            {"cgroup", {0, 0, host + holds - 1}, "what the cgroup's memory limit leaves beside the host"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            PixelBudget budget;
+            budget.memory = MemoryLimit{std::uint64_t(1) << 40, "the test's limit"};
+            budget.workerMode = mode;
+            budget.system = c.system;
+            ReadResult r = readPicture(QString::fromStdString(path), 0, budget);
+            EXPECT_EQ(r.status, ReadStatus::Unsupported);
+            const std::string modeText = mode == 0 ? "its largest mode" : "mode " + std::to_string(mode);
+            EXPECT_NE(r.error.find(path + ": 1000x800 pixels need about "), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find(" for the worker in " + modeText), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find(std::string(" the worker may use (") + c.source + ")"), std::string::npos)
+                << r.error;
+            // One byte more, and the worker fits.
+            SystemMemory roomy = c.system;
+            (roomy.physical ? roomy.physical : roomy.addressSpace ? roomy.addressSpace : roomy.cgroupLeft) +=
+                roomy.physical ? 2 : 1;
+            budget.system = roomy;
+            r = readPicture(QString::fromStdString(path), 0, budget);
+            EXPECT_EQ(r.status, ReadStatus::Ok) << r.error;
+        }
+    }
+}
+

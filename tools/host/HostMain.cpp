@@ -22,13 +22,18 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace Zelvo {
 namespace VexlorHost {
@@ -64,8 +69,30 @@ private:
     struct sigaction m_old[3];
 };
 
+// The length of the UTF-8 sequence at `at` (1 to 4), 0 when the bytes there
+// are not one (a stray, overlong or cut sequence, a surrogate).
+std::size_t utf8Length(const std::string& text, std::size_t at) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80)
+        return 1;
+    std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (n == 0 || c > 0xF4 || at + n > text.size())
+        return 0;
+    std::uint32_t v = c & (0x7F >> n);
+    for (std::size_t i = 1; i < n; ++i) {
+        const unsigned char d = static_cast<unsigned char>(text[at + i]);
+        if ((d & 0xC0) != 0x80)
+            return 0;
+        v = (v << 6) | (d & 0x3F);
+    }
+    const bool overlong = (n == 3 && v < 0x800) || (n == 4 && v < 0x10000);
+    if (overlong || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF)
+        return 0;
+    return n;
+}
+
 int fail(int status, const std::string& line) {
-    std::fprintf(stderr, "vexlor-host: %s\n", line.c_str());
+    std::fprintf(stderr, "vexlor-host: %s\n", printableText(line).c_str());
     return status;
 }
 
@@ -204,7 +231,9 @@ std::string baseName(const std::string& path) {
 }
 
 // worker.log.1: the earlier lines of a worker log that reached its size bound.
-const char* const kLogNames[] = {"channel.log", "worker.log", "worker.log.1", "worker-output.txt", nullptr};
+// worker-output.txt.1: the same of the copy of the worker's output.
+const char* const kLogNames[] = {"channel.log",       "worker.log",          "worker.log.1",
+                                 "worker-output.txt", "worker-output.txt.1", nullptr};
 
 class ProgressLine {
 public:
@@ -331,7 +360,107 @@ std::string rescueResult(const HostPicture& picture, const HostOptions& o, const
     return path;
 }
 
+// A file name as Qt can open it. Qt turns names into text and back through
+// the locale's encoding, which loses bytes that are not UTF-8: such a name
+// is opened here by its bytes and given to Qt as the descriptor's path
+// under /proc/self/fd. Any other name is given as it is.
+class QtFileName {
+public:
+    QtFileName(const std::string& bytes, int flags) {
+        const QByteArray raw = QByteArray::fromStdString(bytes);
+        if (QFile::encodeName(QFile::decodeName(raw)) == raw) {
+            m_path = QFile::decodeName(raw);
+            return;
+        }
+        m_fd = ::open(bytes.c_str(), flags | O_CLOEXEC | O_NOCTTY);
+        m_path = m_fd < 0 ? QFile::decodeName(raw) : QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+        m_standIn = m_fd >= 0 ? m_path.toStdString() : std::string();
+    }
+    ~QtFileName() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    QtFileName(const QtFileName&) = delete;
+    QtFileName& operator=(const QtFileName&) = delete;
+
+    const QString& path() const { return m_path; }
+    // A message about the file with the name's own bytes in place of the
+    // descriptor's path.
+    std::string named(std::string text, const std::string& bytes) const {
+        if (m_standIn.empty())
+            return text;
+        for (std::size_t at = 0; (at = text.find(m_standIn, at)) != std::string::npos; at += bytes.size())
+            text.replace(at, m_standIn.size(), bytes);
+        return text;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    std::string m_standIn;
+};
+
+// The input read on a thread of its own, so that the run's time-out covers
+// the decoding too. When the time-out passes first, nothing can stop the
+// decoder: the host says so and ends at once, without unwinding (the
+// decoder's thread still holds what it uses). Where no thread can be
+// started the input is read on this one.
+ReadResult readWithin(const QString& path, int depth, const PixelBudget& budget, std::chrono::seconds timeout,
+                      const std::string& shownName) {
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        ReadResult result;
+    };
+    auto shared = std::make_shared<Shared>();
+    try {
+        std::thread([shared, path, depth, budget] {
+            ReadResult r = readPicture(path, depth, budget);
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->result = std::move(r);
+            shared->finished = true;
+            shared->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return readPicture(path, depth, budget);
+    }
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    if (!shared->done.wait_for(lock, timeout, [&shared] { return shared->finished; })) {
+        fail(ExitTimeout, "time-out after " + std::to_string(timeout.count()) + " s while the host read " + shownName);
+        std::fflush(nullptr);
+        std::_Exit(ExitTimeout);
+    }
+    return std::move(shared->result);
+}
+
 } // namespace
+
+std::string printableText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8Length(text, i);
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (n > 1 || (n == 1 && c >= 0x20 && c != 0x7F)) {
+            out.append(text, i, n);
+            i += n;
+            continue;
+        }
+        char escaped[8];
+        if (c == '\n')
+            std::snprintf(escaped, sizeof escaped, "\\n");
+        else if (c == '\t')
+            std::snprintf(escaped, sizeof escaped, "\\t");
+        else if (c == '\r')
+            std::snprintf(escaped, sizeof escaped, "\\r");
+        else
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+        out += escaped;
+        ++i;
+    }
+    return out;
+}
 
 ScriptText scriptTextOf(const HostOptions& o) {
     if (o.paramsFile.empty())
@@ -427,7 +556,7 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     if (!S_ISREG(st.st_mode))
         return fail(ExitBadInput, "cannot read " + o.input + ": not a file");
 
-    const QByteArray format = outputFormat(QString::fromStdString(o.output));
+    const QByteArray format = outputFormat(QFile::decodeName(QByteArray::fromStdString(o.output)));
     if (format.isEmpty())
         return fail(ExitOutputRefused, "output " + o.output + ": only .png, .tif and .tiff are written");
     std::string refusal = checkWritable(o.output, o.input, o.overwrite, "output");
@@ -447,10 +576,14 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
     PixelBudget budget;
     budget.maxPixels = o.maxPixels;
     budget.memory = hostMemoryLimit();
-    ReadResult in = readPicture(QString::fromStdString(o.input), o.depth, budget);
+    // The worker's need too, for the mode asked for; the window may choose any.
+    budget.workerMode = o.show ? 0 : o.mode;
+    budget.system = systemMemory();
+    const QtFileName inputName(o.input, O_RDONLY | O_NONBLOCK);
+    ReadResult in = readWithin(inputName.path(), o.depth, budget, std::chrono::seconds(o.timeoutSeconds), o.input);
     const double readSeconds = secondsSince(readStart);
     if (in.status != ReadStatus::Ok)
-        return fail(ExitBadInput, in.error);
+        return fail(ExitBadInput, inputName.named(in.error, o.input));
     HostPicture& picture = in.picture;
     if (!writesExactly(picture.kind, picture.depth, format))
         return fail(ExitOutputRefused, std::string("output ") + o.output + ": Qt cannot write " +
@@ -506,7 +639,7 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
 
     std::string error;
     if (!o.traceFile.empty() && !writeTextFile(o.traceFile, trace.str(), o.overwrite, error))
-        std::fprintf(stderr, "vexlor-host: --trace: %s\n", error.c_str());
+        std::fprintf(stderr, "vexlor-host: --trace: %s\n", printableText(error).c_str());
 
     int status = ExitDone;
     std::string message;
@@ -549,7 +682,7 @@ int hostMain(const std::vector<std::string>& args, const std::string& self) {
         if (!temp.ok()) {
             status = ExitOutputRefused;
             message = "cannot write beside " + o.output + ": " + temp.error();
-        } else if (!writePicture(out, QString::fromStdString(temp.path()), format, error,
+        } else if (!writePicture(out, QtFileName(temp.path(), O_RDWR).path(), format, error,
                                  o.smallOutput ? Compression::Small : Compression::Fast, &control) &&
                    !control.stopped) {
             status = ExitOutputRefused;

@@ -38,6 +38,11 @@ ScriptText scriptTextOf(const HostOptions& options);
 // named `name` in the error.
 ScriptText scriptTextFrom(const std::string* info, const std::string& name, const HostOptions& options);
 
+// A line as printable text: bytes that are not UTF-8, control characters
+// and DEL are escaped ("\n", "\t", "\r", "\xff"), so that a file name of any
+// bytes prints on one line.
+std::string printableText(const std::string& text);
+
 // Runs the program with the arguments after the program's name; `self` is
 // the path of the running program (to find vexlor-worker beside it).
 int hostMain(const std::vector<std::string>& args, const std::string& self);

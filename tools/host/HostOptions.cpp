@@ -224,7 +224,7 @@ std::string helpText() {
          "                        the output\n"
          "  --compression fast|small\n"
          "                        fast (default): PNG at zlib's fastest level, TIFF\n"
-         "                        unpacked; small: PNG at Qt's default level, TIFF\n"
+         "                        unpacked; small: PNG at zlib's default level, TIFF\n"
          "                        with LZW (several times slower, same pixels)\n"
          "  --max-pixels N        refuse an input of more than N pixels (width x\n"
          "                        height); inputs whose run would need more memory\n"

@@ -1,10 +1,12 @@
 #include "host/HostSession.h"
 
 #include "host/ChannelTrace.h"
+#include "host/OutputCopy.h"
 
 #include "RPC/GlueRecords.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +105,12 @@ public:
     // The run's result, moved out (the output image is not copied).
     SessionResult run() {
         play();
+        // The worker's group ends with the channel; the copy of its output
+        // then sees the pipe close.
+        m_peer.reset();
+        m_master.reset();
+        if (m_output)
+            m_output->finish(std::chrono::seconds(2));
         return std::move(m_result);
     }
 
@@ -128,6 +136,7 @@ private:
     SessionResult m_result;
     std::unique_ptr<TestHost::TestMaster> m_master;
     std::unique_ptr<TestHost::HostPeer> m_peer;
+    std::unique_ptr<OutputCopy> m_output;
     Clock::time_point m_deadline;
     bool m_interrupted = false;
     std::uint64_t m_parameters = 0;  // the parameters handle
@@ -257,13 +266,16 @@ void Session::failWait(TestHost::WaitResult r, const std::string& waitingFor) {
 }
 
 void Session::startWorker() {
-    // The worker's output goes to a file of its own: it is kept with the
-    // logs, and the host's standard output and error stay for the host (where
-    // the file cannot be made, the worker's output is dropped). The host's
-    // own copies are kept close-on-exec, so the worker never holds them.
+    // The worker's output goes to a file of its own, through the host's
+    // bounded copy: it is kept with the logs, and the host's standard output
+    // and error stay for the host (where the copy cannot be made, the
+    // worker's output is dropped). The host's own copies are kept
+    // close-on-exec, so the worker never holds them.
     int saved1 = -1, saved2 = -1, fd = -1;
     if (!m_setup.workerOutput.empty()) {
-        fd = ::open(m_setup.workerOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        m_output = std::make_unique<OutputCopy>(m_setup.workerOutput, outputCopyBound());
+        fd = m_output->writeEnd() >= 0 ? ::fcntl(m_output->writeEnd(), F_DUPFD_CLOEXEC, 3) : -1;
+        m_output->closeWriteEnd();
         if (fd < 0)
             fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         if (fd >= 0) {
@@ -287,6 +299,13 @@ void Session::startWorker() {
             saved.push_back(Saved{name, old ? std::optional<std::string>(old) : std::nullopt});
             ::setenv(name, value, 1);
         }
+    // The worker's writes into the copy's pipe fail, instead of ending it,
+    // once the host is gone (killed): it still ends as after a cancel.
+    struct sigaction ignore = {};
+    struct sigaction pipeAction = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    const bool pipeIgnored = m_output && ::sigaction(SIGPIPE, &ignore, &pipeAction) == 0;
     if (m_setup.workerBody) {
         const std::function<int(int, char**)> body = m_setup.workerBody;
         std::vector<std::string> args = {m_setup.worker, m_master->path(), m_setup.channelLog, m_setup.appLog};
@@ -300,6 +319,8 @@ void Session::startWorker() {
     } else {
         m_master->startWorker(m_setup.worker, m_setup.channelLog, m_setup.appLog);
     }
+    if (pipeIgnored)
+        ::sigaction(SIGPIPE, &pipeAction, nullptr);
     for (const Saved& s : saved) {
         if (s.value)
             ::setenv(s.name, s.value->c_str(), 1);
@@ -317,6 +338,9 @@ void Session::startWorker() {
         }
         ::close(fd);
     }
+    // Only the worker holds the write end now: the copy ends with it.
+    if (m_output)
+        m_output->start();
 }
 
 void Session::play() {

@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -107,6 +110,26 @@ ImageKind kindOf(const QImage& image) {
 
 } // namespace
 
+QImage convertedByLines(const QImage& image, QImage::Format format) {
+    if (image.isNull() || image.format() == format)
+        return image;
+    QImage out(image.size(), format);
+    if (out.isNull())
+        return out;
+    const QVector<QRgb> colours = image.colorTable();
+    for (int y = 0; y < image.height(); ++y) {
+        QImage line(image.constScanLine(y), image.width(), 1, image.bytesPerLine(), image.format());
+        if (!colours.isEmpty())
+            line.setColorTable(colours);
+        const QImage converted = line.convertToFormat(format);
+        if (converted.isNull())
+            return QImage();
+        std::memcpy(out.scanLine(y), converted.constScanLine(0),
+                    std::size_t(std::min(out.bytesPerLine(), converted.bytesPerLine())));
+    }
+    return out;
+}
+
 HostPicture pictureFromImage(const QImage& source, int depth) {
     HostPicture p;
     p.kind = kindOf(source);
@@ -121,7 +144,9 @@ HostPicture pictureFromImage(const QImage& source, int depth) {
         }
     }
 
-    const QImage image = source.convertToFormat(qtFormat(p.kind, p.depth));
+    const QImage image = convertedByLines(source, qtFormat(p.kind, p.depth));
+    if (image.isNull())
+        return p;  // no memory for the conversion: no planes
     const int w = image.width();
     const int h = image.height();
     const int planes = p.colourPlanes() + (p.hasAlpha() ? 1 : 0);
@@ -207,6 +232,8 @@ public:
 
     // The decoder's own words when the data ended early, empty else.
     const std::string& truncation() const { return m_truncation; }
+    // Whether QImage could not allocate the decoded image.
+    bool outOfMemory() const { return m_outOfMemory; }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -216,6 +243,8 @@ private:
                 self->m_truncation = text.trimmed().toStdString();
             return;
         }
+        if (self && text.contains(QLatin1String("out of memory"), Qt::CaseInsensitive))
+            self->m_outOfMemory = true;
         if (self && self->m_previous)
             self->m_previous(type, context, text);
     }
@@ -225,6 +254,7 @@ private:
     std::lock_guard<std::mutex> m_lock;
     QtMessageHandler m_previous = nullptr;
     std::string m_truncation;
+    bool m_outOfMemory = false;
 };
 
 std::mutex DecoderWarnings::s_mutex;
@@ -286,9 +316,32 @@ std::string sizeRefusal(const std::string& name, const QSize& size, QImage::Form
     int bytesPerSample = 0;
     hostSamplesOf(format, depth, planes, bytesPerSample);
     const std::uint64_t need = runBytes(pixels, decodedBytesPerPixel(format), planes, bytesPerSample);
-    if (budget.memory.bytes != 0 && need > budget.memory.bytes)
-        return name + ": " + sizeText(size) + " pixels need about " + byteText(need) + " for the run, more than the " +
-               byteText(budget.memory.bytes) + " the host may use (" + budget.memory.source + ")";
+    if (budget.memory.bytes != 0 && need > budget.memory.bytes) {
+        const auto [needText, limitText] = byteTexts(need, budget.memory.bytes);
+        return name + ": " + sizeText(size) + " pixels need about " + needText + " for the run, more than the " +
+               limitText + " the host may use (" + budget.memory.source + ")";
+    }
+    // The worker: what it holds against the physical memory and the cgroup,
+    // its mapped size against the address-space limit.
+    for (const bool addressSpace : {false, true}) {
+        if (budget.workerMode < 0)
+            break;
+        SystemMemory system = budget.system;
+        if (addressSpace)
+            system = SystemMemory{0, budget.system.addressSpace, 0};
+        else
+            system.addressSpace = 0;
+        const MemoryLimit limit = workerMemoryLimit(system, need);
+        const std::uint64_t worker = workerBytes(pixels, budget.workerMode, bytesPerSample, addressSpace);
+        if (limit.bytes != 0 && worker > limit.bytes) {
+            const auto [workerText, limitText] = byteTexts(worker, limit.bytes);
+            const std::string mode =
+                budget.workerMode == 0 ? std::string("its largest mode") : "mode " + std::to_string(budget.workerMode);
+            return name + ": " + sizeText(size) + " pixels need about " + workerText + " for the worker in " + mode +
+                   " (and " + byteText(need) + " for the host), more than the " + limitText +
+                   " the worker may use (" + limit.source + ")";
+        }
+    }
     return std::string();
 }
 
@@ -387,10 +440,17 @@ ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget
     }
     QImage image;
     std::string truncation;
+    bool outOfMemory = false;
     {
         DecoderWarnings warnings;
         image = reader.read();
         truncation = warnings.truncation();
+        outOfMemory = warnings.outOfMemory();
+    }
+    if (image.isNull() && outOfMemory) {
+        r.error = "not enough memory to decode " + name + " (" +
+                  (announced.isValid() ? sizeText(announced) + " pixels" : std::string("of unknown size")) + ")";
+        return r;
     }
     if (image.isNull()) {
         r.error = "cannot read " + name + ": " + reader.errorString().toStdString();
@@ -405,7 +465,15 @@ ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget
         r.status = ReadStatus::Unsupported;
         return r;
     }
-    r.picture = pictureFromImage(image, depth);
+    try {
+        r.picture = pictureFromImage(image, depth);
+    } catch (const std::bad_alloc&) {
+        r.picture = HostPicture();
+    }
+    if (r.picture.image.bytes.empty()) {
+        r.error = "not enough memory for the planes of " + name + " (" + sizeText(image.size()) + " pixels)";
+        return r;
+    }
     takeFileColour(r.picture, format, path, jpeg);
     r.status = ReadStatus::Ok;
     return r;
@@ -429,6 +497,8 @@ namespace {
 // 3% more). Its TIFF writer takes the compression 0 (none) or 1 (LZW).
 constexpr int kPngFastQuality = 85;
 constexpr int kPngFastLevel = (100 - kPngFastQuality) * 9 / 91;
+// Qt's own default is libpng's: zlib's default level, 6.
+constexpr int kPngSmallLevel = 6;
 constexpr int kTiffNone = 0;
 constexpr int kTiffLzw = 1;
 
@@ -527,6 +597,10 @@ protected:
             m_control->stopped = true;
             fail("interrupted");
         }
+        // A stopped write fails at once, so that the encoder ends at its
+        // next block instead of running through the image.
+        if (m_control && m_control->stopped)
+            return -1;
         if (failed())
             return len;
         // The seam's disk holds `failAfterBytes`; what the file already
@@ -563,47 +637,90 @@ private:
     std::string m_error;
 };
 
-// Qt's PNG encoder between it and the file: the picture's own colour
-// chunks go in right after the header chunk (the signature and IHDR, 33
-// bytes), in place of the profile Qt would make of its colour space (Qt
-// writes no gAMA without being told, and no sRGB or cHRM at all). The
-// encoder writes its stream in order, without seeking.
-class PngColourInsert : public QIODevice {
+// Standard error held aside while Qt's encoders and decoders run: once a
+// stopped write fails their next block, libpng and libtiff print their own
+// lines about it, which a stop drops; anything printed otherwise is passed
+// on at the end (at most 64 KiB of it).
+class HeldStandardError {
 public:
-    PngColourInsert(QIODevice* file, QByteArray chunks) : m_file(file), m_chunks(std::move(chunks)) {}
-    bool isSequential() const override { return true; }
+    HeldStandardError() {
+        std::fflush(stderr);
+        m_held = ::memfd_create("vexlor-host-stderr", MFD_CLOEXEC);
+        m_saved = m_held >= 0 ? ::fcntl(2, F_DUPFD_CLOEXEC, 3) : -1;
+        if (m_saved >= 0)
+            ::dup2(m_held, 2);
+    }
+    ~HeldStandardError() { release(false); }
+    HeldStandardError(const HeldStandardError&) = delete;
+    HeldStandardError& operator=(const HeldStandardError&) = delete;
 
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 len) override {
-        constexpr qint64 kHeaderBytes = 8 + 25;
-        qint64 done = 0;
-        if (!m_inserted && m_passed + len >= kHeaderBytes) {
-            const qint64 head = kHeaderBytes - m_passed;
-            if (m_file->write(data, head) != head || m_file->write(m_chunks) != m_chunks.size())
-                return -1;
-            m_inserted = true;
-            done = head;
+    void release(bool drop) {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, 2);
+            ::close(m_saved);
+            m_saved = -1;
+            if (!drop) {
+                char text[65536];
+                const ssize_t n = ::pread(m_held, text, sizeof text, 0);
+                for (ssize_t done = 0; n > 0 && done < n;) {
+                    const ssize_t w = ::write(2, text + done, std::size_t(n - done));
+                    if (w <= 0)
+                        break;
+                    done += w;
+                }
+            }
         }
-        if (m_file->write(data + done, len - done) != len - done)
-            return -1;
-        m_passed += len;
-        return len;
+        if (m_held >= 0)
+            ::close(m_held);
+        m_held = -1;
     }
 
 private:
-    QIODevice* m_file;
-    QByteArray m_chunks;
-    qint64 m_passed = 0;
-    bool m_inserted = false;
+    int m_held = -1;
+    int m_saved = -1;
+};
+
+// Whether the write was stopped; sets `stopped` when it is now.
+bool stopNow(WriteControl* control) {
+    if (control && !control->stopped && control->stop && control->stop())
+        control->stopped = true;
+    return control && control->stopped;
+}
+
+// The written file for reading it back: a read fails at once once the
+// write is stopped, so that the decoder ends at its next block.
+class StoppableFile : public QFile {
+public:
+    StoppableFile(const QString& path, WriteControl* control) : QFile(path), m_control(control) {}
+
+protected:
+    qint64 readData(char* data, qint64 len) override {
+        if (stopNow(m_control))
+            return -1;
+        return QFile::readData(data, len);
+    }
+
+private:
+    WriteControl* m_control;
 };
 
 // Whether the file holds the image: it decodes to the same size and, in
 // the image's own format, the same samples.
-bool readsBack(const QString& path, const QByteArray& format, const QImage& image, std::string& error) {
-    QImageReader reader(path, format);
+bool readsBack(const QString& path, const QByteArray& format, const QImage& image, std::string& error,
+               WriteControl* control) {
+    StoppableFile file(path, control);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        error = "the written file does not open: " + file.errorString().toStdString();
+        return false;
+    }
+    QImageReader reader(&file, format);
     reader.setAutoTransform(false);
     QImage back = reader.read();
+    if (stopNow(control)) {
+        error = "interrupted";
+        return false;
+    }
     if (back.isNull()) {
         error = "the written file does not read back: " + reader.errorString().toStdString();
         return false;
@@ -612,7 +729,11 @@ bool readsBack(const QString& path, const QByteArray& format, const QImage& imag
         error = "the written file reads back at another size";
         return false;
     }
-    back = back.convertToFormat(image.format());
+    back = convertedByLines(back, image.format());
+    if (back.isNull()) {
+        error = "not enough memory to compare the written file";
+        return false;
+    }
     const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.depth() / 8);
     for (int y = 0; y < image.height(); ++y)
         if (std::memcmp(back.constScanLine(y), image.constScanLine(y), rowBytes) != 0) {
@@ -623,7 +744,7 @@ bool readsBack(const QString& path, const QByteArray& format, const QImage& imag
 }
 
 // Whether the file holds `size` bytes whose CRC-32 is `sum`.
-bool holdsBytes(const QString& path, qint64 size, std::uint32_t sum, std::string& error) {
+bool holdsBytes(const QString& path, qint64 size, std::uint32_t sum, std::string& error, WriteControl* control) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("the written file does not open: ") + std::strerror(errno);
@@ -633,6 +754,11 @@ bool holdsBytes(const QString& path, qint64 size, std::uint32_t sum, std::string
     uLong crc = crc32(0L, Z_NULL, 0);
     qint64 total = 0;
     for (;;) {
+        if (stopNow(control)) {
+            error = "interrupted";
+            ::close(fd);
+            return false;
+        }
         const ssize_t n = ::read(fd, block.data(), block.size());
         if (n < 0 && errno == EINTR)
             continue;
@@ -658,9 +784,12 @@ bool holdsBytes(const QString& path, qint64 size, std::uint32_t sum, std::string
 
 bool writePicture(const HostPicture& picture, const QString& path, const QByteArray& format, std::string& error,
                   Compression compression, WriteControl* control) {
-    // The fast PNG is packed by bands on several threads, at the level Qt's
-    // writer would take, straight from the planes.
-    const bool banded = format == "png" && compression == Compression::Fast;
+    // PNG is packed by bands on several threads, at the level Qt's writer
+    // would take, straight from the planes. (Qt's writer cannot be stopped
+    // in the middle: when a block fails, libpng jumps out of it, and it
+    // leaks its row pointers.)
+    const bool banded = format == "png";
+    const int level = compression == Compression::Fast ? kPngFastLevel : kPngSmallLevel;
     QImage image;
     if (!banded) {
         image = imageFromPicture(picture);
@@ -676,26 +805,33 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
     }
     CheckedFile file(fd, control);
     file.open(QIODevice::WriteOnly);
+    std::optional<HeldStandardError> held;
+    if (!banded)
+        held.emplace();
+    struct Release {
+        std::optional<HeldStandardError>& held;
+        WriteControl* control;
+        ~Release() {
+            if (held)
+                held->release(control && control->stopped);
+        }
+    } release{held, control};
     std::string writerError;
     std::uint32_t sum = 0;
-    bool encoded = false;
-    if (banded) {
-        encoded = writePngBands(picture, &file, kPngFastLevel, 0, writerError, &sum);
-    } else if (format == "png") {
-        const QByteArray colour = pngColourChunks(picture, writerError);
-        image.setColorSpace(QColorSpace());  // the one reference: no copy
-        PngColourInsert insert(&file, colour);
-        insert.open(QIODevice::WriteOnly);
-        encoded = writerError.empty() && writeImage(image, &insert, format, writerError, compression);
-    } else {
-        encoded = writeImage(image, &file, format, writerError, compression);
-    }
+    // Asked on the packing threads: it only looks.
+    const std::function<bool()> stop = [control] { return control && control->stop && control->stop(); };
+    const bool encoded = banded ? writePngBands(picture, &file, level, 0, writerError, &sum, &stop)
+                                : writeImage(image, &file, format, writerError, compression);
     file.close();
     struct stat st;
     const bool statted = ::fstat(fd, &st) == 0;
     const int closeErrno = ::close(fd) == 0 ? 0 : errno;
     if (file.failed()) {
         error = file.error();
+        return false;
+    }
+    if (stopNow(control)) {
+        error = "interrupted";
         return false;
     }
     if (!encoded) {
@@ -714,7 +850,8 @@ bool writePicture(const HostPicture& picture, const QString& path, const QByteAr
     // Our own encoder's bytes are known: the file has to hold exactly them
     // (its decoding is the encoder's tests' matter). Qt's encoders do not
     // say what they wrote, so their files are decoded and compared.
-    return banded ? holdsBytes(path, file.end(), sum, error) : readsBack(path, format, image, error);
+    return banded ? holdsBytes(path, file.end(), sum, error, control)
+                  : readsBack(path, format, image, error, control);
 }
 
 } // namespace VexlorHost

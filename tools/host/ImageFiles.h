@@ -73,6 +73,10 @@ struct ReadResult {
 struct PixelBudget {
     std::uint64_t maxPixels = 0;  // width x height (--max-pixels)
     MemoryLimit memory;           // for the whole run (runBytes)
+    // The worker's mode, for weighing its need too (workerBytes): 1, 2 or 3,
+    // 0 when not known (the largest need); -1 leaves the worker out.
+    int workerMode = -1;
+    SystemMemory system;          // what the worker's need is weighed against
 };
 
 // Reads PNG, TIFF or JPEG. `depth` 8 or 16 converts to that depth, 0 keeps
@@ -87,8 +91,17 @@ ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget
 
 // The picture from a QImage of any format (what readPicture does after
 // decoding, before it takes the file's own colour information): the
-// image's colour space when its profile is of the picture's kind.
+// image's colour space when its profile is of the picture's kind; a picture
+// without planes (an empty image) when memory runs out.
 HostPicture pictureFromImage(const QImage& image, int depth);
+
+// The image in another format, converted a scan line at a time on the
+// calling thread. Qt converts a large image on its global thread pool and
+// waits for every thread it asked for; a thread that cannot start (under an
+// address-space limit) never comes, and the wait would last for ever, while a
+// single line is always converted where it is asked. A null image when
+// memory runs out.
+QImage convertedByLines(const QImage& image, QImage::Format format);
 
 // The QImage of a picture's planes: Grayscale8/16, RGB888/RGBX64 or
 // RGBA8888/RGBA64, with the picture's resolution and colour space.
@@ -102,13 +115,16 @@ QByteArray outputFormat(const QString& path);
 bool writesExactly(ImageKind kind, int depth, const QByteArray& format);
 
 // How hard the output is packed: Fast writes PNG with zlib's fastest level
-// and TIFF unpacked; Small writes PNG at Qt's default level and TIFF with
-// LZW (the slower, smaller files). The samples are the same either way.
+// and TIFF unpacked; Small writes PNG at zlib's default level (Qt's own
+// default) and TIFF with LZW (the slower, smaller files). PNG is packed by
+// bands either way. The samples are the same either way.
 enum class Compression { Fast, Small };
 
 // What may end a write early. `stop` is asked before each block the
-// encoder hands on (a band of rows); once it answers true nothing more is
-// written, the write fails and `stopped` is set. `failAfterBytes` >= 0 lets every byte beyond that
+// encoder hands on, before each band the banded PNG packs (on its packing
+// threads: it must be safe to ask from any thread) and while the file is
+// read back; once it answers true nothing more is written, the encoder's
+// next block fails at once, the write fails and `stopped` is set. `failAfterBytes` >= 0 lets every byte beyond that
 // many fail as on a full disk (for the tests).
 struct WriteControl {
     std::function<bool()> stop;

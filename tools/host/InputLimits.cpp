@@ -17,6 +17,22 @@ namespace VexlorHost {
 
 namespace {
 
+// The worker's figures (see workerBytes), measured with a release build on
+// the 5312x2988 demo photograph (15.9 million pixels) and on a 64x64 image,
+// from the peak resident and mapped sizes (VmHWM, VmPeak), rounded up: bytes
+// per pixel beyond what the worker holds (about 100 MiB) and maps (up to
+// 2.12 GiB, most of it its threads' reserves) before any image. The mapped
+// size grows with the image by about the same share in every mode.
+constexpr double kWorkerMode1Per8 = 26;
+constexpr double kWorkerMode1Per16 = 32;
+constexpr double kWorkerMode2Per8 = 52;
+constexpr double kWorkerMode2Per16 = 58;
+constexpr double kWorkerMode3Per8 = 15;
+constexpr double kWorkerMode3Per16 = 21;
+constexpr double kWorkerMappedPerPixel = 82;
+constexpr double kWorkerResidentBase = 110.0 * (1 << 20);
+constexpr double kWorkerMappedBase = 2.15 * double(1 << 30);
+
 // Figures at or above this are "no limit" (cgroups write 2^63 rounded down
 // to a page for "max").
 constexpr std::uint64_t kNoLimit = std::uint64_t(1) << 60;
@@ -121,6 +137,55 @@ std::uint64_t unsignedOf(const unsigned char* p, int bytes, bool little) {
 
 } // namespace
 
+SystemMemory systemMemory() {
+    SystemMemory m;
+    m.physical = physicalBytes();
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        m.addressSpace = static_cast<std::uint64_t>(limit.rlim_cur);
+    m.cgroupLeft = cgroupLeft();
+    return m;
+}
+
+MemoryLimit workerMemoryLimit(const SystemMemory& system, std::uint64_t hostBytes) {
+    MemoryLimit limit;
+    const auto take = [&limit](std::uint64_t bytes, const char* source) {
+        if (bytes != 0 && (limit.bytes == 0 || bytes < limit.bytes)) {
+            limit.bytes = bytes;
+            limit.source = source;
+        }
+    };
+    take(system.physical / 2, "half of the physical memory");
+    take(system.addressSpace, "the address-space limit (ulimit -v)");
+    if (system.cgroupLeft != 0)
+        take(system.cgroupLeft > hostBytes ? system.cgroupLeft - hostBytes : 1,
+             "what the cgroup's memory limit leaves beside the host");
+    return limit;
+}
+
+std::uint64_t workerBytes(std::uint64_t pixels, int mode, int bytesPerSample, bool addressSpace) {
+    // Bytes per pixel at the peak of each mode, at 8 and at 16 bits.
+    struct Factor {
+        double perPixel8;
+        double perPixel16;
+    };
+    static const Factor kModes[3] = {
+        {kWorkerMode1Per8, kWorkerMode1Per16},
+        {kWorkerMode2Per8, kWorkerMode2Per16},
+        {kWorkerMode3Per8, kWorkerMode3Per16},
+    };
+    if (addressSpace)
+        return static_cast<std::uint64_t>(kWorkerMappedBase + kWorkerMappedPerPixel * double(pixels));
+    double perPixel = 0;
+    for (int m = 1; m <= 3; ++m) {
+        if (mode != 0 && mode != m)
+            continue;
+        const Factor& f = kModes[m - 1];
+        perPixel = std::max(perPixel, bytesPerSample == 2 ? f.perPixel16 : f.perPixel8);
+    }
+    return static_cast<std::uint64_t>(kWorkerResidentBase + perPixel * double(pixels));
+}
+
 MemoryLimit smallestMemoryLimit(std::uint64_t physical, std::uint64_t addressSpace, std::uint64_t cgroup) {
     MemoryLimit limit;
     const auto take = [&limit](std::uint64_t bytes, const char* source) {
@@ -157,6 +222,26 @@ std::string byteText(std::uint64_t bytes) {
     else
         std::snprintf(text, sizeof text, "%.1f GiB", mib / 1024.0);
     return text;
+}
+
+std::pair<std::string, std::string> byteTexts(std::uint64_t a, std::uint64_t b) {
+    if (a == b)
+        return {byteText(a), byteText(b)};
+    const bool gib = std::max(a, b) >= (std::uint64_t(1) << 30);
+    const double unit = gib ? double(std::uint64_t(1) << 30) : double(1 << 20);
+    const char* name = gib ? "GiB" : "MiB";
+    const auto text = [&](std::uint64_t bytes, int decimals) {
+        char out[64];
+        std::snprintf(out, sizeof out, "%.*f %s", decimals, double(bytes) / unit, name);
+        return std::string(out);
+    };
+    for (int decimals = gib ? 1 : 0; decimals <= 3; ++decimals) {
+        std::string x = text(a, decimals);
+        std::string y = text(b, decimals);
+        if (x != y)
+            return {std::move(x), std::move(y)};
+    }
+    return {std::to_string(a) + " bytes", std::to_string(b) + " bytes"};
 }
 
 std::string refusedTiffKind(const QString& path) {

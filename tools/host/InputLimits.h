@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace Zelvo {
 namespace VexlorHost {
@@ -29,6 +30,30 @@ MemoryLimit smallestMemoryLimit(std::uint64_t physicalBytes, std::uint64_t addre
 // The same from this process's figures.
 MemoryLimit hostMemoryLimit();
 
+// The system's figures the worker's budget is weighed against; 0: not known
+// or no limit.
+struct SystemMemory {
+    std::uint64_t physical = 0;      // the physical memory
+    std::uint64_t addressSpace = 0;  // the address-space limit a new process gets (ulimit -v)
+    std::uint64_t cgroupLeft = 0;    // what the cgroup's memory limit leaves now
+};
+SystemMemory systemMemory();
+
+// The memory the worker may use beside a host that needs `hostBytes`: the
+// smallest of half of the physical memory, the address-space limit, which it
+// inherits whole, and what the cgroup's limit leaves once the host has its
+// share (host and worker are in one cgroup).
+MemoryLimit workerMemoryLimit(const SystemMemory& system, std::uint64_t hostBytes);
+
+// What the worker holds at the peak of a run in `mode` (1, 2 or 3; 0 when
+// the mode is not known: the largest of them) on an image of `pixels` pixels
+// with samples of `bytesPerSample` bytes: what it holds before any image is
+// there, and a share per pixel measured on a photograph. Against an
+// address-space limit (`addressSpace`) the worker's mapped size counts,
+// which is larger than what it holds by its libraries' and threads'
+// reserves.
+std::uint64_t workerBytes(std::uint64_t pixels, int mode, int bytesPerSample, bool addressSpace);
+
 // What the host holds of an image at the peak of a run, in bytes: while it
 // is decoded (the decoded image, its conversion and the host's planes), and
 // while the worker runs (the host's planes, the channel peer's input and
@@ -38,6 +63,12 @@ std::uint64_t runBytes(std::uint64_t pixels, int decodedBytesPerPixel, int plane
 
 // "512 MiB", "9.3 GiB": a size for a message.
 std::string byteText(std::uint64_t bytes);
+
+// Two sizes for one message (a need and a limit), both in the unit of the
+// larger and with as many decimals as make them read differently when they
+// differ ("2.03 GiB" and "2.00 GiB", not "2.0 GiB" twice); sizes that three
+// decimals do not part are given in bytes.
+std::pair<std::string, std::string> byteTexts(std::uint64_t a, std::uint64_t b);
 
 // The colour kind of the first image of a TIFF file when the host does not
 // take it ("CMYK", "CIE L*a*b*", ...); empty for the kinds it takes (grey,

@@ -206,7 +206,7 @@ QByteArray pngColourChunks(const HostPicture& p, std::string& error) {
 namespace {
 
 bool writeBands(const HostPicture& p, QIODevice* device, int level, int threads, std::string& error,
-                std::uint32_t* written) {
+                std::uint32_t* written, const std::function<bool()>* stop) {
     // Every block goes through here, its bytes into the running sum; a block
     // whose CRC-32 is known already joins the sum without being read again.
     uLong sum = crc32(0L, Z_NULL, 0);
@@ -284,9 +284,15 @@ bool writeBands(const HostPicture& p, QIODevice* device, int level, int threads,
     for (std::size_t start = 0; start < bands.size(); start += round) {
         const std::size_t end = std::min(bands.size(), start + round);
         std::atomic<std::size_t> next{start};
+        std::atomic<bool> stopped{false};
         const auto work = [&] {
-            for (std::size_t i; (i = next.fetch_add(1)) < end;)
+            for (std::size_t i; !stopped.load() && (i = next.fetch_add(1)) < end;) {
+                if (stop && *stop && (*stop)()) {
+                    stopped = true;
+                    break;
+                }
                 packBand(p, rowBytes, bpp, level, i + 1 == bands.size(), bands[i]);
+            }
         };
         std::vector<std::thread> helpers;
         for (std::size_t t = 1; t < std::min<std::size_t>(std::size_t(n), end - start); ++t) {
@@ -299,6 +305,10 @@ bool writeBands(const HostPicture& p, QIODevice* device, int level, int threads,
         work();
         for (std::thread& t : helpers)
             t.join();
+        if (stopped) {
+            error = "the write was stopped";
+            return false;
+        }
 
         for (std::size_t i = start; i < end; ++i) {
             Band& band = bands[i];
@@ -350,9 +360,9 @@ bool writeBands(const HostPicture& p, QIODevice* device, int level, int threads,
 } // namespace
 
 bool writePngBands(const HostPicture& p, QIODevice* device, int level, int threads, std::string& error,
-                   std::uint32_t* written) {
+                   std::uint32_t* written, const std::function<bool()>* stop) {
     try {
-        return writeBands(p, device, level, threads, error, written);
+        return writeBands(p, device, level, threads, error, written, stop);
     } catch (const std::bad_alloc&) {
         error = "out of memory for the PNG";
         return false;

@@ -11,6 +11,7 @@
 #include <QIODevice>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Zelvo {
@@ -32,8 +33,10 @@ QByteArray pngColourChunks(const HostPicture& picture, std::string& error);
 // False with a line in `error` when the picture is empty, zlib fails, memory
 // runs out or the device takes a block short. `written` (may be null) gets
 // the CRC-32 of every byte handed to the device, for comparing the file.
+// `stop` (may be null) is asked before each band is packed: once it answers
+// true no more bands are packed and the write fails.
 bool writePngBands(const HostPicture& picture, QIODevice* device, int level, int threads, std::string& error,
-                   std::uint32_t* written = nullptr);
+                   std::uint32_t* written = nullptr, const std::function<bool()>* stop = nullptr);
 
 } // namespace VexlorHost
 } // namespace Zelvo

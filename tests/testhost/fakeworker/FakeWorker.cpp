@@ -5,6 +5,9 @@
 //   exit   ends at once with status 3
 //   fds    writes every open descriptor and what it names ("3 pipe:[123]")
 //          to standard output, then ends with status 3
+//   chatter writes 4 MiB of lines to standard output and error, every
+//          other one a Qt painting line in the form of the worker's log,
+//          then "chatter ends" and ends with status 3
 // Anything else ends with status 2.
 
 #include <signal.h>
@@ -28,6 +31,22 @@ int main() {
     }
     if (std::strcmp(how, "exit") == 0)
         return 3;
+    if (std::strcmp(how, "chatter") == 0) {
+        // A line a write, as the worker's log writes its lines.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        char line[128];
+        for (int i = 0; i < 65536; ++i) {
+            if (i % 2 == 0)
+                std::snprintf(line, sizeof line, "[12:00:00] [main] [dbg] [qt.widgets.painting] Marked %d\n", i);
+            else
+                std::snprintf(line, sizeof line, "line %d of the worker's own output, to fill the copy\n", i);
+            std::fputs(line, i % 3 == 0 ? stderr : stdout);
+        }
+        std::fflush(stdout);
+        std::fputs("chatter ends\n", stdout);
+        std::fflush(stdout);
+        return 3;
+    }
     if (std::strcmp(how, "fds") == 0) {
         std::string lines;
         for (int fd = 0; fd < 1024; ++fd) {
