@@ -19,11 +19,15 @@
 #include <boost/crc.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -547,44 +551,112 @@ std::uint32_t OpenCLlayout::deviceHash() const {
     return hash.checksum();
 }
 
+namespace {
+
+// How long a run waits for a build of the same program by another run.
+constexpr std::chrono::seconds kBuildLockWait{300};
+constexpr std::chrono::milliseconds kBuildLockPoll{20};
+
+// Builds of one program by parallel runs take turns: the driver's own kernel
+// cache is not safe against two processes compiling the same program at once
+// (PoCL writes under fixed temporary names there, and the loser's build fails
+// with an empty log). The turn is a lock on a file beside the program cache,
+// waited for at most kBuildLockWait on a monotonic clock; a run that cannot
+// have it (no cache folder, or the wait ran out) builds without it.
+class ProgramBuildLock {
+public:
+    ProgramBuildLock() = default;
+    ProgramBuildLock(const ProgramBuildLock&) = delete;
+    ProgramBuildLock& operator=(const ProgramBuildLock&) = delete;
+    ~ProgramBuildLock() {
+        if (m_fd >= 0) ::close(m_fd);  // closing the only descriptor releases the lock
+    }
+
+    bool tried() const { return m_tried; }
+
+    void take(const char* name) {
+        m_tried = true;
+        const QString path = programCachePath(name);
+        if (path.isEmpty()) return;
+        const QByteArray native = QFile::encodeName(path + QStringLiteral(".lock"));
+        const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return;
+        const auto deadline = std::chrono::steady_clock::now() + kBuildLockWait;
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                m_fd = fd;
+                return;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                qWarning("Program %s is still being built by another run after %d s; building it here as well\n",
+                         name, int(kBuildLockWait.count()));
+                break;
+            }
+            std::this_thread::sleep_for(kBuildLockPoll);
+        }
+        ::close(fd);
+    }
+
+private:
+    int m_fd = -1;
+    bool m_tried = false;
+};
+
+} // namespace
+
+cl_program OpenCLlayout::programFromCache(const char* name, std::uint32_t hash, std::uint32_t sourceCrc) {
+    QFile cache(programCachePath(name));
+    bool opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
+    if (!opened) {
+        cache.setFileName(tempProgramCachePath(name, false));
+        opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
+    }
+    QByteArray binary;
+    if (!opened || !readCacheFile(cache, hash, sourceCrc, binary)) return nullptr;
+    const std::size_t length = std::size_t(binary.size());
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(binary.constData());
+    cl_int binaryStatus = CL_INVALID_BINARY;
+    cl_int status = CL_SUCCESS;
+    cl_program program =
+        OpenCL.clCreateProgramWithBinary(m_context, 1, &m_device, &length, &bytes, &binaryStatus, &status);
+    const bool cached = program && binaryStatus == CL_SUCCESS && status == CL_SUCCESS;
+    qDebug("Loading from cache: %d. Device hash: 0x%X\n", cached ? 1 : 0, hash);
+    if (!cached && program) {
+        OpenCL.clReleaseProgram(program);
+        program = nullptr;
+    }
+    return program;
+}
+
 bool OpenCLlayout::BuildProgram(cl_program* out, const char* source, const char* name, const char* options,
                                 bool cacheOnly) {
     if (!deviceReady()) return false;
     cl_int status = CL_SUCCESS;
     cl_program program = nullptr;
+    bool buildFailed = false;
     try {
         QFile file(QString::fromUtf8(source));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) fail(kLineSourceFile);
         const QByteArray text = file.readAll();
         const std::uint32_t sourceCrc = crc32(text.constData(), std::size_t(text.size()));
         const std::uint32_t hash = deviceHash();
+        if (!m_device) fail(kLineBuildNoDevice);
 
-        bool cached = false;
-        {
-            QFile cache(programCachePath(name));
-            bool opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
-            if (!opened) {
-                cache.setFileName(tempProgramCachePath(name, false));
-                opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
-            }
-            QByteArray binary;
-            if (opened && readCacheFile(cache, hash, sourceCrc, binary)) {
-                const std::size_t length = std::size_t(binary.size());
-                const unsigned char* bytes = reinterpret_cast<const unsigned char*>(binary.constData());
-                cl_int binaryStatus = CL_INVALID_BINARY;
-                program = OpenCL.clCreateProgramWithBinary(m_context, 1, &m_device, &length, &bytes,
-                                                           &binaryStatus, &status);
-                cached = program && binaryStatus == CL_SUCCESS && status == CL_SUCCESS;
-                qDebug("Loading from cache: %d. Device hash: 0x%X\n", cached ? 1 : 0, hash);
-                if (!cached && program) {
-                    OpenCL.clReleaseProgram(program);
-                    program = nullptr;
-                }
-            }
-        }
+        program = programFromCache(name, hash, sourceCrc);
+        bool cached = program != nullptr;
+        if (!cached && cacheOnly) return false;
 
+        // Every build of the program, from its cache too, runs in this run's
+        // turn; a program another run built while this one waited comes
+        // from the cache.
+        ProgramBuildLock lock;
+        lock.take(name);
         if (!cached) {
-            if (cacheOnly) return false;
+            program = programFromCache(name, hash, sourceCrc);
+            cached = program != nullptr;
+        }
+        if (!cached) {
             const char* sourceText = text.constData();
             const std::size_t sourceLength = std::size_t(text.size());
             program = OpenCL.clCreateProgramWithSource(m_context, 1, &sourceText, &sourceLength, &status);
@@ -593,13 +665,20 @@ bool OpenCLlayout::BuildProgram(cl_program* out, const char* source, const char*
         }
 
         qWarning("Build (%s; %s)...\n", source, name);
-        if (!m_device) fail(kLineBuildNoDevice);
         status = OpenCL.clBuildProgram(program, 1, &m_device, options, nullptr, nullptr);
         logBuildLog(program, m_device);
 
-        if (!cached && status == CL_SUCCESS) saveProgramCache(program, name, hash, sourceCrc);
-
-        if (cached && !cacheOnly && status == CL_INVALID_BINARY) {
+        if (cached && cacheOnly && status == CL_INVALID_BINARY) {
+            OpenCL.clReleaseProgram(program);
+            OpenCL.clUnloadCompiler();
+            return false;
+        }
+        bool fromSource = !cached;
+        if (status != CL_SUCCESS && !cacheOnly) {
+            // Once more from source: after a binary the driver refused, and
+            // after a failed build (a driver that failed beside another
+            // process's build builds the same source the second time).
+            const cl_int firstStatus = status;
             OpenCL.clReleaseProgram(program);
             program = nullptr;
             const char* sourceText = text.constData();
@@ -610,26 +689,32 @@ bool OpenCLlayout::BuildProgram(cl_program* out, const char* source, const char*
                 status = createStatus;
                 fail(kLineFromSourceAgain);
             }
-            qWarning("Build from cache failed; Build from source(%s; %s)...\n", source, name);
+            if (cached)
+                qWarning("Build from cache failed; Build from source(%s; %s)...\n", source, name);
+            else
+                qWarning("Build failed (code %d); Build from source once more (%s; %s)...\n", int(firstStatus), source,
+                         name);
             status = OpenCL.clBuildProgram(program, 1, &m_device, options, nullptr, nullptr);
             logBuildLog(program, m_device);
+            fromSource = true;
         }
+        if (fromSource && status == CL_SUCCESS) saveProgramCache(program, name, hash, sourceCrc);
 
         OpenCL.clUnloadCompiler();
 
-        if (cached && cacheOnly && status == CL_INVALID_BINARY) {
-            OpenCL.clReleaseProgram(program);
-            return false;
-        }
         if (status == CL_SUCCESS) {
             if (*out && *out != program) OpenCL.clReleaseProgram(*out);
             *out = program;
             return true;
         }
+        buildFailed = true;
         qWarning("\nOpenCL kernels compillation error\n");
         fail(kLineBuildFailed);
     } catch (const std::runtime_error& e) {
         qWarning("Error at %s. Code: %d\n", e.what(), int(status));
+        // Kept by the default log rules: the user learns why this run is slow.
+        qCritical("OpenCL program %s (%s) not built%s (%s, code %d): this run computes on the CPU\n", name, source,
+                  buildFailed ? ", also when built once more" : "", e.what(), int(status));
         if (program) OpenCL.clReleaseProgram(program);
         ReleaseContext();
         setDeviceReady(false);

@@ -40,7 +40,15 @@
 // platform, no usable device, the "InitOK" guard or the marker file leave
 // GPU use off instead of failing. Every line of the layer goes to Qt's
 // default category (warnings; the marker file and the program cache write
-// debug lines); there is no catch-all, and nothing here ends the process.
+// debug lines; a program that is not built says at critical level, which
+// the default log rules keep, that the run computes on the CPU and why);
+// there is no catch-all, and nothing here ends the process.
+//
+// Parallel runs share the program caches. Builds of one program take turns
+// across processes (a lock file beside its cache file, waited for a bounded
+// time); a run whose turn comes looks at the cache again, so a program built
+// meanwhile is loaded, not built a second time. A build that fails is
+// retried once from source.
 
 #include "GPGPU/OpenCLEntryPoints.h"
 
@@ -206,6 +214,8 @@ private:
     OpenCLlayout();
     // The device hash of the program cache.
     std::uint32_t deviceHash() const;
+    // The program of a valid cache file of name, created from its binary; null when none.
+    cl_program programFromCache(const char* name, std::uint32_t hash, std::uint32_t sourceCrc);
     void saveProgramCache(cl_program program, const char* name, std::uint32_t hash, std::uint32_t sourceCrc);
     void writeAlgorithmSetting(const QString& key, bool value);
 

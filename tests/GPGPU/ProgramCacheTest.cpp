@@ -12,9 +12,14 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 using namespace Zelvo::GPGPU;
@@ -399,8 +404,10 @@ TEST_F(GpgpuTest, SymlinkedOrOpenCacheFoldersAreHandled) {
 }
 
 // Failures of a build on the stub: each is logged with its line and makes the
-// layer not ready; a cached binary the driver refuses to build is replaced by
-// a build from source, and a cache-only build of it just answers false.
+// layer not ready, with a line the default log rules keep saying that the run
+// computes on the CPU; a cached binary the driver refuses to build, or a build
+// that fails once, is replaced by a build from source, and a cache-only build
+// of a refused binary just answers false.
 struct BuildCase {
     const char* name;
     const char* source;        // the kernel source
@@ -428,6 +435,12 @@ const BuildCase kBuildCases[] = {
      "Build (:/Resources/Box.cl; Box32)...\n"},
     {"CachedBuildFails", ":/Resources/Box.cl", true, "clBuildProgram", CL_BUILD_PROGRAM_FAILURE, false, false, false,
      "Error at GPGPU/OCLlayout, 660. Code: -11\n"},
+    {"CachedBuildFailsOnce", ":/Resources/Box.cl", true, "clBuildProgram", CL_BUILD_PROGRAM_FAILURE, false, true, true,
+     "Build from cache failed; Build from source(:/Resources/Box.cl; Box32)...\n"},
+    {"BuildFailsOnce", ":/Resources/Box.cl", false, "clBuildProgram", CL_BUILD_PROGRAM_FAILURE, false, true, true,
+     "Build failed (code -11); Build from source once more (:/Resources/Box.cl; Box32)...\n"},
+    {"BuildFailsTwice", ":/Resources/Box.cl", false, "clBuildProgram", CL_BUILD_PROGRAM_FAILURE, false, false, false,
+     "Error at GPGPU/OCLlayout, 660. Code: -11\n"},
 };
 
 class BuildFailureTest : public GpgpuTest, public ::testing::WithParamInterface<BuildCase> {};
@@ -454,16 +467,83 @@ TEST_P(BuildFailureTest, IsLoggedWithItsLine) {
     if (std::strcmp(c.name, "CachedBinaryRejectedThenSourceRefused") == 0) {
         ASSERT_TRUE(Testing::failCall("clCreateProgramWithSource", 1, CL_OUT_OF_HOST_MEMORY));
     }
+    // A build that fails again when it is retried.
+    if (std::strcmp(c.name, "CachedBuildFails") == 0 || std::strcmp(c.name, "BuildFailsTwice") == 0) {
+        std::strcpy(stub->failBuildWith, "BoxRow");
+    }
+    const int buildsBefore = stub->buildsStarted.load();
     takeLog();
     EXPECT_EQ(layout().BuildProgram(desc.slot, desc.source.c_str(), desc.name.c_str(), desc.options.c_str(),
                                     c.cacheOnly),
               c.result);
-    const QStringList lines = takeTexts();
+    const std::vector<ZelvoTest::LogLine> log = takeLog();
+    const QStringList lines = texts(log);
     EXPECT_TRUE(lines.contains(QString::fromUtf8(c.expectedLine))) << lines.join(QString()).toStdString();
     EXPECT_EQ(layout().deviceReady(), c.readyAfter);
+    int cpuLines = 0;
+    for (const ZelvoTest::LogLine& line : log)
+        if (line.type == QtCriticalMsg && line.text.endsWith(QLatin1String("this run computes on the CPU\n"))) ++cpuLines;
+    EXPECT_EQ(cpuLines, c.readyAfter ? 0 : 1) << lines.join(QString()).toStdString();
     if (c.readyAfter) {
         EXPECT_TRUE(lines.filter(QStringLiteral("Error at")).isEmpty());
     }
+    if (std::strcmp(c.failFunction ? c.failFunction : "", "clBuildProgram") == 0 && !c.cacheOnly &&
+        !std::strstr(c.name, "SourceRefused")) {
+        // The failed build never reaches the stub; the retry does, once.
+        EXPECT_EQ(stub->buildsStarted.load() - buildsBefore, 1) << "a failed build is retried once";
+    }
+}
+
+// A run that finds the program being built by another run (the lock beside
+// its cache file held) waits for that build and loads the program it cached,
+// without a build from source of its own.
+TEST_F(GpgpuTest, ABuildWaitsForTheSameProgramBuiltByAnotherRun) {
+    ZelvoStub::Config* stub = useStub();
+    ASSERT_NE(stub, nullptr);
+    startApp();
+    layout().Init();
+    ProgramDesc desc;
+    desc.source = ":/Resources/Box.cl";
+    desc.options = layout().buildOptions(2);
+    desc.name = "Box32";
+    desc.typeIndex = 2;
+    layout().registerProgram(desc);
+    ASSERT_TRUE(ProgramDesc::build(desc, false));
+    const QString cache = programCachePath("Box32");
+    const QByteArray built = readFile(cache);
+    ASSERT_GT(built.size(), 12);
+    ASSERT_TRUE(QFile::remove(cache));
+
+    // The other run: holds the lock while it builds.
+    const QByteArray lockPath = QFile::encodeName(cache + QStringLiteral(".lock"));
+    const int other = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    const int fromSource = stub->programsFromSource.load();
+    const int fromBinary = stub->programsFromBinary.load();
+    takeLog();
+    std::atomic<bool> done{false};
+    bool result = false;
+    std::thread waiting([&] {
+        result = layout().BuildProgram(desc.slot, desc.source.c_str(), desc.name.c_str(), desc.options.c_str(), false);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done.load()) << "the build waits while the other run holds the lock";
+    // The other run's program arrives whole, then its lock goes.
+    ASSERT_TRUE(writeFile(cache + QStringLiteral(".other"), built));
+    ASSERT_TRUE(QFile::rename(cache + QStringLiteral(".other"), cache));
+    ::close(other);
+    waiting.join();
+
+    const QStringList lines = takeTexts();
+    EXPECT_TRUE(result) << lines.join(QString()).toStdString();
+    EXPECT_TRUE(layout().deviceReady());
+    EXPECT_EQ(stub->programsFromSource.load(), fromSource) << lines.join(QString()).toStdString();
+    EXPECT_EQ(stub->programsFromBinary.load(), fromBinary + 1);
+    EXPECT_FALSE(lines.contains("Build from source...\n"));
+    EXPECT_EQ(readFile(cache), built) << "the other run's file stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuildFailureTest, ::testing::ValuesIn(kBuildCases),
