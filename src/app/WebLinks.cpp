@@ -4,6 +4,7 @@
 #include "app/ApplicationContext.h"
 
 #include <QDesktopServices>
+#include <QLoggingCategory>
 
 namespace Zelvo {
 
@@ -42,9 +43,22 @@ QString newsFeedUrl() {
     return newsFeedUrlFor(interfaceLanguage());
 }
 
-void openUrl(const QUrl& url) {
-    if (!QDesktopServices::openUrl(url))
-        qWarning("openUrl(): no browser could be started for %s", qPrintable(url.toString()));
+namespace {
+
+// The log's line for an address no browser took: a notice for the user, one
+// critical line of "user.notice", which the built-in log rules keep (they
+// drop Qt's uncategorised warnings).
+void logNoBrowserNotice(const QUrl& url) {
+    static const QLoggingCategory category("user.notice");
+    qCCritical(category).noquote() << QStringLiteral("No browser could be started for %1").arg(url.toString());
+}
+
+} // namespace
+
+bool openUrl(const QUrl& url) {
+    if (QDesktopServices::openUrl(url)) return true;
+    logNoBrowserNotice(url);
+    return false;
 }
 
 } // namespace Zelvo
