@@ -204,7 +204,7 @@ QString TVexlorActionSet::makerSiteAddress() {
 void TVexlorActionSet::openOrTell(const QUrl& url) {
     if (openUrl(url) || !m_parent) return;
     const QString text =
-        QCoreApplication::translate("PluginUI", "NO_BROWSER_HINT").arg(url.toString().toHtmlEscaped());
+        QCoreApplication::translate("PluginUI", "NO_BROWSER_HINT %1").arg(url.toString().toHtmlEscaped());
     QCoreApplication::postEvent(m_parent, new QStatusTipEvent(text));
 }
 
