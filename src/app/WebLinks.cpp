@@ -50,7 +50,7 @@ namespace {
 // drop Qt's uncategorised warnings).
 void logNoBrowserNotice(const QUrl& url) {
     static const QLoggingCategory category("user.notice");
-    qCCritical(category).noquote() << QStringLiteral("No browser could be started for %1").arg(url.toString());
+    qCCritical(category).noquote() << QStringLiteral("An address was not opened: no browser could be started for %1").arg(url.toString());
 }
 
 } // namespace

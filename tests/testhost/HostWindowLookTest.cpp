@@ -222,7 +222,7 @@ TEST_F(HostWindowLook, HelpWithoutABrowserIsToldInTheHintPanelAndTheLog) {
     EXPECT_NE(hint.find("index"), std::string::npos) << "the hint names the help address: " << hint;
     const std::string log = readFile(logs + "/worker.log");
     std::size_t lines = 0;
-    for (const std::string& line : linesOf(log)) lines += line.find("No browser could be started for ") != std::string::npos;
+    for (const std::string& line : linesOf(log)) lines += line.find("no browser could be started for ") != std::string::npos;
     EXPECT_EQ(lines, 1u) << log;
 
     expectShownIsHeadless(in, "1");
