@@ -2,8 +2,10 @@
 
 #include "app/Product.h"
 #include "app/ApplicationContext.h"
+#include "app/UserNotice.h"
 
 #include <QDesktopServices>
+#include <QLoggingCategory>
 
 namespace Zelvo {
 
@@ -42,9 +44,14 @@ QString newsFeedUrl() {
     return newsFeedUrlFor(interfaceLanguage());
 }
 
-void openUrl(const QUrl& url) {
-    if (!QDesktopServices::openUrl(url))
-        qWarning("openUrl(): no browser could be started for %s", qPrintable(url.toString()));
+bool openUrl(const QUrl& url) {
+    if (QDesktopServices::openUrl(url)) return true;
+    // The log's line of it in the notices' category, which the built-in
+    // rules keep; the window tells the user in its own words (the caller's
+    // hint), so the line does not go to the notices' sink as well.
+    qCCritical(lcUserNotice()).noquote()
+        << QStringLiteral("An address was not opened: no browser could be started for %1").arg(url.toString());
+    return false;
 }
 
 } // namespace Zelvo

@@ -19,8 +19,10 @@ extern const char kMakerProductId[];    // the product's id on the maker's site,
 QString productPageUrl();
 // The news feed of the product in that language.
 QString newsFeedUrl();
-// Opens the address with the desktop's default handler.
-void openUrl(const QUrl& url);
+// Opens the address with the desktop's default handler. When none starts,
+// logs one "user.notice" line naming the address and answers false (the
+// caller tells the user where it can).
+bool openUrl(const QUrl& url);
 
 // --- building blocks, also used by the tests
 

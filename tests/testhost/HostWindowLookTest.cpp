@@ -91,6 +91,32 @@ protected:
     }
     void TearDown() override { m_settings.leave(); }
 
+    // A 160 x 120 crop of the demo photograph written into the case's
+    // folder; empty without the photograph.
+    std::string photoCrop() {
+        const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+        if (photo.isNull()) return {};
+        const std::string in = m_folder.file("crop.png");
+        EXPECT_TRUE(photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
+                        .convertToFormat(QImage::Format_RGB888)
+                        .save(QString::fromStdString(in)));
+        return in;
+    }
+
+    // The headless run of the mode on the input writes what the shown run
+    // wrote into "shown.png".
+    void expectShownIsHeadless(const std::string& in, const char* mode) {
+        ProcessSetup headless;
+        headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", mode, in,
+                         m_folder.file("headless.png")};
+        const ProcessResult ran = runProcess(headless);
+        ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
+        const QImage a(QString::fromStdString(m_folder.file("shown.png")));
+        const QImage b(QString::fromStdString(m_folder.file("headless.png")));
+        ASSERT_FALSE(a.isNull());
+        EXPECT_EQ(a, b) << "Apply in the window writes the headless result";
+    }
+
     TempFolder m_folder;
     OwnUserSettings m_settings;
 };
@@ -163,6 +189,86 @@ TEST_F(HostWindowLook, EveryTopBarAndToolButtonIsDrawnInEveryStyleBeforeAndAfter
     const QImage b(QString::fromStdString(m_folder.file("headless.png")));
     ASSERT_FALSE(a.isNull());
     EXPECT_EQ(a, b) << "Apply in the window writes the headless result";
+}
+
+// F1 where no browser starts (no xdg-open and no browser on the path, none
+// named): the hint panel says so and names the help address, the worker's
+// log file keeps one line of it under the built-in log rules, and Apply
+// afterwards writes the headless result.
+TEST_F(HostWindowLook, HelpWithoutABrowserIsToldInTheHintPanelAndTheLog) {
+    const std::string in = photoCrop();
+    if (in.empty()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
+    const std::string noPrograms = m_folder.file("bin");
+    const std::string logs = m_folder.file("logs");
+    ASSERT_TRUE(fs::create_directory(noPrograms));
+    ASSERT_TRUE(fs::create_directory(logs));
+    const std::string report = m_folder.file("help.txt");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1",
+                  "--keep-logs", logs, in, m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_HELP_REPORT"] = report;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.env["PATH"] = noPrograms;
+    shown.env["BROWSER"] = "";
+    shown.env["DEFAULT_BROWSER"] = "";
+    shown.env["QT_LOGGING_RULES"] = "";
+    shown.timeout = std::chrono::milliseconds(120000);
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+
+    const std::string hint = readFile(report);
+    EXPECT_EQ(hint.rfind("hint No browser", 0), 0u) << hint;
+    EXPECT_NE(hint.find("index"), std::string::npos) << "the hint names the help address: " << hint;
+    const std::string log = readFile(logs + "/worker.log");
+    std::size_t lines = 0;
+    for (const std::string& line : linesOf(log)) lines += line.find("no browser could be started for ") != std::string::npos;
+    EXPECT_EQ(lines, 1u) << log;
+
+    expectShownIsHeadless(in, "1");
+}
+
+// Modes 2 and 3 in a 1200 x 560 window, at 100 and 150 percent, in each of
+// the nine languages: every preset button and the preset combo box keep the
+// height their style asks for (the panel scrolls rather than squeezing
+// them), each button's text fits the room the style gives it, the buttons
+// stand apart, and Apply afterwards writes the headless result of mode 3.
+TEST_F(HostWindowLook, PresetButtonsKeepTheirHeightAndFitTheirTextsInEveryLanguageAndScale) {
+    const std::string in = photoCrop();
+    if (in.empty()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
+    const std::string report = m_folder.file("presets.txt");
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "3", in,
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_PRESET_BUTTONS_REPORT"] = report;
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    shown.timeout = std::chrono::milliseconds(180000);
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+
+    // "mode M scale S lang L NAME x w text room h need"
+    const QStringList lines = QString::fromStdString(readFile(report)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2 * 2 * 9 * 4) << readFile(report);
+    int rightOfLast = -1;
+    for (const QString& line : lines) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        ASSERT_EQ(f.size(), 13) << line.toStdString();
+        const std::string where = line.section(QLatin1Char(' '), 0, 6).toStdString();
+        const QString name = f[6];
+        const int x = f[7].toInt(), width = f[8].toInt(), text = f[9].toInt(), room = f[10].toInt();
+        const int height = f[11].toInt(), need = f[12].toInt();
+        EXPECT_GE(height, need) << where << ": squeezed to " << height << " px of " << need;
+        if (name == QLatin1String("comboPresets")) continue;
+        EXPECT_LE(text, room) << where << ": the text needs " << text << " px, the button gives " << room;
+        if (name == QLatin1String("savePreset"))
+            rightOfLast = x + width;
+        else
+            EXPECT_GT(x, rightOfLast) << where << " touches the button on its left";
+        rightOfLast = x + width;
+    }
+
+    expectShownIsHeadless(in, "3");
 }
 
 #endif

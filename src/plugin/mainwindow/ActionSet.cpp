@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusTipEvent>
 #include <QToolButton>
 #include <QUrl>
 
@@ -200,16 +201,23 @@ QString TVexlorActionSet::makerSiteAddress() {
     return makerSiteRoot() + QStringLiteral("/?ref=8bf");
 }
 
+void TVexlorActionSet::openOrTell(const QUrl& url) {
+    if (openUrl(url) || !m_parent) return;
+    const QString text =
+        QCoreApplication::translate("PluginUI", "NO_BROWSER_HINT %1").arg(url.toString().toHtmlEscaped());
+    QCoreApplication::postEvent(m_parent, new QStatusTipEvent(text));
+}
+
 void TVexlorActionSet::showHelp() {
-    openUrl(QUrl(helpAddress()));
+    openOrTell(QUrl(helpAddress()));
 }
 
 void TVexlorActionSet::visitSite() {
-    openUrl(QUrl(makerSiteAddress()));
+    openOrTell(QUrl(makerSiteAddress()));
 }
 
 void TVexlorActionSet::openProductWebPage() {
-    openUrl(QUrl(productPageUrl()));
+    openOrTell(QUrl(productPageUrl()));
 }
 
 void TVexlorActionSet::OnLanguageChanged(const QString& language) {

@@ -50,6 +50,7 @@
 class QMenu;
 class QMenuBar;
 class QToolButton;
+class QUrl;
 class QWidget;
 
 // A QAction that remembers its enabled and visible states across one busy
@@ -140,6 +141,9 @@ public slots:
 
 private:
     TActionWrapper* makeAction(const QString& text);
+    // Opens the address in the desktop's browser; when none starts, the
+    // window's hint panels say so and name the address.
+    void openOrTell(const QUrl& url);
 
     QPointer<QWidget> m_parent;
     TActionWrapper* m_apply = nullptr;

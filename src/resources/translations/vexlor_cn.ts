@@ -101,6 +101,10 @@
 <context>
     <name>PluginUI</name>
     <message>
+        <source>NO_BROWSER_HINT %1</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;没有浏览器&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;无法为此页面启动浏览器。请在您选择的浏览器中打开它：&lt;br&gt;%1</translation>
+    </message>
+    <message>
         <source>Error loading image data from host application</source>
         <translation>从主机应用程序加载图像数据时出错</translation>
     </message>

@@ -101,6 +101,10 @@
 <context>
     <name>PluginUI</name>
     <message>
+        <source>NO_BROWSER_HINT %1</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Kein Browser&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Für diese Seite konnte kein Browser gestartet werden. Öffnen Sie sie in einem Browser Ihrer Wahl:&lt;br&gt;%1</translation>
+    </message>
+    <message>
         <source>Error loading image data from host application</source>
         <translation>Fehler beim Laden der Bilddaten aus der Host-Anwendung</translation>
     </message>

@@ -101,6 +101,10 @@
 <context>
     <name>PluginUI</name>
     <message>
+        <source>NO_BROWSER_HINT %1</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;No browser&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;No browser could be started for this page. Open it in a browser of your choice:&lt;br&gt;%1</translation>
+    </message>
+    <message>
         <source>Error loading image data from host application</source>
         <translation>Error loading image data from host application</translation>
     </message>

@@ -101,6 +101,10 @@
 <context>
     <name>PluginUI</name>
     <message>
+        <source>NO_BROWSER_HINT %1</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Ningún navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;No se pudo iniciar ningún navegador para esta página. Ábrala en el navegador que prefiera:&lt;br&gt;%1</translation>
+    </message>
+    <message>
         <source>Error loading image data from host application</source>
         <translation>Error al cargar la imagen desde la aplicación anfitriona</translation>
     </message>

@@ -101,6 +101,10 @@
 <context>
     <name>PluginUI</name>
     <message>
+        <source>NO_BROWSER_HINT %1</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Aucun navigateur&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Aucun navigateur n'a pu être lancé pour cette page. Ouvrez-la dans le navigateur de votre choix :&lt;br&gt;%1</translation>
+    </message>
+    <message>
         <source>Error loading image data from host application</source>
         <translation>Erreur lors du chargement de l’image depuis l’application hôte</translation>
     </message>

@@ -101,6 +101,10 @@
 <context>
     <name>PluginUI</name>
     <message>
+        <source>NO_BROWSER_HINT %1</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Nessun browser&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Non è stato possibile avviare un browser per questa pagina. Apritela in un browser a vostra scelta:&lt;br&gt;%1</translation>
+    </message>
+    <message>
         <source>Error loading image data from host application</source>
         <translation>Errore durante il caricamento dell’immagine dall’applicazione ospite</translation>
     </message>

@@ -101,6 +101,10 @@
 <context>
     <name>PluginUI</name>
     <message>
+        <source>NO_BROWSER_HINT %1</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ブラウザーがありません&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;このページを開くブラウザーを起動できませんでした。お好きなブラウザーで開いてください：&lt;br&gt;%1</translation>
+    </message>
+    <message>
         <source>Error loading image data from host application</source>
         <translation>ホストアプリケーションから画像データを読み込めませんでした</translation>
     </message>

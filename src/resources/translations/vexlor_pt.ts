@@ -101,6 +101,10 @@
 <context>
     <name>PluginUI</name>
     <message>
+        <source>NO_BROWSER_HINT %1</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Nenhum navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Não foi possível iniciar um navegador para esta página. Abra-a num navegador à sua escolha:&lt;br&gt;%1</translation>
+    </message>
+    <message>
         <source>Error loading image data from host application</source>
         <translation>Erro ao carregar a imagem da aplicação anfitriã</translation>
     </message>

@@ -101,6 +101,10 @@
 <context>
     <name>PluginUI</name>
     <message>
+        <source>NO_BROWSER_HINT %1</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Браузер не найден&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Не удалось запустить браузер для этой страницы. Откройте её в любом браузере:&lt;br&gt;%1</translation>
+    </message>
+    <message>
         <source>Error loading image data from host application</source>
         <translation>Ошибка загрузки изображения из основного приложения</translation>
     </message>

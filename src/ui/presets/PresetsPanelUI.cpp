@@ -21,6 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -76,6 +79,10 @@ PresetsPanelUI::PresetsPanelUI(QWidget* parent) : QWidget(parent), m_ui(new Ui::
     connect(m_ui->deletePreset, &QPushButton::clicked, this, &PresetsPanelUI::OnDeletePresetClicked);
     connect(m_ui->resetParam, &QPushButton::clicked, this, &PresetsPanelUI::OnResetParamClicked);
     connect(combo, &ZelvoComboBox::popupHided, this, &PresetsPanelUI::OnComboPresetsPopupHided);
+    for (QPushButton* button : {m_ui->savePreset, m_ui->deletePreset, m_ui->resetParam}) {
+        button->installEventFilter(this);
+        keepTextWhole(button);
+    }
     connect(combo, QOverload<int>::of(&QComboBox::highlighted), this, &PresetsPanelUI::OnComboPresetsHighlighted);
     if (ZelvoApplication* app = ZelvoApplication::instance())
         connect(app, &ZelvoApplication::languageChanged, this, &PresetsPanelUI::Retranslate);
@@ -341,6 +348,20 @@ int PresetsPanelUI::importPresets(const QList<OptionSet>& imported, bool deleteA
 void PresetsPanelUI::Retranslate() {
     // The form's texts and status tips, the combo box's own among them.
     m_ui->retranslateUi(this);
+    for (QPushButton* button : {m_ui->savePreset, m_ui->deletePreset, m_ui->resetParam}) keepTextWhole(button);
+}
+
+void PresetsPanelUI::keepTextWhole(QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.rect = QRect(QPoint(0, 0), button->sizeHint());
+    const int frame =
+        option.rect.width() - button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    QString text = button->text();
+    text.remove(QLatin1Char('&'));
+    const QFontMetrics metrics = button->fontMetrics();
+    button->setMinimumWidth(metrics.horizontalAdvance(text) + frame + metrics.averageCharWidth());
 }
 
 // ---------------------------------------------------------------- previews
@@ -575,6 +596,9 @@ void PresetsPanelUI::OnComboPresetsPopupHided() {
 }
 
 bool PresetsPanelUI::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
+        (watched == m_ui->savePreset || watched == m_ui->deletePreset || watched == m_ui->resetParam))
+        keepTextWhole(static_cast<QPushButton*>(watched));
     if (watched == m_ui->comboPresets->view() && event->type() == QEvent::Hide && m_previewPopup &&
         m_previewPopup->isVisible())
         hidePreview();

@@ -193,6 +193,11 @@ protected:
 
 private:
     void setButtons(bool save, bool remove, bool reset);
+    // A narrow panel squeezes the buttons below the width their style asks
+    // for (long translations, a large scale), but never below their texts:
+    // each keeps its text's width, the frame its style draws around the text
+    // and an average character. Follows the button's text, font and style.
+    static void keepTextWhole(QPushButton* button);
     void setEditable(bool editable);
     void queueJob(int index);
     // The first index of the presets in sight, kMaxPreviews of them.

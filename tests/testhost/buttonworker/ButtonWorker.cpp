@@ -28,6 +28,17 @@
 // "-" as a user would and writes the zoom before and after each
 // ("zoom <before> plus <after> minus <after>"). VEXLOR_TEST_BUTTON "ctrl+s"
 // applies with that key instead of the button.
+// With VEXLOR_TEST_PRESET_BUTTONS_REPORT naming a file, it resizes the
+// window to 1200 x 560, and in modes 2 and 3, at the scales 100 and 150
+// percent of the shown style and in each of the nine languages, writes there
+// for the shown preset panel's Save, Delete and Reset buttons and its combo
+// box a line "mode M scale S lang L NAME x w text room h need": the widget's
+// left edge and width in the panel, its text's width, the width the style
+// gives its text, its height and the height the style asks for it; then
+// it goes back to English at 100 percent.
+// With VEXLOR_TEST_HELP_REPORT naming a file, it presses F1 with the window
+// active, waits up to 5 s for the hint panel to change and writes there its
+// plain text ("hint <text>", the panel's lines joined by blanks).
 // Before the button, VEXLOR_TEST_MODE (1, 2 or 3) is chosen in the window's
 // mode combo with the keyboard, then VEXLOR_TEST_ROW ("objectName=value")
 // is typed into that row's spin box and confirmed with Return, or
@@ -109,8 +120,10 @@
 #include <QAbstractButton>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -331,6 +344,83 @@ void reportKeys(PluginUI& ui, const char* path) {
     QCoreApplication::processEvents();
     line += " minus " + QByteArray::number(view->GetImageZoom());
     file.write(line + '\n');
+}
+
+[[noreturn]] void failDriving(const QByteArray& what);
+void chooseMode(PluginUI& ui, const std::string& wanted);
+
+void reportPresetButtons(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    ZelvoApplication* app = ZelvoApplication::instance();
+    if (!app) failDriving("no application object for the languages");
+    ui.resize(1200, 560);
+    const QString styleName = QApplication::style()->objectName();
+    for (const char* mode : {"2", "3"}) {
+        chooseMode(ui, mode);
+        for (const int percent : {100, 150}) {
+            Zelvo::Style::setUIScale(Zelvo::Style::createStyle(styleName), percent / 100.0);
+            for (const char* language : {"en", "de", "fr", "es", "it", "pt", "jp", "cn", "ru"}) {
+                app->switchLanguage(QLatin1String(language));
+                QTest::qWait(50);
+                QWidget* panel = nullptr;
+                for (QWidget* candidate : ui.findChildren<QWidget*>(QStringLiteral("presetsPanel")))
+                    if (candidate->isVisible()) panel = candidate;
+                if (!panel) failDriving("no preset panel shown in mode " + QByteArray(mode));
+                const QByteArray head = QByteArray("mode ") + mode + " scale " + QByteArray::number(percent) +
+                                        " lang " + language + ' ';
+                for (const char* name : {"savePreset", "deletePreset", "resetParam"}) {
+                    auto* button = panel->findChild<QPushButton*>(QLatin1String(name));
+                    if (!button) failDriving("no preset button " + QByteArray(name));
+                    QStyleOptionButton option;
+                    option.initFrom(button);
+                    option.text = button->text();
+                    const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+                    QString text = button->text();
+                    text.remove(QLatin1Char('&'));
+                    file.write(head + name + ' ' + QByteArray::number(button->mapTo(panel, QPoint()).x()) + ' ' +
+                               QByteArray::number(button->width()) + ' ' +
+                               QByteArray::number(button->fontMetrics().horizontalAdvance(text)) + ' ' +
+                               QByteArray::number(room) + ' ' + QByteArray::number(button->height()) + ' ' +
+                               QByteArray::number(button->sizeHint().height()) + '\n');
+                }
+                auto* combo = panel->findChild<QComboBox*>(QStringLiteral("comboPresets"));
+                if (!combo) failDriving("no preset combo box");
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                option.currentText = combo->currentText();
+                const int room =
+                    combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+                file.write(head + "comboPresets " + QByteArray::number(combo->mapTo(panel, QPoint()).x()) + ' ' +
+                           QByteArray::number(combo->width()) + ' ' +
+                           QByteArray::number(combo->fontMetrics().horizontalAdvance(combo->currentText())) + ' ' +
+                           QByteArray::number(room) + ' ' + QByteArray::number(combo->height()) + ' ' +
+                           QByteArray::number(combo->sizeHint().height()) + '\n');
+            }
+        }
+    }
+    app->switchLanguage(QStringLiteral("en"));
+    Zelvo::Style::setUIScale(Zelvo::Style::createStyle(styleName), 1.0);
+    QCoreApplication::processEvents();
+}
+
+void reportHelp(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    auto* hint = ui.findChild<QTextEdit*>(QStringLiteral("PLtextInfo"));
+    if (!hint) {
+        file.write("no hint panel\n");
+        return;
+    }
+    activate(ui);
+    const QString before = hint->toPlainText();
+    QTest::keyClick(&ui, Qt::Key_F1);
+    QElapsedTimer waited;
+    waited.start();
+    while (hint->toPlainText() == before && waited.elapsed() < 5000) QTest::qWait(20);
+    QString text = hint->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    file.write("hint " + text.toUtf8() + '\n');
 }
 
 [[noreturn]] void failDriving(const QByteArray& what) {
@@ -612,6 +702,8 @@ int main(int argc, char** argv) {
     const char* keys = std::getenv("VEXLOR_TEST_KEYS_REPORT");
     const char* buttons = std::getenv("VEXLOR_TEST_BUTTONS_REPORT");
     const char* styleChanges = std::getenv("VEXLOR_TEST_STYLE_CHANGE_REPORT");
+    const char* help = std::getenv("VEXLOR_TEST_HELP_REPORT");
+    const char* presetButtons = std::getenv("VEXLOR_TEST_PRESET_BUTTONS_REPORT");
     if (progress && *progress) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         auto values = std::make_shared<std::vector<int>>();
@@ -630,8 +722,8 @@ int main(int argc, char** argv) {
     std::string viewError;
     if (viewVariable && *viewVariable && !ViewScript::load(viewVariable, view, viewError))
         viewError = "VEXLOR_TEST_VIEW " + viewError;
-    PluginUI::setTestHook([which, report, skin, panel, combo, keys, buttons, styleChanges, mode, row, grab, view,
-                           viewError](PluginUI& ui) {
+    PluginUI::setTestHook([which, report, skin, panel, combo, keys, buttons, styleChanges, help, presetButtons, mode,
+                           row, grab, view, viewError](PluginUI& ui) {
         if (!viewError.empty()) failDriving(QByteArray::fromStdString(viewError));
         if (!mode.empty()) chooseMode(ui, mode);
         if (!row.empty()) typeRow(ui, row);
@@ -640,6 +732,8 @@ int main(int argc, char** argv) {
         if (report && *report) reportStyles(ui, report);
         if (skin && *skin) reportSkin(ui, skin);
         if (keys && *keys) reportKeys(ui, keys);
+        if (help && *help) reportHelp(ui, help);
+        if (presetButtons && *presetButtons) reportPresetButtons(ui, presetButtons);
         if (buttons && *buttons) reportButtons(ui, buttons);
         if (styleChanges && *styleChanges) reportStyleChanges(ui, styleChanges);
         if (!view.empty()) ViewScript::play(ui, view, grab, failDriving);
