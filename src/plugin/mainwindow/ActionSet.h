@@ -1,20 +1,23 @@
 #pragma once
 // What the library zelvo_plugin_mainwindow (src/plugin/mainwindow) holds: the
 // GPU start-up of both roads behind the "InitOK" guard, the application's
-// actions and menus with their busy switch, the shortcut registry, the
-// preferences dialog (OptionsUI), the news feed (fetched over HTTPS only,
-// redirects only to https and at most 5 in a row, bodies over 4 MiB dropped
-// and the body of an error answer never kept; ZELVO_NEWS_FEED, e.g.
-// https://127.0.0.1:4433, replaces the feed's host and port, and an address of
-// another scheme is refused with a log line; the newest 100 items are kept (of
-// the read marks in the settings the newest 100 are read, and the older ones
-// are written back as they were, with one notice), a byte of bad encoding
-// keeps the items before it; a title is plain text, and every size a news text
-// names (widths, heights, borders, cell spacing and padding, every number in a
-// style or style sheet) is bounded to 2000, cell spans to 64 and font size
-// attributes to 7 before the text is laid out, and a description's rich text
-// loads no picture, style sheet or other file it names) with its pulsing
-// button and list (made when it is first shown).
+// actions and menus with their busy switch (when no browser starts for Help,
+// the maker's site or the product page, the window's hint panel says so and
+// names the address, and the log keeps one line of it in the category
+// user.notice), the shortcut registry, the preferences dialog (OptionsUI), the
+// news feed (fetched over HTTPS only, redirects only to https and at most 5 in
+// a row, bodies over 4 MiB dropped and the body of an error answer never kept;
+// ZELVO_NEWS_FEED, e.g. https://127.0.0.1:4433, replaces the feed's host and
+// port, and an address of another scheme is refused with a log line; the
+// newest 100 items are kept (of the read marks in the settings the newest 100
+// are read, and the older ones are written back as they were, with one
+// notice), a byte of bad encoding keeps the items before it; a title is plain
+// text, and every size a news text names (widths, heights, borders, cell
+// spacing and padding, every number in a style or style sheet) is bounded to
+// 2000, cell spans to 64 and font size attributes to 7 before the text is laid
+// out, and a description's rich text loads no picture, style sheet or other
+// file it names) with its pulsing button and list (made when it is first
+// shown).
 //
 // The application-level actions of the worker's main window (Apply, Cancel,
 // Run, Help, the maker's web site, the product page, Preferences), the menu

@@ -1,17 +1,18 @@
 #pragma once
 // What the library zelvo_ui_presets (src/ui/presets) holds: preset files
 // (read, written atomically through a temporary file, refused above 16 MiB),
-// their import and export dialogs, the preset panel with previews rendered in
-// batches on Qt's pool for the presets in sight and any other when
-// highlighted, at most 48 kept (a throwing render gives no preview; at most
-// 1000 user presets a mode are read from the settings: with more, one notice
-// says that only the first 1000 are shown, and when the presets are written
-// back the others stay in the settings as they were, after the shown ones; an
-// import from a preset file keeps at most 1000 user presets a mode, the first
-// of the file, and a notice tells how many were left out; a preset file is
-// opened only when it is a regular file), the document presets (Presets,
-// ".presets" files, their dialogs and the PresetsUI panel); messages log under
-// "lib.cmp.panels.presets".
+// their import and export dialogs, the preset panel with previews (its buttons
+// stand apart and are never narrower than their texts, in all nine languages
+// and at any scale) rendered in batches on Qt's pool for the presets in sight
+// and any other when highlighted, at most 48 kept (a throwing render gives no
+// preview; at most 1000 user presets a mode are read from the settings: with
+// more, one notice says that only the first 1000 are shown, and when the
+// presets are written back the others stay in the settings as they were, after
+// the shown ones; an import from a preset file keeps at most 1000 user presets
+// a mode, the first of the file, and a notice tells how many were left out; a
+// preset file is opened only when it is a regular file), the document presets
+// (Presets, ".presets" files, their dialogs and the PresetsUI panel); messages
+// log under "lib.cmp.panels.presets".
 //
 // The preset chooser of each enhancement filter's form: a bold label, a
 // combo box of the filter's presets and the buttons Save, Delete and Reset.
