@@ -266,7 +266,9 @@ TEST_F(HostCli, LogsThatCannotBeKeptStayInTheRunsFolderNamed) {
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"worker-output.txt"});
-    EXPECT_NE(readFile(folder + "/worker-output.txt").find("1 " + folder + "/worker-output.txt"), std::string::npos);
+    // The worker's own listing of its descriptors, written through the
+    // bounded copy's pipe, is what stays.
+    EXPECT_NE(readFile(folder + "/worker-output.txt").find("1 pipe:"), std::string::npos);
     EXPECT_TRUE(semaphoresOf(r.pid, m_semaphoresBefore).empty());
     EXPECT_FALSE(nameExistsIn(m_work, "o.png"));
 }

@@ -235,7 +235,9 @@ TEST_F(CompileDialogTest, NoDialogWhenNobodyMayAnswer) {
 TEST_F(CompileDialogTest, ABuildFailureStopsTheQueueAndTheDialogStillAccepts) {
     std::strcpy(m_stub->failBuildWith, "BlurFastRow");
     compile([] {});
-    EXPECT_EQ(m_stub->buildsStarted.load(), 1);
+    // The failing program is built once more before the queue stops; no
+    // other program is started.
+    EXPECT_EQ(m_stub->buildsStarted.load(), 2);
     EXPECT_FALSE(layout().deviceReady());
     EXPECT_FALSE(layout().initFailed());
     EXPECT_FALSE(takeTexts().contains("Error: opencl compillation rejected\n"));
