@@ -10,6 +10,7 @@
 
 #include "base/CpuFeatures.h"
 #include "support/PixelTestKit.h"
+#include "support/SampleModel.h"
 
 #include <gtest/gtest.h>
 
@@ -51,20 +52,9 @@ std::uint32_t raw(int code, const unsigned char* p, std::size_t i) {
     std::memcpy(&v, p + 2 * i, 2);
     return v;
 }
-// A float into an integer code: the loops trunc(v * F + 0.5), the kernels to
-// nearest with ties to even; both saturating, NaN 0.
+// A float into an integer code as the rows store it (support/SampleModel.h).
 std::uint32_t toInteger(int code, float v, bool kernel) {
-    const float f = fullScale(code);
-    if (kernel) {
-        const float p = v * f;
-        if (!(p > 0.0f))
-            return 0;
-        return p >= f ? std::uint32_t(f) : std::uint32_t(std::nearbyint(p));
-    }
-    const float p = v * f + 0.5f;
-    if (!(p > 0.0f))
-        return 0;
-    return p >= f ? std::uint32_t(f) : std::uint32_t(p);
+    return ZelvoTest::storedInteger(fullScale(code), v, kernel);
 }
 void put(int code, unsigned char* p, std::size_t i, float v, bool kernel) {
     if (code == -3) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace ZelvoTest {
 
@@ -55,6 +56,22 @@ inline double convertBy(int to, int from, double v, FloatToInteger floatToIntege
     if (from == -3)
         return floatToInteger(to, float(v));
     return to == -2 ? v * 257 : std::floor((v + 127) / 257);
+}
+
+// A single-precision value into an integer code of full scale f (255 or
+// 65535) as the operators' rows store it: the loops trunc(v * f + 0.5), the
+// kernels to nearest with ties to even; both saturating, NaN 0.
+inline std::uint32_t storedInteger(float f, float v, bool kernel) {
+    if (kernel) {
+        const float p = v * f;
+        if (!(p > 0.0f))
+            return 0;
+        return p >= f ? std::uint32_t(f) : std::uint32_t(std::nearbyint(p));
+    }
+    const float p = v * f + 0.5f;
+    if (!(p > 0.0f))
+        return 0;
+    return p >= f ? std::uint32_t(f) : std::uint32_t(p);
 }
 
 } // namespace ZelvoTest

@@ -11,6 +11,7 @@
 #include "processing/BaseDataProcessing.h"
 #include "processing/CombinerFrame.h"
 #include "processing/modes/SeparableModes.h"
+#include "support/SampleModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -339,20 +340,9 @@ inline float scaledAt(int code, const unsigned char* p, std::size_t i, bool comp
         v = std::uint32_t(codeScale(code)) - v;
     return float(v) * (code == -1 ? 1.0f / 255.0f : 1.0f / 65535.0f);
 }
-// A float into an integer code: the loop trunc(v * F + 0.5), the kernels to
-// nearest with ties to even; both saturating, NaN 0.
+// A float into an integer code as the rows store it (support/SampleModel.h).
 inline std::uint32_t roundInto(int code, float v, bool kernel) {
-    const float f = codeScale(code);
-    if (kernel) {
-        const float p = v * f;
-        if (!(p > 0.0f))
-            return 0;
-        return p >= f ? std::uint32_t(f) : std::uint32_t(std::nearbyint(p));
-    }
-    const float p = v * f + 0.5f;
-    if (!(p > 0.0f))
-        return 0;
-    return p >= f ? std::uint32_t(f) : std::uint32_t(p);
+    return storedInteger(codeScale(code), v, kernel);
 }
 inline void putRaw(int code, unsigned char* p, std::size_t i, std::uint32_t v) {
     if (code == -1) {
