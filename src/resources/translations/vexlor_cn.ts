@@ -505,7 +505,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>FastVxl_HINT</source>
-        <translation>在打印或发布前锐化物体边缘并提高对比度。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;印前处理&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;在打印或发布前锐化物体边缘并提高对比度。</translation>
     </message>
     <message>
         <source>Work Space not defined</source>
@@ -537,11 +537,11 @@
     </message>
     <message>
         <source>VexlorFL_HINT</source>
-        <translation>用拉普拉斯金字塔增强图像的局部细节。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;增强细节&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;用拉普拉斯金字塔增强图像的局部细节。</translation>
     </message>
     <message>
         <source>Shadow_HINT</source>
-        <translation>针对所选颜色分别校正阴影和高光。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;色调校正&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;针对所选颜色分别校正阴影和高光。</translation>
     </message>
 </context>
 <context>

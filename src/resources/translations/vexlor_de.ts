@@ -505,7 +505,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>FastVxl_HINT</source>
-        <translation>Schärft die Kanten der Objekte und erhöht den Kontrast vor dem Druck oder der Veröffentlichung.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Druckvorstufe&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Schärft die Kanten der Objekte und erhöht den Kontrast vor dem Druck oder der Veröffentlichung.</translation>
     </message>
     <message>
         <source>Work Space not defined</source>
@@ -537,11 +537,11 @@
     </message>
     <message>
         <source>VexlorFL_HINT</source>
-        <translation>Verstärkt die lokalen Details des Bildes mit einer Laplace-Pyramide.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Details verbessern&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Verstärkt die lokalen Details des Bildes mit einer Laplace-Pyramide.</translation>
     </message>
     <message>
         <source>Shadow_HINT</source>
-        <translation>Korrigiert Tiefen und Lichter getrennt für gewählte Farben.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Tonwertkorrektur&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Korrigiert Tiefen und Lichter getrennt für gewählte Farben.</translation>
     </message>
 </context>
 <context>

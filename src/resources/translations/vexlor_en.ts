@@ -505,7 +505,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>FastVxl_HINT</source>
-        <translation>Sharpens the borders of objects and raises the contrast before printing or publishing.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Prepress Processing&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Sharpens the borders of objects and raises the contrast before printing or publishing.</translation>
     </message>
     <message>
         <source>Work Space not defined</source>
@@ -537,11 +537,11 @@
     </message>
     <message>
         <source>VexlorFL_HINT</source>
-        <translation>Enhances the local detail of the image by a Laplacian pyramid.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Improve Detail&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Enhances the local detail of the image by a Laplacian pyramid.</translation>
     </message>
     <message>
         <source>Shadow_HINT</source>
-        <translation>Corrects shadows and highlights separately for chosen colours.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Tone Correction&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Corrects shadows and highlights separately for chosen colours.</translation>
     </message>
 </context>
 <context>

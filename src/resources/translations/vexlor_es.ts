@@ -505,7 +505,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>FastVxl_HINT</source>
-        <translation>Enfoca los bordes de los objetos y aumenta el contraste antes de imprimir o publicar.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Preimpresión&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Enfoca los bordes de los objetos y aumenta el contraste antes de imprimir o publicar.</translation>
     </message>
     <message>
         <source>Work Space not defined</source>
@@ -537,11 +537,11 @@
     </message>
     <message>
         <source>VexlorFL_HINT</source>
-        <translation>Realza el detalle local de la imagen con una pirámide laplaciana.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Mejorar el detalle&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Realza el detalle local de la imagen con una pirámide laplaciana.</translation>
     </message>
     <message>
         <source>Shadow_HINT</source>
-        <translation>Corrige las sombras y las luces por separado para los colores elegidos.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Corrección de tonos&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Corrige las sombras y las luces por separado para los colores elegidos.</translation>
     </message>
 </context>
 <context>

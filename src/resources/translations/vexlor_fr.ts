@@ -505,7 +505,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>FastVxl_HINT</source>
-        <translation>Accentue les contours des objets et augmente le contraste avant l’impression ou la publication.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Prépresse&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Accentue les contours des objets et augmente le contraste avant l’impression ou la publication.</translation>
     </message>
     <message>
         <source>Work Space not defined</source>
@@ -537,11 +537,11 @@
     </message>
     <message>
         <source>VexlorFL_HINT</source>
-        <translation>Renforce les détails locaux de l'image par une pyramide laplacienne.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Améliorer les détails&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Renforce les détails locaux de l'image par une pyramide laplacienne.</translation>
     </message>
     <message>
         <source>Shadow_HINT</source>
-        <translation>Corrige les ombres et les hautes lumières séparément pour les couleurs choisies.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Correction des tons&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Corrige les ombres et les hautes lumières séparément pour les couleurs choisies.</translation>
     </message>
 </context>
 <context>

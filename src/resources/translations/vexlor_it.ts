@@ -505,7 +505,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>FastVxl_HINT</source>
-        <translation>Rende nitidi i bordi degli oggetti e aumenta il contrasto prima della stampa o della pubblicazione.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Prestampa&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Rende nitidi i bordi degli oggetti e aumenta il contrasto prima della stampa o della pubblicazione.</translation>
     </message>
     <message>
         <source>Work Space not defined</source>
@@ -537,11 +537,11 @@
     </message>
     <message>
         <source>VexlorFL_HINT</source>
-        <translation>Esalta i dettagli locali dell'immagine con una piramide laplaciana.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Migliora i dettagli&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Esalta i dettagli locali dell'immagine con una piramide laplaciana.</translation>
     </message>
     <message>
         <source>Shadow_HINT</source>
-        <translation>Corregge ombre e luci separatamente per i colori scelti.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Correzione dei toni&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Corregge ombre e luci separatamente per i colori scelti.</translation>
     </message>
 </context>
 <context>

@@ -505,7 +505,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>FastVxl_HINT</source>
-        <translation>印刷や公開の前に物体の境界をシャープにし、コントラストを高めます。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;プリプレス処理&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;印刷や公開の前に物体の境界をシャープにし、コントラストを高めます。</translation>
     </message>
     <message>
         <source>Work Space not defined</source>
@@ -537,11 +537,11 @@
     </message>
     <message>
         <source>VexlorFL_HINT</source>
-        <translation>ラプラシアンピラミッドで画像の局所的なディテールを強調します。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ディテールを改善&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;ラプラシアンピラミッドで画像の局所的なディテールを強調します。</translation>
     </message>
     <message>
         <source>Shadow_HINT</source>
-        <translation>選んだ色ごとにシャドウとハイライトを別々に補正します。</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;トーン補正&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;選んだ色ごとにシャドウとハイライトを別々に補正します。</translation>
     </message>
 </context>
 <context>

@@ -505,7 +505,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>FastVxl_HINT</source>
-        <translation>Realça as bordas dos objetos e aumenta o contraste antes de imprimir ou publicar.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Pré-impressão&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Realça as bordas dos objetos e aumenta o contraste antes de imprimir ou publicar.</translation>
     </message>
     <message>
         <source>Work Space not defined</source>
@@ -537,11 +537,11 @@
     </message>
     <message>
         <source>VexlorFL_HINT</source>
-        <translation>Realça o detalhe local da imagem com uma pirâmide laplaciana.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Melhorar detalhes&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Realça o detalhe local da imagem com uma pirâmide laplaciana.</translation>
     </message>
     <message>
         <source>Shadow_HINT</source>
-        <translation>Corrige sombras e realces separadamente para as cores escolhidas.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Correção de tons&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Corrige sombras e realces separadamente para as cores escolhidas.</translation>
     </message>
 </context>
 <context>

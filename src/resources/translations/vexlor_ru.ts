@@ -505,7 +505,7 @@
     <name>DocumentFilters</name>
     <message>
         <source>FastVxl_HINT</source>
-        <translation>Подчёркивает границы объектов и повышает контраст перед печатью или публикацией.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Допечатная обработка&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Подчёркивает границы объектов и повышает контраст перед печатью или публикацией.</translation>
     </message>
     <message>
         <source>Work Space not defined</source>
@@ -537,11 +537,11 @@
     </message>
     <message>
         <source>VexlorFL_HINT</source>
-        <translation>Усиливает локальные детали изображения с помощью пирамиды Лапласа.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Улучшить детали&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Усиливает локальные детали изображения с помощью пирамиды Лапласа.</translation>
     </message>
     <message>
         <source>Shadow_HINT</source>
-        <translation>Корректирует тени и света отдельно для выбранных цветов.</translation>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Коррекция тонов&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Корректирует тени и света отдельно для выбранных цветов.</translation>
     </message>
 </context>
 <context>

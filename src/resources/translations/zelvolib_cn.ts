@@ -389,6 +389,10 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <source>MidStyle</source>
         <translation>灰色</translation>
     </message>
+    <message>
+        <source>%1 (classic)</source>
+        <translation>%1（经典）</translation>
+    </message>
 </context>
 <context>
     <name>PresetsPanelUIClass</name>

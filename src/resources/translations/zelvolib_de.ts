@@ -389,6 +389,10 @@ Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.e
         <source>MidStyle</source>
         <translation>Grau</translation>
     </message>
+    <message>
+        <source>%1 (classic)</source>
+        <translation>%1 (klassisch)</translation>
+    </message>
 </context>
 <context>
     <name>PresetsPanelUIClass</name>

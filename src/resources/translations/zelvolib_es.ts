@@ -389,6 +389,10 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
         <source>MidStyle</source>
         <translation>Gris</translation>
     </message>
+    <message>
+        <source>%1 (classic)</source>
+        <translation>%1 (clásico)</translation>
+    </message>
 </context>
 <context>
     <name>PresetsPanelUIClass</name>

@@ -389,6 +389,10 @@ Veuillez nous envoyer le fichier journal &quot;ZELVO.log&quot; à support@zelvo.
         <source>MidStyle</source>
         <translation>Gris</translation>
     </message>
+    <message>
+        <source>%1 (classic)</source>
+        <translation>%1 (classique)</translation>
+    </message>
 </context>
 <context>
     <name>PresetsPanelUIClass</name>

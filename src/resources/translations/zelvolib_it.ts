@@ -389,6 +389,10 @@ Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.
         <source>MidStyle</source>
         <translation>Grigio</translation>
     </message>
+    <message>
+        <source>%1 (classic)</source>
+        <translation>%1 (classico)</translation>
+    </message>
 </context>
 <context>
     <name>PresetsPanelUIClass</name>

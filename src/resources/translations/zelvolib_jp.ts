@@ -389,6 +389,10 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <source>MidStyle</source>
         <translation>グレー</translation>
     </message>
+    <message>
+        <source>%1 (classic)</source>
+        <translation>%1（クラシック）</translation>
+    </message>
 </context>
 <context>
     <name>PresetsPanelUIClass</name>

@@ -389,6 +389,10 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
         <source>MidStyle</source>
         <translation>Cinza</translation>
     </message>
+    <message>
+        <source>%1 (classic)</source>
+        <translation>%1 (clássico)</translation>
+    </message>
 </context>
 <context>
     <name>PresetsPanelUIClass</name>

@@ -98,8 +98,14 @@ void fillStyleComboBox(QComboBox* combo) {
             if (name.contains(QLatin1String("Modern"))) modern << name;
         names = modern;
     }
-    for (const QString& name : names)
-        combo->addItem(QCoreApplication::translate(kStyleNameContext, name.toUtf8().constData()), name);
+    // The older styles share their names with the modern ones ("Light",
+    // "Dark"); beside them they are told apart as the classic ones.
+    for (const QString& name : names) {
+        QString text = QCoreApplication::translate(kStyleNameContext, name.toUtf8().constData());
+        if (!name.startsWith(QLatin1String("Modern")))
+            text = QCoreApplication::translate(kStyleNameContext, "%1 (classic)").arg(text);
+        combo->addItem(text, name);
+    }
     int current = combo->findData(saved);
     combo->setCurrentIndex(current >= 0 ? current : 0);
 }

@@ -151,7 +151,7 @@ TEST_F(StyleChoice, TheStyleListOffersTheModernStylesUnlessOldOnesAreShown) {
         int current;
     };
     const QStringList modern{"Light", "Dark"};
-    const QStringList all{"Light", "Gray", "Dark", "Light", "Dark"};
+    const QStringList all{"Light (classic)", "Gray (classic)", "Dark (classic)", "Light", "Dark"};
     const Case cases[] = {
         {false, "DarkStyle", modern, 1},
         {false, "ModernStyle", modern, 0},

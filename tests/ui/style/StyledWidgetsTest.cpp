@@ -125,6 +125,7 @@ TEST(StyleTexts, AreTranslatedInEveryLanguage) {
     };
     const Text texts[] = {{"QApplication", "Auto"},       {"StyleName", "ModernStyle"}, {"StyleName", "ModernGray"},
                           {"StyleName", "ZelvoStyle"},   {"StyleName", "DarkStyle"},   {"StyleName", "MidStyle"},
+                          {"StyleName", "%1 (classic)"},
                           // the OpenCL compile progress dialog
                           {"compileprogressuiClass", "Compilation Progress"},
                           {"compileprogressuiClass", "Preparing for GPU acceleration..."},

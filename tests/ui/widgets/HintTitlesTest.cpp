@@ -1,7 +1,8 @@
 // Every hint the window's panels show has a title in every language: the
 // translation of a hint key (a source ending in "_HINT" or "TEXT hint") of
-// the main window, its tools and the three modes' panels starts with a bold
-// title in the colour the hint panels show white.
+// the main window, its tools, the three modes' panels and the modes'
+// descriptions starts with a bold title in the colour the hint panels show
+// white.
 
 #include "support/TranslationFiles.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 // The contexts whose hints the hint panels show.
 const char* const kHintContexts[] = {"PluginUIClass", "VexlorBase", "VexlorFLParams", "FastVxl", "FastVxlTools",
-                                     "Shadow",        "ShadowTools", "DocumentTools", "Zelvo::DataView::Navigator"};
+                                     "Shadow",        "ShadowTools", "DocumentTools", "Zelvo::DataView::Navigator",
+                                     "DocumentFilters"};
 
 bool isHintKey(const QString& source) {
     return source.endsWith(QLatin1String("_HINT")) || source.endsWith(QLatin1String("TEXT hint"));
