@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProgressBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,6 +27,10 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 using namespace Zelvo::Style;
 using StyleTest::centreColor;
@@ -478,4 +484,60 @@ TEST_F(SkinnedStyle, HandleDotsTileTheRecolouredIndexedImage) {
         EXPECT_EQ(images[i].rect.topLeft(), expected[i]) << i;
         EXPECT_EQ(images[i].imageSize, QSize(2, 2));
     }
+}
+
+namespace {
+
+// The relative luminance of a colour and the contrast of two, as the web's
+// accessibility rules define them.
+double luminance(QRgb c) {
+    const auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// A slider's handle of the older styles is seen on its track: the handle's
+// outline, grabbed from a shown slider, stands out from the groove beside it
+// by at least the 3:1 that marks of a control need.
+TEST_F(SkinnedStyle, TheOlderStylesSliderHandlesStandOutFromTheirTrack) {
+    const auto check = [](ZelvoStyle* style) {
+        QSlider slider(Qt::Horizontal);
+        slider.setRange(0, 100);
+        slider.setValue(50);
+        slider.resize(200, 24);
+        QStyleOptionSlider o;
+        o.initFrom(&slider);
+        o.orientation = Qt::Horizontal;
+        o.minimum = 0;
+        o.maximum = 100;
+        o.sliderPosition = o.sliderValue = 50;
+        o.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+        const QRect handle = style->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderHandle, &slider);
+        const QRect groove = style->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderGroove, &slider);
+        const QImage shot = slider.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The groove's fill, well away from the handle.
+        const QRgb track = shot.pixel(groove.left() + 4, groove.center().y());
+        double best = 1.0;
+        for (int y = handle.top(); y <= handle.bottom(); ++y)
+            for (int x = handle.left(); x <= handle.right(); ++x)
+                if (shot.valid(x, y)) best = std::max(best, contrast(shot.pixel(x, y), track));
+        return best;
+    };
+    struct Case {
+        const char* name;
+        std::function<ZelvoStyle*()> make;
+    };
+    const Case cases[] = {{"ZelvoStyle", [] { return install<ZelvoStyle>(); }},
+                          {"MidStyle", [] { return install<MidStyle>(); }},
+                          {"DarkStyle", [] { return install<DarkStyle>(); }}};
+    for (const Case& c : cases) EXPECT_GE(check(c.make()), 3.0) << c.name;
 }
