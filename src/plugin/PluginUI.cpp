@@ -447,7 +447,7 @@ void PluginUI::setLang(const QString& language) {
         {m_form->btnInfo, 5},  {m_form->btnHelp, 4}};
     for (const auto& entry : common) CommonText::apply(entry.first, entry.second);
     m_form->boxNavigator->setText(QCoreApplication::translate("Zelvo::DataView::Navigator", "Navigator"));
-    m_form->boxNavigator->setStatusTip(QCoreApplication::translate("Zelvo::DataView::Navigator", "NAVIGATOR_HINT"));
+    m_form->boxNavigator->setStatusTip(m_form->mainNavigator->HintText());
     QString start = tr("startTEXT");
     start = whiteHint(start);
     m_form->PLtextInfo->setHtml(start);

@@ -608,6 +608,10 @@
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;导航器&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;整幅图像及预览中显示的部分。拖动框可移动视图。 在框外单击可将视图居中于该处。缩放列表、滑块以及减号和加号按钮可更改缩放比例。</translation>
     </message>
     <message>
+        <source>NAVIGATOR_NO_BUTTONS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;导航器&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;整幅图像及预览中显示的部分。拖动框可移动视图。 在框外单击可将视图居中于该处。缩放列表和滑块可更改缩放比例。</translation>
+    </message>
+    <message>
         <source>Fit image</source>
         <translation>适合图像</translation>
     </message>

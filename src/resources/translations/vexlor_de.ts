@@ -608,6 +608,10 @@
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigator&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Das ganze Bild mit dem Ausschnitt, den die Vorschau zeigt. Ziehen Sie den Rahmen, um die Ansicht zu verschieben. Klicken Sie außerhalb des Rahmens, um die Ansicht dort zu zentrieren. Die Zoomliste, der Schieberegler und die Minus- und Plus-Schaltflächen ändern den Zoom.</translation>
     </message>
     <message>
+        <source>NAVIGATOR_NO_BUTTONS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigator&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Das ganze Bild mit dem Ausschnitt, den die Vorschau zeigt. Ziehen Sie den Rahmen, um die Ansicht zu verschieben. Klicken Sie außerhalb des Rahmens, um die Ansicht dort zu zentrieren. Die Zoomliste und der Schieberegler ändern den Zoom.</translation>
+    </message>
+    <message>
         <source>Fit image</source>
         <translation>Bild einpassen</translation>
     </message>

@@ -608,6 +608,10 @@
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigator&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;The whole image with the part the preview shows. Drag the frame to move the view. Click outside the frame to centre the view there. The zoom list, the slider and the minus and plus buttons change the zoom.</translation>
     </message>
     <message>
+        <source>NAVIGATOR_NO_BUTTONS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigator&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;The whole image with the part the preview shows. Drag the frame to move the view. Click outside the frame to centre the view there. The zoom list and the slider change the zoom.</translation>
+    </message>
+    <message>
         <source>Fit image</source>
         <translation>Fit image</translation>
     </message>

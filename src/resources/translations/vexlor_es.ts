@@ -608,6 +608,10 @@
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;La imagen completa con la parte que muestra la vista previa. Arrastre el marco para mover la vista. Haga clic fuera del marco para centrar la vista allí. La lista de zoom, el control deslizante y los botones menos y más cambian el zoom.</translation>
     </message>
     <message>
+        <source>NAVIGATOR_NO_BUTTONS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;La imagen completa con la parte que muestra la vista previa. Arrastre el marco para mover la vista. Haga clic fuera del marco para centrar la vista allí. La lista de zoom y el control deslizante cambian el zoom.</translation>
+    </message>
+    <message>
         <source>Fit image</source>
         <translation>Ajustar imagen</translation>
     </message>

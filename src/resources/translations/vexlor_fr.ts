@@ -608,6 +608,10 @@
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigateur&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L'image entière avec la partie affichée dans l'aperçu. Faites glisser le cadre pour déplacer la vue. Cliquez hors du cadre pour y centrer la vue. La liste de zoom, le curseur et les boutons moins et plus changent le zoom.</translation>
     </message>
     <message>
+        <source>NAVIGATOR_NO_BUTTONS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigateur&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L'image entière avec la partie affichée dans l'aperçu. Faites glisser le cadre pour déplacer la vue. Cliquez hors du cadre pour y centrer la vue. La liste de zoom et le curseur changent le zoom.</translation>
+    </message>
+    <message>
         <source>Fit image</source>
         <translation>Ajuster l&apos;image</translation>
     </message>

@@ -608,6 +608,10 @@
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigatore&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L'intera immagine con la parte mostrata nell'anteprima. Trascinate il riquadro per spostare la vista. Fate clic fuori dal riquadro per centrarvi la vista. L&apos;elenco dello zoom, il cursore e i pulsanti meno e più cambiano lo zoom.</translation>
     </message>
     <message>
+        <source>NAVIGATOR_NO_BUTTONS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navigatore&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;L'intera immagine con la parte mostrata nell'anteprima. Trascinate il riquadro per spostare la vista. Fate clic fuori dal riquadro per centrarvi la vista. L&apos;elenco dello zoom e il cursore cambiano lo zoom.</translation>
+    </message>
+    <message>
         <source>Fit image</source>
         <translation>Adatta immagine</translation>
     </message>

@@ -608,6 +608,10 @@
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ナビゲーター&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;画像全体と、プレビューに表示されている部分です。枠をドラッグして表示位置を移動します。 枠の外をクリックすると、その位置が表示の中央になります。ズームリスト、スライダー、マイナスとプラスのボタンで拡大率を変更します。</translation>
     </message>
     <message>
+        <source>NAVIGATOR_NO_BUTTONS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;ナビゲーター&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;画像全体と、プレビューに表示されている部分です。枠をドラッグして表示位置を移動します。 枠の外をクリックすると、その位置が表示の中央になります。ズームリストとスライダーで拡大率を変更します。</translation>
+    </message>
+    <message>
         <source>Fit image</source>
         <translation>画像に合わせる</translation>
     </message>

@@ -608,6 +608,10 @@
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;A imagem inteira com a parte que a pré-visualização mostra. Arraste o quadro para mover a vista. Clique fora do quadro para centrar a vista aí. A lista de zoom, o controlo deslizante e os botões menos e mais alteram o zoom.</translation>
     </message>
     <message>
+        <source>NAVIGATOR_NO_BUTTONS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Navegador&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;A imagem inteira com a parte que a pré-visualização mostra. Arraste o quadro para mover a vista. Clique fora do quadro para centrar a vista aí. A lista de zoom e o controlo deslizante alteram o zoom.</translation>
+    </message>
+    <message>
         <source>Fit image</source>
         <translation>Ajustar imagem</translation>
     </message>

@@ -608,6 +608,10 @@
         <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Навигатор&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Всё изображение с частью, показанной в предпросмотре. Перетащите рамку, чтобы сдвинуть вид. Щёлкните вне рамки, чтобы поместить туда центр вида. Список масштабов, ползунок и кнопки «минус» и «плюс» меняют масштаб.</translation>
     </message>
     <message>
+        <source>NAVIGATOR_NO_BUTTONS_HINT</source>
+        <translation>&lt;b&gt;&lt;FONT COLOR="#18115A"&gt;Навигатор&lt;/FONT&gt;&lt;/b&gt;&lt;br&gt;&lt;br&gt;Всё изображение с частью, показанной в предпросмотре. Перетащите рамку, чтобы сдвинуть вид. Щёлкните вне рамки, чтобы поместить туда центр вида. Список масштабов и ползунок меняют масштаб.</translation>
+    </message>
+    <message>
         <source>Fit image</source>
         <translation>Вписать изображение</translation>
     </message>

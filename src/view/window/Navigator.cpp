@@ -587,8 +587,12 @@ void Navigator::OnSyncViewportEffectSchemeChanged(int code) {
 
 // ---------------------------------------------------------------- texts and events
 
+QString Navigator::HintText() const {
+    return m_zoomOut->isHidden() ? tr("NAVIGATOR_NO_BUTTONS_HINT") : tr("NAVIGATOR_HINT");
+}
+
 void Navigator::Retranslate() {
-    setStatusTip(tr("NAVIGATOR_HINT"));
+    setStatusTip(HintText());
     m_caption->setText(tr("Navigator"));
     m_caption->setToolTip(tr("Navigator"));
     m_zoomEdit->setToolTip(tr("Scaling"));

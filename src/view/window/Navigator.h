@@ -49,6 +49,9 @@ public:
     ~Navigator() override;
 
     void SetCaptionVisible(bool visible);
+    // The navigator's status tip: it names the minus and plus buttons only
+    // where they are shown (the modern styles hide them).
+    QString HintText() const;
     // Links the navigator to a window's view model; null unlinks.
     void SetMultiViewport(MultiViewport* multiViewport);
     MultiViewport* GetMultiViewport() const { return m_multiViewport; }

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,22 @@ TEST_P(NavigatorRig, TextsComeFromTheNavigatorContext) {
     EXPECT_TRUE(zoomEdit()->property("navigatorZoomEdit").toBool());
     m_navigator->SetCaptionVisible(false);
     EXPECT_TRUE(caption->isHidden());
+}
+
+// The hint tells of the minus and plus buttons only where the style shows
+// them (the modern styles hide them), in the product's English texts.
+TEST_P(NavigatorRig, TheHintNamesTheZoomButtonsOnlyWhereTheyAreShown) {
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/translate/Translations/vexlor_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_navigator, "Retranslate"));
+    const QString hint = m_navigator->HintText();
+    QCoreApplication::removeTranslator(&english);
+    const bool buttons = !m_navigator->findChild<QToolButton*>(QStringLiteral("ZoomButtonIn"))->isHidden();
+    EXPECT_EQ(buttons, !modern());
+    EXPECT_TRUE(hint.contains(QStringLiteral("change the zoom"))) << hint.toStdString();
+    EXPECT_EQ(hint.contains(QStringLiteral("plus buttons")), buttons) << hint.toStdString();
+    EXPECT_EQ(m_navigator->statusTip(), hint);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, NavigatorRig, ::testing::Values("ZelvoStyle", "ModernGray"));
