@@ -491,6 +491,14 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <source>Export presets</source>
         <translation>保存预设</translation>
     </message>
+    <message>
+        <source>The file holds no presets.</source>
+        <translation>该文件不含任何预设。</translation>
+    </message>
+    <message>
+        <source>There are no user presets to export.</source>
+        <translation>没有可导出的用户预设。</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

@@ -491,6 +491,14 @@ Bitte senden Sie uns die Protokolldatei &quot;ZELVO.log&quot; an support@zelvo.e
         <source>Export presets</source>
         <translation>Vorgaben speichern</translation>
     </message>
+    <message>
+        <source>The file holds no presets.</source>
+        <translation>Die Datei enthält keine Vorgaben.</translation>
+    </message>
+    <message>
+        <source>There are no user presets to export.</source>
+        <translation>Es gibt keine Benutzervorgaben zum Exportieren.</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

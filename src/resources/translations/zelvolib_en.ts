@@ -491,6 +491,14 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <source>Export presets</source>
         <translation>Save presets</translation>
     </message>
+    <message>
+        <source>The file holds no presets.</source>
+        <translation>The file holds no presets.</translation>
+    </message>
+    <message>
+        <source>There are no user presets to export.</source>
+        <translation>There are no user presets to export.</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

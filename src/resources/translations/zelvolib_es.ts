@@ -491,6 +491,14 @@ Envíenos el archivo de registro &quot;ZELVO.log&quot; a support@zelvo.example
         <source>Export presets</source>
         <translation>Guardar ajustes</translation>
     </message>
+    <message>
+        <source>The file holds no presets.</source>
+        <translation>El archivo no contiene ajustes.</translation>
+    </message>
+    <message>
+        <source>There are no user presets to export.</source>
+        <translation>No hay ajustes de usuario para exportar.</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

@@ -491,6 +491,14 @@ Veuillez nous envoyer le fichier journal &quot;ZELVO.log&quot; à support@zelvo.
         <source>Export presets</source>
         <translation>Enregistrer des préréglages</translation>
     </message>
+    <message>
+        <source>The file holds no presets.</source>
+        <translation>Le fichier ne contient aucun préréglage.</translation>
+    </message>
+    <message>
+        <source>There are no user presets to export.</source>
+        <translation>Il n’y a aucun préréglage utilisateur à exporter.</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

@@ -491,6 +491,14 @@ Inviateci il file di log &quot;ZELVO.log&quot; all&apos;indirizzo support@zelvo.
         <source>Export presets</source>
         <translation>Salva preimpostazioni</translation>
     </message>
+    <message>
+        <source>The file holds no presets.</source>
+        <translation>Il file non contiene preimpostazioni.</translation>
+    </message>
+    <message>
+        <source>There are no user presets to export.</source>
+        <translation>Non ci sono preimpostazioni utente da esportare.</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

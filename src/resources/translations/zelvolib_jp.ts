@@ -491,6 +491,14 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <source>Export presets</source>
         <translation>プリセットの保存</translation>
     </message>
+    <message>
+        <source>The file holds no presets.</source>
+        <translation>このファイルにはプリセットがありません。</translation>
+    </message>
+    <message>
+        <source>There are no user presets to export.</source>
+        <translation>書き出すユーザープリセットがありません。</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

@@ -491,6 +491,14 @@ Envie-nos o arquivo de log &quot;ZELVO.log&quot; para support@zelvo.example
         <source>Export presets</source>
         <translation>Guardar predefinições</translation>
     </message>
+    <message>
+        <source>The file holds no presets.</source>
+        <translation>O ficheiro não contém predefinições.</translation>
+    </message>
+    <message>
+        <source>There are no user presets to export.</source>
+        <translation>Não há predefinições do utilizador para exportar.</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

@@ -491,6 +491,14 @@ Please send us the log file &quot;ZELVO.log&quot; to support@zelvo.example
         <source>Export presets</source>
         <translation>Сохранение пресетов</translation>
     </message>
+    <message>
+        <source>The file holds no presets.</source>
+        <translation>В файле нет пресетов.</translation>
+    </message>
+    <message>
+        <source>There are no user presets to export.</source>
+        <translation>Нет пользовательских пресетов для экспорта.</translation>
+    </message>
 </context>
 <context>
     <name>Presets</name>

@@ -5,6 +5,7 @@
 #include "ui_PresetsDialogUI.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -49,6 +50,15 @@ PresetsDialogUI::PresetsDialogUI(int importMode, QWidget* parent, QList<OptionSe
     setWindowTitle(trDialog("User presets"));
     m_ui->btnOk->setText(m_importMode ? trDialog("Import") : trDialog("Export"));
     m_ui->btnOk->setEnabled(false);
+    // Told under the list when it stays empty, so that a disabled button
+    // is not left without a word why.
+    m_emptyNote = new QLabel(m_importMode ? trDialog("The file holds no presets.")
+                                          : trDialog("There are no user presets to export."),
+                             this);
+    m_emptyNote->setObjectName(QStringLiteral("emptyNote"));
+    m_emptyNote->setWordWrap(true);
+    m_emptyNote->hide();
+    m_ui->verticalLayout->insertWidget(m_ui->verticalLayout->indexOf(m_ui->presetList) + 1, m_emptyNote);
 }
 
 PresetsDialogUI::~PresetsDialogUI() = default;
@@ -85,6 +95,9 @@ void PresetsDialogUI::fillPresetList() {
             item->setCheckState(Qt::Checked);
         }
     }
+    const bool empty = m_ui->presetList->count() == 0;
+    m_emptyNote->setVisible(empty);
+    m_ui->ckGlobal->setEnabled(!empty);
     syncCheckBox();
 }
 

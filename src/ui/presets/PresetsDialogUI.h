@@ -3,7 +3,8 @@
 // preset, "Select all", and on import the choices "Delete all before import"
 // and, for a name already used, "Rename And Add" or "Replace". OK ("Import"
 // or "Export") is enabled while at least one item is ticked; Cancel is the
-// default button. The list is filled once the dialog is shown.
+// default button. The list is filled once the dialog is shown; an empty one
+// says under it that there are no presets ("emptyNote").
 
 #include "ui/widgets/FileOptionsDialog.h"
 
@@ -13,6 +14,7 @@
 
 #include <memory>
 
+class QLabel;
 class QListWidgetItem;
 
 namespace Ui {
@@ -56,6 +58,7 @@ private:
     bool m_listFilled = false;
     QList<OptionSet>* m_presets;
     QList<bool>* m_selection;
+    QLabel* m_emptyNote = nullptr;
     std::unique_ptr<Ui::PresetsDialogUIClass> m_ui;
 };
 

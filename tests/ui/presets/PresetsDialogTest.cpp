@@ -169,6 +169,7 @@ TEST_F(PresetsDialogs, TicksDriveSelectAllAndOk) {
     EXPECT_EQ(ui.btnOk->text(), QStringLiteral("Import"));
     EXPECT_TRUE(ui.btnCancel->isDefault());
     EXPECT_FALSE(ui.lbAlgorithm->isVisible());
+    EXPECT_FALSE(dialog.findChild<QLabel*>(QStringLiteral("emptyNote"))->isVisible());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ui.presetList->item(i)->checkState(), Qt::Checked);
     EXPECT_EQ(ui.ckGlobal->checkState(), Qt::Checked);
@@ -333,6 +334,13 @@ TEST_F(PresetsDialogs, AnEmptyExportCannotBeConfirmed) {
                                                     QTest::qWait(20);
                                                     EXPECT_EQ(Form(ui).presetList->count(), 0);
                                                     EXPECT_FALSE(Form(ui).btnOk->isEnabled());
+                                                    // The user is told why.
+                                                    auto* note = ui->findChild<QLabel*>(QStringLiteral("emptyNote"));
+                                                    ASSERT_TRUE(note);
+                                                    EXPECT_TRUE(note->isVisible());
+                                                    EXPECT_EQ(note->text(),
+                                                              QStringLiteral("There are no user presets to export."));
+                                                    EXPECT_FALSE(Form(ui).ckGlobal->isEnabled());
                                                     click(Form(ui).btnCancel);
                                                 });
     EXPECT_EQ(written, 0);
