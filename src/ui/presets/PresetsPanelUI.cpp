@@ -79,6 +79,13 @@ PresetsPanelUI::PresetsPanelUI(QWidget* parent) : QWidget(parent), m_ui(new Ui::
     connect(m_ui->deletePreset, &QPushButton::clicked, this, &PresetsPanelUI::OnDeletePresetClicked);
     connect(m_ui->resetParam, &QPushButton::clicked, this, &PresetsPanelUI::OnResetParamClicked);
     connect(combo, &ZelvoComboBox::popupHided, this, &PresetsPanelUI::OnComboPresetsPopupHided);
+    // A list that opens onto the current item highlights nothing new: its
+    // preview shows all the same.
+    connect(combo, &ZelvoComboBox::popupShown, this, [this] {
+        const int current = m_ui->comboPresets->currentIndex();
+        if (m_highlightedPreset < 0 && current >= 0 && current < m_presets.size() && m_presets[current].id >= 1)
+            OnComboPresetsHighlighted(current);
+    });
     for (QPushButton* button : {m_ui->savePreset, m_ui->deletePreset, m_ui->resetParam}) {
         button->installEventFilter(this);
         keepTextWhole(button);

@@ -6,6 +6,11 @@ ZelvoComboBox::ZelvoComboBox(QWidget* parent) : QComboBox(parent) {}
 
 ZelvoComboBox::~ZelvoComboBox() = default;
 
+void ZelvoComboBox::showPopup() {
+    QComboBox::showPopup();
+    emit popupShown();
+}
+
 void ZelvoComboBox::hidePopup() {
     QComboBox::hidePopup();
     emit popupHided();

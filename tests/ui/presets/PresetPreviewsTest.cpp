@@ -353,6 +353,25 @@ TEST_F(PresetPreviews, ThePopupShowsTheClockThenThePreviewBesideTheCorner) {
     EXPECT_EQ(m_panel->highlightedPreset(), -1);
 }
 
+// A list that opens onto the current item (upward, or under a still mouse)
+// highlights nothing new; the current preset's preview shows all the same.
+TEST_F(PresetPreviews, TheListShowsTheCurrentPresetsPreviewAsItOpens) {
+    useRenderer();
+    m_panel->setCurrentPreset(2);
+    m_panel->restartRender(kThumbnail);
+    ASSERT_TRUE(settled());
+    openList();
+    QWidget* popup = m_panel->previewPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(m_panel->highlightedPreset(), 2);
+    const QPixmap shown = m_panel->previewLabel()->pixmap(Qt::ReturnByValue);
+    ASSERT_EQ(shown.size(), kThumbnail);
+    EXPECT_EQ(shown.toImage().pixel(5, 5), colourOf(m_panel->presets()[2].id).rgba());
+    m_panel->comboBox()->hidePopup();
+    EXPECT_FALSE(popup->isVisible());
+}
+
 TEST_F(PresetPreviews, AThrowingRenderFunctionGivesNoPreview) {
     m_renderer->throwFor = m_panel->presets()[2].id;
     useRenderer();
