@@ -612,7 +612,8 @@ TEST(ImageFiles, APlainJpegReadsToTheSamplesQtsReaderGives) {
             EXPECT_TRUE(r.picture.image.bytes == qt.image.bytes);
         }
 
-    // Left to Qt: a file cut short (the decoder only warns), four
+    // Left to Qt: a file cut short (the decoder only warns), a size beyond
+    // the host's (refused before anything is allocated for it), four
     // components, a PNG, a folder.
     const std::string whole = readFile(files.front().second);
     struct Refused {
@@ -621,6 +622,7 @@ TEST(ImageFiles, APlainJpegReadsToTheSamplesQtsReaderGives) {
     };
     const Refused refused[] = {
         {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"wider than the host takes", withAnnouncedSize(whole, 30001, 37)},
         {"CMYK", handWrittenJpeg(4, 0)},
         {"not a JPEG", "\x89PNG\r\n\x1a\n and no more"},
     };

@@ -127,6 +127,9 @@ bool decode(std::FILE* file, Target& target, const std::uint16_t* wide) {
         info.out_color_space = JCS_RGB;
     else
         ok = false;
+    // The size is weighed before the decoder allocates for it.
+    ok = ok && info.image_width > 0 && info.image_height > 0 && info.image_width <= JDIMENSION(kMaxSide) &&
+         info.image_height <= JDIMENSION(kMaxSide);
     if (ok) {
         info.dct_method = JDCT_ISLOW;
         info.do_fancy_upsampling = TRUE;
