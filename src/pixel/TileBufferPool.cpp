@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace Zelvo {
@@ -140,15 +141,142 @@ RecordSlabs& recordSlabs() {
     return *r;
 }
 
+// The pooled buffers are carved from chunks mapped for them, never from
+// the heap. A thread's heap grows by one mprotect call per allocation past
+// its top, and with every pool thread growing its own at once those calls
+// queue on the process's mapping lock, which every page fault of every
+// thread takes too. A chunk is one mapping of kChunkBytes on a huge-page
+// boundary, marked for transparent huge pages where the system offers them
+// (one fault maps 2 MiB instead of 4 KiB). Buffers are carved in batches
+// under one mutex. A buffer freed for good (past the depot, on trim) gives
+// its pages back to the system (MADV_DONTNEED) and keeps its place on a list
+// of its size, the first to be handed out again; the chunks' address space
+// stays reserved.
+class BufferChunks {
+public:
+    static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    static constexpr std::size_t kChunkBytes = std::size_t(8) << 20;
+
+    // Up to want buffers of the class into out, each kept, at least one.
+    // out must have room for want more without growing. Throws
+    // std::bad_alloc where a chunk was needed and could not be mapped.
+    void takeSome(std::uint32_t sizeClass, std::vector<unsigned char*>& out, std::size_t want) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (std::size_t n = 0; n < want; ++n) {
+            unsigned char* buffer = takeLocked(sizeClass, n == 0);
+            if (!buffer)
+                break;
+            markKept(buffer, sizeClass);
+            out.push_back(buffer);
+        }
+    }
+
+    // One buffer, handed out.
+    unsigned char* takeOne(std::uint32_t sizeClass) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return takeLocked(sizeClass, true);
+    }
+
+    // A handed-out buffer given back for good.
+    void release(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
+        const std::size_t bytes = bytesOf(sizeClass);
+        if (std::uintptr_t(buffer) % pageBytes() == 0 && bytes % pageBytes() == 0)
+            ::madvise(buffer, bytes, MADV_DONTNEED);
+        markKept(buffer, sizeClass);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        try {
+            m_released[sizeClass].push_back(buffer);
+        } catch (const std::bad_alloc&) {
+            // Its pages are back with the system; only its place is lost.
+        }
+    }
+
+private:
+    // Under the address checker, carved buffers are kept apart by a gap it
+    // guards, as heap blocks are by their red zones: a tile that runs past
+    // its end is caught there and not in its neighbour.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr std::size_t kGap = 256;
+#else
+    static constexpr std::size_t kGap = 0;
+#endif
+
+    static std::size_t pageBytes() noexcept {
+        static const std::size_t bytes = [] {
+            const long b = sysconf(_SC_PAGESIZE);
+            return b > 0 ? std::size_t(b) : std::size_t(4096);
+        }();
+        return bytes;
+    }
+
+    // A buffer (not marked): a released one of the size, else the next of
+    // the chunk; a new chunk only where mayGrow, else null once the chunk
+    // is used up.
+    unsigned char* takeLocked(std::uint32_t sizeClass, bool mayGrow) {
+        std::vector<unsigned char*>& released = m_released[sizeClass];
+        if (!released.empty()) {
+            unsigned char* buffer = released.back();
+            released.pop_back();
+            markHandedOut(buffer, sizeClass);
+            return buffer;
+        }
+        const std::size_t bytes = bytesOf(sizeClass) + kGap;
+        if (m_left < bytes) {
+            if (!mayGrow)
+                return nullptr;
+            mapChunk();
+        }
+        unsigned char* buffer = m_next;
+        m_next += bytes;
+        m_left -= bytes;
+#if defined(__SANITIZE_ADDRESS__)
+        ASAN_POISON_MEMORY_REGION(buffer + bytesOf(sizeClass), kGap);
+#endif
+        return buffer;
+    }
+
+    void mapChunk() {
+        const std::size_t span = kChunkBytes + kHugePage;
+        void* p = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        // The chunk on a huge-page boundary; the span around it is unmapped.
+        const std::uintptr_t start = std::uintptr_t(p);
+        const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+        if (aligned > start)
+            ::munmap(p, aligned - start);
+        const std::uintptr_t end = aligned + kChunkBytes;
+        if (start + span > end)
+            ::munmap(reinterpret_cast<void*>(end), start + span - end);
+#if defined(MADV_HUGEPAGE)
+        ::madvise(reinterpret_cast<void*>(aligned), kChunkBytes, MADV_HUGEPAGE);
+#endif
+        // What was left of the last chunk (less than one buffer) stays unused.
+        m_next = reinterpret_cast<unsigned char*>(aligned);
+        m_left = kChunkBytes;
+    }
+
+    std::mutex m_mutex;
+    unsigned char* m_next = nullptr;
+    std::size_t m_left = 0;
+    std::vector<unsigned char*> m_released[kSizes];
+};
+
+// Never destroyed, like the depot.
+BufferChunks& bufferChunks() {
+    static BufferChunks* const c = new BufferChunks();
+    return *c;
+}
+
 unsigned char* allocateOfClass(std::uint32_t sizeClass) {
-    return sizeClass == 0 ? recordSlabs().takeOne() : allocateBuffer(sizeClass);
+    return sizeClass == 0 ? recordSlabs().takeOne() : bufferChunks().takeOne(sizeClass);
 }
 
 void freeOfClass(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
     if (sizeClass == 0)
         recordSlabs().give(buffer);
     else
-        freeBuffer(buffer);
+        bufferChunks().release(buffer, sizeClass);
 }
 
 class Depot {
@@ -261,10 +389,12 @@ unsigned char* takeOfClass(std::uint32_t sizeClass) {
         return allocateOfClass(sizeClass);
     std::vector<unsigned char*>& free = c->free[sizeClass];
     if (free.empty() && depot().takeSome(sizeClass, free, TileBufferPool::kBatch) == 0) {
+        // A batch at once: records next to each other on a slab, buffers
+        // off a chunk.
         if (sizeClass != 0)
-            return allocateBuffer(sizeClass);
-        // A batch of records at once, next to each other on a slab.
-        recordSlabs().takeSome(free, TileBufferPool::kBatch);
+            bufferChunks().takeSome(sizeClass, free, TileBufferPool::kBatch);
+        else
+            recordSlabs().takeSome(free, TileBufferPool::kBatch);
     }
     unsigned char* buffer = free.back();
     free.pop_back();

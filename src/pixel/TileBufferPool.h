@@ -9,6 +9,14 @@
 // go to a shared depot in batches, one mutex round-trip per batch. The depot
 // keeps at most depotLimit() bytes; buffers beyond it are freed. Buffers hold what
 // their last tile left in them: a tile's content is undefined until written.
+//
+// New buffers are not taken from the heap but carved, a batch at a time,
+// from chunks of 8 MiB mapped for them on huge-page boundaries and marked for
+// transparent huge pages where the system offers them: no thread's heap
+// grows by a system call per buffer, and a first touch maps 2 MiB at once. A
+// buffer freed (past the depot, on trim) gives its pages back to the system
+// and its place to the next new buffer of its size; the chunks' address
+// space stays reserved for the process.
 
 #include <cstddef>
 #include <cstdint>

@@ -225,7 +225,8 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
                 progressWindow.setValue(static_cast<int>(std::lround(kProgressSteps * progress.value())) +
                                         progress.displayOffset());
                 QCoreApplication::processEvents();
-                QThread::msleep(kPollMs);
+                // Back at once when the thread ends, not a whole poll later.
+                thread.wait(kPollMs);
             }
             thread.wait();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -232,6 +232,60 @@ TEST(TileBufferPoolConcurrency, BuffersMoveBetweenThreadsOneOwnerEach) {
     TileBufferPool::trim();
 }
 
+// Buffers made on many threads, more of them than one chunk of the pool
+// holds, and freed for good (the threads end, the pool is trimmed): the next
+// tiles of each size get those places again, of their own size, each its
+// own, aligned, and keep what is written into them.
+TEST(TileBufferPoolConcurrency, BuffersFreedForGoodServeTheNextTilesOfTheirSize) {
+    constexpr int kThreads = 8;
+    constexpr int kTiles = 100;
+    const std::uint32_t sizes[] = {4, 16};
+    TileBufferPool::trim();
+    std::vector<std::vector<TilePtr>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, &sizes, t] {
+            for (int i = 0; i < kTiles; ++i)
+                for (const std::uint32_t es : sizes) {
+                    made[std::size_t(t)].push_back(TilePtr(new Tile(es)));
+                    std::memset(made[std::size_t(t)].back()->data(), t + 1, std::size_t(Tile::kElements) * es);
+                }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    // Every tile is alive until here: the places are all different.
+    std::set<const unsigned char*> freed[2];
+    for (auto& list : made) {
+        for (std::size_t i = 0; i < list.size(); ++i)
+            freed[i % 2].insert(list[i]->data());
+        list.clear();
+    }
+    TileBufferPool::trim();
+    ASSERT_EQ(freed[0].size() + freed[1].size(), std::size_t(2 * kThreads * kTiles));
+    std::vector<TilePtr> again;
+    std::set<const unsigned char*> taken;
+    int reused[2] = {0, 0};
+    for (int i = 0; i < kThreads * kTiles; ++i)
+        for (int k = 0; k < 2; ++k) {
+            again.push_back(TilePtr(new Tile(sizes[k])));
+            const unsigned char* data = again.back()->data();
+            reused[k] += int(freed[k].count(data));
+            EXPECT_TRUE(taken.insert(data).second);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(data) % TileBufferPool::kAlignment, 0u);
+            std::memset(again.back()->data(), i & 0xFF, std::size_t(Tile::kElements) * sizes[k]);
+        }
+    for (std::size_t j = 0; j < again.size(); ++j) {
+        const int i = int(j / 2);
+        EXPECT_EQ(again[j]->data()[std::size_t(Tile::kElements) * again[j]->elementSize() - 1],
+                  static_cast<unsigned char>(i & 0xFF));
+    }
+    // The threads' unused batches were freed too; they may come first.
+    for (int k = 0; k < 2; ++k)
+        EXPECT_GT(reused[k], kThreads * kTiles / 2) << sizes[k];
+    again.clear();
+    TileBufferPool::trim();
+}
+
 // Tile records made, dropped and trimmed away on many threads at once, more
 // of them than a slab holds: every live record is its own, keeps its tile's
 // fields, and records given back (also by a trim) serve the next tiles.

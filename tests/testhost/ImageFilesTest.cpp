@@ -5,6 +5,7 @@
 // packed by bands.
 
 #include "host/ImageFiles.h"
+#include "host/JpegPlanes.h"
 #include "host/PngBands.h"
 #include "HostTestSupport.h"
 #include "support/SmallDisk.h"
@@ -524,6 +525,117 @@ TEST(ImageFiles, APhotographReadsTheWayItsFileSaysItIsSeen) {
                 }
         EXPECT_EQ(differing, 0);
     }
+}
+
+// A plain JPEG decoded straight into the planes holds, at 8 and 16 bits,
+// the samples and resolution Qt's reader gives for the file: grey and
+// colour, baseline and progressive, subsampled and not, each density unit
+// (none, per inch, per centimetre) and the demo's photograph. What the
+// decoder complains about, and kinds it does not take, are left to Qt.
+TEST(ImageFiles, APlainJpegReadsToTheSamplesQtsReaderGives) {
+    TempFolder folder;
+    // The JFIF header Qt's writer puts first, with another density.
+    const auto withDensity = [](std::string bytes, int unit, int x, int y) {
+        if (bytes.size() > 18 && bytes.compare(2, 2, "\xFF\xE0") == 0 && bytes.compare(6, 5, std::string("JFIF\0", 5)) == 0) {
+            bytes[13] = char(unit);
+            bytes[14] = char(x >> 8);
+            bytes[15] = char(x & 0xFF);
+            bytes[16] = char(y >> 8);
+            bytes[17] = char(y & 0xFF);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QImage::Format format;
+        int quality;
+        bool progressive;
+        int unit, x, y;  // unit -1: as Qt writes it
+    };
+    const Case cases[] = {
+        {"colour", QImage::Format_RGB888, 75, false, -1, 0, 0},
+        {"colour at quality 100", QImage::Format_RGB888, 100, false, -1, 0, 0},
+        {"progressive colour", QImage::Format_RGB888, 90, true, -1, 0, 0},
+        {"grey", QImage::Format_Grayscale8, 80, false, -1, 0, 0},
+        {"progressive grey", QImage::Format_Grayscale8, 80, true, -1, 0, 0},
+        {"no density", QImage::Format_RGB888, 75, false, 0, 1, 1},
+        {"300 per inch", QImage::Format_RGB888, 75, false, 1, 300, 299},
+        {"118 per centimetre", QImage::Format_RGB888, 75, false, 2, 118, 40},
+        {"zero per inch", QImage::Format_RGB888, 75, false, 1, 0, 0},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Case& c : cases) {
+        QImage image = patternImage(61, 37, c.format, 9);
+        // Smooth enough that the quality and the subsampling matter.
+        for (int y = 0; y < image.height(); ++y)
+            for (int i = 0; i < image.bytesPerLine(); ++i)
+                image.scanLine(y)[i] = uchar((image.scanLine(y)[i] & 31) + 3 * (i / 3) + 2 * y);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(3937);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(c.quality);
+        writer.setProgressiveScanWrite(c.progressive);
+        ASSERT_TRUE(writer.write(image)) << c.name;
+        std::string bytes = buffer.data().toStdString();
+        if (c.unit >= 0)
+            bytes = withDensity(bytes, c.unit, c.x, c.y);
+        const std::string path = folder.file(std::string("plain-") + std::to_string(files.size()) + ".jpg");
+        writeFile(path, bytes);
+        files.emplace_back(c.name, path);
+    }
+    const std::string photo = "/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg";
+    if (QFileInfo(QString::fromStdString(photo)).isFile())
+        files.emplace_back("the demo's photograph", photo);
+    for (const auto& [name, path] : files)
+        for (const int depth : {0, 8, 16}) {
+            SCOPED_TRACE(name + " at depth " + std::to_string(depth));
+            const QString file = QString::fromStdString(path);
+            QImageReader reader(file);
+            const QImage decoded = reader.read();
+            ASSERT_FALSE(decoded.isNull()) << reader.errorString().toStdString();
+            const HostPicture qt = pictureFromImage(decoded, depth);
+            HostPicture ours;
+            ASSERT_TRUE(readJpegPlanes(file, depth, ours));
+            EXPECT_EQ(ours.kind, qt.kind);
+            EXPECT_EQ(ours.depth, qt.depth);
+            EXPECT_EQ(ours.dotsPerMeterX, qt.dotsPerMeterX);
+            EXPECT_EQ(ours.dotsPerMeterY, qt.dotsPerMeterY);
+            ASSERT_EQ(ours.image.width, qt.image.width);
+            ASSERT_EQ(ours.image.height, qt.image.height);
+            ASSERT_EQ(ours.image.planes, qt.image.planes);
+            EXPECT_TRUE(ours.image.bytes == qt.image.bytes);
+            // And through the host's reading, with the file's colour.
+            const ReadResult r = readPicture(file, depth);
+            ASSERT_EQ(r.status, ReadStatus::Ok) << r.error;
+            EXPECT_TRUE(r.picture.image.bytes == qt.image.bytes);
+        }
+
+    // Left to Qt: a file cut short (the decoder only warns), a size beyond
+    // the host's (refused before anything is allocated for it), four
+    // components, a PNG, a folder.
+    const std::string whole = readFile(files.front().second);
+    struct Refused {
+        const char* name;
+        std::string bytes;
+    };
+    const Refused refused[] = {
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"wider than the host takes", withAnnouncedSize(whole, 30001, 37)},
+        {"CMYK", handWrittenJpeg(4, 0)},
+        {"not a JPEG", "\x89PNG\r\n\x1a\n and no more"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("refused.jpg");
+        writeFile(path, c.bytes);
+        HostPicture p;
+        EXPECT_FALSE(readJpegPlanes(QString::fromStdString(path), 8, p));
+        EXPECT_TRUE(p.image.bytes.empty());
+    }
+    HostPicture p;
+    EXPECT_FALSE(readJpegPlanes(QString::fromStdString(folder.path()), 8, p));
 }
 
 // The output carries the input's own colour information and nothing Qt

@@ -1,5 +1,6 @@
 #include "host/ImageFiles.h"
 #include "host/ImageHeaders.h"
+#include "host/JpegPlanes.h"
 #include "host/PngBands.h"
 
 #include <QBuffer>
@@ -437,6 +438,18 @@ ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget
             r.error = name + ": " + kind + " images are not taken (grey, RGB or RGBA)";
             return r;
         }
+    }
+    // A plain JPEG stored upright goes from the decoder straight into the
+    // planes; every other one (and one that decodes with a complaint) is
+    // read through Qt, which says what is wrong.
+    if (format == "jpeg" && announced.isValid() && reader.transformation() == QImageIOHandler::TransformationNone &&
+        readJpegPlanes(path, depth, r.picture)) {
+        if (r.picture.image.width == announced.width() && r.picture.image.height == announced.height()) {
+            takeFileColour(r.picture, format, path, jpeg);
+            r.status = ReadStatus::Ok;
+            return r;
+        }
+        r.picture = HostPicture();
     }
     QImage image;
     std::string truncation;

@@ -86,7 +86,9 @@ struct PixelBudget {
 // not take (CMYK, also a JPEG's YCCK; Lab). Refused after decoding: a JPEG
 // whose data ends before the image does (the decoder fills the rest with
 // grey and only warns). The picture is upright: an orientation the file
-// gives (a camera's EXIF tag) is applied as it is read.
+// gives (a camera's EXIF tag) is applied as it is read. A plain JPEG (grey or colour,
+// upright, decoding without a warning) is decoded by libjpeg straight into
+// the planes, to the samples Qt's reader gives.
 ReadResult readPicture(const QString& path, int depth, const PixelBudget& budget = PixelBudget());
 
 // The picture from a QImage of any format (what readPicture does after

@@ -2,7 +2,10 @@
 
 #include "RPC/GlueRecords.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -13,9 +16,32 @@ using namespace RPC;
 
 // ---- images ----------------------------------------------------------------
 
-HostImage::HostImage(int w, int h, int p, int b)
-    : width(w), height(h), planes(p), bytesPerSample(b),
-      bytes(static_cast<std::size_t>(w) * h * p * b, 0) {}
+namespace {
+
+// A large image's bytes are marked for transparent huge pages (where the
+// system offers them) before they are first written: the whole 2 MiB pages
+// inside them then come with one page fault each instead of 512.
+void adviseHugePages(unsigned char* p, std::size_t n) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    const std::uintptr_t begin = (std::uintptr_t(p) + kHuge - 1) / kHuge * kHuge;
+    const std::uintptr_t end = (std::uintptr_t(p) + n) / kHuge * kHuge;
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+} // namespace
+
+HostImage::HostImage(int w, int h, int p, int b) : width(w), height(h), planes(p), bytesPerSample(b) {
+    const std::size_t n = static_cast<std::size_t>(w) * h * p * b;
+    bytes.reserve(n);
+    adviseHugePages(bytes.data(), n);
+    bytes.resize(n, 0);
+}
 
 unsigned char* HostImage::sample(int plane, int x, int y) {
     const std::size_t index = ((static_cast<std::size_t>(plane) * height + y) * width + x) * bytesPerSample;
