@@ -140,6 +140,8 @@ struct RunStop {
 
 template <class T, int Mode>
 class ChannelTileRun {
+    static constexpr int kTaps = Mode == 1 ? 2 : 4;
+
 public:
     ChannelTileRun(const DataChannel& source, DataChannel& destination, const CallGeometry& g,
                    BaseProgressData* progress, T background, bool clamp, std::atomic<bool>& cancelled)
@@ -236,10 +238,31 @@ private:
                 sample(x, y, mapPoint(m_g.m, x + 0.5, y + 0.5));
     }
 
+    // Modes 1 and 2: the elements whose taps all lie inside the block are
+    // gathered row by row and summed on lanes (in the per-element rule's
+    // order and precision), the edge elements go through the rule itself.
     void filteredLoop(const IRect& t, T* out) {
-        for (int y = t.top; y < t.bottom; ++y)
+        TapBatch<kTaps>& b = *m_batch;
+        for (int y = t.top; y < t.bottom; ++y) {
+            b.count = 0;
             for (int x = t.left; x < t.right; ++x) {
                 const SamplePoint p = mapPoint(m_g.m, x + 0.5, y + 0.5);
+                if (outsideSampling(p, m_g.width, m_g.height, m_block.fx, m_block.fy))
+                    continue;
+                Taps<kTaps> taps;
+                if (!tapsAt<kTaps>(blockCoordinate(p.x, m_block.bx0, m_block.fx),
+                                   blockCoordinate(p.y, m_block.by0, m_block.fy), m_block.rw, m_block.rh, taps))
+                    continue;
+                if (!taps.edge) {
+                    const int n = b.count++;
+                    for (int k = 0; k < kTaps; ++k) {
+                        b.wx[k][n] = taps.wx[k];
+                        b.wy[k][n] = taps.wy[k];
+                    }
+                    b.offset[n] = std::int32_t(std::ptrdiff_t(taps.row[0]) * m_block.rowStride + taps.col[0]);
+                    b.x[n] = x;
+                    continue;
+                }
                 const auto footprint = [&] {
                     return m_g.reduction.precomputed ? m_g.reduction.footprint
                                                      : perspectiveFootprint(m_g.m, x, y, p);
@@ -250,6 +273,36 @@ private:
                 else
                     SampleBicubic(p, m_block, m_g.width, m_g.height, footprint, m_background, m_clamp, e);
             }
+            flushInterior(y, out);
+        }
+    }
+
+    // The batch of row y on lanes: plain sums, integers rounded and limited
+    // there (their truncation is the sample), floats stored by the rule.
+    void flushInterior(int y, T* out) {
+        const TapBatch<kTaps>& b = *m_batch;
+        if (b.count == 0)
+            return;
+        constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
+        constexpr float kFull = Kit::ChannelTraits<T>::kFullScaleF;
+        float* taps = m_tapRows.data();
+        const T* block = m_block.buffer.data();
+        const std::ptrdiff_t stride = m_block.rowStride;
+        for (int i = 0; i < b.count; ++i) {
+            const T* from = block + b.offset[i];
+            for (int r = 0; r < kTaps; ++r)
+                for (int c = 0; c < kTaps; ++c)
+                    taps[(r * kTaps + c) * kTapRow + i] = float(from[r * stride + c]);
+        }
+        float* weights = m_tapWeights.data();
+        float* sum = m_tapSum.data();
+        float* result = m_tapResult.data();
+        tapWeightsOnLanes<kTaps>(b, nullptr, kFull, weights, sum);
+        tapChannelOnLanes<kTaps>(b.count, weights, taps, sum, TapOutput::kPlain, 0.0f, kInteger ? kFull : 0.0f,
+                                 result);
+        const bool clampFloat = Mode == 2 && m_clamp;
+        for (int i = 0; i < b.count; ++i)
+            out[Kit::elementIndex(b.x[i], y)] = kInteger ? T(int(result[i])) : storeSample<T>(result[i], clampFloat);
     }
 
     const DataChannel& m_source;
@@ -262,6 +315,12 @@ private:
     DataChannel::TileReadWrite m_writer;
     SourceBlock<T> m_block;
     RunStop m_stop;
+    // The lanes' rows of one destination row of interior elements.
+    std::unique_ptr<TapBatch<kTaps>> m_batch{new TapBatch<kTaps>()};
+    std::vector<float> m_tapRows = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
+    std::vector<float> m_tapWeights = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
+    std::vector<float> m_tapSum = std::vector<float>(std::size_t(kTapRow), 0.0f);
+    std::vector<float> m_tapResult = std::vector<float>(std::size_t(kTapRow), 0.0f);
 };
 
 // The schedule of destination tiles: threads take consecutive runs of tiles.
