@@ -138,6 +138,17 @@ struct RunStop {
 
 // ---- one channel ------------------------------------------------------------
 
+// A batch of interior elements with the rows its lanes work on: the taps,
+// their weights, the weights' sums and the results.
+template <int N>
+struct TapRows {
+    TapBatch<N> batch;
+    alignas(32) float taps[N * N * kTapRow] = {};
+    alignas(32) float weights[N * N * kTapRow] = {};
+    alignas(32) float sum[kTapRow] = {};
+    alignas(32) float result[kTapRow] = {};
+};
+
 template <class T, int Mode>
 class ChannelTileRun {
     static constexpr int kTaps = Mode == 1 ? 2 : 4;
@@ -242,7 +253,9 @@ private:
     // gathered row by row and summed on lanes (in the per-element rule's
     // order and precision), the edge elements go through the rule itself.
     void filteredLoop(const IRect& t, T* out) {
-        TapBatch<kTaps>& b = *m_batch;
+        if (!m_lanes)
+            m_lanes.reset(new TapRows<kTaps>());
+        TapBatch<kTaps>& b = m_lanes->batch;
         for (int y = t.top; y < t.bottom; ++y) {
             b.count = 0;
             for (int x = t.left; x < t.right; ++x) {
@@ -280,12 +293,13 @@ private:
     // The batch of row y on lanes: plain sums, integers rounded and limited
     // there (their truncation is the sample), floats stored by the rule.
     void flushInterior(int y, T* out) {
-        const TapBatch<kTaps>& b = *m_batch;
+        TapRows<kTaps>& lanes = *m_lanes;
+        const TapBatch<kTaps>& b = lanes.batch;
         if (b.count == 0)
             return;
         constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
         constexpr float kFull = Kit::ChannelTraits<T>::kFullScaleF;
-        float* taps = m_tapRows.data();
+        float* taps = lanes.taps;
         const T* block = m_block.buffer.data();
         const std::ptrdiff_t stride = m_block.rowStride;
         for (int i = 0; i < b.count; ++i) {
@@ -294,9 +308,9 @@ private:
                 for (int c = 0; c < kTaps; ++c)
                     taps[(r * kTaps + c) * kTapRow + i] = float(from[r * stride + c]);
         }
-        float* weights = m_tapWeights.data();
-        float* sum = m_tapSum.data();
-        float* result = m_tapResult.data();
+        float* weights = lanes.weights;
+        float* sum = lanes.sum;
+        float* result = lanes.result;
         tapWeightsOnLanes<kTaps>(b, nullptr, kFull, weights, sum);
         tapChannelOnLanes<kTaps>(b.count, weights, taps, sum, TapOutput::kPlain, 0.0f, kInteger ? kFull : 0.0f,
                                  result);
@@ -315,12 +329,9 @@ private:
     DataChannel::TileReadWrite m_writer;
     SourceBlock<T> m_block;
     RunStop m_stop;
-    // The lanes' rows of one destination row of interior elements.
-    std::unique_ptr<TapBatch<kTaps>> m_batch{new TapBatch<kTaps>()};
-    std::vector<float> m_tapRows = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
-    std::vector<float> m_tapWeights = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
-    std::vector<float> m_tapSum = std::vector<float>(std::size_t(kTapRow), 0.0f);
-    std::vector<float> m_tapResult = std::vector<float>(std::size_t(kTapRow), 0.0f);
+    // The lanes' rows of one destination row of interior elements, made at
+    // the first filtered tile of the run.
+    std::unique_ptr<TapRows<kTaps>> m_lanes;
 };
 
 // The schedule of destination tiles: threads take consecutive runs of tiles.

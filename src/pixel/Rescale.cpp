@@ -126,6 +126,18 @@ struct HalveFrame {
     int spanRight;  // the tile column past the walked source tiles
 };
 
+// Tiles are blocks of their own in memory, where the processor's own
+// prefetch starts afresh: the next tile of the row (a band's next piece, up
+// to the tile column spanRight) is asked for while this one is reduced.
+void askForNextTile(DataChannel::TileReadOnly& ahead, const Kit::TilePiece& piece, int spanRight,
+                    std::size_t tileBytes) {
+    if (Kit::tileOf(piece.rect.left) + 1 >= spanRight)
+        return;
+    ahead.switchTo(piece.number + 1);
+    if (ahead.hasTile() && ahead.tile()->storedUniformState() != Tile::kUniform)
+        Kit::prefetchBytes(ahead.data(), tileBytes);
+}
+
 template <class T, class Reduce>
 class HalveWork {
 public:
@@ -157,7 +169,7 @@ public:
         m_writer.switchTo(dstTile);
         const T* s = m_reader.pixels<T>();
         T* out = m_writer.pixels<T>();
-        askForNextTile(piece);
+        askForNextTile(m_ahead, piece, m_f.spanRight, std::size_t(Tile::kElements) * sizeof(T));
         // Destination columns whose two source columns both lie in the piece.
         const int fullLeft = std::max(d.left, (p.left + 1) / 2);
         const int fullRight = std::max(fullLeft, std::min(d.right, p.right / 2));
@@ -206,17 +218,6 @@ public:
     }
 
 private:
-    // Tiles are blocks of their own in memory, where the processor's own
-    // prefetch starts afresh: the next tile of the row (the band's next
-    // piece) is asked for while this one is reduced.
-    void askForNextTile(const Kit::TilePiece& piece) {
-        if (Kit::tileOf(piece.rect.left) + 1 >= m_f.spanRight)
-            return;
-        m_ahead.switchTo(piece.number + 1);
-        if (m_ahead.hasTile() && m_ahead.tile()->storedUniformState() != Tile::kUniform)
-            Kit::prefetchBytes(m_ahead.data(), std::size_t(Tile::kElements) * sizeof(T));
-    }
-
     const HalveFrame& m_f;
     DataChannel::TileReadOnly m_reader;
     DataChannel::TileReadOnly m_ahead;
