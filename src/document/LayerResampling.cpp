@@ -138,21 +138,8 @@ struct RunStop {
 
 // ---- one channel ------------------------------------------------------------
 
-// A batch of interior elements with the rows its lanes work on: the taps,
-// their weights, the weights' sums and the results.
-template <int N>
-struct TapRows {
-    TapBatch<N> batch;
-    alignas(32) float taps[N * N * kTapRow] = {};
-    alignas(32) float weights[N * N * kTapRow] = {};
-    alignas(32) float sum[kTapRow] = {};
-    alignas(32) float result[kTapRow] = {};
-};
-
 template <class T, int Mode>
 class ChannelTileRun {
-    static constexpr int kTaps = Mode == 1 ? 2 : 4;
-
 public:
     ChannelTileRun(const DataChannel& source, DataChannel& destination, const CallGeometry& g,
                    BaseProgressData* progress, T background, bool clamp, std::atomic<bool>& cancelled)
@@ -249,33 +236,10 @@ private:
                 sample(x, y, mapPoint(m_g.m, x + 0.5, y + 0.5));
     }
 
-    // Modes 1 and 2: the elements whose taps all lie inside the block are
-    // gathered row by row and summed on lanes (in the per-element rule's
-    // order and precision), the edge elements go through the rule itself.
     void filteredLoop(const IRect& t, T* out) {
-        if (!m_lanes)
-            m_lanes.reset(new TapRows<kTaps>());
-        TapBatch<kTaps>& b = m_lanes->batch;
-        for (int y = t.top; y < t.bottom; ++y) {
-            b.count = 0;
+        for (int y = t.top; y < t.bottom; ++y)
             for (int x = t.left; x < t.right; ++x) {
                 const SamplePoint p = mapPoint(m_g.m, x + 0.5, y + 0.5);
-                if (outsideSampling(p, m_g.width, m_g.height, m_block.fx, m_block.fy))
-                    continue;
-                Taps<kTaps> taps;
-                if (!tapsAt<kTaps>(blockCoordinate(p.x, m_block.bx0, m_block.fx),
-                                   blockCoordinate(p.y, m_block.by0, m_block.fy), m_block.rw, m_block.rh, taps))
-                    continue;
-                if (!taps.edge) {
-                    const int n = b.count++;
-                    for (int k = 0; k < kTaps; ++k) {
-                        b.wx[k][n] = taps.wx[k];
-                        b.wy[k][n] = taps.wy[k];
-                    }
-                    b.offset[n] = std::int32_t(std::ptrdiff_t(taps.row[0]) * m_block.rowStride + taps.col[0]);
-                    b.x[n] = x;
-                    continue;
-                }
                 const auto footprint = [&] {
                     return m_g.reduction.precomputed ? m_g.reduction.footprint
                                                      : perspectiveFootprint(m_g.m, x, y, p);
@@ -286,37 +250,6 @@ private:
                 else
                     SampleBicubic(p, m_block, m_g.width, m_g.height, footprint, m_background, m_clamp, e);
             }
-            flushInterior(y, out);
-        }
-    }
-
-    // The batch of row y on lanes: plain sums, integers rounded and limited
-    // there (their truncation is the sample), floats stored by the rule.
-    void flushInterior(int y, T* out) {
-        TapRows<kTaps>& lanes = *m_lanes;
-        const TapBatch<kTaps>& b = lanes.batch;
-        if (b.count == 0)
-            return;
-        constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
-        constexpr float kFull = Kit::ChannelTraits<T>::kFullScaleF;
-        float* taps = lanes.taps;
-        const T* block = m_block.buffer.data();
-        const std::ptrdiff_t stride = m_block.rowStride;
-        for (int i = 0; i < b.count; ++i) {
-            const T* from = block + b.offset[i];
-            for (int r = 0; r < kTaps; ++r)
-                for (int c = 0; c < kTaps; ++c)
-                    taps[(r * kTaps + c) * kTapRow + i] = float(from[r * stride + c]);
-        }
-        float* weights = lanes.weights;
-        float* sum = lanes.sum;
-        float* result = lanes.result;
-        tapWeightsOnLanes<kTaps>(b, nullptr, kFull, weights, sum);
-        tapChannelOnLanes<kTaps>(b.count, weights, taps, sum, TapOutput::kPlain, 0.0f, kInteger ? kFull : 0.0f,
-                                 result);
-        const bool clampFloat = Mode == 2 && m_clamp;
-        for (int i = 0; i < b.count; ++i)
-            out[Kit::elementIndex(b.x[i], y)] = kInteger ? T(int(result[i])) : storeSample<T>(result[i], clampFloat);
     }
 
     const DataChannel& m_source;
@@ -329,9 +262,6 @@ private:
     DataChannel::TileReadWrite m_writer;
     SourceBlock<T> m_block;
     RunStop m_stop;
-    // The lanes' rows of one destination row of interior elements, made at
-    // the first filtered tile of the run.
-    std::unique_ptr<TapRows<kTaps>> m_lanes;
 };
 
 // The schedule of destination tiles: threads take consecutive runs of tiles.

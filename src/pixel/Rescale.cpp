@@ -128,8 +128,9 @@ struct HalveFrame {
 
 // Tiles are blocks of their own in memory, where the processor's own
 // prefetch starts afresh: the next tile of the row (a band's next piece, up
-// to the tile column spanRight) is asked for while this one is reduced.
-void askForNextTile(DataChannel::TileReadOnly& ahead, const Kit::TilePiece& piece, int spanRight,
+// to the tile column spanRight) is asked for while this one is reduced. One
+// copy serves every type and reduction.
+__attribute__((noinline)) void askForNextTile(DataChannel::TileReadOnly& ahead, const Kit::TilePiece& piece, int spanRight,
                     std::size_t tileBytes) {
     if (Kit::tileOf(piece.rect.left) + 1 >= spanRight)
         return;
