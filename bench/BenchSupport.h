@@ -123,6 +123,16 @@ std::pair<double, double> alternatingMedians(Ours&& ours, Theirs&& theirs) {
     return {mine.median() * 1000.0, peers.median() * 1000.0};
 }
 
+// A ratio of the project's time to a peer's, measured in one run, beside the
+// ratio it is meant to stay within: one "summary " line that says whether the
+// goal is met.
+inline void printGoalLine(const std::string& program, const std::string& what, double oursMs, double peerMs,
+                          const char* peer, double goal) {
+    const double ratio = peerMs > 0 ? oursMs / peerMs : 0.0;
+    std::printf("summary %s: %s: %.2fx %s, goal %.2fx: %s (median %.1f ms vs %.1f ms)\n", program.c_str(),
+                what.c_str(), ratio, peer, goal, ratio <= goal ? "met" : "not met", oursMs, peerMs);
+}
+
 // Times op() against baseline() in every iteration (after one untimed
 // warm-up of both); the iteration's reported time is the operation's median.
 // prepare() runs untimed before every op(), for operations that consume

@@ -7,10 +7,21 @@
 // the source bytes measured in the same iterations. The summary gives every
 // time against memcpy and each of ours against OpenCV's.
 //
-// Then the 30 degree bilinear turn of the RGBA plane, once with its varied
-// alpha (weighted by alpha) and once with alpha made opaque, against
+// Then the 30 degree turn and the scale by 2 up, bilinear, of the RGBA plane
+// (once with its varied alpha, weighted by alpha, and once with alpha made
+// opaque) and of the float channel, and the float channel bicubic, against
 // warpAffine on the same pixels, one and eight threads on both sides, in
-// alternating rounds: the medians and their ratio (ours / OpenCV).
+// alternating rounds: the medians, their ratio (ours / OpenCV) and a summary
+// line of each against its goal of 1.5x.
+//
+// Both sides sample at pixel centres. Where OpenCV does less: it rounds each
+// position to 1/32 of a pixel and takes the weights from a table (in 15-bit
+// fixed point, integer sums, for 8 bits), where ours maps every position in
+// double and weighs it in single precision; it interpolates the four 8-bit
+// channels alike, where the alpha-weighted render weighs colour by alpha and
+// divides by the summed weight; at the edges it mixes in the constant
+// border, where ours weighs the edge samples by the part of their footprint
+// inside the source.
 
 #include "document/LayerResampling.h"
 #include "pixel/DataChannel.h"
@@ -174,31 +185,64 @@ void run(benchmark::State& state, const std::string& label, const Case& c, Chann
     });
 }
 
-void compareTurnsWithOpenCv() {
+// The warp goal: within 1.5 times OpenCV's time, on one thread and on eight.
+constexpr double kWarpGoal = 1.5;
+
+void compareWithWarpAffine(const std::string& program) {
     Source& s = source();
-    const Case turn = cases().front();
-    const cv::Mat m = openCvMatrix(turn.m);
-    std::printf("\n%-28s %8s %10s %10s %8s   (median of %d alternating rounds)\n", "turn30 m1 vs warpAffine",
-                "threads", "ours ms", "OpenCV ms", "ratio", rounds());
+    const std::vector<Case> all = cases();
+    struct Peer {
+        const char* name;
+        const Case* c;
+        int mode;
+        ChannelType type;
+        bool opaque;  // u8 RGBA: alpha made opaque
+    };
+    const Case& turn = all[0];
+    const Case& up = all[3];
+    const Peer peers[] = {
+        {"turn30 m1 u8 RGBA opaque", &turn, 1, kTypeU8, true},
+        {"turn30 m1 u8 RGBA alpha-weighted", &turn, 1, kTypeU8, false},
+        {"turn30 m1 f32", &turn, 1, kTypeF32, false},
+        {"turn30 m2 f32", &turn, 2, kTypeF32, false},
+        {"at2 m1 u8 RGBA opaque", &up, 1, kTypeU8, true},
+        {"at2 m1 u8 RGBA alpha-weighted", &up, 1, kTypeU8, false},
+        {"at2 m1 f32", &up, 1, kTypeF32, false},
+        {"at2 m2 f32", &up, 2, kTypeF32, false},
+    };
+    std::printf("\n%-34s %8s %10s %10s %8s %6s   (median of %d alternating rounds)\n", "ours vs warpAffine",
+                "threads", "ours ms", "OpenCV ms", "ratio", "goal", rounds());
     const int previous = cv::getNumThreads();
-    for (const bool opaque : {true, false})
+    for (const Peer& peer : peers)
         for (const std::uint32_t threads : {1u, 8u}) {
+            const Case& c = *peer.c;
             ParallelThreadCap cap(threads);
             cv::setNumThreads(int(threads));
-            PixelPlane dst(kRGBA, kTypeU8, QSize(turn.side, turn.side));
-            const IRect r(0, 0, turn.side, turn.side);
-            const PixelPlane& in = opaque ? s.opaque : s.plane;
+            const cv::Mat m = openCvMatrix(c.m);
+            const IRect r(0, 0, c.side, c.side);
+            const int flags = (peer.mode == 1 ? cv::INTER_LINEAR : cv::INTER_CUBIC) | cv::WARP_INVERSE_MAP;
+            PixelPlane dst(kRGBA, kTypeU8, QSize(c.side, c.side));
+            DataChannel dst32(c.side, c.side, kTypeF32);
             cv::Mat out;
             const auto [a, b] = alternatingMedians(
-                [&] { Document::Detail::RenderRasterPixels<std::uint8_t, 1>(in, dst, r, turn.m, nullptr, nullptr); },
                 [&] {
-                    cv::warpAffine(s.rgba, out, m.rowRange(0, 2), cv::Size(turn.side, turn.side),
-                                   cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT);
+                    if (peer.type == kTypeU8)
+                        Document::Detail::RenderRasterPixels<std::uint8_t, 1>(peer.opaque ? s.opaque : s.plane, dst,
+                                                                              r, c.m, nullptr, nullptr);
+                    else if (peer.mode == 1)
+                        Document::Detail::TransformLayerPixels<float, 1>(s.f32, dst32, s.f32.rect(), r, c.m, nullptr,
+                                                                         0.0f);
+                    else
+                        Document::Detail::TransformLayerPixels<float, 2>(s.f32, dst32, s.f32.rect(), r, c.m, nullptr,
+                                                                         0.0f);
+                },
+                [&] {
+                    cv::warpAffine(peer.type == kTypeU8 ? s.rgba : s.c32, out, m.rowRange(0, 2),
+                                   cv::Size(c.side, c.side), flags, cv::BORDER_CONSTANT);
                 });
-            std::printf("%-28s %8u %10.1f %10.1f %8.2f\n", opaque ? "u8 RGBA opaque" : "u8 RGBA alpha-weighted",
-                        threads, a, b, a / b);
-            std::printf("summary layer_render: turn30 m1 u8 RGBA %s t%u: %.2fx warpAffine (median %.1f ms vs %.1f ms)\n",
-                        opaque ? "opaque" : "alpha-weighted", threads, a / b, a, b);
+            std::printf("%-34s %8u %10.1f %10.1f %8.2f %6.2f\n", peer.name, threads, a, b, a / b, kWarpGoal);
+            printGoalLine(program, std::string(peer.name) + " t" + std::to_string(threads), a, b, "warpAffine",
+                          kWarpGoal);
         }
     cv::setNumThreads(previous);
 }
@@ -244,6 +288,6 @@ int main(int argc, char** argv) {
             turns = false;
     }
     if (rc == 0 && turns)
-        compareTurnsWithOpenCv();
+        compareWithWarpAffine(programName(argc > 0 ? argv[0] : nullptr));
     return rc;
 }

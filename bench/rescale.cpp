@@ -5,10 +5,19 @@
 // bytes measured in the same iterations. The counter "x_memcpy" and the
 // summary printed at the end give resampling time / memcpy time.
 //
-// Then the 8-bit rows against OpenCV's resize with the matching method (AREA
-// for the 2:1 mean and the area sums, LINEAR, CUBIC) on the same four
-// planes, one thread and eight on both sides, in alternating rounds: the
-// medians and their ratio (project / OpenCV).
+// Then the 8-bit rows (and the 16-bit 2:1 mean) against OpenCV's resize with
+// the matching method (AREA for the 2:1 mean and the area sums, LINEAR,
+// CUBIC) on the same four planes, one thread and eight on both sides, in
+// alternating rounds: the medians, their ratio (project / OpenCV) and a
+// summary line of each against its goal of 1.5x.
+//
+// Both sides map pixel centres and repeat the edge samples, plane by plane.
+// Where OpenCV does less: its 8-bit LINEAR and CUBIC run separably, columns
+// then rows, in fixed point (11-bit weights, one rounding at the end),
+// where the project sums the 4 or 16 products of every pixel in single
+// precision in a fixed order and rounds that sum; its 2:1 AREA is the same
+// integer mean as ours. The area sums of the reduction weigh partial cells
+// as AREA does.
 
 #include "pixel/InterleavedTransfer.h"
 #include "pixel/PixelPlane.h"
@@ -98,50 +107,65 @@ void run(benchmark::State& state, const std::string& label, const Operation& op,
     });
 }
 
-void compareWithOpenCv() {
-    const PixelPlane src = sourcePlane(kTypeU8);
+// The resize goal: within 1.5 times OpenCV's time, on one thread and on eight.
+constexpr double kResizeGoal = 1.5;
+
+void compareWithOpenCv(const std::string& program) {
     // The same planes as OpenCV matrices, channel by channel.
-    std::vector<cv::Mat> planes;
-    for (ChannelId id : kRGBA) {
-        cv::Mat m(kHeight, kWidth, CV_8UC1);
-        getData(*src.channel(id), src.rect(), m.data, std::uint32_t(m.step));
-        planes.push_back(m);
-    }
+    struct Planes {
+        PixelPlane src;
+        std::vector<cv::Mat> mats;
+    };
+    const auto planesOf = [](ChannelType type) {
+        Planes p{sourcePlane(type), {}};
+        for (ChannelId id : kRGBA) {
+            cv::Mat m(kHeight, kWidth, type == kTypeU8 ? CV_8UC1 : CV_16UC1);
+            getData(*p.src.channel(id), p.src.rect(), m.data, std::uint32_t(m.step));
+            p.mats.push_back(m);
+        }
+        return p;
+    };
+    const Planes u8 = planesOf(kTypeU8), u16 = planesOf(kTypeU16);
     struct Peer {
         const char* name;
         int method;
         int interpolation;
         int width, height;
+        ChannelType type;
     };
     const Peer peers[] = {
-        {"Mean2x2_U8 / AREA", 0, cv::INTER_AREA, 3000, 2000},
-        {"Bilinear_U8 / LINEAR", 3, cv::INTER_LINEAR, 2220, 1480},
-        {"Bicubic_U8 / CUBIC", 4, cv::INTER_CUBIC, 2220, 1480},
-        {"Summing_U8 / AREA", -1, cv::INTER_AREA, 256, 171},
+        {"Mean2x2_U8 / AREA", 0, cv::INTER_AREA, 3000, 2000, kTypeU8},
+        {"Bilinear_U8 / LINEAR", 3, cv::INTER_LINEAR, 2220, 1480, kTypeU8},
+        {"Bicubic_U8 / CUBIC", 4, cv::INTER_CUBIC, 2220, 1480, kTypeU8},
+        {"Summing_U8 / AREA", -1, cv::INTER_AREA, 256, 171, kTypeU8},
+        {"Mean2x2_U16 / AREA", 0, cv::INTER_AREA, 3000, 2000, kTypeU16},
     };
-    std::printf("\n%-24s %8s %12s %12s %8s   (median of %d alternating rounds)\n", "rescale vs cv::resize", "threads",
-                "project ms", "OpenCV ms", "ratio", rounds());
+    std::printf("\n%-24s %8s %12s %12s %8s %6s   (median of %d alternating rounds)\n", "rescale vs cv::resize",
+                "threads", "project ms", "OpenCV ms", "ratio", "goal", rounds());
     const int previous = cv::getNumThreads();
     for (const Peer& peer : peers)
         for (const std::uint32_t threads : {1u, 8u}) {
-            PixelPlane dst(kRGBA, kTypeU8, QSize(peer.width, peer.height));
-            std::vector<cv::Mat> out(planes.size());
+            const Planes& in = peer.type == kTypeU8 ? u8 : u16;
+            PixelPlane dst(kRGBA, peer.type, QSize(peer.width, peer.height));
+            std::vector<cv::Mat> out(in.mats.size());
             cv::setNumThreads(int(threads));
             const auto [a, b] = alternatingMedians(
                 [&] {
                     if (peer.method < 0) {
-                        rescaleSummingCapped<std::uint8_t>(src, dst, nullptr, false, threads);
+                        rescaleSummingCapped<std::uint8_t>(in.src, dst, nullptr, false, threads);
                         return;
                     }
                     for (ChannelId id : kRGBA)
-                        rescaleCapped(ScalingMethod(peer.method), *dst.channelForWrite(id), *src.channel(id),
-                                      dst.rect(), src.rect(), nullptr, threads);
+                        rescaleCapped(ScalingMethod(peer.method), *dst.channelForWrite(id), *in.src.channel(id),
+                                      dst.rect(), in.src.rect(), nullptr, threads);
                 },
                 [&] {
-                    for (std::size_t k = 0; k < planes.size(); ++k)
-                        cv::resize(planes[k], out[k], cv::Size(peer.width, peer.height), 0, 0, peer.interpolation);
+                    for (std::size_t k = 0; k < in.mats.size(); ++k)
+                        cv::resize(in.mats[k], out[k], cv::Size(peer.width, peer.height), 0, 0, peer.interpolation);
                 });
-            std::printf("%-24s %8u %12.1f %12.1f %8.2f\n", peer.name, threads, a, b, a / b);
+            std::printf("%-24s %8u %12.1f %12.1f %8.2f %6.2f\n", peer.name, threads, a, b, a / b, kResizeGoal);
+            printGoalLine(program, std::string(peer.name) + " t" + std::to_string(threads), a, b, "cv::resize",
+                          kResizeGoal);
         }
     cv::setNumThreads(previous);
 }
@@ -170,6 +194,6 @@ int main(int argc, char** argv) {
             peer = false;
     }
     if (status == 0 && peer)
-        compareWithOpenCv();
+        compareWithOpenCv(programName(argc > 0 ? argv[0] : nullptr));
     return status;
 }

@@ -285,12 +285,15 @@ inline int floorWithFraction(float u, float& t) {
     return i;
 }
 
-// Cubic convolution with a = -0.75.
+// Cubic convolution with a = -0.75: the piece of distances up to 1, the
+// piece of distances from 1 to 2, and the kernel.
+inline float cubicInner(float d) { return (1.25f * d + 0.75f - 3.0f) * d * d + 1.0f; }
+inline float cubicOuter(float d) { return ((d - 5.0f) * -0.75f * d - 6.0f) * d + 3.0f; }
 inline float cubicWeight(float d) {
     if (d <= 1.0f)
-        return (1.25f * d + 0.75f - 3.0f) * d * d + 1.0f;
+        return cubicInner(d);
     if (d < 2.0f)
-        return ((d - 5.0f) * -0.75f * d - 6.0f) * d + 3.0f;
+        return cubicOuter(d);
     return 0.0f;
 }
 
@@ -305,16 +308,20 @@ struct Taps {
     bool edge = false;
 };
 
+// The weights of the N taps at fraction t, 0 <= t <= 1.
 template <int N>
 inline void tapWeights(float t, float* w) {
     if constexpr (N == 2) {
         w[0] = 1.0f - t;
         w[1] = t;
     } else {
-        w[0] = cubicWeight(1.0f + t);
-        w[1] = cubicWeight(t);
-        w[2] = cubicWeight(1.0f - t);
-        w[3] = cubicWeight(2.0f - t);
+        // For 0 <= t <= 1 each distance keeps to one piece: where it reaches
+        // 1 or 2 (also by rounding) both pieces and the kernel give +0
+        // exactly, so the weights are the kernel's without its tests.
+        w[0] = cubicOuter(1.0f + t);
+        w[1] = cubicInner(t);
+        w[2] = cubicInner(1.0f - t);
+        w[3] = cubicOuter(2.0f - t);
     }
 }
 

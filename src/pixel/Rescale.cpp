@@ -3,6 +3,7 @@
 #include "pixel/RescaleSupport.h"
 #include "base/Logging.h"
 #include "base/RawIntLanes.h"
+#include "base/RowCopy.h"
 #include "base/Rounding.h"
 #include "base/SampleGroup.h"
 
@@ -122,12 +123,26 @@ struct HalveFrame {
     DataChannel* dst;
     Kit::TileGrid srcGrid;
     Kit::TileGrid dstGrid;
+    int spanRight;  // the tile column past the walked source tiles
 };
+
+// Tiles are blocks of their own in memory, where the processor's own
+// prefetch starts afresh: the next tile of the row (a band's next piece, up
+// to the tile column spanRight) is asked for while this one is reduced. One
+// copy serves every type and reduction.
+__attribute__((noinline)) void askForNextTile(DataChannel::TileReadOnly& ahead, const Kit::TilePiece& piece, int spanRight,
+                    std::size_t tileBytes) {
+    if (Kit::tileOf(piece.rect.left) + 1 >= spanRight)
+        return;
+    ahead.switchTo(piece.number + 1);
+    if (ahead.hasTile() && ahead.tile()->storedUniformState() != Tile::kUniform)
+        Kit::prefetchBytes(ahead.data(), tileBytes);
+}
 
 template <class T, class Reduce>
 class HalveWork {
 public:
-    explicit HalveWork(const HalveFrame& f) : m_f(f), m_reader(f.src), m_writer(f.dst) {}
+    explicit HalveWork(const HalveFrame& f) : m_f(f), m_reader(f.src), m_ahead(f.src), m_writer(f.dst) {}
 
     int operator()(const Kit::TilePiece& piece) {
         const IRect& p = piece.rect;
@@ -136,19 +151,26 @@ public:
         if (d.isEmpty())
             return 1;
         const std::uint32_t dstTile = m_f.dstGrid.tileNumber(Kit::tileOf(d.left), Kit::tileOf(d.top));
-        if (m_f.src->isTileUniform(piece.number)) {
+        // The reader resolves an unchecked tile as it takes it, so its state
+        // is the channel's answer without a round-trip of the channel lock,
+        // which the threads of all bands would otherwise take for each tile.
+        m_reader.switchTo(piece.number);
+        const Tile* tile = m_reader.tile();
+        if (!tile)
+            return 1;
+        if (tile->storedUniformState() == Tile::kUniform) {
             T value;
-            m_f.src->tileValue(piece.number, &value);
+            m_reader.uniformValue(&value);
             m_writer.switchTo(dstTile);
             T* out = m_writer.pixels<T>();
             for (int y = d.top; y < d.bottom; ++y)
                 std::fill_n(out + Kit::elementIndex(d.left, y), d.width(), value);
             return 1;
         }
-        m_reader.switchTo(piece.number);
         m_writer.switchTo(dstTile);
         const T* s = m_reader.pixels<T>();
         T* out = m_writer.pixels<T>();
+        askForNextTile(m_ahead, piece, m_f.spanRight, std::size_t(Tile::kElements) * sizeof(T));
         // Destination columns whose two source columns both lie in the piece.
         const int fullLeft = std::max(d.left, (p.left + 1) / 2);
         const int fullRight = std::max(fullLeft, std::min(d.right, p.right / 2));
@@ -199,6 +221,7 @@ public:
 private:
     const HalveFrame& m_f;
     DataChannel::TileReadOnly m_reader;
+    DataChannel::TileReadOnly m_ahead;
     DataChannel::TileReadWrite m_writer;
 };
 
@@ -215,10 +238,11 @@ bool halve(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const
     if (!Resample::checkTypes(dst, src, name))
         return false;
     ProgressStage stage(progress);
-    const HalveFrame frame{&src, &dst, src.grid(), dst.grid()};
+    const Kit::TileGrid srcGrid = src.grid();
     // Only the source tiles inside the source channel are visited.
-    const IRect clipped = srcRect.intersected(frame.srcGrid.bounds());
-    const Kit::TileSpan span = frame.srcGrid.spanOf(srcRect);
+    const IRect clipped = srcRect.intersected(srcGrid.bounds());
+    const Kit::TileSpan span = srcGrid.spanOf(srcRect);
+    const HalveFrame frame{&src, &dst, srcGrid, dst.grid(), span.tx1};
     setStageTotal(progress, span.count());
     bool ok = true;
     Kit::withType<Kit::TypeSet::Samples>(src.type(), [&](auto tag) {

@@ -50,7 +50,8 @@ inline void setStageTotal(ProgressData* progress, std::int64_t total) {
 // (then the band stops with false) and stepped. Bands are groups of rowGroup
 // tile rows starting at multiples of rowGroup, spread over at most maxThreads
 // threads by the kit's schedule, each run of bands with its own work object
-// from makeWork(). Answers false when any band was cancelled.
+// from makeWork(), each band handed to the next free thread. Answers false
+// when any band was cancelled.
 template <class MakeWork>
 bool walkTileBands(const Kit::TileGrid& grid, const IRect& clipped, const Kit::TileSpan& span, int rowGroup,
                    ProgressData* progress, std::uint32_t maxThreads, MakeWork&& makeWork) {
@@ -59,6 +60,9 @@ bool walkTileBands(const Kit::TileGrid& grid, const IRect& clipped, const Kit::T
     Kit::SchedulePlan plan;
     plan.maxThreads = maxThreads;
     plan.cancelPoint = Kit::CancelPoint::kBeforeSteps;
+    // Bands go to the next free thread: on a loaded machine a thread the
+    // system holds up then delays only the band it is on, not a whole run.
+    plan.handout = Kit::Handout::kNextFree;
     const IRect walked = clipped.intersected(Kit::spanRect(span));
     return Kit::forEachPieceByBands(grid, walked, rowGroup, plan, progress, makeWork);
 }

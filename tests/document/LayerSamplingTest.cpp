@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -271,4 +272,35 @@ TEST(LayerSampling, ReducedBlocksAreSampledOnTheCellGrid) {
         ASSERT_TRUE(SampleBilinear(SamplePoint{row.first, 1.0}, b, 100, 100, kUnitFootprint, std::uint8_t(0), v));
         EXPECT_EQ(v, row.second) << row.first;
     }
+}
+
+// The bicubic taps take each weight from its piece of the kernel without the
+// kernel's tests: for every fraction (a sweep over the float values of 0..1,
+// their ends and the values whose distances round to 1 or 2) the four weights
+// are the kernel's at the four distances, bit for bit.
+TEST(LayerSampling, BicubicWeightsAreTheKernelAtTheirDistances) {
+    const auto bitsOf = [](float v) {
+        std::uint32_t b;
+        std::memcpy(&b, &v, 4);
+        return b;
+    };
+    const auto fromBits = [](std::uint32_t b) {
+        float v;
+        std::memcpy(&v, &b, 4);
+        return v;
+    };
+    std::vector<float> fractions = {0.0f, 1.0f, std::nextafter(1.0f, 0.0f), std::nextafter(0.0f, 1.0f),
+                                    0x1p-25f, 0x1p-24f, 1.0f - 0x1p-24f, 0.5f, 0.25f, 0.75f};
+    for (std::uint32_t b = 0; b <= bitsOf(1.0f); b += 4093)
+        fractions.push_back(fromBits(b));
+    int wrong = 0;
+    for (const float t : fractions) {
+        float w[4];
+        tapWeights<4>(t, w);
+        const float d[4] = {1.0f + t, t, 1.0f - t, 2.0f - t};
+        for (int k = 0; k < 4; ++k)
+            if (bitsOf(w[k]) != bitsOf(cubicWeight(d[k])) && ++wrong <= 5)
+                ADD_FAILURE() << "t " << t << " tap " << k << ": " << w[k] << " against " << cubicWeight(d[k]);
+    }
+    EXPECT_EQ(wrong, 0);
 }

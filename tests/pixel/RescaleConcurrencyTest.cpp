@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace ZelvoTest;
@@ -62,6 +63,50 @@ TEST(RescaleConcurrency, CappedFormsEqualTheSerialForm) {
                     EXPECT_TRUE(bytesOf<T>(capped) == bytesOf<T>(serial)) << threads;
                     EXPECT_EQ(progress.done(), serialProgress.done()) << threads;
                 }
+            });
+        }
+    });
+}
+
+// The 2:1 reductions over many bands of many tiles, their source rect
+// stopping short of the channel's edges and uniform tiles between varied
+// ones: eight threads give the calling thread's bytes, and the destination
+// outside the half of the source rect keeps what it held.
+TEST(RescaleConcurrency, HalvingBandsEqualTheCallingThread) {
+    struct Row {
+        ScalingMethod method;
+        IRect src;
+    };
+    const std::vector<Row> rows = {
+        {ScalingMethod::Mean2x2, IRect(70, 0, 900, 700)},
+        {ScalingMethod::Mean2x2, IRect(0, 129, 1000, 760)},
+        {ScalingMethod::Pick2x2, IRect(131, 65, 777, 701)},
+    };
+    runCases(rows, [](const Row& r) {
+        const IRect d(r.src.left / 2, r.src.top / 2, (r.src.right + 1) / 2, (r.src.bottom + 1) / 2);
+        for (ChannelType type : {kTypeU8, kTypeU16, kTypeF32}) {
+            Kit::withType<Kit::TypeSet::Samples>(type, [&](auto tag) {
+                using T = typename decltype(tag)::Type;
+                SCOPED_TRACE("type " + std::to_string(type));
+                DataChannel src = randomChannel<T>(1000, 760, 66);
+                const T v = T(Kit::ChannelTraits<T>::kIsFloat ? 0.75 : 201);
+                src.fill(IRect(192, 128, 448, 320), &v);
+                src.fill(IRect(640, 0, 704, 760), &v);
+                DataChannel one = randomChannel<T>(520, 400, 67), eight = randomChannel<T>(520, 400, 67);
+                const std::vector<T> before = contents<T>(one);
+                ASSERT_TRUE(rescaleCapped(r.method, one, src, d, r.src, nullptr, 1));
+                ASSERT_TRUE(rescaleCapped(r.method, eight, src, d, r.src, nullptr, 8));
+                EXPECT_TRUE(bytesOf<T>(eight) == bytesOf<T>(one));
+                const std::vector<T> after = contents<T>(one);
+                int kept = 0, outside = 0;
+                for (int y = 0; y < one.height(); ++y)
+                    for (int x = 0; x < one.width(); ++x)
+                        if (!d.contains(x, y)) {
+                            const std::size_t i = std::size_t(y) * std::size_t(one.width()) + std::size_t(x);
+                            ++outside;
+                            kept += std::memcmp(&after[i], &before[i], sizeof(T)) == 0;
+                        }
+                EXPECT_EQ(kept, outside);
             });
         }
     });
