@@ -122,14 +122,15 @@ int DP_BlendIf<T>::tileAnswer(const void* mask, bool allUniform) {
 template <int T>
 template <class Test>
 void DP_BlendIf<T>::weighBlock(void* dst, const void* mask, const int* size, const Test& test) const {
-    // The bounds and the 8-bit table are read once: stores of bytes may
-    // alias anything, so the compiler would read them again per pixel.
+    // The bounds and the 8-bit table's address are read once: stores of
+    // bytes may alias anything, so the compiler would read them again per
+    // pixel.
     Value* out = static_cast<Value*>(dst);
     const Value* m = elements<Value>(mask);
     const int width = size[0], height = size[1];
     if constexpr (T == kTypeU8) {
         const std::uint8_t* product = weighedBytes();
-        const std::array<std::uint8_t, 256> weights = m_weights;
+        const std::uint8_t* weights = m_weights.data();
         for (int y = 0; y < height; ++y) {
             const int row = y * Kit::kTileSide;
             for (int x = 0; x < width; ++x)
@@ -184,7 +185,7 @@ void DP_BlendIf_RGB<T>::process4(void* dst, const void* in1, const void* in2, co
     if constexpr (T == kTypeU8) {
         // The weight straight from the sum, (r + g + b) / 3 being in the table.
         const std::uint8_t* product = weighedBytes();
-        const std::array<std::uint8_t, 766> weights = m_sumWeights;
+        const std::uint8_t* weights = m_sumWeights.data();
         std::uint8_t* out = static_cast<std::uint8_t*>(dst);
         const std::uint8_t* m = elements<std::uint8_t>(in1);
         const int width = size[0], height = size[1];
