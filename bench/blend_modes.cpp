@@ -18,6 +18,10 @@
 // combine's two stages run apart by the same bands (the blend value into the
 // pool's float plane; its compositing by the HSL operator, without the alpha
 // step), each beside CmbFn_Normal on the same planes ("x_normal").
+//
+// The goal of every combine_ run is at most twice CmbFn_Normal; a "goal" line
+// per run and the program's last summary line name what meets it and what
+// does not.
 
 #include "base/CpuFeatures.h"
 #include "base/JobsPool.h"
@@ -370,12 +374,33 @@ void registerAll() {
     }
 }
 
+// The goal of every mode's combine: within twice CmbFn_Normal on the same
+// planes, at 1 and at 8 threads.
+constexpr double kCombineGoal = 2.0;
+
+void printGoals(const char* argv0) {
+    std::string met, missed;
+    for (const auto& kv : timings()) {
+        if (kv.first.rfind("combine_", 0) != 0 || kv.second.memcpyMs <= 0)
+            continue;
+        const double ratio = kv.second.opMs / kv.second.memcpyMs;
+        const bool ok = ratio <= kCombineGoal;
+        std::printf("goal %s: %.2fx CmbFn_Normal, goal <= %.2fx: %s\n", kv.first.c_str(), ratio, kCombineGoal,
+                    ok ? "met" : "missed");
+        (ok ? met : missed) += " " + kv.first;
+    }
+    std::printf("summary %s: goals: met:%s; missed:%s\n", programName(argv0).c_str(), met.empty() ? " none" : met.c_str(),
+                missed.empty() ? " none" : missed.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     registerAll();
-    return runBenchmarks(argc, argv, "blend mode",
-                         "rows: the normal blend's rows on the same areas; combine: CmbFn_Normal or pixman's PDF "
-                         "operator on the same planes, " +
-                             std::to_string(kWidth) + " x " + std::to_string(kHeight));
+    const int status = runBenchmarks(argc, argv, "blend mode",
+                                     "rows: the normal blend's rows on the same areas; combine: CmbFn_Normal or "
+                                     "pixman's PDF operator on the same planes, " +
+                                         std::to_string(kWidth) + " x " + std::to_string(kHeight));
+    printGoals(argc > 0 ? argv[0] : nullptr);
+    return status;
 }

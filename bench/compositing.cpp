@@ -4,7 +4,9 @@
 // "apply_both": a layer's alpha weighted by both blend-if ranges
 // (LayerCombinerFilter::Apply, ramps on both sides) against the Normal
 // combine of the same layer onto the same backdrop (counter "x_normal"), at
-// 8 and at 1 thread.
+// 8 and at 1 thread; its goal is at or below the Normal combine, and the
+// program's last summary line names the runs that meet it and those that
+// do not.
 //
 // "doc_normal": Validate(2) of a fresh graph of ten layers with varied
 // alphas, all Normal, against memcpy of the combine's traffic: per layer and
@@ -227,5 +229,17 @@ int main(int argc, char** argv) {
         if (kv.second.baseline == "1 thread" && kv.second.opMs > 0)
             std::printf("gain %s: %.2fx from 1 to 8 threads (median %.2f ms on 1, %.2f ms on 8)\n", kv.first.c_str(),
                         kv.second.memcpyMs / kv.second.opMs, kv.second.memcpyMs, kv.second.opMs);
+    // The goal of Apply with both ranges: at or below the Normal combine.
+    std::string met, missed;
+    for (const auto& kv : timings()) {
+        if (kv.first.rfind("apply_both", 0) != 0 || kv.second.memcpyMs <= 0)
+            continue;
+        const double ratio = kv.second.opMs / kv.second.memcpyMs;
+        std::printf("goal %s: %.2fx the Normal combine, goal <= 1.00x: %s\n", kv.first.c_str(), ratio,
+                    ratio <= 1.0 ? "met" : "missed");
+        (ratio <= 1.0 ? met : missed) += " " + kv.first;
+    }
+    std::printf("summary %s: goals: met:%s; missed:%s\n", programName(argv[0]).c_str(),
+                met.empty() ? " none" : met.c_str(), missed.empty() ? " none" : missed.c_str());
     return status;
 }

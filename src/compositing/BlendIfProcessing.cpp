@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <vector>
 
 namespace Zelvo {
 namespace Document {
@@ -47,6 +48,18 @@ struct Scale<kTypeF32> {
 template <class V>
 inline const V* elements(const void* p) {
     return static_cast<const V*>(p);
+}
+
+// (w * m + 127) / 255 of every 8-bit weight w and mask value m, at w * 256 + m.
+const std::uint8_t* weighedBytes() {
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> t(256 * 256);
+        for (unsigned w = 0; w < 256; ++w)
+            for (unsigned m = 0; m < 256; ++m)
+                t[w << 8 | m] = std::uint8_t((w * m + 127u) / 255u);
+        return t;
+    }();
+    return table.data();
 }
 
 } // namespace
@@ -109,12 +122,26 @@ int DP_BlendIf<T>::tileAnswer(const void* mask, bool allUniform) {
 template <int T>
 template <class Test>
 void DP_BlendIf<T>::weighBlock(void* dst, const void* mask, const int* size, const Test& test) const {
+    // The bounds and the 8-bit table's address are read once: stores of
+    // bytes may alias anything, so the compiler would read them again per
+    // pixel.
     Value* out = static_cast<Value*>(dst);
     const Value* m = elements<Value>(mask);
-    for (int y = 0; y < size[1]; ++y) {
-        const int row = y * Kit::kTileSide;
-        for (int x = 0; x < size[0]; ++x)
-            out[row + x] = weigh(m[row + x], test(row + x));
+    const int width = size[0], height = size[1];
+    if constexpr (T == kTypeU8) {
+        const std::uint8_t* product = weighedBytes();
+        const std::uint8_t* weights = m_weights.data();
+        for (int y = 0; y < height; ++y) {
+            const int row = y * Kit::kTileSide;
+            for (int x = 0; x < width; ++x)
+                out[row + x] = product[unsigned(weights[test(row + x)]) << 8 | m[row + x]];
+        }
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const int row = y * Kit::kTileSide;
+            for (int x = 0; x < width; ++x)
+                out[row + x] = weigh(m[row + x], test(row + x));
+        }
     }
 }
 
@@ -143,12 +170,33 @@ int DP_BlendIf_RGB<T>::prepare4(const void* in1, const void* in2, const void* in
 }
 
 template <int T>
+DP_BlendIf_RGB<T>::DP_BlendIf_RGB(const BlendIfRange& range) : DP_BlendIf<T>(range) {
+    if constexpr (T == kTypeU8)
+        for (unsigned sum = 0; sum < m_sumWeights.size(); ++sum)
+            m_sumWeights[sum] = this->m_weights[sum / 3u];
+}
+
+template <int T>
 void DP_BlendIf_RGB<T>::process4(void* dst, const void* in1, const void* in2, const void* in3, const void* in4,
                                  const int* size, unsigned) {
     const Value* r = elements<Value>(in2);
     const Value* g = elements<Value>(in3);
     const Value* b = elements<Value>(in4);
-    this->weighBlock(dst, in1, size, [r, g, b](int i) { return tested(r[i], g[i], b[i]); });
+    if constexpr (T == kTypeU8) {
+        // The weight straight from the sum, (r + g + b) / 3 being in the table.
+        const std::uint8_t* product = weighedBytes();
+        const std::uint8_t* weights = m_sumWeights.data();
+        std::uint8_t* out = static_cast<std::uint8_t*>(dst);
+        const std::uint8_t* m = elements<std::uint8_t>(in1);
+        const int width = size[0], height = size[1];
+        for (int y = 0; y < height; ++y) {
+            const int row = y * Kit::kTileSide;
+            for (int x = row; x < row + width; ++x)
+                out[x] = product[unsigned(weights[unsigned(r[x]) + g[x] + b[x]]) << 8 | m[x]];
+        }
+    } else {
+        this->weighBlock(dst, in1, size, [r, g, b](int i) { return tested(r[i], g[i], b[i]); });
+    }
 }
 
 template <int T>
@@ -213,15 +261,28 @@ void weighBand(DataChannel& mask, const RectRegion& inBand, const BlendIfRange& 
 
 } // namespace
 
-bool weightByBlendIfRange(DataChannel& mask, const RectRegion& region, const BlendIfRange& range, ChannelSet model,
-                          const PixelPlane& plane, const IPoint& position) {
-    const BlendIfRange ordered = orderedRange(range);
-    if (isIdentityRange(ordered) || region.isEmpty())
+namespace {
+
+// One range ready to weigh a mask: the ordered range, the model and the
+// tested channels.
+struct Weighing {
+    BlendIfRange ordered;
+    ColorModel model = kColorModelNone;
+    ProcessingSource tested[4];
+};
+
+// What weightByBlendIfRange checks before it weighs: false with one log line
+// for a call that fails; `runs` false for one that leaves the mask as it is.
+bool prepareWeighing(const DataChannel& mask, const BlendIfRange& range, ChannelSet model, const PixelPlane& plane,
+                     const IPoint& position, Weighing& w, bool& runs) {
+    runs = false;
+    w.ordered = orderedRange(range);
+    if (isIdentityRange(w.ordered))
         return true;
-    const ColorModel colorModel = colorModelOf(model);
+    w.model = colorModelOf(model);
     ChannelId ids[4] = {};
     int count = 0;
-    switch (colorModel) {
+    switch (w.model) {
     case kColorModelGray:
         ids[count++] = kChannelGray;
         break;
@@ -244,7 +305,6 @@ bool weightByBlendIfRange(DataChannel& mask, const RectRegion& region, const Ble
         qCWarning(lcCompositing, "blend-if: a mask of pixel type %d cannot be weighted; range skipped", int(type));
         return false;
     }
-    ProcessingSource tested[4];
     for (int k = 0; k < count; ++k) {
         const DataChannel* c = plane.channel(ids[k]);
         if (!c || c->type() != type) {
@@ -252,9 +312,16 @@ bool weightByBlendIfRange(DataChannel& mask, const RectRegion& region, const Ble
                       c ? "is not of the mask's pixel type" : "is missing");
             return false;
         }
-        tested[k] = ProcessingSource{c, position};
+        w.tested[k] = ProcessingSource{c, position};
     }
+    runs = true;
+    return true;
+}
 
+// The weighings in their order, band by band: each band of one tile row is
+// weighed by every range while its rows of the mask are still in the cache.
+void weighByBands(DataChannel& mask, const RectRegion& region, const Weighing* const* weighings, int count) {
+    const ChannelType type = mask.type();
     Kit::SchedulePlan plan;
     plan.handout = Kit::Handout::kNextFree;
     Kit::forEachBand(Kit::TileGrid(mask.width(), mask.height()), region.bounds(), 1, plan, Kit::noRecord(), [&] {
@@ -263,16 +330,54 @@ bool weightByBlendIfRange(DataChannel& mask, const RectRegion& region, const Ble
             inBand.intersect(band.rect);
             if (inBand.isEmpty())
                 return 0;
-            if (type == kTypeU8)
-                weighBand<kTypeU8>(mask, inBand, ordered, colorModel, tested);
-            else if (type == kTypeU16)
-                weighBand<kTypeU16>(mask, inBand, ordered, colorModel, tested);
-            else
-                weighBand<kTypeF32>(mask, inBand, ordered, colorModel, tested);
+            for (int i = 0; i < count; ++i) {
+                const Weighing& w = *weighings[i];
+                if (type == kTypeU8)
+                    weighBand<kTypeU8>(mask, inBand, w.ordered, w.model, w.tested);
+                else if (type == kTypeU16)
+                    weighBand<kTypeU16>(mask, inBand, w.ordered, w.model, w.tested);
+                else
+                    weighBand<kTypeF32>(mask, inBand, w.ordered, w.model, w.tested);
+            }
             return 0;
         };
     });
+}
+
+} // namespace
+
+bool weightByBlendIfRange(DataChannel& mask, const RectRegion& region, const BlendIfRange& range, ChannelSet model,
+                          const PixelPlane& plane, const IPoint& position) {
+    if (region.isEmpty())
+        return true;
+    Weighing w;
+    bool runs = false;
+    if (!prepareWeighing(mask, range, model, plane, position, w, runs))
+        return false;
+    if (runs) {
+        const Weighing* list[1] = {&w};
+        weighByBands(mask, region, list, 1);
+    }
     return true;
+}
+
+bool weightByBlendIfRanges(DataChannel& mask, const RectRegion& region, ChannelSet model, const BlendIfRange& first,
+                           const PixelPlane& firstPlane, const IPoint& firstPosition, const BlendIfRange& second,
+                           const PixelPlane& secondPlane, const IPoint& secondPosition) {
+    if (region.isEmpty())
+        return true;
+    Weighing w[2];
+    bool runs[2] = {false, false};
+    const bool ok0 = prepareWeighing(mask, first, model, firstPlane, firstPosition, w[0], runs[0]);
+    const bool ok1 = prepareWeighing(mask, second, model, secondPlane, secondPosition, w[1], runs[1]);
+    const Weighing* list[2];
+    int count = 0;
+    for (int i = 0; i < 2; ++i)
+        if (runs[i])
+            list[count++] = &w[i];
+    if (count)
+        weighByBands(mask, region, list, count);
+    return ok0 && ok1;
 }
 
 } // namespace Document

@@ -64,6 +64,18 @@ bool weightByBlendIfRange(DataStorage::DataChannel& mask, const Zelvo::Detail::R
                           const BlendIfRange& range, DataStorage::ChannelSet model,
                           const DataStorage::PixelPlane& plane, const IPoint& position);
 
+// The two ranges of a layer at once: mask weighted by first, tested on
+// firstPlane, then by second, tested on secondPlane, both of the colour
+// model of model, each as weightByBlendIfRange does, with the same bytes;
+// the region runs by bands of one tile row, each band weighed by both
+// ranges in turn. A range that fails is skipped with its log line and the
+// other still runs; true when neither failed.
+bool weightByBlendIfRanges(DataStorage::DataChannel& mask, const Zelvo::Detail::RectRegion& region,
+                           DataStorage::ChannelSet model, const BlendIfRange& first,
+                           const DataStorage::PixelPlane& firstPlane, const IPoint& firstPosition,
+                           const BlendIfRange& second, const DataStorage::PixelPlane& secondPlane,
+                           const IPoint& secondPosition);
+
 namespace Detail {
 
 // The one-channel member, and the frame of the other two: destination the
@@ -108,13 +120,17 @@ template <int T>
 class DP_BlendIf_RGB : public DP_BlendIf<T> {
 public:
     using typename DP_BlendIf<T>::Value;
-    using DP_BlendIf<T>::DP_BlendIf;
+    explicit DP_BlendIf_RGB(const BlendIfRange& range);
 
     int prepare4(const void* in1, const void* in2, const void* in3, const void* in4) override;
     void process4(void* dst, const void* in1, const void* in2, const void* in3, const void* in4, const int* size,
                   unsigned tile) override;
 
     static Value tested(Value r, Value g, Value b);
+
+private:
+    // 8-bit: the weight of the tested value of every sum r + g + b.
+    std::array<std::uint8_t, 766> m_sumWeights{};
 };
 
 // Inputs 2 to 5: Cyan, Magenta, Yellow, Black.

@@ -403,10 +403,14 @@ void CmbFn_Dissolve(PixelPlane& dst, const RectRegion& region, const ChannelSet&
                                                sourceOffset, alphaOffset, opacity});
 }
 
-bool CombineAlphaChannel(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels,
-                         const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha, float opacity) {
+namespace Detail {
+
+bool BandedAlphaStep::start(PixelPlane& dst, const ChannelSet& channels, const DataChannel* backdropAlpha,
+                            const ProcessingSource& sourceAlpha, float opacity, bool& failed) {
+    failed = false;
     if (!channels.contains(kChannelAlpha))
-        return true;
+        return false;
+    failed = true;
     if (!dst.hasChannel(kChannelAlpha) || !backdropAlpha || !sourceAlpha.channel) {
         qCWarning(lcCompositing, "CombineAlphaChannel: %s; alpha kept",
                   !dst.hasChannel(kChannelAlpha) ? "the destination has no Alpha"
@@ -414,21 +418,36 @@ bool CombineAlphaChannel(PixelPlane& dst, const RectRegion& region, const Channe
                                                  : "no source alpha");
         return false;
     }
-    DataChannel* alpha = dst.channelForWrite(kChannelAlpha);
-    const BaseDataProcessing::ptr_t firstUnite = makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
-    if (!firstUnite)
+    m_alpha = dst.channelForWrite(kChannelAlpha);
+    m_backdropAlpha = backdropAlpha;
+    m_sourceAlpha = sourceAlpha;
+    m_opacity = opacity;
+    m_first = makeAlphaUnite(*m_alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
+    if (!m_first)
         return false;
+    failed = false;
+    return true;
+}
+
+void BandedAlphaStep::inBand(const RectRegion& region) {
     // The first band to start takes the operator; every other builds its own.
-    std::atomic<bool> firstTaken{false};
-    Kit::forEachBandOf(Kit::TileGrid(dst.width(), dst.height()), region, [&] {
-        return [&](const RectRegion& inBand) {
-            const BaseDataProcessing::ptr_t unite =
-                !firstTaken.exchange(true, std::memory_order_relaxed)
-                    ? firstUnite
-                    : makeAlphaUnite(*alpha, *backdropAlpha, *sourceAlpha.channel, opacity);
-            uniteAlpha(*unite, alpha, inBand, backdropAlpha, sourceAlpha);
-        };
-    });
+    const BaseDataProcessing::ptr_t unite = !m_firstTaken.exchange(true, std::memory_order_relaxed)
+                                                ? m_first
+                                                : makeAlphaUnite(*m_alpha, *m_backdropAlpha, *m_sourceAlpha.channel,
+                                                                 m_opacity);
+    uniteAlpha(*unite, m_alpha, region, m_backdropAlpha, m_sourceAlpha);
+}
+
+} // namespace Detail
+
+bool CombineAlphaChannel(PixelPlane& dst, const RectRegion& region, const ChannelSet& channels,
+                         const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha, float opacity) {
+    Detail::BandedAlphaStep step;
+    bool failed = false;
+    if (!step.start(dst, channels, backdropAlpha, sourceAlpha, opacity, failed))
+        return !failed;
+    Kit::forEachBandOf(Kit::TileGrid(dst.width(), dst.height()), region,
+                       [&] { return [&](const RectRegion& inBand) { step.inBand(inBand); }; });
     return true;
 }
 

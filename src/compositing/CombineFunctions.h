@@ -42,6 +42,8 @@
 #include "processing/ApplyProcessing.h"
 #include "processing/modes/SeparableModes.h"
 
+#include <atomic>
+
 namespace Zelvo {
 namespace Document {
 
@@ -164,6 +166,31 @@ void CmbFn_Luminosity(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectReg
 bool CombineAlphaChannel(DataStorage::PixelPlane& dst, const Zelvo::Detail::RectRegion& region,
                          const DataStorage::ChannelSet& channels, const DataStorage::DataChannel* backdropAlpha,
                          const DataStorage::ProcessingSource& sourceAlpha, float opacity);
+
+namespace Detail {
+
+// The alpha step of CombineAlphaChannel band by band, for a frame that ends
+// each of its bands of one tile row with it: start() checks and logs as
+// CombineAlphaChannel does and takes dst's Alpha for writing (false: no step
+// to run, `failed` telling whether it could not); inBand(region) then runs
+// the step over one band, from any thread, with the same bytes.
+class BandedAlphaStep {
+public:
+    bool start(DataStorage::PixelPlane& dst, const DataStorage::ChannelSet& channels,
+               const DataStorage::DataChannel* backdropAlpha, const DataStorage::ProcessingSource& sourceAlpha,
+               float opacity, bool& failed);
+    void inBand(const Zelvo::Detail::RectRegion& region);
+
+private:
+    DataStorage::DataChannel* m_alpha = nullptr;
+    const DataStorage::DataChannel* m_backdropAlpha = nullptr;
+    DataStorage::ProcessingSource m_sourceAlpha;
+    float m_opacity = 1.0f;
+    DataStorage::BaseDataProcessing::ptr_t m_first;
+    std::atomic<bool> m_firstTaken{false};
+};
+
+} // namespace Detail
 
 } // namespace Document
 } // namespace Zelvo

@@ -13,8 +13,8 @@
 //
 // A call runs by bands of one tile row of dst on the worker pool, each band
 // filling its rows of the scratch plane and compositing them with an
-// operator of its own; the alpha step follows once every band is done. The
-// scratch plane is the pool's: calls that share a pool run one after another.
+// operator of its own, and ends with its rows of the alpha step. The scratch
+// plane is the pool's: calls that share a pool run one after another.
 
 #include "compositing/CombineFunctions.h"
 #include "compositing/NonSeparableStages.h"
@@ -263,6 +263,13 @@ bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fall
     // time, so that the blend values stage 2 reads are still in the cache.
     constexpr int kChunkWidth = 4 * Kit::kTileSide;
     std::atomic<bool> firstTaken{false};
+    // The alpha step ends every band: the band's colours read a1 before it
+    // changes, and no band reads another's rows.
+    Detail::BandedAlphaStep alphaStep;
+    bool alphaFailed = false;
+    const bool alphaRuns = (steps & kStepAlpha) &&
+                           alphaStep.start(dst, channels, backdropAlpha, ProcessingSource{sourceAlpha, alphaOffset},
+                                           opacity, alphaFailed);
     Kit::forEachBandOf(Kit::TileGrid(dst.width(), dst.height()), region, [&] {
         return [&](const RectRegion& inBand) {
             BaseDataProcessing::ptr_t bandOp;
@@ -297,11 +304,11 @@ bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fall
                                     ProcessingSource{scratch->channel(ids[k]), IPoint()}, nullptr);
                 }
             }
+            if (alphaRuns)
+                alphaStep.inBand(inBand);
         };
     });
     op = nullptr;
-    if (steps & kStepAlpha)
-        CombineAlphaChannel(dst, region, channels, backdropAlpha, ProcessingSource{sourceAlpha, alphaOffset}, opacity);
     return true;
 }
 

@@ -123,9 +123,8 @@ bool LayerCombinerFilter::Apply(DataChannel& mask, const Zelvo::Detail::RectRegi
     if (region.isEmpty())
         return true;
     const ChannelSet model = layerPlane.channelMask(ChannelSet(kColorChannelsMask));
-    const bool own = weightByBlendIfRange(mask, region, thisLayer(), model, layerPlane, layerPosition);
-    const bool under = weightByBlendIfRange(mask, region, underlyingLayer(), model, backdropPlane, backdropPosition);
-    return own && under;
+    return weightByBlendIfRanges(mask, region, model, thisLayer(), layerPlane, layerPosition, underlyingLayer(),
+                                 backdropPlane, backdropPosition);
 }
 
 void LayerCombinerFilter::Apply(DataChannel* alpha, const Zelvo::Detail::RectRegion& rects, const PixelPlane& layer,

@@ -1,7 +1,8 @@
 // The blend-if weighting: documented values through the apply engine (one
 // uniform pixel and a pixel among others), ordering of ranges out of order,
 // refused planes, the uniform-zero shortcut, and all nine members against a
-// plain scalar model on random planes with uniform tiles and offsets.
+// plain scalar model on random planes with uniform tiles and offsets, and
+// both ranges of a layer at once against the two calls in turn.
 
 #include "compositing/BlendIfProcessing.h"
 #include "pixel/DataChannel.h"
@@ -396,6 +397,52 @@ TEST(BlendIfConcurrency, BandsOnEightThreadsEqualOneThread) {
             EXPECT_EQ(results[0], results[1]) << type << " " << model;
             EXPECT_NE(results[0], m);
         }
+}
+
+} // namespace
+
+namespace {
+
+// Both ranges at once against the two calls in turn, on every type over a
+// region of several tile rows (several bands) with the planes at offsets; a
+// second plane that lacks a tested channel fails with its one line and
+// leaves the first range's weighting.
+TEST(BlendIfTwoRanges, EqualTheTwoCallsInTurn) {
+    constexpr int kW = 150, kH = 200;
+    std::mt19937 rng(121);
+    const BlendIfRange own{{10, 90, 160, 240}}, under{{0, 40, 200, 255}};
+    for (ChannelType type : {kTypeU8, kTypeU16, kTypeF32}) {
+        SCOPED_TRACE(int(type));
+        PixelPlane layer(ChannelSet(kRGBChannels), type, QSize(kW, kH));
+        PixelPlane backdrop(ChannelSet(kRGBChannels), type, QSize(kW, kH));
+        for (PixelPlane* p : {&layer, &backdrop})
+            for (ChannelId id : p->channelMask())
+                setValues(*p->channelForWrite(id), randomValues(rng, type, kW, kH, false));
+        const std::vector<double> m = randomValues(rng, type, kW, kH, true);
+        RectRegion region;
+        region.add(IRect(3, 2, 120, 70));
+        region.add(IRect(40, 60, 150, 190));
+        const IPoint layerAt(5, -3), backdropAt(0, 0);
+        DataChannel inTurn(kW, kH, type), atOnce(kW, kH, type);
+        setValues(inTurn, m);
+        setValues(atOnce, m);
+        ASSERT_TRUE(weightByBlendIfRange(inTurn, region, own, ChannelSet(kRGBChannels), layer, layerAt));
+        ASSERT_TRUE(weightByBlendIfRange(inTurn, region, under, ChannelSet(kRGBChannels), backdrop, backdropAt));
+        ASSERT_TRUE(weightByBlendIfRanges(atOnce, region, ChannelSet(kRGBChannels), own, layer, layerAt, under,
+                                          backdrop, backdropAt));
+        EXPECT_EQ(values(atOnce), values(inTurn));
+
+        PixelPlane gray(ChannelSet(kGrayChannels), type, QSize(kW, kH));
+        DataChannel firstOnly(kW, kH, type), failing(kW, kH, type);
+        setValues(firstOnly, m);
+        setValues(failing, m);
+        ASSERT_TRUE(weightByBlendIfRange(firstOnly, region, own, ChannelSet(kRGBChannels), layer, layerAt));
+        ZelvoTest::MessageCapture log("lib.compositing", QtWarningMsg);
+        EXPECT_FALSE(weightByBlendIfRanges(failing, region, ChannelSet(kRGBChannels), own, layer, layerAt, under,
+                                           gray, backdropAt));
+        EXPECT_EQ(log.count(), 1);
+        EXPECT_EQ(values(failing), values(firstOnly));
+    }
 }
 
 } // namespace
