@@ -6,6 +6,7 @@
 #include "app/Locations.h"
 #include "app/Product.h"
 #include "app/ApplicationContext.h"
+#include "base/RegularFile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -22,6 +23,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -101,6 +104,33 @@ bool readCacheFile(QFile& file, std::uint32_t hash, std::uint32_t sourceCrc, QBy
     if (checksum.checksum() != readWord(bytes, 0)) return false;
     binary = bytes.mid(int(kCacheHeaderSize));
     return true;
+}
+
+// The names of cache files this process has refused: each is told once,
+// however often its program is looked up before a build replaces it.
+std::mutex g_refusedMutex;
+std::set<QString> g_refusedCaches;
+
+// Opens a program cache file only when it is a regular file: a named pipe
+// at its name would block the opening until a writer came, a device would
+// read for ever. A missing file is no cache, quietly; anything else is
+// refused with one line, and the program is then built from source, its
+// cache written in that name's place.
+bool openCacheFile(QFile& file, const QString& path) {
+    if (path.isEmpty()) return false;
+    QString reason;
+    if (Zelvo::missingOrRegularFile(path, reason)) {
+        if (!QFileInfo::exists(path)) return false;
+        if (Zelvo::openRegularFile(file, path, reason)) return true;
+    }
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(g_refusedMutex);
+        first = g_refusedCaches.insert(path).second;
+    }
+    if (first) qWarning("Program cache %s not read (%s): the program is built from source\n", qPrintable(path),
+                        qPrintable(reason));
+    return false;
 }
 
 void logBuildLog(cl_program program, cl_device_id device) {
@@ -198,8 +228,11 @@ void OpenCLlayout::ClearProgramCaches() {
         if (folder.isEmpty()) continue;
         QDir dir(folder);
         for (const QString& name : dir.entryList({QStringLiteral("*.cache")}, QDir::Files | QDir::Hidden)) {
-            QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::ReadOnly)) continue;
+            // Only regular files are read: a special file is no cache and
+            // stays for the build of its program to replace.
+            QFile file;
+            QString reason;
+            if (!Zelvo::openRegularFile(file, dir.filePath(name), reason)) continue;
             // Outside input: a cache larger than any program binary is no cache.
             const qint64 size = file.size();
             const QByteArray bytes = size <= kMaxCacheFileBytes ? file.read(size) : QByteArray();
@@ -274,8 +307,9 @@ bool OpenCLlayout::BeginGuardedStart() {
     if (!folder.isEmpty()) {
         QDir dir(folder);
         for (const QString& name : dir.entryList({QStringLiteral("start-*.guard")}, QDir::Files | QDir::Hidden)) {
-            QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::ReadOnly)) continue;
+            QFile file;
+            QString reason;
+            if (!Zelvo::openRegularFile(file, dir.filePath(name), reason)) continue;
             // Outside input: a marker is a few short lines.
             const QList<QByteArray> lines = file.read(256).split('\n');
             file.close();
@@ -606,12 +640,9 @@ private:
 } // namespace
 
 cl_program OpenCLlayout::programFromCache(const char* name, std::uint32_t hash, std::uint32_t sourceCrc) {
-    QFile cache(programCachePath(name));
-    bool opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
-    if (!opened) {
-        cache.setFileName(tempProgramCachePath(name, false));
-        opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
-    }
+    QFile cache;
+    const bool opened = openCacheFile(cache, programCachePath(name)) ||
+                        openCacheFile(cache, tempProgramCachePath(name, false));
     QByteArray binary;
     if (!opened || !readCacheFile(cache, hash, sourceCrc, binary)) return nullptr;
     const std::size_t length = std::size_t(binary.size());
