@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -364,7 +365,48 @@ void OpenCLlayout::EndGuardedStart() {
     SaveInitOK();
 }
 
+namespace {
+
+// What the driver's start maps, measured with PoCL: its compiler's code
+// and data, and for each processor a thread of its device with its stack
+// and the malloc arena the thread gets (8 + 64 MiB); 1.31 GiB on 15
+// processors.
+std::uint64_t openCLStartRoom() {
+    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return (std::uint64_t(256) << 20) + std::uint64_t(processors > 0 ? processors : 1) * (std::uint64_t(80) << 20);
+}
+
+// The address space the process may still map under its limit (ulimit -v);
+// false when it has no limit or the mapped size cannot be read.
+bool addressSpaceLeft(std::uint64_t& left) {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return false;
+    bool ok = false;
+    const std::uint64_t pages = statm.read(64).split(' ').value(0).toULongLong(&ok);
+    if (!ok) return false;
+    const std::uint64_t mapped = pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+    left = mapped < limit.rlim_cur ? limit.rlim_cur - mapped : 0;
+    return true;
+}
+
+QByteArray mebibytes(std::uint64_t bytes) { return QByteArray::number(qulonglong(bytes >> 20)) + " MiB"; }
+
+} // namespace
+
 void OpenCLlayout::InitDevice() {
+    // Under an address-space limit the driver may find no room for its
+    // threads, and PoCL then ends the process (abort) instead of failing a
+    // call: without the room for its start the GPU stays off.
+    std::uint64_t left = 0;
+    if (addressSpaceLeft(left) && left < openCLStartRoom()) {
+        qCritical("Not enough memory for the OpenCL start (%s of address space left under the limit, about %s "
+                  "needed): this run computes on the CPU\n",
+                  mebibytes(left).constData(), mebibytes(openCLStartRoom()).constData());
+        setDeviceReady(false);
+        return;
+    }
     const QStringList homes = QStandardPaths::standardLocations(QStandardPaths::HomeLocation);
     QFile marker((homes.isEmpty() ? QString() : homes.first()) + QDir::separator() +
                  QStringLiteral("zelvo-no-gpu.txt"));
