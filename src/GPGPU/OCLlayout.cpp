@@ -838,6 +838,41 @@ void OpenCLlayout::queueProgram(const ProgramDesc& desc) {
     m_compileThread->enqueue(desc);
 }
 
+namespace Testing {
+
+void resetLayer() {
+    OpenCLlayout& layout = OpenCLlayout::instance();
+    layout.m_compileThread->wait();
+    layout.m_compileThread->clearQueue();
+    for (auto& program : layout.m_programs)
+        if (program.second && OpenCL.clReleaseProgram) OpenCL.clReleaseProgram(program.second);
+    layout.m_programs.clear();
+    layout.m_kernels.clear();
+    layout.ReleaseContext();
+    layout.m_platform = nullptr;
+    layout.m_device = nullptr;
+    layout.m_initFailed.store(false, std::memory_order_release);
+    layout.m_guardRetry = false;
+    layout.m_guardMarker.clear();
+    layout.m_computeUnits = 0;
+    layout.m_wg64.store(false, std::memory_order_release);
+    layout.m_algorithm.clear();
+    layout.m_retryFlag.store(false, std::memory_order_release);
+    layout.m_localMemSize = 0;
+    layout.m_globalMemSize = 0;
+    layout.m_maxWorkGroupSize = 0;
+    layout.m_maxWorkItemSizes.clear();
+    {
+        std::lock_guard<std::mutex> lock(g_refusedMutex);
+        g_refusedCaches.clear();
+    }
+    clearFailures();
+    setLibraryName(nullptr);
+    OpenCLUnloadLibrary();
+}
+
+} // namespace Testing
+
 // ------------------------------------------------------------ program descriptions
 
 bool ProgramDesc::build(const ProgramDesc& desc, bool cacheOnly) {
