@@ -267,9 +267,9 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
             retry = GPGPU::OpenCLlayout::instance().TakeRetryFlag();
         } while (retry && starts < kMaxCalculationStarts);
 
-        // A run that still asked for the CPU after the last start failed.
         if (noThread)
             tellMemoryReason(QStringLiteral("not enough memory for the calculation (its thread could not be started)"));
+        // A run that still asked for the CPU after the last start failed.
         if (!noThread && !retry && thread.succeeded() && !progress.isCancelled()) {
             // The finished run shows a full bar before the result goes back.
             progressWindow.setValue(kProgressSteps);
