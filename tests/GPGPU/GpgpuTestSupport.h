@@ -2,7 +2,9 @@
 // What the tests of the OpenCL layer share. The layer and the loaded
 // library are process-wide: CTest runs each case in a process of its own,
 // and the fixture takes the layer back to where a process starts before
-// each case, so that the cases also run in any order in one process. The
+// each case, so that the GPU start-up cases of the layer's users also run
+// in any order in one process (the stand-in library's counters and this
+// layer's own cases on it still expect a process of their own). The
 // fixture gives each case a temporary home, data, settings
 // and temp folder, an application object with English texts, the log lines
 // of the category "default", CPU devices allowed (ZELVO_OPENCL_ALLOW_CPU=1)
