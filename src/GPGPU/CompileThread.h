@@ -26,6 +26,11 @@ public:
     int count() const { return m_count; }
     const std::vector<ProgramDesc>& queued() const { return m_queue; }
     DataStorage::ProgressData& progress() { return m_progress; }
+    // Drops what is queued (the thread is not running).
+    void clearQueue() {
+        m_queue.clear();
+        m_count = 0;
+    }
 
 signals:
     void updateProgress();

@@ -6,6 +6,7 @@
 #include "app/Locations.h"
 #include "app/Product.h"
 #include "app/ApplicationContext.h"
+#include "base/RegularFile.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -22,12 +23,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,6 +105,33 @@ bool readCacheFile(QFile& file, std::uint32_t hash, std::uint32_t sourceCrc, QBy
     if (checksum.checksum() != readWord(bytes, 0)) return false;
     binary = bytes.mid(int(kCacheHeaderSize));
     return true;
+}
+
+// The names of cache files this process has refused: each is told once,
+// however often its program is looked up before a build replaces it.
+std::mutex g_refusedMutex;
+std::set<QString> g_refusedCaches;
+
+// Opens a program cache file only when it is a regular file: a named pipe
+// at its name would block the opening until a writer came, a device would
+// read for ever. A missing file is no cache, quietly; anything else is
+// refused with one line, and the program is then built from source, its
+// cache written in that name's place.
+bool openCacheFile(QFile& file, const QString& path) {
+    if (path.isEmpty()) return false;
+    QString reason;
+    if (Zelvo::missingOrRegularFile(path, reason)) {
+        if (!QFileInfo::exists(path)) return false;
+        if (Zelvo::openRegularFile(file, path, reason)) return true;
+    }
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(g_refusedMutex);
+        first = g_refusedCaches.insert(path).second;
+    }
+    if (first) qWarning("Program cache %s not read (%s): the program is built from source\n", qPrintable(path),
+                        qPrintable(reason));
+    return false;
 }
 
 void logBuildLog(cl_program program, cl_device_id device) {
@@ -198,8 +229,11 @@ void OpenCLlayout::ClearProgramCaches() {
         if (folder.isEmpty()) continue;
         QDir dir(folder);
         for (const QString& name : dir.entryList({QStringLiteral("*.cache")}, QDir::Files | QDir::Hidden)) {
-            QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::ReadOnly)) continue;
+            // Only regular files are read: a special file is no cache and
+            // stays for the build of its program to replace.
+            QFile file;
+            QString reason;
+            if (!Zelvo::openRegularFile(file, dir.filePath(name), reason)) continue;
             // Outside input: a cache larger than any program binary is no cache.
             const qint64 size = file.size();
             const QByteArray bytes = size <= kMaxCacheFileBytes ? file.read(size) : QByteArray();
@@ -274,8 +308,9 @@ bool OpenCLlayout::BeginGuardedStart() {
     if (!folder.isEmpty()) {
         QDir dir(folder);
         for (const QString& name : dir.entryList({QStringLiteral("start-*.guard")}, QDir::Files | QDir::Hidden)) {
-            QFile file(dir.filePath(name));
-            if (!file.open(QIODevice::ReadOnly)) continue;
+            QFile file;
+            QString reason;
+            if (!Zelvo::openRegularFile(file, dir.filePath(name), reason)) continue;
             // Outside input: a marker is a few short lines.
             const QList<QByteArray> lines = file.read(256).split('\n');
             file.close();
@@ -330,7 +365,48 @@ void OpenCLlayout::EndGuardedStart() {
     SaveInitOK();
 }
 
+namespace {
+
+// What the driver's start maps, measured with PoCL: its compiler's code
+// and data, and for each processor a thread of its device with its stack
+// and the malloc arena the thread gets (8 + 64 MiB); 1.31 GiB on 15
+// processors.
+std::uint64_t openCLStartRoom() {
+    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return (std::uint64_t(256) << 20) + std::uint64_t(processors > 0 ? processors : 1) * (std::uint64_t(80) << 20);
+}
+
+// The address space the process may still map under its limit (ulimit -v);
+// false when it has no limit or the mapped size cannot be read.
+bool addressSpaceLeft(std::uint64_t& left) {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return false;
+    bool ok = false;
+    const std::uint64_t pages = statm.read(64).split(' ').value(0).toULongLong(&ok);
+    if (!ok) return false;
+    const std::uint64_t mapped = pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+    left = mapped < limit.rlim_cur ? limit.rlim_cur - mapped : 0;
+    return true;
+}
+
+QByteArray mebibytes(std::uint64_t bytes) { return QByteArray::number(qulonglong(bytes >> 20)) + " MiB"; }
+
+} // namespace
+
 void OpenCLlayout::InitDevice() {
+    // Under an address-space limit the driver may find no room for its
+    // threads, and PoCL then ends the process (abort) instead of failing a
+    // call: without the room for its start the GPU stays off.
+    std::uint64_t left = 0;
+    if (addressSpaceLeft(left) && left < openCLStartRoom()) {
+        qCritical("Not enough memory for the OpenCL start (%s of address space left under the limit, about %s "
+                  "needed): this run computes on the CPU\n",
+                  mebibytes(left).constData(), mebibytes(openCLStartRoom()).constData());
+        setDeviceReady(false);
+        return;
+    }
     const QStringList homes = QStandardPaths::standardLocations(QStandardPaths::HomeLocation);
     QFile marker((homes.isEmpty() ? QString() : homes.first()) + QDir::separator() +
                  QStringLiteral("zelvo-no-gpu.txt"));
@@ -606,12 +682,9 @@ private:
 } // namespace
 
 cl_program OpenCLlayout::programFromCache(const char* name, std::uint32_t hash, std::uint32_t sourceCrc) {
-    QFile cache(programCachePath(name));
-    bool opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
-    if (!opened) {
-        cache.setFileName(tempProgramCachePath(name, false));
-        opened = !cache.fileName().isEmpty() && cache.open(QIODevice::ReadOnly);
-    }
+    QFile cache;
+    const bool opened = openCacheFile(cache, programCachePath(name)) ||
+                        openCacheFile(cache, tempProgramCachePath(name, false));
     QByteArray binary;
     if (!opened || !readCacheFile(cache, hash, sourceCrc, binary)) return nullptr;
     const std::size_t length = std::size_t(binary.size());
@@ -764,6 +837,41 @@ void OpenCLlayout::queueProgram(const ProgramDesc& desc) {
     if (m_compileThread->isRunning()) return;
     m_compileThread->enqueue(desc);
 }
+
+namespace Testing {
+
+void resetLayer() {
+    OpenCLlayout& layout = OpenCLlayout::instance();
+    layout.m_compileThread->wait();
+    layout.m_compileThread->clearQueue();
+    for (auto& program : layout.m_programs)
+        if (program.second && OpenCL.clReleaseProgram) OpenCL.clReleaseProgram(program.second);
+    layout.m_programs.clear();
+    layout.m_kernels.clear();
+    layout.ReleaseContext();
+    layout.m_platform = nullptr;
+    layout.m_device = nullptr;
+    layout.m_initFailed.store(false, std::memory_order_release);
+    layout.m_guardRetry = false;
+    layout.m_guardMarker.clear();
+    layout.m_computeUnits = 0;
+    layout.m_wg64.store(false, std::memory_order_release);
+    layout.m_algorithm.clear();
+    layout.m_retryFlag.store(false, std::memory_order_release);
+    layout.m_localMemSize = 0;
+    layout.m_globalMemSize = 0;
+    layout.m_maxWorkGroupSize = 0;
+    layout.m_maxWorkItemSizes.clear();
+    {
+        std::lock_guard<std::mutex> lock(g_refusedMutex);
+        g_refusedCaches.clear();
+    }
+    clearFailures();
+    setLibraryName(nullptr);
+    OpenCLUnloadLibrary();
+}
+
+} // namespace Testing
 
 // ------------------------------------------------------------ program descriptions
 

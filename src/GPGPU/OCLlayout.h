@@ -110,6 +110,17 @@ QString tempProgramCachePath(const char* name, bool withoutSubfolder);
 // CRC-32 (the zlib one) of a byte block.
 std::uint32_t crc32(const void* data, std::size_t size);
 
+namespace Testing {
+// Takes the layer back to where a process starts: the programs, the
+// kernels' slots, the queued builds, the context and the queue released,
+// the device, the flags and the algorithm forgotten, the library closed
+// (its code stays mapped) and named by default, no failure pending, so
+// that the next start loads it and chooses the device again. For tests
+// that start the layer more than once in one process; no thread may be
+// using it meanwhile.
+void resetLayer();
+} // namespace Testing
+
 class OpenCLlayout : public QObject {
     Q_OBJECT
 
@@ -211,6 +222,8 @@ public:
     CompileThread& compileThread() { return *m_compileThread; }
 
 private:
+    friend void Testing::resetLayer();
+
     OpenCLlayout();
     // The device hash of the program cache.
     std::uint32_t deviceHash() const;

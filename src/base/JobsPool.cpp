@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 
@@ -70,6 +71,18 @@ struct ProcessPoolHolder {
 };
 ProcessPoolHolder g_holder;
 
+// A child forked while the pool has threads has none of them: the pool's
+// lock and conditions still count the parent's waiters, and its first loop
+// would wait for them for ever. The child leaves that pool to the parent
+// (its memory stays, nothing of it runs) and makes a pool of its own at its
+// first loop; the holder's lock may have been held by a thread that is not
+// in the child either.
+void leaveTheParentsPool() {
+    new (&g_holder.lock) std::mutex;
+    g_holder.pool.store(nullptr, std::memory_order_relaxed);
+    g_holder.users.store(0, std::memory_order_relaxed);
+}
+
 void nameThisThread(const char* name) {
 #if defined(__APPLE__)
     pthread_setname_np(name);
@@ -112,6 +125,8 @@ private:
         std::lock_guard<std::mutex> guard(g_holder.lock);
         p = g_holder.pool.load(std::memory_order_acquire);
         if (!p && !g_holder.down.load(std::memory_order_seq_cst)) {
+            static const bool forkHandled = ::pthread_atfork(nullptr, nullptr, &leaveTheParentsPool) == 0;
+            (void)forkHandled;
             p = new Pool(0);
             g_holder.pool.store(p, std::memory_order_release);
         }

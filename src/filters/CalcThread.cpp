@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <system_error>
 #include <new>
 
 namespace Zelvo {
@@ -59,6 +60,15 @@ void CalcThread::run() {
         m_succeeded = false;
         m_errorText = QStringLiteral("not enough memory for the calculation");
         qWarning("CalcThread: not enough memory for the calculation\n");
+    } catch (const std::system_error& e) {
+        // A pool thread the system would not start: under an address-space
+        // limit its stack finds no room.
+        m_succeeded = false;
+        if (e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory)
+            m_errorText = QStringLiteral("not enough memory for the calculation (a thread could not be started)");
+        else
+            m_errorText = QString::fromUtf8(e.what());
+        qWarning("CalcThread: %s\n", qPrintable(m_errorText));
     } catch (const std::exception& e) {
         m_succeeded = false;
         m_errorText = QString::fromUtf8(e.what());

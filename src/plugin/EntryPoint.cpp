@@ -26,6 +26,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 namespace Zelvo {
 
@@ -155,6 +157,24 @@ void applySavedStyle() {
         Style::applySavedUIScale(Style::createStyle(name));
 }
 
+// The step of the run going on, named in the reason of a run that ran out
+// of memory there (read by the start's handler, after the step's frames
+// are gone).
+const char* g_runStep = "the run";
+
+// The reason of a step that could not go on for want of memory: an
+// allocation that failed, or a thread the system would not start (under an
+// address-space limit its stack finds no room); empty for anything else.
+QString memoryReason(const std::exception& e, const char* step) {
+    const auto* system = dynamic_cast<const std::system_error*>(&e);
+    const bool noThread = system && (system->code() == std::errc::resource_unavailable_try_again ||
+                                     system->code() == std::errc::not_enough_memory);
+    if (!noThread && !dynamic_cast<const std::bad_alloc*>(&e))
+        return QString();
+    return QStringLiteral("not enough memory for %1%2")
+        .arg(QLatin1String(step), noThread ? QStringLiteral(" (a thread could not be started)") : QString());
+}
+
 // The reason of a failed run, in the record's error string (length byte,
 // then at most 255 characters); the record keeps it until the host has had
 // the selector's answer.
@@ -169,8 +189,15 @@ void setErrorString(const QString& text) {
     fr->errorString = reason;
 }
 
+// A step's want of memory, in the log and to the host.
+void tellMemoryReason(const QString& reason) {
+    qCCritical(lcAdobePlugin(), "%s\n", qPrintable(reason));
+    setErrorString(reason);
+}
+
 void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& title) {
     DataStorage::PixelPlane image;
+    g_runStep = "the host's image";
     if (!loadImageFromHost(image, hostImageRect(), false)) {
         qCCritical(lcAdobePlugin(), "Error loading image data from host application");
         showCritical(title, QCoreApplication::translate("QObject", "Error loading image data from host application"));
@@ -182,6 +209,7 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
     if (block.mode < FilterModeDetail || block.mode > FilterModeToneCorrection)
         block.mode = FilterModeDetail;
 
+    g_runStep = "the calculation";
     ZelvoProgressWindow progressWindow(modeText(block.mode), title, 0, kProgressSteps, nullptr);
     progressWindow.show();
     progressWindow.setValue(0);
@@ -208,11 +236,18 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
 
         bool retry = false;
         bool hostLost = false;
+        bool noThread = false;
         int starts = 0;
         do {
             if (!progress.isFlat())
                 progress.reset();
             thread.start(QThread::InheritPriority);
+            // Qt tells a thread it could not create in a log line only: the
+            // thread neither runs nor has ended.
+            if (!thread.isRunning() && !thread.isFinished()) {
+                noThread = true;
+                break;
+            }
             ++starts;
             qCWarning(lcAdobePlugin(), "Launch thread\n");
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -233,10 +268,13 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
             retry = GPGPU::OpenCLlayout::instance().TakeRetryFlag();
         } while (retry && starts < kMaxCalculationStarts);
 
+        if (noThread)
+            tellMemoryReason(QStringLiteral("not enough memory for the calculation (its thread could not be started)"));
         // A run that still asked for the CPU after the last start failed.
-        if (!retry && thread.succeeded() && !progress.isCancelled()) {
+        if (!noThread && !retry && thread.succeeded() && !progress.isCancelled()) {
             // The finished run shows a full bar before the result goes back.
             progressWindow.setValue(kProgressSteps);
+            g_runStep = "the result";
             written = saveImageToHost(image, hostImageRect());
             if (!written) {
                 qCCritical(lcAdobePlugin(), "Error saving image data back to host application");
@@ -258,6 +296,7 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
 }
 
 void runWithWindow(HostParams& block, PI::FilterRecord* fr, std::int16_t* result) {
+    g_runStep = "the window";
     PluginUI window(nullptr, fr, result);
     if (block.setUIFromBlock) {
         switch (block.mode) {
@@ -307,6 +346,7 @@ void runWithWindow(HostParams& block, PI::FilterRecord* fr, std::int16_t* result
 }
 
 void start(PI::FilterRecord* fr, std::int16_t* result) {
+    g_runStep = "the run";
     qCWarning(lcAdobePlugin(), "Start: %dx%d\n", fr->imageSize.h, fr->imageSize.v);
     QString title;
     try {
@@ -318,6 +358,9 @@ void start(PI::FilterRecord* fr, std::int16_t* result) {
         *result = FilterResultUserCanceled;
     } catch (const std::exception& e) {
         qCCritical(lcAdobePlugin(), "Exception: %s\n", e.what());
+        const QString reason = memoryReason(e, "the worker's start");
+        if (!reason.isEmpty())
+            tellMemoryReason(reason);
         *result = FilterResultBadParameters;
         destroyApplication();
         clearRects(fr);
@@ -356,6 +399,9 @@ void start(PI::FilterRecord* fr, std::int16_t* result) {
             }
         } catch (const std::exception& e) {
             qCCritical(lcAdobePlugin(), "Exception: %s\n", e.what());
+            const QString reason = memoryReason(e, g_runStep);
+            if (!reason.isEmpty())
+                tellMemoryReason(reason);
             *result = FilterResultUserCanceled;
         } catch (...) {
             qCWarning(lcAdobePlugin(), "UI12, Exception: Unknown\n");

@@ -13,7 +13,9 @@ namespace {
 class PinOpenCLLibrary : public ::testing::Environment {
 public:
     void TearDown() override {
-        if (!Zelvo::GPGPU::Testing::libraryLoaded()) return;
+        // A case may have closed the library again (the fixture's reset):
+        // what it loaded is still mapped.
+        if (Zelvo::GPGPU::Testing::libraryOpenCount() == 0) return;
         const std::string name = Zelvo::GPGPU::openCLLibraryName();
         for (const char* library : {name.c_str(), "libpocl.so.2", "libLLVM-15.so.1"})
             ::dlopen(library, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);

@@ -1,7 +1,11 @@
 #pragma once
-// What the tests of the OpenCL layer share. Every case runs in its own
-// process (CTest runs each case alone): the layer and the loaded library are
-// process-wide. The fixture gives each case a temporary home, data, settings
+// What the tests of the OpenCL layer share. The layer and the loaded
+// library are process-wide: CTest runs each case in a process of its own,
+// and the fixture takes the layer back to where a process starts before
+// each case, so that the GPU start-up cases of the layer's users also run
+// in any order in one process (the stand-in library's counters and this
+// layer's own cases on it still expect a process of their own). The
+// fixture gives each case a temporary home, data, settings
 // and temp folder, an application object with English texts, the log lines
 // of the category "default", CPU devices allowed (ZELVO_OPENCL_ALLOW_CPU=1)
 // and PoCL's kernel cache inside the build tree, seeded from the cache the
@@ -59,6 +63,9 @@ inline void captureLog(QtMsgType type, const QMessageLogContext& context, const 
 class GpgpuTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The layer and its library are the process's: each case starts
+        // from a layer that never started, whatever ran before it here.
+        Zelvo::GPGPU::Testing::resetLayer();
         ASSERT_TRUE(m_tmp.isValid());
         m_root = m_tmp.path();
         for (const char* sub : {"home", "data", "config-user", "config-system", "tmp"})

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace Zelvo::GPGPU;
 using ZelvoTest::GpgpuTest;
 
@@ -192,6 +194,60 @@ TEST_F(GpgpuTest, TheMarkerFileStopsBeforeTheLibrary) {
     // The start is guarded by this process's marker, not by the shared
     // setting: "InitOK" is only written once the start has returned.
     EXPECT_EQ(texts(log).filter(QStringLiteral("Set InitOK to ")), QStringList({"Set InitOK to 1\n"}));
+}
+
+namespace {
+
+// The size this process has mapped (with a sanitizer, its shadow too).
+std::uint64_t mappedBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return statm.read(64).split(' ').value(0).toULongLong() * std::uint64_t(::sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+// Under an address-space limit (ulimit -v) that leaves the driver no room
+// for its start, where PoCL would end the process when its threads cannot
+// be made, the start leaves the driver alone with a line the default rules
+// keep and the run computes on the CPU; with room left it takes the device.
+// The limit is this process's own, set for the start alone as what it may
+// map beyond what it has mapped already.
+TEST_F(GpgpuTest, AnAddressSpaceLimitWithoutRoomForTheDriverLeavesTheGpuOff) {
+    useStub();
+    startApp();
+    struct rlimit before;
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &before), 0);
+    const struct Case {
+        const char* name;
+        std::uint64_t room;
+        bool taken;
+    } cases[] = {{"512 MiB left", std::uint64_t(512) << 20, false}, {"8 GiB left", std::uint64_t(8) << 30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t mapped = mappedBytes();
+        ASSERT_GT(mapped, 0u);
+        struct rlimit limited = before;
+        limited.rlim_cur = rlim_t(mapped + c.room);
+        if (before.rlim_max != RLIM_INFINITY && limited.rlim_cur > before.rlim_max) GTEST_SKIP() << "hard limit";
+        takeLog();
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &limited), 0);
+        layout().Init();
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &before), 0);
+        const std::vector<ZelvoTest::LogLine> log = takeLog();
+        int refusals = 0;
+        for (const ZelvoTest::LogLine& line : log) {
+            if (!line.text.startsWith(QStringLiteral("Not enough memory for the OpenCL start ("))) continue;
+            ++refusals;
+            EXPECT_EQ(line.type, QtCriticalMsg);
+            EXPECT_TRUE(line.text.endsWith(QStringLiteral("needed): this run computes on the CPU\n")))
+                << line.text.toStdString();
+        }
+        EXPECT_EQ(refusals, c.taken ? 0 : 1) << texts(log).join(QString()).toStdString();
+        EXPECT_EQ(Testing::libraryLoaded(), c.taken);
+        EXPECT_EQ(layout().deviceReady(), c.taken);
+        EXPECT_TRUE(user(QStringLiteral("InitOK")).toBool()) << "nothing crashed";
+    }
 }
 
 // Run by the crash guard's tests only: a start in another process, on the

@@ -376,6 +376,91 @@ TEST_F(GpgpuTest, TheSecondaryFileServesWhenThePrimaryCannotBeWritten) {
     EXPECT_EQ(stub->programsFromBinary.load(), fromBinary + 1);
 }
 
+// A program cache name that holds no regular file (a named pipe, whose
+// opening would wait for a writer, a link to one, a link to a device) is
+// refused at once with one line however often the program is looked up; the
+// program is built from source and its cache written where a file can be.
+// A writer opens the pipe after 5 s again and again, so that a blocked
+// opening ends too.
+TEST_F(GpgpuTest, ACacheNameThatIsNoRegularFileIsRefusedAndTheProgramBuilt) {
+    struct Case {
+        const char* name;
+        bool linked;  // a symbolic link at the cache's name
+        const char* target;  // null: a named pipe of the test's own
+        bool writtenInPlace;  // a link is replaced by the written cache; a pipe stays
+    };
+    const Case cases[] = {{"a named pipe", false, nullptr, false},
+                          {"a link to a named pipe", true, nullptr, true},
+                          {"a link to a device", true, "/dev/zero", true}};
+    ZelvoStub::Config* stub = useStub();
+    ASSERT_NE(stub, nullptr);
+    startApp();
+    layout().Init();
+    ASSERT_TRUE(layout().deviceReady());
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A program family of its own for each case: a name is told once.
+        const std::string family = "Box" + std::to_string(++round) + "_";
+        const QString path = programCachePath((family + "32").c_str());
+        ASSERT_FALSE(path.isEmpty());
+        const QString pipe = m_root + QStringLiteral("/pipe-%1").arg(round);
+        if (!c.target) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(c.linked ? pipe : path).constData(), 0600), 0);
+        }
+        if (c.linked) {
+            ASSERT_TRUE(QFile::link(c.target ? QString::fromUtf8(c.target) : pipe, path));
+        }
+        const QByteArray fifo = QFile::encodeName(c.linked ? pipe : path);
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            const auto from = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (c.target || std::chrono::steady_clock::now() < from) continue;
+                const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) ::close(fd);
+            }
+        });
+        takeLog();
+        const auto start = std::chrono::steady_clock::now();
+        // The float variant of a program of its own: a look into the cache
+        // alone, then a build.
+        ProgramDesc desc;
+        desc.source = ":/Resources/Box.cl";
+        desc.options = layout().buildOptions(2);
+        desc.name = family + "32";
+        desc.typeIndex = 2;
+        desc.slot = layout().programSlot(family);
+        EXPECT_FALSE(ProgramDesc::build(desc, true));
+        EXPECT_TRUE(ProgramDesc::build(desc, false));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        done = true;
+        writer.join();
+        EXPECT_LT(elapsed, std::chrono::milliseconds(2500)) << "an opening waited for a writer";
+        const QStringList lines = takeTexts();
+        const QStringList refusals = lines.filter(QStringLiteral("Program cache "));
+        ASSERT_EQ(refusals.size(), 1) << lines.join(QString()).toStdString();
+        EXPECT_TRUE(refusals.first().startsWith(QStringLiteral("Program cache %1 not read (").arg(path)))
+            << refusals.first().toStdString();
+        EXPECT_TRUE(refusals.first().endsWith(QStringLiteral("): the program is built from source\n")));
+        EXPECT_TRUE(lines.contains("Build from source...\n")) << lines.join(QString()).toStdString();
+        EXPECT_TRUE(lines.contains("Saving to cache: 1\n")) << lines.join(QString()).toStdString();
+        EXPECT_TRUE(layout().deviceReady());
+        const QFileInfo at(path);
+        EXPECT_EQ(at.isFile() && !at.isSymLink(), c.writtenInPlace);
+        if (!c.writtenInPlace) {
+            EXPECT_GT(readFile(tempProgramCachePath((family + "32").c_str(), false)).size(), 12);
+        }
+
+        // The cache that was written serves the next build.
+        const int fromBinary = stub->programsFromBinary.load();
+        EXPECT_TRUE(ProgramDesc::build(desc, true));
+        EXPECT_EQ(stub->programsFromBinary.load(), fromBinary + 1);
+        EXPECT_TRUE(takeTexts().filter(QStringLiteral("Program cache ")).isEmpty()) << "told once";
+    }
+}
+
 TEST_F(GpgpuTest, SymlinkedOrOpenCacheFoldersAreHandled) {
     useStub();
     const QString cache = m_root + "/data/ZELVO/Vexlor.x64";

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <new>
+#include <system_error>
 
 using namespace Zelvo::DataStorage;
 using namespace Zelvo::Document::Filters;
@@ -292,4 +293,36 @@ TEST(CalcThread, MemoryThatRunsOutFailsTheRunWithThatReason) {
     EXPECT_FALSE(thread.succeeded());
     EXPECT_EQ(thread.errorText(), QStringLiteral("not enough memory for the calculation"));
     EXPECT_EQ(capture.count(), 1) << capture.messages().join(QLatin1Char('|')).toStdString();
+}
+
+// A pool thread the system would not start (under an address-space limit
+// its stack finds no room) is a want of memory too: the run fails with that
+// reason and one warning; another system error keeps its own text.
+TEST(CalcThread, AThreadThatCannotStartFailsTheRunForWantOfMemory) {
+    struct Case {
+        std::errc code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {std::errc::resource_unavailable_try_again, "not enough memory for the calculation (a thread could not be started)"},
+        {std::errc::not_enough_memory, "not enough memory for the calculation (a thread could not be started)"},
+        {std::errc::operation_not_permitted, "thread start: Operation not permitted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        class RefusedThread : public CalcThread {
+        public:
+            std::errc code = std::errc::resource_unavailable_try_again;
+
+        protected:
+            bool runMode() override { throw std::system_error(std::make_error_code(code), "thread start"); }
+        };
+        RefusedThread thread;
+        thread.code = c.code;
+        ZelvoTest::MessageCapture capture("", QtWarningMsg);
+        runOnce(thread);
+        EXPECT_FALSE(thread.succeeded());
+        EXPECT_EQ(thread.errorText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(capture.count(), 1) << capture.messages().join(QLatin1Char('|')).toStdString();
+    }
 }

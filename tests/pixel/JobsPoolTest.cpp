@@ -6,6 +6,9 @@
 
 #include <dirent.h>
 #include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -354,4 +357,49 @@ TEST(JobsPool, ExitFromInsideAChunkDoesNotHang) {
             std::exit(4);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A child forked while the process's pool has threads (a test's forked
+// worker) runs its loops on a pool of its own: the inherited one has no
+// threads in the child, and its conditions still count the parent's
+// waiters. The child's loop must end, its sum whole, within 20 s.
+TEST(ProcessPoolAfterFork, AForkedChildRunsItsLoopsOnAPoolOfItsOwn) {
+    if (processingWorkerCount() < 2)
+        GTEST_SKIP() << "needs two workers";
+    const auto sumOf = [](std::uint32_t n) {
+        std::atomic<std::uint64_t> sum{0};
+        parallelFor(0, n, [&](std::uint32_t a, std::uint32_t b) {
+            std::uint64_t part = 0;
+            for (std::uint32_t i = a; i < b; ++i)
+                part += i;
+            sum.fetch_add(part);
+        }, 1);
+        return sum.load();
+    };
+    constexpr std::uint32_t kCount = 100000;
+    constexpr std::uint64_t kSum = std::uint64_t(kCount) * (kCount - 1) / 2;
+    ASSERT_EQ(sumOf(kCount), kSum);  // the pool runs here, its threads waiting for work
+    ASSERT_GT(JobsPool::Pool::processPool()->threadCount(), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool whole = true;
+        for (int round = 0; round < 3; ++round)
+            whole = whole && sumOf(kCount) == kSum;
+        ::_exit(whole ? 0 : 1);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the child's loop did not end within 20 s";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's sums";
+    EXPECT_EQ(sumOf(kCount), kSum) << "and the parent's pool goes on";
 }

@@ -721,6 +721,22 @@ TEST_F(HostWindow, ADraggedSliderPansAndZoomsApplyAsTheirReplayWithinTheLogBound
     const std::string older = logs + "/worker.log.1";
     ASSERT_TRUE(fs::exists(older));
     EXPECT_LE(fs::file_size(older), kLogBound);
+    // The copy of the worker's output keeps to the same bound, each of its
+    // files, and holds none of Qt's painting lines, which the log keeps: the
+    // run's logs take at most four times the bound together.
+    std::uintmax_t together = fs::file_size(log) + fs::file_size(older);
+    for (const std::string name : {"worker-output.txt", "worker-output.txt.1"}) {
+        const std::string copy = logs + "/" + name;
+        if (!fs::exists(copy)) {
+            EXPECT_NE(name, "worker-output.txt") << "the output copy is kept";
+            continue;
+        }
+        EXPECT_LE(fs::file_size(copy), kLogBound) << name;
+        EXPECT_EQ(readFile(copy).find("qt.widgets.painting"), std::string::npos) << name;
+        together += fs::file_size(copy);
+    }
+    EXPECT_NE(readFile(older).find("qt.widgets.painting"), std::string::npos) << "the window painted meanwhile";
+    EXPECT_LE(together, 4 * kLogBound);
 }
 
 // Red dragged with the mouse from mode 3's first colour basket to its

@@ -96,15 +96,15 @@ struct Copier {
         writeAll(file, data, size);
         bytes += std::int64_t(size);
     }
-    // A whole line out: cut ones with the mark, painting ones not at all.
+    // A whole line out: painting ones not at all (a long one too: its mark
+    // stands near its start, in the part kept), cut ones with the mark.
     void endLine() {
         static const char kCut[] = " [cut]\n";
         const std::size_t mark = std::strlen(kPaintingLine);
-        if (cut) {
+        if (!::memmem(line, length, kPaintingLine, mark)) {
             put(line, length);
-            put(kCut, sizeof kCut - 1);
-        } else if (!::memmem(line, length, kPaintingLine, mark)) {
-            put(line, length);
+            if (cut)
+                put(kCut, sizeof kCut - 1);
         }
         length = 0;
         cut = false;

@@ -6,8 +6,10 @@
 //   fds    writes every open descriptor and what it names ("3 pipe:[123]")
 //          to standard output, then ends with status 3
 //   chatter writes 4 MiB of lines to standard output and error, every
-//          other one a Qt painting line in the form of the worker's log,
-//          then "chatter ends" and ends with status 3
+//          other one a Qt painting line in the form of the worker's log
+//          (now and then one longer than the copy's line, as the window's
+//          lists of dirty widgets are), then "chatter ends" and ends with
+//          status 3
 // Anything else ends with status 2.
 
 #include <signal.h>
@@ -36,6 +38,13 @@ int main() {
         std::setvbuf(stdout, nullptr, _IOLBF, 0);
         char line[128];
         for (int i = 0; i < 65536; ++i) {
+            if (i % 1024 == 0) {
+                std::string marked = "[12:00:00] [main] [inf] [qt.widgets.painting] Painting and flushing dirty widgets";
+                while (marked.size() < 6000)
+                    marked += " QWidget(0x5571f8a2a610, name=\"mark\"),";
+                std::fputs((marked + "\n").c_str(), stdout);
+                continue;
+            }
             if (i % 2 == 0)
                 std::snprintf(line, sizeof line, "[12:00:00] [main] [dbg] [qt.widgets.painting] Marked %d\n", i);
             else
