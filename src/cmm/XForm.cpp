@@ -295,8 +295,10 @@ cXForm::cXForm(const cProfile* in, u32 inFormat, const cProfile* out, u32 outFor
     // The joined matrix-shaper costs a pixel no more than a grid would, and
     // a grid of it loses the gamut edges, where its output clips between
     // nodes: it stays as it is.
-    if (m_pixelEval == &cXForm::EvalMatrixShaper)
+    if (m_pixelEval == &cXForm::EvalMatrixShaper) {
+        m_shaperRows.build(joinedShaper);
         return;
+    }
 
     m_stagesEval = m_pixelEval;
     cLUT grid;
@@ -345,6 +347,7 @@ void cXForm::swap(cXForm& o) {
     m_nodeGrid.swap(o.m_nodeGrid);
     m_nodeEdges.swap(o.m_nodeEdges);
     m_bytePositions.swap(o.m_bytePositions);
+    m_shaperRows.swap(o.m_shaperRows);
     std::swap(fromInput, o.fromInput);
     pcsStage1.swap(o.pcsStage1);
     pcsStage2.swap(o.pcsStage2);
@@ -810,6 +813,12 @@ bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out, u32 ste
 }
 
 bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out, u32 step) const {
+    if (m_pixelEval == &cXForm::EvalMatrixShaper) {
+        if (!m_shaperRows.isValid())
+            return false;
+        m_shaperRows.run(planes, count, out, step);
+        return true;
+    }
     const sGridRoute route = GridRoute();
     if (!route.grid || !m_nodeGrid.isValid() || m_pixelEval == &cXForm::EvalMatrixShaper ||
         m_bytePositions.empty())

@@ -13,6 +13,7 @@
 #include "cmm/Colorimetry.h"
 #include "cmm/LUT.h"
 #include "cmm/ShaperMatrix.h"
+#include "cmm/ShaperRows.h"
 #include "base/RefCounted.h"
 
 #include <QMetaType>
@@ -102,7 +103,9 @@ public:
     // step]), so interleaved samples are three planes with a step.
     bool evalPlanes(const std::uint16_t* const planes[3], std::uint32_t count, std::uint16_t* out,
                     std::uint32_t step = 1) const;
-    // The same for planes of 8-bit samples, whose working values are s * 257.
+    // The same for planes of 8-bit samples, whose working values are s * 257;
+    // a precalculated joined matrix-shaper takes them too, through its
+    // tables (cShaperRows), with the values of its own routine.
     bool evalPlanes(const std::uint8_t* const planes[3], std::uint32_t count, std::uint16_t* out,
                     std::uint32_t step = 1) const;
     bool isUsable() const { return m_pixelEval != nullptr; }
@@ -224,6 +227,9 @@ private:
     // 256 per input: through the grid's curves (inputs 0 to 2), then
     // without them (3 to 5); empty without a node grid.
     std::vector<std::uint16_t> m_bytePositions;
+    // The joined matrix-shaper as tables for 8-bit planes, made unless
+    // NoPrecalc is set; empty for every other transform.
+    cShaperRows m_shaperRows;
 };
 
 // Whether the profile has what the direction and intent need: a device link
