@@ -34,9 +34,13 @@ inline void matrixBlock(const double* matrix, const double (*x)[kBlock], u32 n, 
     using DL = Kit::DoubleLanes<L>;
     using D = typename DL::D;
     // Adding and taking away 1.5 * 2^52 rounds a double of magnitude below
-    // 2^51 to an integer.
+    // 2^51 to the nearest integer.
     const D magic = DL::splat(6755399441055744.0);
-    const D half = DL::splat(0.5), one = DL::splat(1.0), zero = DL::splat(0.0);
+    // The stage's (sum + 32768) >> 16 is the floor of sum / 65536 + 1/2;
+    // with 2^-17 in place of the half, the nearest integer is that floor and
+    // never a tie, since sum / 65536 is a multiple of 2^-16.
+    const D bias = DL::splat(1.0 / 131072.0);
+    const D one = DL::splat(1.0), zero = DL::splat(0.0);
     const D top = DL::splat(65536.0), carry = DL::splat(32769.0);
     D m[9];
     for (int j = 0; j < 9; ++j)
@@ -44,15 +48,11 @@ inline void matrixBlock(const double* matrix, const double (*x)[kBlock], u32 n, 
     for (u32 i = 0; i < n; i += L::kLanes) {
         const D a = DL::load(x[0] + i), b = DL::load(x[1] + i), c = DL::load(x[2] + i);
         for (int o = 0; o < 3; ++o) {
-            // (sum + 32768) >> 16: the floor of sum / 65536 + 1/2.
-            const D s = a * m[3 * o] + b * m[3 * o + 1] + c * m[3 * o + 2] + half;
-            const D nearest = (s + magic) - magic;
-            D v = Kit::select(Kit::less(s, nearest), nearest - one, nearest);
+            const D s = a * m[3 * o] + b * m[3 * o + 1] + c * m[3 * o + 2] + bias;
             // v - ((v + 32767) >> 16) limited to 0..65535: below 0 and above
             // 65536 it saturates as at those ends, and between them the
             // shift is 1 from 32769 on.
-            v = Kit::select(Kit::less(v, zero), zero, v);
-            v = Kit::select(Kit::less(top, v), top, v);
+            D v = Kit::min(Kit::max((s + magic) - magic, zero), top);
             v = Kit::select(Kit::less(v, carry), v, v - one);
             L::storeTruncated(y[o] + i, DL::narrow(v));
         }
