@@ -332,3 +332,66 @@ TEST(XFormRows, JoinedMatrixShaperBytePlanesGiveTheStagesValues) {
     EXPECT_FALSE(precalculated.evalPlanes(wordPlanes, 1, values));
     EXPECT_EQ(values[0], 1);
 }
+
+// A precalculated transform from grey takes its row's 8-bit grey values
+// from the table of what pixelEval gives them: every slot of every working
+// value 0 to 65535 (multiples of 257 and all between), grey in slots 0 to 2
+// and not, comes out as pixelEval writes it, to grey, RGB, Lab and CMYK, in
+// rows of several lengths. Without precalculation the pixels keep their own
+// evaluation.
+TEST(XFormRows, GreyRowsGiveThePixelPathsValues) {
+    sCIExyY d65;
+    WhitePointFromTemp(d65, 6504);
+    sToneCurve gamma22, gamma18;
+    const float g22[1] = {2.2f}, g18[1] = {1.8f};
+    buildParametricCurve(gamma22, 4096, 1, g22);
+    buildParametricCurve(gamma18, 256, 1, g18);
+    const cProfile::ptr_t grey22 = CreateGrayProfile(&d65, &gamma22);
+    const cProfile::ptr_t grey18 = CreateGrayProfile(&d65, &gamma18);
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t lab = labD50();
+    const cProfile::ptr_t cmyk = cmykProfile();
+    ASSERT_TRUE(grey22 && grey18 && srgb && lab && cmyk);
+    const RowCase cases[] = {
+        {"grey 2.2 to grey 1.8", grey22.get(), kGray16, grey18.get(), kGray16, 0, nullptr},
+        {"grey 1.8 to grey 2.2, no precalculation", grey18.get(), kGray16, grey22.get(), kGray16, cXForm::NoPrecalc,
+         &cXForm::EvalPipeline},
+        {"grey to sRGB", grey22.get(), kGray16, srgb.get(), kRgb16, 0, nullptr},
+        {"grey to Lab", grey22.get(), kGray16, lab.get(), kLab16, 0, nullptr},
+        {"grey to CMYK", grey18.get(), kGray16, cmyk.get(), kCmyk16, 0, nullptr},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cXForm xf(c.in, c.inWord, c.out, c.outWord, Perceptual, c.flags);
+        ASSERT_TRUE(xf.isUsable());
+        if (c.entry) {
+            EXPECT_TRUE(xf.entry() == c.entry);
+        }
+        // Every working value as grey, then pixels whose slots differ.
+        const u32 count = 65536 + 256;
+        std::vector<u16> in(std::size_t(count) * kStride, 0);
+        for (u32 w = 0; w < 65536; ++w)
+            for (u32 k = 0; k < 3; ++k)
+                in[std::size_t(w) * kStride + k] = u16(w);
+        for (u32 s = 0; s < 256; ++s) {
+            u16* p = &in[std::size_t(65536 + s) * kStride];
+            p[0] = u16(s * 257);
+            p[1] = u16(s * 257 + (s & 1));
+            p[2] = u16(s * 257 - (s & 2));
+        }
+        std::vector<u16> expected(in.size(), 7), pieces(in.size(), 7);
+        for (u32 i = 0; i < count; ++i)
+            xf.pixelEval(&in[std::size_t(i) * kStride], &expected[std::size_t(i) * kStride]);
+        const u32 lengths[] = {1, 7, 64, 65, 300, 4096};
+        for (u32 first = 0, k = 0; first < count; ++k) {
+            const u32 n = std::min(lengths[k % (sizeof lengths / sizeof lengths[0])], count - first);
+            xf.evalRow(&in[std::size_t(first) * kStride], &pieces[std::size_t(first) * kStride], n);
+            first += n;
+        }
+        for (u32 i = 0; i < count; ++i)
+            ASSERT_EQ(0, std::memcmp(&pieces[std::size_t(i) * kStride], &expected[std::size_t(i) * kStride],
+                                     kStride * sizeof(u16)))
+                << "pixel " << i << " (" << in[std::size_t(i) * kStride] << ", " << in[std::size_t(i) * kStride + 1]
+                << ", " << in[std::size_t(i) * kStride + 2] << ")";
+    }
+}
