@@ -9,7 +9,8 @@
 // compatible profile, a matrix-shaper pair, in 8-bit rows against the loop
 // of tables that gives the same result: a 256-entry float table per input,
 // the 3x3 matrix in floats and a 4096-entry output table (counter "x_table").
-// Each of these prints its goal beside its ratio.
+// Grey to grey in 8-bit rows is set against one 256-entry table. The ratios
+// against a peer print their goal beside them.
 
 #include "cmm/BuiltinProfiles.h"
 #include "cmm/CMMInterface.h"
@@ -240,6 +241,50 @@ void runMatrixShaper(benchmark::State& state, int threads) {
                 label.c_str(), fromStage, fromLoop);
 }
 
+// Grey gamma 2.2 ("*Gray22") to a grey of gamma 1.8, 8-bit, through the
+// converter createCMMProcessing hands out, against a loop of one 256-entry
+// table of the converter's own result for every byte, on one thread (no
+// goal: the limit of a grey row).
+void runGrey(benchmark::State& state) {
+    const PixelFormat format(ChannelSet(2u), kTypeU8);
+    cProfile::ptr_t src = CMM::builtinProfile(QStringLiteral("*Gray22"));
+    CMM::sCIExyY white;
+    CMM::WhitePointFromTemp(white, 6504);
+    CMM::sToneCurve curve;
+    const float gamma[1] = {1.8f};
+    CMM::buildParametricCurve(curve, 4096, 1, gamma);
+    cProfile::ptr_t dst = CMM::CreateGrayProfile(&white, &curve);
+    const cProcessing::ptr_t p = src && dst ? createCMMProcessing(format, src, format, dst, -1, -1, -1)
+                                            : cProcessing::ptr_t();
+    if (!p) {
+        state.SkipWithError("no grey converter");
+        return;
+    }
+    // The table is the converter's own result for every byte.
+    std::uint8_t ramp[256], table[256];
+    for (int v = 0; v < 256; ++v)
+        ramp[v] = std::uint8_t(v);
+    p->process(ramp, table, 256);
+    const std::size_t pixels = std::size_t(kWidth) * kHeight;
+    Block source = allocate(pixels), ours = allocate(pixels), theirs = allocate(pixels);
+    fillVaried(source.get(), kTypeU8, pixels);
+    const std::string label = "Grey u8 1t vs table loop";
+    timeAgainstBaseline(
+        state, label, "one 256-entry table", "x_table", [] {},
+        [&] {
+            for (std::size_t y = 0; y < kHeight; ++y)
+                p->process(source.get() + y * kWidth, ours.get() + y * kWidth, kWidth);
+        },
+        [&] {
+            for (std::size_t i = 0; i < pixels; ++i)
+                theirs.get()[i] = table[source.get()[i]];
+        });
+    int fromLoop = 0;
+    for (std::size_t i = 0; i < pixels; ++i)
+        fromLoop = std::max(fromLoop, std::abs(int(ours.get()[i]) - int(theirs.get()[i])));
+    state.counters["max_diff_loop"] = fromLoop;
+}
+
 void registerAll() {
     for (int threads : {1, 8}) {
         const std::string name = "convert/AdobeRGB/u8/table/" + std::to_string(threads);
@@ -248,6 +293,10 @@ void registerAll() {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("convert/Grey/u8/table/1", runGrey)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (ChannelType type : {kTypeU8, kTypeF32})
         for (int threads : {1, 8}) {
             const std::string name = std::string("convert/Lab") + (type == kTypeU8 ? "/u8" : "/f32") +
