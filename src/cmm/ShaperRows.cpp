@@ -73,9 +73,9 @@ struct Level<Kit::Avx2FloatLanes> {
     }
 };
 
+// Below SSE2 the stage's own routine does the work.
 const Kit::KernelChoice<BlockFn> kBlocks = {{Kit::kAvx2, &Level<Kit::Avx2FloatLanes>::block},
-                                            {Kit::kSse2, &Level<Kit::Sse2FloatLanes>::block},
-                                            {0, &Level<Kit::ScalarFloatLanes>::block}};
+                                            {Kit::kSse2, &Level<Kit::Sse2FloatLanes>::block}};
 
 } // namespace
 
@@ -96,28 +96,25 @@ void cShaperRows::build(const cShaperMatrix& stage) {
         if (sum >= 1073741824.0)
             return;
     }
-    for (int i = 0; i < 9; ++i)
-        m_matrix[i] = double(stage.matrix[i / 3][i % 3]) / 65536.0;
-    if (stage.flags & cShaperMatrix::HasCurves) {
-        for (u32 k = 0; k < 3; ++k) {
-            u32 same = k;
-            for (u32 j = 0; j < k; ++j)
-                if (stage.curves[j] == stage.curves[k]) {
-                    same = j;
-                    break;
-                }
-            if (same != k) {
-                m_outputAt[k] = m_outputAt[same];
-                continue;
-            }
-            m_outputAt[k] = u32(m_output.size());
-            m_output.resize(m_output.size() + 65536);
-            u16* table = m_output.data() + m_outputAt[k];
-            for (u32 v = 0; v < 65536; ++v)
-                table[v] = Detail::curveAt(stage.curveDomain.domain, u16(v), stage.curves[k].data());
+    const bool curves = (stage.flags & cShaperMatrix::HasCurves) != 0;
+    for (u32 k = 0; k < 3; ++k) {
+        u32 same = k;
+        for (u32 j = 0; j < k && same == k; ++j)
+            if (!curves || stage.curves[j] == stage.curves[k])
+                same = j;
+        if (same != k) {
+            m_outputAt[k] = m_outputAt[same];
+            continue;
         }
+        m_outputAt[k] = u32(m_output.size());
+        m_output.resize(m_output.size() + 65536);
+        u16* table = m_output.data() + m_outputAt[k];
+        for (u32 v = 0; v < 65536; ++v)
+            table[v] = curves ? Detail::curveAt(stage.curveDomain.domain, u16(v), stage.curves[k].data()) : u16(v);
     }
-    m_input.resize(3 * 256);
+    m_input.resize(3 * 256 + 9);
+    for (int i = 0; i < 9; ++i)
+        m_input[3 * 256 + i] = double(stage.matrix[i / 3][i % 3]) / 65536.0;
     const bool inputCurves = (stage.flags & cShaperMatrix::HasInputCurves) != 0;
     for (u32 k = 0; k < 3; ++k)
         for (u32 s = 0; s < 256; ++s) {
@@ -131,13 +128,15 @@ void cShaperRows::build(const cShaperMatrix& stage) {
 
 void cShaperRows::swap(cShaperRows& other) {
     m_input.swap(other.m_input);
-    std::swap(m_matrix, other.m_matrix);
     m_output.swap(other.m_output);
-    std::swap(m_outputAt, other.m_outputAt);
+    for (u32 k = 0; k < 3; ++k)
+        std::swap(m_outputAt[k], other.m_outputAt[k]);
 }
 
-void cShaperRows::run(const u8* const planes[3], u32 count, u16* out, u32 step) const {
+bool cShaperRows::run(const u8* const planes[3], u32 count, u16* out, u32 step) const {
     const BlockFn block = kBlocks.get();
+    if (!block)
+        return false;
     double x[3][kBlock];
     u16 y[3][kBlock];
     const double* input = m_input.data();
@@ -152,23 +151,18 @@ void cShaperRows::run(const u8* const planes[3], u32 count, u16* out, u32 step) 
             for (u32 i = n; i < padded; ++i)
                 x[k][i] = 0;
         }
-        block(m_matrix, x, n, y);
+        block(input + 3 * 256, x, n, y);
         u16* dst = out + 4 * std::size_t(first);
-        if (m_output.empty()) {
-            for (u32 i = 0; i < n; ++i)
-                for (u32 o = 0; o < 3; ++o)
-                    dst[4 * i + o] = y[o][i];
-        } else {
-            const u16* t0 = m_output.data() + m_outputAt[0];
-            const u16* t1 = m_output.data() + m_outputAt[1];
-            const u16* t2 = m_output.data() + m_outputAt[2];
-            for (u32 i = 0; i < n; ++i) {
-                dst[4 * i] = t0[y[0][i]];
-                dst[4 * i + 1] = t1[y[1][i]];
-                dst[4 * i + 2] = t2[y[2][i]];
-            }
+        const u16* t0 = m_output.data() + m_outputAt[0];
+        const u16* t1 = m_output.data() + m_outputAt[1];
+        const u16* t2 = m_output.data() + m_outputAt[2];
+        for (u32 i = 0; i < n; ++i) {
+            dst[4 * i] = t0[y[0][i]];
+            dst[4 * i + 1] = t1[y[1][i]];
+            dst[4 * i + 2] = t2[y[2][i]];
         }
     }
+    return true;
 }
 
 } // namespace CMM

@@ -26,17 +26,16 @@ public:
 
     // Pixels of 8-bit samples in three planes (pixel i at planes[k][i *
     // step]) to the stage's three outputs, pixel i's at out + 4 * i (the
-    // fourth value is left as it is).
-    void run(const std::uint8_t* const planes[3], std::uint32_t count, std::uint16_t* out, std::uint32_t step) const;
+    // fourth value is left as it is); false, and nothing written, where the
+    // kit offers no vector level.
+    bool run(const std::uint8_t* const planes[3], std::uint32_t count, std::uint16_t* out, std::uint32_t step) const;
 
 private:
     // 3 x 256 fixed-point inputs, the input curve's (or the plain fixed
-    // value) of s * 257.
+    // value) of s * 257, then the matrix divided by 65536, row-major.
     std::vector<double> m_input;
-    // The matrix divided by 65536, row-major.
-    double m_matrix[9] = {};
-    // The output curves at every 16-bit value, one table per distinct curve;
-    // empty when the stage has no output curves.
+    // The output curves (or the values themselves) at every 16-bit value,
+    // one table per distinct curve, and where each channel's starts.
     std::vector<std::uint16_t> m_output;
     std::uint32_t m_outputAt[3] = {};
 };

@@ -861,10 +861,7 @@ bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out, u32 ste
 
 bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out, u32 step) const {
     if (m_pixelEval == &cXForm::EvalMatrixShaper) {
-        if (!m_shaperRows.isValid())
-            return false;
-        m_shaperRows.run(planes, count, out, step);
-        return true;
+        return m_shaperRows.isValid() && m_shaperRows.run(planes, count, out, step);
     }
     const sGridRoute route = GridRoute();
     if (!route.grid || !m_nodeGrid.isValid() || m_pixelEval == &cXForm::EvalMatrixShaper ||

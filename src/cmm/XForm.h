@@ -106,7 +106,8 @@ public:
                     std::uint32_t step = 1) const;
     // The same for planes of 8-bit samples, whose working values are s * 257;
     // a precalculated joined matrix-shaper takes them too, through its
-    // tables (cShaperRows), with the values of its own routine.
+    // tables (cShaperRows), with the values of its own routine, where the
+    // kit has a vector level.
     bool evalPlanes(const std::uint8_t* const planes[3], std::uint32_t count, std::uint16_t* out,
                     std::uint32_t step = 1) const;
     bool isUsable() const { return m_pixelEval != nullptr; }

@@ -251,7 +251,8 @@ cProfile::ptr_t rgbProfile(const sCIExyY (&primaries)[3], const float (&gammas)[
 // The joined matrix-shaper takes planes of 8-bit samples through its tables:
 // every pixel gets what the stage's own routine gives it. Every colour of the
 // 8-bit cube at the active level (in rows whose lengths leave tails in the
-// lanes), a coarser cube and the grey axis at the lower levels; pairs with
+// lanes), a coarser cube and the grey axis at SSE2 (below it the planes are
+// refused and the stage keeps its own road); pairs with
 // and without input and output curves, to a wider gamut and from it (which
 // clips at both ends), with three different curves. Without precalculation,
 // and for planes of working values, the stage keeps its per-pixel road.
@@ -302,6 +303,14 @@ TEST(XFormRows, JoinedMatrixShaperBytePlanesGiveTheStagesValues) {
             const u32 count = u32(samples.size() / 3);
             std::vector<u16> values(4 * std::size_t(count), 0);
             const u32 lengths[] = {256, 1, 3, 7, 8, 9, 63, 64, 65, 200};
+            if (level == Kit::SimdMax::Scalar) {
+                // Without vector lanes the stage keeps its own road.
+                const std::uint8_t* const planes[3] = {samples.data(), samples.data() + 1, samples.data() + 2};
+                values[0] = 1;
+                EXPECT_FALSE(xf.evalPlanes(planes, 1, values.data(), 3));
+                EXPECT_EQ(values[0], 1);
+                continue;
+            }
             for (u32 first = 0, k = 0; first < count; ++k) {
                 const u32 n = std::min(lengths[k % (sizeof lengths / sizeof lengths[0])], count - first);
                 const std::uint8_t* at = samples.data() + 3 * std::size_t(first);
