@@ -290,7 +290,7 @@ TEST(XFormRows, JoinedMatrixShaperBytePlanesGiveTheStagesValues) {
         for (Kit::SimdMax level : {Kit::SimdMax::Avx2, Kit::SimdMax::Sse2, Kit::SimdMax::Scalar}) {
             Kit::Testing::ScopedSimdMax cap(level);
             SCOPED_TRACE(std::string(c.name) + ", level " + std::to_string(int(level)));
-            const bool everyColour = c.exhaustive && level == Kit::SimdMax::Avx2;
+            const bool everyColour = c.exhaustive && level == Kit::SimdMax::Avx2 && Kit::hasFeatures(Kit::kSse2);
             // Interleaved samples, three planes with a step of 3.
             std::vector<std::uint8_t> samples;
             const u32 step = everyColour ? 1 : 5;
@@ -303,7 +303,8 @@ TEST(XFormRows, JoinedMatrixShaperBytePlanesGiveTheStagesValues) {
             const u32 count = u32(samples.size() / 3);
             std::vector<u16> values(4 * std::size_t(count), 0);
             const u32 lengths[] = {256, 1, 3, 7, 8, 9, 63, 64, 65, 200};
-            if (level == Kit::SimdMax::Scalar) {
+            // The level the cap (and the environment's) leaves active.
+            if (!Kit::hasFeatures(Kit::kSse2)) {
                 // Without vector lanes the stage keeps its own road.
                 const std::uint8_t* const planes[3] = {samples.data(), samples.data() + 1, samples.data() + 2};
                 values[0] = 1;
