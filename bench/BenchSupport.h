@@ -102,6 +102,26 @@ inline std::map<std::string, Timing>& timings() {
     return t;
 }
 
+// Goals: the largest ratio a benchmark is to reach, by its label. The table
+// prints each beside its ratio and the summary line says whether the run
+// met it.
+inline std::map<std::string, double>& goals() {
+    static std::map<std::string, double> g;
+    return g;
+}
+inline void setGoal(const std::string& label, double ratio) {
+    goals()[label] = ratio;
+}
+// " (goal <= 1.50x: met)" for a label with a goal and its ratio, else "".
+inline std::string goalNote(const std::string& label, double ratio) {
+    const auto it = goals().find(label);
+    if (it == goals().end())
+        return std::string();
+    char text[64];
+    std::snprintf(text, sizeof text, " (goal <= %.2fx: %s)", it->second, ratio <= it->second ? "met" : "missed");
+    return text;
+}
+
 template <class F>
 double secondsOf(F&& f) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -205,14 +225,15 @@ inline int runBenchmarks(int argc, char** argv, const char* column, const std::s
     benchmark::Shutdown();
     std::printf("\n%-28s %10s %10s %12s %12s %8s   (%d rounds; %s)\n", column, "median ms", "min ms",
                 "base med ms", "base min ms", "ratio", rounds(), baselineNote.c_str());
+    const auto ratioOf = [](const Timing& t) { return t.memcpyMs > 0 ? t.opMs / t.memcpyMs : 0.0; };
     for (const auto& kv : timings())
-        std::printf("%-28s %10.2f %10.2f %12.2f %12.2f %8.2f  vs %s\n", kv.first.c_str(), kv.second.opMs,
-                    kv.second.opMinMs, kv.second.memcpyMs, kv.second.baselineMinMs,
-                    kv.second.memcpyMs > 0 ? kv.second.opMs / kv.second.memcpyMs : 0.0, kv.second.baseline.c_str());
+        std::printf("%-28s %10.2f %10.2f %12.2f %12.2f %8.2f  vs %s%s\n", kv.first.c_str(), kv.second.opMs,
+                    kv.second.opMinMs, kv.second.memcpyMs, kv.second.baselineMinMs, ratioOf(kv.second),
+                    kv.second.baseline.c_str(), goalNote(kv.first, ratioOf(kv.second)).c_str());
     for (const auto& kv : timings())
-        std::printf("summary %s: %s: %.2fx %s (median %.2f ms vs %.2f ms)\n", program.c_str(), kv.first.c_str(),
-                    kv.second.memcpyMs > 0 ? kv.second.opMs / kv.second.memcpyMs : 0.0, kv.second.baseline.c_str(),
-                    kv.second.opMs, kv.second.memcpyMs);
+        std::printf("summary %s: %s: %.2fx %s (median %.2f ms vs %.2f ms)%s\n", program.c_str(), kv.first.c_str(),
+                    ratioOf(kv.second), kv.second.baseline.c_str(), kv.second.opMs, kv.second.memcpyMs,
+                    goalNote(kv.first, ratioOf(kv.second)).c_str());
     return 0;
 }
 

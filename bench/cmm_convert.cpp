@@ -5,10 +5,18 @@
 // Every figure is set against memcpy of the source bytes measured in the same
 // iterations (counter "x_memcpy" and the summary at the end). sRGB to Lab is
 // also set against OpenCV's cvtColor on the same samples, at 1 and 8 threads
-// on both sides (counter "x_cvtColor").
+// on both sides (counter "x_cvtColor"), and sRGB to an Adobe RGB (1998)
+// compatible profile, a matrix-shaper pair, in 8-bit rows against the loop
+// of tables that gives the same result: a 256-entry float table per input,
+// the 3x3 matrix in floats and a 4096-entry output table (counter "x_table").
+// Grey to grey in 8-bit rows is set against one 256-entry table. The ratios
+// against a peer print their goal beside them.
 
+#include "cmm/BuiltinProfiles.h"
 #include "cmm/CMMInterface.h"
+#include "cmm/Profile.h"
 #include "cmm/RowConverters.h"
+#include "cmm/XForm.h"
 #include "base/JobsPool.h"
 #include "base/PixelFormat.h"
 
@@ -19,7 +27,12 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 inline void initBenchResources() {
@@ -37,6 +50,8 @@ namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
+// The goal of every ratio against an outside peer or a table loop.
+constexpr double kPeerGoal = 1.5;
 
 struct Setup {
     cProcessing::ptr_t specialised, general;
@@ -102,6 +117,7 @@ void runAgainstOpenCV(benchmark::State& state, ChannelType type, int threads) {
     cProcessing& p = *s.specialised;
     const std::string label =
         std::string("Lab ") + (type == kTypeU8 ? "u8 " : "f32 ") + std::to_string(threads) + "t vs cvtColor";
+    setGoal(label, kPeerGoal);
     timeAgainstBaseline(
         state, label, "cv::cvtColor RGB2Lab", "x_cvtColor", [] {},
         [&] {
@@ -119,7 +135,168 @@ void runAgainstOpenCV(benchmark::State& state, ChannelType type, int threads) {
     setParallelThreadCap(cap);
 }
 
+// The profile the system ships as compatible with Adobe RGB (1998), or one
+// made alike: D65, its primaries and a gamma of 563/256 in 4096 entries.
+cProfile::ptr_t adobeCompatible() {
+    const QString file = QStringLiteral("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    if (QFileInfo(file).isFile()) {
+        cProfile::ptr_t p(new cProfile);
+        if (p->LoadFromFile(file))
+            return p;
+    }
+    CMM::sCIExyY white;
+    CMM::WhitePointFromTemp(white, 6504);
+    const CMM::sCIExyY primaries[3] = {{0.64f, 0.33f, 1.0f}, {0.21f, 0.71f, 1.0f}, {0.15f, 0.06f, 1.0f}};
+    CMM::sToneCurve curve;
+    const float gamma[1] = {563.0f / 256.0f};
+    CMM::buildParametricCurve(curve, 4096, 1, gamma);
+    const CMM::sToneCurve curves[3] = {curve, curve, curve};
+    return CMM::CreateRGBProfile(&white, primaries, curves);
+}
+
+// What the table loop needs: each input's linear value by its byte, the
+// joined matrix and each output's byte by its linear value in 4096 steps.
+struct TableLoop {
+    float in[256];
+    float matrix[9];
+    std::uint8_t out[4096];
+
+    void rows(const std::uint8_t* src, std::uint8_t* dst, std::size_t pixels) const {
+        for (std::size_t i = 0; i < pixels; ++i, src += 3, dst += 3) {
+            const float r = in[src[0]], g = in[src[1]], b = in[src[2]];
+            for (int o = 0; o < 3; ++o) {
+                float v = matrix[3 * o] * r + matrix[3 * o + 1] * g + matrix[3 * o + 2] * b;
+                v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+                dst[o] = out[int(v * 4095.0f + 0.5f)];
+            }
+        }
+    }
+};
+
+TableLoop tableLoopFor(const cXForm& xform) {
+    TableLoop t;
+    for (int s = 0; s < 256; ++s) {
+        const double v = s / 255.0;
+        t.in[s] = float(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+    }
+    for (int i = 0; i < 9; ++i)
+        t.matrix[i] = float(xform.joinedShaper.matrix[i / 3][i % 3] / 65536.0);
+    for (int i = 0; i < 4096; ++i)
+        t.out[i] = std::uint8_t(std::lround(255.0 * std::pow(i / 4095.0, 256.0 / 563.0)));
+    return t;
+}
+
+// sRGB to the Adobe-compatible profile, 8-bit RGB, through the converter
+// createCMMProcessing hands out, on `threads` threads against the table loop
+// on as many; the largest difference of its bytes from the default
+// converter's (the stage pixel by pixel) and from the loop's is printed.
+void runMatrixShaper(benchmark::State& state, int threads) {
+    const PixelFormat format(ChannelSet(28u), kTypeU8);
+    cProfile::ptr_t src = CMM::builtinProfile(QStringLiteral("*sRGB"));
+    cProfile::ptr_t dst = adobeCompatible();
+    const cProcessing::ptr_t p = dst ? createCMMProcessing(format, src, format, dst, -1, -1, -1) : cProcessing::ptr_t();
+    if (!p || p->xform()->entry() != &cXForm::EvalMatrixShaper) {
+        state.SkipWithError("no joined matrix-shaper");
+        return;
+    }
+    const cProcessing::ptr_t general(new cDefCMMProcessing(cXForm::ptr_t(p->xform())));
+    const TableLoop loop = tableLoopFor(*p->xform());
+    const std::size_t row = std::size_t(kWidth) * 3;
+    Block source = allocate(row * kHeight);
+    Block ours = allocate(row * kHeight);
+    Block theirs = allocate(row * kHeight);
+    fillVaried(source.get(), kTypeU8, row * kHeight);
+    const std::uint32_t cap = parallelThreadCap();
+    setParallelThreadCap(std::uint32_t(threads));
+    const auto inRows = [&](auto&& each) {
+        const auto rows = [&](std::uint32_t first, std::uint32_t last) {
+            for (std::uint32_t y = first; y < last; ++y)
+                each(source.get() + y * row, y * row);
+        };
+        if (threads > 1)
+            parallelFor(0, kHeight, rows, 16);
+        else
+            rows(0, kHeight);
+    };
+    const std::string label = "AdobeRGB u8 " + std::to_string(threads) + "t vs table loop";
+    setGoal(label, kPeerGoal);
+    timeAgainstBaseline(
+        state, label, "256-entry float tables, 3x3 matrix, 4096-entry table", "x_table", [] {},
+        [&] { inRows([&](const std::uint8_t* s, std::size_t at) { p->process(s, ours.get() + at, kWidth); }); },
+        [&] { inRows([&](const std::uint8_t* s, std::size_t at) { loop.rows(s, theirs.get() + at, kWidth); }); });
+    setParallelThreadCap(cap);
+    Block reference = allocate(row * kHeight);
+    for (std::size_t y = 0; y < kHeight / 4; ++y)
+        general->process(source.get() + y * row, reference.get() + y * row, kWidth);
+    int fromStage = 0, fromLoop = 0;
+    for (std::size_t i = 0; i < row * kHeight; ++i) {
+        if (i < row * kHeight / 4)
+            fromStage = std::max(fromStage, std::abs(int(ours.get()[i]) - int(reference.get()[i])));
+        fromLoop = std::max(fromLoop, std::abs(int(ours.get()[i]) - int(theirs.get()[i])));
+    }
+    state.counters["max_diff_stage"] = fromStage;
+    state.counters["max_diff_loop"] = fromLoop;
+    std::printf("%s: largest difference %d of 255 from the stage pixel by pixel (a quarter of the image), %d from "
+                "the table loop\n",
+                label.c_str(), fromStage, fromLoop);
+}
+
+// Grey gamma 2.2 ("*Gray22") to a grey of gamma 1.8, 8-bit, through the
+// converter createCMMProcessing hands out, against a loop of one 256-entry
+// table of the converter's own result for every byte, on one thread (no
+// goal: the limit of a grey row).
+void runGrey(benchmark::State& state) {
+    const PixelFormat format(ChannelSet(2u), kTypeU8);
+    cProfile::ptr_t src = CMM::builtinProfile(QStringLiteral("*Gray22"));
+    CMM::sCIExyY white;
+    CMM::WhitePointFromTemp(white, 6504);
+    CMM::sToneCurve curve;
+    const float gamma[1] = {1.8f};
+    CMM::buildParametricCurve(curve, 4096, 1, gamma);
+    cProfile::ptr_t dst = CMM::CreateGrayProfile(&white, &curve);
+    const cProcessing::ptr_t p = src && dst ? createCMMProcessing(format, src, format, dst, -1, -1, -1)
+                                            : cProcessing::ptr_t();
+    if (!p) {
+        state.SkipWithError("no grey converter");
+        return;
+    }
+    // The table is the converter's own result for every byte.
+    std::uint8_t ramp[256], table[256];
+    for (int v = 0; v < 256; ++v)
+        ramp[v] = std::uint8_t(v);
+    p->process(ramp, table, 256);
+    const std::size_t pixels = std::size_t(kWidth) * kHeight;
+    Block source = allocate(pixels), ours = allocate(pixels), theirs = allocate(pixels);
+    fillVaried(source.get(), kTypeU8, pixels);
+    const std::string label = "Grey u8 1t vs table loop";
+    timeAgainstBaseline(
+        state, label, "one 256-entry table", "x_table", [] {},
+        [&] {
+            for (std::size_t y = 0; y < kHeight; ++y)
+                p->process(source.get() + y * kWidth, ours.get() + y * kWidth, kWidth);
+        },
+        [&] {
+            for (std::size_t i = 0; i < pixels; ++i)
+                theirs.get()[i] = table[source.get()[i]];
+        });
+    int fromLoop = 0;
+    for (std::size_t i = 0; i < pixels; ++i)
+        fromLoop = std::max(fromLoop, std::abs(int(ours.get()[i]) - int(theirs.get()[i])));
+    state.counters["max_diff_loop"] = fromLoop;
+}
+
 void registerAll() {
+    for (int threads : {1, 8}) {
+        const std::string name = "convert/AdobeRGB/u8/table/" + std::to_string(threads);
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) { runMatrixShaper(st, threads); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("convert/Grey/u8/table/1", runGrey)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (ChannelType type : {kTypeU8, kTypeF32})
         for (int threads : {1, 8}) {
             const std::string name = std::string("convert/Lab") + (type == kTypeU8 ? "/u8" : "/f32") +

@@ -12,7 +12,9 @@
 //   load(p), store(p, d)   L::kLanes doubles at p, unaligned
 //
 // and on D: + - * /, sqrt, IEEE double precision (one rounding each, no
-// fused forms); abs (the sign bit cleared); less, lessEqual, equal (ordered,
+// fused forms); min and max as MINPD and MAXPD (a < b ? a : b and a > b ?
+// a : b, the second operand where either is NaN); abs (the sign bit
+// cleared); less, lessEqual, equal (ordered,
 // false where either is NaN), giving DM; select(mask, a, b); any and all of
 // a mask.
 //
@@ -40,6 +42,8 @@ inline bool less(double a, double b) { return a < b; }
 inline bool lessEqual(double a, double b) { return a <= b; }
 inline bool equal(double a, double b) { return a == b; }
 inline double sqrt(double v) { return std::sqrt(v); }
+inline double min(double a, double b) { return a < b ? a : b; }
+inline double max(double a, double b) { return a > b ? a : b; }
 inline double abs(double v) { return std::fabs(v); }
 
 template <>
@@ -94,6 +98,12 @@ inline DoubleMask4 equal(const Double4& a, const Double4& b) {
 }
 inline bool any(const DoubleMask4& m) { return _mm_movemask_pd(_mm_or_pd(m.v[0], m.v[1])) != 0; }
 inline bool all(const DoubleMask4& m) { return _mm_movemask_pd(_mm_and_pd(m.v[0], m.v[1])) == 0x3; }
+inline Double4 min(const Double4& a, const Double4& b) {
+    return LaneDetail::each(a, b, [](__m128d x, __m128d y) { return _mm_min_pd(x, y); });
+}
+inline Double4 max(const Double4& a, const Double4& b) {
+    return LaneDetail::each(a, b, [](__m128d x, __m128d y) { return _mm_max_pd(x, y); });
+}
 inline Double4 sqrt(const Double4& a) { return Double4{{_mm_sqrt_pd(a.v[0]), _mm_sqrt_pd(a.v[1])}}; }
 inline Double4 abs(const Double4& a) {
     const __m128d sign = _mm_set1_pd(-0.0);
@@ -160,6 +170,12 @@ ZELVO_AVX2 inline DoubleMask8 equal(const Double8& a, const Double8& b) {
 ZELVO_AVX2 inline bool any(const DoubleMask8& m) { return _mm256_movemask_pd(_mm256_or_pd(m.v[0], m.v[1])) != 0; }
 ZELVO_AVX2 inline bool all(const DoubleMask8& m) {
     return _mm256_movemask_pd(_mm256_and_pd(m.v[0], m.v[1])) == 0xf;
+}
+ZELVO_AVX2 inline Double8 min(const Double8& a, const Double8& b) {
+    return Double8{{_mm256_min_pd(a.v[0], b.v[0]), _mm256_min_pd(a.v[1], b.v[1])}};
+}
+ZELVO_AVX2 inline Double8 max(const Double8& a, const Double8& b) {
+    return Double8{{_mm256_max_pd(a.v[0], b.v[0]), _mm256_max_pd(a.v[1], b.v[1])}};
 }
 ZELVO_AVX2 inline Double8 sqrt(const Double8& a) {
     return Double8{{_mm256_sqrt_pd(a.v[0]), _mm256_sqrt_pd(a.v[1])}};

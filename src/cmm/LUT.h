@@ -80,7 +80,9 @@ public:
     // output-side curves of each set.
     cLUT(const cLUT& other);
     cLUT& operator=(const cLUT& other);
-    ~cLUT() = default;
+    // Out of line: a table holds 64 curves, and every owner's clean-up would
+    // repeat their destruction.
+    ~cLUT();
 
     void swap(cLUT& other);
 

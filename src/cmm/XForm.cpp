@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace Zelvo {
@@ -295,8 +296,10 @@ cXForm::cXForm(const cProfile* in, u32 inFormat, const cProfile* out, u32 outFor
     // The joined matrix-shaper costs a pixel no more than a grid would, and
     // a grid of it loses the gamut edges, where its output clips between
     // nodes: it stays as it is.
-    if (m_pixelEval == &cXForm::EvalMatrixShaper)
+    if (m_pixelEval == &cXForm::EvalMatrixShaper) {
+        m_shaperRows.build(joinedShaper);
         return;
+    }
 
     m_stagesEval = m_pixelEval;
     cLUT grid;
@@ -326,6 +329,29 @@ cXForm::cXForm(const cProfile* in, u32 inFormat, const cProfile* out, u32 outFor
         MarkEdgeCells();
     SelectPrecalcEval();
     LayOutNodes();
+    TabulateGreyBytes();
+}
+
+void cXForm::TabulateGreyBytes() {
+    m_greyBytes.clear();
+    if (channelsOfSpace(inputSpace) != 1 || channelsOfSpace(outputSpace) > 4 || !m_pixelEval)
+        return;
+    m_greyBytes.assign(8 * 256, 0);
+    for (u32 s = 0; s < 256; ++s) {
+        const u16 w = u16(s * 257u);
+        const u16 in[16] = {w, w, w};
+        // A slot is written when it comes out the same over zeros and over
+        // ones.
+        u16 low[16] = {}, high[16];
+        std::fill(high, high + 16, u16(65535));
+        pixelEval(in, low);
+        pixelEval(in, high);
+        u16* entry = &m_greyBytes[8 * s];
+        for (u32 k = 0; k < 4 && low[k] == high[k]; ++k) {
+            entry[k] = low[k];
+            entry[4 + k] = 0xFFFF;
+        }
+    }
 }
 
 void cXForm::swap(cXForm& o) {
@@ -345,6 +371,8 @@ void cXForm::swap(cXForm& o) {
     m_nodeGrid.swap(o.m_nodeGrid);
     m_nodeEdges.swap(o.m_nodeEdges);
     m_bytePositions.swap(o.m_bytePositions);
+    m_shaperRows.swap(o.m_shaperRows);
+    m_greyBytes.swap(o.m_greyBytes);
     std::swap(fromInput, o.fromInput);
     pcsStage1.swap(o.pcsStage1);
     pcsStage2.swap(o.pcsStage2);
@@ -692,6 +720,28 @@ void cXForm::evalRow(const u16* in, u16* out, u32 count) const {
             (joinedShaper.*shaper)(in + std::size_t(i) * kStride, out + std::size_t(i) * kStride);
         return;
     }
+    if (!m_greyBytes.empty()) {
+        // Grey working values of 8-bit samples, the same in slots 0 to 2,
+        // take their entry; any other pixel its own evaluation.
+        for (u32 i = 0; i < count; ++i) {
+            const u16* p = in + std::size_t(i) * kStride;
+            u16* q = out + std::size_t(i) * kStride;
+            const u32 w = p[0], byte = w / 257u;
+            if (byte * 257u == w && p[1] == w && p[2] == w) {
+                // The written slots from the entry, the others as they are.
+                const u16* entry = &m_greyBytes[8 * byte];
+                std::uint64_t values, mask, kept;
+                std::memcpy(&values, entry, 8);
+                std::memcpy(&mask, entry + 4, 8);
+                std::memcpy(&kept, q, 8);
+                kept = (kept & ~mask) | (values & mask);
+                std::memcpy(q, &kept, 8);
+            } else {
+                pixelEval(p, q);
+            }
+        }
+        return;
+    }
     const sGridRoute route = GridRoute();
     if (!route.grid) {
         for (u32 i = 0; i < count; ++i)
@@ -810,6 +860,9 @@ bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out, u32 ste
 }
 
 bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out, u32 step) const {
+    if (m_pixelEval == &cXForm::EvalMatrixShaper) {
+        return m_shaperRows.isValid() && m_shaperRows.run(planes, count, out, step);
+    }
     const sGridRoute route = GridRoute();
     if (!route.grid || !m_nodeGrid.isValid() || m_pixelEval == &cXForm::EvalMatrixShaper ||
         m_bytePositions.empty())

@@ -13,6 +13,7 @@
 #include "cmm/Colorimetry.h"
 #include "cmm/LUT.h"
 #include "cmm/ShaperMatrix.h"
+#include "cmm/ShaperRows.h"
 #include "base/RefCounted.h"
 
 #include <QMetaType>
@@ -91,7 +92,8 @@ public:
     // pixelEval gives each. The precalculated three-input tetrahedral grids
     // (bare, after their curves, or with edge cells) take the row kernel of
     // the active kernel set, the joined matrix-shaper its own routine
-    // directly; every other entry goes pixel by pixel.
+    // directly, a precalculated grey input the table of what pixelEval gives
+    // the 256 values of 8-bit samples; every other entry goes pixel by pixel.
     virtual void evalRow(const std::uint16_t* in, std::uint16_t* out, std::uint32_t count) const;
     // Rows of working inputs as three planes, pixel i at planes[k][i], for
     // transforms whose evalRow goes through a three-input grid of up to four
@@ -102,7 +104,10 @@ public:
     // step]), so interleaved samples are three planes with a step.
     bool evalPlanes(const std::uint16_t* const planes[3], std::uint32_t count, std::uint16_t* out,
                     std::uint32_t step = 1) const;
-    // The same for planes of 8-bit samples, whose working values are s * 257.
+    // The same for planes of 8-bit samples, whose working values are s * 257;
+    // a precalculated joined matrix-shaper takes them too, through its
+    // tables (cShaperRows), with the values of its own routine, where the
+    // kit has a vector level.
     bool evalPlanes(const std::uint8_t* const planes[3], std::uint32_t count, std::uint16_t* out,
                     std::uint32_t step = 1) const;
     bool isUsable() const { return m_pixelEval != nullptr; }
@@ -224,6 +229,15 @@ private:
     // 256 per input: through the grid's curves (inputs 0 to 2), then
     // without them (3 to 5); empty without a node grid.
     std::vector<std::uint16_t> m_bytePositions;
+    // The joined matrix-shaper as tables for 8-bit planes, made unless
+    // NoPrecalc is set; empty for every other transform.
+    cShaperRows m_shaperRows;
+    // For a precalculated transform from a grey input: what pixelEval writes
+    // for the working values s * 257 in slots 0 to 2, eight values per s
+    // (slots 0 to 3, then 0xFFFF for each slot it writes and 0 for the
+    // others); empty for every other transform.
+    std::vector<std::uint16_t> m_greyBytes;
+    void TabulateGreyBytes();
 };
 
 // Whether the profile has what the direction and intent need: a device link

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -229,5 +230,178 @@ TEST(XFormRows, PlanesAndRowsGiveThePixelPathsValuesAtEveryLevel) {
             EXPECT_FALSE(xf.evalPlanes(planeRows, 1, values));
             EXPECT_EQ(values[0], 1);
         }
+    }
+}
+
+namespace {
+
+// A display RGB profile of the given primaries (D65) with a gamma curve per
+// channel, tabulated as a profile's gamma tag is.
+cProfile::ptr_t rgbProfile(const sCIExyY (&primaries)[3], const float (&gammas)[3]) {
+    sCIExyY white;
+    WhitePointFromTemp(white, 6504);
+    sToneCurve curves[3];
+    for (int k = 0; k < 3; ++k)
+        buildParametricCurve(curves[k], 4096, 1, &gammas[k]);
+    return CreateRGBProfile(&white, primaries, curves);
+}
+
+} // namespace
+
+// The joined matrix-shaper takes planes of 8-bit samples through its tables:
+// every pixel gets what the stage's own routine gives it. Every colour of the
+// 8-bit cube at the active level (in rows whose lengths leave tails in the
+// lanes), a coarser cube and the grey axis at SSE2 (below it the planes are
+// refused and the stage keeps its own road); pairs with
+// and without input and output curves, to a wider gamut and from it (which
+// clips at both ends), with three different curves. Without precalculation,
+// and for planes of working values, the stage keeps its per-pixel road.
+TEST(XFormRows, JoinedMatrixShaperBytePlanesGiveTheStagesValues) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    const sCIExyY srgbPrimaries[3] = {{0.64f, 0.33f, 1.0f}, {0.30f, 0.60f, 1.0f}, {0.15f, 0.06f, 1.0f}};
+    const sCIExyY widePrimaries[3] = {{0.64f, 0.33f, 1.0f}, {0.21f, 0.71f, 1.0f}, {0.15f, 0.06f, 1.0f}};
+    const float adobeGamma[3] = {563.0f / 256.0f, 563.0f / 256.0f, 563.0f / 256.0f};
+    const float mixedGamma[3] = {1.8f, 2.2f, 2.6f};
+    const float linearGamma[3] = {1.0f, 1.0f, 1.0f};
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t wide = rgbProfile(widePrimaries, adobeGamma);
+    const cProfile::ptr_t mixed = rgbProfile(widePrimaries, mixedGamma);
+    const cProfile::ptr_t linear = rgbProfile(srgbPrimaries, linearGamma);
+    ASSERT_TRUE(srgb && wide && mixed && linear);
+    struct Pair {
+        const char* name;
+        const cProfile* in;
+        const cProfile* out;
+        bool exhaustive;
+    };
+    const Pair pairs[] = {
+        {"sRGB to the wide gamut", srgb.get(), wide.get(), true},
+        {"the wide gamut to sRGB", wide.get(), srgb.get(), true},
+        {"sRGB to three different curves", srgb.get(), mixed.get(), false},
+        {"three different curves to sRGB", mixed.get(), srgb.get(), false},
+        {"linear to sRGB, no input curves", linear.get(), srgb.get(), false},
+        {"sRGB to linear, no output curves", srgb.get(), linear.get(), false},
+        {"sRGB to sRGB, no matrix", srgb.get(), srgb.get(), false},
+    };
+    for (const Pair& c : pairs) {
+        const cXForm xf(c.in, kRgb8, c.out, kRgb8, Perceptual, 0);
+        ASSERT_TRUE(xf.isUsable()) << c.name;
+        ASSERT_TRUE(xf.entry() == &cXForm::EvalMatrixShaper) << c.name;
+        for (Kit::SimdMax level : {Kit::SimdMax::Avx2, Kit::SimdMax::Sse2, Kit::SimdMax::Scalar}) {
+            Kit::Testing::ScopedSimdMax cap(level);
+            SCOPED_TRACE(std::string(c.name) + ", level " + std::to_string(int(level)));
+            const bool everyColour = c.exhaustive && level == Kit::SimdMax::Avx2 && Kit::hasFeatures(Kit::kSse2);
+            // Interleaved samples, three planes with a step of 3.
+            std::vector<std::uint8_t> samples;
+            const u32 step = everyColour ? 1 : 5;
+            for (u32 r = 0; r < 256; r += step)
+                for (u32 g = 0; g < 256; g += step)
+                    for (u32 b = 0; b < 256; b += step)
+                        samples.insert(samples.end(), {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
+            for (u32 v = 0; v < 256; ++v)
+                samples.insert(samples.end(), {std::uint8_t(v), std::uint8_t(v), std::uint8_t(v)});
+            const u32 count = u32(samples.size() / 3);
+            std::vector<u16> values(4 * std::size_t(count), 0);
+            const u32 lengths[] = {256, 1, 3, 7, 8, 9, 63, 64, 65, 200};
+            // The level the cap (and the environment's) leaves active.
+            if (!Kit::hasFeatures(Kit::kSse2)) {
+                // Without vector lanes the stage keeps its own road.
+                const std::uint8_t* const planes[3] = {samples.data(), samples.data() + 1, samples.data() + 2};
+                values[0] = 1;
+                EXPECT_FALSE(xf.evalPlanes(planes, 1, values.data(), 3));
+                EXPECT_EQ(values[0], 1);
+                continue;
+            }
+            for (u32 first = 0, k = 0; first < count; ++k) {
+                const u32 n = std::min(lengths[k % (sizeof lengths / sizeof lengths[0])], count - first);
+                const std::uint8_t* at = samples.data() + 3 * std::size_t(first);
+                const std::uint8_t* const planes[3] = {at, at + 1, at + 2};
+                ASSERT_TRUE(xf.evalPlanes(planes, n, values.data() + 4 * std::size_t(first), 3));
+                first += n;
+            }
+            for (u32 i = 0; i < count; ++i) {
+                const std::uint8_t* s = &samples[3 * std::size_t(i)];
+                const u16 pixel[kStride] = {u16(s[0] * 257u), u16(s[1] * 257u), u16(s[2] * 257u)};
+                u16 want[kStride] = {};
+                xf.pixelEval(pixel, want);
+                for (u32 o = 0; o < 3; ++o)
+                    ASSERT_EQ(values[4 * std::size_t(i) + o], want[o])
+                        << "bytes " << int(s[0]) << ", " << int(s[1]) << ", " << int(s[2]) << " output " << o;
+            }
+        }
+    }
+    const cXForm perPixel(srgb.get(), kRgb8, wide.get(), kRgb8, Perceptual, cXForm::NoPrecalc);
+    ASSERT_TRUE(perPixel.entry() == &cXForm::EvalMatrixShaper);
+    const std::uint8_t bytes[3] = {10, 20, 30};
+    const std::uint8_t* const bytePlanes[3] = {bytes, bytes + 1, bytes + 2};
+    u16 values[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(perPixel.evalPlanes(bytePlanes, 1, values));
+    const cXForm precalculated(srgb.get(), kRgb16, wide.get(), kRgb16, Perceptual, 0);
+    const u16 words[3] = {1000, 2000, 3000};
+    const u16* const wordPlanes[3] = {words, words + 1, words + 2};
+    EXPECT_FALSE(precalculated.evalPlanes(wordPlanes, 1, values));
+    EXPECT_EQ(values[0], 1);
+}
+
+// A precalculated transform from grey takes its row's 8-bit grey values
+// from the table of what pixelEval gives them: every slot of every working
+// value 0 to 65535 (multiples of 257 and all between), grey in slots 0 to 2
+// and not, comes out as pixelEval writes it, to grey, RGB, Lab and CMYK, in
+// rows of several lengths. Without precalculation the pixels keep their own
+// evaluation.
+TEST(XFormRows, GreyRowsGiveThePixelPathsValues) {
+    sCIExyY d65;
+    WhitePointFromTemp(d65, 6504);
+    sToneCurve gamma22, gamma18;
+    const float g22[1] = {2.2f}, g18[1] = {1.8f};
+    buildParametricCurve(gamma22, 4096, 1, g22);
+    buildParametricCurve(gamma18, 256, 1, g18);
+    const cProfile::ptr_t grey22 = CreateGrayProfile(&d65, &gamma22);
+    const cProfile::ptr_t grey18 = CreateGrayProfile(&d65, &gamma18);
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t lab = labD50();
+    const cProfile::ptr_t cmyk = cmykProfile();
+    ASSERT_TRUE(grey22 && grey18 && srgb && lab && cmyk);
+    const RowCase cases[] = {
+        {"grey 2.2 to grey 1.8", grey22.get(), kGray16, grey18.get(), kGray16, 0, nullptr},
+        {"grey 1.8 to grey 2.2, no precalculation", grey18.get(), kGray16, grey22.get(), kGray16, cXForm::NoPrecalc,
+         &cXForm::EvalPipeline},
+        {"grey to sRGB", grey22.get(), kGray16, srgb.get(), kRgb16, 0, nullptr},
+        {"grey to Lab", grey22.get(), kGray16, lab.get(), kLab16, 0, nullptr},
+        {"grey to CMYK", grey18.get(), kGray16, cmyk.get(), kCmyk16, 0, nullptr},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const cXForm xf(c.in, c.inWord, c.out, c.outWord, Perceptual, c.flags);
+        ASSERT_TRUE(xf.isUsable());
+        if (c.entry) {
+            EXPECT_TRUE(xf.entry() == c.entry);
+        }
+        // Every working value as grey, then pixels whose slots differ.
+        const u32 count = 65536 + 256;
+        std::vector<u16> in(std::size_t(count) * kStride, 0);
+        for (u32 w = 0; w < 65536; ++w)
+            for (u32 k = 0; k < 3; ++k)
+                in[std::size_t(w) * kStride + k] = u16(w);
+        for (u32 s = 0; s < 256; ++s) {
+            u16* p = &in[std::size_t(65536 + s) * kStride];
+            p[0] = u16(s * 257);
+            p[1] = u16(s * 257 + (s & 1));
+            p[2] = u16(s * 257 - (s & 2));
+        }
+        std::vector<u16> expected(in.size(), 7), pieces(in.size(), 7);
+        for (u32 i = 0; i < count; ++i)
+            xf.pixelEval(&in[std::size_t(i) * kStride], &expected[std::size_t(i) * kStride]);
+        const u32 lengths[] = {1, 7, 64, 65, 300, 4096};
+        for (u32 first = 0, k = 0; first < count; ++k) {
+            const u32 n = std::min(lengths[k % (sizeof lengths / sizeof lengths[0])], count - first);
+            xf.evalRow(&in[std::size_t(first) * kStride], &pieces[std::size_t(first) * kStride], n);
+            first += n;
+        }
+        for (u32 i = 0; i < count; ++i)
+            ASSERT_EQ(0, std::memcmp(&pieces[std::size_t(i) * kStride], &expected[std::size_t(i) * kStride],
+                                     kStride * sizeof(u16)))
+                << "pixel " << i << " (" << in[std::size_t(i) * kStride] << ", " << in[std::size_t(i) * kStride + 1]
+                << ", " << in[std::size_t(i) * kStride + 2] << ")";
     }
 }
