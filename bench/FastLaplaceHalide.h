@@ -12,22 +12,20 @@
 // collapse at the root in strips of 16 rows, the horizontal pass of each
 // separable blur per strip.
 //
-// LocalLaplacianAppSchedule is the same pipeline on the schedule Halide's own
-// local Laplacian application ships for processors: every level of both
-// Gaussian pyramids at the root (the remapped one stored with the intensity
-// between x and y, eight rows per task, the intensities inner), the Laplacian
-// levels and the blend inlined, the finest five collapsed levels slid along
-// the output's rows in strips of 64, the coarse levels at the root. On this
-// pipeline (five taps where the application has four, thirteen intensities
-// where it has eight) it is slower than the strips above: the inlined
-// blurs read the remapped levels through data-dependent loads many times
-// over. It is timed only on request (ZELVO_BENCH_HALIDE_APP_SCHEDULE=1).
+// LocalLaplacianAppSchedule, the benchmark's peer, is the same pipeline on
+// the schedule Halide's own local Laplacian application ships for
+// processors: every level of both Gaussian pyramids at the root (the
+// remapped one stored with the intensity between x and y, eight rows per
+// task, the intensities inner), the Laplacian levels and the blend inlined,
+// the finest five collapsed levels slid along the output's rows in strips of
+// 64, the coarse levels at the root. Its five-tap shrink is separable where
+// the application's four taps are inlined: the horizontal pass is made once
+// per task of rows (stripPasses) unless asked inlined, which reads the
+// remapped levels through data-dependent loads 25 times per sample.
 //
-// Application is that application itself (16-bit RGB in and out, eight
-// intensities, the 1-3-3-1 shrink and the linear expansion, its remapping
-// table of 256 entries per intensity step, the colour rebuilt from the
-// luminance ratio) with its schedule, so that the peer can be set against
-// the application's published figures in the same run.
+// Application is that application itself with its schedule, on the job the
+// peers are timed on: a float luminance plane, 13 intensities, ten levels
+// (its colour steps left out, see there).
 
 // Qt's emit macro would rewrite a Halide member of that name.
 #pragma push_macro("emit")
@@ -432,21 +430,31 @@ private:
     int m_width = 0, m_height = 0;
 };
 
-// Halide's local Laplacian application: 16-bit planar RGB in and out.
+// Halide's local Laplacian application on the job the peers are timed on: a
+// float luminance plane in and out (its colour steps, the grey conversion
+// and the rebuilding of RGB from the luminance ratio, have no part in that
+// job), with its own arithmetic (the 1-3-3-1 shrink, the linear expansion,
+// its remapping table of 256 entries per intensity step) and its own
+// schedule for processors. intensities and pyramidLevels are the job's. Its
+// levels are not cut to their sizes: each computes its part of the margins
+// the coarser levels' taps reach, which at ten levels makes its finest level
+// about 2.7 times the input's area (Halide's profiler: a grey plane of 264 MB
+// for a 96 MB input).
 class Application {
 public:
-    Application(int width, int height, int levels, int pyramidLevels, float alpha, float beta)
-        : m_input(UInt(16), 3, "input") {
+    Application(int width, int height, int intensities, int pyramidLevels, float alpha, float beta)
+        : m_input(Float(32), 2, "input") {
         const int J = pyramidLevels;
+        const int levels = intensities;
         Func remap("remap");
         Expr fx = cast<float>(m_x) / 256.f;
         remap(m_x) = alpha * fx * exp(-fx * fx / 2.f);
 
+        // The application's grey plane, here the input itself with its edges
+        // repeated.
         Func clamped = BoundaryConditions::repeat_edge(m_input);
-        Func floating("floating");
-        floating(m_x, m_y, m_c) = clamped(m_x, m_y, m_c) / 65535.f;
         Func gray("gray");
-        gray(m_x, m_y) = 0.299f * floating(m_x, m_y, 0) + 0.587f * floating(m_x, m_y, 1) + 0.114f * floating(m_x, m_y, 2);
+        gray(m_x, m_y) = clamped(m_x, m_y);
 
         const std::size_t count = static_cast<std::size_t>(J);
         std::vector<Func> gPyramid(count), lPyramid(count), inGPyramid(count), outLPyramid(count), outGPyramid(count);
@@ -475,15 +483,16 @@ public:
         for (int j = J - 2; j >= 0; --j)
             outGPyramid[std::size_t(j)](m_x, m_y) =
                 upsample(outGPyramid[std::size_t(j + 1)])(m_x, m_y) + outLPyramid[std::size_t(j)](m_x, m_y);
-
-        Func color("color");
-        color(m_x, m_y, m_c) = outGPyramid[0](m_x, m_y) * (floating(m_x, m_y, m_c) + 0.01f) / (gray(m_x, m_y) + 0.01f);
         m_output = Func("output");
-        m_output(m_x, m_y, m_c) = cast<uint16_t>(clamp(color(m_x, m_y, m_c), 0.f, 1.f) * 65535.f);
+        m_output(m_x, m_y) = outGPyramid[0](m_x, m_y);
 
+        // The application's schedule: its output in strips of 64 rows, the
+        // finest pyramid levels at the root in parallel rows (the intensities
+        // between x and y in storage), their collapse slid along the strip,
+        // the coarse levels at the root.
         remap.compute_root();
         Var yo("yo");
-        m_output.reorder(m_c, m_x, m_y).split(m_y, yo, m_y, 64).parallel(yo).vectorize(m_x, 8);
+        m_output.split(m_y, yo, m_y, 64).parallel(yo).vectorize(m_x, 8);
         gray.compute_root().parallel(m_y, 32).vectorize(m_x, 8);
         for (std::size_t j = 1; j < std::size_t(std::min(J, kSlidLevels)); ++j) {
             inGPyramid[j].compute_root().parallel(m_y, 32).vectorize(m_x, 8);
@@ -503,10 +512,10 @@ public:
         m_height = height;
     }
 
-    // in and out: planar width x height x 3 samples.
-    void run(const std::uint16_t* in, std::uint16_t* out, bool oneThread) {
-        Buffer<std::uint16_t> input(const_cast<std::uint16_t*>(in), m_width, m_height, 3);
-        Buffer<std::uint16_t> output(out, m_width, m_height, 3);
+    // in and out: width x height floats, rows packed.
+    void run(const float* in, float* out, bool oneThread) {
+        Buffer<float> input(const_cast<float*>(in), m_width, m_height);
+        Buffer<float> output(out, m_width, m_height);
         m_input.set(input);
         JITUserContext context;
         if (oneThread)
@@ -536,7 +545,7 @@ private:
 
     ImageParam m_input;
     Func m_output;
-    Var m_x{"x"}, m_y{"y"}, m_c{"c"}, m_k{"k"};
+    Var m_x{"x"}, m_y{"y"}, m_k{"k"};
     int m_width = 0, m_height = 0;
 };
 

@@ -152,10 +152,30 @@ public:
     virtual void finish(const Kit::TilePiece& p, const float* samples) const = 0;
 };
 
-// The samples are the destination's.
+// The least and the greatest sample within a tile (NaN samples left out:
+// a tile of NaN alone has lo above hi).
+struct ValueRange {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -std::numeric_limits<float>::infinity();
+};
+
+// The range of a piece's samples, rows kSide floats apart.
+ValueRange rangeOf(const float* v, int w, int h) {
+    ValueRange r;
+    for (int y = 0; y < h; ++y, v += kSide)
+        for (int x = 0; x < w; ++x) {
+            r.lo = v[x] < r.lo ? v[x] : r.lo;
+            r.hi = v[x] > r.hi ? v[x] : r.hi;
+        }
+    return r;
+}
+
+// The samples are the destination's; with ranges (one per tile of the
+// destination), each tile's range is noted as it is written.
 class StoreSink final : public PassSink {
 public:
-    explicit StoreSink(DataChannel& destination) : m_destination(destination) {}
+    StoreSink(DataChannel& destination, std::vector<ValueRange>* ranges)
+        : m_destination(destination), m_ranges(ranges) {}
     void finish(const Kit::TilePiece& p, const float* samples) const override {
         DataChannel::TileReadWrite to(&m_destination);
         to.switchTo(p.number, p.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
@@ -164,10 +184,13 @@ public:
         for (int y = 0; y < p.rect.height(); ++y)
             std::copy(samples + std::size_t(y) * kSide, samples + std::size_t(y) * kSide + std::size_t(w),
                       out + std::size_t(y) * kSide);
+        if (m_ranges)
+            (*m_ranges)[p.number] = rangeOf(samples, w, p.rect.height());
     }
 
 private:
     DataChannel& m_destination;
+    std::vector<ValueRange>* m_ranges;
 };
 
 // destination = first - samples, or first + samples (destination may be first).
@@ -195,13 +218,6 @@ private:
     DataChannel& m_destination;
     const DataChannel& m_first;
     bool m_subtract;
-};
-
-// The least and the greatest sample within a tile (NaN samples left out:
-// a tile of NaN alone has lo above hi).
-struct ValueRange {
-    float lo = std::numeric_limits<float>::infinity();
-    float hi = -std::numeric_limits<float>::infinity();
 };
 
 // The detail of one reference level, level - samples, added into the output
@@ -381,35 +397,6 @@ bool separablePasses(const PassSource& source, const Kit::TileGrid& grid, PassPl
     return runLevelJobs(jobs, progress);
 }
 
-// The ranges of every tile of levels 0 .. count - 1, by level and tile
-// number, in one schedule.
-std::vector<std::vector<ValueRange>> levelRanges(const std::vector<DataChannel>& levels, int count) {
-    std::vector<std::vector<ValueRange>> ranges(static_cast<std::size_t>(count));
-    LevelUnits units;
-    for (int i = 0; i < count; ++i) {
-        const DataChannel& level = levels[std::size_t(i)];
-        ranges[std::size_t(i)].resize(level.grid().tileCount());
-        units.add(level.grid(), level.rect());
-    }
-    Kit::forEachStrip(units.count(), units.plan(), Kit::noRecord(), [&] {
-        return [&](std::uint32_t u) {
-            const std::size_t i = units.levelOf(u);
-            const Kit::TilePiece p = units.tileAt(i, u);
-            DataChannel::TileReadOnly t(&levels[i], p.number);
-            const float* v = t.pixels<float>() + p.index;
-            ValueRange r;
-            for (int y = 0; y < p.rect.height(); ++y, v += kSide)
-                for (int x = 0; x < p.rect.width(); ++x) {
-                    r.lo = v[x] < r.lo ? v[x] : r.lo;
-                    r.hi = v[x] > r.hi ? v[x] : r.hi;
-                }
-            ranges[i][p.number] = r;
-            return 0;
-        };
-    });
-    return ranges;
-}
-
 void ensureChannel(DataChannel& channel, const QSize& size) {
     if (channel.size() != size || channel.type() != DataStorage::kTypeF32)
         channel = DataChannel(size, DataStorage::kTypeF32);
@@ -424,18 +411,21 @@ bool beginStep(ProgressData* progress, double span) {
     return !progress->isCancelled();
 }
 
+// With ranges, the range of every tile of the destination goes there.
 bool shrinkFrom(const PassSource& source, const QSize& size, DataChannel& destination, const BlurKernel& kernel,
-                ProgressData* progress) {
+                ProgressData* progress, std::vector<ValueRange>* ranges = nullptr) {
     const QSize half = halvedSize(size);
     ensureChannel(destination, half);
-    const StoreSink sink(destination);
+    if (ranges)
+        ranges->assign(destination.grid().tileCount(), ValueRange());
+    const StoreSink sink(destination, ranges);
     return separablePasses(source, destination.grid(), shrinkPlan(size.width(), half.width(), kernel),
                            shrinkPlan(size.height(), half.height(), kernel), sink, progress);
 }
 
 bool shrinkInto(const DataChannel& source, DataChannel& destination, const BlurKernel& kernel,
-                ProgressData* progress) {
-    return shrinkFrom(PassSource{&source, nullptr}, source.size(), destination, kernel, progress);
+                ProgressData* progress, std::vector<ValueRange>* ranges = nullptr) {
+    return shrinkFrom(PassSource{&source, nullptr}, source.size(), destination, kernel, progress, ranges);
 }
 
 // The expansion of source to size (at most twice its size each way) handed
@@ -450,7 +440,7 @@ bool expandInto(DataChannel& destination, const DataChannel& source, const BlurK
                 ProgressData* progress) {
     const QSize size(std::min(destination.width(), 2 * source.width()),
                      std::min(destination.height(), 2 * source.height()));
-    const StoreSink sink(destination);
+    const StoreSink sink(destination, nullptr);
     return expandTo(source, size, destination.grid(), sink, kernel, progress);
 }
 
@@ -537,7 +527,14 @@ bool collapseLaplacianPyramid(int levels, const std::vector<DataChannel>& pyrami
     return !cancelled(progress);
 }
 
-bool MakeIndices(const DataChannel& input, DataChannel& index, ProgressData* progress) {
+namespace {
+
+// The indices; with ranges (one per tile of the input), each input tile's
+// range is noted as it is read.
+bool makeIndices(const DataChannel& input, DataChannel& index, std::vector<ValueRange>* ranges,
+                 ProgressData* progress) {
+    if (ranges)
+        ranges->assign(input.grid().tileCount(), ValueRange());
     return forEachTileInParallel(input.grid(), progress, [&](const Kit::TilePiece& p) {
         DataChannel::TileReadOnly from(&input, p.number);
         DataChannel::TileReadWrite to(&index);
@@ -551,7 +548,15 @@ bool MakeIndices(const DataChannel& input, DataChannel& index, ProgressData* pro
                 // Written so that NaN lands at 0.
                 d[x] = !(v > 0.f) ? std::uint16_t(0) : (v >= 1000.f ? std::uint16_t(1000) : std::uint16_t(v));
             }
+        if (ranges)
+            (*ranges)[p.number] = rangeOf(from.pixels<float>() + p.index, w, h);
     });
+}
+
+} // namespace
+
+bool MakeIndices(const DataChannel& input, DataChannel& index, ProgressData* progress) {
+    return makeIndices(input, index, nullptr, progress);
 }
 
 void buildRemapTable(float gamma, float sigma, float* table) {
@@ -655,6 +660,9 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
     lout.resize(count);
     t.resize(count);
     gauss[0] = input;
+    // The range of every tile of the Gaussian levels 0 .. L - 2, which tells
+    // the tiles no reference level comes near.
+    std::vector<std::vector<ValueRange>> ranges(count - 1);
     const double s = levelWeightSum(levels);
     // The expansions of a pyramid's levels do not depend on each other: all
     // of them run in one schedule.
@@ -675,7 +683,10 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         for (int i = 1; i < levels; ++i) {
             if (!beginStep(progress, 0.3 * std::pow(0.25, i - 1) / s))
                 return false;
-            if (!shrinkInto(gauss[std::size_t(i - 1)], gauss[std::size_t(i)], kLaplaceKernel, progress))
+            // The ranges of the levels the details are weighted on, noted
+            // as they are written.
+            std::vector<ValueRange>* noted = i + 1 < levels ? &ranges[std::size_t(i)] : nullptr;
+            if (!shrinkInto(gauss[std::size_t(i - 1)], gauss[std::size_t(i)], kLaplaceKernel, progress, noted))
                 return false;
         }
         lout[std::size_t(levels - 1)] = gauss[std::size_t(levels - 1)];
@@ -694,14 +705,13 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
     }
     for (int i = 1; i < levels; ++i)
         ensureChannel(t[std::size_t(i)], workspace.levelSize(i));
-    const std::vector<std::vector<ValueRange>> ranges = levelRanges(gauss, levels - 1);
 
     if (!beginStep(progress, s1))
         return false;
     if (b.index.size() != input.size() || b.index.type() != DataStorage::kTypeU16)
         b.index = DataChannel(input.size(), DataStorage::kTypeU16);
     const DataChannel& index = b.index;
-    if (!MakeIndices(input, b.index, progress))
+    if (!makeIndices(input, b.index, &ranges[0], progress))
         return false;
 
     // For each reference level: its Gaussian pyramid, then the detail of
