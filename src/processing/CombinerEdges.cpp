@@ -48,7 +48,7 @@ struct ModeStaged {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     // The walk stages a1 into s[kA1] and a2 into s[kA1 + 1] = s[kX2]: a2
     // moves to its slot before x2 is staged.
-    static constexpr int kSlots = X3 ? 7 : 6, kStaged = 2, kFirst = kA1, kAlpha = kR;
+    static constexpr int kSlots = X3 ? kX3 + 1 : kX3, kStaged = 2, kFirst = kA1, kAlpha = kR;
 
     const CombinerCall& call;
     ColourRun colour;

@@ -26,12 +26,8 @@ void complementIntegers(int code, void* dst, const void* src, int n);
 
 namespace CombinerDetail {
 
+// The staging rows of the staged loop; x3 only for a term that reads it.
 enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kX3 = 6 };
-
-template <class Term>
-constexpr int slotsOf() {
-    return ReadsBlendValue<Term>::value ? 7 : 6;
-}
 
 // One group of a call whose codes are all T's and which does not invert,
 // straight on the samples (at a vector level): the staged rows' values
