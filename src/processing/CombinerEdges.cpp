@@ -81,13 +81,17 @@ struct ModeStaged {
 
     const Kit::StagedInput<float> (&staged() const)[2] { return in; }
     template <class>
-    void alpha(StagedSlots s, int i) const {
-        const auto a1 = IO::template load<float>(s[kA1] + i);
-        auto a2 = IO::template load<float>(s[kX2] + i) * IO::splat(op);
-        if constexpr (P == Path::Loop)
-            a2 = a2 + IO::splat(0.0f);
-        IO::store(s[kA2] + i, a2);
-        IO::store(s[kR] + i, (a1 + a2) - a1 * a2);
+    void alphas(StagedSlots s, int n) const {
+        // The opacity held apart from the rows the loop stores into.
+        const float o = op;
+        for (int i = 0; i < n; i += L::kStep) {
+            const auto a1 = IO::template load<float>(s[kA1] + i);
+            auto a2 = IO::template load<float>(s[kX2] + i) * IO::splat(o);
+            if constexpr (P == Path::Loop)
+                a2 = a2 + IO::splat(0.0f);
+            IO::store(s[kA2] + i, a2);
+            IO::store(s[kR] + i, (a1 + a2) - a1 * a2);
+        }
     }
     const void* backdrop(StagedSlots s, int row, int column, int n) {
         const void* x1 = Kit::elementAt(call.px1, x1Size, row, column);

@@ -225,8 +225,10 @@ struct CompositeStaged {
 
     const Kit::StagedInput<float> (&staged() const)[4] { return in; }
     template <class L>
-    void alpha(StagedSlots s, int i) const {
-        group.template alpha<typename L::template IO<Kit::Access::Unaligned>>(s[kSlotAlpha] + i, s[kSlotA1] + i, s[kSlotA2] + i);
+    void alphas(StagedSlots s, int n) const {
+        using IO = typename L::template IO<Kit::Access::Unaligned>;
+        for (int i = 0; i < n; i += L::kStep)
+            group.template alpha<IO>(s[kSlotAlpha] + i, s[kSlotA1] + i, s[kSlotA2] + i);
     }
     const void* backdrop(StagedSlots, int row, int column, int) const {
         return Kit::elementAt(call.px1, x1Size, row, column);

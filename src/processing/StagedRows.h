@@ -6,7 +6,7 @@
 //
 // Per run of a tile row (Kit::walkStagedRows, base/LaneEdges.h) the group
 //   - has its staged inputs loaded into float rows,
-//   - computes the result alpha of every lane group of the run (alpha),
+//   - computes the result alphas of the run (alphas),
 //   - stages the backdrop as its store keeps it (backdrop, which answers
 //     where the kept samples are),
 //   - for each stretch of lane groups that blend (anyBlended,
@@ -20,7 +20,7 @@
 //                   them the walk stages (from s[kFirst]) and the row of the
 //                   result alphas;
 //   staged()        its staged inputs, const Kit::StagedInput<float>(&)[kStaged];
-//   alpha<L>(s, i)                    the result alpha of the lane group at i
+//   alphas<L>(s, n)                   the result alphas of the n elements
 //                   at the level L;
 //   backdrop(s, row, column, n), blend<L>(s, row, column, i, end),
 //   store(s, row, column, n, kept)    the steps above.
@@ -42,8 +42,7 @@ inline void stagedRows(G& g, const int* size) {
     Kit::StagingRows<float, G::kSlots> staging;
     StagedSlots s = staging.row;
     Kit::walkStagedRows<float, G::kStaged>(size, g.staged(), s + G::kFirst, [&](int row, int column, int n) {
-        for (int i = 0; i < n; i += L::kStep)
-            g.template alpha<L>(s, i);
+        g.template alphas<L>(s, n);
         const void* kept = g.backdrop(s, row, column, n);
         for (int i = 0; i < n;) {
             if (!anyBlended<IO>(s[G::kAlpha] + i)) {
