@@ -3,6 +3,7 @@
 // one file that registers the mode, which instantiates them once per level.
 
 #include "processing/CombinerRows.h"
+#include "processing/StagedRows.h"
 
 #include "base/LaneEdges.h"
 #include "base/LaneOps.h"
@@ -25,12 +26,8 @@ void complementIntegers(int code, void* dst, const void* src, int n);
 
 namespace CombinerDetail {
 
+// The staging rows of the staged loop; x3 only for a term that reads it.
 enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kX3 = 6 };
-
-template <class Term>
-constexpr int slotsOf() {
-    return ReadsBlendValue<Term>::value ? 7 : 6;
-}
 
 // One group of a call whose codes are all T's and which does not invert,
 // straight on the samples (at a vector level): the staged rows' values
@@ -84,33 +81,88 @@ inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa
     }
 }
 
+// The rows of such a call, by the kit's fused walk (base/LaneEdges.h), as
+// the normal blend's fused rows (processing/NormalCompositeRows.h).
 template <class Term, class L, Path P, class T>
 inline void fusedRows(const CombinerCall& call) {
+    const float op = call.opacity;
     T* d = static_cast<T*>(call.dst);
     const T* x1 = static_cast<const T*>(call.px1);
     const T* a1 = static_cast<const T*>(call.pa1);
     const T* x2 = static_cast<const T*>(call.px2);
     const T* a2 = static_cast<const T*>(call.pa2);
-    const int width = call.size[0], height = call.size[1];
-    for (int r = 0; r < height; ++r) {
-        const std::size_t o = std::size_t(r) * Kit::kTileSide;
-        for (int i = 0; i < width; i += L::kStep) {
-            if constexpr (ReadsBlendValue<Term>::value)
-                fusedGroup<Term, L, P>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i, call.opacity,
-                                       static_cast<const float*>(call.px3) + o + i);
-            else
-                fusedGroup<Term, L, P>(d + o + i, x1 + o + i, a1 + o + i, x2 + o + i, a2 + o + i, call.opacity);
+    if constexpr (ReadsBlendValue<Term>::value)
+        Kit::walkFusedRows<L, false>(
+            call.size, d,
+            [op](T* out, const T* p1, const T* q1, const T* p2, const T* q2, const float* p3) {
+                fusedGroup<Term, L, P>(out, p1, q1, p2, q2, op, p3);
+            },
+            x1, a1, x2, a2, static_cast<const float*>(call.px3));
+    else
+        Kit::walkFusedRows<L, false>(
+            call.size, d,
+            [op](T* out, const T* p1, const T* q1, const T* p2, const T* q2) {
+                fusedGroup<Term, L, P>(out, p1, q1, p2, q2, op);
+            },
+            x1, a1, x2, a2);
+}
+
+// The colour of the lane groups from i to end of a run that blend, by a
+// mode's term at a level, on the staged rows of the staged loop
+// (processing/StagedRows.h): v from a1, a2', ar, cb, cs (complemented first
+// where flipX2: the float x2 of an inverting call) and x3.
+using ColourRun = void (*)(StagedSlots s, int i, int end, bool flipX2);
+
+// The staged rows of a call at the level given, one body per level for
+// every mode: the mode's colour by colour, x3 staged where readsX3
+// (processing/CombinerEdges.cpp).
+void stagedModeRows(Level level, const CombinerCall& call, ColourRun colour, bool readsX3);
+
+template <class Term, class L, Path P>
+inline void colourBody(StagedSlots s, int i, int end, bool flipX2) {
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    for (; i < end; i += L::kStep) {
+        const auto one = IO::splat(1.0f);
+        const auto a1 = IO::template load<float>(s[kA1] + i);
+        const auto a2 = IO::template load<float>(s[kA2] + i);
+        const auto ar = IO::template load<float>(s[kR] + i);
+        const auto cb = IO::template load<float>(s[kX1] + i);
+        auto cs = IO::template load<float>(s[kX2] + i);
+        if (flipX2)
+            cs = one - cs;
+        auto p1 = cb * a1;
+        auto p2 = cs * a2;
+        if constexpr (P == Path::Loop) {
+            p1 = p1 + IO::splat(0.0f);
+            p2 = p2 + IO::splat(0.0f);
         }
+        const auto co = [&] {
+            if constexpr (ReadsBlendValue<Term>::value)
+                return Term::template co<P>(a1, a2, cb, cs, p1, p2, one, IO::template load<float>(s[kX3] + i));
+            else
+                return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+        }();
+        if constexpr (P == Path::Loop)
+            IO::store(s[kV] + i, Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f)));
+        else
+            IO::store(s[kV] + i, Kit::quotientBelowOne(co, ar));
     }
 }
 
-// The rows of a call at the level L, the term's values by the rule P, the
-// inputs staged by the loaders of the level LL (L's own, or the level whose
-// stores L changes).
-template <class Term, class L, class LL, Path P>
+template <class Term, class L, Path P>
+void colourRun(StagedSlots s, int i, int end, bool flipX2) {
+    colourBody<Term, L, P>(s, i, end, flipX2);
+}
+template <class Term, class L, Path P>
+ZELVO_AVX2_ENTRY void colourRunAvx2(StagedSlots s, int i, int end, bool flipX2) {
+    colourBody<Term, L, P>(s, i, end, flipX2);
+}
+
+// The rows of a call at the level L, the term's values by the rule P: the
+// members of one type fused at the vector levels, else the staged loop with
+// the term's colour.
+template <class Term, class L, Path P>
 inline void rowsAt(const CombinerCall& call, Level level) {
-    using IO = typename L::template IO<Kit::Access::Unaligned>;
-    constexpr bool kX3Read = ReadsBlendValue<Term>::value;
     // The vector levels run the members of one type straight on the samples
     // (the loop keeps its staged rows, which the compiler vectorises); x3 is
     // read as stored, f32.
@@ -123,106 +175,19 @@ inline void rowsAt(const CombinerCall& call, Level level) {
             }
         }
     }
-    Kit::StagingRows<float, slotsOf<Term>()> staging;
-    // Complemented integer colours of one run.
-    alignas(64) std::uint16_t flipped1[Kit::kTileSide];
-    alignas(64) std::uint16_t flipped2[Kit::kTileSide];
-    float(*s)[Kit::kTileSide] = staging.row;
-    const Kit::StagedInput<float> in[2] = {{call.pa1, sizeOfCode(call.x1), Kit::rowLoader<LL, float>(call.x1)},
-                                           {call.pa2, sizeOfCode(call.a2), Kit::rowLoader<LL, float>(call.a2)}};
-    const Kit::RowLoad<float> loadX1 = Kit::rowLoader<LL, float>(call.x1);
-    const Kit::RowLoad<float> loadX2 = Kit::rowLoader<LL, float>(call.x2);
-    [[maybe_unused]] const Kit::RowLoad<float> loadX3 = Kit::rowLoader<LL, float>(kTypeF32);
-    // The copies of x1 by the level's kept store (processing/BlendPaths.h).
-    const KeptRowStore keep = keptRowStorer(level, call.d, call.x1);
-    const std::size_t dSize = sizeOfCode(call.d), x1Size = sizeOfCode(call.x1), x2Size = sizeOfCode(call.x2);
-    const bool x1Float = call.x1 == kTypeF32, x2Float = call.x2 == kTypeF32;
-    const float op = call.opacity;
-    Kit::walkStagedRows<float, 2>(call.size, in, s + kA1, [&](int row, int column, int n) {
-        // walkStagedRows stages a1 into s[kA1] and a2 into s[kA1 + 1] = s[kX2]:
-        // a2 moves to its slot before x2 is staged.
-        for (int i = 0; i < n; i += L::kStep) {
-            const auto a1 = IO::template load<float>(s[kA1] + i);
-            auto a2 = IO::template load<float>(s[kX2] + i) * IO::splat(op);
-            if constexpr (P == Path::Loop)
-                a2 = a2 + IO::splat(0.0f);
-            IO::store(s[kA2] + i, a2);
-            IO::store(s[kR] + i, (a1 + a2) - a1 * a2);
-        }
-        // x1, complemented in its type for an inverting call; the copies of
-        // the transparent results take it from here.
-        const void* x1 = Kit::elementAt(call.px1, x1Size, row, column);
-        const void* kept = x1;
-        if (call.invert && !x1Float) {
-            complementIntegers(call.x1, flipped1, x1, n);
-            kept = flipped1;
-        }
-        loadX1(s[kX1], kept, n);
-        if (x1Float) {
-            if (call.invert)
-                for (int i = 0; i < n; i += L::kStep)
-                    IO::store(s[kX1] + i, IO::splat(1.0f) - IO::template load<float>(s[kX1] + i));
-            kept = s[kX1];
-        }
-        // The runs of groups that blend: x2 staged, the colour computed.
-        for (int i = 0; i < n;) {
-            if (!anyBlended<IO>(s[kR] + i)) {
-                i += L::kStep;
-                continue;
-            }
-            int end = i + L::kStep;
-            while (end < n && anyBlended<IO>(s[kR] + end))
-                end += L::kStep;
-            const void* x2 = Kit::elementAt(call.px2, x2Size, row, column + i);
-            if (call.invert && !x2Float) {
-                complementIntegers(call.x2, flipped2, x2, end - i);
-                x2 = flipped2;
-            }
-            loadX2(s[kX2] + i, x2, end - i);
-            if constexpr (kX3Read)
-                loadX3(s[kX3] + i, Kit::elementAt(call.px3, sizeof(float), row, column + i), end - i);
-            for (; i < end; i += L::kStep) {
-                const auto one = IO::splat(1.0f);
-                const auto a1 = IO::template load<float>(s[kA1] + i);
-                const auto a2 = IO::template load<float>(s[kA2] + i);
-                const auto ar = IO::template load<float>(s[kR] + i);
-                const auto cb = IO::template load<float>(s[kX1] + i);
-                auto cs = IO::template load<float>(s[kX2] + i);
-                if (call.invert && x2Float)
-                    cs = one - cs;
-                auto p1 = cb * a1;
-                auto p2 = cs * a2;
-                if constexpr (P == Path::Loop) {
-                    p1 = p1 + IO::splat(0.0f);
-                    p2 = p2 + IO::splat(0.0f);
-                }
-                const auto co = [&] {
-                    if constexpr (kX3Read)
-                        return Term::template co<P>(a1, a2, cb, cs, p1, p2, one,
-                                                    IO::template load<float>(s[kX3] + i));
-                    else
-                        return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
-                }();
-                if constexpr (P == Path::Loop)
-                    IO::store(s[kV] + i, Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f)));
-                else
-                    IO::store(s[kV] + i, Kit::quotientBelowOne(co, ar));
-            }
-        }
-        void* d = Kit::elementAt(call.dst, dSize, row, column);
-        keep(d, s[kV], s[kR], kept, n);
-        if (call.invert)
-            complementRow(call.d, d, n);
-    });
+    if constexpr (std::is_base_of<Kit::Avx2Lanes, L>::value)
+        stagedModeRows(level, call, &colourRunAvx2<Term, L, P>, ReadsBlendValue<Term>::value);
+    else
+        stagedModeRows(level, call, &colourRun<Term, L, P>, ReadsBlendValue<Term>::value);
 }
 
 template <class Term>
 ZELVO_AVX2_ENTRY void avx2Rows(const CombinerCall& call) {
-    rowsAt<Term, Kit::Avx2Lanes, Kit::Avx2Lanes, Path::Kernel>(call, Level::Avx2);
+    rowsAt<Term, Kit::Avx2Lanes, Path::Kernel>(call, Level::Avx2);
 }
 template <class Term>
 ZELVO_AVX2_ENTRY void lanesAvx2Rows(const CombinerCall& call) {
-    rowsAt<Term, Kit::Avx2FrameLanes, Kit::Avx2Lanes, Path::Loop>(call, Level::LanesAvx2);
+    rowsAt<Term, Kit::Avx2FrameLanes, Path::Loop>(call, Level::LanesAvx2);
 }
 
 } // namespace CombinerDetail
@@ -230,11 +195,11 @@ ZELVO_AVX2_ENTRY void lanesAvx2Rows(const CombinerCall& call) {
 template <class Term>
 void CombinerRows<Term>::loop(const CombinerCall& call) {
     using Loop = Kit::ScalarLanes<Kit::RoundFrame>;
-    CombinerDetail::rowsAt<Term, Loop, Loop, Path::Loop>(call, Level::Loop);
+    CombinerDetail::rowsAt<Term, Loop, Path::Loop>(call, Level::Loop);
 }
 template <class Term>
 void CombinerRows<Term>::sse2(const CombinerCall& call) {
-    CombinerDetail::rowsAt<Term, Kit::Sse2Lanes, Kit::Sse2Lanes, Path::Kernel>(call, Level::Sse2);
+    CombinerDetail::rowsAt<Term, Kit::Sse2Lanes, Path::Kernel>(call, Level::Sse2);
 }
 template <class Term>
 void CombinerRows<Term>::avx2(const CombinerCall& call) {
@@ -242,8 +207,7 @@ void CombinerRows<Term>::avx2(const CombinerCall& call) {
 }
 template <class Term>
 void CombinerRows<Term>::lanesSse2(const CombinerCall& call) {
-    CombinerDetail::rowsAt<Term, Kit::Sse2FrameLanes, Kit::Sse2Lanes, Path::Loop>(call,
-                                                                                   Level::LanesSse2);
+    CombinerDetail::rowsAt<Term, Kit::Sse2FrameLanes, Path::Loop>(call, Level::LanesSse2);
 }
 template <class Term>
 void CombinerRows<Term>::lanesAvx2(const CombinerCall& call) {

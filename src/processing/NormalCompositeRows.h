@@ -4,8 +4,9 @@
 // staged into float rows at the edges (base/LaneEdges.h), the term run on
 // float lanes once per level, the destination written with the path's
 // rounding; lanes whose result alpha is 0 keep x1, converted directly from
-// its type (the kept store, processing/BlendPaths.h). The blend modes' rows
-// are processing/CombinerRows.h.
+// its type (the kept store, processing/BlendPaths.h), by the staged loop the
+// blend modes' rows (processing/CombinerRows.h) run too
+// (processing/StagedRows.h).
 //
 // A mode of this frame supplies co, the colour numerator of source-over with
 // its blend, from the backdrop alpha b, the backdrop colour x1, the layer
@@ -20,6 +21,7 @@
 // path, c / r capped at 1 (quotientBelowOne) on the kernel path.
 
 #include "processing/BlendPaths.h"
+#include "processing/StagedRows.h"
 
 #include "base/ChannelTraits.h"
 #include "base/CpuFeatures.h"
@@ -208,12 +210,47 @@ inline void runFusedCompositeRows(const Group& group, const CompositeCall& call)
     }
 }
 
-// The rows of one compositing call at the level L with the group given. x2
-// is staged only for the groups that blend: a group whose results all keep
-// x1 stores x1 without reading x2.
+// The group of the staged loop (processing/StagedRows.h) of a compositing
+// call: x1, a1 and a2 staged (a2 not for one alpha), x2 only for the lane
+// groups that blend, the run written by the kept store.
+template <class Group>
+struct CompositeStaged {
+    static constexpr int kSlots = 6, kStaged = 4, kFirst = 0, kAlpha = kSlotAlpha;
+    const Group& group;
+    const CompositeCall& call;
+    KeptRowStore keep;
+    Kit::RowLoad<float> loadX2;
+    Kit::StagedInput<float> in[4];
+    std::size_t dSize, x1Size, x2Size;
+
+    const Kit::StagedInput<float> (&staged() const)[4] { return in; }
+    template <class L>
+    void alphas(StagedSlots s, int n) const {
+        using IO = typename L::template IO<Kit::Access::Unaligned>;
+        for (int i = 0; i < n; i += L::kStep)
+            group.template alpha<IO>(s[kSlotAlpha] + i, s[kSlotA1] + i, s[kSlotA2] + i);
+    }
+    const void* backdrop(StagedSlots, int row, int column, int) const {
+        return Kit::elementAt(call.px1, x1Size, row, column);
+    }
+    template <class L>
+    void blend(StagedSlots s, int row, int column, int i, int end) const {
+        using IO = typename L::template IO<Kit::Access::Unaligned>;
+        loadX2(s[kSlotX2] + i, Kit::elementAt(call.px2, x2Size, row, column + i), end - i);
+        for (; i < end; i += L::kStep)
+            group.template colour<IO>(s[kSlotValue] + i, s[kSlotAlpha] + i, s[kSlotX1] + i, s[kSlotA1] + i,
+                                      s[kSlotX2] + i, s[kSlotA2] + i);
+    }
+    void store(StagedSlots s, int row, int column, int n, const void* kept) const {
+        keep(Kit::elementAt(call.dst, dSize, row, column), s[kSlotValue], s[kSlotAlpha], kept, n);
+    }
+};
+
+// The rows of one compositing call at the level L with the group given: the
+// fused rows where every colour code is the destination's, else the staged
+// loop, where x2 is staged only for the lane groups that blend.
 template <class L, class Group>
 inline void runCompositeRows(const Group& group, const CompositeCall& call, KeptRowStore keep) {
-    using IO = typename L::template IO<Kit::Access::Unaligned>;
     // The scalar loops stage a layer alpha of another type with the rest.
     if (call.d == call.x1 && call.x1 == call.x2 && Kit::edgeIndex(call.a2) < 3 &&
         (L::kStep != 1 || call.weight == Weight::Const || call.a2 == call.d)) {
@@ -223,35 +260,19 @@ inline void runCompositeRows(const Group& group, const CompositeCall& call, Kept
         default: return runFusedCompositeRows<L, float>(group, call);
         }
     }
-    Kit::StagingRows<float, 6> staging;
-    const Kit::RowLoad<float> loadX2 = Kit::rowLoader<L, float>(call.x2);
-    const Kit::StagedInput<float> in[4] = {
-        {call.px1, sizeOfCode(call.x1), Kit::rowLoader<L, float>(call.x1)},
-        {call.pa1, sizeOfCode(call.x1), Kit::rowLoader<L, float>(call.x1)},
-        {nullptr, 0, nullptr},
-        {call.pa2, sizeOfCode(call.a2), call.weight == Weight::Const ? nullptr : Kit::rowLoader<L, float>(call.a2)}};
-    const std::size_t dSize = sizeOfCode(call.d), x1Size = sizeOfCode(call.x1), x2Size = sizeOfCode(call.x2);
-    float(*s)[Kit::kTileSide] = staging.row;
-    Kit::walkStagedRows<float, 4>(call.size, in, s, [&](int row, int column, int n) {
-        for (int i = 0; i < n; i += L::kStep)
-            group.template alpha<IO>(s[kSlotAlpha] + i, s[kSlotA1] + i, s[kSlotA2] + i);
-        // The runs of groups that blend: x2 staged, the colour computed.
-        for (int i = 0; i < n;) {
-            if (!anyBlended<IO>(s[kSlotAlpha] + i)) {
-                i += L::kStep;
-                continue;
-            }
-            int end = i + L::kStep;
-            while (end < n && anyBlended<IO>(s[kSlotAlpha] + end))
-                end += L::kStep;
-            loadX2(s[kSlotX2] + i, Kit::elementAt(call.px2, x2Size, row, column + i), end - i);
-            for (; i < end; i += L::kStep)
-                group.template colour<IO>(s[kSlotValue] + i, s[kSlotAlpha] + i, s[kSlotX1] + i, s[kSlotA1] + i,
-                                          s[kSlotX2] + i, s[kSlotA2] + i);
-        }
-        keep(Kit::elementAt(call.dst, dSize, row, column), s[kSlotValue], s[kSlotAlpha],
-             Kit::elementAt(call.px1, x1Size, row, column), n);
-    });
+    CompositeStaged<Group> staged{
+        group,
+        call,
+        keep,
+        Kit::rowLoader<L, float>(call.x2),
+        {{call.px1, sizeOfCode(call.x1), Kit::rowLoader<L, float>(call.x1)},
+         {call.pa1, sizeOfCode(call.x1), Kit::rowLoader<L, float>(call.x1)},
+         {nullptr, 0, nullptr},
+         {call.pa2, sizeOfCode(call.a2), call.weight == Weight::Const ? nullptr : Kit::rowLoader<L, float>(call.a2)}},
+        sizeOfCode(call.d),
+        sizeOfCode(call.x1),
+        sizeOfCode(call.x2)};
+    stagedRows<L>(staged, call.size);
 }
 
 template <class IO, class Term, class W, std::size_t... K>
