@@ -81,14 +81,19 @@ bool CalcThread::runMode() {
         m_errorText = QStringLiteral("Unknown filter mode");
         return false;
     }
+    // Mode 1 reads the colour channels of a tile for the last time in the
+    // same step that rewrites them (the luminance and its enhancement are
+    // planes of their own by then): it works on the plane in place, so that
+    // each tile of the result takes the place of the one it replaces instead
+    // of adding a second image.
+    if (m_mode == 1)
+        return FastLaplaceCore(*m_source, *m_laplaceParams, *m_source, &m_progress, &m_errorText);
     // The source shares the plane's channels; the cores write the plane
     // through its own channel objects (copied on write), so the source keeps
     // the unprocessed image throughout the run.
     const DataStorage::PixelPlane source(*m_source);
     const Detail::RectT<int> rect = source.rect();
     switch (m_mode) {
-    case 1:
-        return FastLaplaceCore(source, *m_laplaceParams, *m_source, &m_progress, &m_errorText);
     case 2: {
         FastVxlState state;
         return FastVxlCore(rect, source, *m_fastParams, *m_source, state, &m_progress, false);

@@ -75,8 +75,8 @@ constexpr int kSpan = 2 * kSide + 8;
 // The source tiles such a span meets.
 constexpr int kSpanTiles = 4;
 
-// Where a pass reads its samples: a float channel, or an index channel
-// (unsigned 16-bit) whose samples are table[index].
+// Where a pass reads its samples: a float channel, or, with a table, the
+// remapping table's entries for the channel's samples (remapIndex).
 struct PassSource {
     const DataChannel* channel = nullptr;
     const float* table = nullptr;
@@ -125,7 +125,7 @@ public:
             const void* tile = m_data[r][Kit::tileOf(x) - m_tx0];
             float* to = out + (x - x0);
             if (m_source.table) {
-                gatherRow(m_source.table, static_cast<const std::uint16_t*>(tile) + at, to, end - x);
+                remapRow(m_source.table, static_cast<const float*>(tile) + at, to, end - x);
             } else {
                 const float* from = static_cast<const float*>(tile) + at;
                 std::copy(from, from + (end - x), to);
@@ -241,7 +241,7 @@ public:
             const std::size_t r = std::size_t(y) * kSide;
             const float* level;
             if (m_level.table) {
-                gatherRow(m_level.table, l.pixels<std::uint16_t>() + p.index + r, remapped, w);
+                remapRow(m_level.table, l.pixels<float>() + p.index + r, remapped, w);
                 level = remapped;
             } else {
                 level = l.pixels<float>() + p.index + r;
@@ -525,7 +525,8 @@ bool collapseLaplacianPyramid(int levels, const std::vector<DataChannel>& pyrami
                               LaplaceWorkspace& workspace, const BlurKernel& kernel, ProgressData* progress) {
     ProgressStage stage(progress);
     result.resize(std::size_t(levels));
-    result[std::size_t(levels - 1)] = pyramid[std::size_t(levels - 1)];
+    if (&result != &pyramid)
+        result[std::size_t(levels - 1)] = pyramid[std::size_t(levels - 1)];
     for (int i = levels - 2; i >= 0; --i) {
         if (!beginStep(progress, 1.0 / double(levels - 1)))
             return false;
@@ -546,11 +547,8 @@ bool MakeIndices(const DataChannel& input, DataChannel& index, ProgressData* pro
         std::uint16_t* d = to.pixels<std::uint16_t>() + p.index;
         const int w = p.rect.width(), h = p.rect.height();
         for (int y = 0; y < h; ++y, s += kSide, d += kSide)
-            for (int x = 0; x < w; ++x) {
-                const float v = s[x] * 1000.f;
-                // Written so that NaN lands at 0.
-                d[x] = !(v > 0.f) ? std::uint16_t(0) : (v >= 1000.f ? std::uint16_t(1000) : std::uint16_t(v));
-            }
+            for (int x = 0; x < w; ++x)
+                d[x] = remapIndex(s[x]);
     });
 }
 
@@ -624,15 +622,17 @@ KeptSlot& keptSlot() {
 void dropReferences(LaplaceBuffers& b) {
     if (!b.gauss.empty())
         b.gauss[0] = DataChannel();
-    if (!b.lout.empty())
+    if (!b.lout.empty()) {
+        b.lout[0] = DataChannel();
         b.lout.back() = DataChannel();
+    }
     if (!b.t.empty()) {
         b.t[0] = DataChannel();
         b.t.back() = DataChannel();
     }
 }
 
-// The filter on the channels of b; the result in b.t[0].
+// The filter on the channels of b; the result in b.lout[0].
 bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData* progress, float sigma,
                 float fineGain, float coarseGain, LaplaceBuffers& b) {
     ProgressStage outer(progress);
@@ -642,9 +642,11 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         return false;
 
     // Every channel of the run is set here, once: the Gaussian and output
-    // pyramids, the reference levels' Gaussian pyramid from level 1 on (its
-    // level 0 is the table read through the indices) and the collapse. A
-    // channel of the right size from an earlier run is written over.
+    // pyramids and the reference levels' Gaussian pyramid from level 1 on
+    // (its level 0 is the table read through the input's samples); the collapse
+    // adds into the output pyramid itself, level by level from the coarsest,
+    // so the result needs no plane of its own. A channel of the right size
+    // from an earlier run is written over.
     const int levels = laplaceLevelCount(input.width(), input.height());
     LaplaceWorkspace workspace(input.size(), levels);
     const std::size_t count = static_cast<std::size_t>(levels);
@@ -696,13 +698,16 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         ensureChannel(t[std::size_t(i)], workspace.levelSize(i));
     const std::vector<std::vector<ValueRange>> ranges = levelRanges(gauss, levels - 1);
 
+    // The remapped image's samples are the table's entries for the input's
+    // own (remapRow makes the indices on the way): no index plane. The step
+    // of the indices is counted at once.
     if (!beginStep(progress, s1))
         return false;
-    if (b.index.size() != input.size() || b.index.type() != DataStorage::kTypeU16)
-        b.index = DataChannel(input.size(), DataStorage::kTypeU16);
-    const DataChannel& index = b.index;
-    if (!MakeIndices(input, b.index, progress))
-        return false;
+    if (progress) {
+        ProgressStage indices(progress);
+        progress->setSteps(1);
+        progress->step();
+    }
 
     // For each reference level: its Gaussian pyramid, then the detail of
     // every level (the level less the expansion of the next) weighted into
@@ -715,7 +720,7 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         if (!beginStep(progress, s1))
             return false;
         buildRemapTable(gamma, sigma, table.data());
-        const PassSource remapped{&index, table.data()};
+        const PassSource remapped{&input, table.data()};
         ProgressStage stage(progress);
         for (int i = 1; i < levels; ++i) {
             if (!beginStep(progress, 0.3 * std::pow(0.25, i - 1) / s))
@@ -741,7 +746,8 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
             return false;
     }
 
-    if (!beginStep(progress, s1) || !collapseLaplacianPyramid(levels, lout, t, workspace, kLaplaceKernel, progress))
+    if (!beginStep(progress, s1) ||
+        !collapseLaplacianPyramid(levels, lout, lout, workspace, kLaplaceKernel, progress))
         return false;
     return !cancelled(progress);
 }
@@ -777,11 +783,11 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
     // The result goes to a channel of its own, which output then shares.
     KeptLaplaceBuffers kept;
     LaplaceBuffers& b = kept.get();
-    if (!b.t.empty())
-        b.t[0] = DataChannel();
+    if (!b.lout.empty())
+        b.lout[0] = DataChannel();
     if (!runPyramid(input, intensities, progress, sigma, fineGain, coarseGain, b))
         return false;
-    output = b.t[0];
+    output = b.lout[0];
     return true;
 }
 
@@ -792,12 +798,13 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
         qWarning("FastLaplacePyramid(): empty input %dx%d\n", input.width(), input.height());
         return false;
     }
-    // The collapse writes its finest level into output's tiles.
-    buffers.t.resize(std::max<std::size_t>(buffers.t.size(), 1));
-    std::swap(buffers.t[0], output);
+    // The output pyramid's finest level, and so the collapse's result, is
+    // written into output's tiles.
+    buffers.lout.resize(std::max<std::size_t>(buffers.lout.size(), 1));
+    std::swap(buffers.lout[0], output);
     const bool ok = runPyramid(input, intensities, progress, sigma, fineGain, coarseGain, buffers);
-    std::swap(buffers.t[0], output);
-    buffers.t[0] = DataChannel();
+    std::swap(buffers.lout[0], output);
+    buffers.lout[0] = DataChannel();
     return ok;
 }
 
