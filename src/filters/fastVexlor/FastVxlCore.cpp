@@ -35,29 +35,49 @@ constexpr std::uint32_t kDestinationIds = 0x7FFFFFFEu;  // ids 1 to 30
 
 IRect bounds(const PixelPlane& p) { return IRect(0, 0, p.size().width(), p.size().height()); }
 
-// The working planes and the blurs' scratch of one run, kept from one call
-// to the next: a run over a working area of the same size and channels
-// writes into the previous run's tiles instead of fresh pages. Between runs
-// the set holds no tile of an input or an output: a plane that may share
-// tiles with the source or the destination (32-bit float ones) is dropped.
+// The working channels and the blurs' scratch of one run, kept from one
+// call to the next: a run over a working area of the same size writes into
+// the previous run's tiles instead of fresh pages. The colour channels are
+// worked one after the other on the same three float channels, so a run
+// holds one channel's light blur, wide blur and base at a time, whatever the
+// colour model. Between runs the set holds no tile of an input or an output:
+// a channel that may share tiles with the source or the destination (32-bit
+// float ones) is dropped.
 struct CoreBuffers {
-    std::uint32_t channels = 0;
-    QSize size;
-    PixelPlane sharp, wide, base;
+    DataStorage::DataChannel sharp, wide, base;
     BoxBlurScratch scratch;
 
-    void prepare(ChannelSet set, const QSize& area) {
-        if (channels != set.mask() || size != area) {
-            sharp = PixelPlane();
-            wide = PixelPlane();
-            base = PixelPlane();
-            channels = set.mask();
-            size = area;
-        }
-        for (PixelPlane* p : {&sharp, &wide, &base})
-            if (p->size() != area)
-                *p = PixelPlane(set, DataStorage::kTypeF32, area);
+    void prepare(const QSize& area) {
+        for (DataStorage::DataChannel* c : {&sharp, &wide, &base})
+            if (c->size() != area || c->type() != DataStorage::kTypeF32)
+                *c = DataStorage::DataChannel(area, DataStorage::kTypeF32);
     }
+};
+
+// One colour channel's working planes, holding the kept channels under the
+// channel's id while the object lives (given back on every way out).
+class ChannelPlanes {
+public:
+    ChannelPlanes(CoreBuffers& buffers, ChannelId id, const QSize& area)
+        : m_buffers(buffers), m_id(id), sharp(ChannelSet::of(id), DataStorage::kTypeF32, area),
+          wide(ChannelSet::of(id), DataStorage::kTypeF32, area), base(ChannelSet::of(id), DataStorage::kTypeF32, area) {
+        exchange();
+    }
+    ~ChannelPlanes() { exchange(); }
+    ChannelPlanes(const ChannelPlanes&) = delete;
+    ChannelPlanes& operator=(const ChannelPlanes&) = delete;
+
+private:
+    void exchange() {
+        sharp.channelForWrite(m_id)->swap(m_buffers.sharp);
+        wide.channelForWrite(m_id)->swap(m_buffers.wide);
+        base.channelForWrite(m_id)->swap(m_buffers.base);
+    }
+    CoreBuffers& m_buffers;
+    ChannelId m_id;
+
+public:
+    PixelPlane sharp, wide, base;
 };
 
 struct KeptSlot {
@@ -110,9 +130,9 @@ struct DropShared {
     bool sourceShared, destinationShared;
     ~DropShared() {
         if (sourceShared)
-            buffers.base = PixelPlane();
+            buffers.base = DataStorage::DataChannel();
         if (destinationShared)
-            buffers.sharp = PixelPlane();
+            buffers.sharp = DataStorage::DataChannel();
     }
 };
 
@@ -153,41 +173,51 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     const QSize size(e.width(), e.height());
     KeptCoreBuffers kept;
     CoreBuffers& buffers = kept.get();
-    buffers.prepare(channels, size);
+    buffers.prepare(size);
     const DropShared drop{buffers, anyFloatChannel(source, channels), anyFloatChannel(destination, channels)};
-    // The blend writes over the light blur, pixel by pixel after reading it.
-    PixelPlane &sharp = buffers.sharp, &wide = buffers.wide, &base = buffers.base;
-    DataStorage::copyData(base, source, channels, e, IPoint(0, 0));
     const IRect all(0, 0, e.width(), e.height());
+    const IPoint at(e.left + r.left, e.top + r.top);
+    // The results, converted to the destination's types at their place in
+    // it, wait here until every channel is done: a cancelled run leaves the
+    // destination as it was. Channels of the destination's size without
+    // tiles of their own but those the results take.
+    PixelPlane results;
+    for (ChannelId id : channels)
+        results.setChannel(id, DataStorage::DataChannel(destination.size(), destination.channelType(id)));
 
-    if (progress)
-        progress->beginStep(0.4);
     // Both blurs run on the same strip buffers and, where their reach gives
     // them the same area, the same intermediate.
     BoxBlurScratch& scratch = buffers.scratch;
-    blurPlane(base, sharp, 0.5f, 0.5f, r, channels, all, progress, scratch);
-    if (progress && progress->isCancelled())
-        return false;
-    if (progress)
-        progress->beginStep(0.4);
-    blurPlane(base, wide, params.radius, params.radius, r, channels, all, progress, scratch);
-    if (progress && progress->isCancelled())
-        return false;
-
+    const double share = 1.0 / double(channels.count());
     // The blend runs by bands of tile rows over the pool, one operator per band.
     const auto makeOperator = [&] { return DataStorage::BaseDataProcessing::ptr_t(new FastVxl_FloatDataProcessing(params)); };
     for (ChannelId id : channels) {
+        const ChannelSet one = ChannelSet::of(id);
+        ChannelPlanes work(buffers, id, size);
+        DataStorage::copyData(work.base, source, one, e, IPoint(0, 0));
         if (progress)
-            progress->beginStep(0.2 / channels.count());
-        if (!DataStorage::applyProcessingByBands(makeOperator, *sharp.channelForWrite(id), r,
-                          {DataStorage::ProcessingSource{sharp.channel(id), IPoint()},
-                           DataStorage::ProcessingSource{wide.channel(id), IPoint()},
-                           DataStorage::ProcessingSource{base.channel(id), IPoint()}},
+            progress->beginStep(0.4 * share);
+        blurPlane(work.base, work.sharp, 0.5f, 0.5f, r, one, all, progress, scratch);
+        if (progress && progress->isCancelled())
+            return false;
+        if (progress)
+            progress->beginStep(0.4 * share);
+        blurPlane(work.base, work.wide, params.radius, params.radius, r, one, all, progress, scratch);
+        if (progress && progress->isCancelled())
+            return false;
+        if (progress)
+            progress->beginStep(0.2 * share);
+        // The blend writes over the light blur, pixel by pixel after reading it.
+        if (!DataStorage::applyProcessingByBands(makeOperator, *work.sharp.channelForWrite(id), r,
+                          {DataStorage::ProcessingSource{work.sharp.channel(id), IPoint()},
+                           DataStorage::ProcessingSource{work.wide.channel(id), IPoint()},
+                           DataStorage::ProcessingSource{work.base.channel(id), IPoint()}},
                           progress))
             return false;
+        // Converted to the destination's type on the way: scaled, rounded, saturated.
+        DataStorage::copyData(results, work.sharp, one, r, at);
     }
-    // Converted to the destination's type on the way: scaled, rounded, saturated.
-    DataStorage::copyData(destination, sharp, channels, r, IPoint(e.left + r.left, e.top + r.top));
+    DataStorage::copyData(destination, results, channels, r.translated(at.x - r.left, at.y - r.top), at);
     return true;
 }
 
