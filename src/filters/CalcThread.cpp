@@ -2,6 +2,7 @@
 
 #include "filters/WorkingStates.h"
 #include "filters/fastLaplace/FastLaplaceCore.h"
+#include "filters/fastLaplace/FastLaplacePyramid.h"
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "filters/shadowVexlor/ShadowImage.h"
 
@@ -103,6 +104,11 @@ bool CalcThread::runMode() {
         return ShadowImage(rect, source, *m_shadowParams, *m_source, state, &m_progress, &m_errorText, false);
     }
     }
+}
+
+void releaseKeptModeBuffers() {
+    releaseKeptLaplaceBuffers();
+    releaseKeptPrepressBuffers();
 }
 
 } // namespace Filters

@@ -774,6 +774,39 @@ KeptLaplaceBuffers::~KeptLaplaceBuffers() {
     slot.buffers = std::move(m_buffers);
 }
 
+void releaseKeptLaplaceBuffers() {
+    std::unique_ptr<LaplaceBuffers> gone;
+    KeptSlot& slot = keptSlot();
+    {
+        std::lock_guard<std::mutex> lock(slot.lock);
+        if (slot.buffers)
+            gone = std::exchange(slot.buffers, std::make_unique<LaplaceBuffers>());
+    }
+    // Freed outside the lock.
+}
+
+namespace Testing {
+
+std::uint64_t keptLaplaceBytes() {
+    KeptSlot& slot = keptSlot();
+    std::lock_guard<std::mutex> lock(slot.lock);
+    if (!slot.buffers)
+        return 0;
+    const LaplaceBuffers& b = *slot.buffers;
+    std::uint64_t bytes = 0;
+    const auto add = [&bytes](const DataChannel& c) {
+        bytes += std::uint64_t(c.width()) * std::uint64_t(c.height()) * c.elementSize();
+    };
+    for (const std::vector<DataChannel>* levels : {&b.gauss, &b.lout, &b.t})
+        for (const DataChannel& c : *levels)
+            add(c);
+    add(b.luminance);
+    add(b.enhanced);
+    return bytes;
+}
+
+} // namespace Testing
+
 bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int32_t intensities,
                         ProgressData* progress, float sigma, float fineGain, float coarseGain) {
     if (input.width() < 1 || input.height() < 1) {

@@ -137,6 +137,16 @@ private:
     bool m_kept = false;
 };
 
+// Gives the process's kept set back (its tiles go to the tile pool): when the
+// window closes and when a run without it ends, so that nothing of a finished
+// job stays for the process's life. A set a run holds now is left to it.
+void releaseKeptLaplaceBuffers();
+
+namespace Testing {
+// The bytes the kept set's channels cover (0 once released).
+std::uint64_t keptLaplaceBytes();
+} // namespace Testing
+
 // The filter with intensities reference levels gamma = j / (intensities - 1).
 // On success output shares the collapsed result's tiles (float, the input's
 // size) and true is returned; after a cancel output keeps what it held and

@@ -221,6 +221,31 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     return true;
 }
 
+void releaseKeptPrepressBuffers() {
+    std::unique_ptr<CoreBuffers> gone;
+    KeptSlot& slot = keptSlot();
+    {
+        std::lock_guard<std::mutex> lock(slot.lock);
+        gone = std::move(slot.buffers);
+    }
+    // Freed outside the lock.
+}
+
+namespace Testing {
+
+std::uint64_t keptPrepressBytes() {
+    KeptSlot& slot = keptSlot();
+    std::lock_guard<std::mutex> lock(slot.lock);
+    if (!slot.buffers)
+        return 0;
+    std::uint64_t bytes = 0;
+    for (const DataStorage::DataChannel* c : {&slot.buffers->sharp, &slot.buffers->wide, &slot.buffers->base})
+        bytes += std::uint64_t(c->width()) * std::uint64_t(c->height()) * c->elementSize();
+    return bytes;
+}
+
+} // namespace Testing
+
 bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParams& record, PixelPlane& destination,
                  FastVxlState& state, ProgressData* progress, bool forceCpu) {
     const FastVxlParams params = normalised(record);

@@ -44,6 +44,16 @@ struct FastVxlState {
 // an image: Gray alone, R G B, or L alone of L a b. False for anything else.
 bool prepressChannels(std::uint32_t colourMask, DataStorage::ChannelSet& channels);
 
+// Gives the process's kept working channels back (their tiles go to the
+// tile pool): when the window closes and when a run without it ends. A set a
+// run holds now is left to it.
+void releaseKeptPrepressBuffers();
+
+namespace Testing {
+// The bytes the kept working channels cover (0 once released).
+std::uint64_t keptPrepressBytes();
+} // namespace Testing
+
 // The pipeline over the given colour channels of destination inside rect.
 // False when cancelled (the rect then untouched).
 bool FastVxlCoreCpu(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
