@@ -82,28 +82,25 @@ bool CalcThread::runMode() {
         m_errorText = QStringLiteral("Unknown filter mode");
         return false;
     }
-    // Mode 1 reads the colour channels of a tile for the last time in the
-    // same step that rewrites them (the luminance and its enhancement are
-    // planes of their own by then): it works on the plane in place, so that
-    // each tile of the result takes the place of the one it replaces instead
-    // of adding a second image.
+    // Modes 1 and 2 read a colour channel (mode 1: of a tile) for the last
+    // time before they rewrite it (mode 1's luminance and its enhancement,
+    // mode 2's working copy of the channel, are planes of their own by
+    // then): they work on the plane in place, so that the result takes the
+    // place of what it replaces instead of adding a second image. A run that
+    // is cancelled or fails writes nothing back to the host.
+    const Detail::RectT<int> rect = m_source->rect();
     if (m_mode == 1)
         return FastLaplaceCore(*m_source, *m_laplaceParams, *m_source, &m_progress, &m_errorText);
-    // The source shares the plane's channels; the cores write the plane
+    if (m_mode == 2) {
+        FastVxlState state;
+        return FastVxlCore(rect, *m_source, *m_fastParams, *m_source, state, &m_progress, false);
+    }
+    // The source shares the plane's channels; the tone core writes the plane
     // through its own channel objects (copied on write), so the source keeps
     // the unprocessed image throughout the run.
     const DataStorage::PixelPlane source(*m_source);
-    const Detail::RectT<int> rect = source.rect();
-    switch (m_mode) {
-    case 2: {
-        FastVxlState state;
-        return FastVxlCore(rect, source, *m_fastParams, *m_source, state, &m_progress, false);
-    }
-    default: {
-        ShadowState state;
-        return ShadowImage(rect, source, *m_shadowParams, *m_source, state, &m_progress, &m_errorText, false);
-    }
-    }
+    ShadowState state;
+    return ShadowImage(rect, source, *m_shadowParams, *m_source, state, &m_progress, &m_errorText, false);
 }
 
 void releaseKeptModeBuffers() {

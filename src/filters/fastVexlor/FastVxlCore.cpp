@@ -180,10 +180,14 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     // The results, converted to the destination's types at their place in
     // it, wait here until every channel is done: a cancelled run leaves the
     // destination as it was. Channels of the destination's size without
-    // tiles of their own but those the results take.
-    PixelPlane results;
-    for (ChannelId id : channels)
-        results.setChannel(id, DataStorage::DataChannel(destination.size(), destination.channelType(id)));
+    // tiles of their own but those the results take. A run in place writes
+    // each channel as soon as it is done: it reads that channel no more.
+    const bool inPlace = &source == &destination;
+    PixelPlane staged;
+    if (!inPlace)
+        for (ChannelId id : channels)
+            staged.setChannel(id, DataStorage::DataChannel(destination.size(), destination.channelType(id)));
+    PixelPlane& results = inPlace ? destination : staged;
 
     // Both blurs run on the same strip buffers and, where their reach gives
     // them the same area, the same intermediate.
@@ -217,7 +221,8 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
         // Converted to the destination's type on the way: scaled, rounded, saturated.
         DataStorage::copyData(results, work.sharp, one, r, at);
     }
-    DataStorage::copyData(destination, results, channels, r.translated(at.x - r.left, at.y - r.top), at);
+    if (!inPlace)
+        DataStorage::copyData(destination, results, channels, r.translated(at.x - r.left, at.y - r.top), at);
     return true;
 }
 
@@ -253,14 +258,18 @@ bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParam
     const IRect cut = rect.intersected(bounds(source));
     if (cut.isEmpty())
         return true;
+    // The plane itself as source and destination: the run works in place.
+    const bool inPlace = &source == &destination;
     bool freshlyReset = false;
-    if (!(source.pixelFormat(DataStorage::kStandardChannelsMask) == destination.pixelFormat(kDestinationIds) &&
-          source.size() == destination.size())) {
+    const bool sameFormat = source.pixelFormat(DataStorage::kStandardChannelsMask) ==
+                                destination.pixelFormat(kDestinationIds) &&
+                            source.size() == destination.size();
+    if (!inPlace && !sameFormat) {
         destination = source;
         freshlyReset = true;
     }
     if (params.amount == 0.f && params.shadows == 0.f && params.highlights == 0.f) {
-        if (!freshlyReset)
+        if (!freshlyReset && !inPlace)
             DataStorage::copyData(destination, source, destination.channelMask(kDestinationIds), cut,
                                   IPoint(cut.left, cut.top));
         qWarning("FastVxlCore(): options is a null set\n");
@@ -284,7 +293,10 @@ bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParam
     FastVxlGPUFilter gpu;
     bool ok = false;
     if (GPGPU::OpenCLlayout::instance().UseGpu() && !forceCpu) {
-        ok = gpu.run(runSource, runDestination, cut, params, progress);
+        // The OpenCL route reads around what it has written: in place, it
+        // reads a copy that keeps the unprocessed channels (copied on write).
+        const PixelPlane kept = inPlace && !cmyk ? source : PixelPlane();
+        ok = gpu.run(inPlace && !cmyk ? kept : runSource, runDestination, cut, params, progress);
     } else {
         ChannelSet set;
         if (!prepressChannels(runDestination.channelMask(DataStorage::kColorChannelsMask).mask(), set))

@@ -55,7 +55,9 @@ std::uint64_t keptPrepressBytes();
 } // namespace Testing
 
 // The pipeline over the given colour channels of destination inside rect.
-// False when cancelled (the rect then untouched).
+// False when cancelled (the rect then untouched). destination may be the
+// source itself: each channel is then written as soon as it is done, so a
+// cancelled run may have written some of them.
 bool FastVxlCoreCpu(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
                     DataStorage::ChannelSet channels, const IRect& rect, const FastVxlParams& params,
                     DataStorage::ProgressData* progress);
@@ -65,7 +67,9 @@ bool FastVxlCoreCpu(const DataStorage::PixelPlane& source, DataStorage::PixelPla
 // full-size plane; it keeps its content outside rect while its format and
 // size match the source, else it is reset to the source first. The OpenCL
 // route runs when the layer allows the GPU and forceCpu is false; a failure
-// there answers false with the layer's retry flag raised. The CPU pipeline
+// there answers false with the layer's retry flag raised. destination may be
+// source itself (the run then works in place; a cancelled CPU run may have
+// written some colour channels). The CPU pipeline
 // throws std::runtime_error "Unexpected Color Space" for colour channels
 // other than Gray, RGB, Lab or CMYK.
 bool FastVxlCore(const IRect& rect, const DataStorage::PixelPlane& source, const FastVxlParams& params,
