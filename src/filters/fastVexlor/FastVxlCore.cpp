@@ -9,8 +9,7 @@
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "base/ColorModel.h"
-#include "processing/ApplyByBands.h"
-#include "processing/ApplyProcessing.h"
+#include "base/TileGrid.h"
 
 #include <QtGlobal>
 
@@ -32,6 +31,7 @@ using DataStorage::ProgressData;
 namespace {
 
 constexpr std::uint32_t kDestinationIds = 0x7FFFFFFEu;  // ids 1 to 30
+constexpr int kSide = DataStorage::Kit::kTileSide;
 
 IRect bounds(const PixelPlane& p) { return IRect(0, 0, p.size().width(), p.size().height()); }
 
@@ -44,11 +44,11 @@ IRect bounds(const PixelPlane& p) { return IRect(0, 0, p.size().width(), p.size(
 // a channel that may share tiles with the source or the destination (32-bit
 // float ones) is dropped.
 struct CoreBuffers {
-    DataStorage::DataChannel sharp, wide, base;
+    DataStorage::DataChannel sharp, base;
     BoxBlurScratch scratch;
 
     void prepare(const QSize& area) {
-        for (DataStorage::DataChannel* c : {&sharp, &wide, &base})
+        for (DataStorage::DataChannel* c : {&sharp, &base})
             if (c->size() != area || c->type() != DataStorage::kTypeF32)
                 *c = DataStorage::DataChannel(area, DataStorage::kTypeF32);
     }
@@ -60,7 +60,7 @@ class ChannelPlanes {
 public:
     ChannelPlanes(CoreBuffers& buffers, ChannelId id, const QSize& area)
         : m_buffers(buffers), m_id(id), sharp(ChannelSet::of(id), DataStorage::kTypeF32, area),
-          wide(ChannelSet::of(id), DataStorage::kTypeF32, area), base(ChannelSet::of(id), DataStorage::kTypeF32, area) {
+          base(ChannelSet::of(id), DataStorage::kTypeF32, area) {
         exchange();
     }
     ~ChannelPlanes() { exchange(); }
@@ -70,14 +70,57 @@ public:
 private:
     void exchange() {
         sharp.channelForWrite(m_id)->swap(m_buffers.sharp);
-        wide.channelForWrite(m_id)->swap(m_buffers.wide);
         base.channelForWrite(m_id)->swap(m_buffers.base);
     }
     CoreBuffers& m_buffers;
     ChannelId m_id;
 
 public:
-    PixelPlane sharp, wide, base;
+    PixelPlane sharp, base;
+};
+
+// The blend of the wide blur's samples as the blur hands them over: the
+// light blur's channel takes the result in place (each sample read, then
+// written), with the base beside it, so that no plane holds the wide blur.
+class BlendSink final : public StripSink {
+public:
+    BlendSink(DataStorage::DataChannel& sharp, const DataStorage::DataChannel& base, const FastVxlParams& params)
+        : m_sharp(sharp), m_base(base), m_rows(params) {}
+
+    void store(const IRect& cut, const float* rows, std::uint32_t stride) const override {
+        blendInto(cut, rows, stride);
+    }
+    void fill(const IRect& cut, float value) const override {
+        float row[kSide];
+        std::fill(row, row + kSide, value);
+        blendInto(cut, row, 0);
+    }
+
+private:
+    // cut lies within one tile row; wide row y - cut.top at wide + that * stride.
+    void blendInto(const IRect& cut, const float* wide, std::uint32_t stride) const {
+        namespace Kit = DataStorage::Kit;
+        const Kit::TileGrid grid = m_sharp.grid();
+        const int ty = int(Kit::tileOf(cut.top));
+        for (int tx = int(Kit::tileOf(cut.left)); tx <= int(Kit::tileOf(cut.right - 1)); ++tx) {
+            const int x0 = std::max(cut.left, tx * kSide);
+            const int x1 = std::min(cut.right, tx * kSide + kSide);
+            const std::uint32_t n = grid.tileNumber(tx, ty);
+            DataStorage::DataChannel::TileReadWrite out(&m_sharp, n, DataStorage::DataChannel::kQuickCheck);
+            DataStorage::DataChannel::TileReadOnly g(&m_base, n);
+            for (int y = cut.top; y < cut.bottom; ++y) {
+                const std::size_t at =
+                    std::size_t(Kit::offsetInTile(y)) * kSide + std::size_t(Kit::offsetInTile(x0));
+                float* o = out.pixels<float>() + at;
+                const float* b = wide + std::size_t(y - cut.top) * stride + std::size_t(x0 - cut.left);
+                m_rows.blend(o, o, b, g.pixels<float>() + at, x1 - x0);
+            }
+        }
+    }
+
+    DataStorage::DataChannel& m_sharp;
+    const DataStorage::DataChannel& m_base;
+    FastVxlBlendRows m_rows;
 };
 
 struct KeptSlot {
@@ -193,8 +236,6 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     // them the same area, the same intermediate.
     BoxBlurScratch& scratch = buffers.scratch;
     const double share = 1.0 / double(channels.count());
-    // The blend runs by bands of tile rows over the pool, one operator per band.
-    const auto makeOperator = [&] { return DataStorage::BaseDataProcessing::ptr_t(new FastVxl_FloatDataProcessing(params)); };
     for (ChannelId id : channels) {
         const ChannelSet one = ChannelSet::of(id);
         ChannelPlanes work(buffers, id, size);
@@ -204,20 +245,21 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
         blurPlane(work.base, work.sharp, 0.5f, 0.5f, r, one, all, progress, scratch);
         if (progress && progress->isCancelled())
             return false;
+        // The wide blur hands its samples straight to the blend, which
+        // writes over the light blur, on the blur's strips over the pool.
         if (progress)
             progress->beginStep(0.4 * share);
-        blurPlane(work.base, work.wide, params.radius, params.radius, r, one, all, progress, scratch);
+        const BlendSink blend(*work.sharp.channelForWrite(id), *work.base.channel(id), params);
+        blurPlane(work.base, work.sharp, params.radius, params.radius, r, one, all, progress, scratch, &blend);
         if (progress && progress->isCancelled())
             return false;
-        if (progress)
+        // The blend's step, done within the blur's: counted at once.
+        if (progress) {
             progress->beginStep(0.2 * share);
-        // The blend writes over the light blur, pixel by pixel after reading it.
-        if (!DataStorage::applyProcessingByBands(makeOperator, *work.sharp.channelForWrite(id), r,
-                          {DataStorage::ProcessingSource{work.sharp.channel(id), IPoint()},
-                           DataStorage::ProcessingSource{work.wide.channel(id), IPoint()},
-                           DataStorage::ProcessingSource{work.base.channel(id), IPoint()}},
-                          progress))
-            return false;
+            DataStorage::ProgressStage blendStage(progress);
+            progress->setSteps(1);
+            progress->step();
+        }
         // Converted to the destination's type on the way: scaled, rounded, saturated.
         DataStorage::copyData(results, work.sharp, one, r, at);
     }
@@ -244,7 +286,7 @@ std::uint64_t keptPrepressBytes() {
     if (!slot.buffers)
         return 0;
     std::uint64_t bytes = 0;
-    for (const DataStorage::DataChannel* c : {&slot.buffers->sharp, &slot.buffers->wide, &slot.buffers->base})
+    for (const DataStorage::DataChannel* c : {&slot.buffers->sharp, &slot.buffers->base})
         bytes += std::uint64_t(c->width()) * std::uint64_t(c->height()) * c->elementSize();
     return bytes;
 }

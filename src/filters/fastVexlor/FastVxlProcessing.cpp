@@ -139,6 +139,17 @@ void FastVxl_FloatDataProcessing::process3(void* dst, const void* in1, const voi
     }
 }
 
+FastVxlBlendRows::FastVxlBlendRows(const FastVxlParams& params)
+    : m_amount(params.amount), m_low(buildHalfCurve(params.shadows, params.highlights)),
+      m_high(buildHalfCurve(params.highlights, params.shadows)),
+      m_bend(!(params.shadows == 0.f && params.highlights == 0.f)) {}
+
+void FastVxlBlendRows::blend(float* out, const float* a, const float* b, const float* g, int n) const {
+    const Blend k{m_amount, m_low, m_high, m_bend};
+    const bool apart = !partlyShared(out, a, n) && !partlyShared(out, b, n) && !partlyShared(out, g, n);
+    (apart ? kRow.get() : rowScalar)(out, a, b, g, n, k);
+}
+
 } // namespace Filters
 } // namespace Document
 } // namespace Zelvo
