@@ -150,15 +150,6 @@ inline void synthesisRow(const float* c, const float* y, const float* d, float* 
 }
 
 template <class L>
-inline void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
-    int x = 0;
-    for (; x + L::kLanes <= n; x += L::kLanes)
-        L::store(out + x, L::gather(table, index + x));
-    for (; x < n; ++x)
-        out[x] = table[index[x]];
-}
-
-template <class L>
 inline void remapRow(const float* table, const float* values, float* out, int n) {
     using V = typename L::V;
     const V scale = L::splat(1000.f), zero = L::splat(0.f);
@@ -268,19 +259,6 @@ void synthesisScalar(const float* c, const float* y, const float* d, float* v, i
 const Kit::KernelChoice<SynthesisFn> kSynthesis = {
     {Kit::kAvx2, synthesisAvx2}, {Kit::kSse2, synthesisSse2}, {0, synthesisScalar}};
 
-using GatherFn = void (*)(const float*, const std::uint16_t*, float*, int);
-ZELVO_AVX2_ENTRY void gatherAvx2(const float* table, const std::uint16_t* index, float* out, int n) {
-    gatherRow<Avx2Pass>(table, index, out, n);
-}
-void gatherSse2(const float* table, const std::uint16_t* index, float* out, int n) {
-    gatherRow<Sse2Pass>(table, index, out, n);
-}
-void gatherScalar(const float* table, const std::uint16_t* index, float* out, int n) {
-    gatherRow<ScalarPass>(table, index, out, n);
-}
-const Kit::KernelChoice<GatherFn> kGather = {
-    {Kit::kAvx2, gatherAvx2}, {Kit::kSse2, gatherSse2}, {0, gatherScalar}};
-
 using RemapFn = void (*)(const float*, const float*, float*, int);
 ZELVO_AVX2_ENTRY void remapAvx2(const float* table, const float* values, float* out, int n) {
     remapRow<Avx2Pass>(table, values, out, n);
@@ -342,10 +320,6 @@ void passAcrossRows(const Taps& t, const float* const* rows, float* out, int col
 
 void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
     kSynthesis.get()(c, y, d, v, n, f, s);
-}
-
-void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
-    kGather.get()(table, index, out, n);
 }
 
 void remapRow(const float* table, const float* values, float* out, int n) { kRemap.get()(table, values, out, n); }

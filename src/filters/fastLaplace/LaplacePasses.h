@@ -60,9 +60,6 @@ inline float saturationPower(float ratio, float s) { return s == 1.f ? ratio : s
 // undefined ratio); n samples.
 void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s);
 
-// out[x] = table[index[x]], n samples.
-void gatherRow(const float* table, const std::uint16_t* index, float* out, int n);
-
 // The remapping table's entry of a value: trunc(v * 1000) limited to
 // 0..1000, NaN giving 0.
 inline std::uint16_t remapIndex(float value) {

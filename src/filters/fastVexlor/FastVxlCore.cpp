@@ -79,45 +79,46 @@ public:
     PixelPlane sharp, base;
 };
 
-// The blend of the wide blur's samples as the blur hands them over: the
-// light blur's channel takes the result in place (each sample read, then
-// written), with the base beside it, so that no plane holds the wide blur.
+// The blend of the wide blur's samples of cut (within one tile row; wide
+// row y - cut.top at wide + that * stride) into the light blur's channel, in
+// place (each sample read, then written), with the base beside it.
+void blendStrip(DataStorage::DataChannel& sharp, const DataStorage::DataChannel& base, const FastVxlBlendRows& rows,
+                const IRect& cut, const float* wide, std::uint32_t stride) {
+    namespace Kit = DataStorage::Kit;
+    const Kit::TileGrid grid = sharp.grid();
+    const int ty = int(Kit::tileOf(cut.top));
+    for (int tx = int(Kit::tileOf(cut.left)); tx <= int(Kit::tileOf(cut.right - 1)); ++tx) {
+        const int x0 = std::max(cut.left, tx * kSide);
+        const int x1 = std::min(cut.right, tx * kSide + kSide);
+        const std::uint32_t n = grid.tileNumber(tx, ty);
+        DataStorage::DataChannel::TileReadWrite out(&sharp, n, DataStorage::DataChannel::kQuickCheck);
+        DataStorage::DataChannel::TileReadOnly g(&base, n);
+        for (int y = cut.top; y < cut.bottom; ++y) {
+            const std::size_t at = std::size_t(Kit::offsetInTile(y)) * kSide + std::size_t(Kit::offsetInTile(x0));
+            float* o = out.pixels<float>() + at;
+            const float* b = wide + std::size_t(y - cut.top) * stride + std::size_t(x0 - cut.left);
+            rows.blend(o, o, b, g.pixels<float>() + at, x1 - x0);
+        }
+    }
+}
+
+// The blend as the wide blur hands its samples over, so that no plane holds
+// the wide blur.
 class BlendSink final : public StripSink {
 public:
     BlendSink(DataStorage::DataChannel& sharp, const DataStorage::DataChannel& base, const FastVxlParams& params)
         : m_sharp(sharp), m_base(base), m_rows(params) {}
 
-    void store(const IRect& cut, const float* rows, std::uint32_t stride) const override {
-        blendInto(cut, rows, stride);
+    void store(const IRect& cut, const float* wide, std::uint32_t stride) const override {
+        blendStrip(m_sharp, m_base, m_rows, cut, wide, stride);
     }
     void fill(const IRect& cut, float value) const override {
         float row[kSide];
         std::fill(row, row + kSide, value);
-        blendInto(cut, row, 0);
+        blendStrip(m_sharp, m_base, m_rows, cut, row, 0);
     }
 
 private:
-    // cut lies within one tile row; wide row y - cut.top at wide + that * stride.
-    void blendInto(const IRect& cut, const float* wide, std::uint32_t stride) const {
-        namespace Kit = DataStorage::Kit;
-        const Kit::TileGrid grid = m_sharp.grid();
-        const int ty = int(Kit::tileOf(cut.top));
-        for (int tx = int(Kit::tileOf(cut.left)); tx <= int(Kit::tileOf(cut.right - 1)); ++tx) {
-            const int x0 = std::max(cut.left, tx * kSide);
-            const int x1 = std::min(cut.right, tx * kSide + kSide);
-            const std::uint32_t n = grid.tileNumber(tx, ty);
-            DataStorage::DataChannel::TileReadWrite out(&m_sharp, n, DataStorage::DataChannel::kQuickCheck);
-            DataStorage::DataChannel::TileReadOnly g(&m_base, n);
-            for (int y = cut.top; y < cut.bottom; ++y) {
-                const std::size_t at =
-                    std::size_t(Kit::offsetInTile(y)) * kSide + std::size_t(Kit::offsetInTile(x0));
-                float* o = out.pixels<float>() + at;
-                const float* b = wide + std::size_t(y - cut.top) * stride + std::size_t(x0 - cut.left);
-                m_rows.blend(o, o, b, g.pixels<float>() + at, x1 - x0);
-            }
-        }
-    }
-
     DataStorage::DataChannel& m_sharp;
     const DataStorage::DataChannel& m_base;
     FastVxlBlendRows m_rows;

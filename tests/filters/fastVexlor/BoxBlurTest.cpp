@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -347,28 +346,29 @@ TEST(BoxBlurConcurrency, ScratchKeptAcrossBlursGivesTheFreshBits) {
 
 namespace {
 
-// Writes what a sink is handed into a channel of its own, and checks the
-// promises: cuts inside the write rectangle, within one tile row, a filled
-// cut within one tile.
+// Writes what a sink is handed into an image of its own (the cuts of the
+// threads never meet), and checks the promises: cuts inside the write
+// rectangle, within one tile row, a filled cut within one tile.
 class RecordingSink final : public StripSink {
 public:
-    RecordingSink(int w, int h, const IRect& write) : m_plane(floatPlane(w, h)), m_write(write) {
-        const float marker = 0.123f;
-        m_plane.channelForWrite(kGray)->fill(IRect(0, 0, w, h), &marker);
-    }
+    RecordingSink(int w, int h, const IRect& write)
+        : m_width(w), m_values(std::size_t(w) * std::size_t(h), 0.123f), m_write(write) {}
     void store(const IRect& cut, const float* rows, std::uint32_t stride) const override {
         check(cut, false);
-        std::lock_guard<std::mutex> lock(m_lock);
-        setData(*m_plane.channelForWrite(kGray), cut, rows, stride * 4u);
+        for (int y = cut.top; y < cut.bottom; ++y)
+            for (int x = cut.left; x < cut.right; ++x)
+                at(x, y) = rows[std::size_t(y - cut.top) * stride + std::size_t(x - cut.left)];
     }
     void fill(const IRect& cut, float value) const override {
         check(cut, true);
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_plane.channelForWrite(kGray)->fill(cut, &value);
+        for (int y = cut.top; y < cut.bottom; ++y)
+            for (int x = cut.left; x < cut.right; ++x)
+                at(x, y) = value;
     }
-    const PixelPlane& plane() const { return m_plane; }
+    const std::vector<float>& values() const { return m_values; }
 
 private:
+    float& at(int x, int y) const { return m_values[std::size_t(y) * std::size_t(m_width) + std::size_t(x)]; }
     void check(const IRect& cut, bool oneTile) const {
         EXPECT_EQ(cut.intersected(m_write), cut);
         EXPECT_EQ(Kit::tileOf(cut.top), Kit::tileOf(cut.bottom - 1));
@@ -376,9 +376,9 @@ private:
             EXPECT_EQ(Kit::tileOf(cut.left), Kit::tileOf(cut.right - 1));
         }
     }
-    mutable PixelPlane m_plane;
+    int m_width;
+    mutable std::vector<float> m_values;
     IRect m_write;
-    mutable std::mutex m_lock;
 };
 
 } // namespace
@@ -416,7 +416,7 @@ TEST(BoxBlurConcurrency, ASinkGetsWhatTheDestinationWouldHold) {
             RecordingSink sink(w, h, c.rect.intersected(c.clip));
             blurPlane(source, untouched, c.sigma, c.sigma, c.rect, ChannelSet::of(kGray), c.clip, nullptr, scratch,
                       &sink);
-            const std::vector<float> want = readChannel(stored), got = readChannel(sink.plane());
+            const std::vector<float> want = readChannel(stored), got = sink.values();
             EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * 4), 0);
             const std::vector<float> left = readChannel(untouched);
             EXPECT_TRUE(std::all_of(left.begin(), left.end(), [&](float v) { return v == marker; }));
