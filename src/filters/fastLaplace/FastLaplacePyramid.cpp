@@ -75,8 +75,8 @@ constexpr int kSpan = 2 * kSide + 8;
 // The source tiles such a span meets.
 constexpr int kSpanTiles = 4;
 
-// Where a pass reads its samples: a float channel, or, with a table, the
-// remapping table's entries for the channel's samples (remapIndex).
+// Where a pass reads its samples: a float channel, or an index channel
+// (unsigned 16-bit) whose samples are table[index].
 struct PassSource {
     const DataChannel* channel = nullptr;
     const float* table = nullptr;
@@ -125,7 +125,7 @@ public:
             const void* tile = m_data[r][Kit::tileOf(x) - m_tx0];
             float* to = out + (x - x0);
             if (m_source.table) {
-                remapRow(m_source.table, static_cast<const float*>(tile) + at, to, end - x);
+                gatherRow(m_source.table, static_cast<const std::uint16_t*>(tile) + at, to, end - x);
             } else {
                 const float* from = static_cast<const float*>(tile) + at;
                 std::copy(from, from + (end - x), to);
@@ -241,7 +241,7 @@ public:
             const std::size_t r = std::size_t(y) * kSide;
             const float* level;
             if (m_level.table) {
-                remapRow(m_level.table, l.pixels<float>() + p.index + r, remapped, w);
+                gatherRow(m_level.table, l.pixels<std::uint16_t>() + p.index + r, remapped, w);
                 level = remapped;
             } else {
                 level = l.pixels<float>() + p.index + r;
@@ -547,8 +547,11 @@ bool MakeIndices(const DataChannel& input, DataChannel& index, ProgressData* pro
         std::uint16_t* d = to.pixels<std::uint16_t>() + p.index;
         const int w = p.rect.width(), h = p.rect.height();
         for (int y = 0; y < h; ++y, s += kSide, d += kSide)
-            for (int x = 0; x < w; ++x)
-                d[x] = remapIndex(s[x]);
+            for (int x = 0; x < w; ++x) {
+                const float v = s[x] * 1000.f;
+                // Written so that NaN lands at 0.
+                d[x] = !(v > 0.f) ? std::uint16_t(0) : (v >= 1000.f ? std::uint16_t(1000) : std::uint16_t(v));
+            }
     });
 }
 
@@ -643,7 +646,7 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
 
     // Every channel of the run is set here, once: the Gaussian and output
     // pyramids and the reference levels' Gaussian pyramid from level 1 on
-    // (its level 0 is the table read through the input's samples); the collapse
+    // (its level 0 is the table read through the indices); the collapse
     // adds into the output pyramid itself, level by level from the coarsest,
     // so the result needs no plane of its own. A channel of the right size
     // from an earlier run is written over.
@@ -698,16 +701,13 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         ensureChannel(t[std::size_t(i)], workspace.levelSize(i));
     const std::vector<std::vector<ValueRange>> ranges = levelRanges(gauss, levels - 1);
 
-    // The remapped image's samples are the table's entries for the input's
-    // own (remapRow makes the indices on the way): no index plane. The step
-    // of the indices is counted at once.
     if (!beginStep(progress, s1))
         return false;
-    if (progress) {
-        ProgressStage indices(progress);
-        progress->setSteps(1);
-        progress->step();
-    }
+    if (b.index.size() != input.size() || b.index.type() != DataStorage::kTypeU16)
+        b.index = DataChannel(input.size(), DataStorage::kTypeU16);
+    const DataChannel& index = b.index;
+    if (!MakeIndices(input, b.index, progress))
+        return false;
 
     // For each reference level: its Gaussian pyramid, then the detail of
     // every level (the level less the expansion of the next) weighted into
@@ -720,7 +720,7 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         if (!beginStep(progress, s1))
             return false;
         buildRemapTable(gamma, sigma, table.data());
-        const PassSource remapped{&input, table.data()};
+        const PassSource remapped{&index, table.data()};
         ProgressStage stage(progress);
         for (int i = 1; i < levels; ++i) {
             if (!beginStep(progress, 0.3 * std::pow(0.25, i - 1) / s))
@@ -800,6 +800,7 @@ std::uint64_t keptLaplaceBytes() {
     for (const std::vector<DataChannel>* levels : {&b.gauss, &b.lout, &b.t})
         for (const DataChannel& c : *levels)
             add(c);
+    add(b.index);
     add(b.luminance);
     add(b.enhanced);
     return bytes;

@@ -112,12 +112,13 @@ bool CycleFunction(DataStorage::DataChannel& accumulated, const DataStorage::Dat
 
 // The channels of one filter run, kept from one call to the next: a run on an
 // image of the same size writes into the previous run's tiles instead of
-// fresh pages. The pyramid uses gauss, lout and t (levels 1 on: the
-// reference levels' level 0 is read through the remapping table); the core
-// keeps its luminance and enhanced luminance beside them. Between runs the
-// set holds no reference to an input or an output.
+// fresh pages. The pyramid uses gauss, lout, t (levels 1 on: the reference
+// levels' level 0 is the table read through the indices) and index; the
+// core keeps its luminance and enhanced luminance beside them. Between runs
+// the set holds no reference to an input or an output.
 struct LaplaceBuffers {
     std::vector<DataStorage::DataChannel> gauss, lout, t;
+    DataStorage::DataChannel index;
     DataStorage::DataChannel luminance, enhanced;
 };
 

@@ -150,20 +150,12 @@ inline void synthesisRow(const float* c, const float* y, const float* d, float* 
 }
 
 template <class L>
-inline void remapRow(const float* table, const float* values, float* out, int n) {
-    using V = typename L::V;
-    const V scale = L::splat(1000.f), zero = L::splat(0.f);
-    std::uint16_t index[L::kLanes];
+inline void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
     int x = 0;
-    for (; x + L::kLanes <= n; x += L::kLanes) {
-        // As remapIndex: v > 0 is false for NaN, and the minimum keeps the
-        // rest within 0..1000 before the truncation.
-        const V v = L::load(values + x) * scale;
-        L::storeTruncated(index, Kit::select(Kit::greater(v, zero), Kit::min(v, scale), zero));
-        L::store(out + x, L::gather(table, index));
-    }
+    for (; x + L::kLanes <= n; x += L::kLanes)
+        L::store(out + x, L::gather(table, index + x));
     for (; x < n; ++x)
-        out[x] = table[remapIndex(values[x])];
+        out[x] = table[index[x]];
 }
 
 template <class L>
@@ -259,17 +251,18 @@ void synthesisScalar(const float* c, const float* y, const float* d, float* v, i
 const Kit::KernelChoice<SynthesisFn> kSynthesis = {
     {Kit::kAvx2, synthesisAvx2}, {Kit::kSse2, synthesisSse2}, {0, synthesisScalar}};
 
-using RemapFn = void (*)(const float*, const float*, float*, int);
-ZELVO_AVX2_ENTRY void remapAvx2(const float* table, const float* values, float* out, int n) {
-    remapRow<Avx2Pass>(table, values, out, n);
+using GatherFn = void (*)(const float*, const std::uint16_t*, float*, int);
+ZELVO_AVX2_ENTRY void gatherAvx2(const float* table, const std::uint16_t* index, float* out, int n) {
+    gatherRow<Avx2Pass>(table, index, out, n);
 }
-void remapSse2(const float* table, const float* values, float* out, int n) {
-    remapRow<Sse2Pass>(table, values, out, n);
+void gatherSse2(const float* table, const std::uint16_t* index, float* out, int n) {
+    gatherRow<Sse2Pass>(table, index, out, n);
 }
-void remapScalar(const float* table, const float* values, float* out, int n) {
-    remapRow<ScalarPass>(table, values, out, n);
+void gatherScalar(const float* table, const std::uint16_t* index, float* out, int n) {
+    gatherRow<ScalarPass>(table, index, out, n);
 }
-const Kit::KernelChoice<RemapFn> kRemap = {{Kit::kAvx2, remapAvx2}, {Kit::kSse2, remapSse2}, {0, remapScalar}};
+const Kit::KernelChoice<GatherFn> kGather = {
+    {Kit::kAvx2, gatherAvx2}, {Kit::kSse2, gatherSse2}, {0, gatherScalar}};
 
 using CombineFn = void (*)(const float*, const float*, float*, int, bool);
 using NearFn = bool (*)(const float*, int, float, float);
@@ -322,7 +315,9 @@ void synthesisRow(const float* c, const float* y, const float* d, float* v, int 
     kSynthesis.get()(c, y, d, v, n, f, s);
 }
 
-void remapRow(const float* table, const float* values, float* out, int n) { kRemap.get()(table, values, out, n); }
+void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
+    kGather.get()(table, index, out, n);
+}
 
 void combineRows(const float* a, const float* b, float* out, int n, bool subtract) {
     kCombine.get()(a, b, out, n, subtract);

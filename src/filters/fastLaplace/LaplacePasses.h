@@ -60,16 +60,8 @@ inline float saturationPower(float ratio, float s) { return s == 1.f ? ratio : s
 // undefined ratio); n samples.
 void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s);
 
-// The remapping table's entry of a value: trunc(v * 1000) limited to
-// 0..1000, NaN giving 0.
-inline std::uint16_t remapIndex(float value) {
-    const float v = value * 1000.f;
-    return !(v > 0.f) ? std::uint16_t(0) : (v >= 1000.f ? std::uint16_t(1000) : std::uint16_t(v));
-}
-
-// out[x] = table[remapIndex(values[x])], n samples: the indices are made on
-// the way, so no index plane is needed.
-void remapRow(const float* table, const float* values, float* out, int n);
+// out[x] = table[index[x]], n samples.
+void gatherRow(const float* table, const std::uint16_t* index, float* out, int n);
 
 // out = a - b (subtract) or a + b, n samples.
 void combineRows(const float* a, const float* b, float* out, int n, bool subtract);
