@@ -2,6 +2,7 @@
 
 #include "filters/WorkingStates.h"
 #include "filters/fastLaplace/FastLaplaceCore.h"
+#include "filters/fastLaplace/FastLaplacePyramid.h"
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "filters/shadowVexlor/ShadowImage.h"
 
@@ -91,23 +92,30 @@ bool CalcThread::runMode() {
         m_errorText = QStringLiteral("Unknown filter mode");
         return false;
     }
-    // The source shares the plane's channels; the cores write the plane
+    // Modes 1 and 2 read a colour channel (mode 1: of a tile) for the last
+    // time before they rewrite it (mode 1's luminance and its enhancement,
+    // mode 2's working copy of the channel, are planes of their own by
+    // then): they work on the plane in place, so that the result takes the
+    // place of what it replaces instead of adding a second image. A run that
+    // is cancelled or fails writes nothing back to the host.
+    const Detail::RectT<int> rect = m_source->rect();
+    if (m_mode == 1)
+        return FastLaplaceCore(*m_source, *m_laplaceParams, *m_source, &m_progress, &m_errorText);
+    if (m_mode == 2) {
+        FastVxlState state;
+        return FastVxlCore(rect, *m_source, *m_fastParams, *m_source, state, &m_progress, false);
+    }
+    // The source shares the plane's channels; the tone core writes the plane
     // through its own channel objects (copied on write), so the source keeps
     // the unprocessed image throughout the run.
     const DataStorage::PixelPlane source(*m_source);
-    const Detail::RectT<int> rect = source.rect();
-    switch (m_mode) {
-    case 1:
-        return FastLaplaceCore(source, *m_laplaceParams, *m_source, &m_progress, &m_errorText);
-    case 2: {
-        FastVxlState state;
-        return FastVxlCore(rect, source, *m_fastParams, *m_source, state, &m_progress, false);
-    }
-    default: {
-        ShadowState state;
-        return ShadowImage(rect, source, *m_shadowParams, *m_source, state, &m_progress, &m_errorText, false);
-    }
-    }
+    ShadowState state;
+    return ShadowImage(rect, source, *m_shadowParams, *m_source, state, &m_progress, &m_errorText, false);
+}
+
+void releaseKeptModeBuffers() {
+    releaseKeptLaplaceBuffers();
+    releaseKeptPrepressBuffers();
 }
 
 } // namespace Filters

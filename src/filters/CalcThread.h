@@ -80,6 +80,12 @@ protected:
     virtual bool runMode();
 };
 
+// Gives back what the mode cores keep for a next run on an image of the same
+// size (modes 1 and 2 keep their working planes): called once a run without
+// the window has ended and once the window is gone, so that nothing of a
+// finished job stays for the process's life.
+void releaseKeptModeBuffers();
+
 } // namespace Filters
 } // namespace Document
 } // namespace Zelvo

@@ -267,6 +267,9 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             retry = GPGPU::OpenCLlayout::instance().TakeRetryFlag();
         } while (retry && starts < kMaxCalculationStarts);
+        // No other run follows: the cores' kept planes go before the
+        // result is written back.
+        Document::Filters::releaseKeptModeBuffers();
 
         if (noThread)
             tellMemoryReason(QStringLiteral("not enough memory for the calculation (its thread could not be started)"));
@@ -413,6 +416,9 @@ void start(PI::FilterRecord* fr, std::int16_t* result) {
             locked.unlock();
         }
     }
+    // The window and its jobs are gone (or never came): so are the planes
+    // the cores kept for their next preview.
+    Document::Filters::releaseKeptModeBuffers();
 
     destroyApplication();
     clearRects(fr);

@@ -5,6 +5,8 @@
 
 #include "filters/CalcThread.h"
 
+#include "filters/fastLaplace/FastLaplaceCore.h"
+#include "filters/fastLaplace/FastLaplacePyramid.h"
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "cmm/FakeConverter.h"
 
@@ -240,6 +242,58 @@ TEST(CalcThread, ModeTwoEqualsADirectCoreCall) {
         ASSERT_TRUE(thread.succeeded());
         EXPECT_TRUE(ZelvoTest::samePixels(plane, direct));
         EXPECT_FALSE(ZelvoTest::samePixels(plane, source));
+    }
+}
+
+// Mode 1 rewrites the plane's tiles in place: the result equals a direct
+// call of the core into a separate destination, for every colour model and
+// type it takes, and alpha keeps its values.
+TEST(CalcThread, ModeOneInPlaceEqualsADirectCoreCall) {
+    const PhotoParams photos[] = {
+        PhotoParams{PhotoModel::RGB, kTypeU8, true, 150, 90, 7},
+        PhotoParams{PhotoModel::Gray, kTypeU16, false, 97, 130, 8},
+        PhotoParams{PhotoModel::CMYK, kTypeU8, false, 90, 70, 9},
+        PhotoParams{PhotoModel::Lab, kTypeF32, true, 80, 120, 10},
+    };
+    for (const PhotoParams& photo : photos) {
+        SCOPED_TRACE(photo.name());
+        const PixelPlane source = ZelvoTest::photoPlane(photo);
+        PixelPlane direct(source);
+        const LaplaceParams params;
+        QString error;
+        ASSERT_TRUE(FastLaplaceCore(source, params, direct, nullptr, &error));
+
+        PixelPlane plane = ZelvoTest::photoPlane(photo);
+        LaplaceParams record;
+        CalcThread thread;
+        thread.setVexlorFL(plane, &record);
+        runOnce(thread);
+        ASSERT_TRUE(thread.succeeded());
+        EXPECT_TRUE(ZelvoTest::samePixels(plane, direct));
+        EXPECT_FALSE(ZelvoTest::samePixels(plane, source));
+    }
+}
+
+// What modes 1 and 2 keep for a next run of the same size is given back by
+// releaseKeptModeBuffers, and the runs after it give the same pixels.
+TEST(CalcThread, KeptPlanesAreGivenBackAndLaterRunsAgree) {
+    const PhotoParams photo{PhotoModel::RGB, kTypeU16, true, 200, 140, 11};
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        PixelPlane results[2];
+        for (int i = 0; i < 2; ++i) {
+            results[i] = ZelvoTest::photoPlane(photo);
+            Records records;
+            CalcThread thread;
+            records.select(thread, mode, results[i]);
+            runOnce(thread);
+            ASSERT_TRUE(thread.succeeded());
+            EXPECT_GT(mode == 1 ? Testing::keptLaplaceBytes() : Testing::keptPrepressBytes(), 0u);
+            releaseKeptModeBuffers();
+            EXPECT_EQ(Testing::keptLaplaceBytes(), 0u);
+            EXPECT_EQ(Testing::keptPrepressBytes(), 0u);
+        }
+        EXPECT_TRUE(ZelvoTest::samePixels(results[0], results[1]));
     }
 }
 

@@ -515,7 +515,8 @@ bool collapseLaplacianPyramid(int levels, const std::vector<DataChannel>& pyrami
                               LaplaceWorkspace& workspace, const BlurKernel& kernel, ProgressData* progress) {
     ProgressStage stage(progress);
     result.resize(std::size_t(levels));
-    result[std::size_t(levels - 1)] = pyramid[std::size_t(levels - 1)];
+    if (&result != &pyramid)
+        result[std::size_t(levels - 1)] = pyramid[std::size_t(levels - 1)];
     for (int i = levels - 2; i >= 0; --i) {
         if (!beginStep(progress, 1.0 / double(levels - 1)))
             return false;
@@ -629,15 +630,17 @@ KeptSlot& keptSlot() {
 void dropReferences(LaplaceBuffers& b) {
     if (!b.gauss.empty())
         b.gauss[0] = DataChannel();
-    if (!b.lout.empty())
+    if (!b.lout.empty()) {
+        b.lout[0] = DataChannel();
         b.lout.back() = DataChannel();
+    }
     if (!b.t.empty()) {
         b.t[0] = DataChannel();
         b.t.back() = DataChannel();
     }
 }
 
-// The filter on the channels of b; the result in b.t[0].
+// The filter on the channels of b; the result in b.lout[0].
 bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData* progress, float sigma,
                 float fineGain, float coarseGain, LaplaceBuffers& b) {
     ProgressStage outer(progress);
@@ -647,9 +650,11 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         return false;
 
     // Every channel of the run is set here, once: the Gaussian and output
-    // pyramids, the reference levels' Gaussian pyramid from level 1 on (its
-    // level 0 is the table read through the indices) and the collapse. A
-    // channel of the right size from an earlier run is written over.
+    // pyramids and the reference levels' Gaussian pyramid from level 1 on
+    // (its level 0 is the table read through the indices); the collapse
+    // adds into the output pyramid itself, level by level from the coarsest,
+    // so the result needs no plane of its own. A channel of the right size
+    // from an earlier run is written over.
     const int levels = laplaceLevelCount(input.width(), input.height());
     LaplaceWorkspace workspace(input.size(), levels);
     const std::size_t count = static_cast<std::size_t>(levels);
@@ -751,7 +756,8 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
             return false;
     }
 
-    if (!beginStep(progress, s1) || !collapseLaplacianPyramid(levels, lout, t, workspace, kLaplaceKernel, progress))
+    if (!beginStep(progress, s1) ||
+        !collapseLaplacianPyramid(levels, lout, lout, workspace, kLaplaceKernel, progress))
         return false;
     return !cancelled(progress);
 }
@@ -778,6 +784,40 @@ KeptLaplaceBuffers::~KeptLaplaceBuffers() {
     slot.buffers = std::move(m_buffers);
 }
 
+void releaseKeptLaplaceBuffers() {
+    std::unique_ptr<LaplaceBuffers> gone;
+    KeptSlot& slot = keptSlot();
+    {
+        std::lock_guard<std::mutex> lock(slot.lock);
+        if (slot.buffers)
+            gone = std::exchange(slot.buffers, std::make_unique<LaplaceBuffers>());
+    }
+    // Freed outside the lock.
+}
+
+namespace Testing {
+
+std::uint64_t keptLaplaceBytes() {
+    KeptSlot& slot = keptSlot();
+    std::lock_guard<std::mutex> lock(slot.lock);
+    if (!slot.buffers)
+        return 0;
+    const LaplaceBuffers& b = *slot.buffers;
+    std::uint64_t bytes = 0;
+    const auto add = [&bytes](const DataChannel& c) {
+        bytes += std::uint64_t(c.width()) * std::uint64_t(c.height()) * c.elementSize();
+    };
+    for (const std::vector<DataChannel>* levels : {&b.gauss, &b.lout, &b.t})
+        for (const DataChannel& c : *levels)
+            add(c);
+    add(b.index);
+    add(b.luminance);
+    add(b.enhanced);
+    return bytes;
+}
+
+} // namespace Testing
+
 bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int32_t intensities,
                         ProgressData* progress, float sigma, float fineGain, float coarseGain) {
     if (input.width() < 1 || input.height() < 1) {
@@ -787,11 +827,11 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
     // The result goes to a channel of its own, which output then shares.
     KeptLaplaceBuffers kept;
     LaplaceBuffers& b = kept.get();
-    if (!b.t.empty())
-        b.t[0] = DataChannel();
+    if (!b.lout.empty())
+        b.lout[0] = DataChannel();
     if (!runPyramid(input, intensities, progress, sigma, fineGain, coarseGain, b))
         return false;
-    output = b.t[0];
+    output = b.lout[0];
     return true;
 }
 
@@ -802,12 +842,13 @@ bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int3
         qWarning("FastLaplacePyramid(): empty input %dx%d\n", input.width(), input.height());
         return false;
     }
-    // The collapse writes its finest level into output's tiles.
-    buffers.t.resize(std::max<std::size_t>(buffers.t.size(), 1));
-    std::swap(buffers.t[0], output);
+    // The output pyramid's finest level, and so the collapse's result, is
+    // written into output's tiles.
+    buffers.lout.resize(std::max<std::size_t>(buffers.lout.size(), 1));
+    std::swap(buffers.lout[0], output);
     const bool ok = runPyramid(input, intensities, progress, sigma, fineGain, coarseGain, buffers);
-    std::swap(buffers.t[0], output);
-    buffers.t[0] = DataChannel();
+    std::swap(buffers.lout[0], output);
+    buffers.lout[0] = DataChannel();
     return ok;
 }
 

@@ -87,7 +87,8 @@ bool buildLaplacianPyramid(int levels, std::vector<DataStorage::DataChannel>& py
 
 // The reverse of buildLaplacianPyramid: from the last level up, each level
 // plus the expansion of the collapsed level below it, into result (float
-// channels of the level sizes); result[0] is the image. False when cancelled.
+// channels of the level sizes); result[0] is the image. result may be the
+// pyramid itself, which is then collapsed in place. False when cancelled.
 bool collapseLaplacianPyramid(int levels, const std::vector<DataStorage::DataChannel>& pyramid,
                               std::vector<DataStorage::DataChannel>& result, LaplaceWorkspace& workspace,
                               const BlurKernel& kernel, DataStorage::ProgressData* progress);
@@ -111,9 +112,10 @@ bool CycleFunction(DataStorage::DataChannel& accumulated, const DataStorage::Dat
 
 // The channels of one filter run, kept from one call to the next: a run on an
 // image of the same size writes into the previous run's tiles instead of
-// fresh pages. The pyramid uses gauss, lout, t and index; the core keeps its
-// luminance and enhanced luminance beside them. Between runs the set holds
-// no reference to an input or an output.
+// fresh pages. The pyramid uses gauss, lout, t (levels 1 on: the reference
+// levels' level 0 is the table read through the indices) and index; the
+// core keeps its luminance and enhanced luminance beside them. Between runs
+// the set holds no reference to an input or an output.
 struct LaplaceBuffers {
     std::vector<DataStorage::DataChannel> gauss, lout, t;
     DataStorage::DataChannel index;
@@ -135,6 +137,16 @@ private:
     std::unique_ptr<LaplaceBuffers> m_buffers;
     bool m_kept = false;
 };
+
+// Gives the process's kept set back (its tiles go to the tile pool): when the
+// window closes and when a run without it ends, so that nothing of a finished
+// job stays for the process's life. A set a run holds now is left to it.
+void releaseKeptLaplaceBuffers();
+
+namespace Testing {
+// The bytes the kept set's channels cover (0 once released).
+std::uint64_t keptLaplaceBytes();
+} // namespace Testing
 
 // The filter with intensities reference levels gamma = j / (intensities - 1).
 // On success output shares the collapsed result's tiles (float, the input's

@@ -142,7 +142,8 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
 }
 
 void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, const IRect& write,
-                const IPoint& origin, std::uint32_t stride, bool clamp, const std::vector<float>& result) {
+                const IPoint& origin, std::uint32_t stride, bool clamp, const std::vector<float>& result,
+                const StripSink* sink) {
     // result holds the strip transposed: input column c, row r at c * stride + r.
     // Skipped tiles are filled with their value; each run of computed tiles
     // is stored by one call.
@@ -157,7 +158,10 @@ void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, co
                 float v = b.values[std::size_t(t)];
                 if (clamp)
                     v = clamp01(v);
-                output.fill(cut, &v);
+                if (sink)
+                    sink->fill(cut, v);
+                else
+                    output.fill(cut, &v);
             }
             ++t;
             continue;
@@ -177,7 +181,10 @@ void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, co
             for (int y = 0; y < cut.height(); ++y)
                 for (int x = 0; x < cut.width(); ++x)
                     base[std::size_t(y) * stride + std::size_t(x)] = clamp01(base[std::size_t(y) * stride + std::size_t(x)]);
-        setData(output, cut, base, stride * sizeof(float));
+        if (sink)
+            sink->store(cut, base, stride);
+        else
+            setData(output, cut, base, stride * sizeof(float));
     }
 }
 
@@ -193,7 +200,7 @@ void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, co
 // sees the same operations in the same order as with whole passes.
 bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, const BoxBlurWorkspace& ws,
               const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp,
-              StripBuffers& b) {
+              StripBuffers& b, const StripSink* sink) {
     const int passes = axis.passes;
     b.acc.assign(std::size_t(kSide) * std::size_t(passes), 0.f);
     b.running.assign(std::size_t(passes), 0);
@@ -230,7 +237,7 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
                     return false;
             }
         }
-    storeStrip(output, g, b, write, origin, ws.stride(), clamp, b.result);
+    storeStrip(output, g, b, write, origin, ws.stride(), clamp, b.result, sink);
     return true;
 }
 
@@ -292,7 +299,7 @@ DataChannel& BoxBlurScratch::intermediate(int width, int height, const IRect& wr
 
 bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, BoxBlurWorkspace& workspace,
                  const Kit::TileSpan& range, const IRect& write, const IRect& clip, const IPoint& origin,
-                 ProgressData* progress, bool clamp) {
+                 ProgressData* progress, bool clamp, const StripSink* sink) {
     DataStorage::ProgressStage stage(progress);
     if (progress)
         progress->setSteps(int(range.count()) * axis.passes);
@@ -320,7 +327,7 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
                                g.area.right - origin.x);
             if (placed.intersected(write).isEmpty())
                 return g.tiles * axis.passes;
-            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp, *lease.buffers);
+            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp, *lease.buffers, sink);
             return 0;
         };
     });
@@ -329,7 +336,7 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
 
 bool blurChannel(const DataChannel& source, DataChannel& destination, DataChannel& intermediate,
                  const BoxBlurParams& params, BoxBlurWorkspace& workspace, const IRect& rect, const IRect& clip,
-                 ProgressData* progress) {
+                 ProgressData* progress, const StripSink* sink) {
     DataStorage::ProgressStage stage(progress);
     if (progress && progress->isCancelled())
         return false;
@@ -357,7 +364,7 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
     if (progress)
         progress->beginStep(0.5);
     return boxBlurPass(intermediate, destination, params.x, workspace, Kit::tileSpanOf(turned),
-                       rect.intersected(clip), turned, IPoint(-ay0, -ax0), progress, true);
+                       rect.intersected(clip), turned, IPoint(-ay0, -ax0), progress, true, sink);
 }
 
 void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, float sigmaY, const IRect& rect,
@@ -367,13 +374,30 @@ void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, 
 }
 
 void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, float sigmaY, const IRect& rect,
-               ChannelSet channels, const IRect& clip, ProgressData* progress, BoxBlurScratch& scratch) {
+               ChannelSet channels, const IRect& clip, ProgressData* progress, BoxBlurScratch& scratch,
+               const StripSink* sink) {
     DataStorage::ProgressStage stage(progress);
     if (sigmaX <= 0.f && sigmaY <= 0.f) {
         for (ChannelId id : channels) {
             const DataChannel* from = source.channel(id);
-            if (from && destination.hasChannel(id))
+            if (!from || !destination.hasChannel(id))
+                continue;
+            if (!sink) {
                 destination.channelForWrite(id)->copyFrom(*from, rect, IPoint(rect.left, rect.top));
+                continue;
+            }
+            // The samples themselves, handed over a tile row at a time.
+            const IRect out = rect.intersected(from->rect());
+            if (out.isEmpty())
+                continue;
+            std::vector<float> rows(std::size_t(Kit::kTileSide) * std::size_t(out.width()));
+            for (int y = out.top; y < out.bottom;) {
+                const int end = std::min(out.bottom, int(Kit::tileStartOf(y)) + Kit::kTileSide);
+                const IRect band(out.left, y, out.right, end);
+                getData(*from, band, rows.data(), std::size_t(out.width()) * sizeof(float));
+                sink->store(band, rows.data(), std::uint32_t(out.width()));
+                y = band.bottom;
+            }
         }
         return;
     }
@@ -406,8 +430,8 @@ void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, 
         const DataChannel* from = source.channel(id);
         if (!from || !destination.hasChannel(id))
             continue;
-        if (!blurChannel(*from, *destination.channelForWrite(id), intermediate, params, workspace, rect, cutClip,
-                         progress))
+        DataChannel* to = sink ? destination.channel(id) : destination.channelForWrite(id);
+        if (!blurChannel(*from, *to, intermediate, params, workspace, rect, cutClip, progress, sink))
             return;
     }
 }

@@ -99,18 +99,35 @@ private:
     IRect m_written;
 };
 
+// What takes a pass's results in place of its output channel, so that a
+// step that reads them once needs no plane for them: the samples of `cut`
+// (output coordinates, within one tile row of the output, already clamped
+// when the pass clamps), rows `stride` floats apart, or one value for the
+// whole of a cut that lies within one tile. Strips of a pass run on several
+// threads at once, each with cuts of its own.
+class StripSink {
+public:
+    virtual ~StripSink() = default;
+    virtual void store(const IRect& cut, const float* rows, std::uint32_t stride) const = 0;
+    virtual void fill(const IRect& cut, float value) const = 0;
+};
+
 // One direction over the tile columns of `range` (input tiles) cut to `clip`
 // (input coordinates). Input (x, y) lands at output (y - origin.y, x - origin.x);
-// only `write` (output coordinates) is stored, clamped to [0, 1] when `clamp`.
+// only `write` (output coordinates) is stored, clamped to [0, 1] when `clamp`,
+// into output or, when given, to sink (output is then not written).
 // False when cancelled.
 bool boxBlurPass(const DataStorage::DataChannel& input, DataStorage::DataChannel& output, const BoxBlurAxis& axis,
                  BoxBlurWorkspace& workspace, const DataStorage::Kit::TileSpan& range, const IRect& write,
-                 const IRect& clip, const IPoint& origin, DataStorage::ProgressData* progress, bool clamp);
+                 const IRect& clip, const IPoint& origin, DataStorage::ProgressData* progress, bool clamp,
+                 const StripSink* sink = nullptr);
 
-// Both directions of one channel through the transposed intermediate.
+// Both directions of one channel through the transposed intermediate; the
+// second direction's results go to sink when one is given.
 bool blurChannel(const DataStorage::DataChannel& source, DataStorage::DataChannel& destination,
                  DataStorage::DataChannel& intermediate, const BoxBlurParams& params, BoxBlurWorkspace& workspace,
-                 const IRect& rect, const IRect& clip, DataStorage::ProgressData* progress);
+                 const IRect& rect, const IRect& clip, DataStorage::ProgressData* progress,
+                 const StripSink* sink = nullptr);
 
 // For every channel of `channels` present in both planes (32-bit float): the
 // destination receives, inside rect cut to clip, the source blurred and
@@ -121,10 +138,12 @@ void blurPlane(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& d
                float sigmaY, const IRect& rect, DataStorage::ChannelSet channels, const IRect& clip,
                DataStorage::ProgressData* progress);
 // The same on buffers kept in scratch; the result does not depend on what
-// earlier blurs left there.
+// earlier blurs left there. With a sink, the blurred samples go to it
+// instead (for one channel: channels then names one channel that both
+// planes have, and the destination is not written).
 void blurPlane(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination, float sigmaX,
                float sigmaY, const IRect& rect, DataStorage::ChannelSet channels, const IRect& clip,
-               DataStorage::ProgressData* progress, BoxBlurScratch& scratch);
+               DataStorage::ProgressData* progress, BoxBlurScratch& scratch, const StripSink* sink = nullptr);
 
 namespace Testing {
 // The scalar column kernel is forced with Kit::Testing::ScopedSimdMax(Scalar).

@@ -9,8 +9,7 @@
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "base/ColorModel.h"
-#include "processing/ApplyByBands.h"
-#include "processing/ApplyProcessing.h"
+#include "base/TileGrid.h"
 
 #include <QtGlobal>
 
@@ -32,32 +31,97 @@ using DataStorage::ProgressData;
 namespace {
 
 constexpr std::uint32_t kDestinationIds = 0x7FFFFFFEu;  // ids 1 to 30
+constexpr int kSide = DataStorage::Kit::kTileSide;
 
 IRect bounds(const PixelPlane& p) { return IRect(0, 0, p.size().width(), p.size().height()); }
 
-// The working planes and the blurs' scratch of one run, kept from one call
-// to the next: a run over a working area of the same size and channels
-// writes into the previous run's tiles instead of fresh pages. Between runs
-// the set holds no tile of an input or an output: a plane that may share
-// tiles with the source or the destination (32-bit float ones) is dropped.
+// The working channels and the blurs' scratch of one run, kept from one
+// call to the next: a run over a working area of the same size writes into
+// the previous run's tiles instead of fresh pages. The colour channels are
+// worked one after the other on the same three float channels, so a run
+// holds one channel's light blur, wide blur and base at a time, whatever the
+// colour model. Between runs the set holds no tile of an input or an output:
+// a channel that may share tiles with the source or the destination (32-bit
+// float ones) is dropped.
 struct CoreBuffers {
-    std::uint32_t channels = 0;
-    QSize size;
-    PixelPlane sharp, wide, base;
+    DataStorage::DataChannel sharp, base;
     BoxBlurScratch scratch;
 
-    void prepare(ChannelSet set, const QSize& area) {
-        if (channels != set.mask() || size != area) {
-            sharp = PixelPlane();
-            wide = PixelPlane();
-            base = PixelPlane();
-            channels = set.mask();
-            size = area;
-        }
-        for (PixelPlane* p : {&sharp, &wide, &base})
-            if (p->size() != area)
-                *p = PixelPlane(set, DataStorage::kTypeF32, area);
+    void prepare(const QSize& area) {
+        for (DataStorage::DataChannel* c : {&sharp, &base})
+            if (c->size() != area || c->type() != DataStorage::kTypeF32)
+                *c = DataStorage::DataChannel(area, DataStorage::kTypeF32);
     }
+};
+
+// One colour channel's working planes, holding the kept channels under the
+// channel's id while the object lives (given back on every way out).
+class ChannelPlanes {
+public:
+    ChannelPlanes(CoreBuffers& buffers, ChannelId id, const QSize& area)
+        : m_buffers(buffers), m_id(id), sharp(ChannelSet::of(id), DataStorage::kTypeF32, area),
+          base(ChannelSet::of(id), DataStorage::kTypeF32, area) {
+        exchange();
+    }
+    ~ChannelPlanes() { exchange(); }
+    ChannelPlanes(const ChannelPlanes&) = delete;
+    ChannelPlanes& operator=(const ChannelPlanes&) = delete;
+
+private:
+    void exchange() {
+        sharp.channelForWrite(m_id)->swap(m_buffers.sharp);
+        base.channelForWrite(m_id)->swap(m_buffers.base);
+    }
+    CoreBuffers& m_buffers;
+    ChannelId m_id;
+
+public:
+    PixelPlane sharp, base;
+};
+
+// The blend of the wide blur's samples of cut (within one tile row; wide
+// row y - cut.top at wide + that * stride) into the light blur's channel, in
+// place (each sample read, then written), with the base beside it.
+void blendStrip(DataStorage::DataChannel& sharp, const DataStorage::DataChannel& base, const FastVxlBlendRows& rows,
+                const IRect& cut, const float* wide, std::uint32_t stride) {
+    namespace Kit = DataStorage::Kit;
+    const Kit::TileGrid grid = sharp.grid();
+    const int ty = int(Kit::tileOf(cut.top));
+    for (int tx = int(Kit::tileOf(cut.left)); tx <= int(Kit::tileOf(cut.right - 1)); ++tx) {
+        const int x0 = std::max(cut.left, tx * kSide);
+        const int x1 = std::min(cut.right, tx * kSide + kSide);
+        const std::uint32_t n = grid.tileNumber(tx, ty);
+        DataStorage::DataChannel::TileReadWrite out(&sharp, n, DataStorage::DataChannel::kQuickCheck);
+        DataStorage::DataChannel::TileReadOnly g(&base, n);
+        for (int y = cut.top; y < cut.bottom; ++y) {
+            const std::size_t at = std::size_t(Kit::offsetInTile(y)) * kSide + std::size_t(Kit::offsetInTile(x0));
+            float* o = out.pixels<float>() + at;
+            const float* b = wide + std::size_t(y - cut.top) * stride + std::size_t(x0 - cut.left);
+            rows.blend(o, o, b, g.pixels<float>() + at, x1 - x0);
+        }
+    }
+}
+
+// The blend as the wide blur hands its samples over, so that no plane holds
+// the wide blur.
+class BlendSink final : public StripSink {
+public:
+    BlendSink(DataStorage::DataChannel& sharp, const DataStorage::DataChannel& base, const FastVxlParams& params)
+        : m_sharp(sharp), m_base(base), m_rows(params) {}
+
+    void store(const IRect& cut, const float* wide, std::uint32_t stride) const override {
+        blendStrip(m_sharp, m_base, m_rows, cut, wide, stride);
+    }
+    void fill(const IRect& cut, float value) const override {
+        float row[kSide];
+        std::fill(row, row + kSide, value);
+        blendStrip(m_sharp, m_base, m_rows, cut, row, 0);
+    }
+
+private:
+    DataStorage::DataChannel& m_sharp;
+    const DataStorage::DataChannel& m_base;
+    FastVxlBlendRows m_rows;
 };
 
 struct KeptSlot {
@@ -110,9 +174,9 @@ struct DropShared {
     bool sourceShared, destinationShared;
     ~DropShared() {
         if (sourceShared)
-            buffers.base = PixelPlane();
+            buffers.base = DataStorage::DataChannel();
         if (destinationShared)
-            buffers.sharp = PixelPlane();
+            buffers.sharp = DataStorage::DataChannel();
     }
 };
 
@@ -153,43 +217,82 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     const QSize size(e.width(), e.height());
     KeptCoreBuffers kept;
     CoreBuffers& buffers = kept.get();
-    buffers.prepare(channels, size);
+    buffers.prepare(size);
     const DropShared drop{buffers, anyFloatChannel(source, channels), anyFloatChannel(destination, channels)};
-    // The blend writes over the light blur, pixel by pixel after reading it.
-    PixelPlane &sharp = buffers.sharp, &wide = buffers.wide, &base = buffers.base;
-    DataStorage::copyData(base, source, channels, e, IPoint(0, 0));
     const IRect all(0, 0, e.width(), e.height());
+    const IPoint at(e.left + r.left, e.top + r.top);
+    // The results, converted to the destination's types at their place in
+    // it, wait here until every channel is done: a cancelled run leaves the
+    // destination as it was. Channels of the destination's size without
+    // tiles of their own but those the results take. A run in place writes
+    // each channel as soon as it is done: it reads that channel no more.
+    const bool inPlace = &source == &destination;
+    PixelPlane staged;
+    if (!inPlace)
+        for (ChannelId id : channels)
+            staged.setChannel(id, DataStorage::DataChannel(destination.size(), destination.channelType(id)));
+    PixelPlane& results = inPlace ? destination : staged;
 
-    if (progress)
-        progress->beginStep(0.4);
     // Both blurs run on the same strip buffers and, where their reach gives
     // them the same area, the same intermediate.
     BoxBlurScratch& scratch = buffers.scratch;
-    blurPlane(base, sharp, 0.5f, 0.5f, r, channels, all, progress, scratch);
-    if (progress && progress->isCancelled())
-        return false;
-    if (progress)
-        progress->beginStep(0.4);
-    blurPlane(base, wide, params.radius, params.radius, r, channels, all, progress, scratch);
-    if (progress && progress->isCancelled())
-        return false;
-
-    // The blend runs by bands of tile rows over the pool, one operator per band.
-    const auto makeOperator = [&] { return DataStorage::BaseDataProcessing::ptr_t(new FastVxl_FloatDataProcessing(params)); };
+    const double share = 1.0 / double(channels.count());
     for (ChannelId id : channels) {
+        const ChannelSet one = ChannelSet::of(id);
+        ChannelPlanes work(buffers, id, size);
+        DataStorage::copyData(work.base, source, one, e, IPoint(0, 0));
         if (progress)
-            progress->beginStep(0.2 / channels.count());
-        if (!DataStorage::applyProcessingByBands(makeOperator, *sharp.channelForWrite(id), r,
-                          {DataStorage::ProcessingSource{sharp.channel(id), IPoint()},
-                           DataStorage::ProcessingSource{wide.channel(id), IPoint()},
-                           DataStorage::ProcessingSource{base.channel(id), IPoint()}},
-                          progress))
+            progress->beginStep(0.4 * share);
+        blurPlane(work.base, work.sharp, 0.5f, 0.5f, r, one, all, progress, scratch);
+        if (progress && progress->isCancelled())
             return false;
+        // The wide blur hands its samples straight to the blend, which
+        // writes over the light blur, on the blur's strips over the pool.
+        if (progress)
+            progress->beginStep(0.4 * share);
+        const BlendSink blend(*work.sharp.channelForWrite(id), *work.base.channel(id), params);
+        blurPlane(work.base, work.sharp, params.radius, params.radius, r, one, all, progress, scratch, &blend);
+        if (progress && progress->isCancelled())
+            return false;
+        // The blend's step, done within the blur's: counted at once.
+        if (progress) {
+            progress->beginStep(0.2 * share);
+            DataStorage::ProgressStage blendStage(progress);
+            progress->setSteps(1);
+            progress->step();
+        }
+        // Converted to the destination's type on the way: scaled, rounded, saturated.
+        DataStorage::copyData(results, work.sharp, one, r, at);
     }
-    // Converted to the destination's type on the way: scaled, rounded, saturated.
-    DataStorage::copyData(destination, sharp, channels, r, IPoint(e.left + r.left, e.top + r.top));
+    if (!inPlace)
+        DataStorage::copyData(destination, results, channels, r.translated(at.x - r.left, at.y - r.top), at);
     return true;
 }
+
+void releaseKeptPrepressBuffers() {
+    std::unique_ptr<CoreBuffers> gone;
+    KeptSlot& slot = keptSlot();
+    {
+        std::lock_guard<std::mutex> lock(slot.lock);
+        gone = std::move(slot.buffers);
+    }
+    // Freed outside the lock.
+}
+
+namespace Testing {
+
+std::uint64_t keptPrepressBytes() {
+    KeptSlot& slot = keptSlot();
+    std::lock_guard<std::mutex> lock(slot.lock);
+    if (!slot.buffers)
+        return 0;
+    std::uint64_t bytes = 0;
+    for (const DataStorage::DataChannel* c : {&slot.buffers->sharp, &slot.buffers->base})
+        bytes += std::uint64_t(c->width()) * std::uint64_t(c->height()) * c->elementSize();
+    return bytes;
+}
+
+} // namespace Testing
 
 bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParams& record, PixelPlane& destination,
                  FastVxlState& state, ProgressData* progress, bool forceCpu) {
@@ -198,14 +301,18 @@ bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParam
     const IRect cut = rect.intersected(bounds(source));
     if (cut.isEmpty())
         return true;
+    // The plane itself as source and destination: the run works in place.
+    const bool inPlace = &source == &destination;
     bool freshlyReset = false;
-    if (!(source.pixelFormat(DataStorage::kStandardChannelsMask) == destination.pixelFormat(kDestinationIds) &&
-          source.size() == destination.size())) {
+    const bool sameFormat = source.pixelFormat(DataStorage::kStandardChannelsMask) ==
+                                destination.pixelFormat(kDestinationIds) &&
+                            source.size() == destination.size();
+    if (!inPlace && !sameFormat) {
         destination = source;
         freshlyReset = true;
     }
     if (params.amount == 0.f && params.shadows == 0.f && params.highlights == 0.f) {
-        if (!freshlyReset)
+        if (!freshlyReset && !inPlace)
             DataStorage::copyData(destination, source, destination.channelMask(kDestinationIds), cut,
                                   IPoint(cut.left, cut.top));
         qWarning("FastVxlCore(): options is a null set\n");
@@ -229,7 +336,10 @@ bool FastVxlCore(const IRect& rect, const PixelPlane& source, const FastVxlParam
     FastVxlGPUFilter gpu;
     bool ok = false;
     if (GPGPU::OpenCLlayout::instance().UseGpu() && !forceCpu) {
-        ok = gpu.run(runSource, runDestination, cut, params, progress);
+        // The OpenCL route reads around what it has written: in place, it
+        // reads a copy that keeps the unprocessed channels (copied on write).
+        const PixelPlane kept = inPlace && !cmyk ? source : PixelPlane();
+        ok = gpu.run(inPlace && !cmyk ? kept : runSource, runDestination, cut, params, progress);
     } else {
         ChannelSet set;
         if (!prepressChannels(runDestination.channelMask(DataStorage::kColorChannelsMask).mask(), set))

@@ -44,8 +44,20 @@ struct FastVxlState {
 // an image: Gray alone, R G B, or L alone of L a b. False for anything else.
 bool prepressChannels(std::uint32_t colourMask, DataStorage::ChannelSet& channels);
 
+// Gives the process's kept working channels back (their tiles go to the
+// tile pool): when the window closes and when a run without it ends. A set a
+// run holds now is left to it.
+void releaseKeptPrepressBuffers();
+
+namespace Testing {
+// The bytes the kept working channels cover (0 once released).
+std::uint64_t keptPrepressBytes();
+} // namespace Testing
+
 // The pipeline over the given colour channels of destination inside rect.
-// False when cancelled (the rect then untouched).
+// False when cancelled (the rect then untouched). destination may be the
+// source itself: each channel is then written as soon as it is done, so a
+// cancelled run may have written some of them.
 bool FastVxlCoreCpu(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
                     DataStorage::ChannelSet channels, const IRect& rect, const FastVxlParams& params,
                     DataStorage::ProgressData* progress);
@@ -55,7 +67,9 @@ bool FastVxlCoreCpu(const DataStorage::PixelPlane& source, DataStorage::PixelPla
 // full-size plane; it keeps its content outside rect while its format and
 // size match the source, else it is reset to the source first. The OpenCL
 // route runs when the layer allows the GPU and forceCpu is false; a failure
-// there answers false with the layer's retry flag raised. The CPU pipeline
+// there answers false with the layer's retry flag raised. destination may be
+// source itself (the run then works in place; a cancelled CPU run may have
+// written some colour channels). The CPU pipeline
 // throws std::runtime_error "Unexpected Color Space" for colour channels
 // other than Gray, RGB, Lab or CMYK.
 bool FastVxlCore(const IRect& rect, const DataStorage::PixelPlane& source, const FastVxlParams& params,

@@ -125,18 +125,25 @@ int FastVxl_FloatDataProcessing::channelType(unsigned i) const { return i <= 3 ?
 
 void FastVxl_FloatDataProcessing::process3(void* dst, const void* in1, const void* in2, const void* in3,
                                            const int* size, unsigned) {
-    const Blend k{m_amount, buildHalfCurve(m_shadows, m_highlights), buildHalfCurve(m_highlights, m_shadows),
-                  !(m_shadows == 0.f && m_highlights == 0.f)};
-    const RowFn vector = kRow.get();
+    // Both half-curves are built here, once per call.
+    const FastVxlBlendRows rows(FastVxlParams{0.f, m_amount, m_shadows, m_highlights});
     const int w = size[0], h = size[1];
     for (int y = 0; y < h; ++y) {
-        float* out = static_cast<float*>(dst) + std::size_t(y) * kRowStride;
-        const float* a = static_cast<const float*>(in1) + std::size_t(y) * kRowStride;
-        const float* b = static_cast<const float*>(in2) + std::size_t(y) * kRowStride;
-        const float* g = static_cast<const float*>(in3) + std::size_t(y) * kRowStride;
-        const bool apart = !partlyShared(out, a, w) && !partlyShared(out, b, w) && !partlyShared(out, g, w);
-        (apart ? vector : rowScalar)(out, a, b, g, w, k);
+        const std::size_t at = std::size_t(y) * kRowStride;
+        rows.blend(static_cast<float*>(dst) + at, static_cast<const float*>(in1) + at,
+                   static_cast<const float*>(in2) + at, static_cast<const float*>(in3) + at, w);
     }
+}
+
+FastVxlBlendRows::FastVxlBlendRows(const FastVxlParams& params)
+    : m_amount(params.amount), m_low(buildHalfCurve(params.shadows, params.highlights)),
+      m_high(buildHalfCurve(params.highlights, params.shadows)),
+      m_bend(!(params.shadows == 0.f && params.highlights == 0.f)) {}
+
+void FastVxlBlendRows::blend(float* out, const float* a, const float* b, const float* g, int n) const {
+    const Blend k{m_amount, m_low, m_high, m_bend};
+    const bool apart = !partlyShared(out, a, n) && !partlyShared(out, b, n) && !partlyShared(out, g, n);
+    (apart ? kRow.get() : rowScalar)(out, a, b, g, n, k);
 }
 
 } // namespace Filters

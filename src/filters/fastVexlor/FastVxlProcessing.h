@@ -30,6 +30,21 @@ private:
     float m_highlights;
 };
 
+// The operator's rule on rows outside the apply engine, for a step that
+// blends samples as they are made: the same results as process3, sample
+// for sample. The curves are built once; out may be a.
+class FastVxlBlendRows {
+public:
+    explicit FastVxlBlendRows(const FastVxlParams& params);
+    // n pixels: a sharp, b wide, g base.
+    void blend(float* out, const float* a, const float* b, const float* g, int n) const;
+
+private:
+    float m_amount;
+    FastVxlHalfCurve m_low, m_high;
+    bool m_bend;
+};
+
 } // namespace Filters
 } // namespace Document
 } // namespace Zelvo

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -339,6 +340,86 @@ TEST(BoxBlurConcurrency, ScratchKeptAcrossBlursGivesTheFreshBits) {
             blurPlane(*b.source, kept, b.sigma, b.sigma, b.rect, ChannelSet::of(kGray), b.clip, nullptr, scratch);
             const std::vector<float> x = readChannel(fresh), y = readChannel(kept);
             EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * 4), 0);
+        }
+    }
+}
+
+namespace {
+
+// Writes what a sink is handed into an image of its own (the cuts of the
+// threads never meet), and checks the promises: cuts inside the write
+// rectangle, within one tile row, a filled cut within one tile.
+class RecordingSink final : public StripSink {
+public:
+    RecordingSink(int w, int h, const IRect& write)
+        : m_width(w), m_values(std::size_t(w) * std::size_t(h), 0.123f), m_write(write) {}
+    void store(const IRect& cut, const float* rows, std::uint32_t stride) const override {
+        check(cut, false);
+        for (int y = cut.top; y < cut.bottom; ++y)
+            for (int x = cut.left; x < cut.right; ++x)
+                at(x, y) = rows[std::size_t(y - cut.top) * stride + std::size_t(x - cut.left)];
+    }
+    void fill(const IRect& cut, float value) const override {
+        check(cut, true);
+        for (int y = cut.top; y < cut.bottom; ++y)
+            for (int x = cut.left; x < cut.right; ++x)
+                at(x, y) = value;
+    }
+    const std::vector<float>& values() const { return m_values; }
+
+private:
+    float& at(int x, int y) const { return m_values[std::size_t(y) * std::size_t(m_width) + std::size_t(x)]; }
+    void check(const IRect& cut, bool oneTile) const {
+        EXPECT_EQ(cut.intersected(m_write), cut);
+        EXPECT_EQ(Kit::tileOf(cut.top), Kit::tileOf(cut.bottom - 1));
+        if (oneTile) {
+            EXPECT_EQ(Kit::tileOf(cut.left), Kit::tileOf(cut.right - 1));
+        }
+    }
+    int m_width;
+    mutable std::vector<float> m_values;
+    IRect m_write;
+};
+
+} // namespace
+
+// A sink is handed exactly the samples the blur would store, uniform runs
+// and the copy of sigmas of zero included, at one and at eight threads.
+TEST(BoxBlurConcurrency, ASinkGetsWhatTheDestinationWouldHold) {
+    const int w = 517, h = 389;
+    std::vector<float> f = photoLikeValues(w, h, 6);
+    for (int y = 64; y < 320; ++y)
+        for (int x = 64; x < 448; ++x)
+            f[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 0.25f;
+    PixelPlane source = floatPlane(w, h);
+    writeChannel(source, f);
+    struct Case {
+        float sigma;
+        IRect rect, clip;
+    };
+    const Case cases[] = {
+        {3.6f, IRect(0, 0, w, h), IRect(0, 0, w, h)},
+        {30.f, IRect(30, 70, 400, 300), IRect(10, 66, 480, 380)},
+        {0.5f, IRect(5, 3, 500, 380), IRect(0, 0, w, h)},
+        {0.f, IRect(10, 20, 460, 350), IRect(0, 0, w, h)},
+    };
+    for (std::uint32_t threads : {1u, 8u}) {
+        Testing::ScopedBoxBlurThreads limit(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, sigma " + std::to_string(c.sigma));
+            PixelPlane stored = floatPlane(w, h), untouched = floatPlane(w, h);
+            const float marker = 0.123f;
+            stored.channelForWrite(kGray)->fill(IRect(0, 0, w, h), &marker);
+            untouched.channelForWrite(kGray)->fill(IRect(0, 0, w, h), &marker);
+            BoxBlurScratch scratch;
+            blurPlane(source, stored, c.sigma, c.sigma, c.rect, ChannelSet::of(kGray), c.clip, nullptr, scratch);
+            RecordingSink sink(w, h, c.rect.intersected(c.clip));
+            blurPlane(source, untouched, c.sigma, c.sigma, c.rect, ChannelSet::of(kGray), c.clip, nullptr, scratch,
+                      &sink);
+            const std::vector<float> want = readChannel(stored), got = sink.values();
+            EXPECT_EQ(std::memcmp(want.data(), got.data(), want.size() * 4), 0);
+            const std::vector<float> left = readChannel(untouched);
+            EXPECT_TRUE(std::all_of(left.begin(), left.end(), [&](float v) { return v == marker; }));
         }
     }
 }
