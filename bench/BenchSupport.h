@@ -150,7 +150,7 @@ inline void printGoalLine(const std::string& program, const std::string& what, d
                           const char* peer, double goal) {
     const double ratio = peerMs > 0 ? oursMs / peerMs : 0.0;
     std::printf("summary %s: %s: %.2fx %s, goal %.2fx: %s (median %.1f ms vs %.1f ms)\n", program.c_str(),
-                what.c_str(), ratio, peer, goal, ratio <= goal ? "met" : "not met", oursMs, peerMs);
+                what.c_str(), ratio, peer, goal, ratio <= goal ? "met" : "missed", oursMs, peerMs);
 }
 
 // Times op() against baseline() in every iteration (after one untimed

@@ -159,7 +159,7 @@ void printRatio(const std::string& name, double a, double b, double goal) {
                       goal, ratio <= goal ? "met" : "NOT met");
         char kept[256];
         std::snprintf(kept, sizeof kept, "%s: %.2fx (median %.1f ms vs %.1f ms), goal <= %.2fx: %s", name.c_str(),
-                      ratio, a, b, goal, ratio <= goal ? "met" : "not met");
+                      ratio, a, b, goal, ratio <= goal ? "met" : "missed");
         goalLines().push_back(kept);
     } else {
         std::snprintf(line, sizeof line, "%-24s %12.1f %12.1f %8.2f", name.c_str(), a, b, ratio);

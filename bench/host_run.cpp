@@ -170,7 +170,7 @@ struct Goal {
     double limit;
 };
 
-std::vector<Goal>& goals() {
+std::vector<Goal>& hostGoals() {
     static std::vector<Goal> g;
     return g;
 }
@@ -183,7 +183,7 @@ void record(const std::string& label, const Samples& ours, const Samples& peer, 
     t.baseline = peerName;
     timings()[label] = t;
     if (goal > 0)
-        goals().push_back({label, goal});
+        hostGoals().push_back({label, goal});
 }
 
 void BM_HostRun(benchmark::State& state, int mode) {
@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     const int status = ZelvoBench::runBenchmarks(
         argc, argv, "vexlor-host end to end",
         "the demo photograph; each step against its peer in the same rounds");
-    for (const Goal& g : goals()) {
+    for (const Goal& g : hostGoals()) {
         const Timing& t = timings()[g.label];
         const double ratio = t.memcpyMs > 0 ? t.opMs / t.memcpyMs : 0;
         std::printf("summary %s: %s: %.2fx %s, goal %.2fx: %s\n", programName(argv[0]).c_str(), g.label.c_str(), ratio,
