@@ -4,8 +4,8 @@
 // and the fixture takes the layer back to where a process starts before
 // each case, so that the GPU start-up cases of the layer's users also run
 // in any order in one process (the stand-in library's counters and this
-// layer's own cases on it still expect a process of their own). The
-// fixture gives each case a temporary home, data, settings
+// layer's own cases on it start from the stub's first configuration and
+// counters too). The fixture gives each case a temporary home, data, settings
 // and temp folder, an application object with English texts, the log lines
 // of the category "default", CPU devices allowed (ZELVO_OPENCL_ALLOW_CPU=1)
 // and PoCL's kernel cache inside the build tree, seeded from the cache the
@@ -66,6 +66,10 @@ protected:
         // The layer and its library are the process's: each case starts
         // from a layer that never started, whatever ran before it here.
         Zelvo::GPGPU::Testing::resetLayer();
+        if (void* stub = ::dlopen(ZELVO_CL_STUB, RTLD_NOW | RTLD_NOLOAD)) {
+            if (auto reset = reinterpret_cast<void (*)()>(::dlsym(stub, "zelvoStubReset"))) reset();
+            ::dlclose(stub);
+        }
         ASSERT_TRUE(m_tmp.isValid());
         m_root = m_tmp.path();
         for (const char* sub : {"home", "data", "config-user", "config-system", "tmp"})

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <new>
 #include <vector>
 
 using ZelvoStub::Config;
@@ -94,6 +95,13 @@ int deviceIndex(cl_device_id d) {
 extern "C" {
 
 __attribute__((visibility("default"))) Config* zelvoStubConfig() { return &g_config; }
+
+// Back to a freshly loaded library's configuration and counters, for the
+// next case of the same process.
+__attribute__((visibility("default"))) void zelvoStubReset() {
+    g_config.~Config();
+    new (&g_config) Config();
+}
 
 CL_API_ENTRY cl_int CL_API_CALL clGetPlatformIDs(cl_uint num_entries, cl_platform_id* platforms,
                                                  cl_uint* num_platforms) {
