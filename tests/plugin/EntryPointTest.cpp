@@ -1450,6 +1450,32 @@ TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
                 }
             }
             QTest::mouseMove(window, QPoint(1, 1));
+            // The split controls at the bottom left: every colour of their
+            // pictures against the panel behind them. The background button
+            // wears the chosen view colour itself, which is no text.
+            auto* tools = named<QWidget>(ui, "toolsPanel");
+            ASSERT_NE(tools, nullptr);
+            const QImage panel = tools->grab().toImage();
+            int pictures = 0;
+            for (QToolButton* button : tools->findChildren<QToolButton*>()) {
+                if (!button->isVisibleTo(&ui) || button->icon().isNull() ||
+                    button->toolTip() == QLatin1String("Change background color for the main window"))
+                    continue;
+                ++pictures;
+                const QColor back = shownText(panel, QRect(button->mapTo(tools, QPoint()), button->size())).back;
+                const QImage picture =
+                    button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+                std::map<QRgb, int> opaque;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        if (qAlpha(picture.pixel(x, y)) == 255) ++opaque[picture.pixel(x, y)];
+                for (const auto& [rgb, n] : opaque)
+                    if (n >= 6)
+                        EXPECT_GE(contrastRatio(QColor(rgb), back), 4.5)
+                            << style << ": split control '" << button->toolTip().toStdString() << "' "
+                            << QColor(rgb).name().toStdString() << " on " << back.name().toStdString();
+            }
+            EXPECT_GT(pictures, 0) << style << " split controls";
             // The mode combo's list, opened as the user opens it.
             auto* combo = named<QComboBox>(ui, "modeCombo");
             ASSERT_NE(combo, nullptr);
