@@ -62,6 +62,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 
 #include <cmath>
@@ -1413,6 +1414,46 @@ std::vector<std::string> faintTexts(QWidget* top, const QImage& shot, const std:
     return out;
 }
 
+// The picture buttons under the host, the background button aside: it
+// wears the chosen view colour itself, which is no text.
+std::vector<QToolButton*> pictureButtons(QWidget* host) {
+    std::vector<QToolButton*> out;
+    for (QToolButton* button : host->findChildren<QToolButton*>())
+        if (button->isVisibleTo(host) && !button->icon().isNull() &&
+            button->toolTip() != QLatin1String("Change background color for the main window"))
+            out.push_back(button);
+    return out;
+}
+
+// Every colour of those buttons' pictures (six opaque pixels or more)
+// that reads below 4.5:1 on the face behind it in the host's grab.
+std::vector<std::string> faintPictures(QWidget* host, const std::string& where) {
+    std::vector<std::string> out;
+    const QImage shot = host->grab().toImage();
+    for (QToolButton* button : pictureButtons(host)) {
+        const QColor back = shownText(shot, QRect(button->mapTo(host, QPoint()), button->size())).back;
+        const QIcon::Mode mode = button->isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        const QImage picture = button->icon()
+                                   .pixmap(button->iconSize(), mode, button->isChecked() ? QIcon::On : QIcon::Off)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32);
+        std::map<QRgb, int> opaque;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) == 255) ++opaque[picture.pixel(x, y)];
+        for (const auto& [rgb, n] : opaque) {
+            const double ratio = contrastRatio(QColor(rgb), back);
+            if (n >= 6 && ratio < 4.5) {
+                std::ostringstream line;
+                line << where << ": '" << button->toolTip().toStdString() << "' " << QColor(rgb).name().toStdString()
+                     << " on " << back.name().toStdString() << " " << ratio;
+                out.push_back(line.str());
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 // The window as it is shown, grabbed in every style: each text of its spin
@@ -1455,45 +1496,54 @@ TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
             // wears the chosen view colour itself, which is no text.
             auto* tools = named<QWidget>(ui, "toolsPanel");
             ASSERT_NE(tools, nullptr);
-            const QImage panel = tools->grab().toImage();
-            int pictures = 0;
-            for (QToolButton* button : tools->findChildren<QToolButton*>()) {
-                if (!button->isVisibleTo(&ui) || button->icon().isNull() ||
-                    button->toolTip() == QLatin1String("Change background color for the main window"))
+            const std::vector<QToolButton*> pictures = pictureButtons(tools);
+            EXPECT_FALSE(pictures.empty()) << style << " split controls";
+            for (const std::string& faint : faintPictures(tools, style + " split controls")) ADD_FAILURE() << faint;
+            // The mode menu they open: the strip of mode pictures, each on
+            // its own button face, the checked one too.
+            for (QToolButton* button : pictures) {
+                if (!button->toolTip().startsWith(QLatin1String("Set Image View Mode"))) continue;
+                QTest::mouseClick(button, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr) << style << " the mode menu opens on a click";
+                EXPECT_GE(pictureButtons(menu).size(), 3u) << style;
+                for (const std::string& faint : faintPictures(menu, style + " split mode menu")) ADD_FAILURE() << faint;
+                menu->close();
+                QCoreApplication::processEvents();
+            }
+
+            // The combos' lists, opened as the user opens them: each row,
+            // the highlighted current one among them.
+            int lists = 0;
+            for (QComboBox* combo : ui.findChildren<QComboBox*>()) {
+                if (!combo->isVisibleTo(&ui) || !combo->isEnabled() || combo->visibleRegion().isEmpty() ||
+                    combo->count() == 0)
                     continue;
-                ++pictures;
-                const QColor back = shownText(panel, QRect(button->mapTo(tools, QPoint()), button->size())).back;
-                const QImage picture =
-                    button->icon().pixmap(button->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
-                std::map<QRgb, int> opaque;
-                for (int y = 0; y < picture.height(); ++y)
-                    for (int x = 0; x < picture.width(); ++x)
-                        if (qAlpha(picture.pixel(x, y)) == 255) ++opaque[picture.pixel(x, y)];
-                for (const auto& [rgb, n] : opaque)
-                    if (n >= 6)
-                        EXPECT_GE(contrastRatio(QColor(rgb), back), 4.5)
-                            << style << ": split control '" << button->toolTip().toStdString() << "' "
-                            << QColor(rgb).name().toStdString() << " on " << back.name().toStdString();
+                const std::string what = combo->objectName().toStdString();
+                const QRect face = combo->visibleRegion().boundingRect();
+                const QPoint at = combo->isEditable() ? QPoint(face.right() - 3, face.center().y()) : face.center();
+                QTest::mouseClick(combo, Qt::LeftButton, {}, at);
+                QAbstractItemView* view = combo->view();
+                if (!view->isVisible()) combo->showPopup();
+                ASSERT_TRUE(view->isVisible()) << style << " " << what << "'s list opens";
+                ++lists;
+                QCoreApplication::processEvents();
+                const QImage list = view->viewport()->grab().toImage();
+                for (int row = 0; row < combo->count(); ++row) {
+                    const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
+                    const QRect rect = view->visualRect(index).adjusted(2, 1, -2, -1);
+                    if (rect.isEmpty() || index.data().toString().trimmed().isEmpty()) continue;
+                    const ShownText seen = shownText(list, rect);
+                    EXPECT_GE(seen.ratio, 4.5) << style << ": " << what << "'s list, row " << row
+                                               << (view->currentIndex() == index ? " (highlighted) " : " ")
+                                               << seen.text.name().toStdString() << " on "
+                                               << seen.back.name().toStdString();
+                }
+                combo->hidePopup();
+                QCoreApplication::processEvents();
             }
-            EXPECT_GT(pictures, 0) << style << " split controls";
-            // The mode combo's list, opened as the user opens it.
-            auto* combo = named<QComboBox>(ui, "modeCombo");
-            ASSERT_NE(combo, nullptr);
-            QTest::mouseClick(combo, Qt::LeftButton, {}, combo->rect().center());
-            QAbstractItemView* view = combo->view();
-            ASSERT_TRUE(view->isVisible()) << style << " the list opens on a click";
-            QCoreApplication::processEvents();
-            const QImage list = view->viewport()->grab().toImage();
-            for (int row = 0; row < combo->count(); ++row) {
-                const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
-                const ShownText seen = shownText(list, view->visualRect(index).adjusted(2, 1, -2, -1));
-                EXPECT_GE(seen.ratio, 4.5) << style << ": modeCombo's list, row " << row
-                                           << (row == combo->currentIndex() ? " (highlighted) " : " ")
-                                           << seen.text.name().toStdString() << " on "
-                                           << seen.back.name().toStdString();
-            }
-            combo->hidePopup();
-            QCoreApplication::processEvents();
+            EXPECT_GT(lists, 1) << style;
         }
     });
 }
