@@ -1374,7 +1374,7 @@ std::vector<std::pair<std::string, QRect>> textAreas(QWidget* widget) {
                 out.emplace_back(name + " tab '" + tabs->tabText(i).toStdString() + "'",
                                  tabs->tabRect(i).adjusted(4, 4, -4, -4));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        if (!label->text().trimmed().isEmpty() && !label->pixmap() && !label->movie())
+        if (!label->text().trimmed().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull() && !label->movie())
             out.emplace_back(name + " '" + label->text().left(24).toStdString() + "'", label->contentsRect());
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         auto* tool = qobject_cast<QToolButton*>(button);
