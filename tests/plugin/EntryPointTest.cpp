@@ -1484,10 +1484,11 @@ TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
                 const QImage hovered = widget->grab().toImage();
                 for (const auto& [text, rect] : textAreas(widget)) {
                     const ShownText seen = shownText(hovered, rect.intersected(widget->visibleRegion().boundingRect()));
-                    if (seen.ratio > 0.0)
+                    if (seen.ratio > 0.0) {
                         EXPECT_GE(seen.ratio, 4.5) << style << " hovered: " << text << " "
                                                    << seen.text.name().toStdString() << " on "
                                                    << seen.back.name().toStdString();
+                    }
                 }
             }
             QTest::mouseMove(window, QPoint(1, 1));
