@@ -34,6 +34,13 @@
 #include "app/Logger.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionSpinBox>
+#include <QTabBar>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -48,12 +55,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 
 #include <cmath>
@@ -62,6 +71,8 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -676,6 +687,23 @@ T* named(PluginUI& ui, const char* name) {
     return ui.findChild<T*>(QLatin1String(name));
 }
 
+// The window's tests that read its texts from grabbed pixels: the minimal
+// platform draws text only with its fonts on.
+class WindowContrast : public MainWindowForm {
+protected:
+    void SetUp() override {
+        m_platform = std::make_unique<ScopedEnv>("QT_QPA_PLATFORM", "minimal:enable_fonts");
+        MainWindowForm::SetUp();
+    }
+    void TearDown() override {
+        MainWindowForm::TearDown();
+        m_platform.reset();
+    }
+
+private:
+    std::unique_ptr<ScopedEnv> m_platform;
+};
+
 TEST_F(MainWindowForm, FreshSettingsShowTheFormInModeOneWithHintsOnTheRightAndTheTopBarLockedOpen) {
     showWith({}, [](PluginUI& ui) {
         EXPECT_EQ(ui.objectName(), QStringLiteral("PluginUIClass"));
@@ -1282,6 +1310,241 @@ TEST_F(MainWindowForm, TheWindowsTextsReadInEveryStyle) {
                 EXPECT_GE(contrastRatio(palette.color(QPalette::Active, text), palette.color(QPalette::Active, back)),
                           4.5)
                     << style << " roles " << int(text) << " on " << int(back);
+        }
+    });
+}
+
+namespace {
+
+// What a text widget shows, read from the grabbed window: the most common
+// colour of its rectangle is what lies behind the text, the pixel of the
+// largest luminance difference from it is the text's own colour.
+struct ShownText {
+    QColor text;
+    QColor back;
+    double ratio = 0.0;
+};
+
+ShownText shownText(const QImage& shot, const QRect& rect) {
+    ShownText out;
+    const QRect area = rect.intersected(shot.rect());
+    if (area.width() < 2 || area.height() < 2) return out;
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[shot.pixel(x, y) | 0xff000000u];
+    QRgb back = counts.begin()->first;
+    for (const auto& [rgb, n] : counts)
+        if (n > counts[back]) back = rgb;
+    out.back = QColor(back);
+    out.text = out.back;
+    for (const auto& entry : counts) {
+        const double ratio = contrastRatio(QColor(entry.first), out.back);
+        if (ratio > out.ratio) {
+            out.ratio = ratio;
+            out.text = QColor(entry.first);
+        }
+    }
+    return out;
+}
+
+// The texts a widget draws, each with the rectangle (in the widget's own
+// coordinates) that holds its glyphs and little else.
+std::vector<std::pair<std::string, QRect>> textAreas(QWidget* widget) {
+    std::vector<std::pair<std::string, QRect>> out;
+    const std::string name = widget->objectName().toStdString() + " (" + widget->metaObject()->className() + ")";
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+        if (!spin->text().trimmed().isEmpty()) {
+            QStyleOptionSpinBox option;
+            option.initFrom(spin);
+            option.subControls = QStyle::SC_SpinBoxEditField;
+            out.emplace_back(name, spin->style()->subControlRect(QStyle::CC_SpinBox, &option,
+                                                                 QStyle::SC_SpinBoxEditField, spin));
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        if (!combo->currentText().trimmed().isEmpty()) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            out.emplace_back(name, combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                  QStyle::SC_ComboBoxEditField, combo));
+        }
+    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (!tabs->tabText(i).trimmed().isEmpty())
+                out.emplace_back(name + " tab '" + tabs->tabText(i).toStdString() + "'",
+                                 tabs->tabRect(i).adjusted(4, 4, -4, -4));
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (!label->text().trimmed().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull() && !label->movie())
+            out.emplace_back(name + " '" + label->text().left(24).toStdString() + "'", label->contentsRect());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        auto* tool = qobject_cast<QToolButton*>(button);
+        const bool textOnly = button->icon().isNull() || (tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly);
+        if (!button->text().trimmed().isEmpty() && textOnly && !qobject_cast<QCheckBox*>(button) &&
+            !qobject_cast<QRadioButton*>(button))
+            out.emplace_back(name + " '" + button->text().toStdString() + "'", button->rect().adjusted(3, 3, -3, -3));
+    } else if (auto* edit = qobject_cast<QTextEdit*>(widget)) {
+        if (!edit->toPlainText().trimmed().isEmpty())
+            out.emplace_back(name, edit->viewport()->geometry().adjusted(2, 2, -2, -2));
+    }
+    return out;
+}
+
+// Every text of the widget's visible descendants that reads below 4.5:1
+// in the grabbed picture, named with its widget.
+std::vector<std::string> faintTexts(QWidget* top, const QImage& shot, const std::string& where) {
+    std::vector<std::string> out;
+    QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    widgets.prepend(top);
+    for (QWidget* widget : widgets) {
+        // Greyed texts of controls that cannot be used are not held to it.
+        if (!widget->isVisibleTo(top) || !widget->isEnabled() || widget->visibleRegion().isEmpty()) continue;
+        const QRect visible = widget->visibleRegion().boundingRect();
+        for (const auto& [name, rect] : textAreas(widget)) {
+            const QRect inTop(widget->mapTo(top, rect.intersected(visible).topLeft()), rect.intersected(visible).size());
+            if (inTop.width() < 4 || inTop.height() < 6) continue;
+            const ShownText seen = shownText(shot, inTop);
+            if (seen.ratio < 4.5) {
+                std::ostringstream line;
+                line << where << ": " << name << " " << seen.text.name().toStdString() << " on "
+                     << seen.back.name().toStdString() << " " << seen.ratio;
+                out.push_back(line.str());
+            }
+        }
+    }
+    return out;
+}
+
+// The picture buttons under the host, the background button aside: it
+// wears the chosen view colour itself, which is no text.
+std::vector<QToolButton*> pictureButtons(QWidget* host) {
+    std::vector<QToolButton*> out;
+    for (QToolButton* button : host->findChildren<QToolButton*>())
+        if (button->isVisibleTo(host) && !button->icon().isNull() &&
+            button->toolTip() != QLatin1String("Change background color for the main window"))
+            out.push_back(button);
+    return out;
+}
+
+// Every colour of those buttons' pictures (six opaque pixels or more)
+// that reads below 4.5:1 on the face behind it in the host's grab.
+std::vector<std::string> faintPictures(QWidget* host, const std::string& where) {
+    std::vector<std::string> out;
+    const QImage shot = host->grab().toImage();
+    for (QToolButton* button : pictureButtons(host)) {
+        const QColor back = shownText(shot, QRect(button->mapTo(host, QPoint()), button->size())).back;
+        const QIcon::Mode mode = button->isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        const QImage picture = button->icon()
+                                   .pixmap(button->iconSize(), mode, button->isChecked() ? QIcon::On : QIcon::Off)
+                                   .toImage()
+                                   .convertToFormat(QImage::Format_ARGB32);
+        std::map<QRgb, int> opaque;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) == 255) ++opaque[picture.pixel(x, y)];
+        for (const auto& [rgb, n] : opaque) {
+            const double ratio = contrastRatio(QColor(rgb), back);
+            if (n >= 6 && ratio < 4.5) {
+                std::ostringstream line;
+                line << where << ": '" << button->toolTip().toStdString() << "' " << QColor(rgb).name().toStdString()
+                     << " on " << back.name().toStdString() << " " << ratio;
+                out.push_back(line.str());
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The window as it is shown, grabbed in every style: each text of its spin
+// boxes, combos, tabs, labels and text buttons, and the lists of its combos
+// opened by a click with their current item highlighted, reads at 4.5:1 or
+// more against the pixels behind it.
+TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
+    showWith({{"showHints", "right"}}, [](PluginUI& ui) {
+        ui.resize(1200, 800);
+        for (const QString& name : Zelvo::Style::styleNames()) {
+            Zelvo::Style::setUIScale(Zelvo::Style::createStyle(name), 1.0);
+            ui.OnStyleChanged();
+            QCoreApplication::processEvents();
+            const std::string style = name.toStdString();
+            for (const std::string& faint : faintTexts(&ui, ui.grab().toImage(), style)) ADD_FAILURE() << faint;
+            // Under the pointer: each combo, spin box and tab bar as the
+            // style draws it hovered.
+            QWindow* window = ui.windowHandle();
+            ASSERT_NE(window, nullptr);
+            for (QWidget* widget : ui.findChildren<QWidget*>()) {
+                if (!qobject_cast<QComboBox*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget) &&
+                    !qobject_cast<QTabBar*>(widget))
+                    continue;
+                if (!widget->isVisibleTo(&ui) || !widget->isEnabled() || widget->visibleRegion().isEmpty()) continue;
+                const QPoint centre = widget->visibleRegion().boundingRect().center();
+                QTest::mouseMove(window, widget->mapTo(&ui, centre));
+                QCoreApplication::processEvents();
+                const QImage hovered = widget->grab().toImage();
+                for (const auto& [text, rect] : textAreas(widget)) {
+                    const ShownText seen = shownText(hovered, rect.intersected(widget->visibleRegion().boundingRect()));
+                    if (seen.ratio > 0.0) {
+                        EXPECT_GE(seen.ratio, 4.5) << style << " hovered: " << text << " "
+                                                   << seen.text.name().toStdString() << " on "
+                                                   << seen.back.name().toStdString();
+                    }
+                }
+            }
+            QTest::mouseMove(window, QPoint(1, 1));
+            // The split controls at the bottom left: every colour of their
+            // pictures against the panel behind them. The background button
+            // wears the chosen view colour itself, which is no text.
+            auto* tools = named<QWidget>(ui, "toolsPanel");
+            ASSERT_NE(tools, nullptr);
+            const std::vector<QToolButton*> pictures = pictureButtons(tools);
+            EXPECT_FALSE(pictures.empty()) << style << " split controls";
+            for (const std::string& faint : faintPictures(tools, style + " split controls")) ADD_FAILURE() << faint;
+            // The mode menu they open: the strip of mode pictures, each on
+            // its own button face, the checked one too.
+            for (QToolButton* button : pictures) {
+                if (!button->toolTip().startsWith(QLatin1String("Set Image View Mode"))) continue;
+                QTest::mouseClick(button, Qt::LeftButton);
+                QCoreApplication::processEvents();
+                QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr) << style << " the mode menu opens on a click";
+                EXPECT_GE(pictureButtons(menu).size(), 3u) << style;
+                for (const std::string& faint : faintPictures(menu, style + " split mode menu")) ADD_FAILURE() << faint;
+                menu->close();
+                QCoreApplication::processEvents();
+            }
+
+            // The combos' lists, opened as the user opens them: each row,
+            // the highlighted current one among them.
+            int lists = 0;
+            for (QComboBox* combo : ui.findChildren<QComboBox*>()) {
+                if (!combo->isVisibleTo(&ui) || !combo->isEnabled() || combo->visibleRegion().isEmpty() ||
+                    combo->count() == 0)
+                    continue;
+                const std::string what = combo->objectName().toStdString();
+                const QRect face = combo->visibleRegion().boundingRect();
+                const QPoint at = combo->isEditable() ? QPoint(face.right() - 3, face.center().y()) : face.center();
+                QTest::mouseClick(combo, Qt::LeftButton, {}, at);
+                QAbstractItemView* view = combo->view();
+                if (!view->isVisible()) combo->showPopup();
+                ASSERT_TRUE(view->isVisible()) << style << " " << what << "'s list opens";
+                ++lists;
+                QCoreApplication::processEvents();
+                const QImage list = view->viewport()->grab().toImage();
+                for (int row = 0; row < combo->count(); ++row) {
+                    const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
+                    const QRect rect = view->visualRect(index).adjusted(2, 1, -2, -1);
+                    if (rect.isEmpty() || index.data().toString().trimmed().isEmpty()) continue;
+                    const ShownText seen = shownText(list, rect);
+                    EXPECT_GE(seen.ratio, 4.5) << style << ": " << what << "'s list, row " << row
+                                               << (view->currentIndex() == index ? " (highlighted) " : " ")
+                                               << seen.text.name().toStdString() << " on "
+                                               << seen.back.name().toStdString();
+                }
+                combo->hidePopup();
+                QCoreApplication::processEvents();
+            }
+            EXPECT_GT(lists, 1) << style;
         }
     });
 }

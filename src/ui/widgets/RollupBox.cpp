@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -42,7 +43,10 @@ void cAnimationHelper::updateCurrentValue(const QVariant& value) {
 
 void RollupHeaderWidget::applyHeaderPalette() {
     QPalette pal = palette();
-    const QColor text = Style::extendedColor(Style::RollupHeaderTextColor, QColor());
+    // A style without its own header text colour writes the header in its
+    // window text, which is made to read on its window colours.
+    const QColor text = Style::extendedColor(Style::RollupHeaderTextColor,
+                                             style()->standardPalette().color(QPalette::Active, QPalette::WindowText));
     const QColor window = Style::extendedColor(Style::RollupHeaderColor, pal.color(QPalette::Window));
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         pal.setBrush(group, QPalette::WindowText, QBrush(text));
