@@ -10,6 +10,7 @@
 #include "plugin/mainwindow/OptionsUI.h"
 #include "plugin/mainwindow/ShortcutBindings.h"
 #include "ui/style/Style.h"
+#include "ui/style/StyleOptions.h"
 #include "view/panels/SplitPanel.h"
 #include "view/rulers/RulersAndGuides.h"
 #include "view/window/ImageWindow.h"
@@ -516,6 +517,8 @@ void PluginUI::OnStyleChanged() {
                                              static_cast<Document::Filters::ThreadFilterUI*>(m_shadowFilter.get())})
         if (filter && filter->progressBar())
             filter->progressBar()->setPalette(standard);
+    // The top bar is as high as the style says.
+    m_form->serviceTopPanel->setFixedHeight(style->pixelMetric(static_cast<QStyle::PixelMetric>(Style::PM_TopBarHeight)));
     // The product page's button: the style's picture in the modern styles,
     // the one badge of the skinned ones on a square of the bar's height.
     const bool modern = Style::isModern();

@@ -73,9 +73,13 @@ struct ViewMap {
 };
 
 // Captions sit in the outer bottom corners of the viewports in the split
-// modes; samples there are left out.
+// modes; samples there are left out. A caption is a 35 px line in a glow
+// border of 2 px each side, 2 px above the viewport's bottom: its glow
+// reaches 41 rows up, the zone has a row to spare.
+constexpr int kCaptionRows = 42;
+
 bool inCaption(const Box& box, int gx, int gy, bool captions) {
-    return captions && gy >= box.b - 40 && (gx < box.l + 160 || gx >= box.r - 160);
+    return captions && gy >= box.b - kCaptionRows && (gx < box.l + 160 || gx >= box.r - 160);
 }
 
 // Samples of the Before side: the map fitted to what its pixels decode to,

@@ -852,10 +852,10 @@ TEST_F(HostWindow, TheWindowShowsTheDefaultStyleAndFollowsAStyleChange) {
 }
 
 // A style chosen in Preferences reaches the rulers, the filter's progress
-// bar and the tabs: twice, from the default style into the
+// bar, the top bar's height and the tabs: twice, from the default style into the
 // skinned ZelvoStyle and on into the light ModernStyle. Apply afterwards
 // writes what the headless run writes.
-TEST_F(HostWindow, AStyleChangeReachesTheRulersProgressBarAndTabs) {
+TEST_F(HostWindow, AStyleChangeReachesTheRulersProgressBarTopBarAndTabs) {
     const QStringList lines = shownReportThenHeadless(1.0 / 3, 1.0 / 2, "VEXLOR_TEST_STYLE_CHANGE_REPORT");
     ZELVO_SKIP_WITHOUT_PHOTO();
     ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
@@ -868,7 +868,7 @@ TEST_F(HostWindow, AStyleChangeReachesTheRulersProgressBarAndTabs) {
     const Expected expected[] = {{"ModernGray", "rounded", "1", "plain"},
                                  {"ZelvoStyle", "triangular", "0", "sunken"},
                                  {"ModernStyle", "rounded", "1", "plain"}};
-    QStringList rulers;
+    QStringList rulers, heights;
     for (int i = 0; i < 3; ++i) {
         const QStringList f = lines[i].split(QLatin1Char(' '));
         ASSERT_EQ(f.size(), 23) << lines[i].toStdString();
@@ -878,12 +878,15 @@ TEST_F(HostWindow, AStyleChangeReachesTheRulersProgressBarAndTabs) {
         EXPECT_NE(f[10], QLatin1String("none")) << "the filter shows a progress bar";
         for (const QString& bar : f[10].split(QLatin1Char(',')))
             EXPECT_EQ(bar, f[12]) << "a progress bar takes the style's standard palette";
+        EXPECT_EQ(f[14], f[16]) << "the top bar is as high as the style's metric";
         EXPECT_EQ(f[18], QLatin1String(expected[i].tabs));
         EXPECT_EQ(f[20], QLatin1String(expected[i].inset));
         EXPECT_EQ(f[22], QLatin1String(expected[i].line));
         rulers << f.mid(2, 3).join(QLatin1Char(' '));
+        heights << f[14];
     }
     EXPECT_NE(rulers[0], rulers[1]) << "the skinned style's rulers differ from the dark modern ones";
+    EXPECT_NE(heights[1], heights[2]) << "the skinned top bar is higher than the modern one";
 }
 
 // The window in its default modern style: the unfocused Apply button shows
