@@ -122,6 +122,9 @@ enum ZoomToolId : int { kHandToolId = 1, kZoomToolId = 2 };
 // of the view's scroll bars.
 constexpr int kPreviewPopupMargin = 5;
 constexpr int kPreviewPopupGap = 10;
+// Rounds of posted layout requests that reach the window from the deepest
+// panel row.
+constexpr int kLayoutRounds = 16;
 
 // Modes of the combo, in its order, with their names in "PluginUIClass".
 struct ModeEntry {
@@ -711,7 +714,15 @@ void PluginUI::initSetFilter() {
     const bool usable = reason.isEmpty() && m_workSpace.HasDocument();
     m_actions->applyAction()->setEnabled(usable);
     m_actions->runAction()->setEnabled(usable);
-    QTimer::singleShot(0, this, &PluginUI::zoomInit);
+    settleLayouts();
+    zoomInit();
+}
+
+void PluginUI::settleLayouts() {
+    // A placed panel asks for its layout by a posted request, and each layout
+    // that grows asks its parent's in turn; a few rounds reach the window.
+    for (int round = 0; round < kLayoutRounds; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 int PluginUI::viewLevel(int mode) const {
@@ -1181,8 +1192,10 @@ void PluginUI::showEvent(QShowEvent* event) {
     if (m_shownOnce) return;
     m_shownOnce = true;
     qWarning("PU.sE.!initScale");
-    QTimer::singleShot(0, this, &PluginUI::initSetFilter);
+    // The window is mapped after this event: its first frame shows the
+    // mode's panel laid out and the view at its starting zoom.
     preparePresetSource(false);
+    initSetFilter();
     if (!testHook()) return;
     QTimer::singleShot(0, this, [this] {
         waitForIdle();

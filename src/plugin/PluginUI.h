@@ -151,6 +151,7 @@ public slots:
     void OnWorkSpaceBusyChanged();
     void OnStyleChanged();
     void initSetFilter();
+    void settleLayouts();
     void my_modeCombo_activated(int index);
     void OnStopActionTriggered(bool);
     void getReadyPreset(int mode, int presetId);

@@ -939,6 +939,52 @@ TEST_F(HostWindow, TheTitleNamesThePhotograph) {
                                           " - seeding_by_Clements_Engelhardt.jpg (RGB/8, 5312x2988)");
 }
 
+// A photograph larger than the view: the image view's first frame already
+// shows the fitted zoom the window settles on, and the parameter panel is
+// placed with its final boxes, no two of its widgets overlapping.
+TEST_F(HostWindow, TheFirstFrameShowsTheFittedViewAndTheSettledPanel) {
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
+    ASSERT_TRUE(photo.copy(photo.width() / 4, photo.height() / 4, 2400, 1600)
+                    .convertToFormat(QImage::Format_RGB888)
+                    .save(QString::fromStdString(cropPath())));
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", cropPath(),
+                  m_folder.file("shown.png")};
+    shown.env["VEXLOR_TEST_BUTTON"] = "cancel";
+    shown.env["VEXLOR_TEST_FIRST_FRAME_REPORT"] = reportPath();
+    onRealDisplay(shown);
+    const ProcessResult cancelled = runProcess(shown);
+    EXPECT_EQ(cancelled.exitCode(), 7) << failureText(cancelled);
+    const QStringList lines =
+        QString::fromStdString(readFile(reportPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList first, settled;
+    QString firstHead, settledHead;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1String("first row ")))
+            first << line.mid(6);
+        else if (line.startsWith(QLatin1String("first ")))
+            firstHead = line;
+        else if (line.startsWith(QLatin1String("settled row ")))
+            settled << line.mid(8);
+        else if (line.startsWith(QLatin1String("settled ")))
+            settledHead = line;
+    }
+    ASSERT_FALSE(firstHead.isEmpty()) << "the view was never painted";
+    ASSERT_NE(firstHead, QLatin1String("first none")) << "the view is painted before the parameter panel is placed";
+    ASSERT_FALSE(settledHead.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+    const QStringList a = firstHead.split(QLatin1Char(' '));
+    const QStringList b = settledHead.split(QLatin1Char(' '));
+    ASSERT_EQ(a.size(), 5) << firstHead.toStdString();
+    ASSERT_EQ(b.size(), 5) << settledHead.toStdString();
+    EXPECT_LT(b[2].toDouble(), 1.0) << "the settled view fits the photograph";
+    EXPECT_EQ(a[2], b[2]) << "the first frame shows the fitted zoom";
+    EXPECT_EQ(a[4], QLatin1String("0")) << "no two widgets of the panel overlap in the first frame";
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.join(QLatin1Char('\n')).toStdString(), settled.join(QLatin1Char('\n')).toStdString())
+        << "the panel's boxes in the first frame are the settled ones";
+}
+
 // Where the picture lies in the grab unchanged, pixel for pixel; (-1, -1)
 // when nowhere.
 QPoint findIn(const QImage& grabbed, const QImage& picture) {

@@ -79,6 +79,13 @@
 // dialogs each button showed ("dialogs btnOption N btnLoadPresets N
 // btnSavePresets N"). A window
 // without a shown Run button ends the worker like a missing mode.
+// With VEXLOR_TEST_FIRST_FRAME_REPORT naming a file, it writes there what
+// the window shows at the first paint of its image view and again once the
+// window is idle: "<when> zoom Z overlaps N" ("first" or "settled"; N the
+// pairs of shown sibling widgets in the parameter panel whose boxes
+// intersect; "first none" when the view is painted before any panel is
+// placed), then a line "<when> row CLASS NAME x y w h" for every shown
+// widget of the panel, its box in the panel's coordinates.
 //
 // Mesa's driver stays loaded until the leak check at exit, so that the
 // checker still reaches the blocks it keeps (support/GLDriverPin.h).
@@ -348,6 +355,77 @@ void reportKeys(PluginUI& ui, const char* path) {
 
 [[noreturn]] void failDriving(const QByteArray& what);
 void chooseMode(PluginUI& ui, const std::string& wanted);
+
+// The parameter panel the window shows, the first widget of its
+// "Parameters" page.
+QWidget* parameterPanel(PluginUI& ui) {
+    auto* layout = ui.findChild<QLayout*>(QStringLiteral("verticalLayout_3"));
+    QLayoutItem* first = layout ? layout->itemAt(0) : nullptr;
+    QWidget* panel = first ? first->widget() : nullptr;
+    return panel && panel->isVisible() ? panel : nullptr;
+}
+
+// The report's lines for the panel at this moment, as the comment at the
+// top describes them.
+QByteArray panelLines(PluginUI& ui, const QByteArray& when) {
+    auto* view = ui.findChild<Zelvo::DataView::ImageWindow*>(QStringLiteral("mainView"));
+    QWidget* panel = parameterPanel(ui);
+    if (!view || !panel) return when + " none\n";
+    int overlaps = 0;
+    QByteArray rows;
+    const QList<QWidget*> all = panel->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (!w->isVisibleTo(panel)) continue;
+        const QRect box(w->mapTo(panel, QPoint(0, 0)), w->size());
+        rows += when + " row " + w->metaObject()->className() + ' ' +
+                (w->objectName().isEmpty() ? QByteArray("-") : w->objectName().toUtf8()) + ' ' +
+                QByteArray::number(box.x()) + ' ' + QByteArray::number(box.y()) + ' ' +
+                QByteArray::number(box.width()) + ' ' + QByteArray::number(box.height()) + '\n';
+        for (QWidget* other : all)
+            if (other != w && other->parentWidget() == w->parentWidget() && other->isVisibleTo(panel) &&
+                w < other && w->geometry().intersects(other->geometry()))
+                ++overlaps;
+    }
+    return when + " zoom " + QByteArray::number(view->GetImageZoom(), 'g', 12) + " overlaps " +
+           QByteArray::number(overlaps) + '\n' + rows;
+}
+
+// Watches the application's events for the first paint of the window's
+// image view and writes the panel's lines at that moment.
+class FirstFrameRecorder : public QObject {
+public:
+    FirstFrameRecorder(QObject* parent, QString path) : QObject(parent), m_path(std::move(path)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_done && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            auto* ui = qobject_cast<PluginUI*>(widget->window());
+            auto* view = ui ? ui->findChild<Zelvo::DataView::ImageWindow*>(QStringLiteral("mainView")) : nullptr;
+            if (view && (widget == view || view->isAncestorOf(widget))) {
+                m_done = true;
+                QFile file(m_path);
+                if (file.open(QIODevice::WriteOnly)) file.write(panelLines(*ui, "first"));
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_path;
+    bool m_done = false;
+};
+
+void installFirstFrameRecorder() {
+    const char* path = std::getenv("VEXLOR_TEST_FIRST_FRAME_REPORT");
+    if (!path || !*path) return;
+    QCoreApplication::instance()->installEventFilter(
+        new FirstFrameRecorder(QCoreApplication::instance(), QString::fromLocal8Bit(path)));
+}
+
+void reportSettledFrame(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (file.open(QIODevice::Append)) file.write(panelLines(ui, "settled"));
+}
 
 void reportPresetButtons(PluginUI& ui, const char* path) {
     QFile file(QString::fromLocal8Bit(path));
@@ -689,6 +767,8 @@ void cancelWithoutApplying(PluginUI& ui) {
 
 } // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(installFirstFrameRecorder)
+
 int main(int argc, char** argv) {
     TestSupport::pinGLDriversAtExit();
     Zelvo::Glue::setEntryPoint(0, Zelvo::slave_ENTRYPOINT);
@@ -704,6 +784,7 @@ int main(int argc, char** argv) {
     const char* styleChanges = std::getenv("VEXLOR_TEST_STYLE_CHANGE_REPORT");
     const char* help = std::getenv("VEXLOR_TEST_HELP_REPORT");
     const char* presetButtons = std::getenv("VEXLOR_TEST_PRESET_BUTTONS_REPORT");
+    const char* firstFrame = std::getenv("VEXLOR_TEST_FIRST_FRAME_REPORT");
     if (progress && *progress) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         auto values = std::make_shared<std::vector<int>>();
@@ -723,8 +804,9 @@ int main(int argc, char** argv) {
     if (viewVariable && *viewVariable && !ViewScript::load(viewVariable, view, viewError))
         viewError = "VEXLOR_TEST_VIEW " + viewError;
     PluginUI::setTestHook([which, report, skin, panel, combo, keys, buttons, styleChanges, help, presetButtons, mode,
-                           row, grab, view, viewError](PluginUI& ui) {
+                           firstFrame, row, grab, view, viewError](PluginUI& ui) {
         if (!viewError.empty()) failDriving(QByteArray::fromStdString(viewError));
+        if (firstFrame && *firstFrame) reportSettledFrame(ui, firstFrame);
         if (!mode.empty()) chooseMode(ui, mode);
         if (!row.empty()) typeRow(ui, row);
         if (combo && *combo) reportCombo(ui, combo);
