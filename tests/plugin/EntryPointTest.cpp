@@ -1534,7 +1534,10 @@ TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
                 for (int row = 0; row < combo->count(); ++row) {
                     const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
                     const QRect rect = view->visualRect(index).adjusted(2, 1, -2, -1);
-                    if (rect.isEmpty() || index.data().toString().trimmed().isEmpty()) continue;
+                    // Rows scrolled out of the list's sight are not drawn.
+                    if (rect.isEmpty() || !view->viewport()->rect().contains(rect) ||
+                        index.data().toString().trimmed().isEmpty())
+                        continue;
                     const ShownText seen = shownText(list, rect);
                     EXPECT_GE(seen.ratio, 4.5) << style << ": " << what << "'s list, row " << row
                                                << (view->currentIndex() == index ? " (highlighted) " : " ")
