@@ -4,6 +4,7 @@
 // would call it, the host peer serves it on its own thread.
 
 #include "RPC/GlueTestSupport.h"
+#include "support/TextContrast.h"
 
 #include "GPGPU/OCLlayout.h"
 #include "RPC/GlueEntryPoint2.h"
@@ -1253,18 +1254,7 @@ TEST_F(MainWindowForm, HintsShowTheTipsTitleInWhite) {
 
 namespace {
 
-// WCAG's contrast ratio of two opaque colours.
-double contrastRatio(const QColor& a, const QColor& b) {
-    auto luminance = [](const QColor& c) {
-        auto channel = [](int v) {
-            const double s = v / 255.0;
-            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using TestSupport::contrastRatio;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // and loads, the handles are indexed, the size grip keeps its top rows
 // clear, and every cursor loads.
 #include "StyleTestFixture.h"
+#include "support/TextContrast.h"
 
 #include "ui/style/ModernStyle.h"
 #include "ui/style/Style.h"
@@ -358,19 +359,7 @@ TEST_F(Pictures, ShapesPanelIconsResolveInEveryStyleFamily) {
 
 namespace {
 
-// WCAG's relative luminance of an opaque colour.
-double luminance(QRgb c) {
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using TestSupport::contrastRatio;
 
 // The strongest contrast of the picture's opaque pixels, laid over the panel.
 double glyphContrast(const QImage& picture, QRgb panel) {
@@ -379,7 +368,7 @@ double glyphContrast(const QImage& picture, QRgb panel) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = image.pixel(x, y);
-            if (qAlpha(p) == 255) best = std::max(best, contrast(p, panel));
+            if (qAlpha(p) == 255) best = std::max(best, contrastRatio(p, panel));
         }
     return best;
 }

@@ -10,6 +10,7 @@
 #include "support/MessageCapture.h"
 #include "support/RecordingPaintDevice.h"
 #include "support/RecordingProxyStyle.h"
+#include "support/TextContrast.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -486,24 +487,7 @@ TEST_F(SkinnedStyle, HandleDotsTileTheRecolouredIndexedImage) {
     }
 }
 
-namespace {
-
-// The relative luminance of a colour and the contrast of two, as the web's
-// accessibility rules define them.
-double luminance(QRgb c) {
-    const auto lin = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * lin(qRed(c)) + 0.7152 * lin(qGreen(c)) + 0.0722 * lin(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-} // namespace
+using TestSupport::contrastRatio;
 
 // A slider's handle of the older styles is seen on its track: the handle's
 // outline, grabbed from a shown slider, stands out from the groove beside it
@@ -529,7 +513,7 @@ TEST_F(SkinnedStyle, TheOlderStylesSliderHandlesStandOutFromTheirTrack) {
         double best = 1.0;
         for (int y = handle.top(); y <= handle.bottom(); ++y)
             for (int x = handle.left(); x <= handle.right(); ++x)
-                if (shot.valid(x, y)) best = std::max(best, contrast(shot.pixel(x, y), track));
+                if (shot.valid(x, y)) best = std::max(best, contrastRatio(shot.pixel(x, y), track));
         return best;
     };
     struct Case {
