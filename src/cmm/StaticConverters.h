@@ -57,6 +57,14 @@ struct tCommonConv : CMM::tColorFormat<N> {
     static constexpr int kOrder = sampleOrderOf(N);
 };
 
+// count float samples into working values by InputConvDo::decode's rule,
+// in groups of 16 through the kit's frame rounding (the same rule).
+void decodeFloatSamples(const unsigned char* src, std::uint16_t* dst, std::uint32_t count);
+
+// Lab working values, four a pixel (the fourth not read into the result),
+// into n pixels of three 8-bit Lab samples by OutputConvDo::encodeLab.
+void encodeLab8Pixels(const std::uint16_t* values, unsigned char* dst, std::uint32_t n);
+
 template <std::uint32_t N>
 struct tInputConv : tCommonConv<N>, InputConvDo {
     using C = tCommonConv<N>;
@@ -170,10 +178,14 @@ private:
             const std::uint32_t n = count - first < kBlock ? count - first : kBlock;
             const Plane* in = reinterpret_cast<const Plane*>(s);
             if constexpr (!std::is_same<Plane, std::uint8_t>::value) {
-                for (std::uint32_t k = 0; k < kIn * n; ++k) {
-                    InSample v;
-                    std::memcpy(&v, s + std::size_t(k) * sizeof(InSample), sizeof v);
-                    samples[k] = decodeSample(v);
+                if constexpr (std::is_same<InSample, float>::value) {
+                    DataStorage::Detail::decodeFloatSamples(s, samples, kIn * n);
+                } else {
+                    for (std::uint32_t k = 0; k < kIn * n; ++k) {
+                        InSample v;
+                        std::memcpy(&v, s + std::size_t(k) * sizeof(InSample), sizeof v);
+                        samples[k] = decodeSample(v);
+                    }
                 }
                 in = samples;
             }
@@ -188,6 +200,21 @@ private:
             if constexpr (kRun)
                 for (std::uint32_t k = 0; k < 4 * n; ++k)
                     encoded[k] = encodeColour(values[k]);
+            if constexpr (O::kLab && std::is_same<OutSample, std::uint8_t>::value && !O::kHasAlpha &&
+                          O::kOrder == DataStorage::Detail::OrderPlain) {
+                DataStorage::Detail::encodeLab8Pixels(values, d, n);
+                s += std::size_t(n) * I::kPixelBytes;
+                d += std::size_t(n) * O::kPixelBytes;
+                continue;
+            }
+            if constexpr (kRun && !O::kHasAlpha && O::kOrder == DataStorage::Detail::OrderPlain) {
+                // The pixel's samples are the first of its four in order.
+                for (std::uint32_t i = 0; i < n; ++i)
+                    std::memcpy(d + std::size_t(i) * O::kPixelBytes, encoded + 4 * i, O::kPixelBytes);
+                s += std::size_t(n) * I::kPixelBytes;
+                d += std::size_t(n) * O::kPixelBytes;
+                continue;
+            }
             for (std::uint32_t i = 0; i < n; ++i) {
                 OutSample pixel[O::kSamples];
                 for (std::uint32_t o = 0; o < O::kColors; ++o)
