@@ -93,6 +93,9 @@ template <class I, class O>
 class tStaticProcessor : public I, public O {
 public:
     static constexpr std::uint32_t kBlock = 64;
+    // Pixels per call of the transform's planes, which go through its grid
+    // in blocks of their own.
+    static constexpr std::uint32_t kPlaneBlock = 256;
     // Three colour channels in that are not Lab, up to four out: the
     // transform may take the pixels as planes (cXForm::evalPlanes).
     static constexpr bool kPlanes = I::kColors == 3 && !I::kLab && O::kColors <= 4;
@@ -169,13 +172,13 @@ private:
     static std::uint32_t processPlanes(const void* src, void* dst, std::uint32_t count, const cXForm* transform) {
         using DataStorage::Detail::storedIndex;
         constexpr std::uint32_t kIn = I::kSamples;
-        Plane samples[kIn * kBlock];
-        std::uint16_t values[4 * kBlock];
-        OutSample encoded[std::is_same<OutSample, float>::value ? 4 * kBlock : 1];
+        Plane samples[kIn * kPlaneBlock];
+        std::uint16_t values[4 * kPlaneBlock];
+        OutSample encoded[std::is_same<OutSample, float>::value ? 4 * kPlaneBlock : 1];
         const auto* s = static_cast<const unsigned char*>(src);
         auto* d = static_cast<unsigned char*>(dst);
-        for (std::uint32_t first = 0; first < count; first += kBlock) {
-            const std::uint32_t n = count - first < kBlock ? count - first : kBlock;
+        for (std::uint32_t first = 0; first < count; first += kPlaneBlock) {
+            const std::uint32_t n = count - first < kPlaneBlock ? count - first : kPlaneBlock;
             const Plane* in = reinterpret_cast<const Plane*>(s);
             if constexpr (!std::is_same<Plane, std::uint8_t>::value) {
                 if constexpr (std::is_same<InSample, float>::value) {

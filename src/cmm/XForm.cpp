@@ -823,8 +823,11 @@ u32 cXForm::EvalNodePositions(const u16 (*planes)[kNodeBlock], u32 n, const sGri
     // branch: every pixel is written, only those in edge cells are kept.
     const std::uint8_t* nodeEdges = m_nodeEdges.data();
     // Most blocks touch no edge cell: one look at each pixel's cell first.
-    u32 touched = 0;
-    for (u32 i = 0; i < n; ++i)
+    u32 touched = 0, i = 0;
+    for (; i + 4 <= n; i += 4)
+        touched |= nodeEdges[lower[i] & ~kOnNode] | nodeEdges[lower[i + 1] & ~kOnNode] |
+                   nodeEdges[lower[i + 2] & ~kOnNode] | nodeEdges[lower[i + 3] & ~kOnNode];
+    for (; i < n; ++i)
         touched |= nodeEdges[lower[i] & ~kOnNode];
     if (touched == 0)
         return 0;
