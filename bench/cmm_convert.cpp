@@ -5,7 +5,10 @@
 // Every figure is set against memcpy of the source bytes measured in the same
 // iterations (counter "x_memcpy" and the summary at the end). sRGB to Lab is
 // also set against OpenCV's cvtColor on the same samples, at 1 and 8 threads
-// on both sides (counter "x_cvtColor"), and sRGB to an Adobe RGB (1998)
+// on both sides (counter "x_cvtColor"); at 8 threads once in the pool's equal
+// runs and once in 16-row bands to the next free thread ("free"), and in
+// float also on samples spread over the whole cube ("spread") beside the
+// near-grey ones. sRGB to an Adobe RGB (1998)
 // compatible profile, a matrix-shaper pair, in 8-bit rows against the loop
 // of tables that gives the same result: a 256-entry float table per input,
 // the 3x3 matrix in floats and a 4096-entry output table (counter "x_table").
