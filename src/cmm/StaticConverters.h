@@ -211,11 +211,12 @@ private:
                 continue;
             }
             if constexpr (kRun && !O::kHasAlpha && O::kOrder == DataStorage::Detail::OrderPlain) {
-                // The pixel's samples are the first of its four in order; all
-                // four go, the surplus ones under the next pixel's, but the
-                // block's last pixel's.
+                // The pixel's samples are the first of its four in order. Of
+                // three colours all four go, the surplus one under the next
+                // pixel's, but the block's last pixel's.
+                constexpr std::size_t kWide = O::kColors == 3 ? 4 * sizeof(OutSample) : O::kPixelBytes;
                 for (std::uint32_t i = 0; i + 1 < n; ++i)
-                    std::memcpy(d + std::size_t(i) * O::kPixelBytes, encoded + 4 * i, 4 * sizeof(OutSample));
+                    std::memcpy(d + std::size_t(i) * O::kPixelBytes, encoded + 4 * i, kWide);
                 std::memcpy(d + std::size_t(n - 1) * O::kPixelBytes, encoded + 4 * (n - 1), O::kPixelBytes);
                 s += std::size_t(n) * I::kPixelBytes;
                 d += std::size_t(n) * O::kPixelBytes;
