@@ -95,6 +95,45 @@ struct SteppedPositions {
     }
 };
 
+// The positions of one tile's elements, each the one mapPoint gives at the
+// element's centre. Without the divide by w the products of a column are
+// taken once per tile and those of a row once per row, and a position is
+// their sum plus the translation, in mapPoint's order.
+class TilePositions {
+public:
+    explicit TilePositions(const DAffineTransform& m) : m_m(m), m_projective(isProjective(m)) {}
+
+    void columns(const IRect& r) {
+        m_left = r.left;
+        if (m_projective)
+            return;
+        for (int x = r.left; x < r.right; ++x) {
+            m_cx[x - r.left] = (x + 0.5) * m_m.m[0];
+            m_cy[x - r.left] = (x + 0.5) * m_m.m[1];
+        }
+    }
+
+    void row(int y) {
+        m_y = y;
+        m_rx = (y + 0.5) * m_m.m[3];
+        m_ry = (y + 0.5) * m_m.m[4];
+    }
+
+    SamplePoint at(int x) const {
+        if (m_projective)
+            return mapPoint(m_m, x + 0.5, m_y + 0.5);
+        const int i = x - m_left;
+        return SamplePoint{(m_cx[i] + m_rx) + m_m.m[6], (m_cy[i] + m_ry) + m_m.m[7]};
+    }
+
+private:
+    const DAffineTransform& m_m;
+    bool m_projective;
+    int m_left = 0, m_y = 0;
+    double m_rx = 0, m_ry = 0;
+    double m_cx[Kit::kTileSide], m_cy[Kit::kTileSide];
+};
+
 // The state every tile of one call reads.
 struct CallGeometry {
     DAffineTransform m, mi;
@@ -102,6 +141,46 @@ struct CallGeometry {
     int width = 0, height = 0;  // the source
     Reduction reduction;
     bool affine = true;         // free of perspective
+    // Source columns follow destination columns and rows follow rows (no
+    // divide by w, no turn or shear): a column's position is the same on
+    // every row of a tile (the rows of a tile lie on one side of 0, so the
+    // zero product keeps its sign) and a row's on every column.
+    bool separable = false;
+
+    void setTransform(const DAffineTransform& t) {
+        m = t;
+        affine = isFreeOfPerspective(t);
+        separable = !isProjective(t) && t.m[1] == 0.0 && t.m[3] == 0.0;
+    }
+};
+
+// What every sample on one column (or row) of a tile shares when the
+// transform is separable: its position, whether it is sampled at all
+// (outsideSampling and tapsAt along that axis), whether its taps stay inside
+// the block, and the taps with their weights.
+template <int N>
+struct AxisTaps {
+    double position = 0;
+    bool sampled = false, interior = false;
+    int index[N];
+    float w[N];
+
+    void set(double p, int size, int factor, int origin, int reduced) {
+        position = p;
+        sampled = p <= double(size) + factor && p >= -double(factor);
+        if (!sampled)
+            return;
+        float t;
+        const int i = floorWithFraction(blockCoordinate(p, origin, factor), t);
+        sampled = i >= -1 && i <= reduced;
+        if (!sampled)
+            return;
+        constexpr int first = N == 2 ? 0 : -1;
+        interior = i >= -first && i < reduced - (N + first - 1);
+        for (int k = 0; k < N; ++k)
+            index[k] = interior ? i + first + k : std::min(std::max(i + first + k, 0), reduced - 1);
+        tapWeights<N>(t, w);
+    }
 };
 
 // The margin of a mode's block.
@@ -150,7 +229,8 @@ public:
           m_background(background),
           m_clamp(clamp),
           m_cancelled(cancelled),
-          m_writer(&destination) {}
+          m_writer(&destination),
+          m_positions(g.m) {}
 
     int operator()(const Kit::TilePiece& piece) {
         if (m_stop.stopped)
@@ -237,9 +317,11 @@ private:
     }
 
     void filteredLoop(const IRect& t, T* out) {
-        for (int y = t.top; y < t.bottom; ++y)
+        m_positions.columns(t);
+        for (int y = t.top; y < t.bottom; ++y) {
+            m_positions.row(y);
             for (int x = t.left; x < t.right; ++x) {
-                const SamplePoint p = mapPoint(m_g.m, x + 0.5, y + 0.5);
+                const SamplePoint p = m_positions.at(x);
                 const auto footprint = [&] {
                     return m_g.reduction.precomputed ? m_g.reduction.footprint
                                                      : perspectiveFootprint(m_g.m, x, y, p);
@@ -250,6 +332,7 @@ private:
                 else
                     SampleBicubic(p, m_block, m_g.width, m_g.height, footprint, m_background, m_clamp, e);
             }
+        }
     }
 
     const DataChannel& m_source;
@@ -260,6 +343,7 @@ private:
     bool m_clamp;
     std::atomic<bool>& m_cancelled;
     DataChannel::TileReadWrite m_writer;
+    TilePositions m_positions;
     SourceBlock<T> m_block;
     RunStop m_stop;
 };
@@ -287,7 +371,7 @@ bool TransformLayerPixels(const DataChannel& source, DataChannel& destination, c
     if (d.isEmpty())
         return true;
     CallGeometry g;
-    g.m = m;
+    g.setTransform(m);
     if (!invertSampling(m, g.mi)) {
         qCWarning(lcDocument()) << "TransformLayerPixels: the sampling transform is singular or not finite";
         return true;
@@ -295,7 +379,6 @@ bool TransformLayerPixels(const DataChannel& source, DataChannel& destination, c
     g.clip = clip;
     g.width = source.width();
     g.height = source.height();
-    g.affine = isFreeOfPerspective(m);
     const IRect sourceRect = source.rect();
     const IRect s = MapRectBounds(d, clip, g.m, g.mi);
     if (s.intersected(sourceRect).isEmpty()) {
@@ -350,7 +433,7 @@ class RasterTileRun {
 
 public:
     RasterTileRun(const RasterCall<T>& call, std::atomic<bool>& cancelled)
-        : m_c(call), m_cancelled(cancelled), m_alphaWriter(call.destinationAlpha) {
+        : m_c(call), m_cancelled(cancelled), m_alphaWriter(call.destinationAlpha), m_positions(call.g.m) {
         const std::size_t n = call.ids.size();
         m_blocks.resize(n);
         m_writers.reserve(n);
@@ -565,6 +648,33 @@ private:
         floatBlocks(false);
         TapBatch<kTaps>& b = *m_batch;
         SamplePoint row = steps.p00;
+        if (g.separable) {
+            // Steps along a row leave y as it is and steps down leave x:
+            // each row repeats the first row's columns (a zero's sign aside,
+            // which the block coordinate does not see).
+            float wx[Kit::kTileSide][kTaps], wy[kTaps];
+            int col[Kit::kTileSide];
+            SamplePoint p = row;
+            for (int x = r.left; x < r.right; ++x) {
+                const float u = blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx);
+                const int i = int(u);
+                tapWeights<kTaps>(u - float(i), wx[x - r.left]);
+                col[x - r.left] = std::min(std::max(i, loX), hiX) + first;
+                p.x += steps.dx.x;
+            }
+            for (int y = r.top; y < r.bottom; ++y) {
+                const float v = blockCoordinate(row.y, m_geometry.by0, m_geometry.fy);
+                const int j = int(v);
+                tapWeights<kTaps>(v - float(j), wy);
+                const int rowIndex = std::min(std::max(j, loY), hiY) + first;
+                b.count = 0;
+                for (int x = r.left; x < r.right; ++x)
+                    push(b, x, wx[x - r.left], wy, col[x - r.left], rowIndex);
+                flushInterior(y, TapOutput::kPlain, false, nullptr);
+                row.y += steps.dy.y;
+            }
+            return;
+        }
         for (int y = r.top; y < r.bottom; ++y) {
             SamplePoint p = row;
             b.count = 0;
@@ -591,6 +701,11 @@ private:
         float wx[kTaps], wy[kTaps];
         tapWeights<kTaps>(tx, wx);
         tapWeights<kTaps>(ty, wy);
+        push(b, x, wx, wy, col, rowIndex);
+    }
+
+    // The same with the weights given.
+    void push(TapBatch<kTaps>& b, int x, const float* wx, const float* wy, int col, int rowIndex) {
         const int n = b.count++;
         for (int k = 0; k < kTaps; ++k) {
             b.wx[k][n] = wx[k];
@@ -685,10 +800,16 @@ private:
         const TapOutput output = alphaOut ? TapOutput::kCoverage : TapOutput::kComposite;
         floatBlocks(withAlpha);
         TapBatch<kTaps>& b = *m_batch;
+        m_positions.columns(r);
+        if (g.separable) {
+            separableLoop(r, withAlpha, output, alphaOut);
+            return;
+        }
         for (int y = r.top; y < r.bottom; ++y) {
+            m_positions.row(y);
             b.count = 0;
             for (int x = r.left; x < r.right; ++x) {
-                const SamplePoint p = mapPoint(g.m, x + 0.5, y + 0.5);
+                const SamplePoint p = m_positions.at(x);
                 if (outsideSampling(p, g.width, g.height, m_geometry.fx, m_geometry.fy))
                     continue;
                 Taps<kTaps> t;
@@ -707,6 +828,44 @@ private:
                     continue;
                 }
                 edgeSample(x, y, p, t, withAlpha, alphaOut);
+            }
+            flushInterior(y, output, withAlpha, alphaOut);
+        }
+    }
+
+    // The general loop under a separable transform: the taps of each column
+    // once per tile, those of a row once per row.
+    void separableLoop(const IRect& r, bool withAlpha, TapOutput output, T* alphaOut) {
+        const CallGeometry& g = m_c.g;
+        const BlockGeometry& k = m_geometry;
+        m_positions.row(r.top);
+        for (int x = r.left; x < r.right; ++x)
+            m_columns[x - r.left].set(m_positions.at(x).x, g.width, k.fx, k.bx0, k.rw);
+        TapBatch<kTaps>& b = *m_batch;
+        for (int y = r.top; y < r.bottom; ++y) {
+            m_positions.row(y);
+            AxisTaps<kTaps> rows;
+            rows.set(m_positions.at(r.left).y, g.height, k.fy, k.by0, k.rh);
+            if (!rows.sampled)
+                continue;
+            b.count = 0;
+            for (int x = r.left; x < r.right; ++x) {
+                const AxisTaps<kTaps>& c = m_columns[x - r.left];
+                if (!c.sampled)
+                    continue;
+                if (c.interior && rows.interior) {
+                    push(b, x, c.w, rows.w, c.index[0], rows.index[0]);
+                    continue;
+                }
+                Taps<kTaps> t;
+                for (int i = 0; i < kTaps; ++i) {
+                    t.col[i] = c.index[i];
+                    t.row[i] = rows.index[i];
+                    t.wx[i] = c.w[i];
+                    t.wy[i] = rows.w[i];
+                }
+                t.edge = true;
+                edgeSample(x, y, SamplePoint{c.position, rows.position}, t, withAlpha, alphaOut);
             }
             flushInterior(y, output, withAlpha, alphaOut);
         }
@@ -775,6 +934,8 @@ private:
     std::vector<const float*> m_floatData;
     std::vector<float> m_floatAlpha;
     const float* m_floatAlphaData = nullptr;
+    TilePositions m_positions;
+    AxisTaps<kTaps> m_columns[Kit::kTileSide];
     RunStop m_stop;
 };
 
@@ -834,7 +995,7 @@ bool RenderRasterPixels(const PixelPlane& source, PixelPlane& destination, const
     }
 
     CallGeometry& g = call.g;
-    g.m = m;
+    g.setTransform(m);
     if (!invertSampling(m, g.mi)) {
         qCWarning(lcDocument()) << "RenderRasterPixels: the sampling transform is singular or not finite";
         return true;
@@ -842,7 +1003,6 @@ bool RenderRasterPixels(const PixelPlane& source, PixelPlane& destination, const
     g.width = source.width();
     g.height = source.height();
     g.clip = source.rect();
-    g.affine = isFreeOfPerspective(m);
     if (Mode != 0)
         g.reduction = ReductionFactors(g.m, g.mi);
     const IRect b0 = MapRectBounds(d, g.clip, g.m, g.mi);
