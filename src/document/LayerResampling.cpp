@@ -722,7 +722,8 @@ private:
         for (int rr = 0; rr < kTaps; ++rr)
             for (int cc = 0; cc < kTaps; ++cc)
                 tap[rr * kTaps + cc] = std::ptrdiff_t(rr) * m_stride + cc;
-        for (int i = 0; i < batch.count; ++i) {
+        const int count = batch.count;
+        for (int i = 0; i < count; ++i) {
             const float* from = block + batch.offset[i];
             for (int t = 0; t < kTaps * kTaps; ++t)
                 rows[t * kTapRow + i] = from[tap[t]];
@@ -766,27 +767,32 @@ private:
         if (withAlpha)
             gatherTaps(m_floatAlphaData, taps);
         tapWeightsOnLanes<kTaps>(b, withAlpha ? taps : nullptr, full, weights, sum);
+        // The stores below may alias the batch for the compiler: its count
+        // and columns are read once.
+        const int count = b.count;
+        const std::int32_t* xs = b.x;
+        const std::size_t rowStart = Kit::elementIndex(0, y);
+        constexpr int kColumn = Kit::kTileSide - 1;
         char* keep = m_keep.data();
-        for (int i = 0; i < b.count; ++i)
+        for (int i = 0; i < count; ++i)
             keep[i] = output == TapOutput::kPlain || (Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f);
         if (alphaOut)
-            for (int i = 0; i < b.count; ++i)
+            for (int i = 0; i < count; ++i)
                 if (keep[i]) {
                     const float a = Mode == 1 ? sum[i] : std::min(sum[i], 1.0f);
-                    alphaOut[Kit::elementIndex(b.x[i], y)] =
+                    alphaOut[rowStart + (xs[i] & kColumn)] =
                         storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
                 }
         for (std::size_t k = 0; k < m_blocks.size(); ++k) {
             gatherTaps(m_floatData[k], taps);
             constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
-            tapChannelOnLanes<kTaps>(b.count, weights, taps, sum, output, float(m_c.background[k]),
+            tapChannelOnLanes<kTaps>(count, weights, taps, sum, output, float(m_c.background[k]),
                                      kInteger ? full : 0.0f, result);
-            T* out = m_outs[k];
+            T* out = m_outs[k] + rowStart;
             // Integers come rounded and limited: their truncation is the sample.
-            for (int i = 0; i < b.count; ++i)
+            for (int i = 0; i < count; ++i)
                 if (keep[i])
-                    out[Kit::elementIndex(b.x[i], y)] =
-                        kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
+                    out[xs[i] & kColumn] = kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
         }
     }
 
