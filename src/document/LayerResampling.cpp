@@ -318,6 +318,10 @@ private:
 
     void filteredLoop(const IRect& t, T* out) {
         m_positions.columns(t);
+        if (m_g.separable) {
+            separableLoop(t, out);
+            return;
+        }
         for (int y = t.top; y < t.bottom; ++y) {
             m_positions.row(y);
             for (int x = t.left; x < t.right; ++x) {
@@ -331,6 +335,44 @@ private:
                     SampleBilinear(p, m_block, m_g.width, m_g.height, footprint, m_background, e);
                 else
                     SampleBicubic(p, m_block, m_g.width, m_g.height, footprint, m_background, m_clamp, e);
+            }
+        }
+    }
+
+    // The filtered loop under a separable transform: the taps of each column
+    // once per tile, those of a row once per row.
+    void separableLoop(const IRect& t, T* out) {
+        constexpr int kTaps = Mode == 1 ? 2 : 4;
+        const SourceBlock<T>& k = m_block;
+        AxisTaps<kTaps> columns[Kit::kTileSide];
+        m_positions.row(t.top);
+        for (int x = t.left; x < t.right; ++x)
+            columns[x - t.left].set(m_positions.at(x).x, m_g.width, k.fx, k.bx0, k.rw);
+        const auto footprint = [&] { return m_g.reduction.footprint; };
+        for (int y = t.top; y < t.bottom; ++y) {
+            m_positions.row(y);
+            AxisTaps<kTaps> rows;
+            rows.set(m_positions.at(t.left).y, m_g.height, k.fy, k.by0, k.rh);
+            if (!rows.sampled)
+                continue;
+            Taps<kTaps> taps;
+            for (int i = 0; i < kTaps; ++i) {
+                taps.row[i] = rows.index[i];
+                taps.wy[i] = rows.w[i];
+            }
+            T* o = out + Kit::elementIndex(0, y);
+            for (int x = t.left; x < t.right; ++x) {
+                const AxisTaps<kTaps>& c = columns[x - t.left];
+                if (!c.sampled)
+                    continue;
+                for (int i = 0; i < kTaps; ++i) {
+                    taps.col[i] = c.index[i];
+                    taps.wx[i] = c.w[i];
+                }
+                taps.edge = !(c.interior && rows.interior);
+                o[x & (Kit::kTileSide - 1)] =
+                    SamplingDetail::weighTaps<kTaps>(SamplePoint{c.position, rows.position}, k, taps, m_g.width,
+                                                     m_g.height, footprint, m_background, Mode == 2 && m_clamp);
             }
         }
     }
