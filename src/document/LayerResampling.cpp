@@ -103,7 +103,7 @@ class TilePositions {
 public:
     explicit TilePositions(const DAffineTransform& m) : m_m(m), m_projective(isProjective(m)) {}
 
-    void columns(const IRect& r) {
+    __attribute__((noinline)) void columns(const IRect& r) {
         m_left = r.left;
         if (m_projective)
             return;
@@ -160,12 +160,13 @@ struct CallGeometry {
 // the block, and the taps with their weights.
 template <int N>
 struct AxisTaps {
-    double position = 0;
-    bool sampled = false, interior = false;
+    double position;
+    bool sampled, interior;
     int index[N];
     float w[N];
 
-    void set(double p, int size, int factor, int origin, int reduced) {
+    // Out of line: one copy serves every type.
+    __attribute__((noinline)) void set(double p, int size, int factor, int origin, int reduced) {
         position = p;
         sampled = p <= double(size) + factor && p >= -double(factor);
         if (!sampled)
@@ -180,6 +181,17 @@ struct AxisTaps {
         for (int k = 0; k < N; ++k)
             index[k] = interior ? i + first + k : std::min(std::max(i + first + k, 0), reduced - 1);
         tapWeights<N>(t, w);
+    }
+
+    // The taps of the sample on this column and the row's.
+    void into(const AxisTaps& row, Taps<N>& t) const {
+        for (int k = 0; k < N; ++k) {
+            t.col[k] = index[k];
+            t.row[k] = row.index[k];
+            t.wx[k] = w[k];
+            t.wy[k] = row.w[k];
+        }
+        t.edge = !(interior && row.interior);
     }
 };
 
@@ -316,63 +328,48 @@ private:
                 sample(x, y, mapPoint(m_g.m, x + 0.5, y + 0.5));
     }
 
+    // Under a separable transform the taps of each column are taken once
+    // per tile and those of a row once per row; otherwise per element.
     void filteredLoop(const IRect& t, T* out) {
+        constexpr int kTaps = Mode == 1 ? 2 : 4;
+        const SourceBlock<T>& k = m_block;
+        const bool separable = m_g.separable;
         m_positions.columns(t);
-        if (m_g.separable) {
-            separableLoop(t, out);
-            return;
+        AxisTaps<kTaps> columns[Kit::kTileSide], rows{};
+        if (separable) {
+            m_positions.row(t.top);
+            for (int x = t.left; x < t.right; ++x)
+                columns[x - t.left].set(m_positions.at(x).x, m_g.width, k.fx, k.bx0, k.rw);
         }
         for (int y = t.top; y < t.bottom; ++y) {
             m_positions.row(y);
+            if (separable) {
+                rows.set(m_positions.at(t.left).y, m_g.height, k.fy, k.by0, k.rh);
+                if (!rows.sampled)
+                    continue;
+            }
             for (int x = t.left; x < t.right; ++x) {
-                const SamplePoint p = m_positions.at(x);
+                SamplePoint p;
+                Taps<kTaps> taps;
+                if (separable) {
+                    const AxisTaps<kTaps>& c = columns[x - t.left];
+                    if (!c.sampled)
+                        continue;
+                    p = SamplePoint{c.position, rows.position};
+                    c.into(rows, taps);
+                } else {
+                    p = m_positions.at(x);
+                    if (outsideSampling(p, m_g.width, m_g.height, k.fx, k.fy) ||
+                        !tapsAt<kTaps>(blockCoordinate(p.x, k.bx0, k.fx), blockCoordinate(p.y, k.by0, k.fy), k.rw,
+                                       k.rh, taps))
+                        continue;
+                }
                 const auto footprint = [&] {
                     return m_g.reduction.precomputed ? m_g.reduction.footprint
                                                      : perspectiveFootprint(m_g.m, x, y, p);
                 };
-                T& e = out[Kit::elementIndex(x, y)];
-                if constexpr (Mode == 1)
-                    SampleBilinear(p, m_block, m_g.width, m_g.height, footprint, m_background, e);
-                else
-                    SampleBicubic(p, m_block, m_g.width, m_g.height, footprint, m_background, m_clamp, e);
-            }
-        }
-    }
-
-    // The filtered loop under a separable transform: the taps of each column
-    // once per tile, those of a row once per row.
-    void separableLoop(const IRect& t, T* out) {
-        constexpr int kTaps = Mode == 1 ? 2 : 4;
-        const SourceBlock<T>& k = m_block;
-        AxisTaps<kTaps> columns[Kit::kTileSide];
-        m_positions.row(t.top);
-        for (int x = t.left; x < t.right; ++x)
-            columns[x - t.left].set(m_positions.at(x).x, m_g.width, k.fx, k.bx0, k.rw);
-        const auto footprint = [&] { return m_g.reduction.footprint; };
-        for (int y = t.top; y < t.bottom; ++y) {
-            m_positions.row(y);
-            AxisTaps<kTaps> rows;
-            rows.set(m_positions.at(t.left).y, m_g.height, k.fy, k.by0, k.rh);
-            if (!rows.sampled)
-                continue;
-            Taps<kTaps> taps;
-            for (int i = 0; i < kTaps; ++i) {
-                taps.row[i] = rows.index[i];
-                taps.wy[i] = rows.w[i];
-            }
-            T* o = out + Kit::elementIndex(0, y);
-            for (int x = t.left; x < t.right; ++x) {
-                const AxisTaps<kTaps>& c = columns[x - t.left];
-                if (!c.sampled)
-                    continue;
-                for (int i = 0; i < kTaps; ++i) {
-                    taps.col[i] = c.index[i];
-                    taps.wx[i] = c.w[i];
-                }
-                taps.edge = !(c.interior && rows.interior);
-                o[x & (Kit::kTileSide - 1)] =
-                    SamplingDetail::weighTaps<kTaps>(SamplePoint{c.position, rows.position}, k, taps, m_g.width,
-                                                     m_g.height, footprint, m_background, Mode == 2 && m_clamp);
+                out[Kit::elementIndex(x, y)] = SamplingDetail::weighTaps<kTaps>(
+                    p, k, taps, m_g.width, m_g.height, footprint, m_background, Mode == 2 && m_clamp);
             }
         }
     }
@@ -690,33 +687,6 @@ private:
         floatBlocks(false);
         TapBatch<kTaps>& b = *m_batch;
         SamplePoint row = steps.p00;
-        if (g.separable) {
-            // Steps along a row leave y as it is and steps down leave x:
-            // each row repeats the first row's columns (a zero's sign aside,
-            // which the block coordinate does not see).
-            float wx[Kit::kTileSide][kTaps], wy[kTaps];
-            int col[Kit::kTileSide];
-            SamplePoint p = row;
-            for (int x = r.left; x < r.right; ++x) {
-                const float u = blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx);
-                const int i = int(u);
-                tapWeights<kTaps>(u - float(i), wx[x - r.left]);
-                col[x - r.left] = std::min(std::max(i, loX), hiX) + first;
-                p.x += steps.dx.x;
-            }
-            for (int y = r.top; y < r.bottom; ++y) {
-                const float v = blockCoordinate(row.y, m_geometry.by0, m_geometry.fy);
-                const int j = int(v);
-                tapWeights<kTaps>(v - float(j), wy);
-                const int rowIndex = std::min(std::max(j, loY), hiY) + first;
-                b.count = 0;
-                for (int x = r.left; x < r.right; ++x)
-                    push(b, x, wx[x - r.left], wy, col[x - r.left], rowIndex);
-                flushInterior(y, TapOutput::kPlain, false, nullptr);
-                row.y += steps.dy.y;
-            }
-            return;
-        }
         for (int y = r.top; y < r.bottom; ++y) {
             SamplePoint p = row;
             b.count = 0;
@@ -848,72 +818,45 @@ private:
         const TapOutput output = alphaOut ? TapOutput::kCoverage : TapOutput::kComposite;
         floatBlocks(withAlpha);
         TapBatch<kTaps>& b = *m_batch;
+        const bool separable = g.separable;
         m_positions.columns(r);
-        if (g.separable) {
-            separableLoop(r, withAlpha, output, alphaOut);
-            return;
+        AxisTaps<kTaps> rows{};
+        if (separable) {
+            m_positions.row(r.top);
+            for (int x = r.left; x < r.right; ++x)
+                m_columns[x - r.left].set(m_positions.at(x).x, g.width, m_geometry.fx, m_geometry.bx0, m_geometry.rw);
         }
         for (int y = r.top; y < r.bottom; ++y) {
             m_positions.row(y);
+            if (separable) {
+                rows.set(m_positions.at(r.left).y, g.height, m_geometry.fy, m_geometry.by0, m_geometry.rh);
+                if (!rows.sampled)
+                    continue;
+            }
             b.count = 0;
             for (int x = r.left; x < r.right; ++x) {
-                const SamplePoint p = m_positions.at(x);
-                if (outsideSampling(p, g.width, g.height, m_geometry.fx, m_geometry.fy))
-                    continue;
+                SamplePoint p;
                 Taps<kTaps> t;
-                if (!tapsAt<kTaps>(blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx),
-                                   blockCoordinate(p.y, m_geometry.by0, m_geometry.fy), m_geometry.rw,
-                                   m_geometry.rh, t))
-                    continue;
+                if (separable) {
+                    const AxisTaps<kTaps>& c = m_columns[x - r.left];
+                    if (!c.sampled)
+                        continue;
+                    p = SamplePoint{c.position, rows.position};
+                    c.into(rows, t);
+                } else {
+                    p = m_positions.at(x);
+                    if (outsideSampling(p, g.width, g.height, m_geometry.fx, m_geometry.fy))
+                        continue;
+                    if (!tapsAt<kTaps>(blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx),
+                                       blockCoordinate(p.y, m_geometry.by0, m_geometry.fy), m_geometry.rw,
+                                       m_geometry.rh, t))
+                        continue;
+                }
                 if (!t.edge) {
-                    const int n = b.count++;
-                    for (int k = 0; k < kTaps; ++k) {
-                        b.wx[k][n] = t.wx[k];
-                        b.wy[k][n] = t.wy[k];
-                    }
-                    b.offset[n] = std::int32_t(std::ptrdiff_t(t.row[0]) * m_stride + t.col[0]);
-                    b.x[n] = x;
+                    push(b, x, t.wx, t.wy, t.col[0], t.row[0]);
                     continue;
                 }
                 edgeSample(x, y, p, t, withAlpha, alphaOut);
-            }
-            flushInterior(y, output, withAlpha, alphaOut);
-        }
-    }
-
-    // The general loop under a separable transform: the taps of each column
-    // once per tile, those of a row once per row.
-    void separableLoop(const IRect& r, bool withAlpha, TapOutput output, T* alphaOut) {
-        const CallGeometry& g = m_c.g;
-        const BlockGeometry& k = m_geometry;
-        m_positions.row(r.top);
-        for (int x = r.left; x < r.right; ++x)
-            m_columns[x - r.left].set(m_positions.at(x).x, g.width, k.fx, k.bx0, k.rw);
-        TapBatch<kTaps>& b = *m_batch;
-        for (int y = r.top; y < r.bottom; ++y) {
-            m_positions.row(y);
-            AxisTaps<kTaps> rows;
-            rows.set(m_positions.at(r.left).y, g.height, k.fy, k.by0, k.rh);
-            if (!rows.sampled)
-                continue;
-            b.count = 0;
-            for (int x = r.left; x < r.right; ++x) {
-                const AxisTaps<kTaps>& c = m_columns[x - r.left];
-                if (!c.sampled)
-                    continue;
-                if (c.interior && rows.interior) {
-                    push(b, x, c.w, rows.w, c.index[0], rows.index[0]);
-                    continue;
-                }
-                Taps<kTaps> t;
-                for (int i = 0; i < kTaps; ++i) {
-                    t.col[i] = c.index[i];
-                    t.row[i] = rows.index[i];
-                    t.wx[i] = c.w[i];
-                    t.wy[i] = rows.w[i];
-                }
-                t.edge = true;
-                edgeSample(x, y, SamplePoint{c.position, rows.position}, t, withAlpha, alphaOut);
             }
             flushInterior(y, output, withAlpha, alphaOut);
         }

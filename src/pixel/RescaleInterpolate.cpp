@@ -266,11 +266,6 @@ inline int linearBytesTerm(const ByteRows& s, const float* a, const float* na, f
 
 using LinearBytesFn = int (*)(const ByteRows&, const float*, const float*, float, float, int, int, std::uint8_t*);
 
-int linearBytesScalar(const ByteRows& s, const float* a, const float* na, float b, float nb, int first, int end,
-                      std::uint8_t* o) {
-    return linearBytesTerm<Kit::ScalarFloatLanes>(s, a, na, b, nb, first, end, o);
-}
-
 int linearBytesSse2(const ByteRows& s, const float* a, const float* na, float b, float nb, int first, int end,
                     std::uint8_t* o) {
     return linearBytesTerm<Kit::Sse2FloatLanes>(s, a, na, b, nb, first, end, o);
@@ -283,7 +278,7 @@ ZELVO_AVX2_ENTRY int linearBytesAvx2(const ByteRows& s, const float* a, const fl
 
 LinearBytesFn linearBytesKernel() {
     static const Kit::KernelChoice<LinearBytesFn> choice{
-        {Kit::kAvx2, &linearBytesAvx2}, {Kit::kSse2, &linearBytesSse2}, {0, &linearBytesScalar}};
+        {Kit::kAvx2, &linearBytesAvx2}, {Kit::kSse2, &linearBytesSse2}, {0, nullptr}};
     return choice.get();
 }
 
@@ -352,15 +347,17 @@ struct LinearPixels {
             // Columns [runBegin, laneEnd) (from the tile's left) come from the lanes.
             int laneEnd = runBegin;
             if constexpr (std::is_same<T, std::uint8_t>::value) {
-                alignas(32) ByteRows gathered;
-                for (int i = runBegin; i < runEnd; ++i) {
-                    const Column& c = cols[i];
-                    gathered[0][i] = sampleAt(row0, c.c0);
-                    gathered[1][i] = sampleAt(row0, c.c1);
-                    gathered[2][i] = sampleAt(row1, c.c0);
-                    gathered[3][i] = sampleAt(row1, c.c1);
+                if (lanes) {
+                    alignas(32) ByteRows gathered;
+                    for (int i = runBegin; i < runEnd; ++i) {
+                        const Column& c = cols[i];
+                        gathered[0][i] = sampleAt(row0, c.c0);
+                        gathered[1][i] = sampleAt(row0, c.c1);
+                        gathered[2][i] = sampleAt(row1, c.c0);
+                        gathered[3][i] = sampleAt(row1, c.c1);
+                    }
+                    laneEnd = lanes(gathered, weights, complements, b, nb, runBegin, runEnd, o);
                 }
-                laneEnd = lanes(gathered, weights, complements, b, nb, runBegin, runEnd, o);
             }
             for (int x = t.left; x < t.right; ++x) {
                 if (x - t.left == runBegin)
