@@ -18,7 +18,6 @@
 //                                      of the 2 * kLanes floats at p
 //   L::interleave(float* p, e, o)      e0 o0 e1 o1 .. written at p
 //   L::gather(table, const u16* index) table[index[0]] .. table[index[kLanes - 1]]
-//   L::loadBytes(const u8* p)          the kLanes bytes at p as whole numbers
 //   L::storeTruncated(T* p, v)         v truncated toward zero into kLanes
 //                                      samples of T (u8 or u16) at p; every
 //                                      lane must lie within 0..the range of T
@@ -62,7 +61,6 @@ struct ScalarFloatLanes {
         p[1] = o;
     }
     static V gather(const float* table, const std::uint16_t* index) { return table[*index]; }
-    static V loadBytes(const std::uint8_t* p) { return float(*p); }
     static void storeTruncated(std::uint8_t* p, V v) { *p = static_cast<std::uint8_t>(v); }
     static void storeTruncated(std::uint16_t* p, V v) { *p = static_cast<std::uint16_t>(v); }
     static void transpose(V*) {}
@@ -127,12 +125,6 @@ struct Sse2FloatLanes {
     // SSE2 has no gather: four loads put together.
     static V gather(const float* table, const std::uint16_t* index) {
         return V{_mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]])};
-    }
-    static V loadBytes(const std::uint8_t* p) {
-        int bytes;
-        std::memcpy(&bytes, p, 4);
-        const __m128i zero = _mm_setzero_si128();
-        return V{_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero))};
     }
     static void storeTruncated(std::uint8_t* p, const V& v) {
         const __m128i i = _mm_cvttps_epi32(v.v);
@@ -225,9 +217,6 @@ struct Avx2FloatLanes {
         const __m128 lo = _mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
         const __m128 hi = _mm_setr_ps(table[index[4]], table[index[5]], table[index[6]], table[index[7]]);
         return V{_mm256_set_m128(hi, lo)};
-    }
-    ZELVO_AVX2 static V loadBytes(const std::uint8_t* p) {
-        return V{_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))))};
     }
     ZELVO_AVX2 static void storeTruncated(std::uint8_t* p, const V& v) {
         const __m256i i = _mm256_cvttps_epi32(v.v);

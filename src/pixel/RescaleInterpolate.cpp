@@ -10,6 +10,7 @@
 #include "base/FloatLanes.h"
 #include "base/Lanes.h"
 #include "base/Logging.h"
+#include "base/RawIntLanes.h"
 
 #include <cstring>
 #include <memory>
@@ -230,6 +231,7 @@ struct LinearColumn {
     SamplePlace c0, c1;
     float a;
     bool write;
+    bool pair;  // c1 is the sample right after c0 in the same row of the same tile
 };
 
 template <class T>
@@ -237,49 +239,65 @@ inline T sampleAt(const T* const* row, const SamplePlace& p) {
     return row[p.tile][p.offset];
 }
 
-// The bytes of columns first .. end - 1 of a tile's destination row of
-// method 3 on the float lanes of level L, from their samples gathered as
-// bytes (s[0][i], s[1][i] the two samples of column i in the upper row,
-// s[2][i], s[3][i] in the lower), the columns' weights a[i] and 1 - a[i] and
-// the row's b and 1 - b: the plain loop's weights, its sum in its order and
-// its rounding (v + 0.5 truncated, 0 to 255, NaN 0). Answers the first column
-// it left to the plain loop.
-using ByteRows = std::uint8_t[4][Kit::kTileSide];
-
-template <class L>
-inline int linearBytesTerm(const ByteRows& s, const float* a, const float* na, float b, float nb, int first, int end,
-                           std::uint8_t* o) {
-    using V = typename L::V;
-    const V bv = L::splat(b), nbv = L::splat(nb), half = L::splat(0.5f), zero = L::splat(0.0f),
-            top = L::splat(255.0f);
-    int i = first;
-    for (; i + L::kLanes <= end; i += L::kLanes) {
-        const V av = L::load(a + i), nav = L::load(na + i);
-        const V v = ((L::loadBytes(s[0] + i) * (nbv * nav) + L::loadBytes(s[1] + i) * (nbv * av)) +
-                     L::loadBytes(s[2] + i) * (nav * bv)) +
-                    L::loadBytes(s[3] + i) * (av * bv);
+// The bytes of one destination row of method 3, four at a time while all
+// four columns are written: the plain loop's weights, its sum in its order
+// and its rounding (v + 0.5 truncated, 0 to 255, NaN 0) on SSE2 lanes.
+// Answers the first column left to the plain loop.
+int bytesOnLanes(const LinearColumn* cols, const float* weights, const float* complements, const IRect& t,
+                 const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb, std::uint8_t* o) {
+    using F = Kit::Sse2FloatLanes;
+    using R = Kit::RawIntSse2;
+    const F::V bv = F::splat(b), nbv = F::splat(nb), half = F::splat(0.5f), top = F::splat(255.0f),
+               zero = F::splat(0.0f);
+    int x = t.left;
+    for (; x + 4 <= t.right; x += 4) {
+        const LinearColumn* g = cols + (x - t.left);
+        if (!(g[0].write && g[1].write && g[2].write && g[3].write))
+            return x;
+        const bool pairs = g[0].pair && g[1].pair && g[2].pair && g[3].pair;
+        const F::V a = F::load(weights + (x - t.left));
+        const F::V na = F::load(complements + (x - t.left));
+        const F::V w00 = nbv * na, w01 = nbv * a, w10 = na * bv, w11 = a * bv;
+        const auto samples = [&](const std::uint8_t* const* row, SamplePlace LinearColumn::*c) {
+            return R::toFloat32(R::lanes32(sampleAt(row, g[0].*c), sampleAt(row, g[1].*c), sampleAt(row, g[2].*c),
+                                           sampleAt(row, g[3].*c)));
+        };
+        // Both samples of a column in one 16-bit read: c0 in the low byte.
+        // Columns only move right: the first and the last in one tile put
+        // all four there.
+        const bool oneTile = g[0].c0.tile == g[3].c0.tile;
+        const auto both = [&](const std::uint8_t* const* row) {
+            std::uint16_t q[4];
+            if (oneTile) {
+                const std::uint8_t* base = row[g[0].c0.tile];
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(&q[k], base + g[k].c0.offset, 2);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(&q[k], &row[g[k].c0.tile][g[k].c0.offset], 2);
+            }
+            return R::lanes32(q[0], q[1], q[2], q[3]);
+        };
+        F::V s00, s01, s10, s11;
+        if (pairs) {
+            const R::Vec low = R::set32(0xff);
+            const R::Vec q0 = both(row0), q1 = both(row1);
+            s00 = R::toFloat32(R::bitAnd(q0, low));
+            s01 = R::toFloat32(R::shr32(q0, 8));
+            s10 = R::toFloat32(R::bitAnd(q1, low));
+            s11 = R::toFloat32(R::shr32(q1, 8));
+        } else {
+            s00 = samples(row0, &LinearColumn::c0);
+            s01 = samples(row0, &LinearColumn::c1);
+            s10 = samples(row1, &LinearColumn::c0);
+            s11 = samples(row1, &LinearColumn::c1);
+        }
+        const F::V v = ((s00 * w00 + s01 * w01) + s10 * w10) + s11 * w11;
         // MAXPS answers its second operand, 0, for NaN.
-        L::storeTruncated(o + i, Kit::min(Kit::max(v + half, zero), top));
+        const std::uint32_t packed = R::bytes32(R::truncate32(Kit::min(Kit::max(v + half, zero), top)));
+        std::memcpy(o + (x - t.left), &packed, 4);
     }
-    return i;
-}
-
-using LinearBytesFn = int (*)(const ByteRows&, const float*, const float*, float, float, int, int, std::uint8_t*);
-
-int linearBytesSse2(const ByteRows& s, const float* a, const float* na, float b, float nb, int first, int end,
-                    std::uint8_t* o) {
-    return linearBytesTerm<Kit::Sse2FloatLanes>(s, a, na, b, nb, first, end, o);
-}
-
-ZELVO_AVX2_ENTRY int linearBytesAvx2(const ByteRows& s, const float* a, const float* na, float b, float nb, int first,
-                                     int end, std::uint8_t* o) {
-    return linearBytesTerm<Kit::Avx2FloatLanes>(s, a, na, b, nb, first, end, o);
-}
-
-LinearBytesFn linearBytesKernel() {
-    static const Kit::KernelChoice<LinearBytesFn> choice{
-        {Kit::kAvx2, &linearBytesAvx2}, {Kit::kSse2, &linearBytesSse2}, {0, nullptr}};
-    return choice.get();
+    return x;
 }
 
 // Method 3's pixels of one tile.
@@ -290,7 +308,8 @@ struct LinearPixels {
         using Column = LinearColumn;
         Column cols[Kit::kTileSide];
         // The columns' weights and 1 - weights, for loads as lanes.
-        alignas(32) float weights[Kit::kTileSide], complements[Kit::kTileSide];
+        alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
+        const bool vector = Kit::hasFeatures(Kit::kSse2);
         bool tileLast = !f.sourceInside;
         for (int x = t.left; x < t.right; ++x)
             tileLast = tileLast || f.columnTap(x).last != 0;
@@ -308,24 +327,12 @@ struct LinearPixels {
                 i0 = limit(c0, 0, r.width() - 1);
                 i1 = limit(c0 + 1, 0, r.width() - 1);
             }
+            c.pair = false;
             if (c.write) {
                 c.c0 = source.place(int(r.left + i0));
                 c.c1 = source.place(int(r.left + i1));
+                c.pair = c.c1.tile == c.c0.tile && c.c1.offset == c.c0.offset + 1;
             }
-        }
-        // The bytes go to the lanes for the first run of written columns
-        // (columns only move right, so the written ones are one run).
-        [[maybe_unused]] LinearBytesFn lanes = nullptr;
-        [[maybe_unused]] int runEnd = 0;
-        int runBegin = 0;
-        if constexpr (std::is_same<T, std::uint8_t>::value) {
-            lanes = linearBytesKernel();
-            const int width = t.width();
-            while (runBegin < width && !cols[runBegin].write)
-                ++runBegin;
-            runEnd = runBegin;
-            while (runEnd < width && cols[runEnd].write)
-                ++runEnd;
         }
         for (int y = t.top; y < t.bottom; ++y) {
             const LinearTap& rt = f.rowTap(y);
@@ -344,26 +351,11 @@ struct LinearPixels {
             const float b = rt.fraction;
             const float nb = 1.0f - b;
             T* o = out + Kit::elementIndex(t.left, y);
-            // Columns [runBegin, laneEnd) (from the tile's left) come from the lanes.
-            int laneEnd = runBegin;
-            if constexpr (std::is_same<T, std::uint8_t>::value) {
-                if (lanes) {
-                    alignas(32) ByteRows gathered;
-                    for (int i = runBegin; i < runEnd; ++i) {
-                        const Column& c = cols[i];
-                        gathered[0][i] = sampleAt(row0, c.c0);
-                        gathered[1][i] = sampleAt(row0, c.c1);
-                        gathered[2][i] = sampleAt(row1, c.c0);
-                        gathered[3][i] = sampleAt(row1, c.c1);
-                    }
-                    laneEnd = lanes(gathered, weights, complements, b, nb, runBegin, runEnd, o);
-                }
-            }
-            for (int x = t.left; x < t.right; ++x) {
-                if (x - t.left == runBegin)
-                    x = t.left + laneEnd;
-                if (x >= t.right)
-                    break;
+            int x = t.left;
+            if constexpr (std::is_same<T, std::uint8_t>::value)
+                if (vector)
+                    x = bytesOnLanes(cols, weights, complements, t, row0, row1, b, nb, o);
+            for (; x < t.right; ++x) {
                 const Column& c = cols[x - t.left];
                 if (!c.write)
                     continue;

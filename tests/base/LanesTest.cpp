@@ -904,43 +904,6 @@ ZELVO_AVX2_ENTRY void doublesFloat8(const double* a, const double* b, int n, Dou
     doublesAt<Kit::Avx2FloatLanes>(a, b, n, r);
 }
 
-template <class L>
-void bytesAt(const u8* p, int n, float* out) {
-    for (int i = 0; i < n; i += L::kLanes)
-        L::store(out + i, L::loadBytes(p + i));
-}
-
-ZELVO_AVX2_ENTRY void bytesFloat8(const u8* p, int n, float* out) { bytesAt<Kit::Avx2FloatLanes>(p, n, out); }
-
-// Byte loads give each byte's whole number in its own lane: every value at
-// every lane, the lanes shifted by one per pass over the 256 values.
-TEST(Lanes, ByteLoadsGiveEveryByteAsAWholeNumberAtEveryLevel) {
-    struct Level {
-        const char* name;
-        std::uint32_t needs;
-        void (*load)(const u8*, int, float*);
-    };
-    const Level levels[] = {
-        {"scalar float", 0, bytesAt<Kit::ScalarFloatLanes>},
-        {"sse2 float4", Kit::kSse2, bytesAt<Kit::Sse2FloatLanes>},
-        {"avx2 float8", Kit::kAvx2, bytesFloat8},
-    };
-    std::vector<u8> bytes;
-    for (int pass = 0; pass < 9; ++pass)
-        for (int k = 0; k < 256; ++k)
-            bytes.push_back(u8((k * 7 + pass) & 255));
-    bytes.resize(bytes.size() - bytes.size() % 8);
-    for (const Level& level : levels) {
-        if (!Kit::hasFeatures(level.needs))
-            continue;
-        SCOPED_TRACE(level.name);
-        std::vector<float> out(bytes.size(), -1.0f);
-        level.load(bytes.data(), int(bytes.size()), out.data());
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            ASSERT_EQ(out[i], float(bytes[i])) << i;
-    }
-}
-
 struct RegisterLevel {
     const char* name;
     int step;
