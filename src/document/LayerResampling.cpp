@@ -95,6 +95,45 @@ struct SteppedPositions {
     }
 };
 
+// The positions of one tile's elements, each the one mapPoint gives at the
+// element's centre. Without the divide by w the products of a column are
+// taken once per tile and those of a row once per row, and a position is
+// their sum plus the translation, in mapPoint's order.
+class TilePositions {
+public:
+    explicit TilePositions(const DAffineTransform& m) : m_m(m), m_projective(isProjective(m)) {}
+
+    __attribute__((noinline)) void columns(const IRect& r) {
+        m_left = r.left;
+        if (m_projective)
+            return;
+        for (int x = r.left; x < r.right; ++x) {
+            m_cx[x - r.left] = (x + 0.5) * m_m.m[0];
+            m_cy[x - r.left] = (x + 0.5) * m_m.m[1];
+        }
+    }
+
+    void row(int y) {
+        m_y = y;
+        m_rx = (y + 0.5) * m_m.m[3];
+        m_ry = (y + 0.5) * m_m.m[4];
+    }
+
+    SamplePoint at(int x) const {
+        if (m_projective)
+            return mapPoint(m_m, x + 0.5, m_y + 0.5);
+        const int i = x - m_left;
+        return SamplePoint{(m_cx[i] + m_rx) + m_m.m[6], (m_cy[i] + m_ry) + m_m.m[7]};
+    }
+
+private:
+    const DAffineTransform& m_m;
+    bool m_projective;
+    int m_left = 0, m_y = 0;
+    double m_rx = 0, m_ry = 0;
+    double m_cx[Kit::kTileSide], m_cy[Kit::kTileSide];
+};
+
 // The state every tile of one call reads.
 struct CallGeometry {
     DAffineTransform m, mi;
@@ -102,6 +141,58 @@ struct CallGeometry {
     int width = 0, height = 0;  // the source
     Reduction reduction;
     bool affine = true;         // free of perspective
+    // Source columns follow destination columns and rows follow rows (no
+    // divide by w, no turn or shear): a column's position is the same on
+    // every row of a tile (the rows of a tile lie on one side of 0, so the
+    // zero product keeps its sign) and a row's on every column.
+    bool separable = false;
+
+    void setTransform(const DAffineTransform& t) {
+        m = t;
+        affine = isFreeOfPerspective(t);
+        separable = !isProjective(t) && t.m[1] == 0.0 && t.m[3] == 0.0;
+    }
+};
+
+// What every sample on one column (or row) of a tile shares when the
+// transform is separable: its position, whether it is sampled at all
+// (outsideSampling and tapsAt along that axis), whether its taps stay inside
+// the block, and the taps with their weights.
+template <int N>
+struct AxisTaps {
+    double position;
+    bool sampled, interior;
+    int index[N];
+    float w[N];
+
+    // Out of line: one copy serves every type.
+    __attribute__((noinline)) void set(double p, int size, int factor, int origin, int reduced) {
+        position = p;
+        sampled = p <= double(size) + factor && p >= -double(factor);
+        if (!sampled)
+            return;
+        float t;
+        const int i = floorWithFraction(blockCoordinate(p, origin, factor), t);
+        sampled = i >= -1 && i <= reduced;
+        if (!sampled)
+            return;
+        constexpr int first = N == 2 ? 0 : -1;
+        interior = i >= -first && i < reduced - (N + first - 1);
+        for (int k = 0; k < N; ++k)
+            index[k] = interior ? i + first + k : std::min(std::max(i + first + k, 0), reduced - 1);
+        tapWeights<N>(t, w);
+    }
+
+    // The taps of the sample on this column and the row's.
+    void into(const AxisTaps& row, Taps<N>& t) const {
+        for (int k = 0; k < N; ++k) {
+            t.col[k] = index[k];
+            t.row[k] = row.index[k];
+            t.wx[k] = w[k];
+            t.wy[k] = row.w[k];
+        }
+        t.edge = !(interior && row.interior);
+    }
 };
 
 // The margin of a mode's block.
@@ -150,7 +241,8 @@ public:
           m_background(background),
           m_clamp(clamp),
           m_cancelled(cancelled),
-          m_writer(&destination) {}
+          m_writer(&destination),
+          m_positions(g.m) {}
 
     int operator()(const Kit::TilePiece& piece) {
         if (m_stop.stopped)
@@ -236,20 +328,50 @@ private:
                 sample(x, y, mapPoint(m_g.m, x + 0.5, y + 0.5));
     }
 
+    // Under a separable transform the taps of each column are taken once
+    // per tile and those of a row once per row; otherwise per element.
     void filteredLoop(const IRect& t, T* out) {
-        for (int y = t.top; y < t.bottom; ++y)
+        constexpr int kTaps = Mode == 1 ? 2 : 4;
+        const SourceBlock<T>& k = m_block;
+        const bool separable = m_g.separable;
+        m_positions.columns(t);
+        AxisTaps<kTaps> columns[Kit::kTileSide], rows{};
+        if (separable) {
+            m_positions.row(t.top);
+            for (int x = t.left; x < t.right; ++x)
+                columns[x - t.left].set(m_positions.at(x).x, m_g.width, k.fx, k.bx0, k.rw);
+        }
+        for (int y = t.top; y < t.bottom; ++y) {
+            m_positions.row(y);
+            if (separable) {
+                rows.set(m_positions.at(t.left).y, m_g.height, k.fy, k.by0, k.rh);
+                if (!rows.sampled)
+                    continue;
+            }
             for (int x = t.left; x < t.right; ++x) {
-                const SamplePoint p = mapPoint(m_g.m, x + 0.5, y + 0.5);
+                SamplePoint p;
+                Taps<kTaps> taps;
+                if (separable) {
+                    const AxisTaps<kTaps>& c = columns[x - t.left];
+                    if (!c.sampled)
+                        continue;
+                    p = SamplePoint{c.position, rows.position};
+                    c.into(rows, taps);
+                } else {
+                    p = m_positions.at(x);
+                    if (outsideSampling(p, m_g.width, m_g.height, k.fx, k.fy) ||
+                        !tapsAt<kTaps>(blockCoordinate(p.x, k.bx0, k.fx), blockCoordinate(p.y, k.by0, k.fy), k.rw,
+                                       k.rh, taps))
+                        continue;
+                }
                 const auto footprint = [&] {
                     return m_g.reduction.precomputed ? m_g.reduction.footprint
                                                      : perspectiveFootprint(m_g.m, x, y, p);
                 };
-                T& e = out[Kit::elementIndex(x, y)];
-                if constexpr (Mode == 1)
-                    SampleBilinear(p, m_block, m_g.width, m_g.height, footprint, m_background, e);
-                else
-                    SampleBicubic(p, m_block, m_g.width, m_g.height, footprint, m_background, m_clamp, e);
+                out[Kit::elementIndex(x, y)] = SamplingDetail::weighTaps<kTaps>(
+                    p, k, taps, m_g.width, m_g.height, footprint, m_background, Mode == 2 && m_clamp);
             }
+        }
     }
 
     const DataChannel& m_source;
@@ -260,6 +382,7 @@ private:
     bool m_clamp;
     std::atomic<bool>& m_cancelled;
     DataChannel::TileReadWrite m_writer;
+    TilePositions m_positions;
     SourceBlock<T> m_block;
     RunStop m_stop;
 };
@@ -287,7 +410,7 @@ bool TransformLayerPixels(const DataChannel& source, DataChannel& destination, c
     if (d.isEmpty())
         return true;
     CallGeometry g;
-    g.m = m;
+    g.setTransform(m);
     if (!invertSampling(m, g.mi)) {
         qCWarning(lcDocument()) << "TransformLayerPixels: the sampling transform is singular or not finite";
         return true;
@@ -295,7 +418,6 @@ bool TransformLayerPixels(const DataChannel& source, DataChannel& destination, c
     g.clip = clip;
     g.width = source.width();
     g.height = source.height();
-    g.affine = isFreeOfPerspective(m);
     const IRect sourceRect = source.rect();
     const IRect s = MapRectBounds(d, clip, g.m, g.mi);
     if (s.intersected(sourceRect).isEmpty()) {
@@ -350,7 +472,7 @@ class RasterTileRun {
 
 public:
     RasterTileRun(const RasterCall<T>& call, std::atomic<bool>& cancelled)
-        : m_c(call), m_cancelled(cancelled), m_alphaWriter(call.destinationAlpha) {
+        : m_c(call), m_cancelled(cancelled), m_alphaWriter(call.destinationAlpha), m_positions(call.g.m) {
         const std::size_t n = call.ids.size();
         m_blocks.resize(n);
         m_writers.reserve(n);
@@ -591,6 +713,11 @@ private:
         float wx[kTaps], wy[kTaps];
         tapWeights<kTaps>(tx, wx);
         tapWeights<kTaps>(ty, wy);
+        push(b, x, wx, wy, col, rowIndex);
+    }
+
+    // The same with the weights given.
+    void push(TapBatch<kTaps>& b, int x, const float* wx, const float* wy, int col, int rowIndex) {
         const int n = b.count++;
         for (int k = 0; k < kTaps; ++k) {
             b.wx[k][n] = wx[k];
@@ -607,7 +734,8 @@ private:
         for (int rr = 0; rr < kTaps; ++rr)
             for (int cc = 0; cc < kTaps; ++cc)
                 tap[rr * kTaps + cc] = std::ptrdiff_t(rr) * m_stride + cc;
-        for (int i = 0; i < batch.count; ++i) {
+        const int count = batch.count;
+        for (int i = 0; i < count; ++i) {
             const float* from = block + batch.offset[i];
             for (int t = 0; t < kTaps * kTaps; ++t)
                 rows[t * kTapRow + i] = from[tap[t]];
@@ -651,27 +779,32 @@ private:
         if (withAlpha)
             gatherTaps(m_floatAlphaData, taps);
         tapWeightsOnLanes<kTaps>(b, withAlpha ? taps : nullptr, full, weights, sum);
+        // The stores below may alias the batch for the compiler: its count
+        // and columns are read once.
+        const int count = b.count;
+        const std::int32_t* xs = b.x;
+        const std::size_t rowStart = Kit::elementIndex(0, y);
+        constexpr int kColumn = Kit::kTileSide - 1;
         char* keep = m_keep.data();
-        for (int i = 0; i < b.count; ++i)
+        for (int i = 0; i < count; ++i)
             keep[i] = output == TapOutput::kPlain || (Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f);
         if (alphaOut)
-            for (int i = 0; i < b.count; ++i)
+            for (int i = 0; i < count; ++i)
                 if (keep[i]) {
                     const float a = Mode == 1 ? sum[i] : std::min(sum[i], 1.0f);
-                    alphaOut[Kit::elementIndex(b.x[i], y)] =
+                    alphaOut[rowStart + (xs[i] & kColumn)] =
                         storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
                 }
         for (std::size_t k = 0; k < m_blocks.size(); ++k) {
             gatherTaps(m_floatData[k], taps);
             constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
-            tapChannelOnLanes<kTaps>(b.count, weights, taps, sum, output, float(m_c.background[k]),
+            tapChannelOnLanes<kTaps>(count, weights, taps, sum, output, float(m_c.background[k]),
                                      kInteger ? full : 0.0f, result);
-            T* out = m_outs[k];
+            T* out = m_outs[k] + rowStart;
             // Integers come rounded and limited: their truncation is the sample.
-            for (int i = 0; i < b.count; ++i)
+            for (int i = 0; i < count; ++i)
                 if (keep[i])
-                    out[Kit::elementIndex(b.x[i], y)] =
-                        kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
+                    out[xs[i] & kColumn] = kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
         }
     }
 
@@ -685,25 +818,42 @@ private:
         const TapOutput output = alphaOut ? TapOutput::kCoverage : TapOutput::kComposite;
         floatBlocks(withAlpha);
         TapBatch<kTaps>& b = *m_batch;
+        const bool separable = g.separable;
+        m_positions.columns(r);
+        AxisTaps<kTaps> rows{};
+        if (separable) {
+            m_positions.row(r.top);
+            for (int x = r.left; x < r.right; ++x)
+                m_columns[x - r.left].set(m_positions.at(x).x, g.width, m_geometry.fx, m_geometry.bx0, m_geometry.rw);
+        }
         for (int y = r.top; y < r.bottom; ++y) {
+            m_positions.row(y);
+            if (separable) {
+                rows.set(m_positions.at(r.left).y, g.height, m_geometry.fy, m_geometry.by0, m_geometry.rh);
+                if (!rows.sampled)
+                    continue;
+            }
             b.count = 0;
             for (int x = r.left; x < r.right; ++x) {
-                const SamplePoint p = mapPoint(g.m, x + 0.5, y + 0.5);
-                if (outsideSampling(p, g.width, g.height, m_geometry.fx, m_geometry.fy))
-                    continue;
+                SamplePoint p;
                 Taps<kTaps> t;
-                if (!tapsAt<kTaps>(blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx),
-                                   blockCoordinate(p.y, m_geometry.by0, m_geometry.fy), m_geometry.rw,
-                                   m_geometry.rh, t))
-                    continue;
+                if (separable) {
+                    const AxisTaps<kTaps>& c = m_columns[x - r.left];
+                    if (!c.sampled)
+                        continue;
+                    p = SamplePoint{c.position, rows.position};
+                    c.into(rows, t);
+                } else {
+                    p = m_positions.at(x);
+                    if (outsideSampling(p, g.width, g.height, m_geometry.fx, m_geometry.fy))
+                        continue;
+                    if (!tapsAt<kTaps>(blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx),
+                                       blockCoordinate(p.y, m_geometry.by0, m_geometry.fy), m_geometry.rw,
+                                       m_geometry.rh, t))
+                        continue;
+                }
                 if (!t.edge) {
-                    const int n = b.count++;
-                    for (int k = 0; k < kTaps; ++k) {
-                        b.wx[k][n] = t.wx[k];
-                        b.wy[k][n] = t.wy[k];
-                    }
-                    b.offset[n] = std::int32_t(std::ptrdiff_t(t.row[0]) * m_stride + t.col[0]);
-                    b.x[n] = x;
+                    push(b, x, t.wx, t.wy, t.col[0], t.row[0]);
                     continue;
                 }
                 edgeSample(x, y, p, t, withAlpha, alphaOut);
@@ -775,6 +925,8 @@ private:
     std::vector<const float*> m_floatData;
     std::vector<float> m_floatAlpha;
     const float* m_floatAlphaData = nullptr;
+    TilePositions m_positions;
+    AxisTaps<kTaps> m_columns[Kit::kTileSide];
     RunStop m_stop;
 };
 
@@ -834,7 +986,7 @@ bool RenderRasterPixels(const PixelPlane& source, PixelPlane& destination, const
     }
 
     CallGeometry& g = call.g;
-    g.m = m;
+    g.setTransform(m);
     if (!invertSampling(m, g.mi)) {
         qCWarning(lcDocument()) << "RenderRasterPixels: the sampling transform is singular or not finite";
         return true;
@@ -842,7 +994,6 @@ bool RenderRasterPixels(const PixelPlane& source, PixelPlane& destination, const
     g.width = source.width();
     g.height = source.height();
     g.clip = source.rect();
-    g.affine = isFreeOfPerspective(m);
     if (Mode != 0)
         g.reduction = ReductionFactors(g.m, g.mi);
     const IRect b0 = MapRectBounds(d, g.clip, g.m, g.mi);

@@ -391,14 +391,10 @@ bool SampleNearest(const SamplePoint& p, const SourceBlock<T>& b, T& out) {
 
 namespace SamplingDetail {
 
+// The sample at P from its taps t.
 template <int N, class T, class FootprintOf>
-bool sampleFiltered(const SamplePoint& p, const SourceBlock<T>& b, int width, int height, FootprintOf&& footprint,
-                    T background, bool clampFloat, T& out) {
-    if (outsideSampling(p, width, height, b.fx, b.fy))
-        return false;
-    Taps<N> t;
-    if (!tapsAt<N>(blockCoordinate(p.x, b.bx0, b.fx), blockCoordinate(p.y, b.by0, b.fy), b.rw, b.rh, t))
-        return false;
+T weighTaps(const SamplePoint& p, const SourceBlock<T>& b, const Taps<N>& t, int width, int height,
+            FootprintOf&& footprint, T background, bool clampFloat) {
     float s = 0.0f;
     for (int r = 0; r < N; ++r)
         for (int c = 0; c < N; ++c)
@@ -407,7 +403,18 @@ bool sampleFiltered(const SamplePoint& p, const SourceBlock<T>& b, int width, in
         const float cov = EdgeCoverage(p, footprint(), width, height);
         s = cov * s + (1.0f - cov) * float(background);
     }
-    out = storeSample<T>(s, clampFloat);
+    return storeSample<T>(s, clampFloat);
+}
+
+template <int N, class T, class FootprintOf>
+bool sampleFiltered(const SamplePoint& p, const SourceBlock<T>& b, int width, int height, FootprintOf&& footprint,
+                    T background, bool clampFloat, T& out) {
+    if (outsideSampling(p, width, height, b.fx, b.fy))
+        return false;
+    Taps<N> t;
+    if (!tapsAt<N>(blockCoordinate(p.x, b.bx0, b.fx), blockCoordinate(p.y, b.by0, b.fy), b.rw, b.rh, t))
+        return false;
+    out = weighTaps<N>(p, b, t, width, height, footprint, background, clampFloat);
     return true;
 }
 

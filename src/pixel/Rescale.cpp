@@ -118,6 +118,24 @@ int meanBlocksU8(const std::uint8_t* r0, const std::uint8_t* r1, std::uint8_t* o
     return i;
 }
 
+// The same for 16-bit samples, eight outputs at a time: the pairs of each
+// row summed in 32-bit lanes, 2 added and the sum shifted by 2, which is at
+// most 65535; the lanes are packed to 16 bits with signed saturation about
+// 32768, which keeps every value.
+int meanBlocksU16(const std::uint16_t* r0, const std::uint16_t* r1, std::uint16_t* o, int count) {
+    using R = Kit::RawIntSse2;
+    const R::Vec low = R::set32(0xffff), two = R::set32(2), middle = R::set32(32768), flip = R::set16(-32768);
+    const auto pairs = [&](R::Vec v) { return R::add32(R::bitAnd(v, low), R::shr32(v, 16)); };
+    const auto means = [&](const std::uint16_t* a, const std::uint16_t* b) {
+        return R::sub32(R::shr32(R::add32(R::add32(pairs(R::load(a)), pairs(R::load(b))), two), 2), middle);
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        R::store(o + i,
+                 R::bitXor(R::packs32(means(r0 + 2 * i, r1 + 2 * i), means(r0 + 2 * i + 8, r1 + 2 * i + 8)), flip));
+    return i;
+}
+
 struct HalveFrame {
     const DataChannel* src;
     DataChannel* dst;
@@ -187,6 +205,10 @@ public:
                         if constexpr (std::is_same<Reduce, MeanReduce<std::uint8_t>>::value) {
                             const int x = (2 * dx) & (Kit::kTileSide - 1);
                             dx += meanBlocksU8(r0 + x, r1 + x, o + (dx & (Kit::kTileSide - 1)), fullRight - dx);
+                        }
+                        if constexpr (std::is_same<Reduce, MeanReduce<std::uint16_t>>::value) {
+                            const int x = (2 * dx) & (Kit::kTileSide - 1);
+                            dx += meanBlocksU16(r0 + x, r1 + x, o + (dx & (Kit::kTileSide - 1)), fullRight - dx);
                         }
                         for (; dx < fullRight; ++dx) {
                             const int x = (2 * dx) & (Kit::kTileSide - 1);

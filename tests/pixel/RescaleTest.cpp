@@ -224,16 +224,16 @@ TEST(RescaleHalving, OddStartMapsPixelsByHalvingTheirPosition) {
     EXPECT_EQ(at<u8>(dst, 5, 32), 0);                                // outside the destination rect
 }
 
-// 8-bit means against a plain model of every destination pixel: the runs of
-// sixteen blocks and the single blocks around them must agree, on rects that
-// start on odd columns and rows and end inside tiles.
-TEST(RescaleHalving, ByteMeansMatchThePlainModelOnEveryRect) {
-    const DataChannel src = randomChannel<u8>(261, 133, 12);
+// Means against a plain model of every destination pixel: the runs of
+// blocks done as groups and the single blocks around them must agree, on
+// rects that start on odd columns and rows and end inside tiles.
+template <class T>
+void expectThePlainModelsMeans(const DataChannel& src) {
     const std::vector<IRect> rects = {IRect(0, 0, 261, 133), IRect(1, 3, 250, 131), IRect(33, 63, 200, 66),
                                       IRect(63, 0, 97, 128)};
     runCases(rects, [&](const IRect& s) {
         const IRect d(s.left / 2, s.top / 2, (s.right + 1) / 2, (s.bottom + 1) / 2);
-        DataChannel dst(131, 67, kTypeU8);
+        DataChannel dst(131, 67, src.type());
         ASSERT_TRUE(rescaleMethod0(dst, src, d, s, nullptr));
         for (int y = d.top; y < d.bottom; ++y)
             for (int x = d.left; x < d.right; ++x) {
@@ -241,13 +241,26 @@ TEST(RescaleHalving, ByteMeansMatchThePlainModelOnEveryRect) {
                 for (int j = 0; j < 2; ++j)
                     for (int i = 0; i < 2; ++i)
                         if (s.contains(2 * x + i, 2 * y + j)) {
-                            sum += at<u8>(src, 2 * x + i, 2 * y + j);
+                            sum += at<T>(src, 2 * x + i, 2 * y + j);
                             ++count;
                         }
                 const std::uint32_t want = count == 4 ? (sum + 2) >> 2 : count == 2 ? (sum + 1) >> 1 : sum;
-                ASSERT_EQ(std::uint32_t(at<u8>(dst, x, y)), want) << x << "," << y;
+                ASSERT_EQ(std::uint32_t(at<T>(dst, x, y)), want) << x << "," << y;
             }
     });
+}
+
+TEST(RescaleHalving, ByteMeansMatchThePlainModelOnEveryRect) {
+    expectThePlainModelsMeans<u8>(randomChannel<u8>(261, 133, 12));
+}
+
+// Also with samples at and next to both ends of the range, whose sums reach
+// past 16 bits and whose means are the largest and smallest there are.
+TEST(RescaleHalving, SixteenBitMeansMatchThePlainModelOnEveryRect) {
+    expectThePlainModelsMeans<u16>(randomChannel<u16>(261, 133, 13));
+    std::mt19937 rng(14);
+    const u16 ends[4] = {0, 1, 65534, 65535};
+    expectThePlainModelsMeans<u16>(channelFrom<u16>(261, 133, [&](int, int) { return ends[rng() % 4]; }));
 }
 
 // --- Method 2 ----------------------------------------------------------------
