@@ -214,7 +214,14 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
     progressWindow.show();
     progressWindow.setValue(0);
 
-    initOpenCL();
+    // Mode 1 computes on the CPU only and never asks the OpenCL layer, so
+    // its calculation need not wait for the GPU start: the start runs here,
+    // on this thread, while the first launch computes (loading the OpenCL
+    // library alone takes most of a tenth of a second). The modes with a GPU
+    // route start it first, since their cores choose the route as they begin.
+    bool gpuStarted = block.mode != FilterModeDetail;
+    if (gpuStarted)
+        initOpenCL();
 
     bool written = false;
     {
@@ -251,6 +258,10 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
             ++starts;
             qCWarning(lcAdobePlugin(), "Launch thread\n");
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!gpuStarted) {
+                initOpenCL();
+                gpuStarted = true;
+            }
             while (thread.isRunning()) {
                 if (!hostLost && hostGone()) {
                     qCWarning(lcAdobePlugin(), "The host is gone: the calculation is cancelled\n");
@@ -267,6 +278,9 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             retry = GPGPU::OpenCLlayout::instance().TakeRetryFlag();
         } while (retry && starts < kMaxCalculationStarts);
+        // Every run starts the GPU once, also one whose thread never ran.
+        if (!gpuStarted)
+            initOpenCL();
         // No other run follows: the cores' kept planes go before the
         // result is written back.
         Document::Filters::releaseKeptModeBuffers();

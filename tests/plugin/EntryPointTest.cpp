@@ -44,6 +44,7 @@
 #include <QTabBar>
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QStatusTipEvent>
@@ -468,6 +469,73 @@ TEST_F(EntryPoint, EveryStartBeginsWithAFreshProgressRecord) {
     EXPECT_EQ(call(FilterSelectorStart, document()), FilterResultDone);
     EXPECT_EQ(linesEqual("Launch thread\n"), 2u);
     EXPECT_TRUE(outputIsEnhanced());
+}
+
+// The index of the first line that equals the text, or -1.
+long firstLine(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    const auto at = std::find(g_lines.begin(), g_lines.end(), line);
+    return at == g_lines.end() ? -1 : long(at - g_lines.begin());
+}
+
+// The GPU start markers left anywhere under the folder.
+QStringList guardMarkersUnder(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("start-*.guard")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+}
+
+// Mode 1 has no GPU route: its first launch computes while the GPU starts
+// behind it. The modes with a GPU route start it before their first launch.
+// Either way each run starts it once, under the guard (written and cleared
+// as before), also when a retry launches the thread again, and the result
+// goes back.
+TEST_F(EntryPoint, EveryRunStartsTheGpuOnceModeOneBehindItsFirstLaunch) {
+    struct Case {
+        std::int32_t mode;
+        int retries;
+        std::size_t launches;
+        bool startBeforeLaunch;
+    };
+    const Case cases[] = {{FilterModeDetail, 0, 1, false},
+                          {FilterModeDetail, 1, 2, false},
+                          {FilterModePrepress, 0, 1, true},
+                          {FilterModeToneCorrection, 0, 1, true},
+                          {FilterModeToneCorrection, 1, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", retries " << c.retries);
+        {
+            std::lock_guard<std::mutex> lock(g_linesMutex);
+            g_lines.clear();
+        }
+        QSettings(QSettings::UserScope, makerName(), productName()).remove(QStringLiteral("InitOK"));
+        HostParams block;
+        block.mode = c.mode;
+        peer_->setOutput(HostImage(70, 50, 3, 1));
+        g_retriesToRaise = c.retries;
+        EXPECT_EQ(call(FilterSelectorStart, document(peer_->addHandle(blockBytes(block)))), FilterResultDone);
+        g_retriesToRaise = 0;
+        GPGPU::OpenCLlayout::instance().TakeRetryFlag();
+        EXPECT_EQ(linesEqual("Launch thread\n"), c.launches);
+        EXPECT_EQ(linesEqual("OCL-i.0\n"), 1u);
+        EXPECT_EQ(linesEqual("GPUinitStart\n"), 1u);
+        EXPECT_EQ(linesEqual("OCL-sO.+\n"), 1u);
+        const long start = firstLine("OCL-i.0\n");
+        const long launch = firstLine("Launch thread\n");
+        ASSERT_GE(start, 0);
+        ASSERT_GE(launch, 0);
+        EXPECT_EQ(start < launch, c.startBeforeLaunch);
+        // The guard was armed and written back: no marker stays, and
+        // "InitOK" reads true for the next run.
+        EXPECT_GE(linesEqual("Set InitOK to 1\n"), 1u);
+        EXPECT_EQ(linesEqual("Set InitOK to 0\n"), 0u);
+        EXPECT_TRUE(guardMarkersUnder(root()).isEmpty()) << guardMarkersUnder(root()).join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(QSettings(QSettings::UserScope, makerName(), productName()).value(QStringLiteral("InitOK")).toBool());
+        EXPECT_FALSE(outputUntouched());
+        EXPECT_EQ(hostBlock().mode, c.mode);
+    }
 }
 
 TEST_F(EntryPoint, ShortParametersHandleIsLeftAloneAndNothingRuns) {
