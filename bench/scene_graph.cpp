@@ -291,10 +291,14 @@ void twoAgainstTraffic(benchmark::State& state, const std::string& label, Channe
     const std::uint32_t counts[2] = {1, 8};
     Samples ours[2], loops[2];
     bool valid = true;
+    // Page faults of the process during the timed validations.
+    long faults[2] = {0, 0};
     const auto ourCall = [&](int k) {
         dropped.push_back(std::move(graph));
         dropped.clear();
+        const long before = minorFaults();
         ours[k].seconds.push_back(secondsOf([&] { validate(counts[k]); }));
+        faults[k] += minorFaults() - before;
         valid = valid && graph->state() == cSceneGraph::kStateValid;
     };
     const auto loopCall = [&](int k) { loops[k].seconds.push_back(secondsOf([&] { loop.pass(counts[k]); })); };
@@ -320,6 +324,9 @@ void twoAgainstTraffic(benchmark::State& state, const std::string& label, Channe
         }
         state.SetIterationTime(iteration.median());
     }
+    std::printf("faults %s: %ld per call on 1 thread, %ld on 8\n", label.c_str(),
+                faults[0] / std::max(long(ours[0].seconds.size()), 1L),
+                faults[1] / std::max(long(ours[1].seconds.size()), 1L));
     const double goal[2] = {1.25, 1.2};
     for (int k = 0; k < 2; ++k) {
         const std::string name = label + (k == 0 ? "_t1" : "_t8");
