@@ -15,6 +15,7 @@
 
 #include "application/ZelvoApplication.h"
 #include "filters/CalcThread.h"
+#include "pixel/TileBufferPool.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -215,12 +216,13 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
     progressWindow.setValue(0);
 
     // Mode 1 computes on the CPU only and never asks the OpenCL layer, so
-    // its calculation need not wait for the GPU start: the start runs here,
-    // on this thread, while the first launch computes (loading the OpenCL
-    // library alone takes most of a tenth of a second). The modes with a GPU
-    // route start it first, since their cores choose the route as they begin.
-    bool gpuStarted = block.mode != FilterModeDetail;
-    if (gpuStarted)
+    // it starts the GPU once its calculation has ended and given its planes
+    // back: what the start keeps resident (about 60 MiB with PoCL, its
+    // compiler's code and its device's threads) then no longer adds to the
+    // calculation's peak. The modes with a GPU route start it first, since
+    // their cores choose the route as they begin.
+    const bool gpuFirst = block.mode != FilterModeDetail;
+    if (gpuFirst)
         initOpenCL();
 
     bool written = false;
@@ -258,10 +260,6 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
             ++starts;
             qCWarning(lcAdobePlugin(), "Launch thread\n");
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (!gpuStarted) {
-                initOpenCL();
-                gpuStarted = true;
-            }
             while (thread.isRunning()) {
                 if (!hostLost && hostGone()) {
                     qCWarning(lcAdobePlugin(), "The host is gone: the calculation is cancelled\n");
@@ -278,12 +276,19 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             retry = GPGPU::OpenCLlayout::instance().TakeRetryFlag();
         } while (retry && starts < kMaxCalculationStarts);
-        // Every run starts the GPU once, also one whose thread never ran.
-        if (!gpuStarted)
-            initOpenCL();
         // No other run follows: the cores' kept planes go before the
         // result is written back.
         Document::Filters::releaseKeptModeBuffers();
+        // Every run starts the GPU once, also one whose thread never ran.
+        // Before a start after the calculation, the pool's spare tile
+        // buffers (the calculation's planes, some 200 MB in mode 1 on a
+        // 16-megapixel photograph) go back to the system, or they would
+        // stay resident beside what the start maps; giving them back takes
+        // about 20 ms.
+        if (!gpuFirst) {
+            DataStorage::TileBufferPool::trim();
+            initOpenCL();
+        }
 
         if (noThread)
             tellMemoryReason(QStringLiteral("not enough memory for the calculation (its thread could not be started)"));
