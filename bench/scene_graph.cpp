@@ -230,22 +230,25 @@ void twoAgain(benchmark::State& state, const std::string& label, ChannelType typ
 // What memory alone allows the two-layer validation on one thread and on
 // eight: the traffic of compositing the upper layer (two planes of the
 // document's size read, a third written), as a plain loop over 32-bit words
-// by chunks on the pool, on eight threads against one. A validation on
-// eight threads takes at least this loop's time on eight; where it takes
-// little more, its gain from one to eight threads is about this loop's
-// times how far its time on one thread lies above the loop's on one.
-void streams(benchmark::State& state, const std::string& label, ChannelType type) {
-    const std::size_t bytes = levelBytesOf(type);
-    const std::size_t words = bytes / sizeof(std::uint32_t);
-    // Zeroed, so mapped: the values do not matter to an integer sum.
-    Block backdrop = allocate(bytes), layer = allocate(bytes), result = allocate(bytes);
-    const auto* a = reinterpret_cast<const std::uint32_t*>(backdrop.get());
-    const auto* b = reinterpret_cast<const std::uint32_t*>(layer.get());
-    auto* out = reinterpret_cast<std::uint32_t*>(result.get());
-    // Chunks of 64 KB of each plane.
-    constexpr std::size_t kChunkWords = std::size_t(16) << 10;
-    const auto pass = [&](std::uint32_t threads) {
+// by chunks on the pool. A validation on eight threads takes at least this
+// loop's time on eight; where it takes little more, its gain from one to
+// eight threads is about this loop's times how far its time on one thread
+// lies above the loop's on one.
+class TrafficLoop {
+public:
+    explicit TrafficLoop(ChannelType type)
+        : m_words(levelBytesOf(type) / sizeof(std::uint32_t)),
+          // Zeroed, so mapped: the values do not matter to an integer sum.
+          m_backdrop(allocate(levelBytesOf(type))),
+          m_layer(allocate(levelBytesOf(type))),
+          m_result(allocate(levelBytesOf(type))) {}
+
+    void pass(std::uint32_t threads) {
         ParallelThreadCap cap(threads);
+        const auto* a = reinterpret_cast<const std::uint32_t*>(m_backdrop.get());
+        const auto* b = reinterpret_cast<const std::uint32_t*>(m_layer.get());
+        auto* out = reinterpret_cast<std::uint32_t*>(m_result.get());
+        const std::size_t words = m_words;
         const auto chunks = std::uint32_t((words + kChunkWords - 1) / kChunkWords);
         parallelFor(0, chunks, [&](std::uint32_t first, std::uint32_t last) {
             const std::size_t end = std::min(words, std::size_t(last) * kChunkWords);
@@ -253,9 +256,90 @@ void streams(benchmark::State& state, const std::string& label, ChannelType type
                 out[i] = a[i] + b[i];
         });
         benchmark::DoNotOptimize(out[words / 2]);
-    };
+    }
+
+private:
+    // Chunks of 64 KB of each plane.
+    static constexpr std::size_t kChunkWords = std::size_t(16) << 10;
+    std::size_t m_words;
+    Block m_backdrop, m_layer, m_result;
+};
+
+// The loop on eight threads against one.
+void streams(benchmark::State& state, const std::string& label, ChannelType type) {
+    TrafficLoop loop(type);
     timeAgainstBaseline(
-        state, label, "1 thread", "x_1thread", [] {}, [&] { pass(8); }, [&] { pass(1); });
+        state, label, "1 thread", "x_1thread", [] {}, [&] { loop.pass(8); }, [&] { loop.pass(1); });
+}
+
+// The fresh two-layer validation ("two") against the loop of its own
+// traffic, each on one thread and on eight, all four in the same rounds
+// (the order turning each round): labels <label>_t1 and <label>_t8, with
+// their goals. The graph of the round before is dropped outside the timed
+// calls.
+void twoAgainstTraffic(benchmark::State& state, const std::string& label, ChannelType type) {
+    Document d(type, true, 0.6f);
+    TrafficLoop loop(type);
+    std::unique_ptr<cSceneGraph> graph;
+    std::vector<std::unique_ptr<cSceneGraph>> dropped;
+    const auto validate = [&](std::uint32_t threads) {
+        ParallelThreadCap cap(threads);
+        graph.reset(new cSceneGraph(QThread::NormalPriority, false));
+        graph->Update(d.doc, 0, {1, 2}, cSceneGraph::kUpdateRebuild);
+        graph->Validate(kSGFullNow);
+    };
+    const std::uint32_t counts[2] = {1, 8};
+    Samples ours[2], loops[2];
+    bool valid = true;
+    // Page faults of the process during the timed validations.
+    long faults[2] = {0, 0};
+    const auto ourCall = [&](int k) {
+        dropped.push_back(std::move(graph));
+        dropped.clear();
+        const long before = minorFaults();
+        ours[k].seconds.push_back(secondsOf([&] { validate(counts[k]); }));
+        faults[k] += minorFaults() - before;
+        valid = valid && graph->state() == cSceneGraph::kStateValid;
+    };
+    const auto loopCall = [&](int k) { loops[k].seconds.push_back(secondsOf([&] { loop.pass(counts[k]); })); };
+    // Untimed warm-up of both.
+    validate(8);
+    loop.pass(8);
+    int round = 0;
+    for (auto _ : state) {
+        Samples iteration;
+        for (int r = 0; r < rounds(); ++r, ++round) {
+            if (round % 2 == 0) {
+                for (int k : {0, 1}) {
+                    ourCall(k);
+                    loopCall(k);
+                }
+            } else {
+                for (int k : {1, 0}) {
+                    loopCall(k);
+                    ourCall(k);
+                }
+            }
+            iteration.seconds.push_back(ours[0].seconds.back());
+        }
+        state.SetIterationTime(iteration.median());
+    }
+    std::printf("faults %s: %ld per call on 1 thread, %ld on 8\n", label.c_str(),
+                faults[0] / std::max(long(ours[0].seconds.size()), 1L),
+                faults[1] / std::max(long(ours[1].seconds.size()), 1L));
+    const double goal[2] = {1.25, 1.2};
+    for (int k = 0; k < 2; ++k) {
+        const std::string name = label + (k == 0 ? "_t1" : "_t8");
+        Timing t{1e3 * ours[k].median(), 1e3 * loops[k].median()};
+        t.opMinMs = 1e3 * ours[k].min();
+        t.baselineMinMs = 1e3 * loops[k].min();
+        t.baseline = std::string("its traffic's loop on ") + (k == 0 ? "1 thread" : "8 threads");
+        timings()[name] = t;
+        setGoal(name, goal[k]);
+    }
+    graph.reset();
+    if (!valid)
+        state.SkipWithError("the graph did not validate");
 }
 
 // The upper layer's opacity stepped through its panel and validated, against
@@ -317,6 +401,7 @@ ZELVO_SG_BENCH(Validate2_two_again_F32_t8, twoAgain, kTypeF32, 3);
 ZELVO_SG_BENCH(memory_two_U8_t8, streams, kTypeU8, 3);
 ZELVO_SG_BENCH(memory_two_U16_t8, streams, kTypeU16, 3);
 ZELVO_SG_BENCH(memory_two_F32_t8, streams, kTypeF32, 3);
+ZELVO_SG_BENCH(Validate2_two_F32_vs_traffic, twoAgainstTraffic, kTypeF32, 1);
 ZELVO_SG_BENCH(Validate2_tile_U8, tile, kTypeU8, 200);
 ZELVO_SG_BENCH(Validate2_tile_U16, tile, kTypeU16, 200);
 ZELVO_SG_BENCH(Validate2_tile_F32, tile, kTypeF32, 200);

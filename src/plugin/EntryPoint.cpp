@@ -15,6 +15,7 @@
 
 #include "application/ZelvoApplication.h"
 #include "filters/CalcThread.h"
+#include "pixel/TileBufferPool.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -214,7 +215,15 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
     progressWindow.show();
     progressWindow.setValue(0);
 
-    initOpenCL();
+    // Mode 1 computes on the CPU only and never asks the OpenCL layer, so
+    // it starts the GPU once its calculation has ended and given its planes
+    // back: what the start keeps resident (about 60 MiB with PoCL, its
+    // compiler's code and its device's threads) then no longer adds to the
+    // calculation's peak. The modes with a GPU route start it first, since
+    // their cores choose the route as they begin.
+    const bool gpuFirst = block.mode != FilterModeDetail;
+    if (gpuFirst)
+        initOpenCL();
 
     bool written = false;
     {
@@ -270,6 +279,16 @@ void runWithoutWindow(HostParams& block, std::int16_t* result, const QString& ti
         // No other run follows: the cores' kept planes go before the
         // result is written back.
         Document::Filters::releaseKeptModeBuffers();
+        // Every run starts the GPU once, also one whose thread never ran.
+        // Before a start after the calculation, the pool's spare tile
+        // buffers (the calculation's planes, some 200 MB in mode 1 on a
+        // 16-megapixel photograph) go back to the system, or they would
+        // stay resident beside what the start maps; giving them back takes
+        // about 20 ms.
+        if (!gpuFirst) {
+            DataStorage::TileBufferPool::trim();
+            initOpenCL();
+        }
 
         if (noThread)
             tellMemoryReason(QStringLiteral("not enough memory for the calculation (its thread could not be started)"));

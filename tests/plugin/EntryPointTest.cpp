@@ -7,6 +7,7 @@
 #include "support/TextContrast.h"
 
 #include "GPGPU/OCLlayout.h"
+#include "pixel/TileBufferPool.h"
 #include "RPC/GlueEntryPoint2.h"
 #include "RPC/GlueLoopRecords.h"
 #include "RPC/HostServices.h"
@@ -44,6 +45,7 @@
 #include <QTabBar>
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QStatusTipEvent>
@@ -103,6 +105,8 @@ QString g_progressTitle;
 QString g_progressText;
 QString g_progressTextExpected;  // the mode's text in the run's language
 QSize g_progressIcon;
+// The bytes of spare tile buffers the pool kept when the GPU start began.
+std::atomic<std::size_t> g_depotAtGpuStart{0};
 
 ZelvoProgressWindow* progressWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -119,6 +123,8 @@ void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& me
         std::lock_guard<std::mutex> lock(g_linesMutex);
         g_lines.push_back(text);
     }
+    if (text == "OCL-i.0\n")
+        g_depotAtGpuStart = DataStorage::TileBufferPool::depotBytes();
     if (text == "Launch thread\n") {
         ZelvoProgressWindow* window = progressWindow();
         g_progressShown = window && window->isVisible();
@@ -468,6 +474,85 @@ TEST_F(EntryPoint, EveryStartBeginsWithAFreshProgressRecord) {
     EXPECT_EQ(call(FilterSelectorStart, document()), FilterResultDone);
     EXPECT_EQ(linesEqual("Launch thread\n"), 2u);
     EXPECT_TRUE(outputIsEnhanced());
+}
+
+// The index of the first (or the last) line that equals the text, or -1.
+long lineIndex(const std::string& line, bool last) {
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    long found = -1;
+    for (std::size_t i = 0; i < g_lines.size(); ++i)
+        if (g_lines[i] == line) {
+            found = long(i);
+            if (!last)
+                break;
+        }
+    return found;
+}
+
+// The GPU start markers left anywhere under the folder.
+QStringList guardMarkersUnder(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("start-*.guard")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+}
+
+// Mode 1 has no GPU route: it starts the GPU after its last launch, once
+// its planes and the pool's spare tile buffers are given back, so that the
+// start adds nothing to the calculation's peak. The modes with a GPU route
+// start it before their first launch. Either way each run starts it once,
+// under the guard (armed and cleared as before), also when a retry launches
+// the thread again, and the result goes back.
+TEST_F(EntryPoint, EveryRunStartsTheGpuOnceModeOneAfterItsCalculation) {
+    struct Case {
+        std::int32_t mode;
+        int retries;
+        std::size_t launches;
+        bool startBeforeLaunch;
+    };
+    const Case cases[] = {{FilterModeDetail, 0, 1, false},
+                          {FilterModeDetail, 1, 2, false},
+                          {FilterModePrepress, 0, 1, true},
+                          {FilterModeToneCorrection, 0, 1, true},
+                          {FilterModeToneCorrection, 1, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", retries " << c.retries);
+        {
+            std::lock_guard<std::mutex> lock(g_linesMutex);
+            g_lines.clear();
+        }
+        QSettings(QSettings::UserScope, makerName(), productName()).remove(QStringLiteral("InitOK"));
+        HostParams block;
+        block.mode = c.mode;
+        peer_->setOutput(HostImage(70, 50, 3, 1));
+        g_retriesToRaise = c.retries;
+        g_depotAtGpuStart = std::size_t(-1);
+        EXPECT_EQ(call(FilterSelectorStart, document(peer_->addHandle(blockBytes(block)))), FilterResultDone);
+        g_retriesToRaise = 0;
+        GPGPU::OpenCLlayout::instance().TakeRetryFlag();
+        EXPECT_EQ(linesEqual("Launch thread\n"), c.launches);
+        EXPECT_EQ(linesEqual("OCL-i.0\n"), 1u);
+        EXPECT_EQ(linesEqual("GPUinitStart\n"), 1u);
+        EXPECT_EQ(linesEqual("OCL-sO.+\n"), 1u);
+        const long start = lineIndex("OCL-i.0\n", false);
+        ASSERT_GE(start, 0);
+        ASSERT_GE(lineIndex("Launch thread\n", false), 0);
+        if (c.startBeforeLaunch) {
+            EXPECT_LT(start, lineIndex("Launch thread\n", false));
+        } else {
+            EXPECT_GT(start, lineIndex("Launch thread\n", true));
+            EXPECT_EQ(g_depotAtGpuStart.load(), 0u);
+        }
+        // The guard was armed and written back: no marker stays, and
+        // "InitOK" reads true for the next run.
+        EXPECT_GE(linesEqual("Set InitOK to 1\n"), 1u);
+        EXPECT_EQ(linesEqual("Set InitOK to 0\n"), 0u);
+        EXPECT_TRUE(guardMarkersUnder(root()).isEmpty()) << guardMarkersUnder(root()).join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(QSettings(QSettings::UserScope, makerName(), productName()).value(QStringLiteral("InitOK")).toBool());
+        EXPECT_FALSE(outputUntouched());
+        EXPECT_EQ(hostBlock().mode, c.mode);
+    }
 }
 
 TEST_F(EntryPoint, ShortParametersHandleIsLeftAloneAndNothingRuns) {
