@@ -109,6 +109,8 @@ private:
     bool CanWork() const { return m_enabled && !m_effectRect.isEmpty() && ViewportShowsImage(); }
     void UpdateDecorationTransform(GPU::FastViewport* viewport, GPU::Decoration& decoration, const DPoint& scale);
     void RefreshFrameTransform();
+    // The corner marks for the zoom (within an open batch of the frame).
+    void PlaceCornerMarks(double zoom);
     void UpdateNavigatorTransform();
     DPoint NavigatorScale() const;
     void DragTo(const QPoint& position);
@@ -121,6 +123,10 @@ private:
     bool m_slave;
     bool m_enabled = true;
     bool m_hasPreview = false;
+    // The rectangle has corner marks (decided when it is placed), and the
+    // zoom they were placed for.
+    bool m_hasMarks = false;
+    double m_marksZoom = 0.0;
     QCursor m_moveCursor;
     GPU::Decoration m_frame;
     GPU::Decoration m_navigatorFrame;
