@@ -95,7 +95,7 @@ void PreviewRectTool::UpdateDecorationTransform(GPU::FastViewport* viewport, GPU
     const ISize size = viewport->GetBaseImageSize();
     if (size.width() <= 0 || size.height() <= 0)
         return;
-    if (&decoration == &m_frame && m_hasMarks && viewport->GetImageZoom() != m_marksZoom) {
+    if (&decoration == &m_frame && m_hasMarks && MarkGap(viewport->GetImageZoom()) != m_marksGap) {
         m_frame.BeginUpdate();
         PlaceCornerMarks(viewport->GetImageZoom());
         m_frame.EndUpdate();
@@ -113,8 +113,12 @@ void PreviewRectTool::RefreshFrameTransform() {
     UpdateDecorationTransform(viewport, m_frame, viewport->GetImageScale());
 }
 
+double PreviewRectTool::MarkGap(double zoom) {
+    return zoom > 0.0 ? std::max(kMarkGap, kMarkGapPixels / zoom) : kMarkGap;
+}
+
 void PreviewRectTool::PlaceCornerMarks(double zoom) {
-    m_marksZoom = zoom;
+    m_marksGap = MarkGap(zoom);
     if (!m_hasMarks || m_effectRect.isEmpty()) {
         m_frame.SetLines(kCornerShape, nullptr, 0);
         return;
@@ -123,7 +127,7 @@ void PreviewRectTool::PlaceCornerMarks(double zoom) {
     const double h = m_effectRect.height();
     const double cx = kMarkShare * w;
     const double cy = kMarkShare * h;
-    const double gap = zoom > 0.0 ? std::max(kMarkGap, kMarkGapPixels / zoom) : kMarkGap;
+    const double gap = m_marksGap;
     // The brackets' lines: left and top at -gap, right and bottom at gap
     // beyond the last pixel.
     const double L = -gap, T = -gap, R = w - 1 + gap, B = h - 1 + gap;
