@@ -4,8 +4,10 @@
 #include "app/ApplicationContext.h"
 #include "app/UserNotice.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLoggingCategory>
+#include <QStatusTipEvent>
 
 namespace Zelvo {
 
@@ -51,6 +53,16 @@ bool openUrl(const QUrl& url) {
     // hint), so the line does not go to the notices' sink as well.
     qCCritical(lcUserNotice()).noquote()
         << QStringLiteral("An address was not opened: no browser could be started for %1").arg(url.toString());
+    return false;
+}
+
+bool openUrlOrTell(const QUrl& url, QObject* window) {
+    if (openUrl(url)) return true;
+    if (window) {
+        const QString text =
+            QCoreApplication::translate("PluginUI", "NO_BROWSER_HINT %1").arg(url.toString().toHtmlEscaped());
+        QCoreApplication::postEvent(window, new QStatusTipEvent(text));
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 // interface language, and the opening of an address in the desktop's
 // browser.
 
+#include <QObject>
 #include <QString>
 #include <QUrl>
 
@@ -23,6 +24,11 @@ QString newsFeedUrl();
 // logs one "user.notice" line naming the address and answers false (the
 // caller tells the user where it can).
 bool openUrl(const QUrl& url);
+// The same, and when no browser starts the window is told as well: the
+// no-browser hint naming the address is posted as a status tip to `window`
+// (the main window, whose hint panels show status tips); nothing is posted
+// without one.
+bool openUrlOrTell(const QUrl& url, QObject* window);
 
 // --- building blocks, also used by the tests
 

@@ -831,7 +831,11 @@ void PreviewAreaFilter::setActive(int state) {
     connectInnerControls(state == 1);
 }
 
-void PreviewAreaFilter::openProductWebPage() { openUrl(QUrl(productPageUrl())); }
+// Without a browser the window that shows the panel tells so in its hint
+// panels, as Help does.
+void PreviewAreaFilter::openProductWebPage() {
+    openUrlOrTell(QUrl(productPageUrl()), m_optionsWidget ? m_optionsWidget->window() : nullptr);
+}
 
 void PreviewAreaFilter::Retranslate() {
     ThreadFilterUI::Retranslate();

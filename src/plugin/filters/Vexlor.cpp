@@ -538,7 +538,11 @@ bool Vexlor::setParam(int id, const QVariant& value) {
     }
 }
 
-void Vexlor::openProductWebPage() { openUrl(QUrl(productPageUrl())); }
+// Without a browser the window that shows the panel tells so in its hint
+// panels, as Help does.
+void Vexlor::openProductWebPage() {
+    openUrlOrTell(QUrl(productPageUrl()), m_optionsWidget ? m_optionsWidget->window() : nullptr);
+}
 
 // ---------------------------------------------------------------- the job
 

@@ -12,7 +12,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusTipEvent>
 #include <QToolButton>
 #include <QUrl>
 
@@ -202,10 +201,7 @@ QString TVexlorActionSet::makerSiteAddress() {
 }
 
 void TVexlorActionSet::openOrTell(const QUrl& url) {
-    if (openUrl(url) || !m_parent) return;
-    const QString text =
-        QCoreApplication::translate("PluginUI", "NO_BROWSER_HINT %1").arg(url.toString().toHtmlEscaped());
-    QCoreApplication::postEvent(m_parent, new QStatusTipEvent(text));
+    openUrlOrTell(url, m_parent.data());
 }
 
 void TVexlorActionSet::showHelp() {

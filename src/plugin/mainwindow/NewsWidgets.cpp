@@ -433,8 +433,8 @@ NewsItem::NewsItem(std::shared_ptr<Notification> notification, QWidget* parent)
     // Links open through openLink, which keeps to web addresses.
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
                                      Qt::LinksAccessibleByKeyboard);
-    connect(m_title, &QLabel::linkActivated, m_title, &NewsItem::openLink);
-    connect(m_description, &NewsText::linkActivated, m_description, &NewsItem::openLink);
+    connect(m_title, &QLabel::linkActivated, this, [this](const QString& link) { openLink(link, this); });
+    connect(m_description, &NewsText::linkActivated, this, [this](const QString& link) { openLink(link, this); });
 
     const Notification& n = *m_notification;
     if (n.date.isNull())
@@ -456,11 +456,17 @@ NewsItem::NewsItem(std::shared_ptr<Notification> notification, QWidget* parent)
 
 NewsItem::~NewsItem() = default;
 
-void NewsItem::openLink(const QString& link) {
+void NewsItem::openLink(const QString& link, QWidget* from) {
     const QUrl url(link);
     const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        openUrl(url);
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return;
+    // The list shows in a popup of the main window: the hint panels that
+    // tell of a missing browser are the outermost window's.
+    QWidget* window = from ? from->window() : nullptr;
+    while (window && window->parentWidget())
+        window = window->parentWidget()->window();
+    openUrlOrTell(url, window);
 }
 
 void NewsItem::paintEvent(QPaintEvent* event) {

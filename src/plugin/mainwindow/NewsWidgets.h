@@ -166,8 +166,10 @@ public:
     QLabel* titleLabel() const { return m_title; }
     NewsText* descriptionLabel() const { return m_description; }
 
-    // Opens a link of the item in the browser, only for http and https.
-    static void openLink(const QString& link);
+    // Opens a link of the item in the browser, only for http and https;
+    // when no browser starts, the outermost window of `from` tells so in
+    // its hint panels.
+    static void openLink(const QString& link, QWidget* from);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -131,6 +131,13 @@ public:
     void DrawInvertedDots(const float* xy, int count);
     void DrawLines(const float* xy, int count, bool strip, const QColor& color, quint32 stipple, float width);
     void DrawStripeLines(const float* xy, int count, bool strip, cTexture* stripes, const QColor& color);
+    // A closed outline (a strip whose last point is its first) in the stripe
+    // pattern laid along the outline rather than across the screen, so that
+    // every stripe has the same length, round the corners too: the pattern
+    // is stretched to hold a whole number of repeats in the outline's length
+    // (in pixels, the longer axis of each side). stripeWidth: the texture's
+    // stripe width in texels (StripeWidth).
+    void DrawStripeOutline(const float* xy, int count, cTexture* stripes, const QColor& color, int stripeWidth);
     void DrawInvertedLines(const float* xy, int count, bool strip, quint32 stipple, float width);
     void FillQuad(const float corners[8], const QColor& color);
     void FillFan(const float centre[2], const float* rim, int count, const QColor& color);
@@ -164,6 +171,10 @@ private:
     void DrawTile(const StageTile& tile, bool twoUnits);
     void ResetUnit(int unit);
     void InvertingPasses(const std::function<void()>& draw);
+    // The stripe-line stage with texture coordinates st (s, t pairs in
+    // texels) for the points.
+    void StripeStage(const float* xy, const float* st, int count, bool strip, cTexture* stripes,
+                     const QColor& color);
 
     struct CursorEntry {
         bool hadCursor;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Zelvo {
 namespace GPU {
@@ -459,8 +460,34 @@ void GPUWidget::DrawLines(const float* xy, int count, bool strip, const QColor& 
 }
 
 void GPUWidget::DrawStripeLines(const float* xy, int count, bool strip, cTexture* stripes, const QColor& color) {
-    if (!stripes)
+    if (!stripes || count <= 0)
         return;
+    // Across the screen: a point's texel is its own pixel.
+    StripeStage(xy, xy, count, strip, stripes, color);
+}
+
+void GPUWidget::DrawStripeOutline(const float* xy, int count, cTexture* stripes, const QColor& color,
+                                  int stripeWidth) {
+    if (!stripes || count < 2)
+        return;
+    std::vector<float> along(static_cast<std::size_t>(2 * count), 0.0f);
+    double length = 0.0;
+    for (int i = 1; i < count; ++i) {
+        const double dx = std::fabs(double(xy[2 * i]) - xy[2 * i - 2]);
+        const double dy = std::fabs(double(xy[2 * i + 1]) - xy[2 * i - 1]);
+        length += std::max(dx, dy);
+        along[static_cast<std::size_t>(2 * i)] = static_cast<float>(length);
+    }
+    const double repeat = 2.0 * std::max(1, stripeWidth);
+    const double repeats = std::max(1.0, std::round(length / repeat));
+    const double stretch = length > 0.0 ? repeats * repeat / length : 1.0;
+    for (int i = 0; i < count; ++i)
+        along[static_cast<std::size_t>(2 * i)] = static_cast<float>(along[static_cast<std::size_t>(2 * i)] * stretch);
+    StripeStage(xy, along.data(), count, true, stripes, color);
+}
+
+void GPUWidget::StripeStage(const float* xy, const float* st, int count, bool strip, cTexture* stripes,
+                            const QColor& color) {
     activeUnit(0);
     stripes->Bind();
     const QRgb rgb = color.rgb() & 0xFFFFFF;
@@ -478,9 +505,8 @@ void GPUWidget::DrawStripeLines(const float* xy, int count, bool strip, cTexture
     const float Ws = static_cast<float>(stripes->Width()), Hs = static_cast<float>(stripes->Height());
     glBegin(strip ? GL_LINE_STRIP : GL_LINES);
     for (int i = 0; i < count; ++i) {
-        const float x = xy[2 * i], y = xy[2 * i + 1];
-        unitCoord(0, x / Ws, y / Hs);
-        glVertex2f(x + kVertexOffset, y + kVertexOffset);
+        unitCoord(0, st[2 * i] / Ws, st[2 * i + 1] / Hs);
+        glVertex2f(xy[2 * i] + kVertexOffset, xy[2 * i + 1] + kVertexOffset);
     }
     glEnd();
     ResetUnit(0);

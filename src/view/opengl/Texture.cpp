@@ -692,8 +692,10 @@ void MakeCheckerTexture(cTexture& texture, int square, const QColor& c1, const Q
     makePattern(texture, [=](int x, int y) { return (((x & s) != 0) != ((y & s) != 0)) ? first : second; });
 }
 
+int StripeWidth(int period) { return patternStep(period, 64); }
+
 void MakeStripeTexture(cTexture& texture, int period, const QColor& c1, const QColor& c2) {
-    const int p = patternStep(period, 64);
+    const int p = StripeWidth(period);
     const QRgb first = c1.rgba(), second = c2.rgba();
     makePattern(texture, [=](int x, int y) { return ((255 - x + y) & p) == 0 ? first : second; });
 }

@@ -226,6 +226,9 @@ private:
 // square at the origin has c2, and diagonal stripes.
 void MakeCheckerTexture(cTexture& texture, int square, const QColor& c1, const QColor& c2);
 void MakeStripeTexture(cTexture& texture, int period, const QColor& c1, const QColor& c2);
+// The width in texels of each stripe of MakeStripeTexture's pattern of that
+// period; a stripe of each colour make one repeat of twice the width.
+int StripeWidth(int period);
 
 } // namespace GPU
 } // namespace Zelvo

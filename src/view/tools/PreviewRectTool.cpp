@@ -27,6 +27,12 @@ constexpr int kInvertingLinesMode = 9;
 constexpr double kMarkMinimumPixels = 10.0;
 constexpr double kMarkShare = 0.15;
 constexpr int kMarkPoints = 16;
+// The marks stand this many image pixels outside the rectangle's outermost
+// pixels, and at least this many screen pixels: closer, at a small zoom,
+// they would lie on the outline itself and show as a coloured line along
+// its edge (an inverted yellow is a pure blue).
+constexpr double kMarkGap = 2.0;
+constexpr double kMarkGapPixels = 2.0;
 
 int truncated(double v) { return int(std::trunc(v)); }
 
@@ -89,6 +95,11 @@ void PreviewRectTool::UpdateDecorationTransform(GPU::FastViewport* viewport, GPU
     const ISize size = viewport->GetBaseImageSize();
     if (size.width() <= 0 || size.height() <= 0)
         return;
+    if (&decoration == &m_frame && m_hasMarks && MarkGap(viewport->GetImageZoom()) != m_marksGap) {
+        m_frame.BeginUpdate();
+        PlaceCornerMarks(viewport->GetImageZoom());
+        m_frame.EndUpdate();
+    }
     const DPoint origin = viewport->MapPointFromImage(DPoint(0, 0));
     decoration.SetTransform(DAffineTransform::fromEntries(scale.x(), 0, 0, 0, scale.y(), 0,
                                                           scale.x() * m_effectRect.left + origin.x(),
@@ -100,6 +111,29 @@ void PreviewRectTool::RefreshFrameTransform() {
     if (!m_enabled || !viewport || !viewport->IsVisible())
         return;
     UpdateDecorationTransform(viewport, m_frame, viewport->GetImageScale());
+}
+
+double PreviewRectTool::MarkGap(double zoom) {
+    return zoom > 0.0 ? std::max(kMarkGap, kMarkGapPixels / zoom) : kMarkGap;
+}
+
+void PreviewRectTool::PlaceCornerMarks(double zoom) {
+    m_marksGap = MarkGap(zoom);
+    if (!m_hasMarks || m_effectRect.isEmpty()) {
+        m_frame.SetLines(kCornerShape, nullptr, 0);
+        return;
+    }
+    const double w = m_effectRect.width();
+    const double h = m_effectRect.height();
+    const double cx = kMarkShare * w;
+    const double cy = kMarkShare * h;
+    const double gap = m_marksGap;
+    // The brackets' lines: left and top at -gap, right and bottom at gap
+    // beyond the last pixel.
+    const double L = -gap, T = -gap, R = w - 1 + gap, B = h - 1 + gap;
+    const DPoint marks[kMarkPoints] = {{L, cy}, {L, T}, {L, T}, {cx, T}, {w - cx, T}, {R, T}, {R, T}, {R, cy},
+                                       {R, h - cy}, {R, B}, {R, B}, {w - cx, B}, {cx, B}, {L, B}, {L, B}, {L, h - cy}};
+    m_frame.SetLines(kCornerShape, marks, kMarkPoints);
 }
 
 DPoint PreviewRectTool::NavigatorScale() const {
@@ -149,19 +183,10 @@ void PreviewRectTool::SetEffectRect(const IRect& rect, bool showPreview) {
 
     m_frame.BeginUpdate();
     m_frame.SetArea(kOutlineShape, false, 0, 0, w - 1, h - 1);
-    const double cx = kMarkShare * w;
-    const double cy = kMarkShare * h;
-    const double threshold = kMarkMinimumPixels * (viewport ? viewport->GetImageZoom() : 1.0);
-    if (std::min(cx, cy) > threshold) {
-        const double W = w + 1;
-        const double H = h + 1;
-        const DPoint marks[kMarkPoints] = {
-            {-2, cy},     {-2, -2}, {-2, -2}, {cx, -2},     {w - cx, -2}, {W, -2}, {W, -2},  {W, cy},
-            {W, h - cy},  {W, H},   {W, H},   {w - cx, H},  {cx, H},      {-2, H}, {-2, H},  {-2, h - cy}};
-        m_frame.SetLines(kCornerShape, marks, kMarkPoints);
-    } else {
-        m_frame.SetLines(kCornerShape, nullptr, 0);
-    }
+    const double zoom = viewport ? viewport->GetImageZoom() : 1.0;
+    const double threshold = kMarkMinimumPixels * zoom;
+    m_hasMarks = std::min(kMarkShare * w, kMarkShare * h) > threshold;
+    PlaceCornerMarks(zoom);
     if (m_hasPreview)
         m_frame.SetShapeVisible(kPreviewShape, showPreview);
     m_frame.EndUpdate();

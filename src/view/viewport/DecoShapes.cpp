@@ -359,6 +359,13 @@ void cShapeArea::Paint(FastViewport* viewport, const Detail::RectRegion&) {
         widget->FillQuad(m_vertices.data(), ScaledColor());
         return;
     }
+    if (m_drawMode == kDrawStripes) {
+        // A frame's stripes run along it, as long at the corners as on the
+        // sides.
+        widget->DrawStripeOutline(m_vertices.data(), 5, &viewport->PatternTexture(), m_color,
+                                  StripeWidth(viewport->GetPatternScheme().size));
+        return;
+    }
     PaintLines(viewport, m_vertices.data(), 5, true, true);
 }
 

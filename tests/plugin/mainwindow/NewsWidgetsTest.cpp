@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QStatusTipEvent>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QTest>
 #include <QUrl>
@@ -229,6 +231,53 @@ TEST_F(NewsWidgets, ALinkNoBrowserOpensIsLogged) {
     int told = 0;
     for (const QString& line : log.messages())
         told += line.contains(QLatin1String("no browser could be started for https://news.example/a")) ? 1 : 0;
+    EXPECT_EQ(told, 1);
+}
+
+// Keeps the status tips that reach it, as the main window's hint panels
+// show them.
+class StatusTipWindow : public QWidget {
+public:
+    QStringList tips;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::StatusTip) {
+            tips << static_cast<QStatusTipEvent*>(event)->tip();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+// The list shows in a popup of the main window: a clicked link no browser
+// takes is told to the main window, naming the address, and logged once.
+TEST_F(NewsWidgets, ALinkNoBrowserOpensIsToldToTheWindowUnderThePopup) {
+    auto notification = std::make_shared<Zelvo::GUI::Notification>();
+    notification->title = QStringLiteral("title");
+    notification->description = QStringLiteral("<a href=\"https://news.example/d\">read all of it here</a> or not");
+    StatusTipWindow window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget popup(&window, Qt::Tool | Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(&popup);
+    auto* item = new NewsItem(notification, &popup);
+    layout->addWidget(item);
+    popup.resize(300, 200);
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    Zelvo::GUI::NewsText* text = item->descriptionLabel();
+    ASSERT_GT(text->height(), 4);
+    ZelvoTest::MessageCapture log;
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->fontMetrics().height() / 2));
+    EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.tips.isEmpty(); }, 2000)) << "no status tip came";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.tips.size(), 1);
+    EXPECT_TRUE(window.tips[0].contains(QLatin1String("https://news.example/d"))) << window.tips[0].toStdString();
+    int told = 0;
+    for (const QString& line : log.messages())
+        told += line.contains(QLatin1String("no browser could be started for https://news.example/d")) ? 1 : 0;
     EXPECT_EQ(told, 1);
 }
 

@@ -39,6 +39,12 @@
 // With VEXLOR_TEST_HELP_REPORT naming a file, it presses F1 with the window
 // active, waits up to 5 s for the hint panel to change and writes there its
 // plain text ("hint <text>", the panel's lines joined by blanks).
+// With VEXLOR_TEST_LINKS_REPORT naming a file, the mode's filter opens the
+// product's page (its slot, which no control of the window calls), then a
+// news item whose text links to https://news.example/linked is merged into
+// the window's news, the list opened by a click on the news button and the
+// link clicked; after each it waits up to 5 s for the hint panel to change
+// and writes there "page <text>" and "news <text>".
 // Before the button, VEXLOR_TEST_MODE (1, 2 or 3) is chosen in the window's
 // mode combo with the keyboard, then VEXLOR_TEST_ROW ("objectName=value")
 // is typed into that row's spin box and confirmed with Return, or
@@ -95,6 +101,12 @@
 #include "application/ZelvoApplication.h"
 #include "plugin/EntryPoint.h"
 #include "plugin/PluginUI.h"
+#include "plugin/filters/FastVexlor.h"
+#include "plugin/filters/Shadow.h"
+#include "plugin/filters/VexlorFastLaplace.h"
+#include "plugin/mainwindow/NewsFeed.h"
+#include "plugin/mainwindow/NewsWidgets.h"
+#include "ui/widgets/PopupDialog.h"
 #include "ui/style/ModernStyle.h"
 #include "ui/style/Palette.h"
 #include "ui/style/Style.h"
@@ -501,6 +513,62 @@ void reportHelp(PluginUI& ui, const char* path) {
     file.write("hint " + text.toUtf8() + '\n');
 }
 
+// The hint panel's plain text once it differs from before (5 s at most),
+// its lines joined by blanks.
+QString changedHint(QTextEdit& hint, const QString& before) {
+    QElapsedTimer waited;
+    waited.start();
+    while (hint.toPlainText() == before && waited.elapsed() < 5000) QTest::qWait(20);
+    QString text = hint.toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+void reportLinks(PluginUI& ui, const char* path) {
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    auto* hint = ui.findChild<QTextEdit*>(QStringLiteral("PLtextInfo"));
+    if (!hint) {
+        file.write("no hint panel\n");
+        return;
+    }
+    activate(ui);
+    // The product's page, through the mode's filter.
+    QObject* filter = nullptr;
+    if (ui.currentMode() == 1) filter = ui.detailFilter();
+    if (ui.currentMode() == 2) filter = ui.prepressFilter();
+    if (ui.currentMode() == 3) filter = ui.toneFilter();
+    QString before = hint->toPlainText();
+    if (!filter || !QMetaObject::invokeMethod(filter, "openProductWebPage")) failDriving("no product page slot");
+    file.write("page " + changedHint(*hint, before).toUtf8() + '\n');
+
+    // A news item whose text links to the address, in the window's list.
+    Zelvo::GUI::NewsContainer& news = *ui.notifications()->container();
+    news.raw() = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>News</title><item>"
+                 "<title>Linked</title><link>https://news.example/linked</link>"
+                 "<pubDate>Mon, 02 Jan 2006 15:04:05 +0000</pubDate><description>&lt;a "
+                 "href=\"https://news.example/linked\"&gt;read all of it here&lt;/a&gt; or not</description>"
+                 "</item></channel></rss>";
+    news.merge();
+    QTest::mouseClick(ui.newsButton(), Qt::LeftButton, Qt::NoModifier, ui.newsButton()->rect().center());
+    QWidget* popup = ui.newsPopup();
+    if (!popup || !QTest::qWaitFor([popup] { return popup->isVisible(); }, 5000)) failDriving("no news list");
+    Zelvo::GUI::NewsText* text = nullptr;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            for (auto* item : popup->findChildren<Zelvo::GUI::NewsItem*>())
+                if (item->isVisible() && item->titleLabel()->text().contains(QLatin1String("Linked")))
+                    text = item->descriptionLabel();
+            return text && text->height() > 4;
+        },
+        5000);
+    if (!listed || !text) failDriving("no news item with the link");
+    before = hint->toPlainText();
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(4, text->fontMetrics().height() / 2));
+    file.write("news " + changedHint(*hint, before).toUtf8() + '\n');
+    if (popup->isVisible()) popup->close();
+}
+
 [[noreturn]] void failDriving(const QByteArray& what) {
     std::fprintf(stderr, "vexlor-button-worker: %s\n", what.constData());
     std::fflush(stderr);
@@ -785,6 +853,7 @@ int main(int argc, char** argv) {
     const char* help = std::getenv("VEXLOR_TEST_HELP_REPORT");
     const char* presetButtons = std::getenv("VEXLOR_TEST_PRESET_BUTTONS_REPORT");
     const char* firstFrame = std::getenv("VEXLOR_TEST_FIRST_FRAME_REPORT");
+    const char* links = std::getenv("VEXLOR_TEST_LINKS_REPORT");
     if (progress && *progress) {
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         auto values = std::make_shared<std::vector<int>>();
@@ -804,7 +873,7 @@ int main(int argc, char** argv) {
     if (viewVariable && *viewVariable && !ViewScript::load(viewVariable, view, viewError))
         viewError = "VEXLOR_TEST_VIEW " + viewError;
     PluginUI::setTestHook([which, report, skin, panel, combo, keys, buttons, styleChanges, help, presetButtons, mode,
-                           firstFrame, row, grab, view, viewError](PluginUI& ui) {
+                           firstFrame, links, row, grab, view, viewError](PluginUI& ui) {
         if (!viewError.empty()) failDriving(QByteArray::fromStdString(viewError));
         if (firstFrame && *firstFrame) reportSettledFrame(ui, firstFrame);
         if (!mode.empty()) chooseMode(ui, mode);
@@ -815,6 +884,7 @@ int main(int argc, char** argv) {
         if (skin && *skin) reportSkin(ui, skin);
         if (keys && *keys) reportKeys(ui, keys);
         if (help && *help) reportHelp(ui, help);
+        if (links && *links) reportLinks(ui, links);
         if (presetButtons && *presetButtons) reportPresetButtons(ui, presetButtons);
         if (buttons && *buttons) reportButtons(ui, buttons);
         if (styleChanges && *styleChanges) reportStyleChanges(ui, styleChanges);

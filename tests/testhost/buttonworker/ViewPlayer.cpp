@@ -3,10 +3,13 @@
 #include "InputPlayer.h"
 
 #include "plugin/PluginUI.h"
+#include "plugin/filters/FastVexlor.h"
+#include "plugin/filters/Shadow.h"
 #include "scenegraph/SceneGraph.h"
 #include "ui/widgets/ColorBasket.h"
 #include "view/panels/SplitPanel.h"
 #include "view/opengl/GPUWidget.h"
+#include "view/viewport/DecoShapes.h"
 #include "view/viewport/FastViewport.h"
 #include "view/viewport/VirtualImage.h"
 #include "view/window/ImageWindow.h"
@@ -24,6 +27,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace ViewScript {
 
@@ -84,6 +90,30 @@ QByteArray rectLine(const char* what, const Zelvo::Detail::RectT<int>& r, const 
            QByteArray::number(r.bottom + offset.y()) + '\n';
 }
 
+// The shown preview rectangle's outline of mode 2 or 3, "preview L T R B":
+// the pixels its line runs through, right and bottom inclusive, in grab
+// pixels.
+void writePreviewFrame(PluginUI& ui, QFile& file, const QPoint& offset) {
+    Zelvo::DataView::PreviewRectTool* tool = nullptr;
+    if (ui.currentMode() == 2 && ui.prepressFilter()) tool = &ui.prepressFilter()->previewTool();
+    if (ui.currentMode() == 3 && ui.toneFilter()) tool = &ui.toneFilter()->previewTool();
+    FastViewport* viewport = tool ? tool->GetToolViewport() : nullptr;
+    if (!viewport || !viewport->IsVisible() || !tool->FrameDecoration().IsVisible()) return;
+    const Zelvo::GPU::cDecoShape* outline =
+        tool->FrameDecoration().FindShape(Zelvo::DataView::PreviewRectTool::kOutlineShape);
+    if (!outline || !outline->IsVisible() || outline->Vertices().size() < 8) return;
+    const std::vector<float>& v = outline->Vertices();
+    float l = v[0], t = v[1], r = v[0], b = v[1];
+    for (std::size_t i = 0; i + 1 < v.size(); i += 2) {
+        l = std::min(l, v[i]);
+        r = std::max(r, v[i]);
+        t = std::min(t, v[i + 1]);
+        b = std::max(b, v[i + 1]);
+    }
+    const QPoint at = offset + QPoint(viewport->GetViewportRect().left, viewport->GetViewportRect().top);
+    file.write(rectLine("preview", Zelvo::Detail::RectT<int>(int(l), int(t), int(r), int(b)), at));
+}
+
 void writeGeometry(PluginUI& ui, ImageWindow& window, const std::string& path, Fail fail) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly)) fail("cannot write " + QByteArray::fromStdString(path));
@@ -98,6 +128,7 @@ void writeGeometry(PluginUI& ui, ImageWindow& window, const std::string& path, F
     FastViewport* line = splitLineOf(window);
     if (line && line->IsVisible()) file.write(rectLine("line", line->GetViewportRect(), offset));
     file.write(NavScript::geometryLine(ui));
+    writePreviewFrame(ui, file, offset);
 }
 
 // The visible colour basket of that name.

@@ -15,7 +15,10 @@
 //                 and NAME.txt beside it: one line per visible viewport and
 //                 split line, "master L T R B", "slave L T R B" and
 //                 "line L T R B" in grab pixels, right and bottom exclusive
-//                 (and "navigator L T R B", NavScript.h); NAME-gpu.txt the
+//                 (and "navigator L T R B", NavScript.h; in modes 2 and 3
+//                 "preview L T R B", the pixels the shown preview
+//                 rectangle's outline runs through, right and bottom
+//                 inclusive); NAME-gpu.txt the
 //                 GPU widget's "gpu L T R B" alike
 //   basket FROM TO INDEX   a real drag of colour INDEX (0 red .. 6 grey)
 //                 from the colour basket named FROM to the one named TO

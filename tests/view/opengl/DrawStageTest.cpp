@@ -6,6 +6,7 @@
 
 #include "view/opengl/GPUWidget.h"
 
+#include <QPoint>
 #include <QTest>
 
 #include <array>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Zelvo::GPU;
 
@@ -395,6 +398,47 @@ TEST_F(DrawStage, StripesMoveOneTextureWidthPerTenThousandTimeUnits) {
     GLint mode = 0;
     glGetIntegerv(GL_MATRIX_MODE, &mode);
     EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+// A closed outline's stripes run along it: each is as long as the others,
+// round the corners and where the outline closes too, whatever the phase;
+// its length (146 pixels) is no whole number of repeats (8 pixels), so
+// the pattern is stretched a little.
+TEST_F(DrawStage, AnOutlinesStripesHaveOneLengthRoundItsCorners) {
+    cTexture stripes;
+    MakeStripeTexture(stripes, 4, QColor(255, 255, 255), QColor(0, 0, 0));
+    const float outline[10] = {5, 5, 46, 5, 46, 37, 5, 37, 5, 5};
+    std::vector<QPoint> path;
+    for (int x = 5; x < 46; ++x) path.emplace_back(x, 5);
+    for (int y = 5; y < 37; ++y) path.emplace_back(46, y);
+    for (int x = 46; x > 5; --x) path.emplace_back(x, 37);
+    for (int y = 37; y > 5; --y) path.emplace_back(5, y);
+    for (quint64 time : {0u, 3000u, 7000u}) {
+        m_gpu->SetAnimationTime(time);
+        clear({0.5, 0.5, 0.5});
+        m_gpu->DrawStripeOutline(outline, 5, &stripes, QColor(255, 255, 255), StripeWidth(4));
+        std::string ring;
+        for (const QPoint& p : path) {
+            const int v = pixel(p.x(), p.y()) & 0xFF;
+            ASSERT_TRUE(v == 0 || v == 255) << "time " << time << ": " << v << " at " << p.x() << "," << p.y();
+            ring += v ? '1' : '0';
+        }
+        // Runs round the closed path, starting at a change of colour.
+        const std::size_t n = ring.size();
+        std::size_t start = 0;
+        while (start < n && ring[start] == ring[(start + n - 1) % n]) ++start;
+        ASSERT_LT(start, n) << "time " << time << ": one colour all round";
+        int run = 0;
+        for (std::size_t i = start; i <= start + n; ++i) {
+            if (i > start && (i == start + n || ring[i % n] != ring[(i - 1) % n])) {
+                EXPECT_TRUE(run >= 3 && run <= 5) << "time " << time << ": a stripe of " << run << " ending at "
+                                                  << path[(i - 1) % n].x() << "," << path[(i - 1) % n].y();
+                run = 0;
+            }
+            ++run;
+        }
+    }
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 

@@ -324,6 +324,25 @@ TEST_F(PreviewToolRig, SetEffectRectNeverEchoesAndBuildsMarksForLargeRectangles)
     EXPECT_EQ(m_spy->count(), 0);
 }
 
+// Two image pixels are less than one screen pixel at a small zoom, where
+// the inverting marks would lie on the outline: they then stand two screen
+// pixels out, and go back to two image pixels when the view zooms in.
+TEST_F(PreviewToolRig, TheCornerMarksStandClearOfTheOutlineAtEveryZoom) {
+    Zelvo::GPU::cDecoShape* marks = m_tool->FrameDecoration().FindShape(PreviewRectTool::kCornerShape);
+    ASSERT_NE(marks, nullptr);
+    m_window->SetImageZoom(0.25, true);
+    m_tool->SetEffectRect(IRect(100, 100, 180, 180), true);
+    Zelvo::GPU::DRect b = marks->GetBounds();
+    ASSERT_FALSE(b.isEmpty());
+    EXPECT_NEAR(b.left, -8.0, 1.0) << "2 screen pixels at zoom 0.25";
+    EXPECT_NEAR(b.left + b.right, 79.5, 0.5 + 1e-9) << "symmetric about the rectangle";
+    m_window->SetImageZoom(1.0, true);
+    b = marks->GetBounds();
+    EXPECT_LE(b.left, -2.0);
+    EXPECT_GT(b.left, -3.5);
+    EXPECT_NEAR(b.left + b.right, 79.5, 0.5 + 1e-9);
+}
+
 TEST_F(PreviewToolRig, CornerMarksShowOnTheWindow) {
     m_tool->SetEffectRect(IRect(360, 260, 440, 340), true);
     const QImage before = WindowTest::settledPixels(m_window->GetGPUWidget(), {master()});
