@@ -1,4 +1,5 @@
 #include "pixel/InterleavedTransfer.h"
+#include "pixel/InterleavedRows.h"
 
 #include "pixel/DataChannel.h"
 #include "base/Schedule.h"
@@ -21,117 +22,15 @@ namespace DataStorage {
 
 namespace {
 
-constexpr int kSide = Tile::kSide;
+using namespace InterleavedRows;
 
-// Pixels of 2 to 5 components, every component of one sample type, packed
-// in entry order, each entry standing for a channel of its own: these move
-// 16 pixels at a time through the group I/O. The components are converted by
-// the per-sample rules (floats to integers rounded half up), as the sample
-// by sample path does, so both give the same bytes.
-constexpr int kMinGroupComponents = 2;
-constexpr int kMaxGroupComponents = 5;
-
-// Moves the rows of one tile piece between an interleaved buffer and the
-// channels' tiles: rows of the buffer are `stride` bytes apart, tile rows 64
-// elements; tiles[c] points at the piece's first element in channel c.
-using GetRowsFn = void (*)(unsigned char* buffer, std::ptrdiff_t stride, const unsigned char* const* tiles,
-                           int width, int height);
-using SetRowsFn = void (*)(unsigned char* const* tiles, const unsigned char* buffer, std::ptrdiff_t stride,
-                           int width, int height);
-
-template <class D, class S>
-inline void convertOne(void* dst, const void* src) {
-    S s;
-    std::memcpy(&s, src, sizeof s);
-    const D d = Kit::convertSample<D, Kit::RoundHalfUp, S>(s);
-    std::memcpy(dst, &d, sizeof d);
-}
-
-// Buffer samples of B, channel samples of T. With Access::Streaming the
-// groups' destinations are 16-byte aligned and written past the cache.
-template <int N, class B, class T, Kit::Access A>
-void getRows(unsigned char* buffer, std::ptrdiff_t stride, const unsigned char* const* tiles, int width,
-             int height) {
-    for (int y = 0; y < height; ++y, buffer += stride) {
-        const T* in[N];
-        for (int c = 0; c < N; ++c)
-            in[c] = reinterpret_cast<const T*>(tiles[c]) + std::size_t(y) * kSide;
-        int x = 0;
-        for (; x + Kit::kGroupSize <= width; x += Kit::kGroupSize) {
-            Kit::Group16<B> g[N];
-            for (int c = 0; c < N; ++c) {
-                Kit::Group16<T> t;
-                Kit::load(t, in[c] + x);
-                g[c] = Kit::convert<B, Kit::RoundHalfUp>(t);
-            }
-            Kit::storeComponents<N, A>(reinterpret_cast<B*>(buffer + std::size_t(x) * N * sizeof(B)), g);
-        }
-        for (; x < width; ++x)
-            for (int c = 0; c < N; ++c)
-                convertOne<B, T>(buffer + (std::size_t(x) * N + std::size_t(c)) * sizeof(B), in[c] + x);
-    }
-}
-
-template <int N, class B, class T, Kit::Access A>
-void setRows(unsigned char* const* tiles, const unsigned char* buffer, std::ptrdiff_t stride, int width,
-             int height) {
-    for (int y = 0; y < height; ++y, buffer += stride) {
-        Kit::prefetchBufferRead(buffer, stride, std::size_t(width) * N * sizeof(B), y, height);
-        T* out[N];
-        for (int c = 0; c < N; ++c)
-            out[c] = reinterpret_cast<T*>(tiles[c]) + std::size_t(y) * kSide;
-        int x = 0;
-        for (; x + Kit::kGroupSize <= width; x += Kit::kGroupSize) {
-            Kit::Group16<B> g[N];
-            Kit::loadComponents<N>(g, reinterpret_cast<const B*>(buffer + std::size_t(x) * N * sizeof(B)));
-            for (int c = 0; c < N; ++c)
-                Kit::store<A>(out[c] + x, Kit::convert<T, Kit::RoundHalfUp>(g[c]));
-        }
-        for (; x < width; ++x)
-            for (int c = 0; c < N; ++c)
-                convertOne<T, B>(out[c] + x, buffer + (std::size_t(x) * N + std::size_t(c)) * sizeof(B));
-    }
-}
-
-// The row movers by [components - 2][buffer type index][channel type index],
-// with normal stores and with streaming stores (index 1) for long transfers.
+// The group movers of both directions.
 struct RowTable {
-    GetRowsFn get[2][kMaxGroupComponents - 1][3][3];
-    SetRowsFn set[2][kMaxGroupComponents - 1][3][3];
+    const GetRowTable* get;
+    const SetRowTable* set;
 };
 
-template <int N, class B, class T>
-constexpr void fillEntry(RowTable& t, int bi, int ti) {
-    t.get[0][N - kMinGroupComponents][bi][ti] = getRows<N, B, T, Kit::Access::Unaligned>;
-    t.get[1][N - kMinGroupComponents][bi][ti] = getRows<N, B, T, Kit::Access::Streaming>;
-    t.set[0][N - kMinGroupComponents][bi][ti] = setRows<N, B, T, Kit::Access::Unaligned>;
-    t.set[1][N - kMinGroupComponents][bi][ti] = setRows<N, B, T, Kit::Access::Streaming>;
-}
-
-template <int N, class B>
-constexpr void fillBuffer(RowTable& t, int bi) {
-    fillEntry<N, B, std::uint8_t>(t, bi, 0);
-    fillEntry<N, B, std::uint16_t>(t, bi, 1);
-    fillEntry<N, B, float>(t, bi, 2);
-}
-
-template <int N>
-constexpr void fillComponents(RowTable& t) {
-    fillBuffer<N, std::uint8_t>(t, 0);
-    fillBuffer<N, std::uint16_t>(t, 1);
-    fillBuffer<N, float>(t, 2);
-}
-
-constexpr RowTable makeRowTable() {
-    RowTable t{};
-    fillComponents<2>(t);
-    fillComponents<3>(t);
-    fillComponents<4>(t);
-    fillComponents<5>(t);
-    return t;
-}
-
-constexpr RowTable kSse2Rows = makeRowTable();
+constexpr RowTable kSse2Rows = {&kSse2GetRows, &kSse2SetRows};
 
 // The group movers need SSE2; without it (or capped below it) every piece
 // goes sample by sample.
@@ -289,10 +188,10 @@ void getTileRows(const PixelPlane& plane, const Transfer& t, unsigned char* base
     }
     const int n = f.count();
     const int channelType = t.groupBufferType >= 0 ? commonChannelType(channels, n) : -1;
-    const GetRowsFn rows = channelType >= 0 ? rowTable()->get[0][n - kMinGroupComponents][t.groupBufferType][channelType]
+    const GetRowsFn rows = channelType >= 0 ? rowTable()->get->rows[0][n - kMinGroupComponents][t.groupBufferType][channelType]
                                             : nullptr;
     const GetRowsFn streamRows =
-        rows && t.stream ? rowTable()->get[1][n - kMinGroupComponents][t.groupBufferType][channelType] : nullptr;
+        rows && t.stream ? rowTable()->get->rows[1][n - kMinGroupComponents][t.groupBufferType][channelType] : nullptr;
     const auto groupChannel = [&](int c) { return rows && c < n ? channels[c] : nullptr; };
     DataChannel::TileReadOnly readers[kMaxGroupComponents] = {
         DataChannel::TileReadOnly(groupChannel(0)), DataChannel::TileReadOnly(groupChannel(1)),
@@ -358,7 +257,7 @@ void setTileRows(PixelPlane& plane, const Transfer& t, const unsigned char* base
     }
     const int n = f.count();
     const int channelType = t.groupBufferType >= 0 ? commonChannelType(channels, n) : -1;
-    const SetRowsFn rows = channelType >= 0 ? rowTable()->set[0][n - kMinGroupComponents][t.groupBufferType][channelType]
+    const SetRowsFn rows = channelType >= 0 ? rowTable()->set->rows[0][n - kMinGroupComponents][t.groupBufferType][channelType]
                                             : nullptr;
     // Tiles are written normally: the last writer of each reads it back at
     // once for its uniformity test.

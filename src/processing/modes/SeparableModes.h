@@ -40,8 +40,12 @@
 
 #include "processing/BaseDataProcessing.h"
 
+// The list runs in two parts, A and B, that the combine functions compile
+// in a unit each.
+#define ZELVO_SEPARABLE_MODES(X) ZELVO_SEPARABLE_MODES_A(X) ZELVO_SEPARABLE_MODES_B(X)
+
 // clang-format off
-#define ZELVO_SEPARABLE_MODES(X)                                                  \
+#define ZELVO_SEPARABLE_MODES_A(X)                                                \
     X(kModeDarken,      CmbFn_Darken,      darken,       Dual, lighten,     PlusAb) \
     X(kModeLighten,     CmbFn_Lighten,     lighten,      Dual, darken,      PlusAb) \
     X(kModeMultiply,    CmbFn_Multiply,    multiply,     Dual, screen,      PlusAb) \
@@ -50,7 +54,8 @@
     X(kModeLinearDodge, CmbFn_LinearDodge, plus,         Flag, none,        PlusAb) \
     X(kModeOverlay,     CmbFn_Overlay,     overlay,      Same, none,        Own)    \
     X(kModeSoftLight,   CmbFn_SoftLight,   soft_light,   Same, none,        Own)    \
-    X(kModeHardLight,   CmbFn_HardLight,   hard_light,   Same, none,        Own)    \
+    X(kModeHardLight,   CmbFn_HardLight,   hard_light,   Same, none,        Own)
+#define ZELVO_SEPARABLE_MODES_B(X)                                                \
     X(kModeColorBurn,   CmbFn_ColorBurn,   color_burn,   Dual, color_dodge, PlusAb) \
     X(kModeColorDodge,  CmbFn_ColorDodge,  color_dodge,  Dual, color_burn,  PlusAb) \
     X(kModeDifference,  CmbFn_Difference,  difference,   Flag, none,        Own)    \
