@@ -21,10 +21,13 @@ namespace DataStorage {
 namespace Kit {
 
 namespace LaneDetail {
-// trunc(v * m + 0.5) limited to 0..m (NaN 0: MAXPS gives its second operand).
+// trunc(v * m + 0.5) limited to m, for a pack with unsigned saturation:
+// what truncates below 0 stays negative and NaN passes the limit (MINPS
+// gives its second operand) to the indefinite integer 0x80000000, both of
+// which the pack makes 0.
 ZELVO_AVX2 inline __m256i frameRound(__m256 v, __m256 m) {
     const __m256 p = _mm256_add_ps(_mm256_mul_ps(v, m), _mm256_set1_ps(0.5f));
-    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(p, _mm256_setzero_ps()), m));
+    return _mm256_cvttps_epi32(_mm256_min_ps(m, p));
 }
 } // namespace LaneDetail
 

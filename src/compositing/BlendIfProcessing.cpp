@@ -1,7 +1,11 @@
 #include "compositing/BlendIfProcessing.h"
 
 #include "compositing/CompositingLogging.h"
+#include "base/ChannelTraits.h"
 #include "base/ColorModel.h"
+#include "base/CpuFeatures.h"
+#include "base/Lanes.h"
+#include "base/Rounding.h"
 #include "base/Schedule.h"
 #include "base/TileGrid.h"
 #include "processing/ApplyProcessing.h"
@@ -62,6 +66,113 @@ const std::uint8_t* weighedBytes() {
     return table.data();
 }
 
+// The 8-bit weighting of N tested channels (1, or 3 for r + g + b) in the
+// float lanes of L, over the elements i..n. Every whole number is formed to
+// nearest with a wide margin, so the lanes give the integer rules' bytes:
+//   - v: the samples come in on the unit scale (x / 255, to within 2^-23);
+//     v is their sum times 255, or for three the truncated sum / 3, the
+//     nearest whole number to sum * 85 - 1 / 3, a third from every half;
+//   - a ramp's weight, truncated (v - beg) * 255 / width (or 255 less it),
+//     is the nearest whole number to a line in v that lies at least
+//     1 / (2 width) from a half, where the line's rounded slope and offset
+//     err by less than 0.016 / width; the line of a hard edge is 0 a value
+//     short of the edge and 255 at it. Beyond its ramp each line passes
+//     below 0 (outside the range) or above 255 (toward the middle), so the
+//     weight is the lower of the two lines limited to 0..255;
+//   - (w * m + 127) / 255 truncated is w * m / 255 to nearest (w * m is a
+//     whole number, so the quotient lies at least 1 / 510 from a half): the
+//     store's own rounding of w * (m / 255) / 255.
+// Whole numbers are formed to nearest by adding and taking away 1.5 * 2^23.
+template <class L, int N>
+inline void weighRowOnLanes(const BlendIfLaneRange& k, std::uint8_t* out, const std::uint8_t* mask,
+                            const std::uint8_t* const* tested, int i, int n) {
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    const auto zero = IO::splat(0.0f), full = IO::splat(255.0f), magic = IO::splat(12582912.0f);
+    const auto unit = IO::splat(Kit::ChannelTraits<std::uint8_t>::kUnit);
+    const auto riseSlope = IO::splat(k.riseSlope), riseShift = IO::splat(k.riseShift),
+               fallSlope = IO::splat(k.fallSlope), fallShift = IO::splat(k.fallShift);
+    for (; i < n; i += L::kStep) {
+        auto sum = IO::template load<float>(tested[0] + i);
+        for (int c = 1; c < N; ++c)
+            sum = sum + IO::template load<float>(tested[c] + i);
+        auto v = N == 3 ? sum * IO::splat(85.0f) - IO::splat(1.0f / 3.0f) : sum * full;
+        v = (v + magic) - magic;
+        const auto line = Kit::min(v * riseSlope - riseShift, fallShift - v * fallSlope);
+        const auto w = (Kit::max(zero, Kit::min(full, line)) + magic) - magic;
+        IO::store(out + i, (w * IO::template load<float>(mask + i)) * unit);
+    }
+}
+
+// A block of the tile layout (rows kTileSide apart): the groups of each row
+// in the level's lanes, the rest of the row one by one.
+template <class L, int N>
+inline void weighBlockOnLanes(const BlendIfLaneRange& k, std::uint8_t* out, const std::uint8_t* mask,
+                              const std::uint8_t* const* tested, const int* size) {
+    using One = Kit::ScalarLanes<Kit::RoundTiesToEven>;
+    const int width = size[0], groups = L::kStep == 1 ? 0 : width - width % L::kStep;
+    for (int y = 0; y < size[1]; ++y) {
+        const int row = y * Kit::kTileSide;
+        const std::uint8_t* in[N];
+        for (int c = 0; c < N; ++c)
+            in[c] = tested[c] + row;
+        weighRowOnLanes<L, N>(k, out + row, mask + row, in, 0, groups);
+        weighRowOnLanes<One, N>(k, out + row, mask + row, in, groups, width);
+    }
+}
+
+template <int N>
+using WeighLanesFn = void (*)(const BlendIfLaneRange&, std::uint8_t*, const std::uint8_t*, const std::uint8_t* const*,
+                              const int*);
+
+template <int N>
+void weighScalar(const BlendIfLaneRange& k, std::uint8_t* out, const std::uint8_t* mask,
+                 const std::uint8_t* const* tested, const int* size) {
+    weighBlockOnLanes<Kit::ScalarLanes<Kit::RoundTiesToEven>, N>(k, out, mask, tested, size);
+}
+template <int N>
+void weighSse2(const BlendIfLaneRange& k, std::uint8_t* out, const std::uint8_t* mask,
+               const std::uint8_t* const* tested, const int* size) {
+    weighBlockOnLanes<Kit::Sse2Lanes, N>(k, out, mask, tested, size);
+}
+template <int N>
+ZELVO_AVX2_ENTRY void weighAvx2(const BlendIfLaneRange& k, std::uint8_t* out, const std::uint8_t* mask,
+                                const std::uint8_t* const* tested, const int* size) {
+    weighBlockOnLanes<Kit::Avx2Lanes, N>(k, out, mask, tested, size);
+}
+
+template <int N>
+void weighOnLanes(const BlendIfLaneRange& k, void* out, const void* mask, const std::uint8_t* const* tested,
+                  const int* size) {
+    static const Kit::KernelChoice<WeighLanesFn<N>> choice{
+        {Kit::kAvx2, &weighAvx2<N>}, {Kit::kSse2, &weighSse2<N>}, {0, &weighScalar<N>}};
+    choice.get()(k, static_cast<std::uint8_t*>(out), static_cast<const std::uint8_t*>(mask), tested, size);
+}
+
+BlendIfLaneRange laneRange(int minBeg, int minEnd, int maxBeg, int maxEnd) {
+    BlendIfLaneRange k{};
+    // The lines in double, rounded once: (v - beg) * 255 / width - (width -
+    // 1) / (2 width) rising, 255 less (v - beg) * 255 / width - (width - 1) /
+    // (2 width) falling; (v - beg + 1) * 255 and (end + 1 - v) * 255 for hard
+    // edges.
+    if (minBeg != minEnd) {
+        const double d = double(minEnd - minBeg);
+        k.riseSlope = float(255.0 / d);
+        k.riseShift = float((minBeg * 255.0 + (d - 1.0) / 2.0) / d);
+    } else {
+        k.riseSlope = 255.0f;
+        k.riseShift = float((minBeg - 1) * 255);
+    }
+    if (maxBeg != maxEnd) {
+        const double d = double(maxEnd - maxBeg);
+        k.fallSlope = float(255.0 / d);
+        k.fallShift = float(255.0 + (maxBeg * 255.0 + (d - 1.0) / 2.0) / d);
+    } else {
+        k.fallSlope = 255.0f;
+        k.fallShift = float((maxEnd + 1) * 255);
+    }
+    return k;
+}
+
 } // namespace
 
 template <int T>
@@ -70,9 +181,11 @@ DP_BlendIf<T>::DP_BlendIf(const BlendIfRange& range)
       m_maxEnd(Scale<T>::of(range[3])) {
     // 8-bit: the weight of every tested value, once; a full weight keeps
     // the mask and a zero one cuts it through the same rounding.
-    if constexpr (T == kTypeU8)
+    if constexpr (T == kTypeU8) {
         for (unsigned v = 0; v < 256; ++v)
             m_weights[v] = std::uint8_t(weightOf(Value(v)));
+        m_lanes = laneRange(m_minBeg, m_minEnd, m_maxBeg, m_maxEnd);
+    }
 }
 
 template <int T>
@@ -153,6 +266,10 @@ int DP_BlendIf<T>::prepare2(const void* in1, const void* in2) {
 template <int T>
 void DP_BlendIf<T>::process2(void* dst, const void* in1, const void* in2, const int* size, unsigned) {
     const Value* v = elements<Value>(in2);
+    if constexpr (T == kTypeU8) {
+        weighOnLanes<1>(m_lanes, dst, in1, &v, size);
+        return;
+    }
     weighBlock(dst, in1, size, [v](int i) { return v[i]; });
 }
 
@@ -170,11 +287,7 @@ int DP_BlendIf_RGB<T>::prepare4(const void* in1, const void* in2, const void* in
 }
 
 template <int T>
-DP_BlendIf_RGB<T>::DP_BlendIf_RGB(const BlendIfRange& range) : DP_BlendIf<T>(range) {
-    if constexpr (T == kTypeU8)
-        for (unsigned sum = 0; sum < m_sumWeights.size(); ++sum)
-            m_sumWeights[sum] = this->m_weights[sum / 3u];
-}
+DP_BlendIf_RGB<T>::DP_BlendIf_RGB(const BlendIfRange& range) : DP_BlendIf<T>(range) {}
 
 template <int T>
 void DP_BlendIf_RGB<T>::process4(void* dst, const void* in1, const void* in2, const void* in3, const void* in4,
@@ -183,17 +296,8 @@ void DP_BlendIf_RGB<T>::process4(void* dst, const void* in1, const void* in2, co
     const Value* g = elements<Value>(in3);
     const Value* b = elements<Value>(in4);
     if constexpr (T == kTypeU8) {
-        // The weight straight from the sum, (r + g + b) / 3 being in the table.
-        const std::uint8_t* product = weighedBytes();
-        const std::uint8_t* weights = m_sumWeights.data();
-        std::uint8_t* out = static_cast<std::uint8_t*>(dst);
-        const std::uint8_t* m = elements<std::uint8_t>(in1);
-        const int width = size[0], height = size[1];
-        for (int y = 0; y < height; ++y) {
-            const int row = y * Kit::kTileSide;
-            for (int x = row; x < row + width; ++x)
-                out[x] = product[unsigned(weights[unsigned(r[x]) + g[x] + b[x]]) << 8 | m[x]];
-        }
+        const std::uint8_t* tested[3] = {r, g, b};
+        weighOnLanes<3>(this->m_lanes, dst, in1, tested, size);
     } else {
         this->weighBlock(dst, in1, size, [r, g, b](int i) { return tested(r[i], g[i], b[i]); });
     }

@@ -78,6 +78,13 @@ bool weightByBlendIfRanges(DataStorage::DataChannel& mask, const Zelvo::Detail::
 
 namespace Detail {
 
+// An 8-bit range as the weighting in float lanes takes it
+// (compositing/BlendIfProcessing.cpp): the rising and the falling line of
+// the weight over the tested value, slope and offset.
+struct BlendIfLaneRange {
+    float riseSlope, riseShift, fallSlope, fallShift;
+};
+
 // The one-channel member, and the frame of the other two: destination the
 // mask, input 1 the mask, input 2 the tested channel.
 template <int T>
@@ -113,6 +120,8 @@ protected:
     Value m_minBeg, m_minEnd, m_maxBeg, m_maxEnd;
     // 8-bit: weightOf of every value.
     std::array<std::uint8_t, 256> m_weights{};
+    // 8-bit: the range for the weighting in float lanes.
+    BlendIfLaneRange m_lanes{};
 };
 
 // Inputs 2 to 4: Red, Green, Blue.
@@ -127,10 +136,6 @@ public:
                   unsigned tile) override;
 
     static Value tested(Value r, Value g, Value b);
-
-private:
-    // 8-bit: the weight of the tested value of every sum r + g + b.
-    std::array<std::uint8_t, 766> m_sumWeights{};
 };
 
 // Inputs 2 to 5: Cyan, Magenta, Yellow, Black.

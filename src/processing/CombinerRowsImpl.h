@@ -37,10 +37,16 @@ inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa
                        [[maybe_unused]] const float* x3 = nullptr) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     constexpr std::uint32_t kAll = L::kStep == 1 ? 1u : Kit::kAllLanes;
+    // Integer samples are +0 or above and never NaN, and so are a2', p1
+    // and p2: the loop's +0.0 steps change none of them. Its capped quotient
+    // is min(1, co / ar) there (1 < q ? 1 : q, so a NaN co stays NaN and
+    // stores 0) wherever ar is not 0, and the lanes where it is keep x1;
+    // the sign of a zero quotient is lost in the integer store.
+    constexpr bool kSigned = P == Path::Loop && !std::is_integral<T>::value;
     const auto one = IO::splat(1.0f);
     const auto a1 = IO::template load<float>(pa1);
     auto a2 = IO::template load<float>(pa2) * IO::splat(op);
-    if constexpr (P == Path::Loop)
+    if constexpr (kSigned)
         a2 = a2 + IO::splat(0.0f);
     const auto ar = (a1 + a2) - a1 * a2;
     const auto transparent = Kit::equal(ar, IO::splat(0.0f));
@@ -53,7 +59,7 @@ inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa
     const auto cs = IO::template load<float>(x2);
     auto p1 = cb * a1;
     auto p2 = cs * a2;
-    if constexpr (P == Path::Loop) {
+    if constexpr (kSigned) {
         p1 = p1 + IO::splat(0.0f);
         p2 = p2 + IO::splat(0.0f);
     }
@@ -64,8 +70,10 @@ inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa
             return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
     }();
     std::decay_t<decltype(co)> v;
-    if constexpr (P == Path::Loop)
+    if constexpr (kSigned)
         v = Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f));
+    else if constexpr (P == Path::Loop)
+        v = Kit::min(one, co / ar);
     else
         v = Kit::quotientBelowOne(co, ar);
     if constexpr (L::kStep == 1) {

@@ -8,6 +8,7 @@
 #include "pixel/DataChannel.h"
 #include "pixel/PixelPlane.h"
 #include "base/ColorModel.h"
+#include "base/CpuFeatures.h"
 #include "base/JobsPool.h"
 #include "support/MessageCapture.h"
 
@@ -442,6 +443,64 @@ TEST(BlendIfTwoRanges, EqualTheTwoCallsInTurn) {
                                            gray, backdropAt));
         EXPECT_EQ(log.count(), 1);
         EXPECT_EQ(values(failing), values(firstOnly));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Every 8-bit tested value (Gray) and every sum r + g + b (RGB) under every
+// mask value, through the pixel path at each SIMD level, against the integer
+// rules: hard edges, ramps one value wide and 255 wide, ramps meeting, and
+// one-sided ranges.
+TEST(BlendIfEightBit, EveryTestedValueAndMaskEqualTheIntegerRulesAtEveryLevel) {
+    const BlendIfRange ranges[] = {{{0, 64, 192, 255}},  {{30, 30, 220, 220}}, {{0, 255, 255, 255}},
+                                   {{0, 0, 0, 255}},     {{10, 11, 12, 13}},   {{1, 2, 254, 255}},
+                                   {{0, 128, 128, 255}}, {{17, 200, 201, 254}}, {{100, 100, 100, 100}},
+                                   {{3, 250, 250, 251}}};
+    using Zelvo::DataStorage::Kit::SimdMax;
+    for (SimdMax level : {SimdMax::Scalar, SimdMax::Sse2, SimdMax::Avx2}) {
+        Zelvo::DataStorage::Kit::Testing::ScopedSimdMax cap(level);
+        for (ColorModel model : {kColorModelGray, kColorModelRGB}) {
+            // One column per tested value or sum, one row per mask value.
+            const int kW = model == kColorModelRGB ? 766 : 256, kH = 256;
+            const std::vector<ChannelId> ids = testedIds(model);
+            std::vector<std::vector<double>> px(ids.size(), std::vector<double>(std::size_t(kW) * kH));
+            std::vector<double> m(std::size_t(kW) * kH);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const std::size_t i = std::size_t(y * kW + x);
+                    int left = x;
+                    for (std::size_t k = 0; k < ids.size(); ++k) {
+                        px[k][i] = std::min(left, 255);
+                        left -= int(px[k][i]);
+                    }
+                    m[i] = y;
+                }
+            const std::uint32_t bits = channelsOfModel(model);
+            PixelPlane plane(ChannelSet(bits), kTypeU8, QSize(kW, kH));
+            for (std::size_t k = 0; k < ids.size(); ++k)
+                setValues(*plane.channelForWrite(ids[k]), px[k]);
+            for (const BlendIfRange& range : ranges) {
+                SCOPED_TRACE("level " + std::to_string(int(level)) + " model " + std::to_string(model) + " range " +
+                             std::to_string(range[0]) + "," + std::to_string(range[1]) + "," +
+                             std::to_string(range[2]) + "," + std::to_string(range[3]));
+                DataChannel mask(kW, kH, kTypeU8);
+                setValues(mask, m);
+                RectRegion region;
+                region.add(mask.rect());
+                ASSERT_TRUE(weightByBlendIfRange(mask, region, range, ChannelSet(bits), plane, IPoint()));
+                const std::vector<double> got = values(mask);
+                for (std::size_t i = 0; i < got.size(); ++i) {
+                    double p[4] = {};
+                    for (std::size_t k = 0; k < ids.size(); ++k)
+                        p[k] = px[k][i];
+                    ASSERT_EQ(got[i], modelWeigh<double>(kTypeU8, range, model, p, m[i]))
+                        << "tested " << int(i % std::size_t(kW)) << " mask " << m[i];
+                }
+            }
+        }
     }
 }
 
