@@ -1566,12 +1566,19 @@ void WindowContrast::readEveryStyle(const ShownWindow& shown) {
         // however this one ends.
         struct Restore {
             ZelvoApplication* application;
+            bool fade = QApplication::isEffectEnabled(Qt::UI_FadeTooltip);
+            bool animate = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
             ~Restore() {
                 Zelvo::Style::setUIScale(Zelvo::Style::createStyle(Zelvo::Style::styleNames().back()), 1.0);
                 application->switchLanguage(QStringLiteral("en"));
                 Zelvo::Style::setScreenMetricsProvider({});
+                QApplication::setEffectEnabled(Qt::UI_FadeTooltip, fade);
+                QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, animate);
             }
         } restore{application};
+        // Tool tips shown at once, not faded or rolled in over time.
+        QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+        QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
         // A desktop large enough for any scale the case asks for.
         Zelvo::Style::setScreenMetricsProvider([] {
             Zelvo::Style::ScreenMetrics metrics;
@@ -1741,12 +1748,7 @@ void WindowContrast::readEveryStyle(const ShownWindow& shown) {
             }
             EXPECT_GT(lists, 1) << style;
 
-            // The tool tips, each shown on its widget as a hover shows it,
-            // at once rather than faded in.
-            const bool fade = QApplication::isEffectEnabled(Qt::UI_FadeTooltip);
-            const bool animate = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
-            QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
-            QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+            // The tool tips, each shown on its widget as a hover shows it.
             // A plain tip shows as any other: the first is read, and every
             // rich one, whose colours are its own.
             int tips = 0;
@@ -1773,8 +1775,6 @@ void WindowContrast::readEveryStyle(const ShownWindow& shown) {
                 QCoreApplication::processEvents();
             }
             QToolTip::hideText();
-            QApplication::setEffectEnabled(Qt::UI_FadeTooltip, fade);
-            QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, animate);
             EXPECT_GT(tips, 0) << style;
 
             // The news list, opened by its button.
