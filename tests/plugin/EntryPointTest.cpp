@@ -36,6 +36,7 @@
 #include "app/Logger.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -67,6 +68,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QTextLayout>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -773,10 +778,23 @@ T* named(PluginUI& ui, const char* name) {
     return ui.findChild<T*>(QLatin1String(name));
 }
 
+// A window the contrast tests show: the mode it starts in, the language,
+// the interface scale, where the hints are shown and whether the news feed
+// has items (else its list says none could be fetched).
+struct ShownWindow {
+    int mode;
+    const char* language;
+    double scale;
+    const char* hints;
+    bool news;
+};
+
 // The window's tests that read its texts from grabbed pixels: the minimal
 // platform draws text only with its fonts on.
 class WindowContrast : public MainWindowForm {
 protected:
+    void readEveryStyle(const ShownWindow& shown);
+
     void SetUp() override {
         m_platform = std::make_unique<ScopedEnv>("QT_QPA_PLATFORM", "minimal:enable_fonts");
         MainWindowForm::SetUp();
@@ -1422,10 +1440,33 @@ ShownText shownText(const QImage& shot, const QRect& rect) {
     return out;
 }
 
+using TextAreas = std::vector<std::pair<std::string, QRect>>;
+
+// Each laid-out line of a rich text on its own, so that a title in one
+// colour and the text under it in another are read apart; `offset` places
+// the document in the widget, `clip` is the part of the widget it shows.
+void documentLines(const QTextDocument& document, const QPoint& offset, const QRect& clip, const std::string& name,
+                   TextAreas& out) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines) continue;
+        const QPointF origin = layout->blockBoundingRect(block).topLeft() + QPointF(offset);
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const QString text = block.text().mid(line.textStart(), line.textLength()).trimmed();
+            // The object replacement character stands for a picture.
+            if (text.isEmpty() || text == QString(QChar::ObjectReplacementCharacter)) continue;
+            const QRect rect = line.naturalTextRect().translated(origin).toAlignedRect();
+            if (rect.intersects(clip)) out.emplace_back(name + " line '" + text.left(24).toStdString() + "'", rect);
+        }
+    }
+}
+
 // The texts a widget draws, each with the rectangle (in the widget's own
 // coordinates) that holds its glyphs and little else.
-std::vector<std::pair<std::string, QRect>> textAreas(QWidget* widget) {
-    std::vector<std::pair<std::string, QRect>> out;
+TextAreas textAreas(QWidget* widget) {
+    TextAreas out;
     const std::string name = widget->objectName().toStdString() + " (" + widget->metaObject()->className() + ")";
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
         if (!spin->text().trimmed().isEmpty()) {
@@ -1451,38 +1492,86 @@ std::vector<std::pair<std::string, QRect>> textAreas(QWidget* widget) {
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (!label->text().trimmed().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull() && !label->movie())
             out.emplace_back(name + " '" + label->text().left(24).toStdString() + "'", label->contentsRect());
+    } else if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+        // The text beside the box or circle, without the indicator.
+        auto* button = static_cast<QAbstractButton*>(widget);
+        if (!button->text().trimmed().isEmpty()) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            option.icon = button->icon();
+            option.iconSize = button->iconSize();
+            const QStyle::SubElement contents =
+                qobject_cast<QCheckBox*>(button) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
+            out.emplace_back(name + " '" + button->text().toStdString() + "'",
+                             button->style()->subElementRect(contents, &option, button));
+        }
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         auto* tool = qobject_cast<QToolButton*>(button);
         const bool textOnly = button->icon().isNull() || (tool && tool->toolButtonStyle() == Qt::ToolButtonTextOnly);
-        if (!button->text().trimmed().isEmpty() && textOnly && !qobject_cast<QCheckBox*>(button) &&
-            !qobject_cast<QRadioButton*>(button))
+        if (!button->text().trimmed().isEmpty() && textOnly)
             out.emplace_back(name + " '" + button->text().toStdString() + "'", button->rect().adjusted(3, 3, -3, -3));
     } else if (auto* edit = qobject_cast<QTextEdit*>(widget)) {
-        if (!edit->toPlainText().trimmed().isEmpty())
-            out.emplace_back(name, edit->viewport()->geometry().adjusted(2, 2, -2, -2));
+        const QRect shown = edit->viewport()->geometry();
+        const QPoint scrolled(edit->horizontalScrollBar()->value(), edit->verticalScrollBar()->value());
+        documentLines(*edit->document(), edit->viewport()->geometry().topLeft() - scrolled, shown, name, out);
+    } else if (auto* news = qobject_cast<GUI::NewsText*>(widget)) {
+        documentLines(news->document(), QPoint(), news->rect(), name, out);
     }
     return out;
 }
 
-// Every text of the widget's visible descendants that reads below 4.5:1
-// in the grabbed picture, named with its widget.
-std::vector<std::string> faintTexts(QWidget* top, const QImage& shot, const std::string& where) {
-    std::vector<std::string> out;
+// The part of the widget in sight. A text panel's viewport covers the
+// panel, which leaves the panel itself no region of its own: its sight is
+// its viewport's.
+QRect sightOf(QWidget* widget) {
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        if (widget->visibleRegion().isEmpty())
+            return area->viewport()->visibleRegion().boundingRect().translated(area->viewport()->pos());
+    return widget->visibleRegion().boundingRect();
+}
+
+// The part of a text's rectangle in sight, or an empty one when a quarter
+// of its width or height or more is out of sight: a text partly scrolled
+// out of its panel is read once it is scrolled in.
+QRect partInSight(const QRect& rect, const QRect& sight) {
+    const QRect part = rect.intersected(sight);
+    if (part.width() * 4 < rect.width() * 3 || part.height() * 4 < rect.height() * 3) return QRect();
+    return part;
+}
+
+// What the reads of one picture found: the texts below 4.5:1, and how many
+// were read.
+struct TextReads {
+    std::vector<std::string> faint;
+    std::vector<std::string> names;
+    int read = 0;
+};
+
+// Every text of the widget's visible descendants, read in the grabbed
+// picture, named with its widget.
+TextReads readTexts(QWidget* top, const QImage& shot, const std::string& where) {
+    TextReads out;
     QList<QWidget*> widgets = top->findChildren<QWidget*>();
     widgets.prepend(top);
     for (QWidget* widget : widgets) {
         // Greyed texts of controls that cannot be used are not held to it.
-        if (!widget->isVisibleTo(top) || !widget->isEnabled() || widget->visibleRegion().isEmpty()) continue;
-        const QRect visible = widget->visibleRegion().boundingRect();
+        if (!widget->isVisibleTo(top) || !widget->isEnabled()) continue;
+        const QRect visible = sightOf(widget);
+        if (visible.isEmpty()) continue;
         for (const auto& [name, rect] : textAreas(widget)) {
-            const QRect inTop(widget->mapTo(top, rect.intersected(visible).topLeft()), rect.intersected(visible).size());
+            const QRect part = partInSight(rect, visible);
+            if (part.isEmpty()) continue;
+            const QRect inTop(widget->mapTo(top, part.topLeft()), part.size());
             if (inTop.width() < 4 || inTop.height() < 6) continue;
+            ++out.read;
+            out.names.push_back(name);
             const ShownText seen = shownText(shot, inTop);
             if (seen.ratio < 4.5) {
                 std::ostringstream line;
                 line << where << ": " << name << " " << seen.text.name().toStdString() << " on "
                      << seen.back.name().toStdString() << " " << seen.ratio;
-                out.push_back(line.str());
+                out.faint.push_back(line.str());
             }
         }
     }
@@ -1495,7 +1584,7 @@ std::vector<QToolButton*> pictureButtons(QWidget* host) {
     std::vector<QToolButton*> out;
     for (QToolButton* button : host->findChildren<QToolButton*>())
         if (button->isVisibleTo(host) && !button->icon().isNull() &&
-            button->toolTip() != QLatin1String("Change background color for the main window"))
+            button->toolTip() != QCoreApplication::translate("SplitPanel", "To set a color of view background"))
             out.push_back(button);
     return out;
 }
@@ -1529,36 +1618,139 @@ std::vector<std::string> faintPictures(QWidget* host, const std::string& where) 
     return out;
 }
 
+// The tool tip window that shows the text, if any. The minimal platform
+// activates every window it shows, and a tool tip closes as soon as
+// another window is activated or deactivated: the tip is looked for just
+// after it was shown and painted at once, before events run.
+QLabel* toolTipOf(const QString& text) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel"))
+            if (auto* label = qobject_cast<QLabel*>(widget); label && label->text() == text) return label;
+    return nullptr;
+}
+
+// Whether the widget is one the test reads: shown, usable and in sight.
+bool inSight(QWidget* widget, QWidget* top) {
+    return widget->isVisibleTo(top) && widget->isEnabled() && !sightOf(widget).isEmpty();
+}
+
 } // namespace
 
-// The window as it is shown, grabbed in every style: each text of its spin
-// boxes, combos, tabs, labels and text buttons, and the lists of its combos
-// opened by a click with their current item highlighted, reads at 4.5:1 or
-// more against the pixels behind it.
-TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
-    showWith({{"showHints", "right"}}, [](PluginUI& ui) {
+// The window as it is shown in the case, grabbed in every style: each text
+// of its spin boxes, combos, tabs, labels, boxes and text buttons, also
+// under the pointer; its hint panel with a tip's title and text; the lists
+// of its combos opened by a click, with their current item highlighted and
+// then another one under the pointer; the tool tips of its widgets; the
+// news list opened by its button; the split controls and their menu. Each
+// reads at 4.5:1 or more against the pixels behind it.
+void WindowContrast::readEveryStyle(const ShownWindow& shown) {
+    showWith({{"showHints", QLatin1String(shown.hints)}, {"currentUserMode", shown.mode}}, [&shown](PluginUI& ui) {
+        ZelvoApplication* application = ZelvoApplication::instance();
+        ASSERT_NE(application, nullptr);
+        // The next window starts in English at 100 % on the real screen,
+        // however this one ends.
+        struct Restore {
+            ZelvoApplication* application;
+            bool fade = QApplication::isEffectEnabled(Qt::UI_FadeTooltip);
+            bool animate = QApplication::isEffectEnabled(Qt::UI_AnimateTooltip);
+            ~Restore() {
+                Zelvo::Style::setUIScale(Zelvo::Style::createStyle(Zelvo::Style::styleNames().back()), 1.0);
+                application->switchLanguage(QStringLiteral("en"));
+                Zelvo::Style::setScreenMetricsProvider({});
+                QApplication::setEffectEnabled(Qt::UI_FadeTooltip, fade);
+                QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, animate);
+            }
+        } restore{application};
+        // Tool tips shown at once, not faded or rolled in over time.
+        QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+        QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+        // A desktop large enough for any scale the case asks for.
+        Zelvo::Style::setScreenMetricsProvider([] {
+            Zelvo::Style::ScreenMetrics metrics;
+            metrics.virtualSize = QSize(2560, 1600);
+            metrics.logicalDpi = 96;
+            return metrics;
+        });
+        if (QLatin1String(shown.language) != QLatin1String("en")) {
+            application->switchLanguage(QLatin1String(shown.language));
+            EXPECT_NE(QCoreApplication::translate("SplitPanel", "To set a color of view background"),
+                      QStringLiteral("Change background color for the main window"))
+                << "the window speaks " << shown.language;
+        }
+        ASSERT_EQ(ui.currentMode(), shown.mode);
+        if (shown.news) {
+            // Two items, one with a linked rich description.
+            auto& items = ui.notifications()->container()->items();
+            for (int i = 0; i < 2; ++i) {
+                auto item = std::make_shared<GUI::Notification>();
+                item->date = QDateTime(QDate(2026, 3, 1 + i), QTime(9, 30));
+                item->title = QStringLiteral("Version 4.%1 is out").arg(i);
+                item->description =
+                    i == 0 ? QStringLiteral("Faster previews and <b>two</b> new presets for portraits.")
+                           : QStringLiteral("Read <a href=\"https://example.com/n\">what changed</a> in detail.");
+                items[static_cast<quint64>(item->date.toMSecsSinceEpoch())] = item;
+            }
+            emit ui.notifications()->container()->newsChanged();
+        }
         ui.resize(1200, 800);
+        QWindow* window = ui.windowHandle();
+        ASSERT_NE(window, nullptr);
         for (const QString& name : Zelvo::Style::styleNames()) {
-            Zelvo::Style::setUIScale(Zelvo::Style::createStyle(name), 1.0);
+            Zelvo::Style::setUIScale(Zelvo::Style::createStyle(name), shown.scale);
             ui.OnStyleChanged();
             QCoreApplication::processEvents();
+            ASSERT_DOUBLE_EQ(Zelvo::Style::uiScale(), shown.scale);
             const std::string style = name.toStdString();
-            for (const std::string& faint : faintTexts(&ui, ui.grab().toImage(), style)) ADD_FAILURE() << faint;
-            // Under the pointer: each combo, spin box and tab bar as the
-            // style draws it hovered.
-            QWindow* window = ui.windowHandle();
-            ASSERT_NE(window, nullptr);
+            const TextReads whole = readTexts(&ui, ui.grab().toImage(), style);
+            for (const std::string& faint : whole.faint) ADD_FAILURE() << faint;
+            // Every usable control of the mode's panel in sight shows its
+            // text whole enough to be read.
+            const QWidget* options = ui.workSpace().filter()->GetOptionsWidget();
+            ASSERT_NE(options, nullptr);
+            for (QWidget* widget : options->findChildren<QWidget*>()) {
+                if (!inSight(widget, &ui) || widget->visibleRegion() != QRegion(widget->rect())) continue;
+                for (const auto& [text, rect] : textAreas(widget))
+                    EXPECT_TRUE(rect.width() >= 4 && rect.height() >= widget->fontMetrics().ascent())
+                        << style << ": " << text << " has no room, " << rect.width() << "x" << rect.height()
+                        << " for a line of " << widget->fontMetrics().height();
+            }
+
+            // A tip with its title in the hint panel the case shows.
+            QStatusTipEvent tip(QStringLiteral("<b><FONT COLOR=\"#18115A\">Radius</FONT></b><br><br>How wide the "
+                                               "enhancement reaches around each detail."));
+            QCoreApplication::sendEvent(&ui, &tip);
+            QCoreApplication::processEvents();
+            auto* hints = named<QTextEdit>(ui, QLatin1String(shown.hints) == QLatin1String("left") ? "PLtextInfo_2"
+                                                                                                   : "PLtextInfo");
+            ASSERT_NE(hints, nullptr);
+            ASSERT_TRUE(hints->isVisible()) << style << " " << hints->objectName().toStdString();
+            const TextReads hinted = readTexts(hints, hints->grab().toImage(), style + " hint");
+            EXPECT_TRUE(std::any_of(hinted.names.begin(), hinted.names.end(),
+                                    [](const std::string& n) { return n.find("'Radius'") != std::string::npos; }))
+                << style << ": the tip's title is read on its own";
+            // A panel too low for the text under the title scrolls to it.
+            if (hints->viewport()->height() >= 3 * hints->fontMetrics().lineSpacing()) {
+                EXPECT_GE(hinted.read, 2) << style << ": the tip's title and text are read apart";
+            }
+            for (const std::string& faint : hinted.faint) ADD_FAILURE() << faint;
+
+            // Under the pointer: each combo, spin box, tab bar and text
+            // button as the style draws it hovered.
             for (QWidget* widget : ui.findChildren<QWidget*>()) {
                 if (!qobject_cast<QComboBox*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget) &&
-                    !qobject_cast<QTabBar*>(widget))
+                    !qobject_cast<QTabBar*>(widget) && !qobject_cast<QAbstractButton*>(widget))
                     continue;
-                if (!widget->isVisibleTo(&ui) || !widget->isEnabled() || widget->visibleRegion().isEmpty()) continue;
-                const QPoint centre = widget->visibleRegion().boundingRect().center();
+                if (!inSight(widget, &ui)) continue;
+                const TextAreas areas = textAreas(widget);
+                if (areas.empty()) continue;
+                const QPoint centre = sightOf(widget).center();
                 QTest::mouseMove(window, widget->mapTo(&ui, centre));
                 QCoreApplication::processEvents();
                 const QImage hovered = widget->grab().toImage();
-                for (const auto& [text, rect] : textAreas(widget)) {
-                    const ShownText seen = shownText(hovered, rect.intersected(widget->visibleRegion().boundingRect()));
+                for (const auto& [text, rect] : areas) {
+                    const QRect part = partInSight(rect, sightOf(widget));
+                    if (part.isEmpty()) continue;
+                    const ShownText seen = shownText(hovered, part);
                     if (seen.ratio > 0.0) {
                         EXPECT_GE(seen.ratio, 4.5) << style << " hovered: " << text << " "
                                                    << seen.text.name().toStdString() << " on "
@@ -1568,8 +1760,7 @@ TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
             }
             QTest::mouseMove(window, QPoint(1, 1));
             // The split controls at the bottom left: every colour of their
-            // pictures against the panel behind them. The background button
-            // wears the chosen view colour itself, which is no text.
+            // pictures against the panel behind them.
             auto* tools = named<QWidget>(ui, "toolsPanel");
             ASSERT_NE(tools, nullptr);
             const std::vector<QToolButton*> pictures = pictureButtons(tools);
@@ -1578,7 +1769,8 @@ TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
             // The mode menu they open: the strip of mode pictures, each on
             // its own button face, the checked one too.
             for (QToolButton* button : pictures) {
-                if (!button->toolTip().startsWith(QLatin1String("Set Image View Mode"))) continue;
+                if (button->toolTip() != QCoreApplication::translate("SplitPanel", "To set a tab mode or anything split mode"))
+                    continue;
                 QTest::mouseClick(button, Qt::LeftButton);
                 QCoreApplication::processEvents();
                 QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -1590,12 +1782,11 @@ TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
             }
 
             // The combos' lists, opened as the user opens them: each row,
-            // the highlighted current one among them.
+            // the highlighted current one among them; then another row
+            // highlighted under the pointer.
             int lists = 0;
             for (QComboBox* combo : ui.findChildren<QComboBox*>()) {
-                if (!combo->isVisibleTo(&ui) || !combo->isEnabled() || combo->visibleRegion().isEmpty() ||
-                    combo->count() == 0)
-                    continue;
+                if (!inSight(combo, &ui) || combo->count() == 0) continue;
                 const std::string what = combo->objectName().toStdString();
                 const QRect face = combo->visibleRegion().boundingRect();
                 const QPoint at = combo->isEditable() ? QPoint(face.right() - 3, face.center().y()) : face.center();
@@ -1605,26 +1796,108 @@ TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
                 ASSERT_TRUE(view->isVisible()) << style << " " << what << "'s list opens";
                 ++lists;
                 QCoreApplication::processEvents();
-                const QImage list = view->viewport()->grab().toImage();
+                const auto readRows = [&](const QImage& list, bool onlyCurrent) {
+                    for (int row = 0; row < combo->count(); ++row) {
+                        const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
+                        if (onlyCurrent && view->currentIndex() != index) continue;
+                        const QRect rect = view->visualRect(index).adjusted(2, 1, -2, -1);
+                        // Rows scrolled out of the list's sight are not drawn.
+                        if (rect.isEmpty() || !view->viewport()->rect().contains(rect) ||
+                            index.data().toString().trimmed().isEmpty())
+                            continue;
+                        const ShownText seen = shownText(list, rect);
+                        EXPECT_GE(seen.ratio, 4.5) << style << ": " << what << "'s list, row " << row
+                                                   << (view->currentIndex() == index ? " (highlighted) " : " ")
+                                                   << seen.text.name().toStdString() << " on "
+                                                   << seen.back.name().toStdString();
+                    }
+                };
+                readRows(view->viewport()->grab().toImage(), false);
+                // The pointer on a row in sight other than the current one.
                 for (int row = 0; row < combo->count(); ++row) {
                     const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
-                    const QRect rect = view->visualRect(index).adjusted(2, 1, -2, -1);
-                    // Rows scrolled out of the list's sight are not drawn.
-                    if (rect.isEmpty() || !view->viewport()->rect().contains(rect) ||
-                        index.data().toString().trimmed().isEmpty())
+                    const QRect rect = view->visualRect(index);
+                    if (index == view->currentIndex() || !(index.flags() & Qt::ItemIsSelectable) ||
+                        !view->viewport()->rect().contains(rect) || index.data().toString().trimmed().isEmpty())
                         continue;
-                    const ShownText seen = shownText(list, rect);
-                    EXPECT_GE(seen.ratio, 4.5) << style << ": " << what << "'s list, row " << row
-                                               << (view->currentIndex() == index ? " (highlighted) " : " ")
-                                               << seen.text.name().toStdString() << " on "
-                                               << seen.back.name().toStdString();
+                    QWidget* popupWindow = view->window();
+                    QTest::mouseMove(popupWindow->windowHandle(), view->viewport()->mapTo(popupWindow, rect.center()));
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(view->currentIndex(), index) << style << ": " << what << "'s row " << row
+                                                           << " is highlighted under the pointer";
+                    readRows(view->viewport()->grab().toImage(), true);
+                    break;
                 }
                 combo->hidePopup();
                 QCoreApplication::processEvents();
             }
             EXPECT_GT(lists, 1) << style;
+
+            // The tool tips, each shown on its widget as a hover shows it.
+            // A plain tip shows as any other: the first is read, and every
+            // rich one, whose colours are its own.
+            int tips = 0;
+            bool plainRead = false;
+            for (QWidget* widget : ui.findChildren<QWidget*>()) {
+                if (!inSight(widget, &ui) || widget->toolTip().trimmed().isEmpty()) continue;
+                const bool rich = Qt::mightBeRichText(widget->toolTip());
+                if (!rich && plainRead) continue;
+                plainRead = plainRead || !rich;
+                const QPoint centre = sightOf(widget).center();
+                QToolTip::showText(widget->mapToGlobal(centre), widget->toolTip(), widget);
+                QLabel* label = toolTipOf(widget->toolTip());
+                ASSERT_NE(label, nullptr) << style << " " << widget->objectName().toStdString() << "'s tool tip";
+                ++tips;
+                const QImage shot = label->grab().toImage();
+                const TextAreas areas = textAreas(label);
+                EXPECT_EQ(areas.size(), 1u) << style << " " << widget->objectName().toStdString();
+                for (const auto& [text, rect] : areas) {
+                    const ShownText seen = shownText(shot, rect);
+                    EXPECT_GE(seen.ratio, 4.5) << style << ": the tool tip of " << widget->objectName().toStdString()
+                                               << " " << seen.text.name().toStdString() << " on "
+                                               << seen.back.name().toStdString();
+                }
+                QCoreApplication::processEvents();
+            }
+            QToolTip::hideText();
+            EXPECT_GT(tips, 0) << style;
+
+            // The news list, opened by its button.
+            GUI::PopupDialog* popup = ui.newsPopup();
+            ASSERT_NE(popup, nullptr);
+            QTest::mouseClick(ui.newsButton(), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(popup->isVisible()) << style << " the news list opens";
+            const TextReads news = readTexts(popup, popup->grab().toImage(), style + " news");
+            // The notice, or each item's date, title and description lines.
+            EXPECT_GE(news.read, shown.news ? 6 : 1) << style << " news";
+            for (const std::string& faint : news.faint) ADD_FAILURE() << faint;
+            popup->hide();
+            QTest::qWait(GUI::PopupDialog::kDeferredDeactivationMs * 3);
         }
     });
+}
+
+TEST_F(WindowContrast, EveryShownTextReadsAgainstWhatIsBehindItInEveryStyle) {
+    readEveryStyle({1, "en", 1.0, "right", true});
+}
+
+TEST_F(WindowContrast, ModeTwosWindowReadsInEveryStyle) { readEveryStyle({2, "en", 1.0, "right", false}); }
+
+TEST_F(WindowContrast, ModeThreesWindowReadsInEveryStyle) { readEveryStyle({3, "en", 1.0, "right", false}); }
+
+// German texts are the longest; at 150 % every text is still there to be
+// read, here with the hints on the left.
+TEST_F(WindowContrast, ModeOneInGermanAtOneAndAHalfTimesReadsInEveryStyle) {
+    readEveryStyle({1, "de", 1.5, "left", true});
+}
+
+TEST_F(WindowContrast, ModeTwoInGermanAtOneAndAHalfTimesReadsInEveryStyle) {
+    readEveryStyle({2, "de", 1.5, "left", false});
+}
+
+TEST_F(WindowContrast, ModeThreeInGermanAtOneAndAHalfTimesReadsInEveryStyle) {
+    readEveryStyle({3, "de", 1.5, "left", true});
 }
 
 // Preferences accepted with hints on the left, the top bar unlocked and

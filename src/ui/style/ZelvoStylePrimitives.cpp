@@ -439,7 +439,11 @@ void ZelvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
         if (!frame || frame->version < 3) return;
         PainterStateGuard guard(painter);
-        const QColor c = styleRole(this, NotificationsNewsItemBackgroundColor, QColor());
+        // Styles without a colour of their own for it show the item on the
+        // window colour, which its texts are drawn for (the list under the
+        // items wears the base colour).
+        const QColor c =
+            styleRole(this, NotificationsNewsItemBackgroundColor, QApplication::palette().color(QPalette::Window));
         painter->setPen(c);
         painter->setBrush(c);
         painter->drawRect(r);
