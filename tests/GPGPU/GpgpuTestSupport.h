@@ -19,14 +19,13 @@
 
 #include "app/AppTestSupport.h"
 #include "stub/StubConfig.h"
+#include "support/OwnProcess.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -188,53 +187,20 @@ protected:
 
     // The ICD loader reads its vendors (OCL_ICD_VENDORS) and PoCL its
     // settings (POCL_MAX_WORK_GROUP_SIZE) once a process, when they are first
-    // loaded, and neither can be unloaded. A case that sets them runs in a
-    // process of its own: called first in its body, this starts the test
-    // program again on this case alone and checks that it passed there, and
-    // answers true (the caller then returns); in that child it answers false
-    // and the case runs, on a driver that no case has loaded before it.
+    // loaded, and neither can be unloaded: a case that sets them runs in a
+    // process of its own (see support/OwnProcess.h), and there on a driver
+    // that no case has loaded before it.
     static bool ranInAProcessOfItsOwn() {
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const QString name = QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
-        const char* kChild = "ZELVO_TEST_OWN_PROCESS";
-        if (qgetenv(kChild) == name.toUtf8()) {
-            for (const char* driver : {"libOpenCL.so.1", "libpocl.so.2"})
-                if (void* loaded = ::dlopen(driver, RTLD_LAZY | RTLD_NOLOAD)) {
-                    ::dlclose(loaded);
-                    ADD_FAILURE() << driver << " was loaded before the case in its own process";
-                }
-            return false;
+        if (!isTheCasesOwnProcess()) {
+            runTheCaseAlone();
+            return true;
         }
-        runAlone(name, kChild);
-        return true;
-    }
-
-    // Runs the case `name` alone in a new process of the test program, with
-    // `marker` naming it, and reports its result as this case's.
-    static void runAlone(const QString& name, const char* marker) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(marker), name);
-        // The child runs this case alone and writes no report over this run's.
-        for (const char* gtest : {"GTEST_OUTPUT", "GTEST_FILTER", "GTEST_SHUFFLE", "GTEST_REPEAT"})
-            env.remove(QString::fromLatin1(gtest));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {QStringLiteral("--gtest_filter=") + name});
-        const bool finished = child.waitForFinished(600000);
-        if (!finished) child.kill();
-        child.waitForFinished(10000);
-        const QString out = QString::fromLocal8Bit(child.readAll());
-        if (!finished) {
-            ADD_FAILURE() << "the case's own process did not end within 10 minutes:\n" << out.toStdString();
-        } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-            ADD_FAILURE() << "the case failed in its own process (status " << child.exitCode() << "):\n"
-                          << out.toStdString();
-        } else if (out.contains(QStringLiteral("[  SKIPPED ] 1 test"))) {
-            GTEST_SKIP() << "skipped in its own process:\n" << out.toStdString();
-        } else if (!out.contains(QStringLiteral("[  PASSED  ] 1 test."))) {
-            ADD_FAILURE() << "the case did not run in its own process:\n" << out.toStdString();
-        }
+        for (const char* driver : {"libOpenCL.so.1", "libpocl.so.2"})
+            if (void* loaded = ::dlopen(driver, RTLD_LAZY | RTLD_NOLOAD)) {
+                ::dlclose(loaded);
+                ADD_FAILURE() << driver << " was loaded before the case in its own process";
+            }
+        return false;
     }
 
     // The layer loads the stub library; its configuration.
