@@ -23,9 +23,6 @@ namespace {
 
 [[noreturn]] void fail(int line) { throwAt("GPGPU/BlurGPUFilter", line); }
 
-std::atomic<bool> g_blurRegistered{false};
-std::atomic<bool> g_boxRegistered{false};
-
 // The window before the limit: 3 taps at least, else round(6 sigma) + 1.
 int windowSize(float sigma) {
     const int n = int(std::round(6.0f * sigma));
@@ -73,22 +70,20 @@ BlurGPUFilter::~BlurGPUFilter() {
 }
 
 void BlurGPUFilter::registerKernels() {
-    if (g_blurRegistered.load(std::memory_order_acquire)) return;
+    if (!OpenCLlayout::instance().firstRegistration("Blur")) return;
     initResources();
     ProgramSet set(":/Resources/Blur.cl", "Blur");
     for (const char* kernel : {"BlurClassicRow", "BlurClassicCol", "BlurFastRow", "BlurFastCol"})
         set.addKernel(kernel, 7);
     set.submit();
-    g_blurRegistered.store(true, std::memory_order_release);
 }
 
 void BlurGPUFilter::registerBoxKernels() {
-    if (g_boxRegistered.load(std::memory_order_acquire)) return;
+    if (!OpenCLlayout::instance().firstRegistration("Box")) return;
     initResources();
     ProgramSet set(":/Resources/Box.cl", "Box");
     for (const char* kernel : {"BoxRow", "BoxCol"}) set.addKernel(kernel, 7);
     set.submit();
-    g_boxRegistered.store(true, std::memory_order_release);
 }
 
 int BlurGPUFilter::setSigma(int limit, float sigma) {

@@ -49,7 +49,8 @@ public:
     BlurGPUFilter(const BlurGPUFilter&) = delete;
     BlurGPUFilter& operator=(const BlurGPUFilter&) = delete;
 
-    // The Blur and the Box program families, each registered once per process.
+    // The Blur and the Box program families, each registered once in the
+    // layer's life (once per process).
     static void registerKernels();
     static void registerBoxKernels();
 

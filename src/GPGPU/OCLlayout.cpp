@@ -575,6 +575,11 @@ cl_program* OpenCLlayout::programSlot(const std::string& key) {
     return &m_programs.emplace(key, nullptr).first->second;
 }
 
+bool OpenCLlayout::firstRegistration(const std::string& family) {
+    std::lock_guard<std::mutex> lock(m_familiesMutex);
+    return m_families.insert(family).second;
+}
+
 void OpenCLlayout::registerKernel(ProgramDesc& desc, const std::string& kernel) {
     const auto program = m_programs.find(desc.source + std::to_string(desc.typeIndex));
     if (program == m_programs.end()) return;
@@ -848,6 +853,10 @@ void resetLayer() {
         if (program.second && OpenCL.clReleaseProgram) OpenCL.clReleaseProgram(program.second);
     layout.m_programs.clear();
     layout.m_kernels.clear();
+    {
+        std::lock_guard<std::mutex> lock(layout.m_familiesMutex);
+        layout.m_families.clear();
+    }
     layout.ReleaseContext();
     layout.m_platform = nullptr;
     layout.m_device = nullptr;

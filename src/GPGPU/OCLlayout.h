@@ -60,6 +60,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,8 +114,9 @@ std::uint32_t crc32(const void* data, std::size_t size);
 
 namespace Testing {
 // Takes the layer back to where a process starts: the programs, the
-// kernels' slots, the queued builds, the context and the queue released,
-// the device, the flags and the algorithm forgotten, the library closed
+// kernels' slots, the program families registered and the queued builds
+// forgotten, the context and the queue released, the device, the flags and
+// the algorithm forgotten, the library closed
 // (its code stays mapped) and named by default, no failure pending, so
 // that the next start loads it and chooses the device again. For tests
 // that start the layer more than once in one process; no thread may be
@@ -203,6 +206,10 @@ public:
     // The program slot that holds the kernel key (name + type index), null when none.
     cl_program* kernelSlot(const std::string& key) const;
     cl_program* programSlot(const std::string& key);
+    // True the first time a program family (the blur, the box kernels) asks
+    // in the layer's life, false after that: each family registers its
+    // programs once.
+    bool firstRegistration(const std::string& family);
 
     // The chosen device and what was made for it.
     bool deviceReady() const { return m_deviceReady.load(std::memory_order_acquire); }
@@ -243,6 +250,8 @@ private:
     std::atomic<bool> m_retryFlag{false};
     std::map<std::string, cl_program*> m_kernels;
     std::map<std::string, cl_program> m_programs;
+    std::mutex m_familiesMutex;
+    std::set<std::string> m_families;
     std::unique_ptr<CompileThread> m_compileThread;
     std::atomic<bool> m_useGpu{false};
     cl_context m_context = nullptr;

@@ -323,6 +323,7 @@ TEST_F(BlurTest, MatchesTheCpuReferences) {
 }
 
 TEST_F(BlurTest, MatchesTheCpuReferencesWithEightByEightGroups) {
+    if (ranInAProcessOfItsOwn()) return;
     m_env.set("POCL_MAX_WORK_GROUP_SIZE", "128");
     start(kBlur);
     ASSERT_TRUE(layout().wg64());

@@ -19,6 +19,7 @@
 
 #include "app/AppTestSupport.h"
 #include "stub/StubConfig.h"
+#include "support/OwnProcess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -182,6 +183,24 @@ protected:
             if (!QFile::copy(file, copy + part) || !QFile::rename(copy + part, copy))
                 QFile::remove(copy + part);
         }
+    }
+
+    // The ICD loader reads its vendors (OCL_ICD_VENDORS) and PoCL its
+    // settings (POCL_MAX_WORK_GROUP_SIZE) once a process, when they are first
+    // loaded, and neither can be unloaded: a case that sets them runs in a
+    // process of its own (see support/OwnProcess.h), and there on a driver
+    // that no case has loaded before it.
+    static bool ranInAProcessOfItsOwn() {
+        if (!isTheCasesOwnProcess()) {
+            runTheCaseAlone();
+            return true;
+        }
+        for (const char* driver : {"libOpenCL.so.1", "libpocl.so.2"})
+            if (void* loaded = ::dlopen(driver, RTLD_LAZY | RTLD_NOLOAD)) {
+                ::dlclose(loaded);
+                ADD_FAILURE() << driver << " was loaded before the case in its own process";
+            }
+        return false;
     }
 
     // The layer loads the stub library; its configuration.

@@ -11,6 +11,7 @@
 #include "base/Logging.h"
 
 #include "app/AppTestSupport.h"
+#include "support/OwnProcess.h"
 #include "support/SmallDisk.h"
 
 #include <QComboBox>
@@ -439,8 +440,9 @@ TEST(ZelvoApplicationLanguage, PreferredSystemLanguageNeedsUnderscoreForm) {
             << c.preferred;
 }
 
-// Qt reads the system locale once per process, on first use: the environment
-// is set before anything else of the case runs.
+// Qt reads the system locale once per process, on first use: the case runs
+// in a process of its own, where the environment is set before anything
+// else of it runs.
 class SystemLanguageTest : public ZelvoApplicationTest {
 protected:
     void SetUp() override {
@@ -453,6 +455,7 @@ protected:
 };
 
 TEST_F(SystemLanguageTest, WithoutSavedLanguageTheSystemLanguageIsTaken) {
+    if (ZelvoTest::ranInAProcessOfItsOwn()) return;
     removeUser(QStringLiteral("LangNo"));
     ZelvoApplication& app = start();
     if (QLocale::system().name() != QLatin1String("de_DE"))

@@ -177,23 +177,30 @@ std::string scriptTextOf(const HostParams& block) {
     return out.str();
 }
 
+// The folders, the news feed and the log rules of every case here. The
+// logger reads its rules once a process, so that whichever suite comes first
+// (the loop's case included) sets them up before anything logs.
+QString entryRoot() { return QDir::tempPath() + QStringLiteral("/zelvo-entry-%1").arg(::getpid()); }
+
+void setUpEntryProcess() {
+    const QString root = entryRoot();
+    ::setenv("HOME", (root + "/home").toUtf8().constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", (root + "/config").toUtf8().constData(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/data").toUtf8().constData(), 1);
+    ::setenv("XDG_CACHE_HOME", (root + "/cache").toUtf8().constData(), 1);
+    ::setenv("ZELVO_LOG_RULES", "lib.adobeplugin=debug;default=debug", 1);
+    // The window's news fetch goes to a closed loopback port, never out.
+    ::setenv("ZELVO_NEWS_FEED", "https://127.0.0.1:9", 1);
+    Logger::setLogFilePath((root + "/worker.log").toUtf8().constData());
+    Logger::init();
+    qInstallMessageHandler(captureMessage);
+}
+
 class EntryPoint : public GlueChannelTest {
 protected:
-    static QString root() { return QDir::tempPath() + QStringLiteral("/zelvo-entry-%1").arg(::getpid()); }
+    static QString root() { return entryRoot(); }
 
-    static void SetUpTestSuite() {
-        const QString root = EntryPoint::root();
-        ::setenv("HOME", (root + "/home").toUtf8().constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root + "/config").toUtf8().constData(), 1);
-        ::setenv("XDG_DATA_HOME", (root + "/data").toUtf8().constData(), 1);
-        ::setenv("XDG_CACHE_HOME", (root + "/cache").toUtf8().constData(), 1);
-        ::setenv("ZELVO_LOG_RULES", "lib.adobeplugin=debug;default=debug", 1);
-        // The window's news fetch goes to a closed loopback port, never out.
-        ::setenv("ZELVO_NEWS_FEED", "https://127.0.0.1:9", 1);
-        Logger::setLogFilePath((root + "/worker.log").toUtf8().constData());
-        Logger::init();
-        qInstallMessageHandler(captureMessage);
-    }
+    static void SetUpTestSuite() { setUpEntryProcess(); }
 
     static void TearDownTestSuite() { QDir(root()).removeRecursively(); }
 
@@ -695,8 +702,14 @@ TEST_F(EntryPointScripting, OtherPlayInfoRunsSilentlyWithTheScriptedValues) {
 
 // ---- through the loop -----------------------------------------------------------------
 
-TEST(EntryPointLoop, HeadlessRunThroughTheLoopAnswersEverySelector) {
-    ::setenv("ZELVO_NONINTERACTIVE", "1", 1);
+class EntryPointLoop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setUpEntryProcess(); }
+    static void TearDownTestSuite() { QDir(entryRoot()).removeRecursively(); }
+};
+
+TEST_F(EntryPointLoop, HeadlessRunThroughTheLoopAnswersEverySelector) {
+    ScopedEnv nonInteractive("ZELVO_NONINTERACTIVE", "1");
     ScopedChannelLog log("On");
     resetGlueState();
     RpcSlaveBroker::setHostId(0);

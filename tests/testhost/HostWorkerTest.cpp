@@ -34,6 +34,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <cmath>
 #include <cstdio>
@@ -544,6 +546,24 @@ TEST_F(HostWindow, ClosedWithoutApplyWritesNothing) {
     const SessionResult r = runSession(windowSetup(picture, standardPlan(true), false));
     EXPECT_EQ(r.outcome, Outcome::NotApplied) << r.message;
     EXPECT_EQ(r.writtenText, "");
+}
+
+// The window's worker is this process forked: a conversion Qt hands to its
+// thread pool there must not wait for the pool threads this process started
+// before (a fork copies only the calling thread).
+TEST_F(HostWindow, AWorkerForkedAfterQtsPoolRanStillApplies) {
+    QSemaphore ran;
+    QThreadPool::globalInstance()->start([&ran] { ran.release(); });
+    ASSERT_TRUE(ran.tryAcquire(1, 10000));
+    const HostPicture picture = rgbPicture(40, 30, 5);
+    HostOptions o;
+    o.mode = 2;
+    SessionSetup shown = windowSetup(picture, standardPlan(false), true);
+    shown.script = scriptTextOf(o).text;
+    shown.playInfo = 1;
+    const SessionResult r = runSession(shown);
+    EXPECT_EQ(r.outcome, Outcome::Done) << r.message;
+    EXPECT_FALSE(r.writtenText.empty());
 }
 
 // What Apply writes, replayed without the window, gives the same values.

@@ -5,6 +5,8 @@
 
 #include "RPC/GlueRecords.h"
 
+#include <QThreadPool>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -307,6 +309,11 @@ void Session::startWorker() {
     sigemptyset(&ignore.sa_mask);
     const bool pipeIgnored = m_output && ::sigaction(SIGPIPE, &ignore, &pipeAction) == 0;
     if (m_setup.workerBody) {
+        // A fork copies only the calling thread: the child would inherit
+        // Qt's thread pool with idle threads it does not have, and an image
+        // conversion Qt hands to them would wait for ever. The pool's
+        // threads end before the fork, so that the child starts its own.
+        QThreadPool::globalInstance()->waitForDone();
         const std::function<int(int, char**)> body = m_setup.workerBody;
         std::vector<std::string> args = {m_setup.worker, m_master->path(), m_setup.channelLog, m_setup.appLog};
         m_master->forkWorker([body, args]() mutable {
