@@ -5,7 +5,10 @@
 // Every figure is set against memcpy of the source bytes measured in the same
 // iterations (counter "x_memcpy" and the summary at the end). sRGB to Lab is
 // also set against OpenCV's cvtColor on the same samples, at 1 and 8 threads
-// on both sides (counter "x_cvtColor"), and sRGB to an Adobe RGB (1998)
+// on both sides (counter "x_cvtColor"); at 8 threads once in the pool's equal
+// runs and once in 16-row bands to the next free thread ("free"), and in
+// float also on samples spread over the whole cube ("spread") beside the
+// near-grey ones. sRGB to an Adobe RGB (1998)
 // compatible profile, a matrix-shaper pair, in 8-bit rows against the loop
 // of tables that gives the same result: a 256-entry float table per input,
 // the 3x3 matrix in floats and a 4096-entry output table (counter "x_table").
@@ -19,6 +22,7 @@
 #include "cmm/XForm.h"
 #include "base/JobsPool.h"
 #include "base/PixelFormat.h"
+#include "base/Schedule.h"
 
 #include "BenchSupport.h"
 
@@ -33,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 inline void initBenchResources() {
@@ -95,9 +100,28 @@ void run(benchmark::State& state, const char* target, ChannelType type, bool use
     });
 }
 
+// Samples of the Lab cases against cvtColor. The first float data (as
+// fillVaried makes it) steps by 1/1008 from one sample to the next, so the
+// three of a pixel are nearly equal and every pixel lies near the grey axis;
+// the spread data hashes every float sample over 0..1 on its own, so the
+// pixels fill the whole cube.
+enum class LabData { kVaried, kSpread };
+
+void fillSpread(unsigned char* p, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = float(std::uint32_t(i * 2654435761u) >> 8) / 16777215.0f;
+        std::memcpy(p + 4 * i, &v, 4);
+    }
+}
+
+// How the rows reach the threads: in as many equal runs as threads (the
+// worker pool's parallelFor), or 16 rows at a time to the next free thread,
+// as cvtColor hands out its stripes.
+enum class RowHandout { kRuns, kNextFree };
+
 // The converter on `threads` threads (the pool capped to that many) against
 // cvtColor from RGB to Lab with OpenCV on as many.
-void runAgainstOpenCV(benchmark::State& state, ChannelType type, int threads) {
+void runAgainstOpenCV(benchmark::State& state, ChannelType type, int threads, LabData data, RowHandout handout) {
     const Setup s = setupFor("*Lab", type);
     if (!s.specialised) {
         state.SkipWithError("no converter");
@@ -106,7 +130,10 @@ void runAgainstOpenCV(benchmark::State& state, ChannelType type, int threads) {
     const std::size_t inRow = std::size_t(kWidth) * s.in.pixelSize(), outRow = std::size_t(kWidth) * s.out.pixelSize();
     Block src = allocate(inRow * kHeight);
     Block dst = allocate(outRow * kHeight);
-    fillVaried(src.get(), type, std::size_t(kWidth) * kHeight * 3);
+    if (data == LabData::kSpread && type == kTypeF32)
+        fillSpread(src.get(), std::size_t(kWidth) * kHeight * 3);
+    else
+        fillVaried(src.get(), type, std::size_t(kWidth) * kHeight * 3);
     const int cvType = type == kTypeU8 ? CV_8UC3 : CV_32FC3;
     const cv::Mat cvSource(kHeight, kWidth, cvType, src.get(), inRow);
     cv::Mat cvLab(kHeight, kWidth, cvType);
@@ -115,9 +142,11 @@ void runAgainstOpenCV(benchmark::State& state, ChannelType type, int threads) {
     const int cvThreads = cv::getNumThreads();
     cv::setNumThreads(threads);
     cProcessing& p = *s.specialised;
-    const std::string label =
-        std::string("Lab ") + (type == kTypeU8 ? "u8 " : "f32 ") + std::to_string(threads) + "t vs cvtColor";
+    const std::string label = std::string("Lab ") + (type == kTypeU8 ? "u8 " : "f32 ") +
+                              (data == LabData::kSpread ? "spread " : "") + std::to_string(threads) + "t" +
+                              (handout == RowHandout::kNextFree ? " free" : "") + " vs cvtColor";
     setGoal(label, kPeerGoal);
+    constexpr std::uint32_t kBandRows = 16;
     timeAgainstBaseline(
         state, label, "cv::cvtColor RGB2Lab", "x_cvtColor", [] {},
         [&] {
@@ -125,10 +154,21 @@ void runAgainstOpenCV(benchmark::State& state, ChannelType type, int threads) {
                 for (std::uint32_t y = first; y < last; ++y)
                     p.process(src.get() + y * inRow, dst.get() + y * outRow, kWidth);
             };
-            if (threads > 1)
+            if (threads > 1 && handout == RowHandout::kNextFree) {
+                Kit::SchedulePlan plan;
+                plan.maxThreads = std::uint32_t(threads);
+                plan.handout = Kit::Handout::kNextFree;
+                Kit::forEachStrip((kHeight + kBandRows - 1) / kBandRows, plan, Kit::noRecord(), [&] {
+                    return [&](std::uint32_t band) {
+                        rows(band * kBandRows, std::min<std::uint32_t>(kHeight, (band + 1) * kBandRows));
+                        return 0;
+                    };
+                });
+            } else if (threads > 1) {
                 parallelFor(0, kHeight, rows, 16);
-            else
+            } else {
                 rows(0, kHeight);
+            }
         },
         [&] { cv::cvtColor(cvSource, cvLab, cv::COLOR_RGB2Lab); });
     cv::setNumThreads(cvThreads);
@@ -297,14 +337,25 @@ void registerAll() {
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    for (ChannelType type : {kTypeU8, kTypeF32})
-        for (int threads : {1, 8}) {
-            const std::string name = std::string("convert/Lab") + (type == kTypeU8 ? "/u8" : "/f32") +
-                                     "/cvtColor/" + std::to_string(threads);
-            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
-                runAgainstOpenCV(st, type, threads);
-            })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-        }
+    // Each sample type on 1 and 8 threads, 8 threads also with the rows to
+    // the next free thread; float also with the spread data.
+    struct LabCase {
+        ChannelType type;
+        LabData data;
+    };
+    for (const LabCase c : {LabCase{kTypeU8, LabData::kVaried}, LabCase{kTypeF32, LabData::kVaried},
+                            LabCase{kTypeF32, LabData::kSpread}})
+        for (int threads : {1, 8})
+            for (RowHandout handout : {RowHandout::kRuns, RowHandout::kNextFree}) {
+                if (threads == 1 && handout == RowHandout::kNextFree)
+                    continue;
+                const std::string name = std::string("convert/Lab") + (c.type == kTypeU8 ? "/u8" : "/f32") +
+                                         (c.data == LabData::kSpread ? "/spread" : "") + "/cvtColor/" +
+                                         std::to_string(threads) + (handout == RowHandout::kNextFree ? "/free" : "");
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
+                    runAgainstOpenCV(st, c.type, threads, c.data, handout);
+                })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+            }
     for (const char* target : {"*Lab", "*CMYK"})
         for (ChannelType type : {kTypeU8, kTypeF32})
             for (bool useDefault : {false, true})

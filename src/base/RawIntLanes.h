@@ -32,6 +32,8 @@ struct RawIntSse2 {
     static Vec unpacklo16(Vec a, Vec b) { return _mm_unpacklo_epi16(a, b); }
     static Vec unpackhi16(Vec a, Vec b) { return _mm_unpackhi_epi16(a, b); }
     static Vec add16(Vec a, Vec b) { return _mm_add_epi16(a, b); }
+    // Unsigned 16-bit sums limited to 65535.
+    static Vec addSat16(Vec a, Vec b) { return _mm_adds_epu16(a, b); }
     static Vec add32(Vec a, Vec b) { return _mm_add_epi32(a, b); }
     static Vec sub32(Vec a, Vec b) { return _mm_sub_epi32(a, b); }
     static Vec bitXor(Vec a, Vec b) { return _mm_xor_si128(a, b); }

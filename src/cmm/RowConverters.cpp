@@ -3,6 +3,8 @@
 #include "cmm/CMMInterface.h"
 #include "cmm/CMMLogging.h"
 #include "cmm/StaticConverters.h"
+#include "base/RawIntLanes.h"
+#include "base/SampleGroup.h"
 
 namespace Zelvo {
 namespace DataStorage {
@@ -70,6 +72,42 @@ void reportSampleType(const cColorFormat& f) {
 }
 
 } // namespace
+
+void decodeFloatSamples(const byte* src, u16* dst, u32 count) {
+    using Kit::Access;
+    u32 k = 0;
+    for (; k + Kit::kGroupSize <= count; k += Kit::kGroupSize) {
+        Kit::Group16<float> g;
+        Kit::load<Access::Unaligned>(g, reinterpret_cast<const float*>(src) + k);
+        Kit::store<Access::Unaligned>(dst + k, Kit::convert<u16, Kit::RoundFrame>(g));
+    }
+    for (; k < count; ++k) {
+        float v;
+        std::memcpy(&v, src + std::size_t(k) * sizeof v, sizeof v);
+        dst[k] = Kit::RoundFrame::toSample<u16>(v);
+    }
+}
+
+void encodeLab8Pixels(const u16* values, byte* dst, u32 n) {
+    // min(w + 127, 65535) >> 8 is (w + 127) / 256 limited to 255. Each pixel
+    // of a group of four is stored as four bytes, the fourth of which the next
+    // pixel overwrites; so the groups stop before the last pixel.
+    using R = Kit::RawIntSse2;
+    const R::Vec bias = R::set16(127);
+    u32 i = 0;
+    for (; i + 4 < n; i += 4) {
+        const R::Vec a = R::shr16(R::addSat16(R::load(values + 4 * std::size_t(i)), bias), 8);
+        const R::Vec b = R::shr16(R::addSat16(R::load(values + 4 * std::size_t(i) + 8), bias), 8);
+        u16 lanes[8];
+        R::store(lanes, R::packBytes16(a, b));
+        const byte* bytes = reinterpret_cast<const byte*>(lanes);
+        for (u32 j = 0; j < 4; ++j)
+            std::memcpy(dst + 3 * std::size_t(i + j), bytes + 4 * j, 4);
+    }
+    for (; i < n; ++i)
+        for (u32 o = 0; o < 3; ++o)
+            OutputConvDo::encodeLab(values[4 * std::size_t(i) + o], dst[3 * std::size_t(i) + o]);
+}
 
 sInputConv::sInputConv(u32 word) : sCommonConv(word) {
     switch (sampleType()) {

@@ -57,6 +57,14 @@ struct tCommonConv : CMM::tColorFormat<N> {
     static constexpr int kOrder = sampleOrderOf(N);
 };
 
+// count float samples into working values by InputConvDo::decode's rule,
+// in groups of 16 through the kit's frame rounding (the same rule).
+void decodeFloatSamples(const unsigned char* src, std::uint16_t* dst, std::uint32_t count);
+
+// Lab working values, four a pixel (the fourth not read into the result),
+// into n pixels of three 8-bit Lab samples by OutputConvDo::encodeLab.
+void encodeLab8Pixels(const std::uint16_t* values, unsigned char* dst, std::uint32_t n);
+
 template <std::uint32_t N>
 struct tInputConv : tCommonConv<N>, InputConvDo {
     using C = tCommonConv<N>;
@@ -85,6 +93,9 @@ template <class I, class O>
 class tStaticProcessor : public I, public O {
 public:
     static constexpr std::uint32_t kBlock = 64;
+    // Pixels per call of the transform's planes, which go through its grid
+    // in blocks of their own.
+    static constexpr std::uint32_t kPlaneBlock = 256;
     // Three colour channels in that are not Lab, up to four out: the
     // transform may take the pixels as planes (cXForm::evalPlanes).
     static constexpr bool kPlanes = I::kColors == 3 && !I::kLab && O::kColors <= 4;
@@ -161,19 +172,23 @@ private:
     static std::uint32_t processPlanes(const void* src, void* dst, std::uint32_t count, const cXForm* transform) {
         using DataStorage::Detail::storedIndex;
         constexpr std::uint32_t kIn = I::kSamples;
-        Plane samples[kIn * kBlock];
-        std::uint16_t values[4 * kBlock];
-        OutSample encoded[std::is_same<OutSample, float>::value ? 4 * kBlock : 1];
+        Plane samples[kIn * kPlaneBlock];
+        std::uint16_t values[4 * kPlaneBlock];
+        OutSample encoded[std::is_same<OutSample, float>::value ? 4 * kPlaneBlock : 1];
         const auto* s = static_cast<const unsigned char*>(src);
         auto* d = static_cast<unsigned char*>(dst);
-        for (std::uint32_t first = 0; first < count; first += kBlock) {
-            const std::uint32_t n = count - first < kBlock ? count - first : kBlock;
+        for (std::uint32_t first = 0; first < count; first += kPlaneBlock) {
+            const std::uint32_t n = count - first < kPlaneBlock ? count - first : kPlaneBlock;
             const Plane* in = reinterpret_cast<const Plane*>(s);
             if constexpr (!std::is_same<Plane, std::uint8_t>::value) {
-                for (std::uint32_t k = 0; k < kIn * n; ++k) {
-                    InSample v;
-                    std::memcpy(&v, s + std::size_t(k) * sizeof(InSample), sizeof v);
-                    samples[k] = decodeSample(v);
+                if constexpr (std::is_same<InSample, float>::value) {
+                    DataStorage::Detail::decodeFloatSamples(s, samples, kIn * n);
+                } else {
+                    for (std::uint32_t k = 0; k < kIn * n; ++k) {
+                        InSample v;
+                        std::memcpy(&v, s + std::size_t(k) * sizeof(InSample), sizeof v);
+                        samples[k] = decodeSample(v);
+                    }
                 }
                 in = samples;
             }
@@ -188,6 +203,25 @@ private:
             if constexpr (kRun)
                 for (std::uint32_t k = 0; k < 4 * n; ++k)
                     encoded[k] = encodeColour(values[k]);
+            if constexpr (O::kLab && std::is_same<OutSample, std::uint8_t>::value && !O::kHasAlpha &&
+                          O::kOrder == DataStorage::Detail::OrderPlain) {
+                DataStorage::Detail::encodeLab8Pixels(values, d, n);
+                s += std::size_t(n) * I::kPixelBytes;
+                d += std::size_t(n) * O::kPixelBytes;
+                continue;
+            }
+            if constexpr (kRun && !O::kHasAlpha && O::kOrder == DataStorage::Detail::OrderPlain) {
+                // The pixel's samples are the first of its four in order. Of
+                // three colours all four go, the surplus one under the next
+                // pixel's, but the block's last pixel's.
+                constexpr std::size_t kWide = O::kColors == 3 ? 4 * sizeof(OutSample) : O::kPixelBytes;
+                for (std::uint32_t i = 0; i + 1 < n; ++i)
+                    std::memcpy(d + std::size_t(i) * O::kPixelBytes, encoded + 4 * i, kWide);
+                std::memcpy(d + std::size_t(n - 1) * O::kPixelBytes, encoded + 4 * (n - 1), O::kPixelBytes);
+                s += std::size_t(n) * I::kPixelBytes;
+                d += std::size_t(n) * O::kPixelBytes;
+                continue;
+            }
             for (std::uint32_t i = 0; i < n; ++i) {
                 OutSample pixel[O::kSamples];
                 for (std::uint32_t o = 0; o < O::kColors; ++o)

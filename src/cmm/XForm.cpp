@@ -821,8 +821,17 @@ u32 cXForm::EvalNodePositions(const u16 (*planes)[kNodeBlock], u32 n, const sGri
     // A position on a node is the node's own value unless curves lead there.
     // Edge pixels are rare and scattered, so the list grows without a
     // branch: every pixel is written, only those in edge cells are kept.
-    const u32 exactMask = (deviceLink.flags & cLUT::HasPrelinearization) ? 0u : kOnNode;
     const std::uint8_t* nodeEdges = m_nodeEdges.data();
+    // Most blocks touch no edge cell: one look at each pixel's cell first.
+    u32 touched = 0, i = 0;
+    for (; i + 4 <= n; i += 4)
+        touched |= nodeEdges[lower[i] & ~kOnNode] | nodeEdges[lower[i + 1] & ~kOnNode] |
+                   nodeEdges[lower[i + 2] & ~kOnNode] | nodeEdges[lower[i + 3] & ~kOnNode];
+    for (; i < n; ++i)
+        touched |= nodeEdges[lower[i] & ~kOnNode];
+    if (touched == 0)
+        return 0;
+    const u32 exactMask = (deviceLink.flags & cLUT::HasPrelinearization) ? 0u : kOnNode;
     u32 edgeCount = 0;
     for (u32 i = 0; i < n; ++i) {
         const u32 node = lower[i] & ~kOnNode;
@@ -842,10 +851,14 @@ bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out, u32 ste
     u32 edgePixels[kNodeBlock];
     for (u32 first = 0; first < count; first += kNodeBlock) {
         const u32 n = std::min(kNodeBlock, count - first);
-        for (u32 k = 0; k < 3; ++k) {
-            const u16* plane = planes[k] + std::size_t(first) * step;
-            for (u32 i = 0; i < n; ++i)
-                positions[k][i] = plane[std::size_t(i) * step];
+        const u16* const x = planes[0] + std::size_t(first) * step;
+        const u16* const y = planes[1] + std::size_t(first) * step;
+        const u16* const z = planes[2] + std::size_t(first) * step;
+        for (u32 i = 0; i < n; ++i) {
+            const std::size_t at = std::size_t(i) * step;
+            positions[0][i] = x[at];
+            positions[1][i] = y[at];
+            positions[2][i] = z[at];
         }
         u16* values = out + 4 * std::size_t(first);
         const u32 edgeCount = EvalNodeBlock(positions, n, route, values, edgePixels);
@@ -872,11 +885,16 @@ bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out
     u32 edgePixels[kNodeBlock];
     for (u32 first = 0; first < count; first += kNodeBlock) {
         const u32 n = std::min(kNodeBlock, count - first);
-        for (u32 k = 0; k < 3; ++k) {
-            const u16* table = bytePositions + 256 * k;
-            const std::uint8_t* plane = planes[k] + std::size_t(first) * step;
-            for (u32 i = 0; i < n; ++i)
-                positions[k][i] = table[plane[std::size_t(i) * step]];
+        // All three inputs of a pixel at once: one pass over the
+        // interleaved samples.
+        const std::uint8_t* const x = planes[0] + std::size_t(first) * step;
+        const std::uint8_t* const y = planes[1] + std::size_t(first) * step;
+        const std::uint8_t* const z = planes[2] + std::size_t(first) * step;
+        for (u32 i = 0; i < n; ++i) {
+            const std::size_t at = std::size_t(i) * step;
+            positions[0][i] = bytePositions[x[at]];
+            positions[1][i] = bytePositions[256 + y[at]];
+            positions[2][i] = bytePositions[512 + z[at]];
         }
         u16* values = out + 4 * std::size_t(first);
         const u32 edgeCount = EvalNodePositions(positions, n, route, values, edgePixels);

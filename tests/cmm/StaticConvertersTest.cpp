@@ -414,6 +414,29 @@ TEST(StaticConverters, FloatRulesOfThePlanesAreTheSampleRules) {
     }
 }
 
+// The 8-bit Lab encoding of the planes' rows on every working value, in the
+// L, a and b slots of four-value pixels (the fourth holding another value),
+// for counts around its groups of four pixels: OutputConvDo::encodeLab's
+// bytes, and no byte written after the last pixel.
+TEST(StaticConverters, LabBytesOfThePlanesAreTheSampleRule) {
+    std::vector<u16> values(4 * 65536 / 3 + 8);
+    for (u32 k = 0; k < values.size(); ++k)
+        values[k] = u16(k % 4 == 3 ? 65535 - k : (k / 4 * 3 + k % 4));
+    for (u32 n : {1u, 3u, 4u, 5u, 8u, 9u, 63u, 64u, u32(values.size() / 4)}) {
+        SCOPED_TRACE(n);
+        std::vector<u8> bytes(3 * std::size_t(n) + 16, 0xA5);
+        Detail::encodeLab8Pixels(values.data(), bytes.data(), n);
+        for (u32 i = 0; i < n; ++i)
+            for (u32 o = 0; o < 3; ++o) {
+                u8 rule;
+                Detail::OutputConvDo::encodeLab(values[4 * i + o], rule);
+                ASSERT_EQ(rule, bytes[3 * i + o]) << "working value " << values[4 * i + o];
+            }
+        for (std::size_t k = 3 * std::size_t(n); k < bytes.size(); ++k)
+            ASSERT_EQ(0xA5, bytes[k]) << "byte " << k;
+    }
+}
+
 // sRGB to Lab through the grid where its edge cells lie: every dark 8-bit
 // colour up to 47, float rows that stay near grey over the whole range (the
 // three samples of a pixel one step of 1/1008 apart) and a dark float
