@@ -22,8 +22,6 @@
 
 #include <atomic>
 
-#include <cstring>
-
 namespace Zelvo {
 namespace Document {
 namespace NonSeparableFrame {
@@ -56,10 +54,11 @@ struct Stage1 {
 };
 
 // One run of n pixels: the staged fractions of both sides into the blend
-// value rows, at the level L; the colour arithmetic is compiled into it.
+// value rows (the scratch tile's own), at the level L; the colour arithmetic
+// is compiled into it.
 template <class Term, class L>
 __attribute__((flatten)) void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
-              float (*out)[Kit::kTileSide], int from, int to) {
+              float* const* out, int from, int to) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     const auto one = IO::splat(1.0f);
     for (int i = from; i < to; i += L::kStep) {
@@ -96,10 +95,10 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
     const Kit::RowLoad<float> loadRestB = Kit::rowLoader<One, float>(st.backdropCode);
     const Kit::RowLoad<float> loadRestS = Kit::rowLoader<One, float>(st.sourceCode);
     const std::size_t bSize = codeBytes(st.backdropCode), sSize = codeBytes(st.sourceCode);
-    Kit::StagingRows<float, 3 * kMaxSlots> staging;
+    Kit::StagingRows<float, 2 * kMaxSlots> staging;
     float(*b)[Kit::kTileSide] = staging.row;
     float(*s)[Kit::kTileSide] = staging.row + kMaxSlots;
-    float(*o)[Kit::kTileSide] = staging.row + 2 * kMaxSlots;
+    float* o[kMaxSlots] = {};
     const Kit::TileGrid bGrid(backdrop.width(), backdrop.height());
     const Kit::TileGrid sGrid(source.width(), source.height());
     const IRect bBounds(0, 0, backdrop.width(), backdrop.height());
@@ -128,11 +127,10 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
                     loadS(s[k], ps, whole);
                     loadRestB(b[k] + whole, pb + std::size_t(whole) * bSize, w - whole);
                     loadRestS(s[k] + whole, ps + std::size_t(whole) * sSize, w - whole);
+                    o[k] = static_cast<float*>(write[k].data()) + bi;
                 }
                 blendRun<Term, L>(st, b, s, o, 0, whole);
                 blendRun<Term, One>(st, b, s, o, whole, w);
-                for (int k = 0; k < st.used; ++k)
-                    std::memcpy(static_cast<float*>(write[k].data()) + bi, o[k], std::size_t(w) * sizeof(float));
             }
         });
     }
