@@ -21,6 +21,7 @@
 #include "base/TileGrid.h"
 
 #include <atomic>
+#include <type_traits>
 
 namespace Zelvo {
 namespace Document {
@@ -140,8 +141,27 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
 }
 
 template <class Term>
+ZELVO_AVX2_ENTRY void stage1Avx2(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop,
+                                 const PixelPlane& source, const IPoint& sourceOffset, DataChannel* const* scratch) {
+    stage1At<Term, Kit::Avx2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
+}
+
+// Color and Luminosity wait on their arithmetic (the chroma clip's
+// divisions), so they take AVX2 where the machine has it. The brightness
+// choice waits on memory and Hue and Saturation on the arc tangent, sine and
+// cosine of the library; AVX2 gains them nothing, so they stay at SSE2.
+template <class Term>
+constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_same<Term, LuminosityTerm>::value;
+
+template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
             const IPoint& sourceOffset, DataChannel* const* scratch) {
+    if constexpr (kWideStage1<Term>) {
+        if (Kit::hasFeatures(Kit::kAvx2)) {
+            stage1Avx2<Term>(st, region, backdrop, source, sourceOffset, scratch);
+            return;
+        }
+    }
     if (Kit::hasFeatures(Kit::kSse2)) {
         stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
         return;
