@@ -19,6 +19,9 @@
 // pool's float plane; its compositing by the HSL operator, without the alpha
 // step), each beside CmbFn_Normal on the same planes ("x_normal").
 //
+// flatlayer_hue_t<n>: Hue's combine of a layer of one colour (the same
+// varying alpha) over the backdrop, beside CmbFn_Normal of that layer.
+//
 // The goal of every combine_ run is at most twice CmbFn_Normal; a "goal" line
 // per run and the program's last summary line name what meets it and what
 // does not.
@@ -270,6 +273,41 @@ void runCombine(benchmark::State& state, const ModeRow& row, const std::string& 
         [&] { combineOn(row.combine, p.modeDst, p); }, [&] { combineOn(&Document::CmbFn_Normal, p.normalDst, p); });
 }
 
+// A layer of one colour with the varied alpha of the combine planes' layer:
+// what a Hue layer often is.
+const PixelPlane& flatLayer() {
+    static const PixelPlane plane = [] {
+        const CombinePlanes& p = combinePlanes();
+        PixelPlane flat(ChannelSet(kRGBA), kTypeU8, QSize(kWidth, kHeight));
+        const unsigned char colour[3] = {200, 90, 40};
+        for (int c = 0; c < 3; ++c) {
+            const std::vector<unsigned char> v(kPixels, colour[c]);
+            setData(*flat.channelForWrite(kIds[c]), flat.rect(), v.data(), kWidth);
+        }
+        setData(*flat.channelForWrite(kChannelAlpha), flat.rect(), p.layer[3].data(), kWidth);
+        return flat;
+    }();
+    return plane;
+}
+
+// The mode's combine of the flat layer, beside CmbFn_Normal of the same layer.
+void runFlatCombine(benchmark::State& state, const ModeRow& row, const std::string& label, std::uint32_t threads) {
+    CombinePlanes& p = combinePlanes();
+    const PixelPlane& layer = flatLayer();
+    ParallelThreadCap cap(threads);
+    auto on = [&](Combine fn, PixelPlane& dst) {
+        fn(dst, RectRegion(dst.rect()), ChannelSet(kRGBA), dst, dst.channel(kChannelAlpha), layer,
+           layer.channel(kChannelAlpha), IPoint(), IPoint(), &combinePool(), 0.8f);
+    };
+    timeAgainstBaseline(
+        state, label, "CmbFn_Normal", "x_normal",
+        [&] {
+            p.reset(p.modeDst);
+            p.reset(p.normalDst);
+        },
+        [&] { on(row.combine, p.modeDst); }, [&] { on(&Document::CmbFn_Normal, p.normalDst); });
+}
+
 // Band i of kBands in whole tile rows.
 IRect band(int i) {
     const int tileRows = (kHeight + 63) / 64;
@@ -354,6 +392,12 @@ void registerAll() {
             benchmark::RegisterBenchmark(combine.c_str(), [&row, combine, threads](benchmark::State& s) {
                 runCombine(s, row, combine, threads);
             })->UseManualTime()->Unit(benchmark::kMillisecond);
+            if (row.stagedMode == Document::kModeHue) {
+                const std::string label = "flatlayer_" + m + t;
+                benchmark::RegisterBenchmark(label.c_str(), [&row, label, threads](benchmark::State& s) {
+                    runFlatCombine(s, row, label, threads);
+                })->UseManualTime()->Unit(benchmark::kMillisecond);
+            }
             if (row.stagedMode) {
                 using Document::Detail::NonSeparableStage;
                 for (const auto& st : {std::make_pair("stage1_", NonSeparableStage::kBlendValue),

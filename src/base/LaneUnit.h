@@ -8,8 +8,7 @@
 //   storeFloats(p, v)       the lanes of v written at p, one sample as itself
 //   loadFloats(v, p)        the lanes of v read from p
 //
-// lanesOf has all three levels; the memory forms have the scalar and the
-// SSE2 level.
+// Every form has all three levels.
 
 #include "base/Lanes.h"
 #include "base/SampleGroup.h"
@@ -45,6 +44,12 @@ inline void loadFloats(float& v, const float* p) {
 }
 inline void loadFloats(Group16<float>& v, const float* p) {
     load<Access::Unaligned>(v, p);
+}
+ZELVO_AVX2 inline void storeFloats(float* p, const Wide16<float>& v) {
+    Avx2Lanes::IO<Access::Unaligned>::store(p, v);
+}
+ZELVO_AVX2 inline void loadFloats(Wide16<float>& v, const float* p) {
+    v = Avx2Lanes::IO<Access::Unaligned>::load<float>(p);
 }
 
 } // namespace Kit

@@ -21,8 +21,7 @@
 #include "base/TileGrid.h"
 
 #include <atomic>
-
-#include <cstring>
+#include <type_traits>
 
 namespace Zelvo {
 namespace Document {
@@ -56,10 +55,11 @@ struct Stage1 {
 };
 
 // One run of n pixels: the staged fractions of both sides into the blend
-// value rows, at the level L; the colour arithmetic is compiled into it.
+// value rows (the scratch tile's own), at the level L; the colour arithmetic
+// is compiled into it.
 template <class Term, class L>
 __attribute__((flatten)) void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
-              float (*out)[Kit::kTileSide], int from, int to) {
+              float* const* out, int from, int to) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     const auto one = IO::splat(1.0f);
     for (int i = from; i < to; i += L::kStep) {
@@ -96,10 +96,10 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
     const Kit::RowLoad<float> loadRestB = Kit::rowLoader<One, float>(st.backdropCode);
     const Kit::RowLoad<float> loadRestS = Kit::rowLoader<One, float>(st.sourceCode);
     const std::size_t bSize = codeBytes(st.backdropCode), sSize = codeBytes(st.sourceCode);
-    Kit::StagingRows<float, 3 * kMaxSlots> staging;
+    Kit::StagingRows<float, 2 * kMaxSlots> staging;
     float(*b)[Kit::kTileSide] = staging.row;
     float(*s)[Kit::kTileSide] = staging.row + kMaxSlots;
-    float(*o)[Kit::kTileSide] = staging.row + 2 * kMaxSlots;
+    float* o[kMaxSlots] = {};
     const Kit::TileGrid bGrid(backdrop.width(), backdrop.height());
     const Kit::TileGrid sGrid(source.width(), source.height());
     const IRect bBounds(0, 0, backdrop.width(), backdrop.height());
@@ -128,11 +128,10 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
                     loadS(s[k], ps, whole);
                     loadRestB(b[k] + whole, pb + std::size_t(whole) * bSize, w - whole);
                     loadRestS(s[k] + whole, ps + std::size_t(whole) * sSize, w - whole);
+                    o[k] = static_cast<float*>(write[k].data()) + bi;
                 }
                 blendRun<Term, L>(st, b, s, o, 0, whole);
                 blendRun<Term, One>(st, b, s, o, whole, w);
-                for (int k = 0; k < st.used; ++k)
-                    std::memcpy(static_cast<float*>(write[k].data()) + bi, o[k], std::size_t(w) * sizeof(float));
             }
         });
     }
@@ -142,8 +141,27 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
 }
 
 template <class Term>
+ZELVO_AVX2_ENTRY void stage1Avx2(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop,
+                                 const PixelPlane& source, const IPoint& sourceOffset, DataChannel* const* scratch) {
+    stage1At<Term, Kit::Avx2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
+}
+
+// Color and Luminosity wait on their arithmetic (the chroma clip's
+// divisions), so they take AVX2 where the machine has it. The brightness
+// choice waits on memory and Hue and Saturation on the arc tangent, sine and
+// cosine of the library; AVX2 gains them nothing, so they stay at SSE2.
+template <class Term>
+constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_same<Term, LuminosityTerm>::value;
+
+template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
             const IPoint& sourceOffset, DataChannel* const* scratch) {
+    if constexpr (kWideStage1<Term>) {
+        if (Kit::hasFeatures(Kit::kAvx2)) {
+            stage1Avx2<Term>(st, region, backdrop, source, sourceOffset, scratch);
+            return;
+        }
+    }
     if (Kit::hasFeatures(Kit::kSse2)) {
         stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
         return;

@@ -299,3 +299,51 @@ TEST(CombineNonSeparable, EverySimdLevelEqualsTheOnePixelForm) {
                 }
             }
 }
+
+// Hue and Saturation take an angle once for a run of equal angle pairs: a
+// pixel's blend value is its own colours' whatever its neighbours, where the
+// neighbours' pairs share one component with it (Lab f32, opaque, opacity 1,
+// so dst holds the blend value). The row's three colours follow each other
+// in all nine orders; each must equal a row of that colour alone, at every
+// SIMD level.
+TEST(CombineNonSeparable, PolarModesGiveEachPixelItsOwnAngle) {
+    // L, a, b; the backdrop's and the source's pairs share a or b.
+    const double backdrop[3][3] = {{0.4, 0.65, 0.35}, {0.5, 0.65, 0.55}, {0.6, 0.25, 0.35}};
+    const double source[3][3] = {{0.3, 0.7, 0.3}, {0.7, 0.7, 0.6}, {0.5, 0.2, 0.3}};
+    const int order[9] = {0, 0, 1, 0, 2, 1, 1, 2, 2};  // with the wrap, every ordered pair
+    const int w = 67;
+    auto colourAt = [&](int x) { return order[x % 9]; };
+    auto planeOfColours = [&](const double (*c)[3], auto pick) {
+        return makePlane(kLab | kAlphaOnly, kTypeF32, w, 2, [=](ChannelId id, int x, int) {
+            return id == kChannelAlpha ? 1.0 : c[pick(x)][id - kChannelL];
+        });
+    };
+    auto combine = [&](std::uint32_t mode, PixelPlane dst, const PixelPlane& layer) {
+        CombinerBufferPool pool;
+        FunctionOfMode(int(mode))(dst, RectRegion(IRect(0, 0, w, 2)), ChannelSet(kLab | kAlphaOnly), dst,
+                                  dst.channel(kChannelAlpha), layer, layer.channel(kChannelAlpha), IPoint(), IPoint(),
+                                  &pool, 1.0f);
+        return dst;
+    };
+    for (std::uint32_t mode : {kModeHue, kModeSaturation})
+        ZelvoTest::atEverySimdLevel([&] {
+            SCOPED_TRACE(std::to_string(mode));
+            std::vector<std::vector<double>> alone[3];
+            for (int k = 0; k < 3; ++k) {
+                const PixelPlane d = combine(mode, planeOfColours(backdrop, [k](int) { return k; }),
+                                             planeOfColours(source, [k](int) { return k; }));
+                for (ChannelId id : {kChannelL, kChannelA, kChannelB})
+                    alone[k].push_back(unitValues(*d.channel(id)));
+            }
+            // Neutral or unturned results would make the check empty.
+            ASSERT_NE(alone[0][1][0], alone[1][1][0]);
+            ASSERT_NE(alone[0][2][0], alone[2][2][0]);
+            const PixelPlane mixed =
+                combine(mode, planeOfColours(backdrop, colourAt), planeOfColours(source, colourAt));
+            for (int c = 0; c < 3; ++c) {
+                const std::vector<double> got = unitValues(*mixed.channel(ChannelId(kChannelL + c)));
+                for (int i = 0; i < 2 * w; ++i)
+                    ASSERT_EQ(got[i], alone[colourAt(i % w)][c][i]) << "channel " << c << " pixel " << i;
+            }
+        });
+}

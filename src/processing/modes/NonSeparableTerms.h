@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace Zelvo {
 namespace DataStorage {
@@ -158,11 +159,25 @@ struct BrightnessChoiceTerm {
 // neutral source keeping its own pair; Saturation: the source's length at
 // the backdrop's angle, a neutral backdrop keeping its own pair. The
 // arithmetic runs in lanes; the arc tangent, sine and cosine one pixel at a
-// time, for the pixels that are not neutral only.
+// time, for the pixels that are not neutral only, and only when the angle
+// pair differs in its bits from the last one the thread turned (a flat
+// layer or area takes them once).
 template <bool IsHue>
 struct PolarTerm {
     static constexpr bool kChroma = true;
     static constexpr LabCopy kLabCopy = LabCopy::None;
+
+    // The last angle pair's bits and its cosine and sine; the pair starts as
+    // NaNs, which are never turned.
+    struct LastAngle {
+        std::uint32_t a = 0x7fc00000u, b = 0x7fc00000u;
+        float cos = 0.0f, sin = 0.0f;
+    };
+    static std::uint32_t bitsOf(float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    }
 
     template <class V>
     static void turned(const V& ab, const V& bb, const V& as, const V& bs, V& a, V& b, float neutral, bool lab,
@@ -179,12 +194,20 @@ struct PolarTerm {
         Kit::storeFloats(pa, angleA);
         Kit::storeFloats(pb, angleB);
         Kit::storeFloats(pl, len);
+        static thread_local LastAngle last;
         for (int i = 0; i < kLanes; ++i) {
             if (!(usable >> i & 1u))
                 continue;
-            const float h = std::atan2(pb[i], pa[i]);
-            pa[i] = pl[i] * std::cos(h);
-            pb[i] = pl[i] * std::sin(h);
+            const std::uint32_t ua = bitsOf(pa[i]), ub = bitsOf(pb[i]);
+            if (ua != last.a || ub != last.b) {
+                const float h = std::atan2(pb[i], pa[i]);
+                last.a = ua;
+                last.b = ub;
+                last.cos = std::cos(h);
+                last.sin = std::sin(h);
+            }
+            pa[i] = pl[i] * last.cos;
+            pb[i] = pl[i] * last.sin;
         }
         Kit::loadFloats(a, pa);
         Kit::loadFloats(b, pb);
