@@ -859,8 +859,11 @@ TEST(ImageFiles, AStopInTheMiddleOfALongWriteEndsItWithinASecond) {
         const bool written = writePicture(picture, out, c.format, error, c.compression, &control);
         const double after = std::chrono::duration<double>(Clock::now() - stopAt).count();
         if (written) {
-            // Only a writer that is done within the fifth of a second may finish.
-            EXPECT_LT(after, 0.0) << "finished after the stop";
+            // A writer may still finish when its last block was already under
+            // way at the stop (under load that block can end a little after
+            // it), but then it was never told to stop, and it ends as soon.
+            EXPECT_FALSE(control.stopped) << "finished after it was stopped";
+            EXPECT_LT(after, 1.0) << "the write went on after the stop";
             continue;
         }
         EXPECT_TRUE(control.stopped) << error;

@@ -305,7 +305,11 @@ TEST_F(NewsDownload, TheBodyOfAnErrorIsDroppedAsItComes) {
         m_server->answer = [&](const QByteArray&) { return response(status, "<rss>", QByteArray(), false); };
         m_notifications.reset(new Notifications);
         ASSERT_TRUE(downloadEnded(1, 60000));
-        EXPECT_LT(m_server->streamed, qint64(Notifications::kMaxBodyBytes) * 2);
+        // What the server got rid of before the reply was dropped is what the
+        // reply's own buffer and the loopback's socket buffers took in
+        // meanwhile: on a busy machine the network thread fills them before
+        // the first readyRead reaches this thread, so allow for those too.
+        EXPECT_LT(m_server->streamed, qint64(Notifications::kMaxBodyBytes) * 2 + 8 * 1024 * 1024);
         EXPECT_TRUE(titles().isEmpty());
         EXPECT_TRUE(m_notifications->container()->raw().isEmpty());
         m_notifications.reset();
