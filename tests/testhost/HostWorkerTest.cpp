@@ -689,6 +689,64 @@ TEST_F(HostWindow, TheModeAndARowTypedInTheWindowAreAppliedAsTheirHeadlessReplay
     }
 }
 
+// Mode 2's Apply with the window's rows untouched, on a picture whose result
+// turns on the last bit of the highlights value: one pixel (5, 70) tells
+// 0.028, the block's default, from 20 x 0.14 / 100 in single precision, the
+// value the row's default 20 gives (one unit in the last place below). The
+// window applies the rows' values, so Apply writes byte for byte what the
+// headless run writes with the rows' default options, and what the replay
+// of its own record writes; the run of the block's default record keeps its
+// one differing pixel, which shows the picture sees a one-bit change of the
+// values the run uses (a value rounded another way, a preview's state kept).
+TEST_F(HostWindow, ModeTwosApplyOfUntouchedRowsIsTheHeadlessRunOfTheRowsDefaults) {
+    const std::string in = m_folder.file("ramps.png");
+    QImage ramps(160, 120, QImage::Format_RGB888);
+    for (int y = 0; y < ramps.height(); ++y)
+        for (int x = 0; x < ramps.width(); ++x)
+            ramps.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x + y) * 3 % 256));
+    ASSERT_TRUE(ramps.save(QString::fromStdString(in)));
+    const std::string record = m_folder.file("r.info");
+    const std::string shownOut = m_folder.file("shown.png");
+
+    ProcessSetup shown;
+    shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "2",
+                  "--record", record, in, shownOut};
+    shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+    onRealDisplay(shown);
+    const ProcessResult applied = runProcess(shown);
+    ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+    const QImage a(QString::fromStdString(shownOut));
+    ASSERT_FALSE(a.isNull());
+
+    const auto headless = [&](const std::vector<std::string>& options, const std::string& name) {
+        std::vector<std::string> args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(in);
+        args.push_back(m_folder.file(name));
+        ProcessSetup run;
+        run.args = args;
+        const ProcessResult ran = runProcess(run);
+        EXPECT_EQ(ran.exitCode(), 0) << failureText(ran);
+        return QImage(QString::fromStdString(m_folder.file(name)));
+    };
+    const QImage replayed = headless({"--params", record}, "replayed.png");
+    EXPECT_EQ(readFile(shownOut), readFile(m_folder.file("replayed.png"))) << "Apply writes its replay's result";
+    const QImage rowDefaults = headless({"--mode", "2", "--set", "sFvR=12", "--set", "sFvC=25", "--set", "sFvD=25",
+                                         "--set", "sFvL=20"},
+                                        "defaults.png");
+    EXPECT_EQ(a, rowDefaults) << "Apply writes the headless result of the rows' default options";
+
+    const QImage blockDefault = headless({"--mode", "2"}, "block.png");
+    ASSERT_EQ(blockDefault.size(), a.size());
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != blockDefault.pixel(x, y);
+    EXPECT_EQ(differing, 1);
+    EXPECT_EQ(qBlue(a.pixel(5, 70)), 230);
+    EXPECT_EQ(qBlue(blockDefault.pixel(5, 70)), 231);
+}
+
 // A slider dragged with the mouse in the shown window ("name~value"), then
 // pans with the hand, wheel zooms and zoom steps over the view: the record
 // holds the dragged value and Apply writes what its headless replay writes.

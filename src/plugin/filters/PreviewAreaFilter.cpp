@@ -484,6 +484,15 @@ void PreviewAreaFilter::OnViewAreaChanged() {
                         roundEdge(visible.bottom));
     if (rounded.right <= rounded.left || rounded.bottom <= rounded.top)
         return;
+    // A visible-area job already running over this area with the current
+    // options computes what is asked: stopped, the tile in hand would be
+    // thrown away and computed again (the window's deferred update asks
+    // again for the area that a split change has just asked for).
+    if (IsBusy() && m_jobKind.load() == kVisibleArea && !progress.isCancelled() && jobOptionsAreCurrent()) {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        if (m_viewRect == rounded)
+            return;
+    }
     stopIfBusy();
     dropHeldStart(SLOT(OnViewAreaChanged()));
     {

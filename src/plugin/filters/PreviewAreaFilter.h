@@ -218,6 +218,8 @@ protected:
     virtual void resetRecords(int count) = 0;
     // The job's copy of the current options, taken as a job starts.
     virtual void takeJobOptions() = 0;
+    // Whether the options of the job that runs are the current ones.
+    virtual bool jobOptionsAreCurrent() const = 0;
     virtual bool tileStale(int index) const = 0;
     virtual void markTile(int index) = 0;
     virtual void markAllTiles() = 0;
@@ -446,6 +448,10 @@ protected:
     void takeJobOptions() override {
         std::lock_guard<std::mutex> lock(m_jobMutex);
         m_jobOptions = m_options;
+    }
+    bool jobOptionsAreCurrent() const override {
+        std::lock_guard<std::mutex> lock(m_jobMutex);
+        return !optionsDiffer(m_jobOptions, m_options);
     }
     bool tileStale(int index) const override {
         std::lock_guard<std::mutex> lock(m_jobMutex);

@@ -211,6 +211,52 @@ TEST(FastVexlorTiles, ControlsChangedAndBackComputeNothingNew) {
     EXPECT_FALSE(f.resultComplete());
 }
 
+// The area of a running visible-area job asked for again (as the window's
+// deferred update does after a split change) lets that job finish: each
+// tile is computed once. New options in between still stop it.
+TEST(FastVexlorTiles, TheAreaAskedForAgainWhileItsJobRunsIsComputedOnce) {
+    Prepress p(500, 400);
+    HookedFastVexlor& f = p.f();
+    showImageRect(p.h.window, DRect(0, 0, 300, 300));
+    p.h.window.SetSplitMode(3, 0);
+    showImageRect(p.h.window, DRect(0, 0, 300, 300));
+    ASSERT_TRUE(p.h.settleTimers());
+    const std::vector<HookedFastVexlor::Call> span = f.recorded();
+    ASSERT_EQ(span.size(), 4u);
+
+    // Each tile held for a while; the job is in its first tile when asked again.
+    f.forget();
+    f.holdMs = 40;
+    const int before = f.calls.load();
+    p.setRows(40, 25, 25, 20);
+    ASSERT_TRUE(TestSupport::eventually([&] { return f.calls.load() == before + 1; }));
+    f.OnViewAreaChanged();
+    ASSERT_TRUE(p.h.settleTimers());
+    std::vector<HookedFastVexlor::Call> calls = f.recorded();
+    ASSERT_EQ(calls.size(), 4u);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].rect, span[i].rect) << i;
+        EXPECT_TRUE(calls[i].ok) << i;
+    }
+
+    // Moved again while the first tile is held: that tile is given up and
+    // the span runs again with the new options.
+    f.forget();
+    const int again = f.calls.load();
+    p.setRows(60, 25, 25, 20);
+    ASSERT_TRUE(TestSupport::eventually([&] { return f.calls.load() == again + 1; }));
+    p.setRows(70, 25, 25, 20);
+    ASSERT_TRUE(p.h.settleTimers());
+    f.holdMs = 0;
+    calls = f.recorded();
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_FALSE(calls[0].ok);
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+        EXPECT_TRUE(calls[i].ok) << i;
+        EXPECT_FALSE(f.optionsDiffer(calls[i].options, f.options())) << i;
+    }
+}
+
 TEST(FastVexlorTiles, TheWholeImageRecordFollowsTheTiles) {
     Prepress p(500, 400);
     HookedFastVexlor& f = p.f();
