@@ -224,12 +224,13 @@ TEST(FastVexlorTiles, TheAreaAskedForAgainWhileItsJobRunsIsComputedOnce) {
     const std::vector<HookedFastVexlor::Call> span = f.recorded();
     ASSERT_EQ(span.size(), 4u);
 
-    // Each tile held for a while; the job is in its first tile when asked again.
+    // Each tile held for a while; the job is in its tiles (one after the
+    // other or side by side, as the pool runs them) when asked again.
     f.forget();
     f.holdMs = 40;
     const int before = f.calls.load();
     p.setRows(40, 25, 25, 20);
-    ASSERT_TRUE(TestSupport::eventually([&] { return f.calls.load() == before + 1; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return f.calls.load() > before; }));
     f.OnViewAreaChanged();
     ASSERT_TRUE(p.h.settleTimers());
     std::vector<HookedFastVexlor::Call> calls = f.recorded();
@@ -239,22 +240,31 @@ TEST(FastVexlorTiles, TheAreaAskedForAgainWhileItsJobRunsIsComputedOnce) {
         EXPECT_TRUE(calls[i].ok) << i;
     }
 
-    // Moved again while the first tile is held: that tile is given up and
-    // the span runs again with the new options.
+    // Moved again while its tiles are held: those tiles are given up and
+    // the span runs again, each tile once, with the new options.
     f.forget();
     const int again = f.calls.load();
     p.setRows(60, 25, 25, 20);
-    ASSERT_TRUE(TestSupport::eventually([&] { return f.calls.load() == again + 1; }));
+    ASSERT_TRUE(TestSupport::eventually([&] { return f.calls.load() > again; }));
     p.setRows(70, 25, 25, 20);
     ASSERT_TRUE(p.h.settleTimers());
     f.holdMs = 0;
     calls = f.recorded();
-    ASSERT_EQ(calls.size(), 5u);
-    EXPECT_FALSE(calls[0].ok);
-    for (std::size_t i = 1; i < calls.size(); ++i) {
-        EXPECT_TRUE(calls[i].ok) << i;
-        EXPECT_FALSE(f.optionsDiffer(calls[i].options, f.options())) << i;
+    // A held tile either is given up or, when it was done before the move,
+    // stands with the options of its own time; the current options reach
+    // every tile of the span once.
+    std::size_t givenUp = 0;
+    std::vector<Zelvo::IRect> current;
+    for (const HookedFastVexlor::Call& c : calls) {
+        if (!c.ok)
+            ++givenUp;
+        else if (!f.optionsDiffer(c.options, f.options()))
+            current.push_back(c.rect);
     }
+    EXPECT_GE(givenUp, 1u) << "the held tiles were left to finish with old options";
+    EXPECT_EQ(current.size(), span.size());
+    for (const HookedFastVexlor::Call& c : span)
+        EXPECT_EQ(std::count(current.begin(), current.end(), c.rect), 1) << "each tile of the span once";
 }
 
 TEST(FastVexlorTiles, TheWholeImageRecordFollowsTheTiles) {
