@@ -83,10 +83,14 @@ function(zelvo_test_dir name)
       PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
                  ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:${ZT_PLATFORM}"
                  ${fixture})
+    # Two xvfb-run -a started at once can pick the same display number and
+    # one of them then fails to connect: the displays of their own start
+    # one at a time, from a number of their own.
     add_test(NAME ${name}.TwoScreens
-             COMMAND xvfb-run -a -s "-screen 0 1600x1200x24 -screen 1 800x600x16"
+             COMMAND xvfb-run -n 120 -a -s "-screen 0 1600x1200x24 -screen 1 800x600x16"
                      $<TARGET_FILE:${name}> --gtest_filter=${ZT_TWO_SCREENS})
-    set_tests_properties(${name}.TwoScreens PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1")
+    set_tests_properties(${name}.TwoScreens PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
+                         RESOURCE_LOCK x-display-of-its-own)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "ZELVO_NONINTERACTIVE=1"
