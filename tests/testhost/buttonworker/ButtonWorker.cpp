@@ -494,6 +494,17 @@ void reportPresetButtons(PluginUI& ui, const char* path) {
     QCoreApplication::processEvents();
 }
 
+// The hint panel's plain text once it differs from before (5 s at most),
+// its lines joined by blanks.
+QString changedHint(QTextEdit& hint, const QString& before) {
+    QElapsedTimer waited;
+    waited.start();
+    while (hint.toPlainText() == before && waited.elapsed() < 5000) QTest::qWait(20);
+    QString text = hint.toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 void reportHelp(PluginUI& ui, const char* path) {
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::WriteOnly)) return;
@@ -505,23 +516,7 @@ void reportHelp(PluginUI& ui, const char* path) {
     activate(ui);
     const QString before = hint->toPlainText();
     QTest::keyClick(&ui, Qt::Key_F1);
-    QElapsedTimer waited;
-    waited.start();
-    while (hint->toPlainText() == before && waited.elapsed() < 5000) QTest::qWait(20);
-    QString text = hint->toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    file.write("hint " + text.toUtf8() + '\n');
-}
-
-// The hint panel's plain text once it differs from before (5 s at most),
-// its lines joined by blanks.
-QString changedHint(QTextEdit& hint, const QString& before) {
-    QElapsedTimer waited;
-    waited.start();
-    while (hint.toPlainText() == before && waited.elapsed() < 5000) QTest::qWait(20);
-    QString text = hint.toPlainText();
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    file.write("hint " + changedHint(*hint, before).toUtf8() + '\n');
 }
 
 void reportLinks(PluginUI& ui, const char* path) {
