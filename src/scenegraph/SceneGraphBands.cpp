@@ -3,8 +3,10 @@
 #include "base/ChannelTypes.h"
 #include "base/Schedule.h"
 #include "base/TileGrid.h"
+#include "pixel/Tile.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace Zelvo {
 namespace Document {
@@ -71,6 +73,94 @@ void forEachGraphBand(int width, int height, const RectRegion& rects, Evaluation
     });
 }
 
+// Whether a float tile holds a signalling NaN (the value above infinity,
+// the fraction's quiet bit clear). Kept out of line, so that its sum stays
+// in a register.
+__attribute__((noinline)) bool holdsSignallingNaN(const void* data) {
+    const auto* bits = static_cast<const std::uint32_t*>(data);
+    std::uint32_t found = 0;
+    for (int i = 0; i < Kit::kTileElements; ++i)
+        found |= std::uint32_t((bits[i] & 0x7fffffffu) - 0x7f800001u < 0x003fffffu);
+    return found != 0;
+}
+
+// A float layer combined in the normal mode at full opacity onto a backdrop
+// whose alpha is clear: there the alpha step's union is the layer's alpha
+// times 1, which gives back every value but a signalling NaN (the multiply
+// quiets it). The whole tiles of a band where the backdrop's alpha tile is
+// uniformly 0 and the layer's holds no signalling NaN take the layer's alpha
+// tile itself; their colours are combined without the alpha, before it
+// changes, and the rest of the band as before.
+class ClearBackdropAlpha {
+public:
+    ClearBackdropAlpha(const LayerCombiner& combiner, const PixelPlane& dst, const ChannelSet& channels,
+                       const DataChannel* sourceAlpha) {
+        const DataChannel* alpha = dst.channel(kChannelAlpha);
+        if (combiner.mode() != LayerCombiner::kNormal || !(combiner.opacity() >= 1.0f) ||
+            !channels.contains(kChannelAlpha) || !alpha || alpha == sourceAlpha || alpha->type() != kTypeF32 ||
+            sourceAlpha->type() != kTypeF32)
+            return;
+        m_source = sourceAlpha;
+        m_colours = ChannelSet(channels.mask() & ~(1u << kChannelAlpha));
+        m_inside = alpha->rect().intersected(sourceAlpha->rect());
+    }
+
+    bool active() const { return m_source != nullptr; }
+    const ChannelSet& colours() const { return m_colours; }
+
+    // Cuts the band into lent (its tiles as above) and the rest; answers
+    // whether any tile is lent.
+    __attribute__((noinline)) bool split(const DataChannel& alpha, const RectRegion& inBand, RectRegion& lent, RectRegion& rest) const {
+        DataChannel::TileReadOnly backdrop(&alpha), layer(m_source);
+        const Kit::TileGrid grid = alpha.grid(), sourceGrid = m_source->grid();
+        lent.clear();
+        rest = inBand;
+        for (const IRect& r : inBand) {
+            const Kit::TileSpan span = Kit::tileSpanOf(r);
+            for (std::uint32_t t = 0; t < span.count(); ++t) {
+                const IPoint at = span.at(t);
+                const IRect tile = Kit::TileGrid::tileRect(at.x, at.y);
+                if (r.intersected(tile) != tile || !m_inside.contains(tile))
+                    continue;
+                backdrop.switchTo(grid.tileNumber(at.x, at.y));
+                float value = 1.0f;
+                if (backdrop.tile()->storedUniformState() == Tile::kUniform)
+                    std::memcpy(&value, backdrop.data(), sizeof value);
+                if (value != 0.0f)
+                    continue;
+                layer.switchTo(sourceGrid.tileNumber(at.x, at.y));
+                if (!holdsSignallingNaN(layer.data()))
+                    lent.add(tile);
+            }
+        }
+        backdrop.switchTo(DataChannel::kNoTile);
+        layer.switchTo(DataChannel::kNoTile);
+        if (lent.isEmpty())
+            return false;
+        rest.subtract(lent);
+        return true;
+    }
+
+    // The lent tiles into alpha, once their colours are combined.
+    __attribute__((noinline)) void lend(DataChannel& alpha, const RectRegion& lent) const {
+        const Kit::TileGrid grid = alpha.grid(), sourceGrid = m_source->grid();
+        DataChannel::TileShares shares(&alpha);
+        for (const IRect& r : lent) {
+            const Kit::TileSpan span = Kit::tileSpanOf(r);
+            for (std::uint32_t t = 0; t < span.count(); ++t) {
+                const IPoint at = span.at(t);
+                shares.add(grid.tileNumber(at.x, at.y), *m_source, sourceGrid.tileNumber(at.x, at.y));
+            }
+        }
+        shares.flush();
+    }
+
+private:
+    const DataChannel* m_source = nullptr;
+    ChannelSet m_colours;
+    IRect m_inside;
+};
+
 } // namespace
 
 void WeightByBands(const LayerCombinerFilter& filter, PixelPlane& own, const RectRegion& rects,
@@ -108,9 +198,20 @@ bool CombineByBands(const LayerCombiner& combiner, PixelPlane& dst, const RectRe
         return done;
     }
     std::atomic<bool> refused{false};
+    const ClearBackdropAlpha clear(combiner, dst, channels, sourceAlpha);
+    DataChannel* const alpha = clear.active() ? dst.channelForWrite(kChannelAlpha) : nullptr;
     forEachGraphBand(dst.width(), dst.height(), rects, state, [&](const RectRegion& inBand, CombinerBufferPool& pool) {
-        if (!combiner.Combine(dst, inBand, channels, source, sourceAlpha, IPoint(), false, &pool))
-            refused.store(true, std::memory_order_relaxed);
+        RectRegion parts[2];
+        const bool lends = alpha && clear.split(*alpha, inBand, parts[1], parts[0]);
+        const ChannelSet which[2] = {channels, clear.colours()};
+        for (int k = 0; k < (lends ? 2 : 1); ++k) {
+            const RectRegion& area = lends ? parts[k] : inBand;
+            if (!area.isEmpty() && !which[k].isEmpty() &&
+                !combiner.Combine(dst, area, which[k], source, sourceAlpha, IPoint(), false, &pool))
+                refused.store(true, std::memory_order_relaxed);
+        }
+        if (lends)
+            clear.lend(*alpha, parts[1]);
     });
     return !refused.load(std::memory_order_relaxed);
 }
