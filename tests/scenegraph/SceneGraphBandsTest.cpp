@@ -145,7 +145,7 @@ std::set<std::uint32_t> lentTiles(const DataChannel& dst, const DataChannel& lay
 
 } // namespace
 
-TEST(CombineByBands, TheBandsGiveTheBytesOfOneCombineWhereverTheLayerLendsItsAlpha) {
+TEST(CombineByBandsConcurrency, TheBandsGiveTheBytesOfOneCombineWhereverTheLayerLendsItsAlpha) {
     struct Case {
         const char* name;
         std::uint32_t mode;
