@@ -141,18 +141,16 @@ public:
         return true;
     }
 
-    // The lent tiles into alpha, once their colours are combined.
+    // The lent tiles into alpha, once their colours are combined, by runs
+    // of each tile row of its rectangles of whole tiles.
     __attribute__((noinline)) void lend(DataChannel& alpha, const RectRegion& lent) const {
         const Kit::TileGrid grid = alpha.grid(), sourceGrid = m_source->grid();
-        DataChannel::TileShares shares(&alpha);
         for (const IRect& r : lent) {
-            const Kit::TileSpan span = Kit::tileSpanOf(r);
-            for (std::uint32_t t = 0; t < span.count(); ++t) {
-                const IPoint at = span.at(t);
-                shares.add(grid.tileNumber(at.x, at.y), *m_source, sourceGrid.tileNumber(at.x, at.y));
-            }
+            const int x = Kit::tileOf(r.left);
+            for (int y = Kit::tileOf(r.top); y < Kit::tileOf(r.bottom); ++y)
+                alpha.copyTiles(grid.tileNumber(x, y), *m_source, sourceGrid.tileNumber(x, y),
+                                std::uint32_t(r.width() / Kit::kTileSide));
         }
-        shares.flush();
     }
 
 private:
