@@ -25,9 +25,9 @@ namespace Kit = DataStorage::Kit;
 struct BoxBlurWorkspace::Buffers {
     explicit Buffers(const BoxBlurWorkspace& ws)
         : first(std::size_t(Kit::kTileSide) * ws.stride(), 0.f), second(std::size_t(Kit::kTileSide) * ws.stride(), 0.f),
-          result(std::size_t(Kit::kTileSide) * ws.stride(), 0.f) {}
+          result(std::size_t(Kit::kTileSide) * Kit::kTileSide, 0.f) {}
     // The loaded rows and the passes between them, and the last pass's
-    // transposed result.
+    // transposed result of one tile, stored before the next tile's.
     std::vector<float> first, second, result;
     // One running sum per column and pass, and per pass whether it runs.
     std::vector<float> acc;
@@ -141,51 +141,36 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
     }
 }
 
-void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, const IRect& write,
-                const IPoint& origin, std::uint32_t stride, bool clamp, const std::vector<float>& result,
-                const StripSink* sink) {
-    // result holds the strip transposed: input column c, row r at c * stride + r.
-    // Skipped tiles are filled with their value; each run of computed tiles
-    // is stored by one call.
-    const auto placedRows = [&](int r0, int r1) {
-        return IRect(g.area.top + r0 - origin.y, g.area.left - origin.x, g.area.top + r1 - origin.y,
-                     g.area.right - origin.x);
-    };
-    for (int t = 0; t < g.tiles;) {
-        if (b.skipCompute[std::size_t(t)]) {
-            const IRect cut = placedRows(g.rowBegin(t), g.rowEnd(t)).intersected(write);
-            if (!cut.isEmpty()) {
-                float v = b.values[std::size_t(t)];
-                if (clamp)
-                    v = clamp01(v);
-                if (sink)
-                    sink->fill(cut, v);
-                else
-                    output.fill(cut, &v);
-            }
-            ++t;
-            continue;
-        }
-        int end = t + 1;
-        while (end < g.tiles && !b.skipCompute[std::size_t(end)])
-            ++end;
-        const int r0 = g.rowBegin(t);
-        const IRect placed = placedRows(r0, g.rowEnd(end - 1));
-        t = end;
-        const IRect cut = placed.intersected(write);
-        if (cut.isEmpty())
-            continue;
-        float* base = const_cast<float*>(result.data()) + std::size_t(cut.top - placed.top) * stride +
-                      std::size_t(cut.left - placed.left + r0);
+// Tile t of the strip once the last pass has left it: its value when it was
+// skipped, else its transposed result (input column c, row r of the tile at
+// c * kSide + r).
+void storeTile(DataChannel& output, const StripGeometry& g, StripBuffers& b, int t, const IRect& write,
+               const IPoint& origin, bool clamp, const StripSink* sink) {
+    const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
+    const IRect placed(g.area.top + r0 - origin.y, g.area.left - origin.x, g.area.top + r1 - origin.y,
+                       g.area.right - origin.x);
+    const IRect cut = placed.intersected(write);
+    if (cut.isEmpty())
+        return;
+    if (b.skipCompute[std::size_t(t)]) {
+        float v = b.values[std::size_t(t)];
         if (clamp)
-            for (int y = 0; y < cut.height(); ++y)
-                for (int x = 0; x < cut.width(); ++x)
-                    base[std::size_t(y) * stride + std::size_t(x)] = clamp01(base[std::size_t(y) * stride + std::size_t(x)]);
+            v = clamp01(v);
         if (sink)
-            sink->store(cut, base, stride);
+            sink->fill(cut, v);
         else
-            setData(output, cut, base, stride * sizeof(float));
+            output.fill(cut, &v);
+        return;
     }
+    float* base = b.result.data() + std::size_t(cut.top - placed.top) * kSide + std::size_t(cut.left - placed.left);
+    if (clamp)
+        for (int y = 0; y < cut.height(); ++y)
+            for (int x = 0; x < cut.width(); ++x)
+                base[std::size_t(y) * kSide + std::size_t(x)] = clamp01(base[std::size_t(y) * kSide + std::size_t(x)]);
+    if (sink)
+        sink->store(cut, base, kSide);
+    else
+        setData(output, cut, base, kSide * sizeof(float));
 }
 
 // One strip, computed on its own buffers. False when cancelled.
@@ -198,7 +183,7 @@ void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, co
 // tiles that pass has left for good (its reach below plus one row), which
 // the lag of one tile more than the reach guarantees. Every column still
 // sees the same operations in the same order as with whole passes.
-bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, const BoxBlurWorkspace& ws,
+bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis,
               const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp,
               StripBuffers& b, const StripSink* sink) {
     const int passes = axis.passes;
@@ -222,7 +207,7 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
             std::uint8_t& running = b.running[std::size_t(p)];
             if (!b.skipCompute[std::size_t(t)]) {
                 Detail::BoxColumnJob job{in.data(), out.data(), b.acc.data() + std::size_t(p) * kSide, r0, r1,
-                                         length, width, ws.stride(), last, running == 0};
+                                         length, width, std::uint32_t(kSide), last, running == 0};
                 runColumns(job, axis);
                 running = 1;
             } else {
@@ -231,13 +216,14 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
                     for (int r = r0; r < r1; ++r)
                         std::fill_n(out.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
             }
+            if (last)
+                storeTile(output, g, b, t, write, origin, clamp, sink);
             if (progress) {
                 progress->step();
                 if (progress->isCancelled())
                     return false;
             }
         }
-    storeStrip(output, g, b, write, origin, ws.stride(), clamp, b.result, sink);
     return true;
 }
 
@@ -327,7 +313,7 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
                                g.area.right - origin.x);
             if (placed.intersected(write).isEmpty())
                 return g.tiles * axis.passes;
-            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp, *lease.buffers, sink);
+            runStrip(input, output, axis, g, write, origin, progress, clamp, *lease.buffers, sink);
             return 0;
         };
     });

@@ -52,9 +52,10 @@ using TileMask = std::vector<bool>;
 void erodeTileMask(TileMask& out, const TileMask& in, int count, int radius);
 
 // The sizes of one blur's strips and the strip buffers (two strip buffers,
-// the running sums and the tile records) of the strips that ran on it: a
-// run of strips takes one set per running strip and gives it back at its
-// end, so that later runs on the same workspace need no fresh memory.
+// one tile's result, the running sums and the tile records) of the strips
+// that ran on it: a run of strips takes one set per running strip and gives
+// it back at its end, so that later runs on the same workspace need no fresh
+// memory.
 class BoxBlurWorkspace {
 public:
     // Strips of at most `length` rows.
@@ -63,8 +64,7 @@ public:
     BoxBlurWorkspace(const BoxBlurWorkspace&) = delete;
     BoxBlurWorkspace& operator=(const BoxBlurWorkspace&) = delete;
     int length() const { return m_length; }
-    // Elements between the rows of a transposed strip: the length rounded up
-    // to a multiple of 4.
+    // The length rounded up to a multiple of 4: the rows a strip buffer holds.
     std::uint32_t stride() const { return m_stride; }
 
     struct Buffers;

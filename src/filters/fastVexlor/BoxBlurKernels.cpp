@@ -62,7 +62,7 @@ inline void columnBlock(const BoxColumnJob& job, const BoxBlurAxis& axis, int c)
         for (int i = 0; i < G; ++i) {
             const int first = c + i * kL;
             const int m = std::min(kL, job.width - first);
-            float* column = job.out + std::size_t(first) * job.outStride + std::size_t(yFirst);
+            float* column = job.out + std::size_t(first) * job.outStride + std::size_t(yFirst - job.r0);
             if (rows == kL) {
                 L::transpose(kept[i]);
                 for (int j = 0; j < m; ++j)
