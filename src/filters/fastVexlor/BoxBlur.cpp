@@ -1,6 +1,7 @@
 #include "filters/fastVexlor/BoxBlur.h"
 
 #include "filters/fastVexlor/BoxBlurKernels.h"
+#include "base/SampleConversion.h"
 #include "base/Schedule.h"
 
 #include <algorithm>
@@ -97,6 +98,41 @@ struct StripGeometry {
     int rowEnd(int t) const { return std::min(Kit::TileGrid::tileRect(tx, ty0 + t).bottom, area.bottom) - area.top; }
 };
 
+// The samples of rows as floats, `stride` floats apart: a float channel's
+// themselves, an integer channel's converted as a copy into a float channel
+// converts them, so that a blur of an integer channel reads what a blur of
+// its float copy reads.
+void loadRows(const DataChannel& input, const IRect& rows, float* out, std::uint32_t stride) {
+    const int type = input.type();
+    if (type == DataStorage::kTypeF32) {
+        getData(input, rows, out, stride * sizeof(float));
+        return;
+    }
+    const int size = int(input.elementSize());
+    unsigned char band[std::size_t(kSide) * kSide * sizeof(float)];
+    for (int y = rows.top; y < rows.bottom;) {
+        const IRect part(rows.left, y, rows.right, std::min(rows.bottom, int(Kit::tileStartOf(y)) + kSide));
+        getData(input, part, band, std::uint32_t(kSide * size));
+        DataStorage::convertMemoryStrided(out + std::size_t(y - rows.top) * stride, band, DataStorage::kTypeF32, type,
+                             part.width(), part.height(), int(sizeof(float)), size, int(stride * sizeof(float)),
+                             kSide * size);
+        y = part.bottom;
+    }
+}
+
+// A uniform tile's value as a float, converted as loadRows converts.
+float tileValueOf(const DataChannel& input, std::uint32_t slot) {
+    float v = 0.f;
+    if (input.type() == DataStorage::kTypeF32) {
+        input.tileValue(slot, &v);
+        return v;
+    }
+    unsigned char raw[sizeof(double)] = {};
+    input.tileValue(slot, raw);
+    DataStorage::convertMemory(&v, raw, DataStorage::kTypeF32, input.type(), 1);
+    return v;
+}
+
 void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAxis& axis, StripBuffers& b) {
     const int nt = g.tiles;
     b.uniform.assign(std::size_t(nt), false);
@@ -107,8 +143,7 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
         const std::uint32_t slot = grid.tileNumber(g.tx, g.ty0 + t);
         if (!input.isTileUniform(slot))
             continue;
-        float v = 0.f;
-        input.tileValue(slot, &v);
+        const float v = tileValueOf(input, slot);
         if (t > 0 && b.uniform[std::size_t(t - 1)] && std::fabs(v - b.values[std::size_t(t - 1)]) > kRunTolerance)
             continue;
         b.uniform[std::size_t(t)] = true;
@@ -119,7 +154,7 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
     if (!any) {
         b.skipCompute.assign(std::size_t(nt), false);
         b.skipLoad.assign(std::size_t(nt), false);
-        getData(input, g.area, b.first.data(), kSide * sizeof(float));
+        loadRows(input, g.area, b.first.data(), kSide);
         return;
     }
     // Skipped tiles leave rows unloaded: they read as zeros, as in fresh buffers.
@@ -136,7 +171,7 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
                 std::fill_n(b.first.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
         } else {
             const IRect rows(g.area.left, g.area.top + r0, g.area.right, g.area.top + r1);
-            getData(input, rows, b.first.data() + std::size_t(r0) * kSide, kSide * sizeof(float));
+            loadRows(input, rows, b.first.data() + std::size_t(r0) * kSide, kSide);
         }
     }
 }
@@ -380,7 +415,7 @@ void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, 
             for (int y = out.top; y < out.bottom;) {
                 const int end = std::min(out.bottom, int(Kit::tileStartOf(y)) + Kit::kTileSide);
                 const IRect band(out.left, y, out.right, end);
-                getData(*from, band, rows.data(), std::size_t(out.width()) * sizeof(float));
+                loadRows(*from, band, rows.data(), std::uint32_t(out.width()));
                 sink->store(band, rows.data(), std::uint32_t(out.width()));
                 y = band.bottom;
             }

@@ -129,8 +129,9 @@ bool blurChannel(const DataStorage::DataChannel& source, DataStorage::DataChanne
                  const IRect& rect, const IRect& clip, DataStorage::ProgressData* progress,
                  const StripSink* sink = nullptr);
 
-// For every channel of `channels` present in both planes (32-bit float): the
-// destination receives, inside rect cut to clip, the source blurred and
+// For every channel of `channels` present in both planes (the destination's
+// 32-bit float; the source's of any type, read as its float copy would be):
+// the destination receives, inside rect cut to clip, the source blurred and
 // clamped to [0, 1]. The source is read only inside clip, its edges repeated
 // outward; the destination is not changed outside rect. A set cancel flag ends
 // the call early, the destination partly written.
