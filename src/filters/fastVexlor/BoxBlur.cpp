@@ -38,8 +38,34 @@ struct BoxBlurWorkspace::Buffers {
 };
 
 namespace {
-
 constexpr int kSide = Kit::kTileSide;
+} // namespace
+
+void getFloatRows(const DataChannel& input, const IRect& rows, float* out, std::uint32_t stride) {
+    const int type = input.type();
+    if (type == DataStorage::kTypeF32) {
+        getData(input, rows, out, stride * sizeof(float));
+        return;
+    }
+    // Tile by tile through a tile's worth of the channel's samples.
+    const int size = int(input.elementSize());
+    unsigned char block[std::size_t(kSide) * kSide * sizeof(float)];
+    for (int y = rows.top; y < rows.bottom;) {
+        const int yEnd = std::min(rows.bottom, int(Kit::tileStartOf(y)) + kSide);
+        for (int x = rows.left; x < rows.right;) {
+            const IRect part(x, y, std::min(rows.right, int(Kit::tileStartOf(x)) + kSide), yEnd);
+            getData(input, part, block, std::uint32_t(kSide * size));
+            DataStorage::convertMemoryStrided(out + std::size_t(y - rows.top) * stride + std::size_t(x - rows.left),
+                                              block, DataStorage::kTypeF32, type, part.width(), part.height(),
+                                              int(sizeof(float)), size, int(stride * sizeof(float)), kSide * size);
+            x = part.right;
+        }
+        y = yEnd;
+    }
+}
+
+namespace {
+
 // Neighbouring uniform tiles whose values differ by more than this start a new run.
 constexpr float kRunTolerance = 0.000001f;
 
@@ -98,29 +124,8 @@ struct StripGeometry {
     int rowEnd(int t) const { return std::min(Kit::TileGrid::tileRect(tx, ty0 + t).bottom, area.bottom) - area.top; }
 };
 
-// The samples of rows as floats, `stride` floats apart: a float channel's
-// themselves, an integer channel's converted as a copy into a float channel
-// converts them, so that a blur of an integer channel reads what a blur of
-// its float copy reads.
-void loadRows(const DataChannel& input, const IRect& rows, float* out, std::uint32_t stride) {
-    const int type = input.type();
-    if (type == DataStorage::kTypeF32) {
-        getData(input, rows, out, stride * sizeof(float));
-        return;
-    }
-    const int size = int(input.elementSize());
-    unsigned char band[std::size_t(kSide) * kSide * sizeof(float)];
-    for (int y = rows.top; y < rows.bottom;) {
-        const IRect part(rows.left, y, rows.right, std::min(rows.bottom, int(Kit::tileStartOf(y)) + kSide));
-        getData(input, part, band, std::uint32_t(kSide * size));
-        DataStorage::convertMemoryStrided(out + std::size_t(y - rows.top) * stride, band, DataStorage::kTypeF32, type,
-                             part.width(), part.height(), int(sizeof(float)), size, int(stride * sizeof(float)),
-                             kSide * size);
-        y = part.bottom;
-    }
-}
 
-// A uniform tile's value as a float, converted as loadRows converts.
+// A uniform tile's value as a float, converted as getFloatRows converts.
 float tileValueOf(const DataChannel& input, std::uint32_t slot) {
     float v = 0.f;
     if (input.type() == DataStorage::kTypeF32) {
@@ -154,7 +159,7 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
     if (!any) {
         b.skipCompute.assign(std::size_t(nt), false);
         b.skipLoad.assign(std::size_t(nt), false);
-        loadRows(input, g.area, b.first.data(), kSide);
+        getFloatRows(input, g.area, b.first.data(), kSide);
         return;
     }
     // Skipped tiles leave rows unloaded: they read as zeros, as in fresh buffers.
@@ -171,7 +176,7 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
                 std::fill_n(b.first.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
         } else {
             const IRect rows(g.area.left, g.area.top + r0, g.area.right, g.area.top + r1);
-            loadRows(input, rows, b.first.data() + std::size_t(r0) * kSide, kSide);
+            getFloatRows(input, rows, b.first.data() + std::size_t(r0) * kSide, kSide);
         }
     }
 }
@@ -415,7 +420,7 @@ void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, 
             for (int y = out.top; y < out.bottom;) {
                 const int end = std::min(out.bottom, int(Kit::tileStartOf(y)) + Kit::kTileSide);
                 const IRect band(out.left, y, out.right, end);
-                loadRows(*from, band, rows.data(), std::uint32_t(out.width()));
+                getFloatRows(*from, band, rows.data(), std::uint32_t(out.width()));
                 sink->store(band, rows.data(), std::uint32_t(out.width()));
                 y = band.bottom;
             }

@@ -99,6 +99,12 @@ private:
     IRect m_written;
 };
 
+// The samples of rows of a channel as floats, rows `stride` floats apart: a
+// float channel's themselves, an integer channel's converted as a copy into
+// a float channel converts them (so that a blur or a blend of an integer
+// channel reads what it would read of its float copy).
+void getFloatRows(const DataStorage::DataChannel& input, const IRect& rows, float* out, std::uint32_t stride);
+
 // What takes a pass's results in place of its output channel, so that a
 // step that reads them once needs no plane for them: the samples of `cut`
 // (output coordinates, within one tile row of the output, already clamped

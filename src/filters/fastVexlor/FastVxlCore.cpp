@@ -9,7 +9,6 @@
 #include "pixel/ColorTransfer.h"
 #include "pixel/PlaneCopy.h"
 #include "base/ColorModel.h"
-#include "base/SampleConversion.h"
 #include "base/TileGrid.h"
 
 #include <QtGlobal>
@@ -86,8 +85,7 @@ public:
 // The blend of the wide blur's samples of cut (within one tile row; wide
 // row y - cut.top at wide + that * stride) into the light blur's channel, in
 // place (each sample read, then written), with the base beside it (of the
-// light blur's size, or the source of any type, converted as copyData
-// converts).
+// light blur's size, or the source of any type, read as floats).
 void blendStrip(DataStorage::DataChannel& sharp, const DataStorage::DataChannel& base, const FastVxlBlendRows& rows,
                 const IRect& cut, const float* wide, std::uint32_t stride) {
     namespace Kit = DataStorage::Kit;
@@ -98,18 +96,13 @@ void blendStrip(DataStorage::DataChannel& sharp, const DataStorage::DataChannel&
         const int x1 = std::min(cut.right, tx * kSide + kSide);
         const std::uint32_t n = grid.tileNumber(tx, ty);
         DataStorage::DataChannel::TileReadWrite out(&sharp, n, DataStorage::DataChannel::kQuickCheck);
-        DataStorage::DataChannel::TileReadOnly g(&base, base.grid().tileNumber(tx, ty));
-        const bool converted = base.type() != DataStorage::kTypeF32;
-        float row[kSide];
+        float g[kSide * kSide];
+        getFloatRows(base, IRect(x0, cut.top, x1, cut.bottom), g, kSide);
         for (int y = cut.top; y < cut.bottom; ++y) {
             const std::size_t at = std::size_t(Kit::offsetInTile(y)) * kSide + std::size_t(Kit::offsetInTile(x0));
             float* o = out.pixels<float>() + at;
             const float* b = wide + std::size_t(y - cut.top) * stride + std::size_t(x0 - cut.left);
-            const unsigned char* from = g.pixels<unsigned char>() + at * base.elementSize();
-            if (converted)
-                DataStorage::convertMemoryStrided(row, from, DataStorage::kTypeF32, base.type(), x1 - x0, 1,
-                                                  int(sizeof(float)), int(base.elementSize()), 0, 0);
-            rows.blend(o, o, b, converted ? row : reinterpret_cast<const float*>(from), x1 - x0);
+            rows.blend(o, o, b, g + std::size_t(y - cut.top) * kSide, x1 - x0);
         }
     }
 }
