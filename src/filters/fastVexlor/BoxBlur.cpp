@@ -19,16 +19,15 @@ using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
 namespace Kit = DataStorage::Kit;
 
-// The buffers of one running strip. A strip reads, beside what it loads,
-// only zeros (loadStrip clears both buffers when it leaves rows unloaded) or
+// The buffers of one running strip. A strip reads only rows it has loaded or
+// written before (zeros where a skipped tile leaves them unloaded) and
 // columns beyond its width, whose lanes no stored result uses; so a set may
 // serve any number of strips and runs of the same workspace.
 struct BoxBlurWorkspace::Buffers {
-    explicit Buffers(const BoxBlurWorkspace& ws)
-        : first(std::size_t(Kit::kTileSide) * ws.stride(), 0.f), second(std::size_t(Kit::kTileSide) * ws.stride(), 0.f),
-          result(std::size_t(Kit::kTileSide) * Kit::kTileSide, 0.f) {}
-    // The loaded rows and the passes between them, and the last pass's
-    // transposed result of one tile, stored before the next tile's.
+    Buffers() : result(std::size_t(Kit::kTileSide) * Kit::kTileSide, 0.f) {}
+    // A window of the loaded rows and of the passes between them (see
+    // runStrip), and the last pass's transposed result of one tile, stored
+    // before the next tile's.
     std::vector<float> first, second, result;
     // One running sum per column and pass, and per pass whether it runs.
     std::vector<float> acc;
@@ -138,12 +137,13 @@ float tileValueOf(const DataChannel& input, std::uint32_t slot) {
     return v;
 }
 
-void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAxis& axis, StripBuffers& b) {
+// Which tiles of the strip are uniform, and which of them need no
+// computing and no loading.
+void classifyStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAxis& axis, StripBuffers& b) {
     const int nt = g.tiles;
     b.uniform.assign(std::size_t(nt), false);
     b.values.assign(std::size_t(nt), 0.f);
     const Kit::TileGrid grid = input.grid();
-    bool any = false;
     for (int t = 0; t < nt; ++t) {
         const std::uint32_t slot = grid.tileNumber(g.tx, g.ty0 + t);
         if (!input.isTileUniform(slot))
@@ -153,32 +153,37 @@ void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAx
             continue;
         b.uniform[std::size_t(t)] = true;
         b.values[std::size_t(t)] = v;
-        any = true;
     }
-    const int width = g.area.width();
-    if (!any) {
-        b.skipCompute.assign(std::size_t(nt), false);
-        b.skipLoad.assign(std::size_t(nt), false);
-        getFloatRows(input, g.area, b.first.data(), kSide);
-        return;
-    }
-    // Skipped tiles leave rows unloaded: they read as zeros, as in fresh buffers.
-    std::fill(b.first.begin(), b.first.end(), 0.f);
-    std::fill(b.second.begin(), b.second.end(), 0.f);
     erodeTileMask(b.skipCompute, b.uniform, nt, axis.tileReach);
     erodeTileMask(b.skipLoad, b.skipCompute, nt, axis.tileReachPerPass);
-    for (int t = 0; t < nt; ++t) {
-        const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
-        if (b.uniform[std::size_t(t)]) {
-            if (b.skipLoad[std::size_t(t)])
-                continue;
-            for (int r = r0; r < r1; ++r)
-                std::fill_n(b.first.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
-        } else {
-            const IRect rows(g.area.left, g.area.top + r0, g.area.right, g.area.top + r1);
-            getFloatRows(input, rows, b.first.data() + std::size_t(r0) * kSide, kSide);
-        }
+}
+
+// Rows r0 to r1 - 1 of the strip (at most one tile's) in a window buffer:
+// f(first row, end row, data of the first row) for each piece that lies in
+// one run of the buffer.
+template <class F>
+void forWindowRows(std::vector<float>& buffer, std::uint32_t mask, int r0, int r1, F&& f) {
+    while (r0 < r1) {
+        const int end = std::min(r1, int(std::uint32_t(r0) | mask) + 1);
+        f(r0, end, buffer.data() + std::size_t(std::uint32_t(r0) & mask) * kSide);
+        r0 = end;
     }
+}
+
+// The rows of tile t, or its value, or zeros for a tile that needs no
+// loading, into the first buffer.
+void loadTile(const DataChannel& input, const StripGeometry& g, StripBuffers& b, int t, std::uint32_t mask) {
+    const int width = g.area.width();
+    const bool uniform = b.uniform[std::size_t(t)];
+    const float v = b.skipLoad[std::size_t(t)] ? 0.f : b.values[std::size_t(t)];
+    forWindowRows(b.first, mask, g.rowBegin(t), g.rowEnd(t), [&](int r0, int r1, float* at) {
+        if (!uniform) {
+            getFloatRows(input, IRect(g.area.left, g.area.top + r0, g.area.right, g.area.top + r1), at, kSide);
+            return;
+        }
+        for (int r = r0; r < r1; ++r)
+            std::fill_n(at + std::size_t(r - r0) * kSide, width, v);
+    });
 }
 
 // Tile t of the strip once the last pass has left it: its value when it was
@@ -227,13 +232,30 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
               const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp,
               StripBuffers& b, const StripSink* sink) {
     const int passes = axis.passes;
+    const int reach = axis.tileReachPerPass;
+    const int lag = reach + 1;
     b.acc.assign(std::size_t(kSide) * std::size_t(passes), 0.f);
     b.running.assign(std::size_t(passes), 0);
-    loadStrip(input, g, axis, b);
+    classifyStrip(input, g, axis, b);
     const int width = g.area.width();
     const int length = g.area.height();
-    const int lag = axis.tileReachPerPass + 1;
-    for (int step = 0; step < g.tiles + (passes - 1) * lag; ++step)
+    // At a step, the first pass reads tiles up to `reach` ahead of the one it
+    // computes, and the last pass reads tiles up to `reach` behind the one it
+    // computes, (passes - 1) * lag behind the first: the buffers hold a
+    // window of that many tiles, whose rows the next tiles' then take.
+    const int window = (passes - 1) * lag + 2 * reach + 1;
+    std::uint32_t rows = kSide;
+    while (rows < std::uint32_t(std::min(length, window * kSide)))
+        rows <<= 1;
+    const std::uint32_t mask = rows - 1;
+    if (b.first.size() < std::size_t(rows) * kSide) {
+        b.first.assign(std::size_t(rows) * kSide, 0.f);
+        b.second.assign(std::size_t(rows) * kSide, 0.f);
+    }
+    int loaded = 0;
+    for (int step = 0; step < g.tiles + (passes - 1) * lag; ++step) {
+        for (; loaded < g.tiles && loaded <= step + reach; ++loaded)
+            loadTile(input, g, b, loaded, mask);
         for (int p = 0; p < passes; ++p) {
             const int t = step - p * lag;
             if (t < 0 || t >= g.tiles)
@@ -247,14 +269,18 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
             std::uint8_t& running = b.running[std::size_t(p)];
             if (!b.skipCompute[std::size_t(t)]) {
                 Detail::BoxColumnJob job{in.data(), out.data(), b.acc.data() + std::size_t(p) * kSide, r0, r1,
-                                         length, width, std::uint32_t(kSide), last, running == 0};
+                                         length, width, std::uint32_t(kSide), last, running == 0, mask};
                 runColumns(job, axis);
                 running = 1;
             } else {
                 running = 0;
-                if (!last && !b.skipLoad[std::size_t(t)])
-                    for (int r = r0; r < r1; ++r)
-                        std::fill_n(out.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
+                // Its value, or zeros where the next pass needs none.
+                const float v = b.skipLoad[std::size_t(t)] ? 0.f : b.values[std::size_t(t)];
+                if (!last)
+                    forWindowRows(out, mask, r0, r1, [&](int from, int to, float* at) {
+                        for (int r = from; r < to; ++r)
+                            std::fill_n(at + std::size_t(r - from) * kSide, width, v);
+                    });
             }
             if (last)
                 storeTile(output, g, b, t, write, origin, clamp, sink);
@@ -264,6 +290,7 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
                     return false;
             }
         }
+    }
     return true;
 }
 
@@ -284,7 +311,7 @@ void erodeTileMask(TileMask& out, const TileMask& in, int count, int radius) {
 }
 
 BoxBlurWorkspace::BoxBlurWorkspace(int length)
-    : m_length(std::max(length, 1)), m_stride((std::uint32_t(m_length) + 3u) & ~3u) {}
+    : m_length(std::max(length, 1)) {}
 
 BoxBlurWorkspace::~BoxBlurWorkspace() = default;
 
@@ -297,7 +324,7 @@ std::unique_ptr<BoxBlurWorkspace::Buffers> BoxBlurWorkspace::take() {
             return b;
         }
     }
-    return std::make_unique<Buffers>(*this);
+    return std::make_unique<Buffers>();
 }
 
 void BoxBlurWorkspace::give(std::unique_ptr<Buffers> buffers) {

@@ -64,8 +64,6 @@ public:
     BoxBlurWorkspace(const BoxBlurWorkspace&) = delete;
     BoxBlurWorkspace& operator=(const BoxBlurWorkspace&) = delete;
     int length() const { return m_length; }
-    // The length rounded up to a multiple of 4: the rows a strip buffer holds.
-    std::uint32_t stride() const { return m_stride; }
 
     struct Buffers;
     // A set given back before, or a fresh zeroed one.
@@ -74,7 +72,6 @@ public:
 
 private:
     int m_length;
-    std::uint32_t m_stride;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Buffers>> m_free;
 };

@@ -28,6 +28,10 @@ struct BoxColumnJob {
     std::uint32_t outStride;
     bool transposed;
     bool init;
+    // Row r of the input (and of a row-by-row output) lies at row r & rowMask
+    // of its buffer: the buffers hold a window of the strip's rows, a power
+    // of two of them, over and over.
+    std::uint32_t rowMask;
 };
 
 void boxColumns(const BoxColumnJob& job, const BoxBlurAxis& axis);
