@@ -1,6 +1,7 @@
 #include "filters/fastVexlor/BoxBlur.h"
 
 #include "filters/fastVexlor/BoxBlurKernels.h"
+#include "base/SampleConversion.h"
 #include "base/Schedule.h"
 
 #include <algorithm>
@@ -18,16 +19,15 @@ using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
 namespace Kit = DataStorage::Kit;
 
-// The buffers of one running strip. A strip reads, beside what it loads,
-// only zeros (loadStrip clears both buffers when it leaves rows unloaded) or
+// The buffers of one running strip. A strip reads only rows it has loaded or
+// written before (zeros where a skipped tile leaves them unloaded) and
 // columns beyond its width, whose lanes no stored result uses; so a set may
 // serve any number of strips and runs of the same workspace.
 struct BoxBlurWorkspace::Buffers {
-    explicit Buffers(const BoxBlurWorkspace& ws)
-        : first(std::size_t(Kit::kTileSide) * ws.stride(), 0.f), second(std::size_t(Kit::kTileSide) * ws.stride(), 0.f),
-          result(std::size_t(Kit::kTileSide) * ws.stride(), 0.f) {}
-    // The loaded rows and the passes between them, and the last pass's
-    // transposed result.
+    Buffers() : result(std::size_t(Kit::kTileSide) * Kit::kTileSide, 0.f) {}
+    // A window of the loaded rows and of the passes between them (see
+    // runStrip), and the last pass's transposed result of one tile, stored
+    // before the next tile's.
     std::vector<float> first, second, result;
     // One running sum per column and pass, and per pass whether it runs.
     std::vector<float> acc;
@@ -37,8 +37,34 @@ struct BoxBlurWorkspace::Buffers {
 };
 
 namespace {
-
 constexpr int kSide = Kit::kTileSide;
+} // namespace
+
+void getFloatRows(const DataChannel& input, const IRect& rows, float* out, std::uint32_t stride) {
+    const int type = input.type();
+    if (type == DataStorage::kTypeF32) {
+        getData(input, rows, out, stride * sizeof(float));
+        return;
+    }
+    // Tile by tile through a tile's worth of the channel's samples.
+    const int size = int(input.elementSize());
+    unsigned char block[std::size_t(kSide) * kSide * sizeof(float)];
+    for (int y = rows.top; y < rows.bottom;) {
+        const int yEnd = std::min(rows.bottom, int(Kit::tileStartOf(y)) + kSide);
+        for (int x = rows.left; x < rows.right;) {
+            const IRect part(x, y, std::min(rows.right, int(Kit::tileStartOf(x)) + kSide), yEnd);
+            getData(input, part, block, std::uint32_t(kSide * size));
+            DataStorage::convertMemoryStrided(out + std::size_t(y - rows.top) * stride + std::size_t(x - rows.left),
+                                              block, DataStorage::kTypeF32, type, part.width(), part.height(),
+                                              int(sizeof(float)), size, int(stride * sizeof(float)), kSide * size);
+            x = part.right;
+        }
+        y = yEnd;
+    }
+}
+
+namespace {
+
 // Neighbouring uniform tiles whose values differ by more than this start a new run.
 constexpr float kRunTolerance = 0.000001f;
 
@@ -97,95 +123,99 @@ struct StripGeometry {
     int rowEnd(int t) const { return std::min(Kit::TileGrid::tileRect(tx, ty0 + t).bottom, area.bottom) - area.top; }
 };
 
-void loadStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAxis& axis, StripBuffers& b) {
+
+// A uniform tile's value as a float, converted as getFloatRows converts.
+float tileValueOf(const DataChannel& input, std::uint32_t slot) {
+    float v = 0.f;
+    if (input.type() == DataStorage::kTypeF32) {
+        input.tileValue(slot, &v);
+        return v;
+    }
+    unsigned char raw[sizeof(double)] = {};
+    input.tileValue(slot, raw);
+    DataStorage::convertMemory(&v, raw, DataStorage::kTypeF32, input.type(), 1);
+    return v;
+}
+
+// Which tiles of the strip are uniform, and which of them need no
+// computing and no loading.
+void classifyStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAxis& axis, StripBuffers& b) {
     const int nt = g.tiles;
     b.uniform.assign(std::size_t(nt), false);
     b.values.assign(std::size_t(nt), 0.f);
     const Kit::TileGrid grid = input.grid();
-    bool any = false;
     for (int t = 0; t < nt; ++t) {
         const std::uint32_t slot = grid.tileNumber(g.tx, g.ty0 + t);
         if (!input.isTileUniform(slot))
             continue;
-        float v = 0.f;
-        input.tileValue(slot, &v);
+        const float v = tileValueOf(input, slot);
         if (t > 0 && b.uniform[std::size_t(t - 1)] && std::fabs(v - b.values[std::size_t(t - 1)]) > kRunTolerance)
             continue;
         b.uniform[std::size_t(t)] = true;
         b.values[std::size_t(t)] = v;
-        any = true;
     }
-    const int width = g.area.width();
-    if (!any) {
-        b.skipCompute.assign(std::size_t(nt), false);
-        b.skipLoad.assign(std::size_t(nt), false);
-        getData(input, g.area, b.first.data(), kSide * sizeof(float));
-        return;
-    }
-    // Skipped tiles leave rows unloaded: they read as zeros, as in fresh buffers.
-    std::fill(b.first.begin(), b.first.end(), 0.f);
-    std::fill(b.second.begin(), b.second.end(), 0.f);
     erodeTileMask(b.skipCompute, b.uniform, nt, axis.tileReach);
     erodeTileMask(b.skipLoad, b.skipCompute, nt, axis.tileReachPerPass);
-    for (int t = 0; t < nt; ++t) {
-        const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
-        if (b.uniform[std::size_t(t)]) {
-            if (b.skipLoad[std::size_t(t)])
-                continue;
-            for (int r = r0; r < r1; ++r)
-                std::fill_n(b.first.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
-        } else {
-            const IRect rows(g.area.left, g.area.top + r0, g.area.right, g.area.top + r1);
-            getData(input, rows, b.first.data() + std::size_t(r0) * kSide, kSide * sizeof(float));
-        }
+}
+
+// Rows r0 to r1 - 1 of the strip (at most one tile's) in a window buffer:
+// f(first row, end row, data of the first row) for each piece that lies in
+// one run of the buffer.
+template <class F>
+void forWindowRows(std::vector<float>& buffer, std::uint32_t mask, int r0, int r1, F&& f) {
+    while (r0 < r1) {
+        const int end = std::min(r1, int(std::uint32_t(r0) | mask) + 1);
+        f(r0, end, buffer.data() + std::size_t(std::uint32_t(r0) & mask) * kSide);
+        r0 = end;
     }
 }
 
-void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, const IRect& write,
-                const IPoint& origin, std::uint32_t stride, bool clamp, const std::vector<float>& result,
-                const StripSink* sink) {
-    // result holds the strip transposed: input column c, row r at c * stride + r.
-    // Skipped tiles are filled with their value; each run of computed tiles
-    // is stored by one call.
-    const auto placedRows = [&](int r0, int r1) {
-        return IRect(g.area.top + r0 - origin.y, g.area.left - origin.x, g.area.top + r1 - origin.y,
-                     g.area.right - origin.x);
-    };
-    for (int t = 0; t < g.tiles;) {
-        if (b.skipCompute[std::size_t(t)]) {
-            const IRect cut = placedRows(g.rowBegin(t), g.rowEnd(t)).intersected(write);
-            if (!cut.isEmpty()) {
-                float v = b.values[std::size_t(t)];
-                if (clamp)
-                    v = clamp01(v);
-                if (sink)
-                    sink->fill(cut, v);
-                else
-                    output.fill(cut, &v);
-            }
-            ++t;
-            continue;
+// The rows of tile t, or its value, or zeros for a tile that needs no
+// loading, into the first buffer.
+void loadTile(const DataChannel& input, const StripGeometry& g, StripBuffers& b, int t, std::uint32_t mask) {
+    const int width = g.area.width();
+    const bool uniform = b.uniform[std::size_t(t)];
+    const float v = b.skipLoad[std::size_t(t)] ? 0.f : b.values[std::size_t(t)];
+    forWindowRows(b.first, mask, g.rowBegin(t), g.rowEnd(t), [&](int r0, int r1, float* at) {
+        if (!uniform) {
+            getFloatRows(input, IRect(g.area.left, g.area.top + r0, g.area.right, g.area.top + r1), at, kSide);
+            return;
         }
-        int end = t + 1;
-        while (end < g.tiles && !b.skipCompute[std::size_t(end)])
-            ++end;
-        const int r0 = g.rowBegin(t);
-        const IRect placed = placedRows(r0, g.rowEnd(end - 1));
-        t = end;
-        const IRect cut = placed.intersected(write);
-        if (cut.isEmpty())
-            continue;
-        float* base = const_cast<float*>(result.data()) + std::size_t(cut.top - placed.top) * stride +
-                      std::size_t(cut.left - placed.left + r0);
+        for (int r = r0; r < r1; ++r)
+            std::fill_n(at + std::size_t(r - r0) * kSide, width, v);
+    });
+}
+
+// Tile t of the strip once the last pass has left it: its value when it was
+// skipped, else its transposed result (input column c, row r of the tile at
+// c * kSide + r).
+void storeTile(DataChannel& output, const StripGeometry& g, StripBuffers& b, int t, const IRect& write,
+               const IPoint& origin, bool clamp, const StripSink* sink) {
+    const int r0 = g.rowBegin(t), r1 = g.rowEnd(t);
+    const IRect placed(g.area.top + r0 - origin.y, g.area.left - origin.x, g.area.top + r1 - origin.y,
+                       g.area.right - origin.x);
+    const IRect cut = placed.intersected(write);
+    if (cut.isEmpty())
+        return;
+    if (b.skipCompute[std::size_t(t)]) {
+        float v = b.values[std::size_t(t)];
         if (clamp)
-            for (int y = 0; y < cut.height(); ++y)
-                for (int x = 0; x < cut.width(); ++x)
-                    base[std::size_t(y) * stride + std::size_t(x)] = clamp01(base[std::size_t(y) * stride + std::size_t(x)]);
+            v = clamp01(v);
         if (sink)
-            sink->store(cut, base, stride);
+            sink->fill(cut, v);
         else
-            setData(output, cut, base, stride * sizeof(float));
+            output.fill(cut, &v);
+        return;
     }
+    float* base = b.result.data() + std::size_t(cut.top - placed.top) * kSide + std::size_t(cut.left - placed.left);
+    if (clamp)
+        for (int y = 0; y < cut.height(); ++y)
+            for (int x = 0; x < cut.width(); ++x)
+                base[std::size_t(y) * kSide + std::size_t(x)] = clamp01(base[std::size_t(y) * kSide + std::size_t(x)]);
+    if (sink)
+        sink->store(cut, base, kSide);
+    else
+        setData(output, cut, base, kSide * sizeof(float));
 }
 
 // One strip, computed on its own buffers. False when cancelled.
@@ -198,17 +228,34 @@ void storeStrip(DataChannel& output, const StripGeometry& g, StripBuffers& b, co
 // tiles that pass has left for good (its reach below plus one row), which
 // the lag of one tile more than the reach guarantees. Every column still
 // sees the same operations in the same order as with whole passes.
-bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, const BoxBlurWorkspace& ws,
+bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis,
               const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp,
               StripBuffers& b, const StripSink* sink) {
     const int passes = axis.passes;
+    const int reach = axis.tileReachPerPass;
+    const int lag = reach + 1;
     b.acc.assign(std::size_t(kSide) * std::size_t(passes), 0.f);
     b.running.assign(std::size_t(passes), 0);
-    loadStrip(input, g, axis, b);
+    classifyStrip(input, g, axis, b);
     const int width = g.area.width();
     const int length = g.area.height();
-    const int lag = axis.tileReachPerPass + 1;
-    for (int step = 0; step < g.tiles + (passes - 1) * lag; ++step)
+    // At a step, the first pass reads tiles up to `reach` ahead of the one it
+    // computes, and the last pass reads tiles up to `reach` behind the one it
+    // computes, (passes - 1) * lag behind the first: the buffers hold a
+    // window of that many tiles, whose rows the next tiles' then take.
+    const int window = (passes - 1) * lag + 2 * reach + 1;
+    std::uint32_t rows = kSide;
+    while (rows < std::uint32_t(std::min(length, window * kSide)))
+        rows <<= 1;
+    const std::uint32_t mask = rows - 1;
+    if (b.first.size() < std::size_t(rows) * kSide) {
+        b.first.assign(std::size_t(rows) * kSide, 0.f);
+        b.second.assign(std::size_t(rows) * kSide, 0.f);
+    }
+    int loaded = 0;
+    for (int step = 0; step < g.tiles + (passes - 1) * lag; ++step) {
+        for (; loaded < g.tiles && loaded <= step + reach; ++loaded)
+            loadTile(input, g, b, loaded, mask);
         for (int p = 0; p < passes; ++p) {
             const int t = step - p * lag;
             if (t < 0 || t >= g.tiles)
@@ -222,22 +269,28 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
             std::uint8_t& running = b.running[std::size_t(p)];
             if (!b.skipCompute[std::size_t(t)]) {
                 Detail::BoxColumnJob job{in.data(), out.data(), b.acc.data() + std::size_t(p) * kSide, r0, r1,
-                                         length, width, ws.stride(), last, running == 0};
+                                         length, width, std::uint32_t(kSide), last, running == 0, mask};
                 runColumns(job, axis);
                 running = 1;
             } else {
                 running = 0;
-                if (!last && !b.skipLoad[std::size_t(t)])
-                    for (int r = r0; r < r1; ++r)
-                        std::fill_n(out.data() + std::size_t(r) * kSide, width, b.values[std::size_t(t)]);
+                // Its value, or zeros where the next pass needs none.
+                const float v = b.skipLoad[std::size_t(t)] ? 0.f : b.values[std::size_t(t)];
+                if (!last)
+                    forWindowRows(out, mask, r0, r1, [&](int from, int to, float* at) {
+                        for (int r = from; r < to; ++r)
+                            std::fill_n(at + std::size_t(r - from) * kSide, width, v);
+                    });
             }
+            if (last)
+                storeTile(output, g, b, t, write, origin, clamp, sink);
             if (progress) {
                 progress->step();
                 if (progress->isCancelled())
                     return false;
             }
         }
-    storeStrip(output, g, b, write, origin, ws.stride(), clamp, b.result, sink);
+    }
     return true;
 }
 
@@ -258,7 +311,7 @@ void erodeTileMask(TileMask& out, const TileMask& in, int count, int radius) {
 }
 
 BoxBlurWorkspace::BoxBlurWorkspace(int length)
-    : m_length(std::max(length, 1)), m_stride((std::uint32_t(m_length) + 3u) & ~3u) {}
+    : m_length(std::max(length, 1)) {}
 
 BoxBlurWorkspace::~BoxBlurWorkspace() = default;
 
@@ -271,7 +324,7 @@ std::unique_ptr<BoxBlurWorkspace::Buffers> BoxBlurWorkspace::take() {
             return b;
         }
     }
-    return std::make_unique<Buffers>(*this);
+    return std::make_unique<Buffers>();
 }
 
 void BoxBlurWorkspace::give(std::unique_ptr<Buffers> buffers) {
@@ -327,7 +380,7 @@ bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxi
                                g.area.right - origin.x);
             if (placed.intersected(write).isEmpty())
                 return g.tiles * axis.passes;
-            runStrip(input, output, axis, workspace, g, write, origin, progress, clamp, *lease.buffers, sink);
+            runStrip(input, output, axis, g, write, origin, progress, clamp, *lease.buffers, sink);
             return 0;
         };
     });
@@ -394,7 +447,7 @@ void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, 
             for (int y = out.top; y < out.bottom;) {
                 const int end = std::min(out.bottom, int(Kit::tileStartOf(y)) + Kit::kTileSide);
                 const IRect band(out.left, y, out.right, end);
-                getData(*from, band, rows.data(), std::size_t(out.width()) * sizeof(float));
+                getFloatRows(*from, band, rows.data(), std::uint32_t(out.width()));
                 sink->store(band, rows.data(), std::uint32_t(out.width()));
                 y = band.bottom;
             }

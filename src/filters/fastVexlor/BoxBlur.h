@@ -52,9 +52,10 @@ using TileMask = std::vector<bool>;
 void erodeTileMask(TileMask& out, const TileMask& in, int count, int radius);
 
 // The sizes of one blur's strips and the strip buffers (two strip buffers,
-// the running sums and the tile records) of the strips that ran on it: a
-// run of strips takes one set per running strip and gives it back at its
-// end, so that later runs on the same workspace need no fresh memory.
+// one tile's result, the running sums and the tile records) of the strips
+// that ran on it: a run of strips takes one set per running strip and gives
+// it back at its end, so that later runs on the same workspace need no fresh
+// memory.
 class BoxBlurWorkspace {
 public:
     // Strips of at most `length` rows.
@@ -63,9 +64,6 @@ public:
     BoxBlurWorkspace(const BoxBlurWorkspace&) = delete;
     BoxBlurWorkspace& operator=(const BoxBlurWorkspace&) = delete;
     int length() const { return m_length; }
-    // Elements between the rows of a transposed strip: the length rounded up
-    // to a multiple of 4.
-    std::uint32_t stride() const { return m_stride; }
 
     struct Buffers;
     // A set given back before, or a fresh zeroed one.
@@ -74,7 +72,6 @@ public:
 
 private:
     int m_length;
-    std::uint32_t m_stride;
     std::mutex m_mutex;
     std::vector<std::unique_ptr<Buffers>> m_free;
 };
@@ -98,6 +95,12 @@ private:
     std::unique_ptr<DataStorage::DataChannel> m_intermediate;
     IRect m_written;
 };
+
+// The samples of rows of a channel as floats, rows `stride` floats apart: a
+// float channel's themselves, an integer channel's converted as a copy into
+// a float channel converts them (so that a blur or a blend of an integer
+// channel reads what it would read of its float copy).
+void getFloatRows(const DataStorage::DataChannel& input, const IRect& rows, float* out, std::uint32_t stride);
 
 // What takes a pass's results in place of its output channel, so that a
 // step that reads them once needs no plane for them: the samples of `cut`
@@ -129,8 +132,9 @@ bool blurChannel(const DataStorage::DataChannel& source, DataStorage::DataChanne
                  const IRect& rect, const IRect& clip, DataStorage::ProgressData* progress,
                  const StripSink* sink = nullptr);
 
-// For every channel of `channels` present in both planes (32-bit float): the
-// destination receives, inside rect cut to clip, the source blurred and
+// For every channel of `channels` present in both planes (the destination's
+// 32-bit float; the source's of any type, read as its float copy would be):
+// the destination receives, inside rect cut to clip, the source blurred and
 // clamped to [0, 1]. The source is read only inside clip, its edges repeated
 // outward; the destination is not changed outside rect. A set cancel flag ends
 // the call early, the destination partly written.

@@ -37,7 +37,8 @@ inline void columnBlock(const BoxColumnJob& job, const BoxBlurAxis& axis, int c)
     const V w1 = L::splat(axis.innerWeight), w2 = L::splat(axis.outerWeight), wc = L::splat(axis.centreWeight);
     const int n = job.length;
     const float* in = job.in + c;
-    const auto row = [n, in](int y) { return in + clampRow(y, n) * kRow; };
+    const std::uint32_t mask = job.rowMask;
+    const auto row = [n, in, mask](int y) { return in + std::size_t(std::uint32_t(clampRow(y, n)) & mask) * kRow; };
     V s[G];
     for (int i = 0; i < G; ++i)
         s[i] = L::load(job.acc + c + i * kL);
@@ -62,7 +63,7 @@ inline void columnBlock(const BoxColumnJob& job, const BoxBlurAxis& axis, int c)
         for (int i = 0; i < G; ++i) {
             const int first = c + i * kL;
             const int m = std::min(kL, job.width - first);
-            float* column = job.out + std::size_t(first) * job.outStride + std::size_t(yFirst);
+            float* column = job.out + std::size_t(first) * job.outStride + std::size_t(yFirst - job.r0);
             if (rows == kL) {
                 L::transpose(kept[i]);
                 for (int j = 0; j < m; ++j)
@@ -94,7 +95,7 @@ inline void columnBlock(const BoxColumnJob& job, const BoxBlurAxis& axis, int c)
             }
         } else {
             for (int i = 0; i < G; ++i)
-                L::store(job.out + std::size_t(y) * kRow + std::size_t(c + i * kL), s[i]);
+                L::store(job.out + std::size_t(std::uint32_t(y) & mask) * kRow + std::size_t(c + i * kL), s[i]);
         }
     }
     if (pending > 0)

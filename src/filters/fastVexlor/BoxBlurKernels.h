@@ -4,8 +4,8 @@
 // apart; indices beyond the strip repeat its first or last row. acc holds one
 // running sum per column: with init it is first set to the sum of the row
 // above r0, else it continues from the previous call. The output is written
-// row by row (64 apart) or transposed (element (row, column) at
-// column * outStride + row).
+// row by row (64 apart) or transposed, the tile's rows alone (element (row,
+// column) at column * outStride + row - r0).
 //
 // One term over the kit's float lanes, run at the best level the active
 // features allow; every level does the same float operations in the same
@@ -28,6 +28,10 @@ struct BoxColumnJob {
     std::uint32_t outStride;
     bool transposed;
     bool init;
+    // Row r of the input (and of a row-by-row output) lies at row r & rowMask
+    // of its buffer: the buffers hold a window of the strip's rows, a power
+    // of two of them, over and over.
+    std::uint32_t rowMask;
 };
 
 void boxColumns(const BoxColumnJob& job, const BoxBlurAxis& axis);

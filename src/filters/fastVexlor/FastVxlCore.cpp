@@ -38,18 +38,21 @@ IRect bounds(const PixelPlane& p) { return IRect(0, 0, p.size().width(), p.size(
 // The working channels and the blurs' scratch of one run, kept from one
 // call to the next: a run over a working area of the same size writes into
 // the previous run's tiles instead of fresh pages. The colour channels are
-// worked one after the other on the same three float channels, so a run
-// holds one channel's light blur, wide blur and base at a time, whatever the
-// colour model. Between runs the set holds no tile of an input or an output:
+// worked one after the other on the same float channels, so a run holds one
+// channel's light blur and base at a time, whatever the colour model; a run
+// over the whole source reads its base from the source itself and has no
+// base channel. Between runs the set holds no tile of an input or an output:
 // a channel that may share tiles with the source or the destination (32-bit
 // float ones) is dropped.
 struct CoreBuffers {
     DataStorage::DataChannel sharp, base;
     BoxBlurScratch scratch;
 
-    void prepare(const QSize& area) {
+    void prepare(const QSize& area, bool withBase) {
+        if (!withBase)
+            base = DataStorage::DataChannel();
         for (DataStorage::DataChannel* c : {&sharp, &base})
-            if (c->size() != area || c->type() != DataStorage::kTypeF32)
+            if ((c == &sharp || withBase) && (c->size() != area || c->type() != DataStorage::kTypeF32))
                 *c = DataStorage::DataChannel(area, DataStorage::kTypeF32);
     }
 };
@@ -81,7 +84,8 @@ public:
 
 // The blend of the wide blur's samples of cut (within one tile row; wide
 // row y - cut.top at wide + that * stride) into the light blur's channel, in
-// place (each sample read, then written), with the base beside it.
+// place (each sample read, then written), with the base beside it (of the
+// light blur's size, or the source of any type, read as floats).
 void blendStrip(DataStorage::DataChannel& sharp, const DataStorage::DataChannel& base, const FastVxlBlendRows& rows,
                 const IRect& cut, const float* wide, std::uint32_t stride) {
     namespace Kit = DataStorage::Kit;
@@ -92,12 +96,13 @@ void blendStrip(DataStorage::DataChannel& sharp, const DataStorage::DataChannel&
         const int x1 = std::min(cut.right, tx * kSide + kSide);
         const std::uint32_t n = grid.tileNumber(tx, ty);
         DataStorage::DataChannel::TileReadWrite out(&sharp, n, DataStorage::DataChannel::kQuickCheck);
-        DataStorage::DataChannel::TileReadOnly g(&base, n);
+        float g[kSide * kSide];
+        getFloatRows(base, IRect(x0, cut.top, x1, cut.bottom), g, kSide);
         for (int y = cut.top; y < cut.bottom; ++y) {
             const std::size_t at = std::size_t(Kit::offsetInTile(y)) * kSide + std::size_t(Kit::offsetInTile(x0));
             float* o = out.pixels<float>() + at;
             const float* b = wide + std::size_t(y - cut.top) * stride + std::size_t(x0 - cut.left);
-            rows.blend(o, o, b, g.pixels<float>() + at, x1 - x0);
+            rows.blend(o, o, b, g + std::size_t(y - cut.top) * kSide, x1 - x0);
         }
     }
 }
@@ -215,9 +220,12 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     if (r.isEmpty())
         return true;
     const QSize size(e.width(), e.height());
+    // Over the whole source, the blurs and the blend read the base from the
+    // source itself, converted on the way as the copy would convert it.
+    const bool direct = e == bounds(source);
     KeptCoreBuffers kept;
     CoreBuffers& buffers = kept.get();
-    buffers.prepare(size);
+    buffers.prepare(size, !direct);
     const DropShared drop{buffers, anyFloatChannel(source, channels), anyFloatChannel(destination, channels)};
     const IRect all(0, 0, e.width(), e.height());
     const IPoint at(e.left + r.left, e.top + r.top);
@@ -240,18 +248,20 @@ bool FastVxlCoreCpu(const PixelPlane& source, PixelPlane& destination, ChannelSe
     for (ChannelId id : channels) {
         const ChannelSet one = ChannelSet::of(id);
         ChannelPlanes work(buffers, id, size);
-        DataStorage::copyData(work.base, source, one, e, IPoint(0, 0));
+        if (!direct)
+            DataStorage::copyData(work.base, source, one, e, IPoint(0, 0));
+        const PixelPlane& base = direct ? source : work.base;
         if (progress)
             progress->beginStep(0.4 * share);
-        blurPlane(work.base, work.sharp, 0.5f, 0.5f, r, one, all, progress, scratch);
+        blurPlane(base, work.sharp, 0.5f, 0.5f, r, one, all, progress, scratch);
         if (progress && progress->isCancelled())
             return false;
         // The wide blur hands its samples straight to the blend, which
         // writes over the light blur, on the blur's strips over the pool.
         if (progress)
             progress->beginStep(0.4 * share);
-        const BlendSink blend(*work.sharp.channelForWrite(id), *work.base.channel(id), params);
-        blurPlane(work.base, work.sharp, params.radius, params.radius, r, one, all, progress, scratch, &blend);
+        const BlendSink blend(*work.sharp.channelForWrite(id), *base.channel(id), params);
+        blurPlane(base, work.sharp, params.radius, params.radius, r, one, all, progress, scratch, &blend);
         if (progress && progress->isCancelled())
             return false;
         // The blend's step, done within the blur's: counted at once.

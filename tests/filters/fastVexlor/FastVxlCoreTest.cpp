@@ -736,3 +736,98 @@ TEST(FastVxlCoreConcurrency, KeptWorkingPlanesLeaveNoTraceInLaterRuns) {
         EXPECT_FALSE(ZelvoTest::samePixels(again, dst));
     }
 }
+
+// A run over the whole of an 8- or 16-bit source reads the source itself
+// where other runs read its float copy: its result is, sample for sample,
+// the run on that float copy converted to the source's type. The cases have
+// flat blocks of whole tiles (the blurs fill those), a flat area reaching the
+// partial edge tiles, and a frame that starts inside the tiles; both in
+// place and into another plane, at every kernel level and one or eight
+// threads.
+TEST(FastVxlCoreConcurrency, AWholeRunOnIntegersEqualsTheRunOnTheirFloatCopy) {
+    struct Case {
+        const char* name;
+        ZelvoTest::PhotoModel model;
+        ChannelType type;
+        int width, height;
+        IRect flat;  // filled with one value; empty for none
+        FastVxlParams params;
+    };
+    const std::vector<Case> cases = {
+        {"rgb 8 defaults", ZelvoTest::PhotoModel::RGB, kTypeU8, 333, 250, IRect(), FastVxlParams{}},
+        {"gray 8 flat block", ZelvoTest::PhotoModel::Gray, kTypeU8, 690, 590, IRect(64, 64, 640, 576),
+         FastVxlParams{30.f, 1.5f, 0.1f, -0.05f}},
+        {"rgb 16 flat edge", ZelvoTest::PhotoModel::RGB, kTypeU16, 301, 197, IRect(128, 64, 301, 197),
+         FastVxlParams{6.f, 1.2f, 0.06f, -0.03f}},
+        {"lab 16 no blur reach", ZelvoTest::PhotoModel::Lab, kTypeU16, 140, 90, IRect(0, 0, 64, 64),
+         FastVxlParams{0.f, 1.f, 0.04f, 0.02f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPlane source =
+            ZelvoTest::photoPlane(ZelvoTest::PhotoParams{c.model, c.type, false, c.width, c.height, 5});
+        const ChannelSet colours = source.channelMask(kColorChannelsMask);
+        if (!c.flat.isEmpty())
+            for (ChannelId id : colours) {
+                const std::uint16_t v = c.type == kTypeU8 ? 96 : 24000;
+                const std::uint8_t v8 = 96;
+                source.channelForWrite(id)->fill(c.flat, c.type == kTypeU8 ? static_cast<const void*>(&v8)
+                                                                          : static_cast<const void*>(&v));
+            }
+        const IRect all = source.rect();
+        PixelPlane floats(colours, kTypeF32, source.size());
+        copyData(floats, source, colours, all, IPoint(0, 0));
+        for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2})
+            for (std::uint32_t threads : {1u, 8u}) {
+                SCOPED_TRACE(std::to_string(int(level)) + " threads " + std::to_string(threads));
+                Kit::Testing::ScopedSimdMax simd(level);
+                ParallelThreadCap cap(threads);
+                PixelPlane fromFloats;
+                FastVxlState floatState;
+                ASSERT_TRUE(FastVxlCore(all, floats, c.params, fromFloats, floatState, nullptr, true));
+                PixelPlane expected(colours, c.type, source.size());
+                copyData(expected, fromFloats, colours, all, IPoint(0, 0));
+                PixelPlane into;
+                FastVxlState state;
+                ASSERT_TRUE(FastVxlCore(all, source, c.params, into, state, nullptr, true));
+                PixelPlane inPlace = source;
+                FastVxlState placeState;
+                ASSERT_TRUE(FastVxlCore(all, inPlace, c.params, inPlace, placeState, nullptr, true));
+                for (ChannelId id : colours) {
+                    SCOPED_TRACE(id);
+                    EXPECT_EQ(readRaw(into, id), readRaw(expected, id));
+                    EXPECT_EQ(readRaw(inPlace, id), readRaw(expected, id));
+                }
+            }
+    }
+}
+
+// What the core keeps after a run: the light blur's channel of the working
+// area and, unless the run covered the whole source and read its base from
+// it, the base channel beside it; nothing once given back.
+TEST(FastVxlCore, AWholeRunKeepsNoBaseChannel) {
+    const PixelPlane source =
+        ZelvoTest::photoPlane(ZelvoTest::PhotoParams{ZelvoTest::PhotoModel::RGB, kTypeU8, false, 400, 300, 2});
+    const std::uint64_t channelBytes = 400u * 300u * 4u;
+    struct Case {
+        const char* name;
+        IRect rect;
+        std::uint64_t kept;
+    };
+    // The defaults' working area reaches 12 pixels around the rect.
+    const std::vector<Case> cases = {
+        {"whole", IRect(0, 0, 400, 300), channelBytes},
+        {"inside the reach of every edge", IRect(10, 10, 390, 290), channelBytes},
+        {"away from the top left", IRect(100, 80, 400, 300), 2u * (400u - 88u) * (300u - 68u) * 4u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        releaseKeptPrepressBuffers();
+        PixelPlane dst;
+        FastVxlState state;
+        ASSERT_TRUE(FastVxlCore(c.rect, source, FastVxlParams{}, dst, state, nullptr, true));
+        EXPECT_EQ(Testing::keptPrepressBytes(), c.kept);
+        releaseKeptPrepressBuffers();
+        EXPECT_EQ(Testing::keptPrepressBytes(), 0u);
+    }
+}
