@@ -63,24 +63,53 @@ inline u16 encode(float v) {
 
 // The steps of the XYZ to Lab conversion, inline where the per-pixel stages
 // chain them; the public functions of the same names call them.
-inline void xyzToLabStep(const sCIEXYZ& xyz, sCIELab& lab) {
-    if (std::fabs(xyz.X) <= 1e-6f && std::fabs(xyz.Y) <= 1e-6f && std::fabs(xyz.Z) <= 1e-6f) {
-        lab = sCIELab();
-        return;
-    }
-    auto f = [](float t) { return t > 0.008856452f ? std::cbrt(t) : 7.787037f * t + 0.13793103f; };
-    const float fx = f(xyz.X / 0.9642f);
-    const float fy = f(xyz.Y);
-    const float fz = f(xyz.Z / 0.8249f);
+inline float labCurve(float t) {
+    return t > 0.008856452f ? std::cbrt(t) : 7.787037f * t + 0.13793103f;
+}
+
+// Lab from the curve values of X / Xn, Y and Z / Zn.
+inline void labFromCurves(float fx, float fy, float fz, sCIELab& lab) {
     lab.L = 116.0f * fy - 16.0f;
     lab.a = 500.0f * (fx - fy);
     lab.b = 200.0f * (fy - fz);
 }
 
+inline void xyzToLabStep(const sCIEXYZ& xyz, sCIELab& lab) {
+    if (std::fabs(xyz.X) <= 1e-6f && std::fabs(xyz.Y) <= 1e-6f && std::fabs(xyz.Z) <= 1e-6f) {
+        lab = sCIELab();
+        return;
+    }
+    labFromCurves(labCurve(xyz.X / 0.9642f), labCurve(xyz.Y), labCurve(xyz.Z / 0.8249f), lab);
+}
+
+inline float xyzFromEncodedValue(u16 v) {
+    return float(v) * 2.0f / 65536.0f;
+}
+
 inline void xyzFromEncodedStep(const u16 in[3], sCIEXYZ& xyz) {
-    xyz.X = float(in[0]) * 2.0f / 65536.0f;
-    xyz.Y = float(in[1]) * 2.0f / 65536.0f;
-    xyz.Z = float(in[2]) * 2.0f / 65536.0f;
+    xyz.X = xyzFromEncodedValue(in[0]);
+    xyz.Y = xyzFromEncodedValue(in[1]);
+    xyz.Z = xyzFromEncodedValue(in[2]);
+}
+
+// The curve of xyzToLabStep at every 16-bit XYZ value of each component,
+// built once: the same operations on the same floats, so the same bits as
+// the conversion of the decoded XYZ.
+struct sLabCurveTables {
+    float x[65536], y[65536], z[65536];
+    sLabCurveTables() {
+        for (std::uint32_t v = 0; v < 65536; ++v) {
+            const float t = xyzFromEncodedValue(u16(v));
+            x[v] = labCurve(t / 0.9642f);
+            y[v] = labCurve(t);
+            z[v] = labCurve(t / 0.8249f);
+        }
+    }
+};
+
+const sLabCurveTables& labCurveTables() {
+    static const sLabCurveTables tables;
+    return tables;
 }
 
 inline void labToEncodedStep(const sCIELab& lab, u16 out[3]) {
@@ -115,10 +144,11 @@ void encodedXYZToLab(const u16 xyz16[3], u16 out[3]) {
         out[1] = out[2] = 32768;
         return;
     }
-    sCIEXYZ xyz;
-    xyzFromEncodedStep(xyz16, xyz);
+    // A colour other than black has a component of 2 / 65536 or more, above
+    // the limit under which xyzToLabStep gives black.
+    const sLabCurveTables& curves = labCurveTables();
     sCIELab lab;
-    xyzToLabStep(xyz, lab);
+    labFromCurves(curves.x[xyz16[0]], curves.y[xyz16[1]], curves.z[xyz16[2]], lab);
     labToEncodedStep(lab, out);
 }
 

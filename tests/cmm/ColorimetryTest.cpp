@@ -546,6 +546,35 @@ TEST(PcsStage, Routines) {
     }
 }
 
+// The stage's Lab of 16-bit XYZ is that of the float conversions chained
+// (decode, XYZ to Lab, encode), bit for bit: every value of each component,
+// beside others that are black, in the curve's straight part and beyond the
+// white.
+TEST(PcsStage, XYZToLabOfEveryEncodedValueIsTheFloatChain) {
+    const sPcsStage identity;
+    const u16 others[] = {0, 180, 9000, 40000};
+    for (int k = 0; k < 3; ++k)
+        for (u16 a : others)
+            for (u16 b : others)
+                for (std::uint32_t v = 0; v < 65536; ++v) {
+                    // v at k, a and b in the other two slots in order.
+                    const u16 rest[2] = {a, b};
+                    u16 in[3];
+                    for (int j = 0, r = 0; j < 3; ++j)
+                        in[j] = j == k ? u16(v) : rest[r++];
+                    sCIEXYZ decoded;
+                    xyzFromEncoded(in, decoded);
+                    sCIELab lab;
+                    xyzToLab(decoded, lab);
+                    u16 expected[3], out[3];
+                    labToEncoded(lab, expected);
+                    convertXYZToLab(identity, in, out);
+                    ASSERT_TRUE(out[0] == expected[0] && out[1] == expected[1] && out[2] == expected[2])
+                        << "XYZ " << in[0] << " " << in[1] << " " << in[2] << ": " << out[0] << " " << out[1] << " "
+                        << out[2] << " against " << expected[0] << " " << expected[1] << " " << expected[2];
+                }
+}
+
 TEST(PcsStage, CoefficientsBeyondTheFixedRangeSaturate) {
     // A black one step above the illuminant's 1e-6 tolerance: a scale of
     // about -480000, far outside s15.16.
