@@ -4,13 +4,17 @@
 #include "cmm/Colorimetry.h"
 
 #include "cmm/CmmTestSupport.h"
+#include "base/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace Zelvo::CMM;
 using ZelvoTest::CmmCriticals;
@@ -573,6 +577,51 @@ TEST(PcsStage, XYZToLabOfEveryEncodedValueIsTheFloatChain) {
                         << "XYZ " << in[0] << " " << in[1] << " " << in[2] << ": " << out[0] << " " << out[1] << " "
                         << out[2] << " against " << expected[0] << " " << expected[1] << " " << expected[2];
                 }
+}
+
+// The planes take several colours at a time on lanes: each colour gets
+// convertXYZToLab's value at every level the kit can be capped at, in every
+// lane position and every tail (counts 0 to 41), and nothing past the count
+// is written. The colours: black, the white, saturating components and
+// random ones, through a stage that mixes, scales and offsets.
+TEST(PcsStage, XYZToLabPlanesGiveEachColoursValueAtEveryLevel) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    sPcsStage stage;
+    const std::int32_t matrix[9] = {60000, 3000, -1000, 2000, 64000, 500, -300, 1000, 70000};
+    const std::int32_t offset[3] = {100, -200, 50};
+    std::copy(matrix, matrix + 9, stage.matrix);
+    std::copy(offset, offset + 3, stage.offset);
+    std::vector<u16> colours = {0, 0, 0, 31595, 32768, 27030, 65535, 65535, 65535, 1, 0, 2, 0, 300, 0};
+    std::uint32_t state = 77u;
+    while (colours.size() < 3 * 48) {
+        state = state * 1664525u + 1013904223u;
+        colours.push_back(u16(state >> 16));
+    }
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+        Kit::Testing::ScopedSimdMax cap(level);
+        for (std::uint32_t count = 0; count <= 41; ++count)
+            for (std::uint32_t first : {0u, 5u}) {
+                SCOPED_TRACE("level " + std::to_string(int(level)) + ", count " + std::to_string(count) +
+                             ", first " + std::to_string(first));
+                std::vector<u16> x, y, z;
+                for (std::size_t i = 0; i < colours.size() / 3; ++i) {
+                    x.push_back(colours[3 * i]);
+                    y.push_back(colours[3 * i + 1]);
+                    z.push_back(colours[3 * i + 2]);
+                }
+                u16* const planes[3] = {x.data() + first, y.data() + first, z.data() + first};
+                convertXYZToLabPlanes(stage, planes, count);
+                for (std::uint32_t i = 0; i < colours.size() / 3; ++i) {
+                    const u16* in = &colours[3 * i];
+                    u16 want[3] = {in[0], in[1], in[2]};
+                    if (i >= first && i < first + count)
+                        convertXYZToLab(stage, in, want);
+                    ASSERT_TRUE(x[i] == want[0] && y[i] == want[1] && z[i] == want[2])
+                        << "colour " << i << ": " << x[i] << " " << y[i] << " " << z[i] << " against " << want[0]
+                        << " " << want[1] << " " << want[2];
+                }
+            }
+    }
 }
 
 TEST(PcsStage, CoefficientsBeyondTheFixedRangeSaturate) {
