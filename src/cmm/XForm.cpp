@@ -934,14 +934,15 @@ void cXForm::EvalStagesBatch(sEdgeBatch& batch) const {
         }
         return;
     }
-    for (u32 e = 0; e < n; ++e) {
-        const u16 pixel[3] = {inputs[0][e], inputs[1][e], inputs[2][e]};
-        u16 xyz[3];
-        FromInputMatrixShaper(pixel, xyz);
-        for (u32 k = 0; k < 3; ++k)
-            inputs[k][e] = xyz[k];
-    }
     u16* const planes[3] = {inputs[0], inputs[1], inputs[2]};
+    if (!inputShaper.evalToXYZPlanes(planes, n))
+        for (u32 e = 0; e < n; ++e) {
+            const u16 pixel[3] = {inputs[0][e], inputs[1][e], inputs[2][e]};
+            u16 xyz[3];
+            FromInputMatrixShaper(pixel, xyz);
+            for (u32 k = 0; k < 3; ++k)
+                inputs[k][e] = xyz[k];
+        }
     convertXYZToLabPlanes(pcsStage1, planes, n);
     for (u32 e = 0; e < n; ++e) {
         u16* values = batch.targets[e];
