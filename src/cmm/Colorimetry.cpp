@@ -179,8 +179,9 @@ void labToEncodedXYZ(const u16 in[3], u16 out[3]) {
     xyzToEncoded(xyz, out);
 }
 
-// A colour other than black has a component of 2 / 65536 or more, above the
-// limit under which xyzToLabStep gives black.
+// Every colour but black has a component of 2 / 65536 or more, above the
+// limit under which xyzToLabStep gives black, and black comes out of the
+// tables as Lab black.
 void encodedXYZToLab(const u16 xyz16[3], u16 out[3]) {
     u16 x = xyz16[0], y = xyz16[1], z = xyz16[2];
     labPlanesScalar(&x, &y, &z, 1);
