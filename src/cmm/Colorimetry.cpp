@@ -4,6 +4,8 @@
 #include "cmm/Interpolation.h"
 #include "cmm/InterpolationCore.h"
 #include "cmm/Rounding.h"
+#include "base/CpuFeatures.h"
+#include "base/FloatLanes.h"
 
 #include <QtGlobal>
 
@@ -14,6 +16,8 @@ namespace Zelvo {
 namespace CMM {
 
 namespace {
+
+namespace Kit = DataStorage::Kit;
 
 using u16 = std::uint16_t;
 using i32 = std::int32_t;
@@ -63,24 +67,90 @@ inline u16 encode(float v) {
 
 // The steps of the XYZ to Lab conversion, inline where the per-pixel stages
 // chain them; the public functions of the same names call them.
+inline float labCurve(float t) {
+    return t > 0.008856452f ? std::cbrt(t) : 7.787037f * t + 0.13793103f;
+}
+
 inline void xyzToLabStep(const sCIEXYZ& xyz, sCIELab& lab) {
     if (std::fabs(xyz.X) <= 1e-6f && std::fabs(xyz.Y) <= 1e-6f && std::fabs(xyz.Z) <= 1e-6f) {
         lab = sCIELab();
         return;
     }
-    auto f = [](float t) { return t > 0.008856452f ? std::cbrt(t) : 7.787037f * t + 0.13793103f; };
-    const float fx = f(xyz.X / 0.9642f);
-    const float fy = f(xyz.Y);
-    const float fz = f(xyz.Z / 0.8249f);
+    const float fx = labCurve(xyz.X / 0.9642f);
+    const float fy = labCurve(xyz.Y);
+    const float fz = labCurve(xyz.Z / 0.8249f);
     lab.L = 116.0f * fy - 16.0f;
     lab.a = 500.0f * (fx - fy);
     lab.b = 200.0f * (fy - fz);
 }
 
+inline float xyzFromEncodedValue(u16 v) {
+    return float(v) * 2.0f / 65536.0f;
+}
+
 inline void xyzFromEncodedStep(const u16 in[3], sCIEXYZ& xyz) {
-    xyz.X = float(in[0]) * 2.0f / 65536.0f;
-    xyz.Y = float(in[1]) * 2.0f / 65536.0f;
-    xyz.Z = float(in[2]) * 2.0f / 65536.0f;
+    xyz.X = xyzFromEncodedValue(in[0]);
+    xyz.Y = xyzFromEncodedValue(in[1]);
+    xyz.Z = xyzFromEncodedValue(in[2]);
+}
+
+// The curve of xyzToLabStep at every 16-bit XYZ value of each component,
+// built once: the same operations on the same floats, so the same bits as
+// the conversion of the decoded XYZ.
+struct sLabCurveTables {
+    float x[65536], y[65536], z[65536];
+    sLabCurveTables() {
+        for (std::uint32_t v = 0; v < 65536; ++v) {
+            const float t = xyzFromEncodedValue(u16(v));
+            x[v] = labCurve(t / 0.9642f);
+            y[v] = labCurve(t);
+            z[v] = labCurve(t / 0.8249f);
+        }
+    }
+};
+
+const sLabCurveTables& labCurveTables() {
+    static const sLabCurveTables tables;
+    return tables;
+}
+
+// 16-bit XYZ into 16-bit Lab in place, a plane per component, by whole
+// lane groups from the start; the count done. One term for the single
+// colour and the lanes: the curve values from the tables, Lab from them and
+// labToEncodedStep's encoding of finite values (clamp limits as limit does;
+// the sum with 0.5 lies within 0..65535.5, so truncation is encode's).
+// Black needs no case of its own: its curve values give L* 0, a* and b* 0,
+// the encoding of Lab black.
+template <class L>
+std::uint32_t labOfXYZPlanes(u16* x, u16* y, u16* z, std::uint32_t count) {
+    using Kit::clamp;
+    using V = typename L::V;
+    const sLabCurveTables& t = labCurveTables();
+    const V lScale = L::splat(652.8f), abScale = L::splat(256.0f), abOffset = L::splat(128.0f),
+            abLow = L::splat(-128.0f), abHigh = L::splat(127.9961f), zero = L::splat(0.0f),
+            hundred = L::splat(100.0f), half = L::splat(0.5f);
+    std::uint32_t i = 0;
+    for (; i + L::kLanes <= count; i += L::kLanes) {
+        const V fx = L::gather(t.x, x + i), fy = L::gather(t.y, y + i), fz = L::gather(t.z, z + i);
+        const V lightness = L::splat(116.0f) * fy - L::splat(16.0f);
+        const V a = L::splat(500.0f) * (fx - fy), b = L::splat(200.0f) * (fy - fz);
+        L::storeTruncated(x + i, clamp(lightness, zero, hundred) * lScale + half);
+        L::storeTruncated(y + i, (clamp(a, abLow, abHigh) + abOffset) * abScale + half);
+        L::storeTruncated(z + i, (clamp(b, abLow, abHigh) + abOffset) * abScale + half);
+    }
+    return i;
+}
+
+using LabPlanesFn = std::uint32_t (*)(u16* x, u16* y, u16* z, std::uint32_t count);
+
+std::uint32_t labPlanesScalar(u16* x, u16* y, u16* z, std::uint32_t count) {
+    return labOfXYZPlanes<Kit::ScalarFloatLanes>(x, y, z, count);
+}
+std::uint32_t labPlanesSse2(u16* x, u16* y, u16* z, std::uint32_t count) {
+    return labOfXYZPlanes<Kit::Sse2FloatLanes>(x, y, z, count);
+}
+ZELVO_AVX2_ENTRY std::uint32_t labPlanesAvx2(u16* x, u16* y, u16* z, std::uint32_t count) {
+    return labOfXYZPlanes<Kit::Avx2FloatLanes>(x, y, z, count);
 }
 
 inline void labToEncodedStep(const sCIELab& lab, u16 out[3]) {
@@ -109,17 +179,15 @@ void labToEncodedXYZ(const u16 in[3], u16 out[3]) {
     xyzToEncoded(xyz, out);
 }
 
+// Every colour but black has a component of 2 / 65536 or more, above the
+// limit under which xyzToLabStep gives black, and black comes out of the
+// tables as Lab black.
 void encodedXYZToLab(const u16 xyz16[3], u16 out[3]) {
-    if (xyz16[0] == 0 && xyz16[1] == 0 && xyz16[2] == 0) {
-        out[0] = 0;
-        out[1] = out[2] = 32768;
-        return;
-    }
-    sCIEXYZ xyz;
-    xyzFromEncodedStep(xyz16, xyz);
-    sCIELab lab;
-    xyzToLabStep(xyz, lab);
-    labToEncodedStep(lab, out);
+    u16 x = xyz16[0], y = xyz16[1], z = xyz16[2];
+    labPlanesScalar(&x, &y, &z, 1);
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
 }
 
 // Scale of each component from the input to the output media white, as seen
@@ -334,6 +402,24 @@ void convertXYZToLab(const sPcsStage& stage, const u16 in[3], u16 out[3]) {
     u16 xyz[3];
     applyFixed(stage, in, xyz);
     encodedXYZToLab(xyz, out);
+}
+
+void convertXYZToLabPlanes(const sPcsStage& stage, u16* const planes[3], std::uint32_t count) {
+    u16* const x = planes[0];
+    u16* const y = planes[1];
+    u16* const z = planes[2];
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const u16 in[3] = {x[i], y[i], z[i]};
+        u16 xyz[3];
+        applyFixed(stage, in, xyz);
+        x[i] = xyz[0];
+        y[i] = xyz[1];
+        z[i] = xyz[2];
+    }
+    static const Kit::KernelChoice<LabPlanesFn> choice{
+        {Kit::kAvx2, &labPlanesAvx2}, {Kit::kSse2, &labPlanesSse2}, {0, &labPlanesScalar}};
+    const std::uint32_t done = choice.get()(x, y, z, count);
+    labPlanesScalar(x + done, y + done, z + done, count - done);
 }
 
 void convertLabToXYZToLab(const sPcsStage& stage, const u16 in[3], u16 out[3]) {

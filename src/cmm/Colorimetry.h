@@ -77,6 +77,10 @@ struct sPcsStage {
 
 void convertXYZToXYZ(const sPcsStage& stage, const std::uint16_t in[3], std::uint16_t out[3]);
 void convertXYZToLab(const sPcsStage& stage, const std::uint16_t in[3], std::uint16_t out[3]);
+// count colours of 16-bit XYZ, a plane per component, through the stage into
+// 16-bit Lab in place: the values of convertXYZToLab, several colours at a
+// time on the kit's float lanes.
+void convertXYZToLabPlanes(const sPcsStage& stage, std::uint16_t* const planes[3], std::uint32_t count);
 void convertLabToXYZ(const sPcsStage& stage, const std::uint16_t in[3], std::uint16_t out[3]);
 void convertLabToXYZToLab(const sPcsStage& stage, const std::uint16_t in[3], std::uint16_t out[3]);
 

@@ -92,6 +92,7 @@ cLUT::cLUT(u32 gridPoints, u32 inputs, u32 outputs, bool tetrahedral) {
     AllocGrid(gridPoints, inputs, outputs, tetrahedral);
 }
 
+cLUT::cLUT() = default;
 cLUT::~cLUT() = default;
 
 cLUT::cLUT(const cLUT& other)

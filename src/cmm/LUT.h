@@ -71,8 +71,9 @@ public:
     std::uint32_t gridPrecision = 2;
     EvalFn eval = nullptr;
 
-    // Empty: not valid until dimensioned.
-    cLUT() = default;
+    // Empty: not valid until dimensioned. Out of line, as the destructor:
+    // every owner would repeat the setting up of its 64 curves.
+    cLUT();
     // A grid of zero values (HasCLUT when gridPoints is not 0), or a copy
     // table without one.
     cLUT(std::uint32_t gridPoints, std::uint32_t inputChannels, std::uint32_t outputChannels, bool tetrahedral);

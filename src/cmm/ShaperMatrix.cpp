@@ -159,6 +159,40 @@ void cShaperMatrix::evalT(const u16 in[3], u16 out[3]) const {
     }
 }
 
+bool cShaperMatrix::evalToXYZPlanes(u16* const planes[3], u32 count) const {
+    if (!eval || (flags & (InputIsDevice | OutputIsDevice)) != InputIsDevice)
+        return false;
+    // The steps of evalT<1, Bits> over a run of colours at a time: the
+    // curves (or the fixed-point values), the matrix, the 1.15 encoding.
+    constexpr u32 kRun = 64;
+    i32 v[3][kRun];
+    for (u32 first = 0; first < count; first += kRun) {
+        const u32 n = count - first < kRun ? count - first : kRun;
+        for (int k = 0; k < 3; ++k) {
+            const u16* in = planes[k] + first;
+            if (flags & HasCurves) {
+                const u16* curve = curves[k].data();
+                const u32 domain = curveDomain.domain;
+                for (u32 i = 0; i < n; ++i)
+                    v[k][i] = Detail::curveAt(domain, in[i], curve);
+            } else {
+                for (u32 i = 0; i < n; ++i)
+                    v[k][i] = toFixed(in[i]);
+            }
+        }
+        for (u32 i = 0; i < n; ++i) {
+            i32 r[3] = {v[0][i], v[1][i], v[2][i]};
+            if (flags & HasMatrix) {
+                const i32 column[3] = {r[0], r[1], r[2]};
+                Detail::fixedMatrix(r, &matrix[0][0], column);
+            }
+            for (int k = 0; k < 3; ++k)
+                planes[k][first + i] = toXYZ(r[k]);
+        }
+    }
+    return true;
+}
+
 void cShaperMatrix::SelectEval() {
     static const EvalFn deviceToDevice[8] = {
         &cShaperMatrix::evalT<0, 0>, &cShaperMatrix::evalT<0, 1>, &cShaperMatrix::evalT<0, 2>,

@@ -51,6 +51,11 @@ public:
 
     bool isValid() const { return eval != nullptr; }
 
+    // count device colours, a plane per channel, into PCS XYZ in place: the
+    // values of eval, one step at a time over all colours. False (planes
+    // untouched) unless the stage goes from device values to XYZ.
+    bool evalToXYZPlanes(std::uint16_t* const planes[3], std::uint32_t count) const;
+
 private:
     // Kind: 0 device to device, 1 device to XYZ, 2 XYZ to device.
     template <int Kind, std::uint32_t Bits>

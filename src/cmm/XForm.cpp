@@ -849,6 +849,7 @@ bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out, u32 ste
         return false;
     u16 positions[3][kNodeBlock];
     u32 edgePixels[kNodeBlock];
+    sEdgeBatch batch;
     for (u32 first = 0; first < count; first += kNodeBlock) {
         const u32 n = std::min(kNodeBlock, count - first);
         const u16* const x = planes[0] + std::size_t(first) * step;
@@ -864,11 +865,15 @@ bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out, u32 ste
         const u32 edgeCount = EvalNodeBlock(positions, n, route, values, edgePixels);
         for (u32 e = 0; e < edgeCount; ++e) {
             const std::size_t at = std::size_t(first + edgePixels[e]) * step;
-            const u32 i = edgePixels[e];
-            const u16 pixel[16] = {planes[0][at], planes[1][at], planes[2][at]};
-            EvalStagesInto(pixel, values + 4 * std::size_t(i));
+            const u32 b = batch.count++;
+            for (u32 k = 0; k < 3; ++k)
+                batch.inputs[k][b] = planes[k][at];
+            batch.targets[b] = values + 4 * std::size_t(edgePixels[e]);
+            if (batch.count == kEdgeBatch)
+                EvalStagesBatch(batch);
         }
     }
+    EvalStagesBatch(batch);
     return true;
 }
 
@@ -883,6 +888,7 @@ bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out
     const u16* bytePositions = m_bytePositions.data() + (route.curves ? 0 : 3 * 256);
     u16 positions[3][kNodeBlock];
     u32 edgePixels[kNodeBlock];
+    sEdgeBatch batch;
     for (u32 first = 0; first < count; first += kNodeBlock) {
         const u32 n = std::min(kNodeBlock, count - first);
         // All three inputs of a pixel at once: one pass over the
@@ -900,12 +906,57 @@ bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out
         const u32 edgeCount = EvalNodePositions(positions, n, route, values, edgePixels);
         for (u32 e = 0; e < edgeCount; ++e) {
             const std::size_t at = std::size_t(first + edgePixels[e]) * step;
-            const u32 i = edgePixels[e];
-            const u16 pixel[16] = {u16(planes[0][at] * 257u), u16(planes[1][at] * 257u), u16(planes[2][at] * 257u)};
-            EvalStagesInto(pixel, values + 4 * std::size_t(i));
+            const u32 b = batch.count++;
+            for (u32 k = 0; k < 3; ++k)
+                batch.inputs[k][b] = u16(planes[k][at] * 257u);
+            batch.targets[b] = values + 4 * std::size_t(edgePixels[e]);
+            if (batch.count == kEdgeBatch)
+                EvalStagesBatch(batch);
         }
     }
+    EvalStagesBatch(batch);
     return true;
+}
+
+void cXForm::EvalStagesBatch(sEdgeBatch& batch) const {
+    const u32 n = batch.count;
+    batch.count = 0;
+    // The matrix-shaper input, the XYZ to Lab stage and the output side
+    // alone: each stage of EvalPipeline over the whole batch, Lab on lanes.
+    const bool labPlanes = m_stagesEval == &cXForm::EvalPipeline && fromInput == &cXForm::FromInputMatrixShaper &&
+                           pcsStage1.routine == &convertXYZToLab && !gamutTable.isValid() &&
+                           !previewTable.isValid() && !pcsStage2.routine;
+    u16(&inputs)[3][kEdgeBatch] = batch.inputs;
+    if (!labPlanes) {
+        for (u32 e = 0; e < n; ++e) {
+            const u16 pixel[16] = {inputs[0][e], inputs[1][e], inputs[2][e]};
+            EvalStagesInto(pixel, batch.targets[e]);
+        }
+        return;
+    }
+    u16* const planes[3] = {inputs[0], inputs[1], inputs[2]};
+    if (!inputShaper.evalToXYZPlanes(planes, n))
+        for (u32 e = 0; e < n; ++e) {
+            const u16 pixel[3] = {inputs[0][e], inputs[1][e], inputs[2][e]};
+            u16 xyz[3];
+            FromInputMatrixShaper(pixel, xyz);
+            for (u32 k = 0; k < 3; ++k)
+                inputs[k][e] = xyz[k];
+        }
+    convertXYZToLabPlanes(pcsStage1, planes, n);
+    for (u32 e = 0; e < n; ++e) {
+        u16* values = batch.targets[e];
+        const u16 lab[cLUT::kMaxChannels] = {inputs[0][e], inputs[1][e], inputs[2][e]};
+        if (lab[0] == 65535 && lab[1] == 65535 && lab[2] == 65535) {
+            for (u32 o = 0; o < 4; ++o)
+                values[o] = outputWhite[o];
+            continue;
+        }
+        u16 result[16] = {};
+        (this->*toOutput)(lab, result);
+        for (u32 o = 0; o < 4; ++o)
+            values[o] = result[o];
+    }
 }
 
 void cXForm::EvalStagesInto(const u16* pixel, u16* values) const {

@@ -207,6 +207,17 @@ private:
                                     const sGridRoute& route, std::uint16_t* values, std::uint32_t* edgePixels) const;
     // The stages' first four outputs of one working pixel.
     void EvalStagesInto(const std::uint16_t* pixel, std::uint16_t* values) const;
+    // Pixels in edge cells of one call of evalPlanes, gathered so that the
+    // stages take them together: the three working inputs and where the
+    // four values go.
+    static constexpr std::uint32_t kEdgeBatch = 256;
+    struct sEdgeBatch {
+        std::uint16_t inputs[3][kEdgeBatch];
+        std::uint16_t* targets[kEdgeBatch];
+        std::uint32_t count = 0;
+    };
+    // EvalStagesInto for each pixel of the batch, which is emptied.
+    void EvalStagesBatch(sEdgeBatch& batch) const;
     // The grid's value, or the stages' in an edge cell.
     void EvalGridOrStages(const std::uint16_t* in, std::uint16_t* out) const;
 

@@ -4,13 +4,17 @@
 #include "cmm/Colorimetry.h"
 
 #include "cmm/CmmTestSupport.h"
+#include "base/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace Zelvo::CMM;
 using ZelvoTest::CmmCriticals;
@@ -543,6 +547,80 @@ TEST(PcsStage, Routines) {
         EXPECT_NEAR(back[0], refBack[0] * 652.8, 1.0) << i;
         EXPECT_NEAR(back[1], (refBack[1] + 128) * 256, 2.0) << i;
         EXPECT_NEAR(back[2], (refBack[2] + 128) * 256, 2.0) << i;
+    }
+}
+
+// The stage's Lab of 16-bit XYZ is that of the float conversions chained
+// (decode, XYZ to Lab, encode), bit for bit: every value of each component,
+// beside others that are black, in the curve's straight part and beyond the
+// white.
+TEST(PcsStage, XYZToLabOfEveryEncodedValueIsTheFloatChain) {
+    const sPcsStage identity;
+    const u16 others[] = {0, 180, 9000, 40000};
+    for (int k = 0; k < 3; ++k)
+        for (u16 a : others)
+            for (u16 b : others)
+                for (std::uint32_t v = 0; v < 65536; ++v) {
+                    // v at k, a and b in the other two slots in order.
+                    const u16 rest[2] = {a, b};
+                    u16 in[3];
+                    for (int j = 0, r = 0; j < 3; ++j)
+                        in[j] = j == k ? u16(v) : rest[r++];
+                    sCIEXYZ decoded;
+                    xyzFromEncoded(in, decoded);
+                    sCIELab lab;
+                    xyzToLab(decoded, lab);
+                    u16 expected[3], out[3];
+                    labToEncoded(lab, expected);
+                    convertXYZToLab(identity, in, out);
+                    ASSERT_TRUE(out[0] == expected[0] && out[1] == expected[1] && out[2] == expected[2])
+                        << "XYZ " << in[0] << " " << in[1] << " " << in[2] << ": " << out[0] << " " << out[1] << " "
+                        << out[2] << " against " << expected[0] << " " << expected[1] << " " << expected[2];
+                }
+}
+
+// The planes take several colours at a time on lanes: each colour gets
+// convertXYZToLab's value at every level the kit can be capped at, in every
+// lane position and every tail (counts 0 to 41), and nothing past the count
+// is written. The colours: black, the white, saturating components and
+// random ones, through a stage that mixes, scales and offsets.
+TEST(PcsStage, XYZToLabPlanesGiveEachColoursValueAtEveryLevel) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    sPcsStage stage;
+    const std::int32_t matrix[9] = {60000, 3000, -1000, 2000, 64000, 500, -300, 1000, 70000};
+    const std::int32_t offset[3] = {100, -200, 50};
+    std::copy(matrix, matrix + 9, stage.matrix);
+    std::copy(offset, offset + 3, stage.offset);
+    std::vector<u16> colours = {0, 0, 0, 31595, 32768, 27030, 65535, 65535, 65535, 1, 0, 2, 0, 300, 0};
+    std::uint32_t state = 77u;
+    while (colours.size() < 3 * 48) {
+        state = state * 1664525u + 1013904223u;
+        colours.push_back(u16(state >> 16));
+    }
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+        Kit::Testing::ScopedSimdMax cap(level);
+        for (std::uint32_t count = 0; count <= 41; ++count)
+            for (std::uint32_t first : {0u, 5u}) {
+                SCOPED_TRACE("level " + std::to_string(int(level)) + ", count " + std::to_string(count) +
+                             ", first " + std::to_string(first));
+                std::vector<u16> x, y, z;
+                for (std::size_t i = 0; i < colours.size() / 3; ++i) {
+                    x.push_back(colours[3 * i]);
+                    y.push_back(colours[3 * i + 1]);
+                    z.push_back(colours[3 * i + 2]);
+                }
+                u16* const planes[3] = {x.data() + first, y.data() + first, z.data() + first};
+                convertXYZToLabPlanes(stage, planes, count);
+                for (std::uint32_t i = 0; i < colours.size() / 3; ++i) {
+                    const u16* in = &colours[3 * i];
+                    u16 want[3] = {in[0], in[1], in[2]};
+                    if (i >= first && i < first + count)
+                        convertXYZToLab(stage, in, want);
+                    ASSERT_TRUE(x[i] == want[0] && y[i] == want[1] && z[i] == want[2])
+                        << "colour " << i << ": " << x[i] << " " << y[i] << " " << z[i] << " against " << want[0]
+                        << " " << want[1] << " " << want[2];
+                }
+            }
     }
 }
 

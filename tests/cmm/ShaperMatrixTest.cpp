@@ -248,6 +248,50 @@ TEST(ShaperMatrix, EveryRoutineFollowsItsFormula) {
     EXPECT_EQ(routines, 8 + 4 + 4 + 4);
 }
 
+// The planes of device colours into XYZ give each colour what the routine
+// gives it, for each of the four device-to-XYZ routines, in counts around
+// the runs of 64 the planes go in; the other kinds refuse them and leave
+// them as they are.
+TEST(ShaperMatrix, XYZPlanesGiveTheRoutinesValues) {
+    std::mt19937 rng(121);
+    std::uniform_int_distribution<int> value(0, 65535);
+    std::uniform_real_distribution<float> entry(-0.4f, 1.4f);
+    for (u32 bits = 0; bits < 4; ++bits) {
+        float m[9];
+        for (float& e : m)
+            e = entry(rng);
+        const sToneCurve curves[3] = {randomCurve(rng, 4096), randomCurve(rng, 4096), randomCurve(rng, 4096)};
+        const cShaperMatrix s(bits & 1 ? m : kIdentity, bits & 2 ? curves : nullptr, cShaperMatrix::InputIsDevice);
+        ASSERT_EQ(s.flags & 3u, bits);
+        for (u32 count : {0u, 1u, 63u, 64u, 65u, 200u}) {
+            std::vector<u16> planes[3];
+            for (u32 i = 0; i < count + 1; ++i)
+                for (u32 k = 0; k < 3; ++k)
+                    planes[k].push_back(u16(i % 9 == 0 ? 65535 : value(rng)));
+            const std::vector<u16> in[3] = {planes[0], planes[1], planes[2]};
+            u16* const rows[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+            ASSERT_TRUE(s.evalToXYZPlanes(rows, count));
+            for (u32 i = 0; i < count; ++i) {
+                const std::vector<u16> want = run(s, in[0][i], in[1][i], in[2][i]);
+                ASSERT_EQ((std::vector<u16>{planes[0][i], planes[1][i], planes[2][i]}), want)
+                    << "bits " << bits << ", count " << count << ", colour " << i;
+            }
+            // Nothing past the count.
+            for (u32 k = 0; k < 3; ++k)
+                EXPECT_EQ(planes[k][count], in[k][count]);
+        }
+    }
+    const cShaperMatrix deviceToDevice(kIdentity, nullptr,
+                                       cShaperMatrix::InputIsDevice | cShaperMatrix::OutputIsDevice);
+    const cShaperMatrix xyzToDevice(kIdentity, nullptr, 0);
+    for (const cShaperMatrix* s : {&deviceToDevice, &xyzToDevice}) {
+        u16 x = 1000, y = 2000, z = 3000;
+        u16* const rows[3] = {&x, &y, &z};
+        EXPECT_FALSE(s->evalToXYZPlanes(rows, 1));
+        EXPECT_EQ(x, 1000);
+    }
+}
+
 TEST(ShaperMatrix, CopiesAndSwaps) {
     std::mt19937 rng(5);
     const float m[9] = {0.5f, 0.2f, 0.1f, 0.1f, 0.7f, 0.1f, 0, 0.1f, 0.8f};

@@ -233,6 +233,71 @@ TEST(XFormRows, PlanesAndRowsGiveThePixelPathsValuesAtEveryLevel) {
     }
 }
 
+// Pixels in edge cells are gathered over a call of the planes and go through
+// the stages together (for sRGB to Lab: the XYZ to Lab stage on lanes):
+// each gets what pixelEval gives it at every level, in calls of every length
+// up to past the gathering's 256, so that edge pixels take every lane
+// position and every tail. The pixels lie near the grey axis, where edge
+// cells cluster, with pixels of plain cells between them.
+TEST(XFormRows, EdgePixelsTakenTogetherGiveThePixelPathsValuesAtEveryLevel) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t lab = labD50();
+    ASSERT_TRUE(srgb && lab);
+    std::vector<u16> words[3];
+    std::vector<std::uint8_t> bytes[3];
+    for (u32 i = 0; i < 2400; ++i) {
+        const u32 v = (i * 45u) % 20000u;
+        const bool plain = i % 7 == 3;
+        for (u32 k = 0; k < 3; ++k) {
+            words[k].push_back(plain ? u16(20000 + 9000 * k) : u16(v + 65 * k));
+            bytes[k].push_back(plain ? std::uint8_t(90 + 40 * k) : std::uint8_t((i / 9 + k) % 80));
+        }
+    }
+    const u32 count = u32(words[0].size());
+    const u32 lengths[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 17, 63, 64, 65, 255, 256, 257, 300};
+    for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+        Kit::Testing::ScopedSimdMax cap(level);
+        SCOPED_TRACE("level " + std::to_string(int(level)));
+        const cXForm xf(srgb.get(), kRgb16, lab.get(), kLab16, Perceptual, 0);
+        ASSERT_TRUE(xf.isUsable());
+        ASSERT_TRUE(xf.entry() == &cXForm::EvalPrecalcEdges);
+        for (int byteSamples = 0; byteSamples < 2; ++byteSamples) {
+            std::vector<u16> expected(4 * std::size_t(count), 0);
+            u32 apart = 0;
+            for (u32 i = 0; i < count; ++i) {
+                u16 pixel[kStride] = {};
+                for (u32 k = 0; k < 3; ++k)
+                    pixel[k] = byteSamples ? u16(bytes[k][i] * 257u) : words[k][i];
+                u16 want[kStride] = {}, gridOnly[kStride] = {};
+                xf.pixelEval(pixel, want);
+                (xf.deviceLink.*xf.deviceLink.eval)(pixel, gridOnly);
+                apart += std::memcmp(want, gridOnly, 3 * sizeof(u16)) != 0;
+                std::copy(want, want + 3, &expected[4 * std::size_t(i)]);
+            }
+            // Pixels of edge cells where the grid alone would be wrong.
+            EXPECT_GT(apart, count / 8) << "byte samples " << byteSamples;
+            std::vector<u16> values(4 * std::size_t(count), 0);
+            for (u32 first = 0, k = 0; first < count; ++k) {
+                const u32 n = std::min(lengths[k % (sizeof lengths / sizeof lengths[0])], count - first);
+                u16* at = values.data() + 4 * std::size_t(first);
+                if (byteSamples) {
+                    const std::uint8_t* const rows[3] = {&bytes[0][first], &bytes[1][first], &bytes[2][first]};
+                    ASSERT_TRUE(xf.evalPlanes(rows, n, at));
+                } else {
+                    const u16* const rows[3] = {&words[0][first], &words[1][first], &words[2][first]};
+                    ASSERT_TRUE(xf.evalPlanes(rows, n, at));
+                }
+                first += n;
+            }
+            for (u32 i = 0; i < count; ++i)
+                for (u32 o = 0; o < 3; ++o)
+                    ASSERT_EQ(values[4 * std::size_t(i) + o], expected[4 * std::size_t(i) + o])
+                        << "byte samples " << byteSamples << ", pixel " << i << " output " << o;
+        }
+    }
+}
+
 namespace {
 
 // A display RGB profile of the given primaries (D65) with a gamma curve per
