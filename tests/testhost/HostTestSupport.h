@@ -99,13 +99,19 @@ struct ProcessSetup {
 // launcher while other threads allocate; a child forked in the middle of an
 // allocation can hang on the sanitizer's locks. An address that fails at once
 // keeps it from forking.
+// What such a child's environment changes (an empty value: unset).
+inline std::map<std::string, std::string> realDisplayEnvironment() {
+    return {{"QT_QPA_PLATFORM", ""},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/session-bus"},
+            {"LP_NUM_THREADS", "0"},
+            {"MESA_SHADER_CACHE_DISABLE", "true"},
+            // The window's news fetch goes to a closed loopback port, never out.
+            {"ZELVO_NEWS_FEED", "https://127.0.0.1:9"}};
+}
+
 inline void onRealDisplay(ProcessSetup& setup) {
-    setup.env["QT_QPA_PLATFORM"] = "";
-    setup.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/session-bus";
-    setup.env["LP_NUM_THREADS"] = "0";
-    setup.env["MESA_SHADER_CACHE_DISABLE"] = "true";
-    // The window's news fetch goes to a closed loopback port, never out.
-    setup.env["ZELVO_NEWS_FEED"] = "https://127.0.0.1:9";
+    for (const auto& [name, value] : realDisplayEnvironment())
+        setup.env[name] = value;
 }
 
 inline ProcessResult runProcess(const ProcessSetup& setup) {
