@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -134,6 +135,37 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The child's environment is made here: between the fork and the exec
+    // the child only makes system calls. It is a copy of a threaded process
+    // that has only the thread that forked, and a lock another thread held
+    // at the fork (the allocator's) stays held there for good.
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        if (equals)
+            environment.emplace(std::string(*entry, static_cast<std::size_t>(equals - *entry)), equals + 1);
+    }
+    // Under load the leak checker's tracer now and then crashes at the
+    // worker's exit while it follows the thread data of libraries loaded
+    // at run time (the image plugins); the worker then ends with status
+    // 1 after its work went well. The children's checker leaves that
+    // data out and looks for leaks everywhere else.
+    const auto asan = environment.find("ASAN_OPTIONS");
+    if (asan != environment.end())
+        asan->second += ":intercept_tls_get_addr=0";
+    for (const auto& [k, v] : setup.env) {
+        if (v.empty())
+            environment.erase(k);
+        else
+            environment[k] = v;
+    }
+    std::vector<std::string> entries;
+    for (const auto& [k, v] : environment)
+        entries.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& e : entries)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -141,25 +173,12 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
         // program started (and anything that one forked), which would
         // otherwise keep the output pipes open.
         ::setpgid(0, 0);
-        // Under load the leak checker's tracer now and then crashes at the
-        // worker's exit while it follows the thread data of libraries loaded
-        // at run time (the image plugins); the worker then ends with status
-        // 1 after its work went well. The children's checker leaves that
-        // data out and looks for leaks everywhere else.
-        if (const char* asan = std::getenv("ASAN_OPTIONS"))
-            ::setenv("ASAN_OPTIONS", (std::string(asan) + ":intercept_tls_get_addr=0").c_str(), 1);
-        for (const auto& [k, v] : setup.env) {
-            if (v.empty())
-                ::unsetenv(k.c_str());
-            else
-                ::setenv(k.c_str(), v.c_str(), 1);
-        }
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
         const int devnull = ::open("/dev/null", O_RDONLY);
         if (devnull >= 0)
             ::dup2(devnull, 0);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     r.pid = pid;
