@@ -558,6 +558,21 @@ inline std::string messagesReading(const std::string& path) {
     return messages;
 }
 
+// A 160 x 120 crop of the demo photograph, from a third of its width and
+// height on, written as "crop.png" into the folder. Empty without the
+// photograph, and empty with a failure recorded when the crop is not written
+// (a case that then skips still counts as failed).
+inline std::string demoPhotoCrop(const TempFolder& folder) {
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (photo.isNull()) return {};
+    const std::string in = folder.file("crop.png");
+    const bool saved = photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
+                           .convertToFormat(QImage::Format_RGB888)
+                           .save(QString::fromStdString(in));
+    EXPECT_TRUE(saved) << "the crop is written to " << in;
+    return saved ? in : std::string();
+}
+
 // Whether an X display is there for a shown window.
 inline bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");
