@@ -544,8 +544,10 @@ struct ShutdownWriter {
         std::lock_guard<std::mutex> guard(s.lock);
         if (s.file) {
             if (s.fileOpened) {
-                s.file->write(s.processPrefix.toUtf8() + "*** Logger shutdown ***\n");
-                s.file->close();
+                // Within the bound as every line: a file it would take past
+                // the bound moves aside first.
+                writeLine(s, s.processPrefix.toUtf8() + "*** Logger shutdown ***\n");
+                if (s.fileOpened) s.file->close();
             }
             s.file.reset();
             s.fileOpened = false;

@@ -162,6 +162,27 @@ TEST(LoggerChild, Scenario) {
             qCInfo(painting, "Marking QRect(0,0 250x30) of QToolButton(0x55d0, name=\"btnOK\") dirty %d", i);
         qCInfo(painting) << QString(12000, QLatin1Char('w'));
         qCCritical(lcKernel()) << "last-line";
+    } else if (sc == "brim") {
+        // Lines that fill the file to ZELVO_LOGGER_BRIM_GAP bytes short of
+        // its bound, without moving it aside; the process then ends.
+        Logger::setLogFilePath(path);
+        Logger::init();
+        const qint64 bound = std::atoll(std::getenv("ZELVO_LOG_MAX_BYTES"));
+        const qint64 gap = std::atoll(std::getenv("ZELVO_LOGGER_BRIM_GAP"));
+        const auto size = [path] { return QFileInfo(QString::fromLocal8Bit(path)).size(); };
+        // The bytes a line takes besides its text (the file and its header
+        // come with the first line).
+        qCCritical(lcKernel(), "first");
+        const qint64 before = size();
+        qCCritical(lcKernel(), "x");
+        const qint64 frame = size() - before - 1;
+        ASSERT_GT(frame, 0);
+        while (bound - gap - size() > 2000)
+            qCCritical(lcKernel(), "%s", std::string(1000, 'f').c_str());
+        const qint64 last = bound - gap - size() - frame;
+        ASSERT_GT(last, 0);
+        qCCritical(lcKernel(), "%s", std::string(std::size_t(last - 1), 'f').append("L").c_str());
+        ASSERT_EQ(size(), bound - gap);
     } else if (sc == "notices") {
         // Settings files that are a folder and a named pipe, under the
         // built-in rules: each is refused at once with a notice.
@@ -622,6 +643,49 @@ TEST_F(LoggerProcess, TheLogFileMovesAsideAtItsBound) {
         ASSERT_GT(kept.size(), 100u);
         EXPECT_EQ(kept.back(), c.lines - 1);
         for (std::size_t k = 1; k < kept.size(); ++k) ASSERT_EQ(kept[k], kept[k - 1] + 1) << k;
+    }
+}
+
+// The closing line keeps to the bound as well: a file too full for it moves
+// aside whole first, and the new one ends with it; with room left it is
+// written into the same file.
+TEST_F(LoggerProcess, TheClosingLineKeepsTheLogWithinItsBound) {
+    constexpr qint64 kBound = 16 * 1024;
+    struct Case {
+        const char* name;
+        qint64 gap;  // bytes short of the bound at the end
+        bool movesAside;
+    };
+    const Case cases[] = {
+        {"at the bound", 0, true},
+        {"one byte short of it", 1, true},
+        {"with room for the line", 200, false},
+    };
+    const QString older = logFile + ".1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(logFile);
+        QFile::remove(older);
+        const int status = run("brim", {"ZELVO_LOG_MAX_BYTES=" + std::to_string(kBound),
+                                        "ZELVO_LOGGER_BRIM_GAP=" + std::to_string(c.gap)});
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err.toStdString();
+        const QString closing = QStringLiteral("[%1] *** Logger shutdown ***").arg(pid);
+        EXPECT_LE(QFileInfo(logFile).size(), kBound);
+        const QStringList lines = messageLines(readAll(logFile));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), closing);
+        if (c.movesAside) {
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_TRUE(lines[0].endsWith("*** Logger: earlier lines are in " + older + " ***"))
+                << lines[0].toStdString();
+            EXPECT_EQ(QFileInfo(older).size(), kBound - c.gap) << "the full file moved aside whole";
+            EXPECT_TRUE(readAll(older).endsWith("L\n"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(older));
+            EXPECT_EQ(QFileInfo(logFile).size(), kBound - c.gap + closing.size() + 1);
+            ASSERT_GE(lines.size(), 2);
+            EXPECT_TRUE(lines[lines.size() - 2].endsWith("L"));
+        }
     }
 }
 

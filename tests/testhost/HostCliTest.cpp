@@ -7,13 +7,48 @@
 
 #include <QImageWriter>
 
+#include <cstdio>
+#include <cstdlib>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
+
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Zelvo::VexlorHost::Test;
 
 namespace {
+
+// The image as a baseline JPEG of quality 75 (as Qt's writer makes it) from
+// the JPEG library this program links. Qt's JPEG plug-in stays out of this
+// process: once it is loaded, the leak checker's tracer crashes at the
+// process's exit on that library's thread data.
+std::string libjpegFile(const QImage& image) {
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(rgb.width());
+    info.image_height = static_cast<JDIMENSION>(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 75, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < rgb.height(); ++y) {
+        JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(y));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return bytes;
+}
 
 class HostCli : public ::testing::Test {
 protected:
@@ -86,21 +121,9 @@ TEST_F(HostCli, RefusalsEndWithTheirStatusAndOneLine) {
     writeFile(m_work.file("exists.png"), "x");
     // A JPEG cut in half, and one whose header announces 30000x30000 pixels.
     const std::string jpeg = m_work.file("whole.jpg");
-    // Written by a child process: once the image plugin for JPEG is loaded
-    // into this process, the leak checker's tracer crashes at its exit on
-    // that library's thread data.
-    {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const bool written =
-                QImageWriter(QString::fromStdString(jpeg), "jpeg").write(patternImage(64, 64, QImage::Format_RGB888, 3));
-            ::_exit(written ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    const std::string jpegBytes = libjpegFile(patternImage(64, 64, QImage::Format_RGB888, 3));
+    ASSERT_FALSE(jpegBytes.empty());
+    writeFile(jpeg, jpegBytes);
     writeFile(m_work.file("cut.jpg"), readFile(jpeg).substr(0, readFile(jpeg).size() / 2));
     writeFile(m_work.file("huge.jpg"), withAnnouncedSize(readFile(jpeg), 30000, 30000));
     writeFile(m_work.file("cmyk.tif"), handWrittenTiff(5, 4, 2, 2));

@@ -27,17 +27,6 @@ protected:
     }
     void TearDown() override { m_settings.leave(); }
 
-    // A crop of the demo photograph as the case's input; empty without it.
-    std::string photoCrop() {
-        const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
-        if (photo.isNull()) return {};
-        const std::string in = m_folder.file("crop.png");
-        EXPECT_TRUE(photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
-                        .convertToFormat(QImage::Format_RGB888)
-                        .save(QString::fromStdString(in)));
-        return in;
-    }
-
     TempFolder m_folder;
     OwnUserSettings m_settings;
 };
@@ -45,7 +34,7 @@ protected:
 } // namespace
 
 TEST_F(HostWindowLinks, TheProductPageAndANewsLinkWithoutABrowserAreToldInTheHintPanelAndTheLog) {
-    const std::string in = photoCrop();
+    const std::string in = demoPhotoCrop(m_folder);
     if (in.empty()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
     for (const char* mode : {"1", "2", "3"}) {
         SCOPED_TRACE(std::string("mode ") + mode);

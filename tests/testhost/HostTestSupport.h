@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -99,13 +100,19 @@ struct ProcessSetup {
 // launcher while other threads allocate; a child forked in the middle of an
 // allocation can hang on the sanitizer's locks. An address that fails at once
 // keeps it from forking.
+// What such a child's environment changes (an empty value: unset).
+inline std::map<std::string, std::string> realDisplayEnvironment() {
+    return {{"QT_QPA_PLATFORM", ""},
+            {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/session-bus"},
+            {"LP_NUM_THREADS", "0"},
+            {"MESA_SHADER_CACHE_DISABLE", "true"},
+            // The window's news fetch goes to a closed loopback port, never out.
+            {"ZELVO_NEWS_FEED", "https://127.0.0.1:9"}};
+}
+
 inline void onRealDisplay(ProcessSetup& setup) {
-    setup.env["QT_QPA_PLATFORM"] = "";
-    setup.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/session-bus";
-    setup.env["LP_NUM_THREADS"] = "0";
-    setup.env["MESA_SHADER_CACHE_DISABLE"] = "true";
-    // The window's news fetch goes to a closed loopback port, never out.
-    setup.env["ZELVO_NEWS_FEED"] = "https://127.0.0.1:9";
+    for (const auto& [name, value] : realDisplayEnvironment())
+        setup.env[name] = value;
 }
 
 inline ProcessResult runProcess(const ProcessSetup& setup) {
@@ -128,6 +135,37 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The child's environment is made here: between the fork and the exec
+    // the child only makes system calls. It is a copy of a threaded process
+    // that has only the thread that forked, and a lock another thread held
+    // at the fork (the allocator's) stays held there for good.
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const char* equals = std::strchr(*entry, '=');
+        if (equals)
+            environment.emplace(std::string(*entry, static_cast<std::size_t>(equals - *entry)), equals + 1);
+    }
+    // Under load the leak checker's tracer now and then crashes at the
+    // worker's exit while it follows the thread data of libraries loaded
+    // at run time (the image plugins); the worker then ends with status
+    // 1 after its work went well. The children's checker leaves that
+    // data out and looks for leaks everywhere else.
+    const auto asan = environment.find("ASAN_OPTIONS");
+    if (asan != environment.end())
+        asan->second += ":intercept_tls_get_addr=0";
+    for (const auto& [k, v] : setup.env) {
+        if (v.empty())
+            environment.erase(k);
+        else
+            environment[k] = v;
+    }
+    std::vector<std::string> entries;
+    for (const auto& [k, v] : environment)
+        entries.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& e : entries)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -135,25 +173,12 @@ inline ProcessResult runProcess(const ProcessSetup& setup) {
         // program started (and anything that one forked), which would
         // otherwise keep the output pipes open.
         ::setpgid(0, 0);
-        // Under load the leak checker's tracer now and then crashes at the
-        // worker's exit while it follows the thread data of libraries loaded
-        // at run time (the image plugins); the worker then ends with status
-        // 1 after its work went well. The children's checker leaves that
-        // data out and looks for leaks everywhere else.
-        if (const char* asan = std::getenv("ASAN_OPTIONS"))
-            ::setenv("ASAN_OPTIONS", (std::string(asan) + ":intercept_tls_get_addr=0").c_str(), 1);
-        for (const auto& [k, v] : setup.env) {
-            if (v.empty())
-                ::unsetenv(k.c_str());
-            else
-                ::setenv(k.c_str(), v.c_str(), 1);
-        }
         ::dup2(outPipe[1], 1);
         ::dup2(errPipe[1], 2);
         const int devnull = ::open("/dev/null", O_RDONLY);
         if (devnull >= 0)
             ::dup2(devnull, 0);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     r.pid = pid;
@@ -531,6 +556,21 @@ inline std::string messagesReading(const std::string& path) {
     if (image.isNull())
         messages += "does not read: " + reader.errorString().toStdString() + "\n";
     return messages;
+}
+
+// A 160 x 120 crop of the demo photograph, from a third of its width and
+// height on, written as "crop.png" into the folder. Empty without the
+// photograph, and empty with a failure recorded when the crop is not written
+// (a case that then skips still counts as failed).
+inline std::string demoPhotoCrop(const TempFolder& folder) {
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (photo.isNull()) return {};
+    const std::string in = folder.file("crop.png");
+    const bool saved = photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
+                           .convertToFormat(QImage::Format_RGB888)
+                           .save(QString::fromStdString(in));
+    EXPECT_TRUE(saved) << "the crop is written to " << in;
+    return saved ? in : std::string();
 }
 
 // Whether an X display is there for a shown window.

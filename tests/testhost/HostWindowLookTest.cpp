@@ -91,18 +91,6 @@ protected:
     }
     void TearDown() override { m_settings.leave(); }
 
-    // A 160 x 120 crop of the demo photograph written into the case's
-    // folder; empty without the photograph.
-    std::string photoCrop() {
-        const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
-        if (photo.isNull()) return {};
-        const std::string in = m_folder.file("crop.png");
-        EXPECT_TRUE(photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
-                        .convertToFormat(QImage::Format_RGB888)
-                        .save(QString::fromStdString(in)));
-        return in;
-    }
-
     // The headless run of the mode on the input writes what the shown run
     // wrote into "shown.png".
     void expectShownIsHeadless(const std::string& in, const char* mode) {
@@ -130,12 +118,8 @@ protected:
 // Preferences and the preset dialogs log no missing file, and the final
 // Apply writes what the headless run of the mode writes.
 TEST_F(HostWindowLook, EveryTopBarAndToolButtonIsDrawnInEveryStyleBeforeAndAfterARun) {
-    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
-    if (photo.isNull()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
-    const std::string in = m_folder.file("crop.png");
-    ASSERT_TRUE(photo.copy(photo.width() / 3, photo.height() / 3, 160, 120)
-                    .convertToFormat(QImage::Format_RGB888)
-                    .save(QString::fromStdString(in)));
+    const std::string in = demoPhotoCrop(m_folder);
+    if (in.empty()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
     const std::string report = m_folder.file("buttons.txt");
     ProcessSetup shown;
     shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "2", in,
@@ -196,7 +180,7 @@ TEST_F(HostWindowLook, EveryTopBarAndToolButtonIsDrawnInEveryStyleBeforeAndAfter
 // log file keeps one line of it under the built-in log rules, and Apply
 // afterwards writes the headless result.
 TEST_F(HostWindowLook, HelpWithoutABrowserIsToldInTheHintPanelAndTheLog) {
-    const std::string in = photoCrop();
+    const std::string in = demoPhotoCrop(m_folder);
     if (in.empty()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
     const std::string noPrograms = m_folder.file("bin");
     const std::string logs = m_folder.file("logs");
@@ -234,7 +218,7 @@ TEST_F(HostWindowLook, HelpWithoutABrowserIsToldInTheHintPanelAndTheLog) {
 // them), each button's text fits the room the style gives it, the buttons
 // stand apart, and Apply afterwards writes the headless result of mode 3.
 TEST_F(HostWindowLook, PresetButtonsKeepTheirHeightAndFitTheirTextsInEveryLanguageAndScale) {
-    const std::string in = photoCrop();
+    const std::string in = demoPhotoCrop(m_folder);
     if (in.empty()) GTEST_SKIP() << "no demo photograph (lomiri-wallpapers-16.04)";
     const std::string report = m_folder.file("presets.txt");
     ProcessSetup shown;

@@ -8,7 +8,6 @@
 // trip of every image kind runs mode 2 with its null set, which gives the
 // input back.
 
-#include "plugin/EntryPoint.h"
 #include "plugin/PluginUI.h"
 #include "host/HostMain.h"
 #include "host/HostOptions.h"
@@ -16,13 +15,10 @@
 #include "host/ImageFiles.h"
 #include "HostTestSupport.h"
 
-#include "RPC/GlueEntryPoint2.h"
-#include "RPC/ProcessEntry.h"
 #include "filters/fastLaplace/FastLaplaceCore.h"
 #include "filters/fastVexlor/FastVxlCore.h"
 #include "filters/records/ShadowCodec.h"
 #include "filters/shadowVexlor/ShadowImage.h"
-#include "support/GLDriverPin.h"
 #include "support/PhotoPlanes.h"
 #include "support/SmallDisk.h"
 
@@ -375,26 +371,6 @@ TEST_F(HostWorker, ProgressLineOnATerminalOnly) {
     EXPECT_EQ(quiet.err.find('\r'), std::string::npos);
 }
 
-// The worker with its window, as a forked child whose test hook presses a
-// button once the window shows; on the X display of the tests (Xvfb).
-std::function<int(int, char**)> windowWorker(bool apply) {
-    return [apply](int argc, char** argv) {
-        ::unsetenv("QT_QPA_PLATFORM");
-        ::unsetenv("ZELVO_NONINTERACTIVE");
-        Zelvo::Glue::setEntryPoint(0, Zelvo::slave_ENTRYPOINT);
-        ::setenv("LP_NUM_THREADS", "0", 1);
-        ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
-        TestSupport::pinGLDriversAtExit();
-        PluginUI::setTestHook([apply](PluginUI& ui) {
-            if (apply)
-                ui.apply();
-            else
-                ui.cancel();
-        });
-        return Zelvo::workerMain(argc, argv);
-    };
-}
-
 class HostWindow : public HostWorker {
 protected:
     // The window keeps its state (mode, geometry, top bar) in the user
@@ -406,8 +382,16 @@ protected:
     void TearDown() override { m_settings.leave(); }
 
     SessionSetup windowSetup(const HostPicture& picture, std::vector<Command> plan, bool apply) const {
+        // The worker with its window is the test worker, a program of its
+        // own (never a forked copy of this process, whose other threads may
+        // hold locks at the fork): once the window shows, it presses Apply or
+        // closes the window without applying; on the X display of the tests
+        // (Xvfb), with the dialogs a user would see.
         SessionSetup s = setup(picture, std::move(plan));
-        s.workerBody = windowWorker(apply);
+        s.worker = VEXLOR_BUTTON_WORKER_PATH;
+        s.workerEnvironment = realDisplayEnvironment();
+        s.workerEnvironment["ZELVO_NONINTERACTIVE"] = "";
+        s.workerEnvironment["VEXLOR_TEST_BUTTON"] = apply ? "apply" : "cancel";
         s.headless = false;
         s.window = true;
         return s;
@@ -548,9 +532,9 @@ TEST_F(HostWindow, ClosedWithoutApplyWritesNothing) {
     EXPECT_EQ(r.writtenText, "");
 }
 
-// The window's worker is this process forked: a conversion Qt hands to its
-// thread pool there must not wait for the pool threads this process started
-// before (a fork copies only the calling thread).
+// A worker started after this process's Qt thread pool ran threads applies:
+// the worker never inherits a pool whose threads a fork did not copy (an
+// image conversion Qt hands to them would wait for ever).
 TEST_F(HostWindow, AWorkerForkedAfterQtsPoolRanStillApplies) {
     QSemaphore ran;
     QThreadPool::globalInstance()->start([&ran] { ran.release(); });

@@ -5,8 +5,6 @@
 
 #include "RPC/GlueRecords.h"
 
-#include <QThreadPool>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -290,17 +288,24 @@ void Session::startWorker() {
     }
     // The worker inherits the environment: set for the fork, then restored.
     struct Saved {
-        const char* name;
+        std::string name;
         std::optional<std::string> value;
     };
     std::vector<Saved> saved;
-    if (m_setup.headless)
-        for (const auto& [name, value] : {std::pair<const char*, const char*>{"QT_QPA_PLATFORM", "minimal"},
-                                          {"ZELVO_NONINTERACTIVE", "1"}}) {
-            const char* old = std::getenv(name);
-            saved.push_back(Saved{name, old ? std::optional<std::string>(old) : std::nullopt});
-            ::setenv(name, value, 1);
-        }
+    const auto set = [&saved](const std::string& name, const std::string& value) {
+        const char* old = std::getenv(name.c_str());
+        saved.push_back(Saved{name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value.empty())
+            ::unsetenv(name.c_str());
+        else
+            ::setenv(name.c_str(), value.c_str(), 1);
+    };
+    if (m_setup.headless) {
+        set("QT_QPA_PLATFORM", "minimal");
+        set("ZELVO_NONINTERACTIVE", "1");
+    }
+    for (const auto& [name, value] : m_setup.workerEnvironment)
+        set(name, value);
     // The worker's writes into the copy's pipe fail, instead of ending it,
     // once the host is gone (killed): it still ends as after a cancel.
     struct sigaction ignore = {};
@@ -308,31 +313,15 @@ void Session::startWorker() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     const bool pipeIgnored = m_output && ::sigaction(SIGPIPE, &ignore, &pipeAction) == 0;
-    if (m_setup.workerBody) {
-        // A fork copies only the calling thread: the child would inherit
-        // Qt's thread pool with idle threads it does not have, and an image
-        // conversion Qt hands to them would wait for ever. The pool's
-        // threads end before the fork, so that the child starts its own.
-        QThreadPool::globalInstance()->waitForDone();
-        const std::function<int(int, char**)> body = m_setup.workerBody;
-        std::vector<std::string> args = {m_setup.worker, m_master->path(), m_setup.channelLog, m_setup.appLog};
-        m_master->forkWorker([body, args]() mutable {
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            return body(static_cast<int>(args.size()), argv.data());
-        });
-    } else {
-        m_master->startWorker(m_setup.worker, m_setup.channelLog, m_setup.appLog);
-    }
+    m_master->startWorker(m_setup.worker, m_setup.channelLog, m_setup.appLog);
     if (pipeIgnored)
         ::sigaction(SIGPIPE, &pipeAction, nullptr);
-    for (const Saved& s : saved) {
-        if (s.value)
-            ::setenv(s.name, s.value->c_str(), 1);
+    // Last set, first restored: a name set twice gets its first value back.
+    for (auto s = saved.rbegin(); s != saved.rend(); ++s) {
+        if (s->value)
+            ::setenv(s->name.c_str(), s->value->c_str(), 1);
         else
-            ::unsetenv(s.name);
+            ::unsetenv(s->name.c_str());
     }
     if (fd >= 0) {
         if (saved1 >= 0) {
@@ -353,7 +342,7 @@ void Session::startWorker() {
 void Session::play() {
     m_deadline = Clock::now() + m_setup.timeout;
     m_lastReport = Clock::now() - Millis(1000);
-    if (!m_setup.workerBody && ::access(m_setup.worker.c_str(), X_OK) != 0) {
+    if (::access(m_setup.worker.c_str(), X_OK) != 0) {
         m_result.outcome = Outcome::WorkerFailed;
         m_result.message = "no worker executable at " + m_setup.worker;
         return;

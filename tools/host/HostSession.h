@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -35,9 +36,9 @@ struct Progress {
 
 struct SessionSetup {
     std::string worker;              // executable
-    // Instead of the executable: a forked child of this process runs this
-    // with the worker's three arguments (argv[0] is `worker`).
-    std::function<int(int argc, char** argv)> workerBody;
+    // Set in the worker's environment besides what `headless` sets (an
+    // empty value: unset there).
+    std::map<std::string, std::string> workerEnvironment;
     TestHost::ChannelOptions channel;
     std::string channelLog;          // the worker's second and third argument
     std::string appLog;
