@@ -147,10 +147,9 @@ public:
             m_tx0 = Kit::tileOf(r.left);
             m_count = std::uint32_t(Kit::tileOf(r.right - 1) - m_tx0 + 1);
         }
-        for (int j = 0; j < kRows; ++j) {
+        for (int j = 0; j < kRows; ++j)
             m_pointers[j].resize(m_count);
-            m_lineRow[j] = r.top - 1;
-        }
+        m_lines = 0;
     }
 
     // Column x of the source channel, inside the region.
@@ -188,11 +187,12 @@ public:
     [[gnu::noinline]] const T* line(int j, int y, const T* const* table) {
         if (m_copied)
             return m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
+        // Read in place, the region needs no copy: its buffer holds the lines.
         const std::size_t stride = std::size_t(m_r.width()) + kLinePad;
-        if (m_lines.size() < kRows * stride)
-            m_lines.resize(kRows * stride);
-        T* const run = m_lines.data() + std::size_t(j) * stride;
-        if (m_lineRow[j] == y)
+        if (m_buffer.size() < kRows * stride)
+            m_buffer.resize(kRows * stride);
+        T* const run = m_buffer.data() + std::size_t(j) * stride;
+        if ((m_lines >> j & 1u) != 0 && m_lineRow[j] == y)
             return run;
         for (std::uint32_t k = 0; k < m_count; ++k) {
             const int from = std::max(m_r.left, (m_tx0 + int(k)) * Kit::kTileSide);
@@ -206,6 +206,7 @@ public:
                 std::memcpy(into, part, std::size_t(to - from) * sizeof(T));
         }
         m_lineRow[j] = y;
+        m_lines |= 1u << j;
         return run;
     }
 
@@ -214,9 +215,9 @@ private:
     DataChannel::TileReadOnly m_copyReader;
     std::unique_ptr<DataChannel::TileRowReader> m_readers[kRows];
     std::vector<const T*> m_pointers[kRows];
-    std::vector<T> m_lines;  // kRows lines of the region
-    int m_lineRow[kRows] = {};
-    std::vector<T> m_buffer;
+    std::uint32_t m_lines = 0;  // bit j: line j holds source row m_lineRow[j] of this region
+    int m_lineRow[kRows];
+    std::vector<T> m_buffer;    // the copied region, or the lines
     IRect m_r;
     bool m_copied = false;
     int m_tx0 = 0;
@@ -365,6 +366,7 @@ struct LineGroup {
             return false;
         windows.start[q] = start;
         for (int i = 0; i < n; ++i)
+#pragma GCC unroll 1
             for (int k = 0; k < 4; ++k) {
                 const int c = taps[i][first + 4 * q + k];
                 if (unsigned(c - start) > 15u || c >= width)
@@ -507,20 +509,21 @@ struct LinearPixels {
                     if (vector)
                         x = bytesOnLanes(cols, weights, complements, t.left, from, to, row0, row1, b, nb, o);
                 for (; x < to; ++x) {
-                const Column& c = cols[x - t.left];
-                if (!c.write)
-                    continue;
-                const float a = c.a;
-                const float w00 = nb * (1.0f - a), w01 = nb * a, w10 = (1.0f - a) * b, w11 = a * b;
-                const T s00 = sampleAt(row0, c.c0), s01 = sampleAt(row0, c.c1), s10 = sampleAt(row1, c.c0),
-                        s11 = sampleAt(row1, c.c1);
-                if constexpr (std::is_same<T, double>::value) {
-                    const double v = ((s00 * double(w00) + s01 * double(w01)) + s10 * double(w10)) + s11 * double(w11);
-                    o[x - t.left] = Resample::limitUnit(float(v));
-                } else {
-                    const float v = ((float(s00) * w00 + float(s01) * w01) + float(s10) * w10) + float(s11) * w11;
-                    o[x - t.left] = Resample::toInterpolated<T>(v);
-                }
+                    const Column& c = cols[x - t.left];
+                    if (!c.write)
+                        continue;
+                    const float a = c.a;
+                    const float w00 = nb * (1.0f - a), w01 = nb * a, w10 = (1.0f - a) * b, w11 = a * b;
+                    const T s00 = sampleAt(row0, c.c0), s01 = sampleAt(row0, c.c1), s10 = sampleAt(row1, c.c0),
+                            s11 = sampleAt(row1, c.c1);
+                    if constexpr (std::is_same<T, double>::value) {
+                        const double v =
+                            ((s00 * double(w00) + s01 * double(w01)) + s10 * double(w10)) + s11 * double(w11);
+                        o[x - t.left] = Resample::limitUnit(float(v));
+                    } else {
+                        const float v = ((float(s00) * w00 + float(s01) * w01) + float(s10) * w10) + float(s11) * w11;
+                        o[x - t.left] = Resample::toInterpolated<T>(v);
+                    }
                 }
             }
         }
