@@ -187,27 +187,21 @@ public:
     [[gnu::noinline]] const T* line(int j, int y, const T* const* table) {
         if (m_copied)
             return m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
-        // Read in place, the region needs no copy: its buffer holds the lines.
-        const std::size_t stride = std::size_t(m_r.width()) + kLinePad;
+        // Read in place, the region needs no copy: its buffer holds the
+        // lines, each the whole rows of the region's tiles side by side (a
+        // fixed size to move), seen from the region's left edge.
+        const std::size_t stride = std::size_t(m_count) * Kit::kTileSide + kLinePad;
         if (m_buffer.size() < kRows * stride)
             m_buffer.resize(kRows * stride);
         T* const run = m_buffer.data() + std::size_t(j) * stride;
+        T* const seen = run + (m_r.left - m_tx0 * Kit::kTileSide);
         if ((m_lines >> j & 1u) != 0 && m_lineRow[j] == y)
-            return run;
-        for (std::uint32_t k = 0; k < m_count; ++k) {
-            const int from = std::max(m_r.left, (m_tx0 + int(k)) * Kit::kTileSide);
-            const int to = std::min(m_r.right, (m_tx0 + int(k) + 1) * Kit::kTileSide);
-            T* into = run + (from - m_r.left);
-            const T* part = table[k] + Kit::offsetInTile(from);
-            // Whole tile rows, the common case, move at a fixed size.
-            if (to - from == Kit::kTileSide)
-                std::memcpy(into, part, Kit::kTileSide * sizeof(T));
-            else
-                std::memcpy(into, part, std::size_t(to - from) * sizeof(T));
-        }
+            return seen;
+        for (std::uint32_t k = 0; k < m_count; ++k)
+            std::memcpy(run + std::size_t(k) * Kit::kTileSide, table[k], Kit::kTileSide * sizeof(T));
         m_lineRow[j] = y;
         m_lines |= 1u << j;
-        return run;
+        return seen;
     }
 
 private:
