@@ -128,6 +128,8 @@ public:
     static constexpr int kRows = 4;
     // Samples readable past the end of a line.
     static constexpr int kLinePad = 16;
+    // How many rows ahead of a line its copy asks the memory for.
+    static constexpr int kLineAhead = 4;
 
     explicit SourceRows(const DataChannel* src) : m_src(src), m_copyReader(src) {
         for (int j = 0; j < kRows; ++j)
@@ -197,8 +199,15 @@ public:
         T* const seen = run + (m_r.left - m_tx0 * Kit::kTileSide);
         if ((m_lines >> j & 1u) != 0 && m_lineRow[j] == y)
             return seen;
-        for (std::uint32_t k = 0; k < m_count; ++k)
+        // The rows a few further down the same tiles come soon: they are
+        // asked for now, as the processor's own prefetch starts afresh at
+        // every tile.
+        const bool ahead = Kit::offsetInTile(y) + kLineAhead < Kit::kTileSide;
+        for (std::uint32_t k = 0; k < m_count; ++k) {
             std::memcpy(run + std::size_t(k) * Kit::kTileSide, table[k], Kit::kTileSide * sizeof(T));
+            if (ahead)
+                __builtin_prefetch(table[k] + kLineAhead * Kit::kTileSide);
+        }
         m_lineRow[j] = y;
         m_lines |= 1u << j;
         return seen;
