@@ -380,9 +380,11 @@ struct LineGroup {
     return true;
 }
 
-// Sets the groups of a tile of the given width; answers whether any reads lines.
+// Sets the groups of a tile row of the given region width; answers whether
+// any of them reads lines.
 template <int N>
-[[gnu::noinline]] bool pickLineGroups(LineGroup<N>* groups, int count, const std::int32_t (*taps)[Kit::kTileSide], int width) {
+[[gnu::noinline]] bool pickLineGroups(LineGroup<N>* groups, int count, const std::int32_t (*taps)[Kit::kTileSide],
+                                      int width) {
     bool any = false;
     for (int g = 0; g < count; ++g) {
         groups[g].ok = pickLineGroup(N, groups[g].picks, groups[g].windows, taps, g * kLineGroup, width);
