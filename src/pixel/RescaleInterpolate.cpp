@@ -569,6 +569,7 @@ inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* 
         if (!all)
             return x;
         auto v = zero;
+        bool picked = false;
         if constexpr (kLines) {
             static_assert(kStep == kLineGroup, "a lane group is a line group");
             if (groups && groups[x / kLineGroup].ok) {
@@ -582,14 +583,10 @@ inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* 
                         v = v + (sv * wxv) * wyv;
                     }
                 }
-                auto p = v + half;
-                p = select(greater(p, zero), p, zero);
-                p = select(greaterEqual(p, top), top, p);
-                IO::store(o + x, lowBytes(truncInt16(p)));
-                continue;
+                picked = true;
             }
         }
-        for (int j = 0; j < 4; ++j) {
+        for (int j = 0; j < 4 && !picked; ++j) {
             // The four samples of each column as whole numbers in floats (the
             // kit's byte loads go to the unit scale), in one 32-bit read when
             // they are neighbours in one tile.
