@@ -6,6 +6,7 @@
 
 #include "pixel/RescaleSupport.h"
 #include "pixel/Tile.h"
+#include "base/BytePicks.h"
 #include "base/CpuFeatures.h"
 #include "base/FloatLanes.h"
 #include "base/Lanes.h"
@@ -114,7 +115,9 @@ void buildTaps(std::vector<Tap>& taps, int from, int to, std::int64_t origin, st
 // own, holding the tiles of its tile row across the destination rows that
 // reach it. When source and destination are one channel the region is copied
 // first instead (the destination tile may be one the source rows hold), and
-// seen as a single tile column as wide as the region.
+// seen as a single tile column as wide as the region. A row may also be had
+// as one run of the region's width (line), for loops that read it through
+// byte picks.
 struct SamplePlace {
     std::int32_t tile, offset;
 };
@@ -123,6 +126,10 @@ template <class T>
 class SourceRows {
 public:
     static constexpr int kRows = 4;
+    // Samples readable past the end of a line.
+    static constexpr int kLinePad = 16;
+    // How many rows ahead of a line its copy asks the memory for.
+    static constexpr int kLineAhead = 4;
 
     explicit SourceRows(const DataChannel* src) : m_src(src), m_copyReader(src) {
         for (int j = 0; j < kRows; ++j)
@@ -135,7 +142,7 @@ public:
         m_r = r;
         m_copied = copied;
         if (copied) {
-            m_buffer.resize(std::size_t(r.width()) * std::size_t(r.height()));
+            m_buffer.resize(std::size_t(r.width()) * std::size_t(r.height()) + kLinePad);
             Resample::readRegion(*m_src, r, m_buffer.data(), m_copyReader);
             m_count = 1;
         } else {
@@ -144,6 +151,7 @@ public:
         }
         for (int j = 0; j < kRows; ++j)
             m_pointers[j].resize(m_count);
+        m_lines = 0;
     }
 
     // Column x of the source channel, inside the region.
@@ -175,12 +183,44 @@ public:
         return p;
     }
 
+    // Source row y of the region as one run from its left edge, kLinePad
+    // samples readable past its end; table is what row(j, y) answered.
+    // Once a row, out of line.
+    [[gnu::noinline]] const T* line(int j, int y, const T* const* table) {
+        if (m_copied)
+            return m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
+        // Read in place, the region needs no copy: its buffer holds the
+        // lines, each the whole rows of the region's tiles side by side (a
+        // fixed size to move), seen from the region's left edge.
+        const std::size_t stride = std::size_t(m_count) * Kit::kTileSide + kLinePad;
+        if (m_buffer.size() < kRows * stride)
+            m_buffer.resize(kRows * stride);
+        T* const run = m_buffer.data() + std::size_t(j) * stride;
+        T* const seen = run + (m_r.left - m_tx0 * Kit::kTileSide);
+        if ((m_lines >> j & 1u) != 0 && m_lineRow[j] == y)
+            return seen;
+        // The rows a few further down the same tiles come soon: they are
+        // asked for now, as the processor's own prefetch starts afresh at
+        // every tile.
+        const bool ahead = Kit::offsetInTile(y) + kLineAhead < Kit::kTileSide;
+        for (std::uint32_t k = 0; k < m_count; ++k) {
+            std::memcpy(run + std::size_t(k) * Kit::kTileSide, table[k], Kit::kTileSide * sizeof(T));
+            if (ahead)
+                __builtin_prefetch(table[k] + kLineAhead * Kit::kTileSide);
+        }
+        m_lineRow[j] = y;
+        m_lines |= 1u << j;
+        return seen;
+    }
+
 private:
     const DataChannel* m_src;
     DataChannel::TileReadOnly m_copyReader;
     std::unique_ptr<DataChannel::TileRowReader> m_readers[kRows];
     std::vector<const T*> m_pointers[kRows];
-    std::vector<T> m_buffer;
+    std::uint32_t m_lines = 0;  // bit j: line j holds source row m_lineRow[j] of this region
+    int m_lineRow[kRows];
+    std::vector<T> m_buffer;    // the copied region, or the lines
     IRect m_r;
     bool m_copied = false;
     int m_tx0 = 0;
@@ -239,24 +279,26 @@ inline T sampleAt(const T* const* row, const SamplePlace& p) {
     return row[p.tile][p.offset];
 }
 
-// The bytes of one destination row of method 3, four at a time while all
-// four columns are written: the plain loop's weights, its sum in its order
-// and its rounding (v + 0.5 truncated, 0 to 255, NaN 0) on SSE2 lanes.
-// Answers the first column left to the plain loop.
-int bytesOnLanes(const LinearColumn* cols, const float* weights, const float* complements, const IRect& t,
-                 const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb, std::uint8_t* o) {
+// The bytes of columns [from, to) of one destination row of method 3 (cols
+// and the weights from column left), four at a time while all four columns
+// are written: the plain loop's weights, its sum in its order and its
+// rounding (v + 0.5 truncated, 0 to 255, NaN 0) on SSE2 lanes. Answers the
+// first column left to the plain loop.
+int bytesOnLanes(const LinearColumn* cols, const float* weights, const float* complements, int left, int from,
+                 int to, const std::uint8_t* const* row0, const std::uint8_t* const* row1, float b, float nb,
+                 std::uint8_t* o) {
     using F = Kit::Sse2FloatLanes;
     using R = Kit::RawIntSse2;
     const F::V bv = F::splat(b), nbv = F::splat(nb), half = F::splat(0.5f), top = F::splat(255.0f),
                zero = F::splat(0.0f);
-    int x = t.left;
-    for (; x + 4 <= t.right; x += 4) {
-        const LinearColumn* g = cols + (x - t.left);
+    int x = from;
+    for (; x + 4 <= to; x += 4) {
+        const LinearColumn* g = cols + (x - left);
         if (!(g[0].write && g[1].write && g[2].write && g[3].write))
             return x;
         const bool pairs = g[0].pair && g[1].pair && g[2].pair && g[3].pair;
-        const F::V a = F::load(weights + (x - t.left));
-        const F::V na = F::load(complements + (x - t.left));
+        const F::V a = F::load(weights + (x - left));
+        const F::V na = F::load(complements + (x - left));
         const F::V w00 = nbv * na, w01 = nbv * a, w10 = na * bv, w11 = a * bv;
         const auto samples = [&](const std::uint8_t* const* row, SamplePlace LinearColumn::*c) {
             return R::toFloat32(R::lanes32(sampleAt(row, g[0].*c), sampleAt(row, g[1].*c), sampleAt(row, g[2].*c),
@@ -295,9 +337,106 @@ int bytesOnLanes(const LinearColumn* cols, const float* weights, const float* co
         const F::V v = ((s00 * w00 + s01 * w01) + s10 * w10) + s11 * w11;
         // MAXPS answers its second operand, 0, for NaN.
         const std::uint32_t packed = R::bytes32(R::truncate32(Kit::min(Kit::max(v + half, zero), top)));
-        std::memcpy(o + (x - t.left), &packed, 4);
+        std::memcpy(o + (x - left), &packed, 4);
     }
     return x;
+}
+
+// The lines' lane groups: sixteen destination columns of a tile whose N
+// taps are read from the region's lines by byte picks, one set per tap.
+constexpr int kLineGroup = 16;
+constexpr int kLineGroups = Kit::kTileSide / kLineGroup;
+
+template <int N>
+struct LineGroup {
+    Kit::BytePicks picks[N];
+    Kit::ByteWindows windows;
+    bool ok;
+};
+
+// Sets a group's n picks and its windows from taps[i][k], the region column
+// of tap i of the group's column k (columns and taps move right; -1 for a
+// column not written); false (the group left to the other loops) when a
+// column is not written or a quarter's taps do not lie within 16 samples of
+// its first.
+[[gnu::noinline, gnu::noclone]] bool pickLineGroup(int n, Kit::BytePicks* picks, Kit::ByteWindows& windows,
+                                                   const std::int32_t (*taps)[Kit::kTileSide], int first, int width) {
+    std::memset(static_cast<void*>(picks), 0x80, std::size_t(n) * sizeof(Kit::BytePicks));
+#pragma GCC unroll 1
+    for (int q = 0; q < 4; ++q) {
+        const int start = taps[0][first + 4 * q];
+        if (start < 0)
+            return false;
+        windows.start[q] = start;
+        for (int i = 0; i < n; ++i)
+#pragma GCC unroll 1
+            for (int k = 0; k < 4; ++k) {
+                const int c = taps[i][first + 4 * q + k];
+                if (unsigned(c - start) > 15u || c >= width)
+                    return false;
+                picks[i].pick[q][4 * k] = std::uint8_t(c - start);
+            }
+    }
+    return true;
+}
+
+// Sets the groups of a tile row of the given region width; answers whether
+// any of them reads lines.
+template <int N>
+[[gnu::noinline]] bool pickLineGroups(LineGroup<N>* groups, int count, const std::int32_t (*taps)[Kit::kTileSide],
+                                      int width) {
+    bool any = false;
+    for (int g = 0; g < count; ++g) {
+        groups[g].ok = pickLineGroup(N, groups[g].picks, groups[g].windows, taps, g * kLineGroup, width);
+        any = any || groups[g].ok;
+    }
+    return any;
+}
+
+// The bytes of one destination row of method 3 on the lanes of level L, for
+// the groups that read lines: the plain loop's weights, its sum in its order
+// and its rounding (v + 0.5 truncated, 0 to 255, NaN 0).
+template <class L>
+inline void linearLinesTerm(const LineGroup<2>* groups, int count, const std::uint8_t* line0,
+                            const std::uint8_t* line1, const float* weights, const float* complements, float b,
+                            float nb, std::uint8_t* o) {
+    using IO = typename L::template IO<Kit::Access::Unaligned>;
+    const auto bv = IO::splat(b), nbv = IO::splat(nb);
+    const auto zero = IO::splat(0.0f), half = IO::splat(0.5f), top = IO::splat(255.0f);
+    for (int g = 0; g < count; ++g) {
+        if (!groups[g].ok)
+            continue;
+        const int x = g * kLineGroup;
+        const auto a = IO::template load<float>(weights + x);
+        const auto na = IO::template load<float>(complements + x);
+        const auto w00 = nbv * na, w01 = nbv * a, w10 = na * bv, w11 = a * bv;
+        const LineGroup<2>& lg = groups[g];
+        const auto s00 = pickBytes(L{}, line0, lg.windows, lg.picks[0]);
+        const auto s01 = pickBytes(L{}, line0, lg.windows, lg.picks[1]);
+        const auto s10 = pickBytes(L{}, line1, lg.windows, lg.picks[0]);
+        const auto s11 = pickBytes(L{}, line1, lg.windows, lg.picks[1]);
+        const auto v = ((s00 * w00 + s01 * w01) + s10 * w10) + s11 * w11;
+        auto p = v + half;
+        p = select(greater(p, zero), p, zero);
+        p = select(greaterEqual(p, top), top, p);
+        IO::store(o + x, lowBytes(truncInt16(p)));
+    }
+}
+
+using LinearLinesFn = void (*)(const LineGroup<2>*, int, const std::uint8_t*, const std::uint8_t*, const float*,
+                               const float*, float, float, std::uint8_t*);
+
+ZELVO_AVX2_ENTRY void linearLinesAvx2(const LineGroup<2>* groups, int count, const std::uint8_t* line0,
+                                      const std::uint8_t* line1, const float* weights, const float* complements,
+                                      float b, float nb, std::uint8_t* o) {
+    linearLinesTerm<Kit::Avx2Lanes>(groups, count, line0, line1, weights, complements, b, nb, o);
+}
+
+// Only the AVX2 level picks bytes in one shuffle; below it the lines gain
+// nothing over the per-tile tables.
+LinearLinesFn linearLinesKernel() {
+    static const Kit::KernelChoice<LinearLinesFn> choice{{Kit::kAvx2, &linearLinesAvx2}, {0, nullptr}};
+    return choice.get();
 }
 
 // Method 3's pixels of one tile.
@@ -309,6 +448,8 @@ struct LinearPixels {
         Column cols[Kit::kTileSide];
         // The columns' weights and 1 - weights, for loads as lanes.
         alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
+        // The region columns of each column's two taps, for the lines.
+        std::int32_t taps[2][Kit::kTileSide];
         const bool vector = Kit::hasFeatures(Kit::kSse2);
         bool tileLast = !f.sourceInside;
         for (int x = t.left; x < t.right; ++x)
@@ -333,7 +474,15 @@ struct LinearPixels {
                 c.c1 = source.place(int(r.left + i1));
                 c.pair = c.c1.tile == c.c0.tile && c.c1.offset == c.c0.offset + 1;
             }
+            taps[0][x - t.left] = c.write ? std::int32_t(i0) : -1;
+            taps[1][x - t.left] = c.write ? std::int32_t(i1) : -1;
         }
+        LinearLinesFn lines = nullptr;
+        if constexpr (std::is_same<T, std::uint8_t>::value)
+            lines = linearLinesKernel();
+        LineGroup<2> groups[kLineGroups];
+        const int groupCount = lines ? t.width() / kLineGroup : 0;
+        const bool anyGroup = groupCount > 0 && pickLineGroups(groups, groupCount, taps, r.width());
         for (int y = t.top; y < t.bottom; ++y) {
             const LinearTap& rt = f.rowTap(y);
             const std::int64_t sy = std::int64_t(f.s.top) + rt.first;
@@ -351,24 +500,35 @@ struct LinearPixels {
             const float b = rt.fraction;
             const float nb = 1.0f - b;
             T* o = out + Kit::elementIndex(t.left, y);
-            int x = t.left;
             if constexpr (std::is_same<T, std::uint8_t>::value)
-                if (vector)
-                    x = bytesOnLanes(cols, weights, complements, t, row0, row1, b, nb, o);
-            for (; x < t.right; ++x) {
-                const Column& c = cols[x - t.left];
-                if (!c.write)
+                if (anyGroup)
+                    lines(groups, groupCount, source.line(0, int(r.top + r0), row0),
+                          source.line(1, int(r.top + r1), row1), weights, complements, b, nb, o);
+            // What the lines left: groups they do not read and the row's tail.
+            for (int g = 0; g <= groupCount; ++g) {
+                if (g < groupCount && groups[g].ok)
                     continue;
-                const float a = c.a;
-                const float w00 = nb * (1.0f - a), w01 = nb * a, w10 = (1.0f - a) * b, w11 = a * b;
-                const T s00 = sampleAt(row0, c.c0), s01 = sampleAt(row0, c.c1), s10 = sampleAt(row1, c.c0),
-                        s11 = sampleAt(row1, c.c1);
-                if constexpr (std::is_same<T, double>::value) {
-                    const double v = ((s00 * double(w00) + s01 * double(w01)) + s10 * double(w10)) + s11 * double(w11);
-                    o[x - t.left] = Resample::limitUnit(float(v));
-                } else {
-                    const float v = ((float(s00) * w00 + float(s01) * w01) + float(s10) * w10) + float(s11) * w11;
-                    o[x - t.left] = Resample::toInterpolated<T>(v);
+                const int from = t.left + g * kLineGroup, to = g < groupCount ? from + kLineGroup : t.right;
+                int x = from;
+                if constexpr (std::is_same<T, std::uint8_t>::value)
+                    if (vector)
+                        x = bytesOnLanes(cols, weights, complements, t.left, from, to, row0, row1, b, nb, o);
+                for (; x < to; ++x) {
+                    const Column& c = cols[x - t.left];
+                    if (!c.write)
+                        continue;
+                    const float a = c.a;
+                    const float w00 = nb * (1.0f - a), w01 = nb * a, w10 = (1.0f - a) * b, w11 = a * b;
+                    const T s00 = sampleAt(row0, c.c0), s01 = sampleAt(row0, c.c1), s10 = sampleAt(row1, c.c0),
+                            s11 = sampleAt(row1, c.c1);
+                    if constexpr (std::is_same<T, double>::value) {
+                        const double v =
+                            ((s00 * double(w00) + s01 * double(w01)) + s10 * double(w10)) + s11 * double(w11);
+                        o[x - t.left] = Resample::limitUnit(float(v));
+                    } else {
+                        const float v = ((float(s00) * w00 + float(s01) * w01) + float(s10) * w10) + float(s11) * w11;
+                        o[x - t.left] = Resample::toInterpolated<T>(v);
+                    }
                 }
             }
         }
@@ -391,10 +551,12 @@ struct CubicColumns {
 // group of kStep columns at a time while all of a group's columns are
 // written: the plain loop's sum, v + (s * wx) * wy over the rows and then the
 // columns, started at 0, and its rounding (v + 0.5 truncated, 0 to 255, NaN 0).
-// Answers the first column (from 0) left to the plain loop.
-template <class L>
+// Answers the first column (from 0) left to the plain loop. With kLines the
+// groups that read lines take their samples by byte picks from lines[j],
+// the region's rows.
+template <class L, bool kLines>
 inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* const* const* rows, const float* wy,
-                          std::uint8_t* o) {
+                          const LineGroup<4>* groups, const std::uint8_t* const* lines, std::uint8_t* o) {
     // A destination row may start anywhere in its tile.
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     constexpr int kStep = L::kStep;
@@ -407,7 +569,24 @@ inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* 
         if (!all)
             return x;
         auto v = zero;
-        for (int j = 0; j < 4; ++j) {
+        bool picked = false;
+        if constexpr (kLines) {
+            static_assert(kStep == kLineGroup, "a lane group is a line group");
+            if (groups && groups[x / kLineGroup].ok) {
+                const LineGroup<4>& g = groups[x / kLineGroup];
+#pragma GCC unroll 1
+                for (int j = 0; j < 4; ++j) {
+                    const auto wyv = IO::splat(wy[j]);
+                    for (int i = 0; i < 4; ++i) {
+                        const auto sv = pickBytes(L{}, lines[j], g.windows, g.picks[i]);
+                        const auto wxv = IO::template load<float>(c.weights[i] + x);
+                        v = v + (sv * wxv) * wyv;
+                    }
+                }
+                picked = true;
+            }
+        }
+        for (int j = 0; j < 4 && !picked; ++j) {
             // The four samples of each column as whole numbers in floats (the
             // kit's byte loads go to the unit scale), in one 32-bit read when
             // they are neighbours in one tile.
@@ -439,22 +618,32 @@ inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* 
     return x;
 }
 
-using CubicBytesFn = int (*)(const CubicColumns&, int, const std::uint8_t* const* const*, const float*, std::uint8_t*);
+using CubicBytesFn = int (*)(const CubicColumns&, int, const std::uint8_t* const* const*, const float*,
+                             const LineGroup<4>*, const std::uint8_t* const*, std::uint8_t*);
 
+// Below AVX2 the lines gain nothing over the per-tile tables: that level
+// takes no groups.
 int cubicBytesSse2(const CubicColumns& c, int width, const std::uint8_t* const* const* rows, const float* wy,
-                   std::uint8_t* o) {
-    return cubicBytesTerm<Kit::Sse2Lanes>(c, width, rows, wy, o);
+                   const LineGroup<4>* groups, const std::uint8_t* const* lines, std::uint8_t* o) {
+    return cubicBytesTerm<Kit::Sse2Lanes, false>(c, width, rows, wy, groups, lines, o);
 }
 
 ZELVO_AVX2_ENTRY int cubicBytesAvx2(const CubicColumns& c, int width, const std::uint8_t* const* const* rows,
-                                    const float* wy, std::uint8_t* o) {
-    return cubicBytesTerm<Kit::Avx2Lanes>(c, width, rows, wy, o);
+                                    const float* wy, const LineGroup<4>* groups, const std::uint8_t* const* lines,
+                                    std::uint8_t* o) {
+    return cubicBytesTerm<Kit::Avx2Lanes, true>(c, width, rows, wy, groups, lines, o);
 }
 
-CubicBytesFn cubicBytesKernel() {
+struct CubicBytesKernel {
+    CubicBytesFn fn;
+    bool lines;  // the kernel reads the groups' lines
+};
+
+CubicBytesKernel cubicBytesKernel() {
     static const Kit::KernelChoice<CubicBytesFn> choice{
         {Kit::kAvx2, &cubicBytesAvx2}, {Kit::kSse2, &cubicBytesSse2}, {0, nullptr}};
-    return choice.get();
+    const CubicBytesFn fn = choice.get();
+    return CubicBytesKernel{fn, fn == &cubicBytesAvx2};
 }
 
 // Method 4's pixels of one tile. Taps are always taken limited to the source
@@ -464,9 +653,10 @@ template <class T>
 struct CubicPixels {
     void operator()(const InterpolationFrame<CubicTap>& f, const IRect& t, const IRect& r, SourceRows<T>& source,
                     T* out) const {
-        (void)r;
         const int ws = f.srcGrid.width(), hs = f.srcGrid.height();
         CubicColumns columns;
+        // The region columns of each column's four taps, for the lines.
+        std::int32_t taps[4][Kit::kTileSide];
         for (int x = t.left; x < t.right; ++x) {
             const CubicTap& tap = f.columnTap(x);
             const std::int64_t sx = std::int64_t(f.s.left) + tap.base;
@@ -474,24 +664,33 @@ struct CubicPixels {
             c.write = sx >= f.clipSrc.left && sx < f.clipSrc.right;
             c.quad = true;
             for (int i = 0; i < 4; ++i) {
-                c.c[i] = source.place(limit(sx - 1 + i, 0, ws - 1));
+                const int at = limit(sx - 1 + i, 0, ws - 1);
+                taps[i][x - t.left] = c.write ? at - r.left : -1;
+                c.c[i] = source.place(at);
                 columns.weights[i][x - t.left] = tap.weights[i];
                 c.quad = c.quad && c.c[i].tile == c.c[0].tile && c.c[i].offset == c.c[0].offset + i;
             }
         }
-        CubicBytesFn lanes = nullptr;
+        CubicBytesKernel lanes{nullptr, false};
         if constexpr (std::is_same<T, std::uint8_t>::value)
             lanes = cubicBytesKernel();
+        LineGroup<4> groups[kLineGroups];
+        const int groupCount = lanes.lines ? t.width() / kLineGroup : 0;
+        const bool anyGroup = groupCount > 0 && pickLineGroups(groups, groupCount, taps, r.width());
         for (int y = t.top; y < t.bottom; ++y) {
             const CubicTap& rt = f.rowTap(y);
             const std::int64_t sy = std::int64_t(f.s.top) + rt.base;
             if (sy < f.clipSrc.top || sy >= f.clipSrc.bottom)
                 continue;
             const T* const* rows[4];
+            const T* lines[4] = {};
             bool ok = true;
             for (int j = 0; j < 4; ++j) {
-                rows[j] = source.row(j, limit(sy - 1 + j, 0, hs - 1));
+                const int y = limit(sy - 1 + j, 0, hs - 1);
+                rows[j] = source.row(j, y);
                 ok = ok && rows[j];
+                if (anyGroup && rows[j])
+                    lines[j] = source.line(j, y, rows[j]);
             }
             if (!ok)
                 continue;
@@ -499,8 +698,8 @@ struct CubicPixels {
             T* o = out + Kit::elementIndex(t.left, y);
             int x = t.left;
             if constexpr (std::is_same<T, std::uint8_t>::value)
-                if (lanes)
-                    x += lanes(columns, t.width(), rows, wy, o);
+                if (lanes.fn)
+                    x += lanes.fn(columns, t.width(), rows, wy, anyGroup ? groups : nullptr, lines, o);
             for (; x < t.right; ++x) {
                 const CubicColumns::Column& c = columns.cols[x - t.left];
                 if (!c.write)

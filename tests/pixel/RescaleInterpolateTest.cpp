@@ -270,7 +270,14 @@ TEST(RescaleInterpolation, UniformFootprintIsFilledExactly) {
 // whose tiles read many source tile columns and rows at once, an enlargement
 // whose cubic overshoot is limited, a rect whose right edge cuts a lane
 // group, and source and destination in one channel (disjoint rects), where
-// the source is read before the destination tile opens.
+// the source is read before the destination tile opens. Then rows whose
+// groups of sixteen columns read whole source rows across tile boundaries:
+// reductions by 3, 4, 4.5 and 5 (at 4.5 a bicubic group's taps and at 5 a
+// bilinear group's no longer lie within sixteen samples, so those groups go
+// the other way beside groups that do not), an exact enlargement by 2 whose
+// destination rows share source rows, destination rects that start and end
+// inside a tile (groups cut by the tile's edge, row tails under sixteen), and
+// a reduction within one channel.
 TEST(RescaleInterpolation, BytesAtEverySimdLevelMatchTheModel) {
     struct Row {
         int sw, sh;
@@ -283,6 +290,13 @@ TEST(RescaleInterpolation, BytesAtEverySimdLevelMatchTheModel) {
         {90, 70, IRect(3, 2, 88, 69), IRect(0, 0, 250, 190), false},
         {300, 200, IRect(10, 5, 290, 195), IRect(7, 3, 7 + 117, 3 + 93), false},
         {400, 200, IRect(0, 0, 160, 200), IRect(200, 0, 390, 150), true},
+        {500, 140, IRect(61, 3, 461, 133), IRect(0, 0, 133, 47), false},
+        {800, 300, IRect(0, 0, 800, 300), IRect(0, 0, 200, 75), false},
+        {900, 260, IRect(0, 0, 900, 260), IRect(0, 0, 200, 70), false},
+        {1000, 200, IRect(3, 0, 1003 - 3, 200), IRect(0, 0, 199, 50), false},
+        {100, 80, IRect(0, 0, 100, 80), IRect(5, 3, 205, 163), false},
+        {330, 210, IRect(7, 5, 320, 200), IRect(37, 11, 37 + 150, 11 + 70), false},
+        {600, 200, IRect(0, 0, 300, 200), IRect(320, 0, 420, 70), true},
     };
     runCases(rows, [](const Row& r) {
         const DataChannel src = randomChannel<u8>(r.sw, r.sh, 91);
