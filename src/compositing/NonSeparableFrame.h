@@ -21,6 +21,7 @@
 #include "base/TileGrid.h"
 
 #include <atomic>
+#include <memory>
 #include <type_traits>
 
 namespace Zelvo {
@@ -75,9 +76,17 @@ __attribute__((flatten)) void blendRun(const Stage1& st, float (*b)[Kit::kTileSi
     }
 }
 
+// Where stage 1 writes: the scratch channels, their grid and the tile of
+// the backdrop's grid that is their tile (0, 0).
+struct Scratch {
+    DataChannel* const* channels;
+    Kit::TileGrid grid;
+    IPoint firstTile;
+};
+
 template <class Term, class L>
 void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
-              const IPoint& sourceOffset, DataChannel* const* scratch) {
+              const IPoint& sourceOffset, const Scratch& scratch) {
     DataChannel::TileReadOnly readB[kMaxSlots] = {DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
                                                   DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr)};
     DataChannel::TileReadOnly readS[kMaxSlots] = {DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
@@ -87,7 +96,7 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
     for (int k = 0; k < st.used; ++k) {
         readB[k].attach(backdrop.channel(st.ids[k]));
         readS[k].attach(source.channel(st.ids[k]));
-        write[k].attach(scratch[k]);
+        write[k].attach(scratch.channels[k]);
     }
     // The vector level takes whole groups, the one-pixel form the rest.
     using One = Kit::ScalarLanes<Kit::RoundFrame>;
@@ -111,10 +120,12 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
         if (copy.src.isEmpty())
             continue;
         Kit::forEachShiftedPiece(sGrid, bGrid, copy, [&](const Kit::ShiftedPiece& p) {
+            const std::uint32_t scratchNumber =
+                scratch.grid.tileNumber(p.dst.tile.x - scratch.firstTile.x, p.dst.tile.y - scratch.firstTile.y);
             for (int k = 0; k < st.used; ++k) {
                 readB[k].switchTo(p.dst.number);
                 readS[k].switchTo(p.src.number);
-                write[k].switchTo(p.dst.number);
+                write[k].switchTo(scratchNumber);
             }
             const int w = p.dst.rect.width(), h = p.dst.rect.bottom - p.dst.rect.top;
             for (int row = 0; row < h; ++row) {
@@ -142,7 +153,7 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
 
 template <class Term>
 ZELVO_AVX2_ENTRY void stage1Avx2(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop,
-                                 const PixelPlane& source, const IPoint& sourceOffset, DataChannel* const* scratch) {
+                                 const PixelPlane& source, const IPoint& sourceOffset, const Scratch& scratch) {
     stage1At<Term, Kit::Avx2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
 }
 
@@ -155,7 +166,7 @@ constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_sam
 
 template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
-            const IPoint& sourceOffset, DataChannel* const* scratch) {
+            const IPoint& sourceOffset, const Scratch& scratch) {
     if constexpr (kWideStage1<Term>) {
         if (Kit::hasFeatures(Kit::kAvx2)) {
             stage1Avx2<Term>(st, region, backdrop, source, sourceOffset, scratch);
@@ -225,21 +236,33 @@ bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fall
         return false;
     }
     op->setOpacity(opacity);
-    PixelPlane* scratch = pool->Get(QStringLiteral("CmbFn_HSL"), kTypeF32, backdrop.size(), backdropColours, true);
-
+    // A whole combine keeps each chunk's blend values in a plane of one
+    // chunk that each thread holds for its run: stage 2 reads them from the
+    // cache, and they never travel to memory. Stages run apart hand them
+    // over in the pool's plane of the backdrop's size.
+    constexpr int kChunkWidth = 4 * Kit::kTileSide;
+    const bool chunkScratch = steps == kAllSteps;
+    PixelPlane* shared =
+        chunkScratch ? nullptr
+                     : pool->Get(QStringLiteral("CmbFn_HSL"), kTypeF32, backdrop.size(), backdropColours, true);
     // Every scratch channel is made the plane's own before the bands write.
-    for (ChannelId id : backdropColours)
-        scratch->channelForWrite(id);
-    DataChannel* scratchChannels[kMaxSlots] = {};
-    for (int k = 0; k < st.used; ++k)
-        scratchChannels[k] = scratch->channelForWrite(st.ids[k]);
-    // The channels stage 2 composites, taken for writing before the bands.
+    auto ownChannels = [&](PixelPlane& plane, DataChannel** writes) {
+        for (ChannelId id : backdropColours)
+            plane.channelForWrite(id);
+        for (int k = 0; k < st.used; ++k)
+            writes[k] = plane.channelForWrite(st.ids[k]);
+    };
+    DataChannel* sharedChannels[kMaxSlots] = {};
+    if (shared)
+        ownChannels(*shared, sharedChannels);
+    // The channels stage 2 composites, taken for writing before the bands
+    // (the scratch planes hold every colour channel of the backdrop).
     const ChannelSet colours(channels.mask() & kColorChannelsMask);
     ChannelId ids[12];
     DataChannel* targets[12];
     int count = 0;
     for (ChannelId id : colours) {
-        if (!backdrop.hasChannel(id) || !source.hasChannel(id) || !scratch->hasChannel(id))
+        if (!backdrop.hasChannel(id) || !source.hasChannel(id))
             continue;
         if (!dst.hasChannel(id)) {
             qCWarning(lcCompositing, "%s: the destination lacks channel %u; skipped", name, unsigned(id));
@@ -249,23 +272,31 @@ bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fall
         targets[count++] = dst.channelForWrite(id);
     }
     const bool colourCopy = Term::kLabCopy == LabCopy::BackdropLuma;
-    // Stage 1 over the part of the region in one band.
-    auto blendValues = [&](const RectRegion& inBand) {
+    // Stage 1 over the part of the region in one chunk, into scratch, whose
+    // pixel (0, 0) lies at origin (a corner of a tile) of the backdrop.
+    auto blendValues = [&](const RectRegion& inChunk, PixelPlane& scratch, DataChannel* const* writes,
+                           const IPoint& origin) {
+        RectRegion moved;
+        for (const IRect& r : inChunk)
+            moved.add(r.translated(-origin.x, -origin.y));
+        auto copy = [&](const PixelPlane& from, ChannelSet which, const IPoint& offset) {
+            copyData(scratch, moved, from, which, IPoint(offset.x - origin.x, offset.y - origin.y));
+        };
         if (labCopies) {
-            copyData(*scratch, inBand, *(colourCopy ? &backdrop : &source), ChannelSet(1u << kChannelL),
-                     colourCopy ? IPoint() : sourceOffset);
-            copyData(*scratch, inBand, *(colourCopy ? &source : &backdrop),
-                     ChannelSet((1u << kChannelA) | (1u << kChannelB)), colourCopy ? sourceOffset : IPoint());
+            copy(*(colourCopy ? &backdrop : &source), ChannelSet(1u << kChannelL), colourCopy ? IPoint() : sourceOffset);
+            copy(*(colourCopy ? &source : &backdrop), ChannelSet((1u << kChannelA) | (1u << kChannelB)),
+                 colourCopy ? sourceOffset : IPoint());
             return;
         }
-        stage1<Term>(st, inBand, backdrop, source, sourceOffset, scratchChannels);
+        const Scratch target{writes, Kit::TileGrid(scratch.width(), scratch.height()),
+                             IPoint(origin.x / Kit::kTileSide, origin.y / Kit::kTileSide)};
+        stage1<Term>(st, inChunk, backdrop, source, sourceOffset, target);
         if (Term::kChroma && st.model == Model::Cmyk && source.hasChannel(kChannelBlack))
-            copyData(*scratch, inBand, source, ChannelSet(1u << kChannelBlack), sourceOffset);
+            copy(source, ChannelSet(1u << kChannelBlack), sourceOffset);
     };
     // By bands of one tile row of dst: each band writes its own rows of the
-    // scratch plane and of dst, with an operator of its own, a few tiles at a
+    // scratch and of dst, with an operator of its own, a few tiles at a
     // time, so that the blend values stage 2 reads are still in the cache.
-    constexpr int kChunkWidth = 4 * Kit::kTileSide;
     std::atomic<bool> firstTaken{false};
     // The alpha step ends every band: the band's colours read a1 before it
     // changes, and no band reads another's rows.
@@ -275,7 +306,17 @@ bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fall
                            alphaStep.start(dst, channels, backdropAlpha, ProcessingSource{sourceAlpha, alphaOffset},
                                            opacity, alphaFailed);
     Kit::forEachBandOf(Kit::TileGrid(dst.width(), dst.height()), region, [&] {
-        return [&](const RectRegion& inBand) {
+        // The thread's chunk plane, made at its first band.
+        std::shared_ptr<PixelPlane> chunkPlane;
+        DataChannel* chunkChannels[kMaxSlots] = {};
+        return [&, chunkPlane, chunkChannels](const RectRegion& inBand) mutable {
+            if (chunkScratch && !chunkPlane) {
+                chunkPlane = std::make_shared<PixelPlane>(backdropColours, kTypeF32,
+                                                          QSize(kChunkWidth, Kit::kTileSide));
+                ownChannels(*chunkPlane, chunkChannels);
+            }
+            PixelPlane& scratch = chunkScratch ? *chunkPlane : *shared;
+            DataChannel* const* writes = chunkScratch ? chunkChannels : sharedChannels;
             BaseDataProcessing::ptr_t bandOp;
             if (steps & kStepComposite) {
                 bandOp = !firstTaken.exchange(true, std::memory_order_relaxed)
@@ -293,9 +334,10 @@ bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fall
                 chunk.intersect(IRect(left, bounds.top, left + kChunkWidth, bounds.bottom));
                 if (chunk.isEmpty())
                     continue;
+                const IPoint origin = chunkScratch ? IPoint(left, bounds.top - bounds.top % Kit::kTileSide) : IPoint();
                 // Stage 1.
                 if (steps & kStepBlendValue)
-                    blendValues(chunk);
+                    blendValues(chunk, scratch, writes, origin);
                 // Stage 2.
                 if (!bandOp)
                     continue;
@@ -305,7 +347,7 @@ bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fall
                                     ProcessingSource{backdropAlpha, IPoint()},
                                     ProcessingSource{source.channel(ids[k]), sourceOffset},
                                     ProcessingSource{sourceAlpha, alphaOffset},
-                                    ProcessingSource{scratch->channel(ids[k]), IPoint()}, nullptr);
+                                    ProcessingSource{scratch.channel(ids[k]), origin}, nullptr);
                 }
             }
             if (alphaRuns)
