@@ -56,24 +56,49 @@ struct Stage1 {
     int backdropCode, sourceCode;
 };
 
+// The model argument of blendRunOf that stands for the model of the call.
+constexpr int kModelOfCall = -1;
+
 // One run of n pixels: the staged fractions of both sides into the blend
-// value rows (the scratch tile's own), at the level L; the colour arithmetic
-// is compiled into it.
-template <class Term, class L>
-__attribute__((flatten)) void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
-                                       float* const* out, int from, int to) {
+// value rows (the scratch tile's own), at the level L, for the model M (a
+// Model, or kModelOfCall: st's); the colour arithmetic is compiled into it.
+template <class Term, class L, int M>
+__attribute__((flatten)) void blendRunOf(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
+                                         float* const* out, int from, int to) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
+    const Model m = M == kModelOfCall ? st.model : Model(M);
+    const int used = M == kModelOfCall ? st.used : m == Model::Cmyk && !Term::kChroma ? 4 : 3;
     const auto one = IO::splat(1.0f);
     for (int i = from; i < to; i += L::kStep) {
         std::decay_t<decltype(one)> vb[kMaxSlots], vs[kMaxSlots], vo[kMaxSlots];
-        for (int k = 0; k < st.used; ++k) {
+        for (int k = 0; k < used; ++k) {
             vb[k] = IO::template load<float>(b[k] + i);
             vs[k] = IO::template load<float>(s[k] + i);
             vo[k] = one - one;
         }
-        Term::blend(st.model, vb, vs, vo, one);
-        for (int k = 0; k < st.used; ++k)
+        Term::blend(m, vb, vs, vo, one);
+        for (int k = 0; k < used; ++k)
             IO::store(out[k] + i, vo[k]);
+    }
+}
+
+// The brightness choice is a few operations a pixel, and one loop for every
+// model costs it about as much again: it has a loop per model. The chroma
+// terms wait on their arithmetic and keep one loop.
+template <class Term, class L>
+void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide], float* const* out, int from,
+              int to) {
+    if constexpr (Term::kChroma) {
+        blendRunOf<Term, L, kModelOfCall>(st, b, s, out, from, to);
+    } else {
+        switch (st.model) {
+        case Model::Rgb:
+            return blendRunOf<Term, L, int(Model::Rgb)>(st, b, s, out, from, to);
+        case Model::Cmyk:
+            return blendRunOf<Term, L, int(Model::Cmyk)>(st, b, s, out, from, to);
+        case Model::Lab:
+            return blendRunOf<Term, L, int(Model::Lab)>(st, b, s, out, from, to);
+        }
     }
 }
 
