@@ -117,8 +117,9 @@ ZELVO_SEPARABLE_MODES(ZELVO_DECLARE_SEPARABLE_COMBINE)
 
 // The non-separable modes (compositing/NonSeparableCombine.cpp): the blend
 // value of every colour channel of a pixel at once from both colours, into
-// the pool's float plane "CmbFn_HSL" over the region, then composited per
-// channel by the HSL operator (processing/modes/HslBlend.h), then the alpha step.
+// a float scratch of a few tiles per thread (the pool's plane "CmbFn_HSL"
+// only for the stages run apart), then composited per channel by the HSL
+// operator (processing/modes/HslBlend.h), then the alpha step.
 // Gray backdrops, and those without a blend value (Indexed, mixed models,
 // other pixel types), run the fallback named with the same arguments.
 //   Darker Color (14)   the side of lower luma, whole; fallback Darken

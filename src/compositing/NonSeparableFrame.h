@@ -1,9 +1,10 @@
 #pragma once
-// The frame of the non-separable modes' combine functions
-// (compositing/NonSeparableCombine.cpp): stage 1's walk and the banded call
-// of stage 2 and the alpha step. Each pair of modes compiles its frame in a
+// Stage 1 of the non-separable modes' combine functions
+// (compositing/NonSeparableCombine.cpp): the walk over the tiles that
+// computes the blend values. Each pair of modes compiles its stage 1 in a
 // unit of its own, so that none of them is a large compile; the others see
-// it declared only.
+// it declared only. The rest of the frame, the banded call of both stages
+// and the alpha step, is one function for all six.
 
 #include "compositing/CombineFunctions.h"
 
@@ -21,6 +22,7 @@
 #include "base/TileGrid.h"
 
 #include <atomic>
+#include <memory>
 #include <type_traits>
 
 namespace Zelvo {
@@ -54,40 +56,76 @@ struct Stage1 {
     int backdropCode, sourceCode;
 };
 
+// The model argument of blendRunOf that stands for the model of the call.
+constexpr int kModelOfCall = -1;
+
 // One run of n pixels: the staged fractions of both sides into the blend
-// value rows (the scratch tile's own), at the level L; the colour arithmetic
-// is compiled into it.
-template <class Term, class L>
-__attribute__((flatten)) void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
-              float* const* out, int from, int to) {
+// value rows (the scratch tile's own), at the level L, for the model M (a
+// Model, or kModelOfCall: st's); the colour arithmetic is compiled into it.
+template <class Term, class L, int M>
+__attribute__((flatten)) void blendRunOf(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
+                                         float* const* out, int from, int to) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
+    const Model m = M == kModelOfCall ? st.model : Model(M);
+    const int used = M == kModelOfCall ? st.used : m == Model::Cmyk && !Term::kChroma ? 4 : 3;
     const auto one = IO::splat(1.0f);
     for (int i = from; i < to; i += L::kStep) {
         std::decay_t<decltype(one)> vb[kMaxSlots], vs[kMaxSlots], vo[kMaxSlots];
-        for (int k = 0; k < st.used; ++k) {
+        for (int k = 0; k < used; ++k) {
             vb[k] = IO::template load<float>(b[k] + i);
             vs[k] = IO::template load<float>(s[k] + i);
             vo[k] = one - one;
         }
-        Term::blend(st.model, vb, vs, vo, one);
-        for (int k = 0; k < st.used; ++k)
+        Term::blend(m, vb, vs, vo, one);
+        for (int k = 0; k < used; ++k)
             IO::store(out[k] + i, vo[k]);
     }
 }
 
+// The brightness choice is a few operations a pixel, and one loop for every
+// model costs it about as much again: it has a loop per model. The chroma
+// terms wait on their arithmetic and keep one loop.
+template <class Term, class L>
+void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide], float* const* out, int from,
+              int to) {
+    if constexpr (Term::kChroma) {
+        blendRunOf<Term, L, kModelOfCall>(st, b, s, out, from, to);
+    } else {
+        switch (st.model) {
+        case Model::Rgb:
+            return blendRunOf<Term, L, int(Model::Rgb)>(st, b, s, out, from, to);
+        case Model::Cmyk:
+            return blendRunOf<Term, L, int(Model::Cmyk)>(st, b, s, out, from, to);
+        case Model::Lab:
+            return blendRunOf<Term, L, int(Model::Lab)>(st, b, s, out, from, to);
+        }
+    }
+}
+
+// Where stage 1 writes: the scratch channels, their grid and the tile of
+// the backdrop's grid that is their tile (0, 0).
+struct Scratch {
+    DataChannel* const* channels;
+    Kit::TileGrid grid;
+    IPoint firstTile;
+};
+
 template <class Term, class L>
 void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
-              const IPoint& sourceOffset, DataChannel* const* scratch) {
-    DataChannel::TileReadOnly readB[kMaxSlots] = {DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
-                                                  DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr)};
-    DataChannel::TileReadOnly readS[kMaxSlots] = {DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
-                                                  DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr)};
-    DataChannel::TileReadWrite write[kMaxSlots] = {DataChannel::TileReadWrite(nullptr), DataChannel::TileReadWrite(nullptr),
-                                                   DataChannel::TileReadWrite(nullptr), DataChannel::TileReadWrite(nullptr)};
+              const IPoint& sourceOffset, const Scratch& scratch) {
+    DataChannel::TileReadOnly readB[kMaxSlots] = {
+        DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
+        DataChannel::TileReadOnly(nullptr)};
+    DataChannel::TileReadOnly readS[kMaxSlots] = {
+        DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
+        DataChannel::TileReadOnly(nullptr)};
+    DataChannel::TileReadWrite write[kMaxSlots] = {
+        DataChannel::TileReadWrite(nullptr), DataChannel::TileReadWrite(nullptr), DataChannel::TileReadWrite(nullptr),
+        DataChannel::TileReadWrite(nullptr)};
     for (int k = 0; k < st.used; ++k) {
         readB[k].attach(backdrop.channel(st.ids[k]));
         readS[k].attach(source.channel(st.ids[k]));
-        write[k].attach(scratch[k]);
+        write[k].attach(scratch.channels[k]);
     }
     // The vector level takes whole groups, the one-pixel form the rest.
     using One = Kit::ScalarLanes<Kit::RoundFrame>;
@@ -111,10 +149,12 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
         if (copy.src.isEmpty())
             continue;
         Kit::forEachShiftedPiece(sGrid, bGrid, copy, [&](const Kit::ShiftedPiece& p) {
+            const std::uint32_t scratchNumber =
+                scratch.grid.tileNumber(p.dst.tile.x - scratch.firstTile.x, p.dst.tile.y - scratch.firstTile.y);
             for (int k = 0; k < st.used; ++k) {
                 readB[k].switchTo(p.dst.number);
                 readS[k].switchTo(p.src.number);
-                write[k].switchTo(p.dst.number);
+                write[k].switchTo(scratchNumber);
             }
             const int w = p.dst.rect.width(), h = p.dst.rect.bottom - p.dst.rect.top;
             for (int row = 0; row < h; ++row) {
@@ -142,7 +182,7 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
 
 template <class Term>
 ZELVO_AVX2_ENTRY void stage1Avx2(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop,
-                                 const PixelPlane& source, const IPoint& sourceOffset, DataChannel* const* scratch) {
+                                 const PixelPlane& source, const IPoint& sourceOffset, const Scratch& scratch) {
     stage1At<Term, Kit::Avx2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
 }
 
@@ -155,7 +195,7 @@ constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_sam
 
 template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
-            const IPoint& sourceOffset, DataChannel* const* scratch) {
+            const IPoint& sourceOffset, const Scratch& scratch) {
     if constexpr (kWideStage1<Term>) {
         if (Kit::hasFeatures(Kit::kAvx2)) {
             stage1Avx2<Term>(st, region, backdrop, source, sourceOffset, scratch);
@@ -169,151 +209,19 @@ void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdr
     stage1At<Term, Kit::ScalarLanes<Kit::RoundFrame>>(st, region, backdrop, source, sourceOffset, scratch);
 }
 
-inline bool isMixCode(ChannelType t) {
-    return t == kTypeU8 || t == kTypeU16 || t == kTypeF32;
-}
-
-// The steps of a call: a whole combine runs all three.
-enum Steps : unsigned { kStepBlendValue = 1, kStepComposite = 2, kStepAlpha = 4, kAllSteps = 7 };
-
-// The frame of the six modes, name the combine function's for the log
-// lines; Fallback runs for Gray and for the cases without a blend value when
-// every step is asked for, else nothing does. True when the frame ran its
-// steps.
+// Stage 1 of one mode (stage1<Term>) and what else the frame asks of its
+// term: the whole frame is one function for the six modes
+// (compositing/NonSeparableCombine.cpp), and only stage 1 is the term's.
+using StageOne = void (*)(const Stage1&, const RectRegion&, const PixelPlane&, const PixelPlane&, const IPoint&,
+                          const Scratch&);
+struct TermHooks {
+    StageOne stage1;
+    LabCopy labCopy;
+    bool chroma;
+};
 template <class Term>
-bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fallback, PixelPlane& dst,
-                         const RectRegion& region, const ChannelSet& channels, const PixelPlane& backdrop,
-                         const DataChannel* backdropAlpha, const PixelPlane& source, const DataChannel* sourceAlpha,
-                         const IPoint& sourceOffset, const IPoint& alphaOffset, CombinerBufferPool* pool,
-                         float opacity) {
-    const ChannelSet backdropColours = backdrop.channelMask(ChannelSet(kColorChannelsMask));
-    const ColorModel model = colorModelOf(backdropColours);
-    auto runFallback = [&] {
-        if (steps == kAllSteps)
-            fallback(dst, region, channels, backdrop, backdropAlpha, source, sourceAlpha, sourceOffset, alphaOffset,
-                     pool, opacity);
-        return false;
-    };
-    if (model != kColorModelRGB && model != kColorModelCMYK && model != kColorModelLab)
-        return runFallback();
-    Stage1 st{};
-    st.model = model == kColorModelRGB ? Model::Rgb : model == kColorModelCMYK ? Model::Cmyk : Model::Lab;
-    // The chroma modes leave Black to a copy; Color and Luminosity copy Lab.
-    const bool labCopies = Term::kLabCopy != LabCopy::None && st.model == Model::Lab;
-    st.used = st.model == Model::Cmyk && !Term::kChroma ? 4 : 3;
-    const ChannelId first = st.model == Model::Rgb ? kChannelRed : st.model == Model::Cmyk ? kChannelCyan : kChannelL;
-    for (int k = 0; k < st.used; ++k)
-        st.ids[k] = ChannelId(first + k);
-    st.backdropCode = backdrop.channelType(kChannelNone);
-    st.sourceCode = source.colorChannelType();
-    bool readable = isMixCode(st.backdropCode) && isMixCode(st.sourceCode);
-    for (int k = 0; k < st.used; ++k)
-        readable = readable && source.hasChannel(st.ids[k]) && backdrop.channel(st.ids[k])->type() == st.backdropCode &&
-                   source.channel(st.ids[k])->type() == st.sourceCode;
-    if (!readable && !labCopies)
-        return runFallback();
-    if (!backdropAlpha || !sourceAlpha || !pool) {
-        qCWarning(lcCompositing, "%s: %s; nothing combined", name,
-                  !backdropAlpha ? "no backdrop alpha" : !sourceAlpha ? "no source alpha" : "no buffer pool");
-        return false;
-    }
-    BaseDataProcessing::ptr_t op =
-        createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(), backdropAlpha->type(),
-                                source.colorChannelType(), sourceAlpha->type(), kTypeF32);
-    if (!op) {
-        qCWarning(lcCompositing, "%s: combine skipped: unsupported pixel types", name);
-        return false;
-    }
-    op->setOpacity(opacity);
-    PixelPlane* scratch = pool->Get(QStringLiteral("CmbFn_HSL"), kTypeF32, backdrop.size(), backdropColours, true);
-
-    // Every scratch channel is made the plane's own before the bands write.
-    for (ChannelId id : backdropColours)
-        scratch->channelForWrite(id);
-    DataChannel* scratchChannels[kMaxSlots] = {};
-    for (int k = 0; k < st.used; ++k)
-        scratchChannels[k] = scratch->channelForWrite(st.ids[k]);
-    // The channels stage 2 composites, taken for writing before the bands.
-    const ChannelSet colours(channels.mask() & kColorChannelsMask);
-    ChannelId ids[12];
-    DataChannel* targets[12];
-    int count = 0;
-    for (ChannelId id : colours) {
-        if (!backdrop.hasChannel(id) || !source.hasChannel(id) || !scratch->hasChannel(id))
-            continue;
-        if (!dst.hasChannel(id)) {
-            qCWarning(lcCompositing, "%s: the destination lacks channel %u; skipped", name, unsigned(id));
-            continue;
-        }
-        ids[count] = id;
-        targets[count++] = dst.channelForWrite(id);
-    }
-    const bool colourCopy = Term::kLabCopy == LabCopy::BackdropLuma;
-    // Stage 1 over the part of the region in one band.
-    auto blendValues = [&](const RectRegion& inBand) {
-        if (labCopies) {
-            copyData(*scratch, inBand, *(colourCopy ? &backdrop : &source), ChannelSet(1u << kChannelL),
-                     colourCopy ? IPoint() : sourceOffset);
-            copyData(*scratch, inBand, *(colourCopy ? &source : &backdrop),
-                     ChannelSet((1u << kChannelA) | (1u << kChannelB)), colourCopy ? sourceOffset : IPoint());
-            return;
-        }
-        stage1<Term>(st, inBand, backdrop, source, sourceOffset, scratchChannels);
-        if (Term::kChroma && st.model == Model::Cmyk && source.hasChannel(kChannelBlack))
-            copyData(*scratch, inBand, source, ChannelSet(1u << kChannelBlack), sourceOffset);
-    };
-    // By bands of one tile row of dst: each band writes its own rows of the
-    // scratch plane and of dst, with an operator of its own, a few tiles at a
-    // time, so that the blend values stage 2 reads are still in the cache.
-    constexpr int kChunkWidth = 4 * Kit::kTileSide;
-    std::atomic<bool> firstTaken{false};
-    // The alpha step ends every band: the band's colours read a1 before it
-    // changes, and no band reads another's rows.
-    Detail::BandedAlphaStep alphaStep;
-    bool alphaFailed = false;
-    const bool alphaRuns = (steps & kStepAlpha) &&
-                           alphaStep.start(dst, channels, backdropAlpha, ProcessingSource{sourceAlpha, alphaOffset},
-                                           opacity, alphaFailed);
-    Kit::forEachBandOf(Kit::TileGrid(dst.width(), dst.height()), region, [&] {
-        return [&](const RectRegion& inBand) {
-            BaseDataProcessing::ptr_t bandOp;
-            if (steps & kStepComposite) {
-                bandOp = !firstTaken.exchange(true, std::memory_order_relaxed)
-                             ? op
-                             : createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(),
-                                                       backdropAlpha->type(), source.colorChannelType(),
-                                                       sourceAlpha->type(), kTypeF32);
-                bandOp->setOpacity(opacity);
-            }
-            const IRect bounds = inBand.bounds();
-            // Chunks start on tile columns of the grid.
-            const int first = bounds.left - bounds.left % Kit::kTileSide;
-            for (int left = first; left < bounds.right; left += kChunkWidth) {
-                RectRegion chunk = inBand;
-                chunk.intersect(IRect(left, bounds.top, left + kChunkWidth, bounds.bottom));
-                if (chunk.isEmpty())
-                    continue;
-                // Stage 1.
-                if (steps & kStepBlendValue)
-                    blendValues(chunk);
-                // Stage 2.
-                if (!bandOp)
-                    continue;
-                for (int k = 0; k < count; ++k) {
-                    ProcessingTarget target{targets[k], chunk};
-                    applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
-                                    ProcessingSource{backdropAlpha, IPoint()},
-                                    ProcessingSource{source.channel(ids[k]), sourceOffset},
-                                    ProcessingSource{sourceAlpha, alphaOffset},
-                                    ProcessingSource{scratch->channel(ids[k]), IPoint()}, nullptr);
-                }
-            }
-            if (alphaRuns)
-                alphaStep.inBand(inBand);
-        };
-    });
-    op = nullptr;
-    return true;
+constexpr TermHooks hooksOf() {
+    return TermHooks{&stage1<Term>, Term::kLabCopy, Term::kChroma};
 }
 
 } // namespace NonSeparableFrame
@@ -322,21 +230,18 @@ bool combineNonSeparable(const char* name, unsigned steps, CombinerFunction fall
 
 // The six modes: id, combine function, term, fallback.
 #define ZELVO_NON_SEPARABLE_MODES(X)                                                                                   \
-    X(kModeDarkerColor, CmbFn_DarkerColor, BrightnessChoiceTerm<true>, CmbFn_Darken)                                  \
-    X(kModeLighterColor, CmbFn_LighterColor, BrightnessChoiceTerm<false>, CmbFn_Lighten)                              \
-    X(kModeHue, CmbFn_Hue, PolarTerm<true>, CmbFn_Normal)                                                             \
-    X(kModeSaturation, CmbFn_Saturation, PolarTerm<false>, CmbFn_Normal)                                              \
-    X(kModeColor, CmbFn_Color, ColorTerm, CmbFn_Normal)                                                               \
+    X(kModeDarkerColor, CmbFn_DarkerColor, BrightnessChoiceTerm<true>, CmbFn_Darken)                                   \
+    X(kModeLighterColor, CmbFn_LighterColor, BrightnessChoiceTerm<false>, CmbFn_Lighten)                               \
+    X(kModeHue, CmbFn_Hue, PolarTerm<true>, CmbFn_Normal)                                                              \
+    X(kModeSaturation, CmbFn_Saturation, PolarTerm<false>, CmbFn_Normal)                                               \
+    X(kModeColor, CmbFn_Color, ColorTerm, CmbFn_Normal)                                                                \
     X(kModeLuminosity, CmbFn_Luminosity, LuminosityTerm, CmbFn_Normal)
 
-// The frame of one mode, declared (`extern`) or compiled (nothing) by the
+// Stage 1 of one mode, declared (`extern`) or compiled (nothing) by the
 // unit of its pair.
 #define ZELVO_NON_SEPARABLE_FRAME(storage, Term)                                                                       \
-    storage template bool combineNonSeparable<Term>(                                                                  \
-        const char* name, unsigned steps, CombinerFunction fallback, PixelPlane& dst, const RectRegion& region,       \
-        const ChannelSet& channels, const PixelPlane& backdrop, const DataChannel* backdropAlpha,                      \
-        const PixelPlane& source, const DataChannel* sourceAlpha, const IPoint& sourceOffset,                          \
-        const IPoint& alphaOffset, CombinerBufferPool* pool, float opacity);
+    storage template void stage1<Term>(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop,         \
+                                       const PixelPlane& source, const IPoint& sourceOffset, const Scratch& scratch);
 
 namespace Zelvo {
 namespace Document {

@@ -1,4 +1,4 @@
-// The combine frame of Hue and Saturation (compositing/NonSeparableFrame.h),
+// Stage 1 of Hue and Saturation (compositing/NonSeparableFrame.h),
 // a unit of its own beside the other non-separable modes.
 
 #include "compositing/NonSeparableFrame.h"

@@ -258,6 +258,50 @@ TEST(CombineNonSeparable, StagesRunApartEqualTheWholeCombine) {
     EXPECT_EQ(pool.planeCount(), 0u);
 }
 
+// A whole combine and the stages run apart (the blend values handed over in
+// the pool's plane) give the same bits over a region that spans several
+// chunks of tiles and two tile rows, starts off the tile grid and reads the
+// source at an offset: in every model, with the copies of Lab and of CMYK's
+// Black among them.
+TEST(CombineNonSeparable, AWholeCombineEqualsItsStagesOverManyChunks) {
+    using Zelvo::Document::Detail::NonSeparableStage;
+    using Zelvo::Document::Detail::runNonSeparableStage;
+    auto b = [](ChannelId id, int x, int y) {
+        return id == kChannelAlpha ? 0.3 + 0.002 * ((x + 3 * y) % 300) : 0.04 * id + 0.0011 * ((x * 7 + y * 5) % 700);
+    };
+    auto s = [](ChannelId id, int x, int y) {
+        return id == kChannelAlpha ? 0.95 - 0.002 * (x % 400) : 0.97 - 0.05 * id - 0.0009 * ((x * y + 11 * x) % 900);
+    };
+    const struct {
+        std::uint32_t colours;
+        ChannelType type;
+    } models[] = {{kRGB, kTypeU8}, {kCMYK, kTypeU8}, {kLab, kTypeF32}};
+    RectRegion region(IRect(37, 5, 650, 120));
+    region.add(IRect(300, 120, 700, 150));
+    const IPoint offset(-20, 9);
+    for (const auto& m : models)
+        for (std::uint32_t mode :
+             {kModeHue, kModeSaturation, kModeColor, kModeLuminosity, kModeDarkerColor, kModeLighterColor}) {
+            SCOPED_TRACE(std::to_string(mode) + " over " + std::to_string(m.colours));
+            const std::uint32_t all = m.colours | kAlphaOnly;
+            PixelPlane whole = makePlane(all, m.type, 700, 150, b);
+            PixelPlane staged = makePlane(all, m.type, 700, 150, b);
+            const PixelPlane layer = makePlane(all, m.type, 700, 150, s);
+            CombinerBufferPool p1, p2;
+            FunctionOfMode(int(mode))(whole, region, ChannelSet(all), whole, whole.channel(kChannelAlpha), layer,
+                                      layer.channel(kChannelAlpha), offset, offset, &p1, 0.85f);
+            for (NonSeparableStage stage : {NonSeparableStage::kBlendValue, NonSeparableStage::kComposite})
+                ASSERT_TRUE(runNonSeparableStage(mode, stage, staged, region, ChannelSet(all), staged,
+                                                 staged.channel(kChannelAlpha), layer, layer.channel(kChannelAlpha),
+                                                 offset, offset, &p2, 0.85f));
+            CombineAlphaChannel(staged, region, ChannelSet(all), staged.channel(kChannelAlpha),
+                                ProcessingSource{layer.channel(kChannelAlpha), offset}, 0.85f);
+            EXPECT_TRUE(samePlanes(whole, staged));
+            // The whole combine needs no plane of the pool.
+            EXPECT_EQ(p1.planeCount(), 0u);
+        }
+}
+
 // The vector stage 1 and the one-pixel form store the same bytes: every mode
 // and model, u8 and f32 with floats outside 0..1, widths 1 to 67 over two
 // rows, at every SIMD level against the scalar level.

@@ -52,9 +52,13 @@ V chromaROf(const V& r, const V& g, const V& b, const V& one) {
 }
 
 // Scales the pair by k where the test holds and the divisor is not zero.
+// Where no lane needs it, nothing is divided: k would be 1 in every lane,
+// and a product by 1 is its factor, bit for bit.
 template <class V, class M>
 void shrinkWhere(const M& test, const V& num, const V& den, V& cb, V& cr, const V& one) {
     const M use = Kit::maskAnd(test, Kit::notEqual(den, one - one));
+    if (Kit::laneBits(use) == 0)
+        return;
     const V k = Kit::select(use, num / den, one);
     cb = cb * k;
     cr = cr * k;
