@@ -117,7 +117,10 @@ void fillSpread(unsigned char* p, std::size_t count) {
 // How the rows reach the threads: in as many equal runs as threads (the
 // worker pool's parallelFor), or 16 rows at a time to the next free thread,
 // as cvtColor hands out its stripes.
-enum class RowHandout { kRuns, kNextFree };
+// How the rows reach the threads: the pool's loop in one even run per
+// thread, 16-row strips to the next free thread, or 16-row strips on the
+// schedule's default plan (what a product loop that names no handout gets).
+enum class RowHandout { kRuns, kNextFree, kSchedule };
 
 // The converter on `threads` threads (the pool capped to that many) against
 // cvtColor from RGB to Lab with OpenCV on as many.
@@ -144,7 +147,8 @@ void runAgainstOpenCV(benchmark::State& state, ChannelType type, int threads, La
     cProcessing& p = *s.specialised;
     const std::string label = std::string("Lab ") + (type == kTypeU8 ? "u8 " : "f32 ") +
                               (data == LabData::kSpread ? "spread " : "") + std::to_string(threads) + "t" +
-                              (handout == RowHandout::kNextFree ? " free" : "") + " vs cvtColor";
+                              (handout == RowHandout::kNextFree ? " free" : handout == RowHandout::kSchedule ? " sched" : "") +
+                              " vs cvtColor";
     setGoal(label, kPeerGoal);
     constexpr std::uint32_t kBandRows = 16;
     timeAgainstBaseline(
@@ -154,10 +158,11 @@ void runAgainstOpenCV(benchmark::State& state, ChannelType type, int threads, La
                 for (std::uint32_t y = first; y < last; ++y)
                     p.process(src.get() + y * inRow, dst.get() + y * outRow, kWidth);
             };
-            if (threads > 1 && handout == RowHandout::kNextFree) {
+            if (threads > 1 && handout != RowHandout::kRuns) {
                 Kit::SchedulePlan plan;
                 plan.maxThreads = std::uint32_t(threads);
-                plan.handout = Kit::Handout::kNextFree;
+                if (handout == RowHandout::kNextFree)
+                    plan.handout = Kit::Handout::kNextFree;
                 Kit::forEachStrip((kHeight + kBandRows - 1) / kBandRows, plan, Kit::noRecord(), [&] {
                     return [&](std::uint32_t band) {
                         rows(band * kBandRows, std::min<std::uint32_t>(kHeight, (band + 1) * kBandRows));
@@ -338,7 +343,8 @@ void registerAll() {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     // Each sample type on 1 and 8 threads, 8 threads also with the rows to
-    // the next free thread; float also with the spread data.
+    // the next free thread and on the schedule's default plan; float also
+    // with the spread data.
     struct LabCase {
         ChannelType type;
         LabData data;
@@ -346,12 +352,15 @@ void registerAll() {
     for (const LabCase c : {LabCase{kTypeU8, LabData::kVaried}, LabCase{kTypeF32, LabData::kVaried},
                             LabCase{kTypeF32, LabData::kSpread}})
         for (int threads : {1, 8})
-            for (RowHandout handout : {RowHandout::kRuns, RowHandout::kNextFree}) {
-                if (threads == 1 && handout == RowHandout::kNextFree)
+            for (RowHandout handout : {RowHandout::kRuns, RowHandout::kNextFree, RowHandout::kSchedule}) {
+                if (threads == 1 && handout != RowHandout::kRuns)
                     continue;
                 const std::string name = std::string("convert/Lab") + (c.type == kTypeU8 ? "/u8" : "/f32") +
                                          (c.data == LabData::kSpread ? "/spread" : "") + "/cvtColor/" +
-                                         std::to_string(threads) + (handout == RowHandout::kNextFree ? "/free" : "");
+                                         std::to_string(threads) +
+                                         (handout == RowHandout::kNextFree   ? "/free"
+                                          : handout == RowHandout::kSchedule ? "/sched"
+                                                                             : "");
                 benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& st) {
                     runAgainstOpenCV(st, c.type, threads, c.data, handout);
                 })->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -5,11 +5,11 @@
 // A schedule cuts its work into units (a tile, a band of tile rows, a strip
 // or the pieces of one band) and hands them to the pool's threads. Every unit
 // is computed exactly as it would be alone, so the result does not depend on
-// the number of threads nor on which thread ran which unit. A thread takes the
-// units of its run one after the other; it makes the run's state once
-// (makeRun(), before the first unit), so scratch buffers and accessors are
-// shared by the units of a run but never carry a result from one unit to
-// the next.
+// the number of threads nor on which thread ran which unit. A thread makes its
+// run's state once (makeRun(), before its first unit) and then takes units
+// one after the other, as the handout gives them, until none is left; so
+// scratch buffers and accessors belong to a thread and are shared by the
+// units it runs, but never carry a result from one unit to the next.
 //
 // Progress and cancel: after each unit the schedule counts the steps the
 // unit's body answered on the record and tests the record's cancel flag (the
@@ -43,12 +43,26 @@ enum class CancelPoint : std::uint8_t {
     kBeforeSteps,  // test, then count: the unit that sees the flag is not
 };
 
-// How units reach the threads.
+// How units reach the threads. Either way a thread the system holds up
+// delays only the units it has taken, and how the units are grouped depends
+// on their count alone, never on the threads.
 enum class Handout : std::uint8_t {
-    kRuns,      // consecutive runs, one per thread (neighbours stay together)
-    kNextFree,  // each thread takes the next unit nobody has taken yet, so a
-                // thread the system holds up delays only its own units
+    kRuns,      // runs of consecutive units (neighbours stay together), each
+                // taken by the next free thread: kRunsPerSchedule runs of
+                // equal length (the last may be shorter), or runs of one
+    kNextFree,  // each thread takes the next unit nobody has taken yet
 };
+
+// The runs a schedule of runs cuts its units into when it has more units;
+// four for each of the most threads a pool starts.
+constexpr std::uint32_t kRunsPerSchedule = 64;
+
+// The units of each run of a schedule of `units` with this handout.
+constexpr std::uint32_t unitsPerRun(std::uint32_t units, Handout handout) {
+    return handout == Handout::kNextFree || units <= kRunsPerSchedule
+               ? 1u
+               : std::uint32_t((std::uint64_t(units) + kRunsPerSchedule - 1) / kRunsPerSchedule);
+}
 
 struct SchedulePlan {
     std::uint32_t maxThreads = 0;  // 0: the worker count; 1: the calling thread alone
@@ -67,29 +81,24 @@ constexpr NoRecord* noRecord() { return nullptr; }
 // The units of one thread, one at a time.
 class UnitClaim {
 public:
-    // Units first to last of a run.
-    UnitClaim(std::uint32_t first, std::uint32_t last) : m_next(first), m_end(last) {}
-    // Units taken from a shared counter, up to end.
-    UnitClaim(std::atomic<std::uint32_t>* shared, std::uint32_t end) : m_shared(shared), m_end(end) {}
+    // Units first to last, as one run.
+    UnitClaim(std::uint32_t first, std::uint32_t last) : m_next(first), m_runEnd(last) {}
+    // Runs of runLength units (the last one up to end) numbered by a shared
+    // counter, each taken whole by the claim that draws its number.
+    UnitClaim(std::atomic<std::uint32_t>* shared, std::uint32_t end, std::uint32_t runLength = 1)
+        : m_shared(shared), m_end(end), m_runLength(std::max<std::uint32_t>(runLength, 1)) {}
 
-    // The next unit and how many of the run are left with it; false at the end.
-    bool next(std::uint32_t& unit, std::uint32_t& left) {
-        if (m_shared) {
-            unit = m_shared->fetch_add(1, std::memory_order_relaxed);
-            left = 1;
-            return unit < m_end;
-        }
-        if (m_next >= m_end)
-            return false;
-        unit = m_next++;
-        left = m_end - unit;
-        return true;
-    }
+    // The next unit and how many of its run are left with it; false at the end.
+    bool next(std::uint32_t& unit, std::uint32_t& left);
 
 private:
+    bool takeRun();
+
     std::atomic<std::uint32_t>* m_shared = nullptr;
-    std::uint32_t m_next = 0;
     std::uint32_t m_end = 0;
+    std::uint32_t m_runLength = 1;
+    std::uint32_t m_next = 0;
+    std::uint32_t m_runEnd = 0;
 };
 
 // Calls worker(claim) on the threads the plan allows, each claim handing out

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -291,6 +292,119 @@ TEST(ScheduleConcurrency, RunsAreConsecutiveAndKnowWhatIsLeft) {
             EXPECT_EQ(seen.back().second, 1u);
         }
     }
+}
+
+// Units of uneven cost: each unit's value takes a number of rounds that
+// varies with the unit, and on more than one thread the walk's first unit
+// holds its thread until every unit outside its own run has ended (at most
+// 20 s). On 1, 3 and 8 threads
+// every unit runs once and gives the same value, the held-up thread runs its
+// own run and nothing more, and the length of that run is the same on 3 and
+// on 8 threads: how the units are grouped follows their count, not the
+// threads, so a thread the system holds up keeps only that much back.
+TEST(ScheduleConcurrency, UnevenUnitsGiveTheSameValuesOnAnyThreadsAndRunOnce) {
+    struct Walk {
+        const char* name;
+        Kind kind;
+        TileGrid grid;
+        IRect rect;
+        std::uint32_t strips;
+    };
+    const std::vector<Walk> walks = {
+        {"517 strips", Kind::kStrips, TileGrid(), IRect(), 517},
+        {"40 strips", Kind::kStrips, TileGrid(), IRect(), 40},
+        {"tiles of 3000 x 2000", Kind::kTiles, TileGrid(3000, 2000), IRect(0, 0, 3000, 2000), 0},
+        {"tiles of a part", Kind::kTiles, TileGrid(3000, 2000), IRect(70, 130, 2900, 1990), 0},
+    };
+    const auto valueOf = [](std::uint32_t unit) {
+        std::uint64_t v = unit * 0x9e3779b97f4a7c15ull + 1;
+        const std::uint32_t rounds = 50 + (unit * 37u) % 2000u;
+        for (std::uint32_t r = 0; r < rounds; ++r)
+            v = v * 6364136223846793005ull + 1442695040888963407ull;
+        return v;
+    };
+    ZelvoTest::runCases(walks, [&](const Walk& w) {
+        const std::size_t space = w.kind == Kind::kStrips ? w.strips : w.grid.tileCount();
+        std::uint32_t units = w.strips, first = 0;
+        if (w.kind == Kind::kTiles) {
+            units = 0;
+            first = ~0u;
+            w.grid.forEachPiece(w.rect, [&](const TilePiece& p) {
+                ++units;
+                first = std::min(first, p.number);
+            });
+        }
+        for (Handout handout : {Handout::kRuns, Handout::kNextFree}) {
+            std::vector<std::uint64_t> reference;
+            std::uint32_t heldRunAtThree = 0;
+            for (std::uint32_t threads : {1u, 3u, 8u}) {
+                SCOPED_TRACE(testing::Message() << "handout " << int(handout) << " threads " << threads);
+                if (processingWorkerCount() < threads)
+                    continue;
+                const ParallelThreadCap cap(threads);
+                std::vector<std::uint64_t> values(space, 0);
+                UnitLog log(space);
+                std::atomic<std::uint32_t> done{0}, heldRun{0}, ranByHeld{0};
+                std::atomic<bool> timedOut{false};
+                std::mutex lock;
+                std::thread::id held;
+                const auto unitBody = [&](std::uint32_t unit, std::uint32_t left) {
+                    log.runs[unit].fetch_add(1);
+                    if (unit == first && threads > 1) {
+                        {
+                            std::lock_guard<std::mutex> guard(lock);
+                            held = std::this_thread::get_id();
+                        }
+                        heldRun.store(left);
+                        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                        while (done.load() < units - left && !timedOut.load()) {
+                            if (std::chrono::steady_clock::now() > until)
+                                timedOut.store(true);
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                    }
+                    values[unit] = valueOf(unit);
+                    {
+                        std::lock_guard<std::mutex> guard(lock);
+                        if (std::this_thread::get_id() == held)
+                            ranByHeld.fetch_add(1);
+                    }
+                    if (unit != first)
+                        done.fetch_add(1);
+                    return 0;
+                };
+                const SchedulePlan plan{0, CancelPoint::kAfterSteps, handout};
+                if (w.kind == Kind::kStrips) {
+                    EXPECT_TRUE(forEachStrip(w.strips, plan, noRecord(), [&] { return unitBody; }));
+                } else {
+                    EXPECT_TRUE(forEachTile(w.grid, w.rect, plan, noRecord(), [&] {
+                        return [&](const TilePiece& p, std::uint32_t left) { return unitBody(p.number, left); };
+                    }));
+                }
+                EXPECT_FALSE(timedOut.load()) << "the units outside the held run did not end";
+                std::vector<int> once(space, 0);
+                if (w.kind == Kind::kStrips)
+                    std::fill(once.begin(), once.end(), 1);
+                else
+                    w.grid.forEachPiece(w.rect, [&](const TilePiece& p) { once[p.number] = 1; });
+                EXPECT_EQ(log.counts(), once);
+                if (threads == 1) {
+                    reference = values;
+                    continue;
+                }
+                EXPECT_EQ(values, reference);
+                EXPECT_EQ(ranByHeld.load(), heldRun.load());
+                if (handout == Handout::kNextFree) {
+                    EXPECT_EQ(heldRun.load(), 1u);
+                }
+                if (threads == 3)
+                    heldRunAtThree = heldRun.load();
+                else
+                    EXPECT_EQ(heldRun.load(), heldRunAtThree);
+                EXPECT_LT(heldRun.load(), units / 8 + 1);
+            }
+        }
+    });
 }
 
 // A cancel stops every run at its next unit: the units that ran are those
