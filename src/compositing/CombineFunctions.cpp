@@ -111,6 +111,36 @@ BaseDataProcessing::ptr_t makeAlphaUnite(const DataChannel& alpha, const DataCha
     return unite;
 }
 
+bool jointChannels(bool mode, BaseDataProcessing& op, const ChannelTarget* targets, std::size_t count,
+                   const RectRegion& inBand, const CombineCall& c, DataChannel* alpha, RectRegion& alphaLeft) {
+    DataChannel* dst[kColourIds];
+    const DataChannel* x1[kColourIds];
+    const DataChannel* x2[kColourIds];
+    for (std::size_t k = 0; k < count; ++k) {
+        dst[k] = targets[k].second;
+        x1[k] = c.backdrop.channel(targets[k].first);
+        x2[k] = c.source.channel(targets[k].first);
+    }
+    const NormalChannelsCall call{count, dst, x1, c.backdropAlpha, x2, c.sourceAlpha, c.sourceOffset,
+                                  c.alphaOffset, alpha};
+    if (!(mode ? modeChannelsTake(op, call) : normalChannelsTake(op, call)))
+        return false;
+    auto oneByOne = [&](const RectRegion& area) {
+        for (std::size_t k = 0; k < count; ++k) {
+            ProcessingTarget target{targets[k].second, area};
+            applyProcessing(op, target, ProcessingSource{c.backdrop.channel(targets[k].first), IPoint()},
+                            ProcessingSource{c.backdropAlpha, IPoint()},
+                            ProcessingSource{c.source.channel(targets[k].first), c.sourceOffset},
+                            ProcessingSource{c.sourceAlpha, c.alphaOffset}, nullptr);
+        }
+    };
+    if (mode)
+        combineModeChannels(op, call, inBand, oneByOne, alphaLeft);
+    else
+        combineNormalChannels(op, call, inBand, oneByOne, alphaLeft);
+    return true;
+}
+
 void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion& inBand,
                 const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha) {
     ProcessingTarget target{alpha, settleUniformBackdrop(*alpha, inBand, *backdropAlpha, sourceAlpha, unite.opacity())};

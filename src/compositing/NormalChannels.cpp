@@ -4,6 +4,7 @@
 #include "base/TileGrid.h"
 #include "pixel/Tile.h"
 #include "processing/BlendNormalProcessing.h"
+#include "processing/CombinerFrame.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,9 +76,8 @@ bool alphaWritten(const NormalChannelsCall& c, const RectRegion& region, const I
     return alphaClip == clip;
 }
 
-} // namespace
-
-bool normalChannelsTake(BaseDataProcessing& op, const NormalChannelsCall& c) {
+// Whether the call's channels, alphas and placement allow the joint pass.
+bool placementTakes(const NormalChannelsCall& c) {
     if (c.count == 0 || c.count > std::size_t(kMax) || !onTileGrid(c.x2Offset) || !onTileGrid(c.a2Offset))
         return false;
     const int code = c.a1->type();
@@ -93,9 +93,27 @@ bool normalChannelsTake(BaseDataProcessing& op, const NormalChannelsCall& c) {
             if (c.dst[k] == c.x2[j] || (j != k && (c.dst[k] == c.x1[j] || c.dst[k] == c.dst[j])))
                 return false;
     }
+    return true;
+}
+
+// What composites the blocks of the joint pass: the normal blend's rows
+// (and its interpolation over opaque backdrops), or a mode's operator.
+struct JointRows {
+    BaseDataProcessing& op;
+    Blend::CombinerBase* mode;  // null: the normal blend
     Blend::Weight weight;
     float value;
-    return weightOf(op, weight, value);
+};
+
+void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const RectRegion& region,
+                  const std::function<void(const RectRegion&)>& oneByOne, RectRegion& alphaLeft);
+
+} // namespace
+
+bool normalChannelsTake(BaseDataProcessing& op, const NormalChannelsCall& c) {
+    Blend::Weight weight;
+    float value;
+    return placementTakes(c) && weightOf(op, weight, value);
 }
 
 void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, const RectRegion& region,
@@ -107,6 +125,33 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     // full: the kernel takes every block of the kernel path for such calls.
     if (!weightOf(op, weight, value) || !Blend::NormalRows::channelsTake(c.a1->type(), weight, int(c.count)))
         return oneByOne(region);
+    combineJoint(JointRows{op, nullptr, weight, value}, c, region, oneByOne, alphaLeft);
+}
+
+bool modeChannelsTake(BaseDataProcessing& op, const NormalChannelsCall& c) {
+    return placementTakes(c) && static_cast<Blend::CombinerBase&>(op).takesChannels(c.a1->type(), int(c.count));
+}
+
+void combineModeChannels(BaseDataProcessing& op, const NormalChannelsCall& c, const RectRegion& region,
+                         const std::function<void(const RectRegion&)>& oneByOne, RectRegion& alphaLeft) {
+    alphaLeft = region;
+    auto& mode = static_cast<Blend::CombinerBase&>(op);
+    if (!mode.takesChannels(c.a1->type(), int(c.count)))
+        return oneByOne(region);
+    // The mode weights a2 by its clamped opacity, as the alpha blend does.
+    const bool full = mode.clampedOpacity == 1.0f;
+    combineJoint(JointRows{op, &mode, full ? Blend::Weight::LayerAlpha : Blend::Weight::LayerAlphaTimesOpacity,
+                           mode.clampedOpacity},
+                 c, region, oneByOne, alphaLeft);
+}
+
+namespace {
+
+void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const RectRegion& region,
+                  const std::function<void(const RectRegion&)>& oneByOne, RectRegion& alphaLeft) {
+    BaseDataProcessing& op = rows.op;
+    const Blend::Weight weight = rows.weight;
+    const float value = rows.value;
     const int count = int(c.count);
     const int code = c.a1->type();
     // The area every channel's call would cover: the region cut to every
@@ -165,7 +210,8 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
     // How the operator interpolates over an opaque backdrop, if it does.
     Blend::IpolFamily family = Blend::IpolFamily::Mask;
     Blend::Sample ipolWeight;
-    const bool interpolates = static_cast<NormalOperator&>(op).opaqueInterpolation(family, ipolWeight) &&
+    const bool interpolates = !rows.mode &&
+                              static_cast<NormalOperator&>(op).opaqueInterpolation(family, ipolWeight) &&
                               Blend::interpolateChannelsTake(code, family, count);
     for (const IRect& r : clipped) {
         const Kit::TileSpan span = Kit::tileSpanOf(r);
@@ -229,9 +275,16 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
                 alphaOut.switchTo(alpha->grid().tileNumber(at.x, at.y), intent);
                 pAlpha = static_cast<unsigned char*>(alphaOut.data()) + Kit::elementIndex(p.left, p.top) * size;
             }
-            const Blend::ChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),
-                                           px2, elementOf(a2, ax, ay, size), weight, value, pAlpha};
-            const bool done = Blend::NormalRows::channels(call);
+            bool done;
+            if (rows.mode) {
+                const Blend::CombinerChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),
+                                                       px2, elementOf(a2, ax, ay, size), value, pAlpha};
+                done = rows.mode->channels(call);
+            } else {
+                const Blend::ChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),
+                                               px2, elementOf(a2, ax, ay, size), weight, value, pAlpha};
+                done = Blend::NormalRows::channels(call);
+            }
             if (alpha)
                 alphaOut.release();
             releaseAll();
@@ -242,6 +295,8 @@ void combineNormalChannels(BaseDataProcessing& op, const NormalChannelsCall& c, 
         alphaRun.end(keepAlpha);
     }
 }
+
+} // namespace
 
 } // namespace Document
 } // namespace Zelvo

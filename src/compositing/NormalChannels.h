@@ -8,6 +8,11 @@
 // does not qualify, goes channel by channel through the normal blend
 // operator: the bytes are those of the channel-by-channel combine.
 //
+// The separable modes' operators (processing/CombinerFrame.h) take the same
+// pass where they do not invert and their opacity is not 0, each channel's
+// values those of the mode's own rows; over an opaque backdrop they
+// composite too (only the normal blend interpolates there instead).
+//
 // Where the call names the result alpha, the same pass writes it for the
 // tiles it composites: the alpha blend's result over a1 and a2 at the
 // opacity, the very value the colours divide by. The caller's alpha step
@@ -51,6 +56,14 @@ void combineNormalChannels(DataStorage::BaseDataProcessing& op, const NormalChan
                            const Zelvo::Detail::RectRegion& region,
                            const std::function<void(const Zelvo::Detail::RectRegion&)>& oneByOne,
                            Zelvo::Detail::RectRegion& alphaLeft);
+
+// The same for the operator of a separable mode (a Blend::CombinerBase of
+// the call's types, its opacity set).
+bool modeChannelsTake(DataStorage::BaseDataProcessing& op, const NormalChannelsCall& call);
+void combineModeChannels(DataStorage::BaseDataProcessing& op, const NormalChannelsCall& call,
+                         const Zelvo::Detail::RectRegion& region,
+                         const std::function<void(const Zelvo::Detail::RectRegion&)>& oneByOne,
+                         Zelvo::Detail::RectRegion& alphaLeft);
 
 } // namespace Document
 } // namespace Zelvo

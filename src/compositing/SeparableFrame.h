@@ -66,6 +66,13 @@ struct HasJoint<T, std::void_t<decltype(&T::joint)>> : std::true_type {};
 
 using ChannelTarget = std::pair<ChannelId, DataChannel*>;
 
+// The joint pass of a term over one band (compositing/NormalChannels.h): op
+// is the normal blend, or where mode the operator of a separable mode (which
+// then takes every one of the channels); false where the call does not
+// qualify, with nothing written.
+bool jointChannels(bool mode, BaseDataProcessing& op, const ChannelTarget* targets, std::size_t count,
+                   const RectRegion& inBand, const CombineCall& c, DataChannel* alpha, RectRegion& alphaLeft);
+
 // The frame of the separable modes. Term::name names the function in log
 // lines; Term::build(call) makes the mode's operators for the plane types
 // (a counted pointer, or anything that tests false when a factory gave
@@ -164,28 +171,7 @@ struct NormalTerm {
     // (compositing/NormalChannels.h), the same bytes as one by one.
     static bool joint(const BaseDataProcessing::ptr_t& op, const ChannelTarget* targets, std::size_t count,
                       const RectRegion& inBand, const CombineCall& c, DataChannel* alpha, RectRegion& alphaLeft) {
-        DataChannel* dst[kColourIds];
-        const DataChannel* x1[kColourIds];
-        const DataChannel* x2[kColourIds];
-        for (std::size_t k = 0; k < count; ++k) {
-            dst[k] = targets[k].second;
-            x1[k] = c.backdrop.channel(targets[k].first);
-            x2[k] = c.source.channel(targets[k].first);
-        }
-        const NormalChannelsCall call{count, dst, x1, c.backdropAlpha, x2, c.sourceAlpha, c.sourceOffset,
-                                      c.alphaOffset, alpha};
-        if (!normalChannelsTake(*op, call))
-            return false;
-        combineNormalChannels(
-            *op, call, inBand,
-            [&](const RectRegion& area) {
-                for (std::size_t k = 0; k < count; ++k) {
-                    ProcessingTarget target{targets[k].second, area};
-                    run(op, target, c, targets[k].first);
-                }
-            },
-            alphaLeft);
-        return true;
+        return jointChannels(false, *op, targets, count, inBand, c, alpha, alphaLeft);
     }
 };
 
@@ -273,6 +259,11 @@ struct SeparableTerm {
     static void run(const SeparableOps& ops, ProcessingTarget& target, const CombineCall& c, ChannelId id) {
         const bool ab = ops.ab && ((1u << id) & kLabAbIds) != 0;
         NormalTerm::run(ab ? ops.ab : ops.mode, target, c, id);
+    }
+    // All the channels in one pass where the mode's operator takes them all.
+    static bool joint(const SeparableOps& ops, const ChannelTarget* targets, std::size_t count,
+                      const RectRegion& inBand, const CombineCall& c, DataChannel* alpha, RectRegion& alphaLeft) {
+        return !ops.ab && jointChannels(true, *ops.mode, targets, count, inBand, c, alpha, alphaLeft);
     }
 };
 

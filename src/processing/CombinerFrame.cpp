@@ -2,6 +2,8 @@
 
 #include "processing/CombinerFrame.h"
 
+#include "base/LaneEdges.h"
+
 #include <QtGlobal>
 
 namespace Zelvo {
@@ -34,6 +36,24 @@ int CombinerBase::prepare4(const void* u1, const void* u2, const void* u3, const
     if (u1 && u2 && u3 && u4)
         return kFillOnePixel;
     return kProcess;
+}
+
+bool CombinerBase::channels(const CombinerChannelsCall&) {
+    return false;
+}
+
+bool CombinerBase::takesChannels(int, int) const {
+    return false;
+}
+
+bool combinerTakesChannels(const CombinerBase& op, const int* codes, int code, int count) {
+    if (op.invertColors != 0 || op.clampedOpacity == 0.0f || count <= 0 ||
+        count > CombinerChannelsCall::kMaxChannels || Kit::edgeIndex(code) > 2)
+        return false;
+    for (int k = 0; k < 5; ++k)
+        if (codes[k] != code)
+            return false;
+    return true;
 }
 
 int blendValuePrepare(float clampedOpacity, int dCode, int a1Code, int a2Code, const void* u1, const void* u2,

@@ -29,6 +29,9 @@
 //   process4        the rows by the take test: the kernel (a mode without
 //                   one: the loop in lanes) where Kit::rowKernelTakes(width),
 //                   else the loop
+//   channels        the colour channels of one plane at once on the
+//                   kernels' areas, each with process4's bytes, and the
+//                   result alpha if asked (CombinerChannelsCall)
 //
 // The 81 members of a mode are thin classes over CombinerFrame<F, K>, which
 // is compiled once per mode, with its rows.
@@ -92,6 +95,16 @@ public:
     bool wantsPrepareAlways() const override;
     int prepare4(const void* u1, const void* u2, const void* u3, const void* u4) override;
 
+    // The colour channels of one plane at once, each as process4 would give
+    // it over the area (the call's opacity is the operator's own): false,
+    // with nothing written, unless the operator has rows for it, does not
+    // invert, its opacity is not 0, every code of the call is each of the
+    // operator's and the area is the kernels' (Kit::rowKernelTakes(width)).
+    virtual bool channels(const CombinerChannelsCall& call);
+    // Whether channels() takes count channels of the code on the kernels'
+    // areas.
+    virtual bool takesChannels(int code, int count) const;
+
 protected:
     CombinerBase(int d, int x1, int a1, int x2, int a2);
     // The rows' call for an area.
@@ -102,11 +115,16 @@ protected:
     }
 };
 
+// The test of CombinerFrame::takesChannels over the operator's codes.
+bool combinerTakesChannels(const CombinerBase& op, const int* codes, int code, int count);
+
 template <class F, class K>
 class CombinerFrame : public CombinerBase {
 public:
     void process4(void* dst, const void* in1, const void* in2, const void* in3, const void* in4, const int* size,
                   unsigned tile) override;
+    bool channels(const CombinerChannelsCall& call) override;
+    bool takesChannels(int code, int count) const override;
 
 protected:
     using CombinerBase::CombinerBase;

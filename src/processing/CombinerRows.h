@@ -57,6 +57,30 @@ struct CombinerCall {
     const void* px3 = nullptr;
 };
 
+// The colour channels of one plane at once: count channels of one code,
+// every buffer of a channel at the same element offset from its first
+// element as the others (rows 64 elements apart), over one backdrop and one
+// layer alpha, not inverting. a1, a2', ar and the zero lanes of ar are
+// formed once a group, each channel's colour by the steps of its own call.
+// Where alpha is not null, the result alpha is written there too (after
+// the group's a1 was read), as the alpha blend's kernel gives it over a1
+// and a2 at the opacity.
+struct CombinerChannelsCall {
+    static constexpr int kMaxChannels = 12;
+    const int* size;
+    int code;
+    int count;
+    void* const* dst;
+    const void* const* px1;
+    const void* pa1;
+    const void* const* px2;
+    const void* pa2;
+    float opacity;
+    void* alpha = nullptr;
+    // The blend values of a term that reads them, one row set per channel.
+    const void* const* px3 = nullptr;
+};
+
 // Whether a term takes its blend value from the sixth operand, x3 (a term
 // declaring kReadsBlendValue): its co then has x3 as a last argument.
 template <class Term, class = void>
@@ -88,6 +112,10 @@ struct CombinerRows {
     // AVX2 where the active features have it, else SSE2.
     static void kernel(const CombinerCall& call);
     static void lanes(const CombinerCall& call);
+    // The channels at once, at the level kernel() (HasKernel) or lanes()
+    // would take for one of them: the area must be the kernels'.
+    template <bool HasKernel>
+    static void channels(const CombinerChannelsCall& call);
     // The take test: the kernel (or, for a mode without one, the loop in
     // lanes) where Kit::rowKernelTakes(width), else the loop.
     static void run(const CombinerCall& call, bool hasKernel) {

@@ -29,90 +29,145 @@ namespace CombinerDetail {
 // The staging rows of the staged loop; x3 only for a term that reads it.
 enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kX3 = 6 };
 
+// The level whose stores round as the kernels do: L itself, or the kernel
+// level a loop-in-lanes level is built on.
+template <class L>
+using KernelLanesOf =
+    std::conditional_t<std::is_base_of<Kit::Avx2Lanes, L>::value, Kit::Avx2Lanes, Kit::Sse2Lanes>;
+
 // One group of a call whose codes are all T's and which does not invert,
-// straight on the samples (at a vector level): the staged rows' values
-// without staging.
+// straight on the samples (at a vector level), for count channels of one
+// plane (CombinerChannelsCall): the weights, the result alpha and its zero
+// lanes once, then each channel by the staged rows' values without staging,
+// then the result alpha where it is asked for. Every channel's buffers lie
+// off elements past the walk's.
 template <class Term, class L, Path P, class T>
-inline void fusedGroup(T* d, const T* x1, const T* pa1, const T* x2, const T* pa2, float op,
-                       [[maybe_unused]] const float* x3 = nullptr) {
+inline void jointGroup(const CombinerChannelsCall& call, const T* pa1, const T* pa2, std::ptrdiff_t off) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
-    constexpr std::uint32_t kAll = L::kStep == 1 ? 1u : Kit::kAllLanes;
+    using AlphaIO = typename KernelLanesOf<L>::template IO<Kit::Access::Unaligned>;
+    constexpr std::uint32_t kAll = Kit::kAllLanes;
     // Integer samples are +0 or above and never NaN, and so are a2', p1
     // and p2: the loop's +0.0 steps change none of them. Its capped quotient
     // is min(1, co / ar) there (1 < q ? 1 : q, so a NaN co stays NaN and
     // stores 0) wherever ar is not 0, and the lanes where it is keep x1;
     // the sign of a zero quotient is lost in the integer store.
     constexpr bool kSigned = P == Path::Loop && !std::is_integral<T>::value;
+    const int count = call.count;
+    const float op = call.opacity;
+    auto at = [off](const void* p) { return static_cast<const T*>(p) + off; };
+    auto out = [off](void* p) { return static_cast<T*>(p) + off; };
     const auto one = IO::splat(1.0f);
     const auto a1 = IO::template load<float>(pa1);
     auto a2 = IO::template load<float>(pa2) * IO::splat(op);
+    // The alpha blend's own a2', before the loop's +0.0 (which may turn a -0
+    // of a float a2' into +0).
+    const auto blendA2 = a2;
     if constexpr (kSigned)
         a2 = a2 + IO::splat(0.0f);
     const auto ar = (a1 + a2) - a1 * a2;
     const auto transparent = Kit::equal(ar, IO::splat(0.0f));
     const std::uint32_t z = Kit::laneBits(transparent);
     if (z == kAll) {
-        IO::store(d, IO::template load<T>(x1));
-        return;
-    }
-    const auto cb = IO::template load<float>(x1);
-    const auto cs = IO::template load<float>(x2);
-    auto p1 = cb * a1;
-    auto p2 = cs * a2;
-    if constexpr (kSigned) {
-        p1 = p1 + IO::splat(0.0f);
-        p2 = p2 + IO::splat(0.0f);
-    }
-    const auto co = [&] {
-        if constexpr (ReadsBlendValue<Term>::value)
-            return Term::template co<P>(a1, a2, cb, cs, p1, p2, one, IO::template load<float>(x3));
-        else
-            return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
-    }();
-    std::decay_t<decltype(co)> v;
-    if constexpr (kSigned)
-        v = Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f));
-    else if constexpr (P == Path::Loop)
-        v = Kit::min(one, co / ar);
-    else
-        v = Kit::quotientBelowOne(co, ar);
-    if constexpr (L::kStep == 1) {
-        IO::store(d, v);
-    } else if (z == 0) {
-        IO::store(d, v);
+        for (int k = 0; k < count; ++k)
+            IO::store(out(call.dst[k]), IO::template load<T>(at(call.px1[k])));
     } else {
-        // Some lanes keep x1: the values rounded by the level's store, then
-        // chosen lane by lane.
-        alignas(64) T blended[L::kStep];
-        IO::store(blended, v);
-        IO::store(d, Kit::selectLanes(transparent, IO::template load<T>(x1), IO::template load<T>(blended)));
+        for (int k = 0; k < count; ++k) {
+            const auto cb = IO::template load<float>(at(call.px1[k]));
+            const auto cs = IO::template load<float>(at(call.px2[k]));
+            auto p1 = cb * a1;
+            auto p2 = cs * a2;
+            if constexpr (kSigned) {
+                p1 = p1 + IO::splat(0.0f);
+                p2 = p2 + IO::splat(0.0f);
+            }
+            const auto co = [&] {
+                if constexpr (ReadsBlendValue<Term>::value)
+                    return Term::template co<P>(a1, a2, cb, cs, p1, p2, one, IO::template load<float>(static_cast<const float*>(call.px3[k]) + off));
+                else
+                    return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+            }();
+            std::decay_t<decltype(co)> v;
+            if constexpr (kSigned)
+                v = Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f));
+            else if constexpr (P == Path::Loop)
+                v = Kit::min(one, co / ar);
+            else
+                v = Kit::quotientBelowOne(co, ar);
+            if (z == 0) {
+                IO::store(out(call.dst[k]), v);
+            } else {
+                // Some lanes keep x1: the values rounded by the level's
+                // store, then chosen lane by lane.
+                alignas(64) T blended[L::kStep];
+                IO::store(blended, v);
+                IO::store(out(call.dst[k]), Kit::selectLanes(transparent, IO::template load<T>(at(call.px1[k])),
+                                                              IO::template load<T>(blended)));
+            }
+        }
+    }
+    if (call.alpha) {
+        if constexpr (kSigned)
+            AlphaIO::store(out(call.alpha), (a1 + blendA2) - a1 * blendA2);
+        else
+            AlphaIO::store(out(call.alpha), ar);
     }
 }
 
-// The rows of such a call, by the kit's fused walk (base/LaneEdges.h), as
-// the normal blend's fused rows (processing/NormalCompositeRows.h).
+// The rows of such a call, by the kit's fused walk (base/LaneEdges.h) over
+// the alphas, as the normal blend's joint rows (processing/BlendRowsImpl.h).
 template <class Term, class L, Path P, class T>
-inline void fusedRows(const CombinerCall& call) {
-    const float op = call.opacity;
-    T* d = static_cast<T*>(call.dst);
-    const T* x1 = static_cast<const T*>(call.px1);
-    const T* a1 = static_cast<const T*>(call.pa1);
-    const T* x2 = static_cast<const T*>(call.px2);
-    const T* a2 = static_cast<const T*>(call.pa2);
+inline void jointRows(const CombinerChannelsCall& call) {
+    T* const first = static_cast<T*>(call.dst[0]);
+    Kit::walkFusedRows<L, false>(
+        call.size, first,
+        [&](T* at, const T* a1, const T* a2) { jointGroup<Term, L, P>(call, a1, a2, at - first); },
+        static_cast<const T*>(call.pa1), static_cast<const T*>(call.pa2));
+}
+
+// The joint rows of a call at the level L by the rule P.
+template <class Term, class L, Path P>
+inline void jointAt(const CombinerChannelsCall& call) {
+    switch (call.code) {
+    case kTypeU8: return jointRows<Term, L, P, std::uint8_t>(call);
+    case kTypeU16: return jointRows<Term, L, P, std::uint16_t>(call);
+    default: return jointRows<Term, L, P, float>(call);
+    }
+}
+// The entries of the joint rows, one per vector level and rule: the rows of
+// one channel call them too (never inlined, so that each is compiled once).
+template <class Term>
+[[gnu::noinline]] void jointSse2(const CombinerChannelsCall& call) {
+    jointAt<Term, Kit::Sse2Lanes, Path::Kernel>(call);
+}
+template <class Term>
+[[gnu::noinline]] ZELVO_AVX2_ENTRY void jointAvx2(const CombinerChannelsCall& call) {
+    jointAt<Term, Kit::Avx2Lanes, Path::Kernel>(call);
+}
+template <class Term>
+[[gnu::noinline]] void jointLanesSse2(const CombinerChannelsCall& call) {
+    jointAt<Term, Kit::Sse2FrameLanes, Path::Loop>(call);
+}
+template <class Term>
+[[gnu::noinline]] ZELVO_AVX2_ENTRY void jointLanesAvx2(const CombinerChannelsCall& call) {
+    jointAt<Term, Kit::Avx2FrameLanes, Path::Loop>(call);
+}
+
+// One call whose codes are all one and which does not invert, as the joint
+// call of its one channel at the level L by the rule P.
+template <class Term, class L, Path P>
+inline void oneChannelJoint(const CombinerCall& call) {
+    void* dst[1] = {call.dst};
+    const void* x1[1] = {call.px1};
+    const void* x2[1] = {call.px2};
+    const void* x3[1] = {call.px3};
+    CombinerChannelsCall joint{call.size, call.d, 1, dst, x1, call.pa1, x2, call.pa2, call.opacity};
     if constexpr (ReadsBlendValue<Term>::value)
-        Kit::walkFusedRows<L, false>(
-            call.size, d,
-            [op](T* out, const T* p1, const T* q1, const T* p2, const T* q2, const float* p3) {
-                fusedGroup<Term, L, P>(out, p1, q1, p2, q2, op, p3);
-            },
-            x1, a1, x2, a2, static_cast<const float*>(call.px3));
+        joint.px3 = x3;
+    constexpr bool kAvx2 = std::is_base_of<Kit::Avx2Lanes, L>::value;
+    if constexpr (P == Path::Kernel)
+        kAvx2 ? jointAvx2<Term>(joint) : jointSse2<Term>(joint);
     else
-        Kit::walkFusedRows<L, false>(
-            call.size, d,
-            [op](T* out, const T* p1, const T* q1, const T* p2, const T* q2) {
-                fusedGroup<Term, L, P>(out, p1, q1, p2, q2, op);
-            },
-            x1, a1, x2, a2);
+        kAvx2 ? jointLanesAvx2<Term>(joint) : jointLanesSse2<Term>(joint);
 }
 
 // The colour of the lane groups from i to end of a run that blend, by a
@@ -175,13 +230,8 @@ inline void rowsAt(const CombinerCall& call, Level level) {
     // (the loop keeps its staged rows, which the compiler vectorises); x3 is
     // read as stored, f32.
     if constexpr (L::kStep > 1) {
-        if (!call.invert && call.d == call.x1 && call.x1 == call.x2 && call.x2 == call.a2) {
-            switch (call.d) {
-            case kTypeU8: return fusedRows<Term, L, P, std::uint8_t>(call);
-            case kTypeU16: return fusedRows<Term, L, P, std::uint16_t>(call);
-            default: return fusedRows<Term, L, P, float>(call);
-            }
-        }
+        if (!call.invert && call.d == call.x1 && call.x1 == call.x2 && call.x2 == call.a2)
+            return oneChannelJoint<Term, L, P>(call);
     }
     if constexpr (std::is_base_of<Kit::Avx2Lanes, L>::value)
         stagedModeRows(level, call, &colourRunAvx2<Term, L, P>, ReadsBlendValue<Term>::value);
@@ -226,6 +276,22 @@ void CombinerRows<Term>::kernel(const CombinerCall& call) {
     using Fn = void (*)(const CombinerCall&);
     static const Kit::KernelChoice<Fn> kChoice{{Kit::kAvx2, &CombinerRows::avx2}, {0, &CombinerRows::sse2}};
     kChoice.get()(call);
+}
+template <class Term>
+template <bool HasKernel>
+void CombinerRows<Term>::channels(const CombinerChannelsCall& call) {
+    using Fn = void (*)(const CombinerChannelsCall&);
+    // The levels of kernel() or lanes(): the same choice, so that every
+    // channel gets the bytes of its own call.
+    if constexpr (HasKernel) {
+        static const Kit::KernelChoice<Fn> kChoice{{Kit::kAvx2, &CombinerDetail::jointAvx2<Term>},
+                                                   {0, &CombinerDetail::jointSse2<Term>}};
+        kChoice.get()(call);
+    } else {
+        static const Kit::KernelChoice<Fn> kChoice{{Kit::kAvx2, &CombinerDetail::jointLanesAvx2<Term>},
+                                                   {0, &CombinerDetail::jointLanesSse2<Term>}};
+        kChoice.get()(call);
+    }
 }
 template <class Term>
 void CombinerRows<Term>::lanes(const CombinerCall& call) {

@@ -5,7 +5,7 @@
 namespace Zelvo {
 namespace DataStorage {
 
-ZELVO_COMBINER_REGISTER(hard_mix, internalFuncHardMix, Simd::VoidFn)
+ZELVO_COMBINER_LOOP_REGISTER(hard_mix, internalFuncHardMix)
 
 } // namespace DataStorage
 } // namespace Zelvo

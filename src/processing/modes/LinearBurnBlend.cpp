@@ -5,7 +5,7 @@
 namespace Zelvo {
 namespace DataStorage {
 
-ZELVO_COMBINER_REGISTER(linear_burn, internalFuncLinearBurn, Simd::VoidFn)
+ZELVO_COMBINER_LOOP_REGISTER(linear_burn, internalFuncLinearBurn)
 
 } // namespace DataStorage
 } // namespace Zelvo

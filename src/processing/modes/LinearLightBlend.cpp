@@ -5,7 +5,7 @@
 namespace Zelvo {
 namespace DataStorage {
 
-ZELVO_COMBINER_REGISTER(linear_light, internalFuncLinearLight, Simd::VoidFn)
+ZELVO_COMBINER_LOOP_REGISTER(linear_light, internalFuncLinearLight)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -5,7 +5,7 @@
 namespace Zelvo {
 namespace DataStorage {
 
-ZELVO_COMBINER_REGISTER(pin_light, internalFuncPinLight, Simd::VoidFn)
+ZELVO_COMBINER_LOOP_REGISTER(pin_light, internalFuncPinLight)
 
 } // namespace DataStorage
 } // namespace Zelvo

@@ -5,7 +5,7 @@
 namespace Zelvo {
 namespace DataStorage {
 
-ZELVO_COMBINER_REGISTER(plus_ab, internalFuncPlusAb, Simd::VoidFn)
+ZELVO_COMBINER_LOOP_REGISTER(plus_ab, internalFuncPlusAb)
 
 } // namespace DataStorage
 } // namespace Zelvo

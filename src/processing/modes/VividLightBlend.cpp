@@ -5,7 +5,7 @@
 namespace Zelvo {
 namespace DataStorage {
 
-ZELVO_COMBINER_REGISTER(vivid_light, internalFuncVividLight, Simd::VoidFn)
+ZELVO_COMBINER_LOOP_REGISTER(vivid_light, internalFuncVividLight)
 
 } // namespace DataStorage
 } // namespace Zelvo
