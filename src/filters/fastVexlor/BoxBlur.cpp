@@ -25,6 +25,7 @@ namespace Kit = DataStorage::Kit;
 // serve any number of strips and runs of the same workspace.
 struct BoxBlurWorkspace::Buffers {
     Buffers() : result(std::size_t(Kit::kTileSide) * Kit::kTileSide, 0.f) {}
+    ~Buffers();
     // A window of the loaded rows and of the passes between them (see
     // runStrip), and the last pass's transposed result of one tile, stored
     // before the next tile's.
@@ -39,6 +40,8 @@ struct BoxBlurWorkspace::Buffers {
     std::uint32_t mask = 0;
     int step = 0, loaded = 0, classified = 0;
 };
+
+BoxBlurWorkspace::Buffers::~Buffers() = default;
 
 namespace {
 constexpr int kSide = Kit::kTileSide;
@@ -399,36 +402,6 @@ DataChannel& BoxBlurScratch::intermediate(int width, int height, const IRect& wr
     return *m_intermediate;
 }
 
-bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, BoxBlurWorkspace& workspace,
-                 const Kit::TileSpan& range, const IRect& write, const IRect& clip, const IPoint& origin,
-                 ProgressData* progress, bool clamp, const StripSink* sink) {
-    DataStorage::ProgressStage stage(progress);
-    if (progress)
-        progress->setSteps(int(range.count()) * axis.passes);
-    const IRect cut = Kit::spanRect(range).intersected(clip).intersected(input.rect());
-    if (cut.isEmpty())
-        return true;
-    const Kit::TileSpan tiles = Kit::tileSpanOf(cut);
-    Kit::SchedulePlan plan;
-    plan.maxThreads = g_threadLimit.load(std::memory_order_relaxed);
-    // Strips go to whichever thread is free, so a thread the system holds up
-    // delays only its own strips.
-    plan.handout = Kit::Handout::kNextFree;
-    // One strip per tile column of the cut; runStrip counts its own steps and
-    // answers false once it sees the cancel flag, which stops the schedule
-    // at its test after the strip.
-    const bool done = Kit::forEachStrip(tiles.columns(), plan, progress, [&] {
-        return [&, lease = BuffersLease(workspace)](std::uint32_t i) mutable {
-            const StripGeometry g = stripOf(tiles, cut, i);
-            if (!stripNeeded(g, origin, write))
-                return g.tiles * axis.passes;
-            runStrip(input, output, axis, g, write, origin, progress, clamp, *lease.buffers, sink);
-            return 0;
-        };
-    });
-    return done && !(progress && progress->isCancelled());
-}
-
 bool blurChannel(const DataChannel& source, DataChannel& destination, DataChannel& intermediate,
                  const BoxBlurParams& params, BoxBlurWorkspace& workspace, const IRect& rect, const IRect& clip,
                  ProgressData* progress, const StripSink* sink) {
@@ -508,14 +481,13 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
         const int next1 = std::min(n1, done1 + kBand);
         const int ready =
             done1 >= n1 ? rows2 : std::clamp(tiles1.tx0 + done1 - range.tx0 - tiles2.ty0, 0, rows2);
-        std::vector<std::uint32_t> runs;
+        bool open = done1 < n1;
         for (std::uint32_t i : live)
-            if (!second[i].done)
-                runs.push_back(i);
-        if (runs.empty() && done1 >= n1)
+            open = open || !second[i].done;
+        if (!open)
             break;
         const std::uint32_t firsts = std::uint32_t(next1 - done1);
-        ok = Kit::forEachStrip(firsts + std::uint32_t(runs.size()), plan, progress, [&] {
+        ok = Kit::forEachStrip(firsts + std::uint32_t(live.size()), plan, progress, [&] {
             return [&, lease = BuffersLease(workspace)](std::uint32_t i) mutable {
                 if (i < firsts) {
                     const StripGeometry g = stripOf(tiles1, cut1, std::uint32_t(done1) + i);
@@ -525,7 +497,9 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
                              nullptr);
                     return 0;
                 }
-                Second& s = second[runs[i - firsts]];
+                Second& s = second[live[i - firsts]];
+                if (s.done)
+                    return 0;
                 StripBuffers& b = *s.buffers;
                 const int total = stripSteps(ax, s.g);
                 classifyTiles(intermediate, s.g, ax, b, ready);
