@@ -474,7 +474,7 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
     Kit::SchedulePlan plan;
     plan.maxThreads = g_threadLimit.load(std::memory_order_relaxed);
     plan.handout = Kit::Handout::kNextFree;
-    constexpr int kBand = 8;
+    constexpr int kBand = 12;
     bool ok = true;
     int given = 0; // tile rows of the intermediate given up
     for (int done1 = 0; ok;) {
