@@ -451,7 +451,6 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
         bool done = false;
     };
     std::vector<Second> second(static_cast<std::size_t>(n2));
-    std::vector<std::uint32_t> live;
     int skippedSteps = 0;
     for (int i = 0; i < n2; ++i) {
         Second& s = second[std::size_t(i)];
@@ -463,7 +462,6 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
         }
         s.buffers = workspace.take();
         beginStrip(ax, s.g, *s.buffers);
-        live.push_back(std::uint32_t(i));
     }
     if (progress && skippedSteps > 0)
         progress->step(skippedSteps);
@@ -482,12 +480,12 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
         const int ready =
             done1 >= n1 ? rows2 : std::clamp(tiles1.tx0 + done1 - range.tx0 - tiles2.ty0, 0, rows2);
         bool open = done1 < n1;
-        for (std::uint32_t i : live)
-            open = open || !second[i].done;
+        for (const Second& s : second)
+            open = open || !s.done;
         if (!open)
             break;
         const std::uint32_t firsts = std::uint32_t(next1 - done1);
-        ok = Kit::forEachStrip(firsts + std::uint32_t(live.size()), plan, progress, [&] {
+        ok = Kit::forEachStrip(firsts + std::uint32_t(n2), plan, progress, [&] {
             return [&, lease = BuffersLease(workspace)](std::uint32_t i) mutable {
                 if (i < firsts) {
                     const StripGeometry g = stripOf(tiles1, cut1, std::uint32_t(done1) + i);
@@ -497,7 +495,7 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
                              nullptr);
                     return 0;
                 }
-                Second& s = second[live[i - firsts]];
+                Second& s = second[i - firsts];
                 if (s.done)
                     return 0;
                 StripBuffers& b = *s.buffers;
@@ -510,10 +508,11 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
             };
         });
         ok = ok && !(progress && progress->isCancelled());
-        // The tile rows every live strip has loaded are read no more.
+        // The tile rows every running strip has loaded are read no more.
         int loaded = rows2;
-        for (std::uint32_t i : live)
-            loaded = std::min(loaded, second[i].buffers->loaded);
+        for (const Second& s : second)
+            if (s.buffers)
+                loaded = std::min(loaded, s.buffers->loaded);
         const Kit::TileGrid grid = intermediate.grid();
         for (; given < loaded; ++given)
             for (int tx = tiles2.tx0; tx < tiles2.tx1; ++tx)
