@@ -22,13 +22,13 @@ namespace {
 // from the peak resident and mapped sizes (VmHWM, VmPeak), rounded up to a
 // whole byte and one more: bytes per pixel beyond what the worker holds
 // (about 100 MiB) and maps (up to 2.12 GiB, most of it its threads'
-// reserves) before any image. Modes 1 and 2 measured 17.8 and 12.8 bytes a
-// pixel at 8 bits, 20.9 and 15.7 at 16. The mapped size grows with the image
+// reserves) before any image. Modes 1 and 2 measured 17.8 and 10.9 bytes a
+// pixel at 8 bits, 20.9 and 14.1 at 16. The mapped size grows with the image
 // by about the same share in every mode.
 constexpr double kWorkerMode1Per8 = 19;
 constexpr double kWorkerMode1Per16 = 22;
-constexpr double kWorkerMode2Per8 = 14;
-constexpr double kWorkerMode2Per16 = 17;
+constexpr double kWorkerMode2Per8 = 12;
+constexpr double kWorkerMode2Per16 = 16;
 constexpr double kWorkerMode3Per8 = 15;
 constexpr double kWorkerMode3Per16 = 21;
 constexpr double kWorkerMappedPerPixel = 82;

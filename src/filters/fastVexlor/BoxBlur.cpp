@@ -25,6 +25,7 @@ namespace Kit = DataStorage::Kit;
 // serve any number of strips and runs of the same workspace.
 struct BoxBlurWorkspace::Buffers {
     Buffers() : result(std::size_t(Kit::kTileSide) * Kit::kTileSide, 0.f) {}
+    ~Buffers();
     // A window of the loaded rows and of the passes between them (see
     // runStrip), and the last pass's transposed result of one tile, stored
     // before the next tile's.
@@ -34,7 +35,13 @@ struct BoxBlurWorkspace::Buffers {
     std::vector<std::uint8_t> running;
     TileMask uniform, skipCompute, skipLoad;
     std::vector<float> values;
+    // Where a strip stands: the window's row mask, the next step, the tiles
+    // loaded and the tiles classified.
+    std::uint32_t mask = 0;
+    int step = 0, loaded = 0, classified = 0;
 };
+
+BoxBlurWorkspace::Buffers::~Buffers() = default;
 
 namespace {
 constexpr int kSide = Kit::kTileSide;
@@ -137,14 +144,14 @@ float tileValueOf(const DataChannel& input, std::uint32_t slot) {
     return v;
 }
 
-// Which tiles of the strip are uniform, and which of them need no
-// computing and no loading.
-void classifyStrip(const DataChannel& input, const StripGeometry& g, const BoxBlurAxis& axis, StripBuffers& b) {
+// Which of the strip's tiles up to `to` are uniform, and which of them need
+// no computing and no loading: right for every tile whose reach lies within
+// the tiles classified.
+void classifyTiles(const DataChannel& input, const StripGeometry& g, const BoxBlurAxis& axis, StripBuffers& b,
+                   int to) {
     const int nt = g.tiles;
-    b.uniform.assign(std::size_t(nt), false);
-    b.values.assign(std::size_t(nt), 0.f);
     const Kit::TileGrid grid = input.grid();
-    for (int t = 0; t < nt; ++t) {
+    for (int t = b.classified; t < to; ++t) {
         const std::uint32_t slot = grid.tileNumber(g.tx, g.ty0 + t);
         if (!input.isTileUniform(slot))
             continue;
@@ -154,6 +161,7 @@ void classifyStrip(const DataChannel& input, const StripGeometry& g, const BoxBl
         b.uniform[std::size_t(t)] = true;
         b.values[std::size_t(t)] = v;
     }
+    b.classified = std::max(b.classified, to);
     erodeTileMask(b.skipCompute, b.uniform, nt, axis.tileReach);
     erodeTileMask(b.skipLoad, b.skipCompute, nt, axis.tileReachPerPass);
 }
@@ -228,16 +236,15 @@ void storeTile(DataChannel& output, const StripGeometry& g, StripBuffers& b, int
 // tiles that pass has left for good (its reach below plus one row), which
 // the lag of one tile more than the reach guarantees. Every column still
 // sees the same operations in the same order as with whole passes.
-bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis,
-              const StripGeometry& g, const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp,
-              StripBuffers& b, const StripSink* sink) {
+void beginStrip(const BoxBlurAxis& axis, const StripGeometry& g, StripBuffers& b) {
     const int passes = axis.passes;
+    const int lag = axis.tileReachPerPass + 1;
     const int reach = axis.tileReachPerPass;
-    const int lag = reach + 1;
     b.acc.assign(std::size_t(kSide) * std::size_t(passes), 0.f);
     b.running.assign(std::size_t(passes), 0);
-    classifyStrip(input, g, axis, b);
-    const int width = g.area.width();
+    b.uniform.assign(std::size_t(g.tiles), false);
+    b.values.assign(std::size_t(g.tiles), 0.f);
+    b.step = b.loaded = b.classified = 0;
     const int length = g.area.height();
     // At a step, the first pass reads tiles up to `reach` ahead of the one it
     // computes, and the last pass reads tiles up to `reach` behind the one it
@@ -247,15 +254,32 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
     std::uint32_t rows = kSide;
     while (rows < std::uint32_t(std::min(length, window * kSide)))
         rows <<= 1;
-    const std::uint32_t mask = rows - 1;
+    b.mask = rows - 1;
     if (b.first.size() < std::size_t(rows) * kSide) {
         b.first.assign(std::size_t(rows) * kSide, 0.f);
         b.second.assign(std::size_t(rows) * kSide, 0.f);
     }
-    int loaded = 0;
-    for (int step = 0; step < g.tiles + (passes - 1) * lag; ++step) {
-        for (; loaded < g.tiles && loaded <= step + reach; ++loaded)
-            loadTile(input, g, b, loaded, mask);
+}
+
+int stripSteps(const BoxBlurAxis& axis, const StripGeometry& g) {
+    return g.tiles + (axis.passes - 1) * (axis.tileReachPerPass + 1);
+}
+
+// The steps of a begun strip up to `stepEnd`, its tiles classified as far as
+// those steps read. False when cancelled.
+bool runSteps(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, const StripGeometry& g,
+              const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp, StripBuffers& b,
+              const StripSink* sink, int stepEnd) {
+    const int passes = axis.passes;
+    const int reach = axis.tileReachPerPass;
+    const int lag = reach + 1;
+    const int width = g.area.width();
+    const int length = g.area.height();
+    const std::uint32_t mask = b.mask;
+    for (; b.step < stepEnd; ++b.step) {
+        const int step = b.step;
+        for (; b.loaded < g.tiles && b.loaded <= step + reach; ++b.loaded)
+            loadTile(input, g, b, b.loaded, mask);
         for (int p = 0; p < passes; ++p) {
             const int t = step - p * lag;
             if (t < 0 || t >= g.tiles)
@@ -286,12 +310,40 @@ bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& 
                 storeTile(output, g, b, t, write, origin, clamp, sink);
             if (progress) {
                 progress->step();
-                if (progress->isCancelled())
+                if (progress->isCancelled()) {
+                    ++b.step;
                     return false;
+                }
             }
         }
     }
     return true;
+}
+
+bool runStrip(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, const StripGeometry& g,
+              const IRect& write, const IPoint& origin, ProgressData* progress, bool clamp, StripBuffers& b,
+              const StripSink* sink) {
+    beginStrip(axis, g, b);
+    classifyTiles(input, g, axis, b, g.tiles);
+    return runSteps(input, output, axis, g, write, origin, progress, clamp, b, sink, stripSteps(axis, g));
+}
+
+// Strip i of the tile columns of `tiles`, cut to `cut`.
+StripGeometry stripOf(const Kit::TileSpan& tiles, const IRect& cut, std::uint32_t i) {
+    StripGeometry g;
+    g.tx = tiles.tx0 + int(i);
+    g.ty0 = tiles.ty0;
+    g.tiles = int(tiles.rows());
+    g.area = Kit::spanRect(Kit::TileSpan{g.tx, tiles.ty0, g.tx + 1, tiles.ty1}).intersected(cut);
+    return g;
+}
+
+// Whether a strip's output meets the write rectangle: one that misses it is
+// not needed.
+bool stripNeeded(const StripGeometry& g, const IPoint& origin, const IRect& write) {
+    const IRect placed(g.area.top - origin.y, g.area.left - origin.x, g.area.bottom - origin.y,
+                       g.area.right - origin.x);
+    return !placed.intersected(write).isEmpty();
 }
 
 } // namespace
@@ -350,43 +402,6 @@ DataChannel& BoxBlurScratch::intermediate(int width, int height, const IRect& wr
     return *m_intermediate;
 }
 
-bool boxBlurPass(const DataChannel& input, DataChannel& output, const BoxBlurAxis& axis, BoxBlurWorkspace& workspace,
-                 const Kit::TileSpan& range, const IRect& write, const IRect& clip, const IPoint& origin,
-                 ProgressData* progress, bool clamp, const StripSink* sink) {
-    DataStorage::ProgressStage stage(progress);
-    if (progress)
-        progress->setSteps(int(range.count()) * axis.passes);
-    const IRect cut = Kit::spanRect(range).intersected(clip).intersected(input.rect());
-    if (cut.isEmpty())
-        return true;
-    const Kit::TileSpan tiles = Kit::tileSpanOf(cut);
-    Kit::SchedulePlan plan;
-    plan.maxThreads = g_threadLimit.load(std::memory_order_relaxed);
-    // Strips go to whichever thread is free, so a thread the system holds up
-    // delays only its own strips.
-    plan.handout = Kit::Handout::kNextFree;
-    // One strip per tile column of the cut; runStrip counts its own steps and
-    // answers false once it sees the cancel flag, which stops the schedule
-    // at its test after the strip.
-    const bool done = Kit::forEachStrip(tiles.columns(), plan, progress, [&] {
-        return [&, lease = BuffersLease(workspace)](std::uint32_t i) mutable {
-            StripGeometry g;
-            g.tx = tiles.tx0 + int(i);
-            g.ty0 = tiles.ty0;
-            g.tiles = int(tiles.rows());
-            g.area = Kit::spanRect(Kit::TileSpan{g.tx, tiles.ty0, g.tx + 1, tiles.ty1}).intersected(cut);
-            // A strip whose output misses the write rectangle is not needed.
-            const IRect placed(g.area.top - origin.y, g.area.left - origin.x, g.area.bottom - origin.y,
-                               g.area.right - origin.x);
-            if (placed.intersected(write).isEmpty())
-                return g.tiles * axis.passes;
-            runStrip(input, output, axis, g, write, origin, progress, clamp, *lease.buffers, sink);
-            return 0;
-        };
-    });
-    return done && !(progress && progress->isCancelled());
-}
-
 bool blurChannel(const DataChannel& source, DataChannel& destination, DataChannel& intermediate,
                  const BoxBlurParams& params, BoxBlurWorkspace& workspace, const IRect& rect, const IRect& clip,
                  ProgressData* progress, const StripSink* sink) {
@@ -407,17 +422,107 @@ bool blurChannel(const DataChannel& source, DataChannel& destination, DataChanne
     const int ax0 = rangeRect.left, ay0 = rangeRect.top;
     const IRect turned(area.top - ay0, area.left - ax0, area.bottom - ay0, area.right - ax0);
 
+
+    // The first direction's strips (tile columns of the image, each a tile
+    // row of the intermediate) run a band at a time, while the second
+    // direction's strips (tile columns of the intermediate) go on down the
+    // tile rows the bands before wrote, and the intermediate's tiles they
+    // have loaded are given up: the intermediate holds a few bands, not the
+    // whole turned channel. Each strip runs the same steps as in one sweep.
+    const BoxBlurAxis& ay = params.y;
+    const BoxBlurAxis& ax = params.x;
+    const IPoint origin1(ax0, ay0), origin2(-ay0, -ax0);
+    const IRect cut1 = rangeRect.intersected(area).intersected(source.rect());
+    const IRect write2 = rect.intersected(clip);
+    const IRect cut2 = Kit::spanRect(Kit::tileSpanOf(turned)).intersected(turned).intersected(intermediate.rect());
+    if (cut1.isEmpty() || cut2.isEmpty())
+        return true;
+    const Kit::TileSpan tiles1 = Kit::tileSpanOf(cut1);
+    const Kit::TileSpan tiles2 = Kit::tileSpanOf(cut2);
+    const int n1 = int(tiles1.columns());
+    const int n2 = int(tiles2.columns());
+    const int rows2 = int(tiles2.rows());
     if (progress)
-        progress->beginStep(0.5);
-    if (!boxBlurPass(source, intermediate, params.y, workspace, range, turned, area, IPoint(ax0, ay0), progress,
-                     false))
-        return false;
-    if (progress && progress->isCancelled())
-        return false;
-    if (progress)
-        progress->beginStep(0.5);
-    return boxBlurPass(intermediate, destination, params.x, workspace, Kit::tileSpanOf(turned),
-                       rect.intersected(clip), turned, IPoint(-ay0, -ax0), progress, true, sink);
+        progress->setSteps(int(tiles1.count()) * ay.passes + int(tiles2.count()) * ax.passes);
+
+    struct Second {
+        StripGeometry g;
+        std::unique_ptr<StripBuffers> buffers;
+        bool done = false;
+    };
+    std::vector<Second> second(static_cast<std::size_t>(n2));
+    int skippedSteps = 0;
+    for (int i = 0; i < n2; ++i) {
+        Second& s = second[std::size_t(i)];
+        s.g = stripOf(tiles2, cut2, std::uint32_t(i));
+        if (!stripNeeded(s.g, origin2, write2)) {
+            s.done = true;
+            skippedSteps += s.g.tiles * ax.passes;
+            continue;
+        }
+        s.buffers = workspace.take();
+        beginStrip(ax, s.g, *s.buffers);
+    }
+    if (progress && skippedSteps > 0)
+        progress->step(skippedSteps);
+    // The steps a second-direction strip may run once `ready` of its tiles
+    // are written: the tiles they load, and those whose classification they
+    // use, lie before it.
+    const int ahead = 2 * ax.tileReachPerPass + ax.tileReach;
+    Kit::SchedulePlan plan;
+    plan.maxThreads = g_threadLimit.load(std::memory_order_relaxed);
+    plan.handout = Kit::Handout::kNextFree;
+    constexpr int kBand = 12;
+    bool ok = true;
+    int given = 0; // tile rows of the intermediate given up
+    for (int done1 = 0; ok;) {
+        const int next1 = std::min(n1, done1 + kBand);
+        const int ready =
+            done1 >= n1 ? rows2 : std::clamp(tiles1.tx0 + done1 - range.tx0 - tiles2.ty0, 0, rows2);
+        bool open = done1 < n1;
+        for (const Second& s : second)
+            open = open || !s.done;
+        if (!open)
+            break;
+        const std::uint32_t firsts = std::uint32_t(next1 - done1);
+        ok = Kit::forEachStrip(firsts + std::uint32_t(n2), plan, progress, [&] {
+            return [&, lease = BuffersLease(workspace)](std::uint32_t i) mutable {
+                if (i < firsts) {
+                    const StripGeometry g = stripOf(tiles1, cut1, std::uint32_t(done1) + i);
+                    if (!stripNeeded(g, origin1, turned))
+                        return g.tiles * ay.passes;
+                    runStrip(source, intermediate, ay, g, turned, origin1, progress, false, *lease.buffers,
+                             nullptr);
+                    return 0;
+                }
+                Second& s = second[i - firsts];
+                if (s.done)
+                    return 0;
+                StripBuffers& b = *s.buffers;
+                const int total = stripSteps(ax, s.g);
+                classifyTiles(intermediate, s.g, ax, b, ready);
+                const int end = ready >= s.g.tiles ? total : std::min(total, ready - ahead);
+                runSteps(intermediate, destination, ax, s.g, write2, origin2, progress, true, b, sink, end);
+                s.done = b.step >= total;
+                return 0;
+            };
+        });
+        ok = ok && !(progress && progress->isCancelled());
+        // The tile rows every running strip has loaded are read no more.
+        int loaded = rows2;
+        for (const Second& s : second)
+            if (s.buffers)
+                loaded = std::min(loaded, s.buffers->loaded);
+        const Kit::TileGrid grid = intermediate.grid();
+        for (; given < loaded; ++given)
+            for (int tx = tiles2.tx0; tx < tiles2.tx1; ++tx)
+                intermediate.fillTile(grid.tileNumber(tx, tiles2.ty0 + given), nullptr);
+        done1 = next1;
+    }
+    for (Second& s : second)
+        if (s.buffers)
+            workspace.give(std::move(s.buffers));
+    return ok;
 }
 
 void blurPlane(const PixelPlane& source, PixelPlane& destination, float sigmaX, float sigmaY, const IRect& rect,

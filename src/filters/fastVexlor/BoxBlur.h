@@ -115,18 +115,13 @@ public:
     virtual void fill(const IRect& cut, float value) const = 0;
 };
 
-// One direction over the tile columns of `range` (input tiles) cut to `clip`
-// (input coordinates). Input (x, y) lands at output (y - origin.y, x - origin.x);
-// only `write` (output coordinates) is stored, clamped to [0, 1] when `clamp`,
-// into output or, when given, to sink (output is then not written).
-// False when cancelled.
-bool boxBlurPass(const DataStorage::DataChannel& input, DataStorage::DataChannel& output, const BoxBlurAxis& axis,
-                 BoxBlurWorkspace& workspace, const DataStorage::Kit::TileSpan& range, const IRect& write,
-                 const IRect& clip, const IPoint& origin, DataStorage::ProgressData* progress, bool clamp,
-                 const StripSink* sink = nullptr);
-
-// Both directions of one channel through the transposed intermediate; the
-// second direction's results go to sink when one is given.
+// Both directions of one channel through the transposed intermediate: the
+// vertical one over the tile columns of the image, each stored as a tile row
+// of the intermediate, then the horizontal one over its tile columns. Only
+// rect cut to clip is stored, clamped to [0, 1], into destination or, when
+// given, to sink (destination is then not written). The intermediate holds
+// only the bands of tile rows that are written and not yet read. False when
+// cancelled.
 bool blurChannel(const DataStorage::DataChannel& source, DataStorage::DataChannel& destination,
                  DataStorage::DataChannel& intermediate, const BoxBlurParams& params, BoxBlurWorkspace& workspace,
                  const IRect& rect, const IRect& clip, DataStorage::ProgressData* progress,

@@ -279,6 +279,47 @@ TEST(BoxBlur, AdjacentUniformTilesOfTwoValuesBlurAsIfNotUniform) {
     });
 }
 
+// A plane wider than the blur's bands of tile columns, with a run of uniform
+// tile columns that crosses two bands' edges: the run's inner tiles are still
+// filled with its value, not computed (their neighbours were known before
+// they were decided), and every pixel, also in the partial last tile column,
+// matches the reference, whole and over a rect that spans the bands.
+TEST(BoxBlur, PlanesOfManyBandsSkipRunsAcrossBandEdgesAndMatchTheReference) {
+    const int w = 1731, h = 300;
+    const int runBegin = 10, runEnd = 25; // tile columns of the run of 0.4
+    const std::vector<float> noise = randomValues(w, h, 5);
+    std::vector<float> src(noise);
+    for (int y = 0; y < h; ++y)
+        for (int x = runBegin * 64; x < runEnd * 64; ++x)
+            src[std::size_t(y) * std::size_t(w) + std::size_t(x)] = 0.4f;
+    for (float sigma : {3.6f, 30.f}) {
+        SCOPED_TRACE(sigma);
+        expectMatchesReference(src, w, h, sigma, IRect(0, 0, w, h), IRect(0, 0, w, h));
+        expectMatchesReference(src, w, h, sigma, IRect(700, 40, 1650, 260), IRect(0, 0, w, h));
+        PixelPlane source = floatPlane(w, h);
+        writeChannel(source, src);
+        PixelPlane dest = floatPlane(w, h);
+        Testing::resetBoxKernelRuns();
+        blurPlane(source, dest, sigma, sigma, IRect(0, 0, w, h), ChannelSet::of(kGray), IRect(0, 0, w, h), nullptr);
+        const int reach = makeBoxBlurParams(3, sigma, sigma).x.tileReach;
+        const DataChannel& ch = *dest.channel(kGray);
+        // Three passes of each tile row computed: down the 13 tile columns
+        // outside the run (5 tile rows each), then along the 5 tile rows,
+        // all but the run's tiles that lie the reach inside it.
+        const int columns = 28, rows = 5, run = runEnd - runBegin;
+        EXPECT_EQ(Testing::boxKernelRuns(),
+                  std::uint64_t(3 * ((columns - run) * rows + rows * (columns - (run - 2 * reach)))));
+        for (int tx = runBegin + reach; tx < runEnd - reach; ++tx)
+            for (std::uint32_t ty = 0; ty < ch.tileRows(); ++ty) {
+                const std::uint32_t n = ty * ch.tilesPerRow() + std::uint32_t(tx);
+                ASSERT_TRUE(ch.isTileUniform(n)) << tx << "," << ty;
+                float v = -1.f;
+                ch.tileValue(n, &v);
+                EXPECT_EQ(v, 0.4f) << tx << "," << ty;
+            }
+    }
+}
+
 TEST(BoxBlurConcurrency, EveryKernelLevelAtOneAndEightThreadsIsBitIdentical) {
     const int w = 517, h = 389;
     const std::vector<float> src = photoLikeValues(w, h, 3);
