@@ -51,6 +51,14 @@ struct Prepress {
         f().OnViewAreaChanged();
         EXPECT_TRUE(h.settleTimers());
     }
+    // Side by side: the window lays its viewports out again and the filter
+    // asks for the area shown; the view goes back to the rectangle before
+    // that job runs. Whether the timers settled.
+    bool sideBySide(const DRect& shown) {
+        h.window.SetSplitMode(3, 0);
+        showImageRect(h.window, shown);
+        return h.settleTimers();
+    }
     void setRows(int radius, int amount, int dark, int light) {
         const int values[4] = {radius, amount, dark, light};
         for (int i = 0; i < 4; ++i)
@@ -188,12 +196,7 @@ TEST(FastVexlorTiles, ControlsChangedAndBackComputeNothingNew) {
     Prepress p(500, 400);
     HookedFastVexlor& f = p.f();
     showImageRect(p.h.window, DRect(0, 0, 300, 300));
-    // Side by side: the window lays its viewports out again and the
-    // filter asks for the area shown; the view goes back to the rectangle
-    // before that job runs.
-    p.h.window.SetSplitMode(3, 0);
-    showImageRect(p.h.window, DRect(0, 0, 300, 300));
-    ASSERT_TRUE(p.h.settleTimers());
+    ASSERT_TRUE(p.sideBySide(DRect(0, 0, 300, 300)));
     const int first = f.calls.load();
     EXPECT_EQ(first, 4);
     // Changed and back before a job takes the change up.
@@ -218,9 +221,7 @@ TEST(FastVexlorTiles, TheAreaAskedForAgainWhileItsJobRunsIsComputedOnce) {
     Prepress p(500, 400);
     HookedFastVexlor& f = p.f();
     showImageRect(p.h.window, DRect(0, 0, 300, 300));
-    p.h.window.SetSplitMode(3, 0);
-    showImageRect(p.h.window, DRect(0, 0, 300, 300));
-    ASSERT_TRUE(p.h.settleTimers());
+    ASSERT_TRUE(p.sideBySide(DRect(0, 0, 300, 300)));
     const std::vector<HookedFastVexlor::Call> span = f.recorded();
     ASSERT_EQ(span.size(), 4u);
 
@@ -314,12 +315,7 @@ TEST(FastVexlorTiles, AFailedTileEndsTheJobAndKeepsTheFinishedOnes) {
 TEST(FastVexlorViews, SideBySideAndDeferredUpdatesAskForTheVisibleArea) {
     Prepress p(500, 400);
     showImageRect(p.h.window, DRect(0, 0, 100, 100));
-    // Side by side: the window lays its viewports out again and the
-    // filter asks for the area shown; the view goes back to the rectangle
-    // before that job runs.
-    p.h.window.SetSplitMode(3, 0);
-    showImageRect(p.h.window, DRect(0, 0, 100, 100));
-    ASSERT_TRUE(p.h.settleTimers());
+    ASSERT_TRUE(p.sideBySide(DRect(0, 0, 100, 100)));
     EXPECT_EQ(p.f().calls.load(), 1);
     EXPECT_EQ(p.f().viewRect(), IRect(0, 0, 100, 100));
 
@@ -567,12 +563,7 @@ TEST(FastVexlorPresets, BuiltInPresetsAndTheirSwitch) {
     EXPECT_EQ(p.f().getParam(6).toInt(), 1);
     // Side by side: the visible area.
     showImageRect(p.h.window, DRect(0, 0, 100, 100));
-    // Side by side: the window lays its viewports out again and the
-    // filter asks for the area shown; the view goes back to the rectangle
-    // before that job runs.
-    p.h.window.SetSplitMode(3, 0);
-    showImageRect(p.h.window, DRect(0, 0, 100, 100));
-    ASSERT_TRUE(p.h.settleTimers());
+    ASSERT_TRUE(p.sideBySide(DRect(0, 0, 100, 100)));
     p.f().forget();
     p.f().OnComboPresetsChanged(2);
     ASSERT_TRUE(p.h.settleTimers());
