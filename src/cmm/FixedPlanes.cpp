@@ -27,8 +27,7 @@ namespace Kit = DataStorage::Kit;
 // low halves) / 2^16; a negative high part times v is its 16 low bits
 // times v less v * 2^16.
 struct sSplitRow {
-    u32 high[3], low[3];
-    bool negative[3];
+    i32 high[3], low[3], negative[3];  // negative: all bits set or none
 };
 
 template <class R>
@@ -57,23 +56,25 @@ struct FixedLanes {
         return pick(top, high, R::shr32(blend, 16));
     }
 
-    static void group(const sFixedPlaneSteps& s, const sSplitRow (&rows)[3], const u16* const in[3],
-                      u16* const out[3]) {
+    // One lane group in place; the loops stay rolled (code bytes), the
+    // curves' gathers and the sums' products take the time.
+    static void group(const sFixedPlaneSteps& s, const sSplitRow (&rows)[3], u16* const at[3]) {
         Vec v[3];
+#pragma GCC unroll 1
         for (int k = 0; k < 3; ++k) {
-            v[k] = R::widen16(in[k]);
+            v[k] = R::widen16(at[k]);
             if (s.curves[0])
                 v[k] = curve(v[k], s.curves[k], R::set32(i32(s.domain)));
         }
         u32 result[3][kWide];
+#pragma GCC unroll 1
         for (int i = 0; i < 3; ++i) {
+            const sSplitRow& row = rows[i];
             Vec whole = R::set32(s.offset[i]), part = R::set32(32768);
             for (int j = 0; j < 3; ++j) {
-                const Vec lowProduct = product(R::set32(i32(rows[i].low[j])), v[j]);
-                whole = R::add32(whole, R::add32(product(R::set32(i32(rows[i].high[j])), v[j]),
-                                                 R::shr32(lowProduct, 16)));
-                if (rows[i].negative[j])
-                    whole = R::sub32(whole, R::shl32(v[j], 16));
+                const Vec lowProduct = product(R::set32(row.low[j]), v[j]);
+                whole = R::add32(whole, R::add32(product(R::set32(row.high[j]), v[j]), R::shr32(lowProduct, 16)));
+                whole = R::sub32(whole, R::bitAnd(R::set32(row.negative[j]), R::shl32(v[j], 16)));
                 part = R::add32(part, R::bitAnd(lowProduct, R::set32(0xFFFF)));
             }
             const Vec x = R::add32(whole, R::shr32(part, 16));
@@ -82,27 +83,30 @@ struct FixedLanes {
         }
         for (int i = 0; i < 3; ++i)
             for (u32 l = 0; l < kWide; ++l)
-                out[i][l] = u16(result[i][l]);
+                at[i][l] = u16(result[i][l]);
     }
 
     // Whole groups in place, the last colours through a zero-filled group.
     static void run(const sFixedPlaneSteps& s, const sSplitRow (&rows)[3], u16* const planes[3], u32 count) {
-        u32 i = 0;
-        for (; i + kWide <= count; i += kWide) {
-            u16* const at[3] = {planes[0] + i, planes[1] + i, planes[2] + i};
-            group(s, rows, at, at);
+        for (u32 i = 0; i < count; i += kWide) {
+            const u32 n = count - i < kWide ? count - i : kWide;
+            u16 rest[3][kWide] = {};
+            u16* const at[3] = {n == kWide ? planes[0] + i : rest[0], n == kWide ? planes[1] + i : rest[1],
+                                n == kWide ? planes[2] + i : rest[2]};
+            if (n < kWide)
+#pragma GCC unroll 1
+                for (u32 k = 0; k < 3; ++k)
+#pragma GCC unroll 1
+                    for (u32 l = 0; l < n; ++l)
+                        rest[k][l] = planes[k][i + l];
+            group(s, rows, at);
+            if (n < kWide)
+#pragma GCC unroll 1
+                for (u32 k = 0; k < 3; ++k)
+#pragma GCC unroll 1
+                    for (u32 l = 0; l < n; ++l)
+                        planes[k][i + l] = rest[k][l];
         }
-        if (i == count)
-            return;
-        u16 rest[3][kWide] = {};
-        for (u32 k = 0; k < 3; ++k)
-            for (u32 l = i; l < count; ++l)
-                rest[k][l - i] = planes[k][l];
-        u16* const at[3] = {rest[0], rest[1], rest[2]};
-        group(s, rows, at, at);
-        for (u32 k = 0; k < 3; ++k)
-            for (u32 l = i; l < count; ++l)
-                planes[k][l] = rest[k][l - i];
     }
 };
 
@@ -126,16 +130,18 @@ bool fixedPlanesToXYZ(const sFixedPlaneSteps& steps, u16* const planes[3], u32 c
         return false;
     // Each row's sum and offset within 2^30, so no lane wraps in the end.
     sSplitRow rows[3];
+#pragma GCC unroll 1
     for (int i = 0; i < 3; ++i) {
         i64 bound = std::llabs(i64(steps.offset[i])) + 2;
+#pragma GCC unroll 1
         for (int j = 0; j < 3; ++j) {
             const i64 c = steps.coefficients[3 * i + j];
             if (c <= -(i64(1) << 31) || c >= (i64(1) << 31))
                 return false;
             bound += (std::llabs(c) * 65535 + 65535) >> 16;
-            rows[i].high[j] = u32(c >> 16) & 0xFFFFu;
-            rows[i].low[j] = u32(c) & 0xFFFFu;
-            rows[i].negative[j] = c < 0;
+            rows[i].high[j] = i32(u32(c >> 16) & 0xFFFFu);
+            rows[i].low[j] = i32(u32(c) & 0xFFFFu);
+            rows[i].negative[j] = c < 0 ? -1 : 0;
         }
         if (bound >= (i64(1) << 30))
             return false;
