@@ -71,6 +71,7 @@ struct FixedLanes {
         for (int i = 0; i < 3; ++i) {
             const sSplitRow& row = rows[i];
             Vec whole = R::set32(s.offset[i]), part = R::set32(32768);
+#pragma GCC unroll 1
             for (int j = 0; j < 3; ++j) {
                 const Vec lowProduct = product(R::set32(row.low[j]), v[j]);
                 whole = R::add32(whole, R::add32(product(R::set32(row.high[j]), v[j]), R::shr32(lowProduct, 16)));
