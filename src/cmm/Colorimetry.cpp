@@ -1,7 +1,6 @@
 #include "cmm/Colorimetry.h"
 
 #include "cmm/CMMLogging.h"
-#include "cmm/FixedPlanes.h"
 #include "cmm/Interpolation.h"
 #include "cmm/InterpolationCore.h"
 #include "cmm/Rounding.h"
@@ -409,14 +408,7 @@ void convertXYZToLabPlanes(const sPcsStage& stage, u16* const planes[3], std::ui
     u16* const x = planes[0];
     u16* const y = planes[1];
     u16* const z = planes[2];
-    // applyFixed's doubled input is the doubled matrix on the input.
-    sFixedPlaneSteps steps;
-    for (int i = 0; i < 9; ++i)
-        steps.coefficients[i] = 2 * std::int64_t(stage.matrix[i]);
-    for (int k = 0; k < 3; ++k)
-        steps.offset[k] = stage.offset[k];
-    const bool onLanes = fixedPlanesToXYZ(steps, planes, count);
-    for (std::uint32_t i = 0; i < count && !onLanes; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         const u16 in[3] = {x[i], y[i], z[i]};
         u16 xyz[3];
         applyFixed(stage, in, xyz);

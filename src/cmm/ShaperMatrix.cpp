@@ -1,7 +1,6 @@
 #include "cmm/ShaperMatrix.h"
 
 #include "cmm/CMMLogging.h"
-#include "cmm/FixedPlanes.h"
 #include "cmm/InterpolationCore.h"
 #include "cmm/Rounding.h"
 
@@ -163,17 +162,6 @@ void cShaperMatrix::evalT(const u16 in[3], u16 out[3]) const {
 bool cShaperMatrix::evalToXYZPlanes(u16* const planes[3], u32 count) const {
     if (!eval || (flags & (InputIsDevice | OutputIsDevice)) != InputIsDevice)
         return false;
-    if (flags & HasCurves) {
-        // Without a matrix it holds the identity, which gives the same.
-        sFixedPlaneSteps steps;
-        for (int k = 0; k < 3; ++k)
-            steps.curves[k] = curves[k].data();
-        steps.domain = curveDomain.domain;
-        for (int i = 0; i < 9; ++i)
-            steps.coefficients[i] = matrix[i / 3][i % 3];
-        if (fixedPlanesToXYZ(steps, planes, count))
-            return true;
-    }
     // The steps of evalT<1, Bits> over a run of colours at a time: the
     // curves (or the fixed-point values), the matrix, the 1.15 encoding.
     constexpr u32 kRun = 64;

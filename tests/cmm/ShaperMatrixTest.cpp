@@ -294,13 +294,13 @@ TEST(ShaperMatrix, XYZPlanesGiveTheRoutinesValues) {
     }
 }
 
-// The planes on the kit's lanes at every level against the routine colour
-// by colour: curves of two entries to a full 16-bit domain, falling ones
-// among them, matrices with negative entries and ones so large that the
-// lanes must leave them to the plain steps; every value of each input in
-// calls of every length up to 300, so that each value meets every lane and
-// every tail, and near-grey colours beside spread ones.
-TEST(ShaperMatrix, XYZPlanesOnLanesGiveTheRoutinesValuesAtEveryLevel) {
+// The planes at every level the kit can be capped at against the routine
+// colour by colour: curves of two entries to a full 16-bit domain, falling
+// ones among them, matrices with negative entries and entries so large that
+// the fixed-point sums leave 32 bits; every value of each input in calls of
+// every length up to 300, across the runs the planes go in, and near-grey
+// colours beside spread ones.
+TEST(ShaperMatrix, XYZPlanesGiveTheRoutinesValuesAtEveryLevel) {
     namespace Kit = Zelvo::DataStorage::Kit;
     std::mt19937 rng(4121);
     struct Case {
@@ -312,7 +312,7 @@ TEST(ShaperMatrix, XYZPlanesOnLanesGiveTheRoutinesValuesAtEveryLevel) {
     const Case cases[] = {
         {"two entries", 2, false, -0.4f, 1.4f},     {"three falling", 3, true, -0.4f, 1.4f},
         {"4096 entries", 4096, false, -0.4f, 1.4f}, {"full domain", 65536, false, -0.4f, 1.4f},
-        {"large entries", 1024, true, -3000.0f, 3000.0f}, {"beyond the lanes", 256, false, -30000.0f, 30000.0f},
+        {"large entries", 1024, true, -3000.0f, 3000.0f}, {"huge entries", 256, false, -30000.0f, 30000.0f},
     };
     std::uniform_int_distribution<int> value(0, 65535), offset(-300, 300);
     for (const Case& c : cases) {
