@@ -174,10 +174,12 @@ struct Tetrahedral {
 // to three inputs, which are always tetrahedral. Lerping the halves of every
 // leading input in turn is the nesting of the scalar kernels (the five-input
 // order, input 1 before input 0, included).
+// From two leading inputs up each level is a call: inlined, the code would
+// double with every input, and one call per four tetrahedra costs little.
 template <class V, std::uint32_t Leading>
 struct SubGrid {
-    static typename V::Vec block(const Detail::Axis* axes, const Detail::TetraPath& t, const TetraWeights<V>& w,
-                                 const std::uint16_t* g) {
+    __attribute__((noinline)) static typename V::Vec block(const Detail::Axis* axes, const Detail::TetraPath& t,
+                                                           const TetraWeights<V>& w, const std::uint16_t* g) {
         const Detail::Axis& a = axes[0];
         return V::lerp(SubGrid<V, Leading - 1>::block(axes + 1, t, w, g + a.lo),
                        SubGrid<V, Leading - 1>::block(axes + 1, t, w, g + a.hi), V::broadcast(a.rest));
@@ -189,6 +191,16 @@ struct SubGrid<V, 0> {
     static typename V::Vec block(const Detail::Axis*, const Detail::TetraPath& t, const TetraWeights<V>& w,
                                  const std::uint16_t* g) {
         return tetraBlock<V>(t, w, g);
+    }
+};
+
+template <class V>
+struct SubGrid<V, 1> {
+    static typename V::Vec block(const Detail::Axis* axes, const Detail::TetraPath& t, const TetraWeights<V>& w,
+                                 const std::uint16_t* g) {
+        const Detail::Axis& a = axes[0];
+        return V::lerp(SubGrid<V, 0>::block(axes + 1, t, w, g + a.lo), SubGrid<V, 0>::block(axes + 1, t, w, g + a.hi),
+                       V::broadcast(a.rest));
     }
 };
 

@@ -5,9 +5,11 @@
 #include "cmm/ShaperMatrix.h"
 
 #include "cmm/CmmTestSupport.h"
+#include "base/CpuFeatures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -289,6 +291,74 @@ TEST(ShaperMatrix, XYZPlanesGiveTheRoutinesValues) {
         u16* const rows[3] = {&x, &y, &z};
         EXPECT_FALSE(s->evalToXYZPlanes(rows, 1));
         EXPECT_EQ(x, 1000);
+    }
+}
+
+// The planes at every level the kit can be capped at against the routine
+// colour by colour: curves of two entries to a full 16-bit domain, falling
+// ones among them, matrices with negative entries and entries so large that
+// the fixed-point sums leave 32 bits; every value of each input in calls of
+// every length up to 300, across the runs the planes go in, and near-grey
+// colours beside spread ones.
+TEST(ShaperMatrix, XYZPlanesGiveTheRoutinesValuesAtEveryLevel) {
+    namespace Kit = Zelvo::DataStorage::Kit;
+    std::mt19937 rng(4121);
+    struct Case {
+        const char* name;
+        u32 entries;
+        bool falling;
+        float low, high;  // matrix entries drawn from this range
+    };
+    const Case cases[] = {
+        {"two entries", 2, false, -0.4f, 1.4f},     {"three falling", 3, true, -0.4f, 1.4f},
+        {"4096 entries", 4096, false, -0.4f, 1.4f}, {"full domain", 65536, false, -0.4f, 1.4f},
+        {"large entries", 1024, true, -3000.0f, 3000.0f}, {"huge entries", 256, false, -30000.0f, 30000.0f},
+    };
+    std::uniform_int_distribution<int> value(0, 65535), offset(-300, 300);
+    for (const Case& c : cases) {
+        float m[9];
+        std::uniform_real_distribution<float> entry(c.low, c.high);
+        for (float& e : m)
+            e = entry(rng);
+        sToneCurve curves[3] = {randomCurve(rng, c.entries), randomCurve(rng, c.entries),
+                                randomCurve(rng, c.entries)};
+        if (c.falling)
+            for (sToneCurve& t : curves)
+                std::sort(t.table.begin(), t.table.end(), [](u16 a, u16 b) { return a > b; });
+        const cShaperMatrix s(m, curves, cShaperMatrix::InputIsDevice);
+        ASSERT_EQ(s.flags & 3u, 3u) << c.name;
+        // Each input runs through all its values, the others near it (grey)
+        // or anywhere (spread).
+        std::vector<u16> planes[3];
+        for (u32 k = 0; k < 3; ++k)
+            for (u32 v = 0; v < 65536; ++v)
+                for (u32 j = 0; j < 3; ++j) {
+                    const int grey = int(v) + offset(rng);
+                    const u16 other = v % 2 ? u16(value(rng)) : u16(grey < 0 ? 0 : (grey > 65535 ? 65535 : grey));
+                    planes[j].push_back(j == k ? u16(v) : other);
+                }
+        const u32 count = u32(planes[0].size());
+        const std::vector<u16> in[3] = {planes[0], planes[1], planes[2]};
+        std::vector<u16> want(3 * std::size_t(count));
+        for (u32 i = 0; i < count; ++i) {
+            const std::vector<u16> w = run(s, in[0][i], in[1][i], in[2][i]);
+            std::copy(w.begin(), w.end(), &want[3 * std::size_t(i)]);
+        }
+        for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
+            Kit::Testing::ScopedSimdMax cap(level);
+            SCOPED_TRACE(std::string(c.name) + ", level " + std::to_string(int(level)));
+            std::vector<u16> out[3] = {in[0], in[1], in[2]};
+            for (u32 first = 0, length = 1; first < count; length = length % 300 + 1) {
+                const u32 n = std::min(length, count - first);
+                u16* const rows[3] = {out[0].data() + first, out[1].data() + first, out[2].data() + first};
+                ASSERT_TRUE(s.evalToXYZPlanes(rows, n));
+                first += n;
+            }
+            for (u32 i = 0; i < count; ++i)
+                ASSERT_TRUE(out[0][i] == want[3 * std::size_t(i)] && out[1][i] == want[3 * std::size_t(i) + 1] &&
+                            out[2][i] == want[3 * std::size_t(i) + 2])
+                    << "colour " << i << ": " << in[0][i] << " " << in[1][i] << " " << in[2][i];
+        }
     }
 }
 

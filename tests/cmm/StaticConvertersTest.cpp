@@ -440,8 +440,9 @@ TEST(StaticConverters, LabBytesOfThePlanesAreTheSampleRule) {
 // sRGB to Lab through the grid where its edge cells lie: every dark 8-bit
 // colour up to 47, float rows that stay near grey over the whole range (the
 // three samples of a pixel one step of 1/1008 apart) and a dark float
-// lattice, in rows of several lengths, give the pixel path's samples at
-// every level the kit can be capped at.
+// lattice, and float rows spread over the whole cube, in rows of several
+// lengths, give the pixel path's samples at every level the kit can be
+// capped at.
 TEST(StaticConverters, LabFromSrgbInItsEdgeCellsEqualsThePixelPathAtEveryLevel) {
     namespace Kit = Zelvo::DataStorage::Kit;
     initXFormTestResources();
@@ -460,6 +461,11 @@ TEST(StaticConverters, LabFromSrgbInItsEdgeCellsEqualsThePixelPathAtEveryLevel) 
         for (u32 g = 0; g < 40; ++g)
             for (u32 b = 0; b < 40; ++b)
                 floats.insert(floats.end(), {float(r) / 400.0f, float(g) / 400.0f, float(b) / 400.0f});
+    // Float samples hashed over the whole cube, whose few edge pixels lie
+    // apart among plain ones.
+    std::vector<float> spread;
+    for (u32 i = 0; i < 3 * 20000; ++i)
+        spread.push_back(float((i * 2654435761u) >> 8) / 16777215.0f);
     struct Case {
         u32 in, out;
         const u8* src;
@@ -468,6 +474,7 @@ TEST(StaticConverters, LabFromSrgbInItsEdgeCellsEqualsThePixelPathAtEveryLevel) 
     const Case cases[] = {
         {393241, 262169, bytes.data(), u32(bytes.size() / 3)},
         {393240, 262168, reinterpret_cast<const u8*>(floats.data()), u32(floats.size() / 3)},
+        {393240, 262168, reinterpret_cast<const u8*>(spread.data()), u32(spread.size() / 3)},
     };
     for (Kit::SimdMax level : {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2}) {
         Kit::Testing::ScopedSimdMax cap(level);
