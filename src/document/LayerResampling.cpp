@@ -727,21 +727,6 @@ private:
         b.x[n] = x;
     }
 
-    // The taps of a block (as floats) for the batch, as float rows.
-    void gatherTaps(const float* block, float* rows) const {
-        const TapBatch<kTaps>& batch = *m_batch;
-        std::ptrdiff_t tap[kTaps * kTaps];
-        for (int rr = 0; rr < kTaps; ++rr)
-            for (int cc = 0; cc < kTaps; ++cc)
-                tap[rr * kTaps + cc] = std::ptrdiff_t(rr) * m_stride + cc;
-        const int count = batch.count;
-        for (int i = 0; i < count; ++i) {
-            const float* from = block + batch.offset[i];
-            for (int t = 0; t < kTaps * kTaps; ++t)
-                rows[t * kTapRow + i] = from[tap[t]];
-        }
-    }
-
     // The prepared blocks as floats for the gathers (float blocks as they are).
     void floatBlocks(bool withAlpha) {
         const std::size_t size = std::size_t(m_stride) * std::size_t(m_geometry.rh);
@@ -767,18 +752,18 @@ private:
     // The batch of destination row y computed on lanes and stored: plain
     // sums (the copy loop), or the general loop's results with alpha into
     // alphaOut (coverage) or over the background values (composite).
-    void flushInterior(int y, TapOutput output, bool withAlpha, T* alphaOut) {
-        const TapBatch<kTaps>& b = *m_batch;
+    __attribute__((noinline)) void flushInterior(int y, TapOutput output, bool withAlpha, T* alphaOut) {
+        TapBatch<kTaps>& b = *m_batch;
         if (b.count == 0)
             return;
         const float full = Kit::ChannelTraits<T>::kFullScaleF;
-        float* taps = m_tapRows.data();
+        // The lanes past the count read the block's first taps.
+        for (int i = b.count; i < kTapRow; ++i)
+            b.offset[i] = 0;
         float* weights = m_tapWeights.data();
         float* sum = m_tapSum.data();
         float* result = m_tapResult.data();
-        if (withAlpha)
-            gatherTaps(m_floatAlphaData, taps);
-        tapWeightsOnLanes<kTaps>(b, withAlpha ? taps : nullptr, full, weights, sum);
+        tapWeightsOnLanes<kTaps>(b, withAlpha ? m_floatAlphaData : nullptr, m_stride, full, weights, sum);
         // The stores below may alias the batch for the compiler: its count
         // and columns are read once.
         const int count = b.count;
@@ -786,25 +771,41 @@ private:
         const std::size_t rowStart = Kit::elementIndex(0, y);
         constexpr int kColumn = Kit::kTileSide - 1;
         char* keep = m_keep.data();
-        for (int i = 0; i < count; ++i)
+        bool all = true;
+        for (int i = 0; i < count; ++i) {
             keep[i] = output == TapOutput::kPlain || (Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f);
-        if (alphaOut)
-            for (int i = 0; i < count; ++i)
-                if (keep[i]) {
-                    const float a = Mode == 1 ? sum[i] : std::min(sum[i], 1.0f);
-                    alphaOut[rowStart + (xs[i] & kColumn)] =
-                        storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
-                }
+            all = all && keep[i];
+        }
+        // Samples kept on consecutive columns take stores without checks.
+        const bool run = all && xs[count - 1] - xs[0] == count - 1;
+        const std::size_t first = rowStart + std::size_t(xs[0] & kColumn);
+        if (alphaOut) {
+            const auto alphaOf = [&](int i) {
+                const float a = Mode == 1 ? sum[i] : std::min(sum[i], 1.0f);
+                return storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
+            };
+            if (run)
+                for (int i = 0; i < count; ++i)
+                    alphaOut[first + std::size_t(i)] = alphaOf(i);
+            else
+                for (int i = 0; i < count; ++i)
+                    if (keep[i])
+                        alphaOut[rowStart + (xs[i] & kColumn)] = alphaOf(i);
+        }
         for (std::size_t k = 0; k < m_blocks.size(); ++k) {
-            gatherTaps(m_floatData[k], taps);
             constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
-            tapChannelOnLanes<kTaps>(count, weights, taps, sum, output, float(m_c.background[k]),
+            tapChannelOnLanes<kTaps>(b, weights, m_floatData[k], m_stride, sum, output, float(m_c.background[k]),
                                      kInteger ? full : 0.0f, result);
-            T* out = m_outs[k] + rowStart;
+            T* out = m_outs[k];
             // Integers come rounded and limited: their truncation is the sample.
-            for (int i = 0; i < count; ++i)
-                if (keep[i])
-                    out[xs[i] & kColumn] = kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
+            if (run)
+                for (int i = 0; i < count; ++i)
+                    out[first + std::size_t(i)] = kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
+            else
+                for (int i = 0; i < count; ++i)
+                    if (keep[i])
+                        out[rowStart + (xs[i] & kColumn)] =
+                            kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
         }
     }
 
@@ -916,7 +917,6 @@ private:
     std::vector<float> m_sums, m_weights, m_acc;
     // The lanes' rows of one destination row of interior samples.
     std::unique_ptr<TapBatch<kTaps>> m_batch{new TapBatch<kTaps>()};
-    std::vector<float> m_tapRows = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
     std::vector<float> m_tapWeights = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
     std::vector<float> m_tapSum = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<float> m_tapResult = std::vector<float>(std::size_t(kTapRow), 0.0f);
