@@ -46,10 +46,13 @@ enum class TapOutput : int {
 
 // weights[t][i] for tap t = r * N + c and sum[i], i < count. alpha: the
 // alpha block whose rows lie stride floats apart, the batch's offsets into
-// it, or null; without it sum is exactly 1.
+// it, or null; without it sum is exactly 1. coverage, when not null,
+// receives the coverage a of each sample (sum for bilinear, min(sum, 1) for
+// bicubic); a top above 0 gives a * full rounded for an integer store as the
+// channels' results are, v + 0.5 limited to 0..top.
 template <int N>
 void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, std::ptrdiff_t stride, float full,
-                       float* weights, float* sum);
+                       float* weights, float* sum, float* coverage, float top);
 
 // result[i] of one channel from its taps in block (rows stride floats apart,
 // the batch's offsets into it; mode 1 or 2 picks the coverage a of
@@ -60,6 +63,12 @@ void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, std::ptrdif
 template <int N>
 void tapChannelOnLanes(const TapBatch<N>& batch, const float* weights, const float* block, std::ptrdiff_t stride,
                        const float* sum, TapOutput output, float background, float full, float* result);
+
+// The first count integer results of tapChannelOnLanes (or coverages with a
+// top) into consecutive samples at out, truncated: the samples the
+// per-element stores give. False, storing nothing, at the scalar level.
+bool tapStoreRun(const float* result, int count, std::uint8_t* out);
+bool tapStoreRun(const float* result, int count, std::uint16_t* out);
 
 } // namespace Detail
 } // namespace Document
