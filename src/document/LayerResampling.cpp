@@ -218,6 +218,14 @@ struct ColumnBatch {
             }
     }
 
+    void add(const float* weights, int column, int at) {
+        for (int k = 0; k < N; ++k)
+            w[k][count] = weights[k];
+        index[count] = column;
+        x[count] = at;
+        ++count;
+    }
+
     // The batch of a row whose taps stay inside, with rows stride apart.
     __attribute__((noinline)) void into(const AxisTaps<N>& row, std::ptrdiff_t stride, TapBatch<N>& b) const {
         const int n = count;
@@ -725,6 +733,10 @@ private:
         const SteppedPositions steps(g.m, r, 0.0);
         floatBlocks(false);
         TapBatch<kTaps>& b = *m_batch;
+        if (g.separable) {
+            separableCopyLoop(r, steps);
+            return;
+        }
         SamplePoint row = steps.p00;
         for (int y = r.top; y < r.bottom; ++y) {
             SamplePoint p = row;
@@ -743,6 +755,42 @@ private:
             flushInterior(y, TapOutput::kPlain, false, nullptr);
             row.x += steps.dy.x;
             row.y += steps.dy.y;
+        }
+    }
+
+    // The copy loop under a transform that keeps the axes. Its stepped
+    // positions then gain nothing across (dx.y and dy.x are 0), so every row
+    // has the same column positions and every column the row's: the taps of
+    // the columns are taken once and each row's batch is built from them.
+    void separableCopyLoop(const IRect& r, const SteppedPositions& steps) {
+        constexpr int first = kTaps == 2 ? 0 : -1;
+        const int loX = -first, hiX = m_geometry.rw - kTaps - first;
+        const int loY = -first, hiY = m_geometry.rh - kTaps - first;
+        ColumnBatch<kTaps>& columns = m_columnBatch;
+        columns.count = 0;
+        double px = steps.p00.x;
+        for (int x = r.left; x < r.right; ++x) {
+            const float u = blockCoordinate(px, m_geometry.bx0, m_geometry.fx);
+            int i = int(u);
+            const float tx = u - float(i);
+            i = std::min(std::max(i, loX), hiX);
+            float wx[kTaps];
+            tapWeights<kTaps>(tx, wx);
+            columns.add(wx, i + first, x);
+            px += steps.dx.x;
+        }
+        double py = steps.p00.y;
+        AxisTaps<kTaps> row{};
+        for (int y = r.top; y < r.bottom; ++y) {
+            const float v = blockCoordinate(py, m_geometry.by0, m_geometry.fy);
+            int j = int(v);
+            const float ty = v - float(j);
+            j = std::min(std::max(j, loY), hiY);
+            row.index[0] = j + first;
+            tapWeights<kTaps>(ty, row.w);
+            columns.into(row, m_stride, *m_batch);
+            flushInterior(y, TapOutput::kPlain, false, nullptr);
+            py += steps.dy.y;
         }
     }
 
