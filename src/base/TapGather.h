@@ -37,9 +37,11 @@ struct TapGather<ScalarFloatLanes> {
 
 namespace TapGatherDetail {
 
+// The two floats at a, then the two at b; 64-bit loads without alignment.
 inline __m128 pairs(const float* a, const float* b) {
-    return _mm_castpd_ps(_mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(a)),
-                                      reinterpret_cast<const double*>(b)));
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+    return _mm_castsi128_ps(_mm_unpacklo_epi64(lo, hi));
 }
 
 } // namespace TapGatherDetail
