@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -192,6 +193,52 @@ struct AxisTaps {
             t.wy[k] = row.w[k];
         }
         t.edge = !(interior && row.interior);
+    }
+};
+
+// The interior columns of one tile under a separable transform, in column
+// order, laid out as a row batch wants them: on a row whose taps stay inside
+// the block every such column's sample is interior, and the batch is these
+// columns with the row's weights and row offset.
+template <int N>
+struct ColumnBatch {
+    float w[N][Kit::kTileSide] = {};
+    std::int32_t index[Kit::kTileSide] = {}, x[Kit::kTileSide] = {};
+    int count = 0;
+
+    __attribute__((noinline)) void set(const AxisTaps<N>* columns, int left, int width) {
+        count = 0;
+        for (int i = 0; i < width; ++i)
+            if (columns[i].sampled && columns[i].interior) {
+                for (int k = 0; k < N; ++k)
+                    w[k][count] = columns[i].w[k];
+                index[count] = columns[i].index[0];
+                x[count] = left + i;
+                ++count;
+            }
+    }
+
+    void add(const float* weights, int column, int at) {
+        for (int k = 0; k < N; ++k)
+            w[k][count] = weights[k];
+        index[count] = column;
+        x[count] = at;
+        ++count;
+    }
+
+    // The batch of a row whose taps stay inside, with rows stride apart.
+    __attribute__((noinline)) void into(const AxisTaps<N>& row, std::ptrdiff_t stride, TapBatch<N>& b) const {
+        const int n = count;
+        const std::int32_t rowOffset = std::int32_t(std::ptrdiff_t(row.index[0]) * stride);
+        const std::size_t bytes = std::size_t(n) * sizeof(float);
+        for (int k = 0; k < N; ++k) {
+            std::memcpy(b.wx[k], w[k], bytes);
+            std::fill_n(b.wy[k], n, row.w[k]);
+        }
+        std::memcpy(b.x, x, bytes);
+        for (int i = 0; i < n; ++i)
+            b.offset[i] = rowOffset + index[i];
+        b.count = n;
     }
 };
 
@@ -686,6 +733,10 @@ private:
         const SteppedPositions steps(g.m, r, 0.0);
         floatBlocks(false);
         TapBatch<kTaps>& b = *m_batch;
+        if (g.separable) {
+            separableCopyLoop(r, steps);
+            return;
+        }
         SamplePoint row = steps.p00;
         for (int y = r.top; y < r.bottom; ++y) {
             SamplePoint p = row;
@@ -707,6 +758,42 @@ private:
         }
     }
 
+    // The copy loop under a transform that keeps the axes. Its stepped
+    // positions then gain nothing across (dx.y and dy.x are 0), so every row
+    // has the same column positions and every column the row's: the taps of
+    // the columns are taken once and each row's batch is built from them.
+    void separableCopyLoop(const IRect& r, const SteppedPositions& steps) {
+        constexpr int first = kTaps == 2 ? 0 : -1;
+        const int loX = -first, hiX = m_geometry.rw - kTaps - first;
+        const int loY = -first, hiY = m_geometry.rh - kTaps - first;
+        ColumnBatch<kTaps>& columns = m_columnBatch;
+        columns.count = 0;
+        double px = steps.p00.x;
+        for (int x = r.left; x < r.right; ++x) {
+            const float u = blockCoordinate(px, m_geometry.bx0, m_geometry.fx);
+            int i = int(u);
+            const float tx = u - float(i);
+            i = std::min(std::max(i, loX), hiX);
+            float wx[kTaps];
+            tapWeights<kTaps>(tx, wx);
+            columns.add(wx, i + first, x);
+            px += steps.dx.x;
+        }
+        double py = steps.p00.y;
+        AxisTaps<kTaps> row{};
+        for (int y = r.top; y < r.bottom; ++y) {
+            const float v = blockCoordinate(py, m_geometry.by0, m_geometry.fy);
+            int j = int(v);
+            const float ty = v - float(j);
+            j = std::min(std::max(j, loY), hiY);
+            row.index[0] = j + first;
+            tapWeights<kTaps>(ty, row.w);
+            columns.into(row, m_stride, *m_batch);
+            flushInterior(y, TapOutput::kPlain, false, nullptr);
+            py += steps.dy.y;
+        }
+    }
+
     // One interior sample into the row's batch: its tap weights and the block
     // element of its top-left tap (column col, row rowIndex).
     void addInterior(TapBatch<kTaps>& b, int x, float tx, float ty, int col, int rowIndex) {
@@ -725,21 +812,6 @@ private:
         }
         b.offset[n] = std::int32_t(std::ptrdiff_t(rowIndex) * m_stride + col);
         b.x[n] = x;
-    }
-
-    // The taps of a block (as floats) for the batch, as float rows.
-    void gatherTaps(const float* block, float* rows) const {
-        const TapBatch<kTaps>& batch = *m_batch;
-        std::ptrdiff_t tap[kTaps * kTaps];
-        for (int rr = 0; rr < kTaps; ++rr)
-            for (int cc = 0; cc < kTaps; ++cc)
-                tap[rr * kTaps + cc] = std::ptrdiff_t(rr) * m_stride + cc;
-        const int count = batch.count;
-        for (int i = 0; i < count; ++i) {
-            const float* from = block + batch.offset[i];
-            for (int t = 0; t < kTaps * kTaps; ++t)
-                rows[t * kTapRow + i] = from[tap[t]];
-        }
     }
 
     // The prepared blocks as floats for the gathers (float blocks as they are).
@@ -767,18 +839,21 @@ private:
     // The batch of destination row y computed on lanes and stored: plain
     // sums (the copy loop), or the general loop's results with alpha into
     // alphaOut (coverage) or over the background values (composite).
-    void flushInterior(int y, TapOutput output, bool withAlpha, T* alphaOut) {
-        const TapBatch<kTaps>& b = *m_batch;
+    __attribute__((noinline)) void flushInterior(int y, TapOutput output, bool withAlpha, T* alphaOut) {
+        TapBatch<kTaps>& b = *m_batch;
         if (b.count == 0)
             return;
         const float full = Kit::ChannelTraits<T>::kFullScaleF;
-        float* taps = m_tapRows.data();
+        // The lanes past the count read the block's first taps.
+        for (int i = b.count; i < kTapRow; ++i)
+            b.offset[i] = 0;
         float* weights = m_tapWeights.data();
         float* sum = m_tapSum.data();
         float* result = m_tapResult.data();
-        if (withAlpha)
-            gatherTaps(m_floatAlphaData, taps);
-        tapWeightsOnLanes<kTaps>(b, withAlpha ? taps : nullptr, full, weights, sum);
+        constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
+        float* coverage = m_tapCoverage.data();
+        tapWeightsOnLanes<kTaps>(b, withAlpha ? m_floatAlphaData : nullptr, m_stride, full, weights, sum,
+                                 alphaOut ? coverage : nullptr, kInteger ? full : 0.0f);
         // The stores below may alias the batch for the compiler: its count
         // and columns are read once.
         const int count = b.count;
@@ -786,26 +861,41 @@ private:
         const std::size_t rowStart = Kit::elementIndex(0, y);
         constexpr int kColumn = Kit::kTileSide - 1;
         char* keep = m_keep.data();
-        for (int i = 0; i < count; ++i)
+        bool all = true;
+        for (int i = 0; i < count; ++i) {
             keep[i] = output == TapOutput::kPlain || (Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f);
-        if (alphaOut)
-            for (int i = 0; i < count; ++i)
-                if (keep[i]) {
-                    const float a = Mode == 1 ? sum[i] : std::min(sum[i], 1.0f);
-                    alphaOut[rowStart + (xs[i] & kColumn)] =
-                        storeSample<T>(Kit::ChannelTraits<T>::kIsFloat ? a : a * full, Mode == 2);
-                }
-        for (std::size_t k = 0; k < m_blocks.size(); ++k) {
-            gatherTaps(m_floatData[k], taps);
-            constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
-            tapChannelOnLanes<kTaps>(count, weights, taps, sum, output, float(m_c.background[k]),
-                                     kInteger ? full : 0.0f, result);
-            T* out = m_outs[k] + rowStart;
-            // Integers come rounded and limited: their truncation is the sample.
-            for (int i = 0; i < count; ++i)
-                if (keep[i])
-                    out[xs[i] & kColumn] = kInteger ? T(int(result[i])) : storeSample<T>(result[i], Mode == 2);
+            all = all && keep[i];
         }
+        // Integer samples kept on consecutive columns take stores on lanes
+        // without checks.
+        const bool run = kInteger && all && xs[count - 1] - xs[0] == count - 1;
+        const std::size_t first = rowStart + std::size_t(xs[0] & kColumn);
+        // A kept coverage lies in 1e-5..1 (times F rounded for integers):
+        // the float store's limits leave it as it is.
+        if (alphaOut)
+            store(coverage, alphaOut, run, first, rowStart, false);
+        for (std::size_t k = 0; k < m_blocks.size(); ++k) {
+            tapChannelOnLanes<kTaps>(b, weights, m_floatData[k], m_stride, sum, output, float(m_c.background[k]),
+                                     kInteger ? full : 0.0f, result);
+            store(result, m_outs[k], run, first, rowStart, Mode == 2);
+        }
+    }
+
+    // A row's results into out: integers come rounded and limited, their
+    // truncation is the sample; floats limited to 0..1 when clamping.
+    __attribute__((noinline)) void store(const float* values, T* out, bool run, std::size_t first, std::size_t rowStart, bool clamp) const {
+        if constexpr (!Kit::ChannelTraits<T>::kIsFloat) {
+            if (run && tapStoreRun(values, m_batch->count, out + first))
+                return;
+        }
+        constexpr int kColumn = Kit::kTileSide - 1;
+        const std::int32_t* xs = m_batch->x;
+        const char* keep = m_keep.data();
+        const int count = m_batch->count;
+        for (int i = 0; i < count; ++i)
+            if (keep[i])
+                out[rowStart + std::size_t(xs[i] & kColumn)] =
+                    Kit::ChannelTraits<T>::kIsFloat ? storeSample<T>(values[i], clamp) : T(int(values[i]));
     }
 
     // Modes 1 and 2, exact positions. composite: results go over the
@@ -825,6 +915,7 @@ private:
             m_positions.row(r.top);
             for (int x = r.left; x < r.right; ++x)
                 m_columns[x - r.left].set(m_positions.at(x).x, g.width, m_geometry.fx, m_geometry.bx0, m_geometry.rw);
+            m_columnBatch.set(m_columns, r.left, r.width());
         }
         for (int y = r.top; y < r.bottom; ++y) {
             m_positions.row(y);
@@ -833,13 +924,17 @@ private:
                 if (!rows.sampled)
                     continue;
             }
+            // On a row inside the block only the edge columns are left.
+            const bool inner = separable && rows.interior;
             b.count = 0;
+            if (inner)
+                m_columnBatch.into(rows, m_stride, b);
             for (int x = r.left; x < r.right; ++x) {
                 SamplePoint p;
                 Taps<kTaps> t;
                 if (separable) {
                     const AxisTaps<kTaps>& c = m_columns[x - r.left];
-                    if (!c.sampled)
+                    if (!c.sampled || (inner && c.interior))
                         continue;
                     p = SamplePoint{c.position, rows.position};
                     c.into(rows, t);
@@ -916,9 +1011,9 @@ private:
     std::vector<float> m_sums, m_weights, m_acc;
     // The lanes' rows of one destination row of interior samples.
     std::unique_ptr<TapBatch<kTaps>> m_batch{new TapBatch<kTaps>()};
-    std::vector<float> m_tapRows = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
     std::vector<float> m_tapWeights = std::vector<float>(std::size_t(kTaps * kTaps) * kTapRow, 0.0f);
     std::vector<float> m_tapSum = std::vector<float>(std::size_t(kTapRow), 0.0f);
+    std::vector<float> m_tapCoverage = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<float> m_tapResult = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<char> m_keep = std::vector<char>(std::size_t(kTapRow), 0);
     std::vector<std::vector<float>> m_floatBlocks;
@@ -927,29 +1022,24 @@ private:
     const float* m_floatAlphaData = nullptr;
     TilePositions m_positions;
     AxisTaps<kTaps> m_columns[Kit::kTileSide];
+    ColumnBatch<kTaps> m_columnBatch;
     RunStop m_stop;
 };
 
 } // namespace
 
-template <class T, int Mode>
-bool RenderRasterPixels(const PixelPlane& source, PixelPlane& destination, const IRect& rect,
-                        const DAffineTransform& m, BaseProgressData* progress, const T* background) {
-    static_assert(Mode >= 0 && Mode <= 2, "modes 0 nearest, 1 bilinear, 2 bicubic");
-    if (!(rect.right > rect.left && rect.bottom > rect.top))
-        return true;
-    const IRect d = rect.intersected(destination.rect());
-    if (d.isEmpty())
-        return true;
-    ProgressStage stage(dynamic_cast<ProgressData*>(progress));
-    if (progress)
-        progress->setSteps(areaSteps(d));
+namespace {
 
+// What a raster render of every mode does before sampling: the channels it
+// renders, the destination's fills and the call's geometry. False when no
+// sample is to be taken.
+template <class T>
+__attribute__((noinline)) bool prepareRaster(const PixelPlane& source, PixelPlane& destination, const IRect& d,
+                                             const DAffineTransform& m, const T* background, int mode,
+                                             RasterCall<T>& call) {
     constexpr DataStorage::ChannelType kType = Kit::ChannelTraits<T>::kCode;
-    RasterCall<T> call;
-    call.progress = progress;
     const ChannelSet rendered =
-        source.channelMask(ChannelSet(Mode == 2 ? kAllButNone & ~(1u << DataStorage::kChannelAlpha) : kColourIds));
+        source.channelMask(ChannelSet(mode == 2 ? kAllButNone & ~(1u << DataStorage::kChannelAlpha) : kColourIds));
     for (ChannelId id : rendered) {
         const DataChannel* in = source.channel(id);
         if (!in || in->type() != kType || !destination.hasChannel(id) || destination.channelType(id) != kType) {
@@ -989,15 +1079,35 @@ bool RenderRasterPixels(const PixelPlane& source, PixelPlane& destination, const
     g.setTransform(m);
     if (!invertSampling(m, g.mi)) {
         qCWarning(lcDocument()) << "RenderRasterPixels: the sampling transform is singular or not finite";
-        return true;
+        return false;
     }
     g.width = source.width();
     g.height = source.height();
     g.clip = source.rect();
-    if (Mode != 0)
+    if (mode != 0)
         g.reduction = ReductionFactors(g.m, g.mi);
     const IRect b0 = MapRectBounds(d, g.clip, g.m, g.mi);
-    if (b0.isEmpty() || b0.intersected(g.clip).isEmpty())
+    return !(b0.isEmpty() || b0.intersected(g.clip).isEmpty());
+}
+
+} // namespace
+
+template <class T, int Mode>
+bool RenderRasterPixels(const PixelPlane& source, PixelPlane& destination, const IRect& rect,
+                        const DAffineTransform& m, BaseProgressData* progress, const T* background) {
+    static_assert(Mode >= 0 && Mode <= 2, "modes 0 nearest, 1 bilinear, 2 bicubic");
+    if (!(rect.right > rect.left && rect.bottom > rect.top))
+        return true;
+    const IRect d = rect.intersected(destination.rect());
+    if (d.isEmpty())
+        return true;
+    ProgressStage stage(dynamic_cast<ProgressData*>(progress));
+    if (progress)
+        progress->setSteps(areaSteps(d));
+
+    RasterCall<T> call;
+    call.progress = progress;
+    if (!prepareRaster(source, destination, d, m, background, Mode, call))
         return true;
 
     std::atomic<bool> cancelled{false};

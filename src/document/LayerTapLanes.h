@@ -2,9 +2,10 @@
 // The interior samples of one destination tile row of the raster driver on
 // the kit's float lanes. The driver finds, element by element, the samples
 // whose N x N taps all lie inside the block (their weights and the block
-// element of the top-left tap), gathers the taps of one channel into float
-// rows and stores the results with its own rounding; the two terms here do
-// the arithmetic between, in the per-element loop's order and precision:
+// element of the top-left tap) and stores the results with its own rounding;
+// the two terms here gather each lane group's taps from the float block on
+// the kit's lanes and do the arithmetic between, in the per-element loop's
+// order and precision:
 //
 //   weights  w = wx[c] * wy[r] (times alpha / F when alpha counts) for every
 //            tap, row-major, and their sum in that order from 0;
@@ -17,6 +18,7 @@
 
 #include "base/TileGrid.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Zelvo {
@@ -42,18 +44,31 @@ enum class TapOutput : int {
     kComposite = 2,  // over a background value by the coverage
 };
 
-// weights[t][i] for tap t = r * N + c and sum[i], i < count. alpha: the taps'
-// alpha rows (same layout) or null; without it sum is exactly 1.
+// weights[t][i] for tap t = r * N + c and sum[i], i < count. alpha: the
+// alpha block whose rows lie stride floats apart, the batch's offsets into
+// it, or null; without it sum is exactly 1. coverage, when not null,
+// receives the coverage a of each sample (sum for bilinear, min(sum, 1) for
+// bicubic); a top above 0 gives a * full rounded for an integer store as the
+// channels' results are, v + 0.5 limited to 0..top.
 template <int N>
-void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, float full, float* weights, float* sum);
+void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, std::ptrdiff_t stride, float full,
+                       float* weights, float* sum, float* coverage, float top);
 
-// result[i] of one channel from its tap rows samples[t][i] (mode 1 or 2 picks
-// the coverage a of kComposite). A full scale above 0 rounds for an integer
-// store: v + 0.5 limited to 0..full (NaN 0), whose truncation is the sample
-// that rounding half away from zero with saturation gives.
+// result[i] of one channel from its taps in block (rows stride floats apart,
+// the batch's offsets into it; mode 1 or 2 picks the coverage a of
+// kComposite). A full scale above 0 rounds for an integer store: v + 0.5
+// limited to 0..full (NaN 0), whose truncation is the sample that rounding
+// half away from zero with saturation gives. The offsets of the padding past
+// count must lie inside the block too: their lanes are computed, never kept.
 template <int N>
-void tapChannelOnLanes(int count, const float* weights, const float* samples, const float* sum, TapOutput output,
-                       float background, float full, float* result);
+void tapChannelOnLanes(const TapBatch<N>& batch, const float* weights, const float* block, std::ptrdiff_t stride,
+                       const float* sum, TapOutput output, float background, float full, float* result);
+
+// The first count integer results of tapChannelOnLanes (or coverages with a
+// top) into consecutive samples at out, truncated: the samples the
+// per-element stores give. False, storing nothing, at the scalar level.
+bool tapStoreRun(const float* result, int count, std::uint8_t* out);
+bool tapStoreRun(const float* result, int count, std::uint16_t* out);
 
 } // namespace Detail
 } // namespace Document

@@ -630,16 +630,22 @@ TEST(LayerResamplingDigest, LaneRoundingIsTheSampleStore) {
                                        255.5f, 256.0f,  65534.5f,    65535.0f, 65535.6f, 1e9f,    inf,
                                        -inf,   nan,     127.25f,     3.75f};
     ZelvoTest::atEverySimdLevel([&] {
+        // Each sample's first tap holds the value at full weight; the block's
+        // other taps are 0.
         std::vector<float> weights(4 * kTapRow, 0.0f), samples(4 * kTapRow, 0.0f), sum(kTapRow, 1.0f),
             result(kTapRow, 0.0f);
+        TapBatch<2> batch;
         const int count = int(values.size());
+        batch.count = count;
+        for (int i = 0; i < kTapRow; ++i)
+            batch.offset[i] = 2 * (i % count);
         for (int i = 0; i < count; ++i) {
             weights[i] = 1.0f;
-            samples[i] = values[std::size_t(i)];
+            samples[std::size_t(2 * i)] = values[std::size_t(i)];
         }
         for (const float full : {255.0f, 65535.0f}) {
-            tapChannelOnLanes<2>(count, weights.data(), samples.data(), sum.data(), TapOutput::kPlain, 0.0f, full,
-                                 result.data());
+            tapChannelOnLanes<2>(batch, weights.data(), samples.data(), 2 * kTapRow, sum.data(), TapOutput::kPlain,
+                                 0.0f, full, result.data());
             for (int i = 0; i < count; ++i) {
                 SCOPED_TRACE("value " + std::to_string(values[std::size_t(i)]));
                 if (full == 255.0f)

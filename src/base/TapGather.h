@@ -1,0 +1,101 @@
+#pragma once
+// The kernel kit: runs of taps gathered for a group of samples on the float
+// lanes of FloatLanes.h. Each sample of the group reads N neighbouring floats
+// of one row at its own offset; the gather hands them over turned, one value
+// per tap column and one lane per sample:
+//
+//   TapGather<L>::runs<N>(base, offset, out)   out[c] lane i = base[offset[i] + c],
+//                                              c < N (N = 2 or 4), i < L::kLanes
+//
+// Only the N floats of each run are read. The vector forms load a run as one
+// 64-bit (N = 2) or 128-bit (N = 4) access and turn the group in registers,
+// which serves processors whose gather instruction is slow as well as those
+// where it is fast; the values are the loaded floats, bit for bit.
+
+#include "base/FloatLanes.h"
+
+#include <cstdint>
+
+#include <immintrin.h>
+
+namespace Zelvo {
+namespace DataStorage {
+namespace Kit {
+
+template <class L>
+struct TapGather;
+
+template <>
+struct TapGather<ScalarFloatLanes> {
+    template <int N>
+    static void runs(const float* base, const std::int32_t* offset, float* out) {
+        const float* p = base + *offset;
+        for (int c = 0; c < N; ++c)
+            out[c] = p[c];
+    }
+};
+
+namespace TapGatherDetail {
+
+// The two floats at a, then the two at b; 64-bit loads without alignment.
+inline __m128 pairs(const float* a, const float* b) {
+    const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
+    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+    return _mm_castsi128_ps(_mm_unpacklo_epi64(lo, hi));
+}
+
+} // namespace TapGatherDetail
+
+template <>
+struct TapGather<Sse2FloatLanes> {
+    template <int N>
+    static void runs(const float* base, const std::int32_t* offset, Float4* out) {
+        static_assert(N == 2 || N == 4, "runs of two or four taps");
+        if constexpr (N == 2) {
+            const __m128 lo = TapGatherDetail::pairs(base + offset[0], base + offset[1]);
+            const __m128 hi = TapGatherDetail::pairs(base + offset[2], base + offset[3]);
+            out[0].v = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+            out[1].v = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+        } else {
+            __m128 r0 = _mm_loadu_ps(base + offset[0]), r1 = _mm_loadu_ps(base + offset[1]);
+            __m128 r2 = _mm_loadu_ps(base + offset[2]), r3 = _mm_loadu_ps(base + offset[3]);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            out[0].v = r0;
+            out[1].v = r1;
+            out[2].v = r2;
+            out[3].v = r3;
+        }
+    }
+};
+
+template <>
+struct TapGather<Avx2FloatLanes> {
+    // Samples i and i + 4 share a register, one in each half, so the turn
+    // stays within the halves.
+    template <int N>
+    ZELVO_AVX2 static void runs(const float* base, const std::int32_t* offset, Float8* out) {
+        static_assert(N == 2 || N == 4, "runs of two or four taps");
+        if constexpr (N == 2) {
+            const __m256 lo = _mm256_set_m128(TapGatherDetail::pairs(base + offset[4], base + offset[5]),
+                                              TapGatherDetail::pairs(base + offset[0], base + offset[1]));
+            const __m256 hi = _mm256_set_m128(TapGatherDetail::pairs(base + offset[6], base + offset[7]),
+                                              TapGatherDetail::pairs(base + offset[2], base + offset[3]));
+            out[0].v = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+            out[1].v = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+        } else {
+            __m256 r[4];
+            for (int k = 0; k < 4; ++k)
+                r[k] = _mm256_set_m128(_mm_loadu_ps(base + offset[k + 4]), _mm_loadu_ps(base + offset[k]));
+            const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+            const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+            out[0].v = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+            out[1].v = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+            out[2].v = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+            out[3].v = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+        }
+    }
+};
+
+} // namespace Kit
+} // namespace DataStorage
+} // namespace Zelvo

@@ -1,0 +1,107 @@
+// Runs of taps gathered for a lane group: lane i of out[c] is the float at
+// offset i plus c, bit for bit (signed zeros, infinities, NaN payloads and
+// subnormals included), at every level, for runs of two and four, with
+// offsets that repeat, run backwards, overlap and end on the buffer's last
+// float (a read past a run's end is caught by the sanitizer build).
+
+#include "base/CpuFeatures.h"
+#include "base/TapGather.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Kit = Zelvo::DataStorage::Kit;
+
+namespace {
+
+template <class L, int N>
+void gatherAt(const float* base, const std::int32_t* offsets, int groups, float* out) {
+    for (int g = 0; g < groups; ++g) {
+        typename L::V v[N];
+        Kit::TapGather<L>::template runs<N>(base, offsets + g * L::kLanes, v);
+        for (int c = 0; c < N; ++c)
+            L::store(out + (g * N + c) * L::kLanes, v[c]);
+    }
+}
+
+template <int N>
+ZELVO_AVX2_ENTRY void gatherAvx2(const float* base, const std::int32_t* offsets, int groups, float* out) {
+    gatherAt<Kit::Avx2FloatLanes, N>(base, offsets, groups, out);
+}
+
+struct Level {
+    const char* name;
+    int lanes;
+    std::uint32_t needs;
+    void (*two)(const float*, const std::int32_t*, int, float*);
+    void (*four)(const float*, const std::int32_t*, int, float*);
+};
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+float fromBits(std::uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+} // namespace
+
+TEST(TapGather, LanesHoldEachSamplesRunAtEveryLevel) {
+    const Level levels[] = {
+        {"scalar", 1, 0, gatherAt<Kit::ScalarFloatLanes, 2>, gatherAt<Kit::ScalarFloatLanes, 4>},
+        {"sse2", 4, Kit::kSse2, gatherAt<Kit::Sse2FloatLanes, 2>, gatherAt<Kit::Sse2FloatLanes, 4>},
+        {"avx2", 8, Kit::kAvx2, gatherAvx2<2>, gatherAvx2<4>},
+    };
+    // The floats of the buffer: distinct bit patterns, unusual values among
+    // them.
+    constexpr int kSize = 203;
+    const std::uint32_t unusual[] = {0x00000000u, 0x80000000u, 0x7f800000u, 0xff800000u, 0x7fc00001u,
+                                     0xffa00003u, 0x00000001u, 0x807fffffu, 0x3f800000u, 0x4b7fffffu};
+    std::unique_ptr<float[]> base(new float[kSize]);
+    for (int k = 0; k < kSize; ++k)
+        base[k] = k < 10 ? fromBits(unusual[k]) : fromBits(0x3f000000u + std::uint32_t(k) * 0x1357u);
+    for (const Level& level : levels) {
+        if ((Kit::detectedFeatures() & level.needs) != level.needs)
+            continue;
+        for (const int n : {2, 4}) {
+            SCOPED_TRACE(std::string(level.name) + ", runs of " + std::to_string(n));
+            const int last = kSize - n;
+            // Groups: ascending, descending, one offset repeated, overlapping
+            // runs, the buffer's two ends.
+            std::vector<std::int32_t> offsets;
+            for (int i = 0; i < 8; ++i)
+                offsets.push_back(i);
+            for (int i = 0; i < 8; ++i)
+                offsets.push_back(last - 3 * i);
+            for (int i = 0; i < 8; ++i)
+                offsets.push_back(57);
+            for (int i = 0; i < 8; ++i)
+                offsets.push_back(100 + (i % 3));
+            for (int i = 0; i < 8; ++i)
+                offsets.push_back(i % 2 ? last : 0);
+            const int groups = int(offsets.size()) / level.lanes;
+            std::vector<float> out(std::size_t(groups) * n * level.lanes);
+            (n == 2 ? level.two : level.four)(base.get(), offsets.data(), groups, out.data());
+            int bad = 0;
+            for (int g = 0; g < groups; ++g)
+                for (int c = 0; c < n; ++c)
+                    for (int i = 0; i < level.lanes; ++i) {
+                        const float got = out[std::size_t((g * n + c) * level.lanes + i)];
+                        const float want = base[offsets[std::size_t(g * level.lanes + i)] + c];
+                        bad += bitsOf(got) != bitsOf(want);
+                    }
+            EXPECT_EQ(bad, 0);
+        }
+    }
+}
