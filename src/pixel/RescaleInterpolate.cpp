@@ -59,6 +59,7 @@ struct InterpolationFrame {
     IRect clipSrc;      // S'
     bool sourceInside = false;  // S lies in the source channel
     int margin = 1;     // R is the footprint widened by this much
+    IRect reach;        // what the regions R of D' cover, inside the source channel
     std::vector<Tap> columns, rows;
 
     const Tap& columnTap(int x) const { return columns[std::size_t(x - clipDst.left)]; }
@@ -111,13 +112,16 @@ void buildTaps(std::vector<Tap>& taps, int from, int to, std::int64_t origin, st
 // of the source region becomes a place (a tile column of the region and an
 // offset in it) and source row y a table of pointers, one per tile column, to
 // the start of that row in each tile; samples are table[place.tile][place.offset].
-// Each of the up to four rows a destination row reads has a reader of its
-// own, holding the tiles of its tile row across the destination rows that
-// reach it. When source and destination are one channel the region is copied
-// first instead (the destination tile may be one the source rows hold), and
-// seen as a single tile column as wide as the region. A row may also be had
-// as one run of the region's width (line), for loops that read it through
-// byte picks.
+// The tiles of a source tile row are held across the destination tiles that
+// reach it, over the source columns the whole call reads (reach): a few tile
+// rows at once, by tile row number, so that a band of destination tiles takes
+// each source tile once. When source and destination are one channel the
+// region is copied first instead (the destination tile may be one the source
+// rows hold), and seen as a single tile column as wide as the region. A row
+// may also be had as one run of the region's width (line), for loops that
+// read it through byte picks: in place when the region lies in one tile
+// column, else copied into a ring of lines by row number, so that the next
+// destination rows reading the same source row find it there.
 struct SamplePlace {
     std::int32_t tile, offset;
 };
@@ -126,14 +130,21 @@ template <class T>
 class SourceRows {
 public:
     static constexpr int kRows = 4;
+    // Source tile rows held at once, a power of two.
+    static constexpr int kHeldRows = 8;
     // Samples readable past the end of a line.
     static constexpr int kLinePad = 16;
     // How many rows ahead of a line its copy asks the memory for.
     static constexpr int kLineAhead = 4;
 
-    explicit SourceRows(const DataChannel* src) : m_src(src), m_copyReader(src) {
-        for (int j = 0; j < kRows; ++j)
-            m_readers[j].reset(new DataChannel::TileRowReader(src));
+    // reach: the source columns the call reads, inside the channel.
+    SourceRows(const DataChannel* src, const IRect& reach) : m_src(src), m_copyReader(src) {
+        m_reachTx0 = reach.isEmpty() ? 0 : Kit::tileOf(reach.left);
+        m_reachCount = reach.isEmpty() ? 0u : std::uint32_t(Kit::tileOf(reach.right - 1) - m_reachTx0 + 1);
+        for (int h = 0; h < kHeldRows; ++h) {
+            m_held[h].reader.reset(new DataChannel::TileRowReader(src));
+            m_held[h].bases.assign(m_reachCount, nullptr);
+        }
     }
 
     // Starts the region r of the next tile; copied says whether it is read
@@ -161,24 +172,28 @@ public:
         return SamplePlace{Kit::tileOf(x) - m_tx0, Kit::offsetInTile(x)};
     }
 
-    // The pointer table of source row y (inside the region) through reader j;
-    // null when a tile could not be had (one log line).
+    // The pointer table of source row y (inside the region) for the j-th
+    // row a destination row reads; null when a tile could not be had (one
+    // log line).
     const T* const* row(int j, int y) {
         const T** p = m_pointers[j].data();
         if (m_copied) {
             p[0] = m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
             return p;
         }
-        const Kit::TileGrid grid = m_src->grid();
-        const std::uint32_t first = grid.tileNumber(m_tx0, Kit::tileOf(y));
+        const int ty = Kit::tileOf(y);
+        Held& h = m_held[ty & (kHeldRows - 1)];
+        if (h.tileRow != ty) {
+            std::fill(h.bases.begin(), h.bases.end(), nullptr);
+            h.tileRow = ty;
+        }
+        const std::uint32_t from = std::uint32_t(m_tx0 - m_reachTx0);
         const std::size_t start = Kit::elementIndex(0, y);
         for (std::uint32_t k = 0; k < m_count; ++k) {
-            const Tile* tile = m_readers[j]->tile(first + k, first, m_count);
-            if (!tile) {
-                qCWarning(lcDataStorage(), "rescale: source tile %u could not be read", unsigned(first + k));
+            const T*& base = h.bases[from + k];
+            if (!base && !lookUp(h, from + k))
                 return nullptr;
-            }
-            p[k] = reinterpret_cast<const T*>(tile->data()) + start;
+            p[k] = base + start;
         }
         return p;
     }
@@ -186,18 +201,24 @@ public:
     // Source row y of the region as one run from its left edge, kLinePad
     // samples readable past its end; table is what row(j, y) answered.
     // Once a row, out of line.
-    [[gnu::noinline]] const T* line(int j, int y, const T* const* table) {
+    [[gnu::noinline]] const T* line(int y, const T* const* table) {
         if (m_copied)
             return m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
-        // Read in place, the region needs no copy: its buffer holds the
-        // lines, each the whole rows of the region's tiles side by side (a
-        // fixed size to move), seen from the region's left edge.
+        const int left = Kit::offsetInTile(m_r.left);
+        // In one tile column the row is read in place: what lies past its
+        // end is the tile's next row, or for the last row, the rest of it.
+        if (m_count == 1 &&
+            (Kit::offsetInTile(y) < Kit::kTileSide - 1 || left + m_r.width() + kLinePad <= Kit::kTileSide))
+            return table[0] + left;
+        // The lines, each the whole rows of the region's tiles side by side
+        // (a fixed size to move), seen from the region's left edge.
         const std::size_t stride = std::size_t(m_count) * Kit::kTileSide + kLinePad;
         if (m_buffer.size() < kRows * stride)
             m_buffer.resize(kRows * stride);
-        T* const run = m_buffer.data() + std::size_t(j) * stride;
-        T* const seen = run + (m_r.left - m_tx0 * Kit::kTileSide);
-        if ((m_lines >> j & 1u) != 0 && m_lineRow[j] == y)
+        const int slot = y & (kRows - 1);
+        T* const run = m_buffer.data() + std::size_t(slot) * stride;
+        T* const seen = run + left;
+        if ((m_lines >> slot & 1u) != 0 && m_lineRow[slot] == y)
             return seen;
         // The rows a few further down the same tiles come soon: they are
         // asked for now, as the processor's own prefetch starts afresh at
@@ -208,23 +229,44 @@ public:
             if (ahead)
                 __builtin_prefetch(table[k] + kLineAhead * Kit::kTileSide);
         }
-        m_lineRow[j] = y;
-        m_lines |= 1u << j;
+        m_lineRow[slot] = y;
+        m_lines |= 1u << slot;
         return seen;
     }
 
 private:
+    // One held source tile row: its reader over the reach and the tiles'
+    // first samples, looked up as first needed.
+    struct Held {
+        std::unique_ptr<DataChannel::TileRowReader> reader;
+        std::vector<const T*> bases;
+        int tileRow = -1;
+    };
+
+    [[gnu::noinline]] bool lookUp(Held& h, std::uint32_t k) {
+        const std::uint32_t first = m_src->grid().tileNumber(m_reachTx0, h.tileRow);
+        const Tile* tile = h.reader->tile(first + k, first, m_reachCount);
+        if (!tile) {
+            qCWarning(lcDataStorage(), "rescale: source tile %u could not be read", unsigned(first + k));
+            return false;
+        }
+        h.bases[k] = reinterpret_cast<const T*>(tile->data());
+        return true;
+    }
+
     const DataChannel* m_src;
     DataChannel::TileReadOnly m_copyReader;
-    std::unique_ptr<DataChannel::TileRowReader> m_readers[kRows];
+    Held m_held[kHeldRows];
     std::vector<const T*> m_pointers[kRows];
-    std::uint32_t m_lines = 0;  // bit j: line j holds source row m_lineRow[j] of this region
+    std::uint32_t m_lines = 0;  // bit k: line k holds source row m_lineRow[k] of this region
     int m_lineRow[kRows];
     std::vector<T> m_buffer;    // the copied region, or the lines
     IRect m_r;
     bool m_copied = false;
     int m_tx0 = 0;
     std::uint32_t m_count = 0;
+    int m_reachTx0 = 0;
+    std::uint32_t m_reachCount = 0;
 };
 
 // The tile loop both methods share: the footprint, the uniform shortcut, the
@@ -233,7 +275,7 @@ template <class T, class Tap, class Pixels>
 class InterpolationWork {
 public:
     InterpolationWork(const InterpolationFrame<Tap>& f, Pixels pixels)
-        : m_f(f), m_pixels(pixels), m_rows(new SourceRows<T>(f.src)), m_writer(f.dst) {}
+        : m_f(f), m_pixels(pixels), m_rows(new SourceRows<T>(f.src, f.reach)), m_writer(f.dst) {}
 
     int operator()(const Kit::TilePiece& piece) {
         const IRect& t = piece.rect;
@@ -502,8 +544,8 @@ struct LinearPixels {
             T* o = out + Kit::elementIndex(t.left, y);
             if constexpr (std::is_same<T, std::uint8_t>::value)
                 if (anyGroup)
-                    lines(groups, groupCount, source.line(0, int(r.top + r0), row0),
-                          source.line(1, int(r.top + r1), row1), weights, complements, b, nb, o);
+                    lines(groups, groupCount, source.line(int(r.top + r0), row0),
+                          source.line(int(r.top + r1), row1), weights, complements, b, nb, o);
             // What the lines left: groups they do not read and the row's tail.
             for (int g = 0; g <= groupCount; ++g) {
                 if (g < groupCount && groups[g].ok)
@@ -690,7 +732,7 @@ struct CubicPixels {
                 rows[j] = source.row(j, y);
                 ok = ok && rows[j];
                 if (anyGroup && rows[j])
-                    lines[j] = source.line(j, y, rows[j]);
+                    lines[j] = source.line(y, rows[j]);
             }
             if (!ok)
                 continue;
@@ -745,6 +787,9 @@ bool interpolate(DataChannel& dst, const DataChannel& src, const IRect& dstRect,
         return true;
     const std::int64_t sw = std::int64_t(srcRect.right) - srcRect.left, sh = std::int64_t(srcRect.bottom) - srcRect.top;
     const std::int64_t dw = std::int64_t(dstRect.right) - dstRect.left, dh = std::int64_t(dstRect.bottom) - dstRect.top;
+    const Rect64 foot = f.footprintOf(f.clipDst);
+    f.reach = Rect64{foot.left - margin, foot.top - margin, foot.right + margin, foot.bottom + margin}.clippedTo(
+        f.srcGrid.bounds());
     buildTaps(f.columns, f.clipDst.left, f.clipDst.right, dstRect.left, dw, sw, makeTap);
     buildTaps(f.rows, f.clipDst.top, f.clipDst.bottom, dstRect.top, dh, sh, makeTap);
 
