@@ -126,26 +126,89 @@ struct SamplePlace {
     std::int32_t tile, offset;
 };
 
+// The held source tile rows of one work object, for every sample type: a few
+// at once, by tile row number, each over the tile columns of the reach.
+class HeldTileRows {
+public:
+    static constexpr int kRows = 8;  // a power of two
+
+    [[gnu::noinline]] HeldTileRows(const DataChannel* src, const IRect& reach) : m_src(src) {
+        m_tx0 = reach.isEmpty() ? 0 : Kit::tileOf(reach.left);
+        m_count = reach.isEmpty() ? 0u : std::uint32_t(Kit::tileOf(reach.right - 1) - m_tx0 + 1);
+        m_bottom = reach.isEmpty() ? 0 : reach.bottom;
+        for (Held& h : m_held) {
+            h.reader.reset(new DataChannel::TileRowReader(src));
+            h.bases.assign(m_count, nullptr);
+        }
+    }
+
+    int bottom() const { return m_bottom; }
+
+    // The data of the count tiles of tile row ty from tile column tx0, valid
+    // until the next call; null when a tile could not be had (one log line).
+    [[gnu::noinline]] const unsigned char* const* tiles(int ty, int tx0, std::uint32_t count) {
+        m_out.resize(count);
+        Held& h = held(ty);
+        const std::uint32_t from = std::uint32_t(tx0 - m_tx0);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const unsigned char*& base = h.bases[from + k];
+            if (!base) {
+                const std::uint32_t first = m_src->grid().tileNumber(m_tx0, ty);
+                const Tile* tile = h.reader->tile(first + from + k, first, m_count);
+                if (!tile) {
+                    qCWarning(lcDataStorage(), "rescale: source tile %u could not be read", unsigned(first + from + k));
+                    return nullptr;
+                }
+                base = tile->data();
+            }
+            m_out[k] = base;
+        }
+        return m_out.data();
+    }
+
+    // Asks the memory for the bytes at offset in the count tiles of tile row
+    // ty from tile column tx0.
+    [[gnu::noinline]] void prefetch(int ty, int tx0, std::uint32_t count, std::size_t offset) {
+        if (const unsigned char* const* bases = tiles(ty, tx0, count))
+            for (std::uint32_t k = 0; k < count; ++k)
+                __builtin_prefetch(bases[k] + offset);
+    }
+
+private:
+    struct Held {
+        std::unique_ptr<DataChannel::TileRowReader> reader;
+        std::vector<const unsigned char*> bases;  // looked up as first needed
+        int tileRow = -1;
+    };
+
+    Held& held(int ty) {
+        Held& h = m_held[ty & (kRows - 1)];
+        if (h.tileRow != ty) {
+            std::fill(h.bases.begin(), h.bases.end(), nullptr);
+            h.tileRow = ty;
+        }
+        return h;
+    }
+
+    const DataChannel* m_src;
+    Held m_held[kRows];
+    std::vector<const unsigned char*> m_out;
+    int m_tx0 = 0;
+    std::uint32_t m_count = 0;
+    int m_bottom = 0;
+};
+
 template <class T>
 class SourceRows {
 public:
     static constexpr int kRows = 4;
-    // Source tile rows held at once, a power of two.
-    static constexpr int kHeldRows = 8;
     // Samples readable past the end of a line.
     static constexpr int kLinePad = 16;
     // How many rows ahead of a line its copy asks the memory for.
     static constexpr int kLineAhead = 4;
 
     // reach: the source columns the call reads, inside the channel.
-    SourceRows(const DataChannel* src, const IRect& reach) : m_src(src), m_copyReader(src) {
-        m_reachTx0 = reach.isEmpty() ? 0 : Kit::tileOf(reach.left);
-        m_reachCount = reach.isEmpty() ? 0u : std::uint32_t(Kit::tileOf(reach.right - 1) - m_reachTx0 + 1);
-        for (int h = 0; h < kHeldRows; ++h) {
-            m_held[h].reader.reset(new DataChannel::TileRowReader(src));
-            m_held[h].bases.assign(m_reachCount, nullptr);
-        }
-    }
+    SourceRows(const DataChannel* src, const IRect& reach) : m_src(src), m_copyReader(src), m_held(src, reach) {}
 
     // Starts the region r of the next tile; copied says whether it is read
     // through a copy.
@@ -181,20 +244,12 @@ public:
             p[0] = m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
             return p;
         }
-        const int ty = Kit::tileOf(y);
-        Held& h = m_held[ty & (kHeldRows - 1)];
-        if (h.tileRow != ty) {
-            std::fill(h.bases.begin(), h.bases.end(), nullptr);
-            h.tileRow = ty;
-        }
-        const std::uint32_t from = std::uint32_t(m_tx0 - m_reachTx0);
+        const unsigned char* const* tiles = m_held.tiles(Kit::tileOf(y), m_tx0, m_count);
+        if (!tiles)
+            return nullptr;
         const std::size_t start = Kit::elementIndex(0, y);
-        for (std::uint32_t k = 0; k < m_count; ++k) {
-            const T*& base = h.bases[from + k];
-            if (!base && !lookUp(h, from + k))
-                return nullptr;
-            p[k] = base + start;
-        }
+        for (std::uint32_t k = 0; k < m_count; ++k)
+            p[k] = reinterpret_cast<const T*>(tiles[k]) + start;
         return p;
     }
 
@@ -220,43 +275,27 @@ public:
         T* const seen = run + left;
         if ((m_lines >> slot & 1u) != 0 && m_lineRow[slot] == y)
             return seen;
-        // The rows a few further down the same tiles come soon: they are
-        // asked for now, as the processor's own prefetch starts afresh at
-        // every tile.
+        // The row a few further down comes soon: it is asked for now, as the
+        // processor's own prefetch starts afresh at every tile, in the tiles
+        // below when it lies there.
         const bool ahead = Kit::offsetInTile(y) + kLineAhead < Kit::kTileSide;
         for (std::uint32_t k = 0; k < m_count; ++k) {
             std::memcpy(run + std::size_t(k) * Kit::kTileSide, table[k], Kit::kTileSide * sizeof(T));
             if (ahead)
                 __builtin_prefetch(table[k] + kLineAhead * Kit::kTileSide);
         }
+        const int below = y + kLineAhead;
+        if (!ahead && below < m_held.bottom())
+            m_held.prefetch(Kit::tileOf(below), m_tx0, m_count, Kit::elementIndex(0, below) * sizeof(T));
         m_lineRow[slot] = y;
         m_lines |= 1u << slot;
         return seen;
     }
 
 private:
-    // One held source tile row: its reader over the reach and the tiles'
-    // first samples, looked up as first needed.
-    struct Held {
-        std::unique_ptr<DataChannel::TileRowReader> reader;
-        std::vector<const T*> bases;
-        int tileRow = -1;
-    };
-
-    [[gnu::noinline]] bool lookUp(Held& h, std::uint32_t k) {
-        const std::uint32_t first = m_src->grid().tileNumber(m_reachTx0, h.tileRow);
-        const Tile* tile = h.reader->tile(first + k, first, m_reachCount);
-        if (!tile) {
-            qCWarning(lcDataStorage(), "rescale: source tile %u could not be read", unsigned(first + k));
-            return false;
-        }
-        h.bases[k] = reinterpret_cast<const T*>(tile->data());
-        return true;
-    }
-
     const DataChannel* m_src;
     DataChannel::TileReadOnly m_copyReader;
-    Held m_held[kHeldRows];
+    HeldTileRows m_held;
     std::vector<const T*> m_pointers[kRows];
     std::uint32_t m_lines = 0;  // bit k: line k holds source row m_lineRow[k] of this region
     int m_lineRow[kRows];
@@ -265,8 +304,6 @@ private:
     bool m_copied = false;
     int m_tx0 = 0;
     std::uint32_t m_count = 0;
-    int m_reachTx0 = 0;
-    std::uint32_t m_reachCount = 0;
 };
 
 // The tile loop both methods share: the footprint, the uniform shortcut, the
@@ -458,10 +495,8 @@ inline void linearLinesTerm(const LineGroup<2>* groups, int count, const std::ui
         const auto s10 = pickBytes(L{}, line1, lg.windows, lg.picks[0]);
         const auto s11 = pickBytes(L{}, line1, lg.windows, lg.picks[1]);
         const auto v = ((s00 * w00 + s01 * w01) + s10 * w10) + s11 * w11;
-        auto p = v + half;
-        p = select(greater(p, zero), p, zero);
-        p = select(greaterEqual(p, top), top, p);
-        IO::store(o + x, lowBytes(truncInt16(p)));
+        // MAXPS answers its second operand, 0, for NaN.
+        IO::store(o + x, truncBytes(L{}, min(max(v + half, zero), top)));
     }
 }
 
@@ -652,10 +687,8 @@ inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* 
                 v = v + (sv * wxv) * wyv;
             }
         }
-        auto p = v + half;
-        p = select(greater(p, zero), p, zero);
-        p = select(greaterEqual(p, top), top, p);
-        IO::store(o + x, lowBytes(truncInt16(p)));
+        // MAXPS answers its second operand, 0, for NaN.
+        IO::store(o + x, truncBytes(L{}, min(max(v + half, zero), top)));
     }
     return x;
 }
