@@ -223,8 +223,10 @@ public:
             m_tx0 = Kit::tileOf(r.left);
             m_count = std::uint32_t(Kit::tileOf(r.right - 1) - m_tx0 + 1);
         }
-        for (int j = 0; j < kRows; ++j)
+        for (int j = 0; j < kRows; ++j) {
             m_pointers[j].resize(m_count);
+            m_rowOf[j] = -1;
+        }
         m_lines = 0;
     }
 
@@ -237,16 +239,28 @@ public:
 
     // The pointer table of source row y (inside the region) for the j-th
     // row a destination row reads; null when a tile could not be had (one
-    // log line).
-    const T* const* row(int j, int y) {
+    // log line). Out of line, once per sample type.
+    [[gnu::noinline]] const T* const* row(int j, int y) {
         const T** p = m_pointers[j].data();
         if (m_copied) {
             p[0] = m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
             return p;
         }
+        // A row further down the same tiles moves the table the j-th row
+        // had last; another tile row looks its tiles up.
+        const int last = m_rowOf[j];
+        m_rowOf[j] = y;
+        if (last >= 0 && Kit::tileOf(last) == Kit::tileOf(y)) {
+            const std::ptrdiff_t by = std::ptrdiff_t(y - last) * Kit::kTileSide;
+            for (std::uint32_t k = 0; k < m_count; ++k)
+                p[k] += by;
+            return p;
+        }
         const unsigned char* const* tiles = m_held.tiles(Kit::tileOf(y), m_tx0, m_count);
-        if (!tiles)
+        if (!tiles) {
+            m_rowOf[j] = -1;
             return nullptr;
+        }
         const std::size_t start = Kit::elementIndex(0, y);
         for (std::uint32_t k = 0; k < m_count; ++k)
             p[k] = reinterpret_cast<const T*>(tiles[k]) + start;
@@ -297,6 +311,7 @@ private:
     DataChannel::TileReadOnly m_copyReader;
     HeldTileRows m_held;
     std::vector<const T*> m_pointers[kRows];
+    int m_rowOf[kRows];         // the source row of each table since begin, or -1
     std::uint32_t m_lines = 0;  // bit k: line k holds source row m_lineRow[k] of this region
     int m_lineRow[kRows];
     std::vector<T> m_buffer;    // the copied region, or the lines
