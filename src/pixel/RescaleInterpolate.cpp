@@ -126,6 +126,13 @@ struct SamplePlace {
     std::int32_t tile, offset;
 };
 
+// Column x of the source channel in region r, read through a copy or not.
+inline SamplePlace placeIn(const IRect& r, bool copied, int x) {
+    if (copied)
+        return SamplePlace{0, x - r.left};
+    return SamplePlace{Kit::tileOf(x) - Kit::tileOf(r.left), Kit::offsetInTile(x)};
+}
+
 // The held source tile rows of one work object, for every sample type: a few
 // at once, by tile row number, each over the tile columns of the reach.
 class HeldTileRows {
@@ -136,10 +143,8 @@ public:
         m_tx0 = reach.isEmpty() ? 0 : Kit::tileOf(reach.left);
         m_count = reach.isEmpty() ? 0u : std::uint32_t(Kit::tileOf(reach.right - 1) - m_tx0 + 1);
         m_bottom = reach.isEmpty() ? 0 : reach.bottom;
-        for (Held& h : m_held) {
-            h.reader.reset(new DataChannel::TileRowReader(src));
-            h.bases.assign(m_count, nullptr);
-        }
+        for (int k = 0; k < kRows; ++k)
+            m_held[k].reader = std::make_unique<DataChannel::TileRowReader>(src);
     }
 
     int bottom() const { return m_bottom; }
@@ -184,7 +189,7 @@ private:
     Held& held(int ty) {
         Held& h = m_held[ty & (kRows - 1)];
         if (h.tileRow != ty) {
-            std::fill(h.bases.begin(), h.bases.end(), nullptr);
+            h.bases.assign(m_count, nullptr);
             h.tileRow = ty;
         }
         return h;
@@ -231,11 +236,8 @@ public:
     }
 
     // Column x of the source channel, inside the region.
-    SamplePlace place(int x) const {
-        if (m_copied)
-            return SamplePlace{0, x - m_r.left};
-        return SamplePlace{Kit::tileOf(x) - m_tx0, Kit::offsetInTile(x)};
-    }
+    SamplePlace place(int x) const { return placeIn(m_r, m_copied, x); }
+    bool copied() const { return m_copied; }
 
     // The pointer table of source row y (inside the region) for the j-th
     // row a destination row reads; null when a tile could not be had (one
@@ -531,50 +533,89 @@ LinearLinesFn linearLinesKernel() {
     return choice.get();
 }
 
+// What method 3 takes once for a destination tile column: the source
+// places and weights of its columns and the groups that read lines, the same
+// for every tile of the column (its region has the same columns), with what
+// it was made for.
+struct LinearSetup {
+    LinearColumn cols[Kit::kTileSide];
+    // The columns' weights and 1 - weights, for loads as lanes.
+    alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
+    LineGroup<2> groups[kLineGroups];
+    int groupCount = 0;
+    bool anyGroup = false;
+    int left = 0, right = 0, regionLeft = 0, regionWidth = -1;
+};
+
+// The setup of destination tile t's column from setups (one per tile column
+// of D', made when first met); copied: the region is read through a copy;
+// lanes: the groups may read lines.
+[[gnu::noinline]] const LinearSetup& linearSetupOf(std::vector<LinearSetup>& setups,
+                                                   const InterpolationFrame<LinearTap>& f, const IRect& t,
+                                                   const IRect& r, bool copied, bool lanes) {
+    const std::size_t n = std::size_t(Kit::tileOf(t.left) - Kit::tileOf(f.clipDst.left));
+    if (setups.size() <= n)
+        setups.resize(n + 1);
+    LinearSetup& u = setups[n];
+    if (u.left == t.left && u.right == t.right && u.regionLeft == r.left && u.regionWidth == r.width())
+        return u;
+    u.left = t.left;
+    u.right = t.right;
+    u.regionLeft = r.left;
+    u.regionWidth = r.width();
+    // The region columns of each column's two taps, for the lines.
+    std::int32_t taps[2][Kit::kTileSide];
+    bool tileLast = !f.sourceInside;
+    for (int x = t.left; x < t.right; ++x)
+        tileLast = tileLast || f.columnTap(x).last != 0;
+    for (int x = t.left; x < t.right; ++x) {
+        const LinearTap& tap = f.columnTap(x);
+        const std::int64_t c0 = std::int64_t(tap.first) + f.s.left - r.left;
+        LinearColumn& c = u.cols[x - t.left];
+        c.a = tap.fraction;
+        u.weights[x - t.left] = tap.fraction;
+        u.complements[x - t.left] = 1.0f - tap.fraction;
+        c.write = true;
+        std::int64_t i0 = c0, i1 = c0 + 1;
+        if (tileLast) {
+            c.write = r.left + c0 + 1 >= f.clipSrc.left && r.left + c0 < f.clipSrc.right;
+            i0 = limit(c0, 0, r.width() - 1);
+            i1 = limit(c0 + 1, 0, r.width() - 1);
+        }
+        c.pair = false;
+        if (c.write) {
+            c.c0 = placeIn(r, copied, int(r.left + i0));
+            c.c1 = placeIn(r, copied, int(r.left + i1));
+            c.pair = c.c1.tile == c.c0.tile && c.c1.offset == c.c0.offset + 1;
+        }
+        taps[0][x - t.left] = c.write ? std::int32_t(i0) : -1;
+        taps[1][x - t.left] = c.write ? std::int32_t(i1) : -1;
+    }
+    u.groupCount = lanes ? t.width() / kLineGroup : 0;
+    u.anyGroup = u.groupCount > 0 && pickLineGroups(u.groups, u.groupCount, taps, r.width());
+    return u;
+}
+
 // Method 3's pixels of one tile.
 template <class T>
 struct LinearPixels {
+    // The setups of the destination tile columns this work object met.
+    std::vector<LinearSetup> m_setups;
+
     void operator()(const InterpolationFrame<LinearTap>& f, const IRect& t, const IRect& r, SourceRows<T>& source,
-                    T* out) const {
+                    T* out) {
         using Column = LinearColumn;
-        Column cols[Kit::kTileSide];
-        // The columns' weights and 1 - weights, for loads as lanes.
-        alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
-        // The region columns of each column's two taps, for the lines.
-        std::int32_t taps[2][Kit::kTileSide];
         const bool vector = Kit::hasFeatures(Kit::kSse2);
-        bool tileLast = !f.sourceInside;
-        for (int x = t.left; x < t.right; ++x)
-            tileLast = tileLast || f.columnTap(x).last != 0;
-        for (int x = t.left; x < t.right; ++x) {
-            const LinearTap& tap = f.columnTap(x);
-            const std::int64_t c0 = std::int64_t(tap.first) + f.s.left - r.left;
-            Column& c = cols[x - t.left];
-            c.a = tap.fraction;
-            weights[x - t.left] = tap.fraction;
-            complements[x - t.left] = 1.0f - tap.fraction;
-            c.write = true;
-            std::int64_t i0 = c0, i1 = c0 + 1;
-            if (tileLast) {
-                c.write = r.left + c0 + 1 >= f.clipSrc.left && r.left + c0 < f.clipSrc.right;
-                i0 = limit(c0, 0, r.width() - 1);
-                i1 = limit(c0 + 1, 0, r.width() - 1);
-            }
-            c.pair = false;
-            if (c.write) {
-                c.c0 = source.place(int(r.left + i0));
-                c.c1 = source.place(int(r.left + i1));
-                c.pair = c.c1.tile == c.c0.tile && c.c1.offset == c.c0.offset + 1;
-            }
-            taps[0][x - t.left] = c.write ? std::int32_t(i0) : -1;
-            taps[1][x - t.left] = c.write ? std::int32_t(i1) : -1;
-        }
         LinearLinesFn lines = nullptr;
         if constexpr (std::is_same<T, std::uint8_t>::value)
             lines = linearLinesKernel();
-        LineGroup<2> groups[kLineGroups];
-        const int groupCount = lines ? t.width() / kLineGroup : 0;
-        const bool anyGroup = groupCount > 0 && pickLineGroups(groups, groupCount, taps, r.width());
+        const LinearSetup& u = linearSetupOf(m_setups, f, t, r, source.copied(), lines != nullptr);
+        const Column* const cols = u.cols;
+        const float* const weights = u.weights;
+        const float* const complements = u.complements;
+        const LineGroup<2>* const groups = u.groups;
+        const int groupCount = u.groupCount;
+        const bool anyGroup = u.anyGroup;
         for (int y = t.top; y < t.bottom; ++y) {
             const LinearTap& rt = f.rowTap(y);
             const std::int64_t sy = std::int64_t(f.s.top) + rt.first;
