@@ -213,6 +213,18 @@ inline std::string programName(const char* argv0) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether a --benchmark_filter among the arguments leaves out a comparison
+// named by word: any filter that does not contain it. To be asked before
+// runBenchmarks, whose benchmark::Initialize takes its flags out of argv.
+inline bool filterLeavesOut(int argc, char** argv, const char* word) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--benchmark_filter=", 0) == 0 && a.find(word) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // Runs the registered benchmarks and prints the table (medians and minima
 // over the rounds) and then one line per benchmark, starting "summary ",
 // with the ratio of the medians; `make bench` gathers those lines.

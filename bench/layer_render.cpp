@@ -269,6 +269,8 @@ int main(int argc, char** argv) {
                             ->Unit(benchmark::kMillisecond);
                     }
                 }
+    // A filter that does not name the turns leaves the comparison out.
+    const bool turns = !filterLeavesOut(argc, argv, "opencv");
     const int rc = runBenchmarks(argc, argv, "layer render",
                                  "memcpy of the source bytes, " + std::to_string(kSide) + " x " +
                                      std::to_string(kSide) + "; t1 and t8: threads");
@@ -279,13 +281,6 @@ int main(int argc, char** argv) {
             continue;
         std::printf("%-32s %10.2f %10.2f %8.2f\n", label.c_str(), ours->second.opMs, theirs->second.opMs,
                     ours->second.opMs / theirs->second.opMs);
-    }
-    // A filter that does not name the turns leaves the comparison out.
-    bool turns = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--benchmark_filter=", 0) == 0 && a.find("opencv") == std::string::npos)
-            turns = false;
     }
     if (rc == 0 && turns)
         compareWithWarpAffine(programName(argc > 0 ? argv[0] : nullptr));

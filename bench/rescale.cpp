@@ -182,17 +182,12 @@ int main(int argc, char** argv) {
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
             }
+    // A filter that does not name the peer leaves it out.
+    const bool peer = !filterLeavesOut(argc, argv, "opencv");
     const int status = runBenchmarks(argc, argv, "rescale",
                          "memcpy of the source bytes, RGBA " + std::to_string(kWidth) + " x " +
                              std::to_string(kHeight) + "; pool: " + std::to_string(processingWorkerCount()) +
                              " threads");
-    // A filter that does not name the peer leaves it out.
-    bool peer = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--benchmark_filter=", 0) == 0 && a.find("opencv") == std::string::npos)
-            peer = false;
-    }
     if (status == 0 && peer)
         compareWithOpenCv(programName(argc > 0 ? argv[0] : nullptr));
     return status;

@@ -7,6 +7,9 @@
 // and one set of windows share the windows' loads. The AVX2 level shuffles
 // two windows in one register (VPSHUFB), the SSE2 level reads the bytes one
 // at a time. The caller keeps every window inside readable memory.
+//
+// The way back: sixteen floats of 0..255 (no NaN) truncated toward zero to
+// bytes, without the range checks of the general conversions.
 
 #include "base/Lanes.h"
 
@@ -53,6 +56,16 @@ ZELVO_AVX2 inline __m256 pickHalf(const std::uint8_t* row, const ByteWindows& w,
 ZELVO_AVX2 inline Wide16<float> pickBytes(Avx2Lanes, const std::uint8_t* row, const ByteWindows& w,
                                           const BytePicks& p) {
     return Wide16<float>{{PickDetail::pickHalf(row, w, p, 0), PickDetail::pickHalf(row, w, p, 2)}};
+}
+
+inline Group16<std::uint8_t> truncBytes(Sse2Lanes, const Group16<float>& v) {
+    const __m128i low = _mm_packs_epi32(_mm_cvttps_epi32(v.v[0]), _mm_cvttps_epi32(v.v[1]));
+    const __m128i high = _mm_packs_epi32(_mm_cvttps_epi32(v.v[2]), _mm_cvttps_epi32(v.v[3]));
+    return Group16<std::uint8_t>{_mm_packus_epi16(low, high)};
+}
+
+ZELVO_AVX2 inline Wide16<std::uint8_t> truncBytes(Avx2Lanes, const Wide16<float>& v) {
+    return Wide16<std::uint8_t>{LaneDetail::packBytes32(_mm256_cvttps_epi32(v.v[0]), _mm256_cvttps_epi32(v.v[1]))};
 }
 
 } // namespace Kit

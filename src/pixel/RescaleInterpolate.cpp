@@ -59,6 +59,7 @@ struct InterpolationFrame {
     IRect clipSrc;      // S'
     bool sourceInside = false;  // S lies in the source channel
     int margin = 1;     // R is the footprint widened by this much
+    IRect reach;        // what the regions R of D' cover, inside the source channel
     std::vector<Tap> columns, rows;
 
     const Tap& columnTap(int x) const { return columns[std::size_t(x - clipDst.left)]; }
@@ -111,15 +112,95 @@ void buildTaps(std::vector<Tap>& taps, int from, int to, std::int64_t origin, st
 // of the source region becomes a place (a tile column of the region and an
 // offset in it) and source row y a table of pointers, one per tile column, to
 // the start of that row in each tile; samples are table[place.tile][place.offset].
-// Each of the up to four rows a destination row reads has a reader of its
-// own, holding the tiles of its tile row across the destination rows that
-// reach it. When source and destination are one channel the region is copied
-// first instead (the destination tile may be one the source rows hold), and
-// seen as a single tile column as wide as the region. A row may also be had
-// as one run of the region's width (line), for loops that read it through
-// byte picks.
+// The tiles of a source tile row are held across the destination tiles that
+// reach it, over the source columns the whole call reads (reach): a few tile
+// rows at once, by tile row number, so that a band of destination tiles takes
+// each source tile once. When source and destination are one channel the
+// region is copied first instead (the destination tile may be one the source
+// rows hold), and seen as a single tile column as wide as the region. A row
+// may also be had as one run of the region's width (line), for loops that
+// read it through byte picks: in place when the region lies in one tile
+// column, else copied into a ring of lines by row number, so that the next
+// destination rows reading the same source row find it there.
 struct SamplePlace {
     std::int32_t tile, offset;
+};
+
+// Column x of the source channel in region r, read through a copy or not.
+inline SamplePlace placeIn(const IRect& r, bool copied, int x) {
+    if (copied)
+        return SamplePlace{0, x - r.left};
+    return SamplePlace{Kit::tileOf(x) - Kit::tileOf(r.left), Kit::offsetInTile(x)};
+}
+
+// The held source tile rows of one work object, for every sample type: a few
+// at once, by tile row number, each over the tile columns of the reach.
+class HeldTileRows {
+public:
+    static constexpr int kRows = 8;  // a power of two
+
+    [[gnu::noinline]] HeldTileRows(const DataChannel* src, const IRect& reach) : m_src(src) {
+        m_tx0 = reach.isEmpty() ? 0 : Kit::tileOf(reach.left);
+        m_count = reach.isEmpty() ? 0u : std::uint32_t(Kit::tileOf(reach.right - 1) - m_tx0 + 1);
+        m_bottom = reach.isEmpty() ? 0 : reach.bottom;
+        for (int k = 0; k < kRows; ++k)
+            m_held[k].reader = std::make_unique<DataChannel::TileRowReader>(src);
+    }
+
+    int bottom() const { return m_bottom; }
+
+    // The data of the count tiles of tile row ty from tile column tx0, valid
+    // until the next call; null when a tile could not be had (one log line).
+    [[gnu::noinline]] const unsigned char* const* tiles(int ty, int tx0, std::uint32_t count) {
+        m_out.resize(count);
+        Held& h = held(ty);
+        const std::uint32_t from = std::uint32_t(tx0 - m_tx0);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const unsigned char*& base = h.bases[from + k];
+            if (!base) {
+                const std::uint32_t first = m_src->grid().tileNumber(m_tx0, ty);
+                const Tile* tile = h.reader->tile(first + from + k, first, m_count);
+                if (!tile) {
+                    qCWarning(lcDataStorage(), "rescale: source tile %u could not be read", unsigned(first + from + k));
+                    return nullptr;
+                }
+                base = tile->data();
+            }
+            m_out[k] = base;
+        }
+        return m_out.data();
+    }
+
+    // Asks the memory for the bytes at offset in the count tiles of tile row
+    // ty from tile column tx0.
+    [[gnu::noinline]] void prefetch(int ty, int tx0, std::uint32_t count, std::size_t offset) {
+        if (const unsigned char* const* bases = tiles(ty, tx0, count))
+            for (std::uint32_t k = 0; k < count; ++k)
+                __builtin_prefetch(bases[k] + offset);
+    }
+
+private:
+    struct Held {
+        std::unique_ptr<DataChannel::TileRowReader> reader;
+        std::vector<const unsigned char*> bases;  // looked up as first needed
+        int tileRow = -1;
+    };
+
+    Held& held(int ty) {
+        Held& h = m_held[ty & (kRows - 1)];
+        if (h.tileRow != ty) {
+            h.bases.assign(m_count, nullptr);
+            h.tileRow = ty;
+        }
+        return h;
+    }
+
+    const DataChannel* m_src;
+    Held m_held[kRows];
+    std::vector<const unsigned char*> m_out;
+    int m_tx0 = 0;
+    std::uint32_t m_count = 0;
+    int m_bottom = 0;
 };
 
 template <class T>
@@ -131,10 +212,8 @@ public:
     // How many rows ahead of a line its copy asks the memory for.
     static constexpr int kLineAhead = 4;
 
-    explicit SourceRows(const DataChannel* src) : m_src(src), m_copyReader(src) {
-        for (int j = 0; j < kRows; ++j)
-            m_readers[j].reset(new DataChannel::TileRowReader(src));
-    }
+    // reach: the source columns the call reads, inside the channel.
+    SourceRows(const DataChannel* src, const IRect& reach) : m_src(src), m_copyReader(src), m_held(src, reach) {}
 
     // Starts the region r of the next tile; copied says whether it is read
     // through a copy.
@@ -149,76 +228,93 @@ public:
             m_tx0 = Kit::tileOf(r.left);
             m_count = std::uint32_t(Kit::tileOf(r.right - 1) - m_tx0 + 1);
         }
-        for (int j = 0; j < kRows; ++j)
+        for (int j = 0; j < kRows; ++j) {
             m_pointers[j].resize(m_count);
+            m_rowOf[j] = -1;
+        }
         m_lines = 0;
     }
 
     // Column x of the source channel, inside the region.
-    SamplePlace place(int x) const {
-        if (m_copied)
-            return SamplePlace{0, x - m_r.left};
-        return SamplePlace{Kit::tileOf(x) - m_tx0, Kit::offsetInTile(x)};
-    }
+    SamplePlace place(int x) const { return placeIn(m_r, m_copied, x); }
+    bool copied() const { return m_copied; }
 
-    // The pointer table of source row y (inside the region) through reader j;
-    // null when a tile could not be had (one log line).
-    const T* const* row(int j, int y) {
+    // The pointer table of source row y (inside the region) for the j-th
+    // row a destination row reads; null when a tile could not be had (one
+    // log line). Out of line, once per sample type.
+    [[gnu::noinline]] const T* const* row(int j, int y) {
         const T** p = m_pointers[j].data();
         if (m_copied) {
             p[0] = m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
             return p;
         }
-        const Kit::TileGrid grid = m_src->grid();
-        const std::uint32_t first = grid.tileNumber(m_tx0, Kit::tileOf(y));
-        const std::size_t start = Kit::elementIndex(0, y);
-        for (std::uint32_t k = 0; k < m_count; ++k) {
-            const Tile* tile = m_readers[j]->tile(first + k, first, m_count);
-            if (!tile) {
-                qCWarning(lcDataStorage(), "rescale: source tile %u could not be read", unsigned(first + k));
-                return nullptr;
-            }
-            p[k] = reinterpret_cast<const T*>(tile->data()) + start;
+        // A row further down the same tiles moves the table the j-th row
+        // had last; another tile row looks its tiles up.
+        const int last = m_rowOf[j];
+        m_rowOf[j] = y;
+        if (last >= 0 && Kit::tileOf(last) == Kit::tileOf(y)) {
+            const std::ptrdiff_t by = std::ptrdiff_t(y - last) * Kit::kTileSide;
+            for (std::uint32_t k = 0; k < m_count; ++k)
+                p[k] += by;
+            return p;
         }
+        const unsigned char* const* tiles = m_held.tiles(Kit::tileOf(y), m_tx0, m_count);
+        if (!tiles) {
+            m_rowOf[j] = -1;
+            return nullptr;
+        }
+        const std::size_t start = Kit::elementIndex(0, y);
+        for (std::uint32_t k = 0; k < m_count; ++k)
+            p[k] = reinterpret_cast<const T*>(tiles[k]) + start;
         return p;
     }
 
     // Source row y of the region as one run from its left edge, kLinePad
     // samples readable past its end; table is what row(j, y) answered.
     // Once a row, out of line.
-    [[gnu::noinline]] const T* line(int j, int y, const T* const* table) {
+    [[gnu::noinline]] const T* line(int y, const T* const* table) {
         if (m_copied)
             return m_buffer.data() + std::size_t(y - m_r.top) * std::size_t(m_r.width());
-        // Read in place, the region needs no copy: its buffer holds the
-        // lines, each the whole rows of the region's tiles side by side (a
-        // fixed size to move), seen from the region's left edge.
+        const int left = Kit::offsetInTile(m_r.left);
+        // In one tile column the row is read in place: what lies past its
+        // end is the tile's next row, or for the last row, the rest of it.
+        if (m_count == 1 &&
+            (Kit::offsetInTile(y) < Kit::kTileSide - 1 || left + m_r.width() + kLinePad <= Kit::kTileSide))
+            return table[0] + left;
+        // The lines, each the whole rows of the region's tiles side by side
+        // (a fixed size to move), seen from the region's left edge.
         const std::size_t stride = std::size_t(m_count) * Kit::kTileSide + kLinePad;
         if (m_buffer.size() < kRows * stride)
             m_buffer.resize(kRows * stride);
-        T* const run = m_buffer.data() + std::size_t(j) * stride;
-        T* const seen = run + (m_r.left - m_tx0 * Kit::kTileSide);
-        if ((m_lines >> j & 1u) != 0 && m_lineRow[j] == y)
+        const int slot = y & (kRows - 1);
+        T* const run = m_buffer.data() + std::size_t(slot) * stride;
+        T* const seen = run + left;
+        if ((m_lines >> slot & 1u) != 0 && m_lineRow[slot] == y)
             return seen;
-        // The rows a few further down the same tiles come soon: they are
-        // asked for now, as the processor's own prefetch starts afresh at
-        // every tile.
+        // The row a few further down comes soon: it is asked for now, as the
+        // processor's own prefetch starts afresh at every tile, in the tiles
+        // below when it lies there.
         const bool ahead = Kit::offsetInTile(y) + kLineAhead < Kit::kTileSide;
         for (std::uint32_t k = 0; k < m_count; ++k) {
             std::memcpy(run + std::size_t(k) * Kit::kTileSide, table[k], Kit::kTileSide * sizeof(T));
             if (ahead)
                 __builtin_prefetch(table[k] + kLineAhead * Kit::kTileSide);
         }
-        m_lineRow[j] = y;
-        m_lines |= 1u << j;
+        const int below = y + kLineAhead;
+        if (!ahead && below < m_held.bottom())
+            m_held.prefetch(Kit::tileOf(below), m_tx0, m_count, Kit::elementIndex(0, below) * sizeof(T));
+        m_lineRow[slot] = y;
+        m_lines |= 1u << slot;
         return seen;
     }
 
 private:
     const DataChannel* m_src;
     DataChannel::TileReadOnly m_copyReader;
-    std::unique_ptr<DataChannel::TileRowReader> m_readers[kRows];
+    HeldTileRows m_held;
     std::vector<const T*> m_pointers[kRows];
-    std::uint32_t m_lines = 0;  // bit j: line j holds source row m_lineRow[j] of this region
+    int m_rowOf[kRows];         // the source row of each table since begin, or -1
+    std::uint32_t m_lines = 0;  // bit k: line k holds source row m_lineRow[k] of this region
     int m_lineRow[kRows];
     std::vector<T> m_buffer;    // the copied region, or the lines
     IRect m_r;
@@ -233,7 +329,7 @@ template <class T, class Tap, class Pixels>
 class InterpolationWork {
 public:
     InterpolationWork(const InterpolationFrame<Tap>& f, Pixels pixels)
-        : m_f(f), m_pixels(pixels), m_rows(new SourceRows<T>(f.src)), m_writer(f.dst) {}
+        : m_f(f), m_pixels(pixels), m_rows(new SourceRows<T>(f.src, f.reach)), m_writer(f.dst) {}
 
     int operator()(const Kit::TilePiece& piece) {
         const IRect& t = piece.rect;
@@ -416,10 +512,8 @@ inline void linearLinesTerm(const LineGroup<2>* groups, int count, const std::ui
         const auto s10 = pickBytes(L{}, line1, lg.windows, lg.picks[0]);
         const auto s11 = pickBytes(L{}, line1, lg.windows, lg.picks[1]);
         const auto v = ((s00 * w00 + s01 * w01) + s10 * w10) + s11 * w11;
-        auto p = v + half;
-        p = select(greater(p, zero), p, zero);
-        p = select(greaterEqual(p, top), top, p);
-        IO::store(o + x, lowBytes(truncInt16(p)));
+        // MAXPS answers its second operand, 0, for NaN.
+        IO::store(o + x, truncBytes(L{}, min(max(v + half, zero), top)));
     }
 }
 
@@ -439,50 +533,89 @@ LinearLinesFn linearLinesKernel() {
     return choice.get();
 }
 
+// What method 3 takes once for a destination tile column: the source
+// places and weights of its columns and the groups that read lines, the same
+// for every tile of the column (its region has the same columns), with what
+// it was made for.
+struct LinearSetup {
+    LinearColumn cols[Kit::kTileSide];
+    // The columns' weights and 1 - weights, for loads as lanes.
+    alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
+    LineGroup<2> groups[kLineGroups];
+    int groupCount = 0;
+    bool anyGroup = false;
+    int left = 0, right = 0, regionLeft = 0, regionWidth = -1;
+};
+
+// The setup of destination tile t's column from setups (one per tile column
+// of D', made when first met); copied: the region is read through a copy;
+// lanes: the groups may read lines.
+[[gnu::noinline]] const LinearSetup& linearSetupOf(std::vector<LinearSetup>& setups,
+                                                   const InterpolationFrame<LinearTap>& f, const IRect& t,
+                                                   const IRect& r, bool copied, bool lanes) {
+    const std::size_t n = std::size_t(Kit::tileOf(t.left) - Kit::tileOf(f.clipDst.left));
+    if (setups.size() <= n)
+        setups.resize(n + 1);
+    LinearSetup& u = setups[n];
+    if (u.left == t.left && u.right == t.right && u.regionLeft == r.left && u.regionWidth == r.width())
+        return u;
+    u.left = t.left;
+    u.right = t.right;
+    u.regionLeft = r.left;
+    u.regionWidth = r.width();
+    // The region columns of each column's two taps, for the lines.
+    std::int32_t taps[2][Kit::kTileSide];
+    bool tileLast = !f.sourceInside;
+    for (int x = t.left; x < t.right; ++x)
+        tileLast = tileLast || f.columnTap(x).last != 0;
+    for (int x = t.left; x < t.right; ++x) {
+        const LinearTap& tap = f.columnTap(x);
+        const std::int64_t c0 = std::int64_t(tap.first) + f.s.left - r.left;
+        LinearColumn& c = u.cols[x - t.left];
+        c.a = tap.fraction;
+        u.weights[x - t.left] = tap.fraction;
+        u.complements[x - t.left] = 1.0f - tap.fraction;
+        c.write = true;
+        std::int64_t i0 = c0, i1 = c0 + 1;
+        if (tileLast) {
+            c.write = r.left + c0 + 1 >= f.clipSrc.left && r.left + c0 < f.clipSrc.right;
+            i0 = limit(c0, 0, r.width() - 1);
+            i1 = limit(c0 + 1, 0, r.width() - 1);
+        }
+        c.pair = false;
+        if (c.write) {
+            c.c0 = placeIn(r, copied, int(r.left + i0));
+            c.c1 = placeIn(r, copied, int(r.left + i1));
+            c.pair = c.c1.tile == c.c0.tile && c.c1.offset == c.c0.offset + 1;
+        }
+        taps[0][x - t.left] = c.write ? std::int32_t(i0) : -1;
+        taps[1][x - t.left] = c.write ? std::int32_t(i1) : -1;
+    }
+    u.groupCount = lanes ? t.width() / kLineGroup : 0;
+    u.anyGroup = u.groupCount > 0 && pickLineGroups(u.groups, u.groupCount, taps, r.width());
+    return u;
+}
+
 // Method 3's pixels of one tile.
 template <class T>
 struct LinearPixels {
+    // The setups of the destination tile columns this work object met.
+    std::vector<LinearSetup> m_setups;
+
     void operator()(const InterpolationFrame<LinearTap>& f, const IRect& t, const IRect& r, SourceRows<T>& source,
-                    T* out) const {
+                    T* out) {
         using Column = LinearColumn;
-        Column cols[Kit::kTileSide];
-        // The columns' weights and 1 - weights, for loads as lanes.
-        alignas(16) float weights[Kit::kTileSide], complements[Kit::kTileSide];
-        // The region columns of each column's two taps, for the lines.
-        std::int32_t taps[2][Kit::kTileSide];
         const bool vector = Kit::hasFeatures(Kit::kSse2);
-        bool tileLast = !f.sourceInside;
-        for (int x = t.left; x < t.right; ++x)
-            tileLast = tileLast || f.columnTap(x).last != 0;
-        for (int x = t.left; x < t.right; ++x) {
-            const LinearTap& tap = f.columnTap(x);
-            const std::int64_t c0 = std::int64_t(tap.first) + f.s.left - r.left;
-            Column& c = cols[x - t.left];
-            c.a = tap.fraction;
-            weights[x - t.left] = tap.fraction;
-            complements[x - t.left] = 1.0f - tap.fraction;
-            c.write = true;
-            std::int64_t i0 = c0, i1 = c0 + 1;
-            if (tileLast) {
-                c.write = r.left + c0 + 1 >= f.clipSrc.left && r.left + c0 < f.clipSrc.right;
-                i0 = limit(c0, 0, r.width() - 1);
-                i1 = limit(c0 + 1, 0, r.width() - 1);
-            }
-            c.pair = false;
-            if (c.write) {
-                c.c0 = source.place(int(r.left + i0));
-                c.c1 = source.place(int(r.left + i1));
-                c.pair = c.c1.tile == c.c0.tile && c.c1.offset == c.c0.offset + 1;
-            }
-            taps[0][x - t.left] = c.write ? std::int32_t(i0) : -1;
-            taps[1][x - t.left] = c.write ? std::int32_t(i1) : -1;
-        }
         LinearLinesFn lines = nullptr;
         if constexpr (std::is_same<T, std::uint8_t>::value)
             lines = linearLinesKernel();
-        LineGroup<2> groups[kLineGroups];
-        const int groupCount = lines ? t.width() / kLineGroup : 0;
-        const bool anyGroup = groupCount > 0 && pickLineGroups(groups, groupCount, taps, r.width());
+        const LinearSetup& u = linearSetupOf(m_setups, f, t, r, source.copied(), lines != nullptr);
+        const Column* const cols = u.cols;
+        const float* const weights = u.weights;
+        const float* const complements = u.complements;
+        const LineGroup<2>* const groups = u.groups;
+        const int groupCount = u.groupCount;
+        const bool anyGroup = u.anyGroup;
         for (int y = t.top; y < t.bottom; ++y) {
             const LinearTap& rt = f.rowTap(y);
             const std::int64_t sy = std::int64_t(f.s.top) + rt.first;
@@ -502,8 +635,8 @@ struct LinearPixels {
             T* o = out + Kit::elementIndex(t.left, y);
             if constexpr (std::is_same<T, std::uint8_t>::value)
                 if (anyGroup)
-                    lines(groups, groupCount, source.line(0, int(r.top + r0), row0),
-                          source.line(1, int(r.top + r1), row1), weights, complements, b, nb, o);
+                    lines(groups, groupCount, source.line(int(r.top + r0), row0),
+                          source.line(int(r.top + r1), row1), weights, complements, b, nb, o);
             // What the lines left: groups they do not read and the row's tail.
             for (int g = 0; g <= groupCount; ++g) {
                 if (g < groupCount && groups[g].ok)
@@ -610,10 +743,8 @@ inline int cubicBytesTerm(const CubicColumns& c, int width, const std::uint8_t* 
                 v = v + (sv * wxv) * wyv;
             }
         }
-        auto p = v + half;
-        p = select(greater(p, zero), p, zero);
-        p = select(greaterEqual(p, top), top, p);
-        IO::store(o + x, lowBytes(truncInt16(p)));
+        // MAXPS answers its second operand, 0, for NaN.
+        IO::store(o + x, truncBytes(L{}, min(max(v + half, zero), top)));
     }
     return x;
 }
@@ -690,7 +821,7 @@ struct CubicPixels {
                 rows[j] = source.row(j, y);
                 ok = ok && rows[j];
                 if (anyGroup && rows[j])
-                    lines[j] = source.line(j, y, rows[j]);
+                    lines[j] = source.line(y, rows[j]);
             }
             if (!ok)
                 continue;
@@ -745,6 +876,9 @@ bool interpolate(DataChannel& dst, const DataChannel& src, const IRect& dstRect,
         return true;
     const std::int64_t sw = std::int64_t(srcRect.right) - srcRect.left, sh = std::int64_t(srcRect.bottom) - srcRect.top;
     const std::int64_t dw = std::int64_t(dstRect.right) - dstRect.left, dh = std::int64_t(dstRect.bottom) - dstRect.top;
+    const Rect64 foot = f.footprintOf(f.clipDst);
+    f.reach = Rect64{foot.left - margin, foot.top - margin, foot.right + margin, foot.bottom + margin}.clippedTo(
+        f.srcGrid.bounds());
     buildTaps(f.columns, f.clipDst.left, f.clipDst.right, dstRect.left, dw, sw, makeTap);
     buildTaps(f.rows, f.clipDst.top, f.clipDst.bottom, dstRect.top, dh, sh, makeTap);
 

@@ -44,6 +44,9 @@ TEST(RescaleConcurrency, CappedFormsEqualTheSerialForm) {
         {ScalingMethod::Nearest, IRect(3, 5, 290, 333), IRect(0, 0, 400, 300)},
         {ScalingMethod::Bilinear, IRect(0, 0, 173, 311), IRect(7, 3, 390, 290)},
         {ScalingMethod::Bicubic, IRect(10, 0, 380, 140), IRect(0, 0, 400, 300)},
+        {ScalingMethod::Bilinear, IRect(0, 0, 400, 340), IRect(20, 10, 220, 180)},
+        {ScalingMethod::Bicubic, IRect(0, 0, 400, 340), IRect(130, 0, 330, 300)},
+        {ScalingMethod::Bilinear, IRect(5, 0, 260, 29), IRect(0, 0, 400, 300)},
         {ScalingMethod::Box, IRect(0, 0, 137, 101), IRect(0, 0, 400, 300)},
         {ScalingMethod::Box, IRect(0, 0, 400, 340), IRect(0, 0, 400, 300)},
     };

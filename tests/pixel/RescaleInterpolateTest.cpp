@@ -277,7 +277,13 @@ TEST(RescaleInterpolation, UniformFootprintIsFilledExactly) {
 // the other way beside groups that do not), an exact enlargement by 2 whose
 // destination rows share source rows, destination rects that start and end
 // inside a tile (groups cut by the tile's edge, row tails under sixteen), and
-// a reduction within one channel.
+// a reduction within one channel. Then sources one tile wide, whose rows are
+// read where they lie (at 40 samples even a tile's last row, at 60 that row
+// copied), enlargements by 2.5 and 1.5 and a reduction to 0.9 whose
+// destination rows come back to the source rows of the rows before them, a
+// reduction by 11.7 down the rows whose destination tiles each read more
+// source tile rows than are held at once, a source rect starting several tile
+// columns in, and an enlargement within one channel.
 TEST(RescaleInterpolation, BytesAtEverySimdLevelMatchTheModel) {
     struct Row {
         int sw, sh;
@@ -297,6 +303,13 @@ TEST(RescaleInterpolation, BytesAtEverySimdLevelMatchTheModel) {
         {100, 80, IRect(0, 0, 100, 80), IRect(5, 3, 205, 163), false},
         {330, 210, IRect(7, 5, 320, 200), IRect(37, 11, 37 + 150, 11 + 70), false},
         {600, 200, IRect(0, 0, 300, 200), IRect(320, 0, 420, 70), true},
+        {40, 300, IRect(0, 0, 40, 300), IRect(0, 0, 100, 700), false},
+        {60, 200, IRect(0, 0, 60, 200), IRect(3, 0, 153, 500), false},
+        {300, 120, IRect(0, 0, 300, 120), IRect(0, 0, 450, 180), false},
+        {400, 200, IRect(0, 0, 400, 200), IRect(0, 0, 360, 180), false},
+        {300, 1400, IRect(0, 0, 300, 1400), IRect(0, 0, 100, 120), false},
+        {700, 300, IRect(200, 70, 650, 290), IRect(13, 9, 183, 149), false},
+        {300, 200, IRect(0, 0, 100, 60), IRect(120, 0, 270, 150), true},
     };
     runCases(rows, [](const Row& r) {
         const DataChannel src = randomChannel<u8>(r.sw, r.sh, 91);
