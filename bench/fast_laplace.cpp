@@ -334,17 +334,13 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
         }
+    // A filter that does not name the peer leaves the comparisons out (read
+    // before the benchmark library takes its own flags out of argv).
+    const bool compare = !filterLeavesOut(argc, argv, "halide");
     const int status = runBenchmarks(argc, argv, "fast laplace",
                          "memcpy of the plane's bytes (float plane; RGB bytes for the core), " +
                              std::to_string(kWidth) + " x " + std::to_string(kHeight) +
                              "; pool: " + std::to_string(processingWorkerCount()) + " threads");
-    // A filter that does not name the peer leaves the comparisons out.
-    bool compare = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--benchmark_filter=", 0) == 0 && a.find("halide") == std::string::npos)
-            compare = false;
-    }
     bool agree = true;
     if (status == 0 && compare) {
 #ifdef ZELVO_HAVE_HALIDE
