@@ -27,6 +27,7 @@
 #include "compositing/NonSeparableStages.h"
 
 #include "compositing/ModeIds.h"
+#include "compositing/NormalChannels.h"
 
 namespace Zelvo {
 namespace Document {
@@ -188,6 +189,10 @@ bool combineNonSeparable(const TermHooks& term, const char* name, unsigned steps
                 bandOp->setOpacity(opacity);
             }
             const IRect bounds = inBand.bounds();
+            // What the joint passes left to the alpha step, where they left
+            // less than the band.
+            RectRegion alphaLeft;
+            bool alphaCut = false;
             // Chunks start on tile columns of the grid.
             const int first = bounds.left - bounds.left % Kit::kTileSide;
             for (int left = first; left < bounds.right; left += kChunkWidth) {
@@ -199,20 +204,48 @@ bool combineNonSeparable(const TermHooks& term, const char* name, unsigned steps
                 // Stage 1.
                 if (steps & kStepBlendValue)
                     blendValues(chunk, scratch, writes, origin);
-                // Stage 2.
-                if (!bandOp)
+                // Stage 2: the channels together where the operator and
+                // the placement allow (compositing/NormalChannels.h), with
+                // the result alpha of what that pass composites; else, and
+                // for the tiles it leaves, channel by channel.
+                if (!bandOp || count == 0)
                     continue;
+                auto oneByOne = [&](const RectRegion& area) {
+                    for (int k = 0; k < count; ++k) {
+                        ProcessingTarget target{targets[k], area};
+                        applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
+                                        ProcessingSource{backdropAlpha, IPoint()},
+                                        ProcessingSource{source.channel(ids[k]), sourceOffset},
+                                        ProcessingSource{sourceAlpha, alphaOffset},
+                                        ProcessingSource{scratch.channel(ids[k]), origin}, nullptr);
+                    }
+                };
+                const DataChannel* x1[12];
+                const DataChannel* x2[12];
+                const DataChannel* x3[12];
                 for (int k = 0; k < count; ++k) {
-                    ProcessingTarget target{targets[k], chunk};
-                    applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
-                                    ProcessingSource{backdropAlpha, IPoint()},
-                                    ProcessingSource{source.channel(ids[k]), sourceOffset},
-                                    ProcessingSource{sourceAlpha, alphaOffset},
-                                    ProcessingSource{scratch.channel(ids[k]), origin}, nullptr);
+                    x1[k] = backdrop.channel(ids[k]);
+                    x2[k] = source.channel(ids[k]);
+                    x3[k] = scratch.channel(ids[k]);
                 }
+                NormalChannelsCall joint{std::size_t(count), targets, x1, backdropAlpha, x2,
+                                         sourceAlpha, sourceOffset, alphaOffset, alphaRuns ? alphaStep.channel() : nullptr};
+                joint.x3 = x3;
+                joint.x3Offset = origin;
+                if (!modeChannelsTake(*bandOp, joint)) {
+                    oneByOne(chunk);
+                    continue;
+                }
+                RectRegion chunkAlphaLeft;
+                combineModeChannels(*bandOp, joint, chunk, oneByOne, chunkAlphaLeft);
+                if (chunkAlphaLeft != chunk)
+                    alphaCut = true;
+                for (const IRect& r : chunkAlphaLeft)
+                    alphaLeft.add(r);
             }
+            // The alpha step over what stage 2 left of the band's.
             if (alphaRuns)
-                alphaStep.inBand(inBand);
+                alphaStep.inBand(alphaCut ? alphaLeft : inBand);
         };
     });
     op = nullptr;

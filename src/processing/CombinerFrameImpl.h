@@ -48,6 +48,21 @@ bool CombinerFrame<F, K>::channels(const CombinerChannelsCall& call) {
 }
 
 template <class F>
+bool BlendValueFrame<F>::takesChannels(int code, int count) const {
+    return combinerTakesChannels(*this, this->m_codes, code, count);
+}
+
+template <class F>
+bool BlendValueFrame<F>::channels(const CombinerChannelsCall& call) {
+    if (!call.px3 || !takesChannels(call.code, call.count) || pathOf(call.size) != Path::Kernel)
+        return false;
+    CombinerChannelsCall own = call;
+    own.opacity = this->clampedOpacity;
+    CombinerRows<F>::template channels<false>(own);
+    return true;
+}
+
+template <class F>
 int BlendValueFrame<F>::prepare5(const void* u1, const void* u2, const void* u3, const void* u4, const void* u5) {
     return blendValuePrepare(clampedOpacity, m_codes[0], m_codes[2], m_codes[4], u1, u2, u3, u4, u5);
 }
