@@ -110,9 +110,12 @@ struct Scratch {
     IPoint firstTile;
 };
 
+// The walk at the vector level L; without lanes (the loop's level), every
+// pixel takes the one-pixel form, so that the loop's level needs no walk of
+// its own.
 template <class Term, class L>
 void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
-              const IPoint& sourceOffset, const Scratch& scratch) {
+              const IPoint& sourceOffset, const Scratch& scratch, bool lanes) {
     DataChannel::TileReadOnly readB[kMaxSlots] = {
         DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
         DataChannel::TileReadOnly(nullptr)};
@@ -160,7 +163,7 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
             for (int row = 0; row < h; ++row) {
                 const std::size_t bi = p.dst.index + std::size_t(row) * Kit::kTileSide;
                 const std::size_t si = p.src.index + std::size_t(row) * Kit::kTileSide;
-                const int whole = w - w % L::kStep;
+                const int whole = lanes ? w - w % L::kStep : 0;
                 for (int k = 0; k < st.used; ++k) {
                     const unsigned char* pb = static_cast<const unsigned char*>(readB[k].data()) + bi * bSize;
                     const unsigned char* ps = static_cast<const unsigned char*>(readS[k].data()) + si * sSize;
@@ -183,7 +186,7 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
 template <class Term>
 ZELVO_AVX2_ENTRY void stage1Avx2(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop,
                                  const PixelPlane& source, const IPoint& sourceOffset, const Scratch& scratch) {
-    stage1At<Term, Kit::Avx2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
+    stage1At<Term, Kit::Avx2Lanes>(st, region, backdrop, source, sourceOffset, scratch, true);
 }
 
 // Color and Luminosity wait on their arithmetic (the chroma clip's
@@ -202,11 +205,8 @@ void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdr
             return;
         }
     }
-    if (Kit::hasFeatures(Kit::kSse2)) {
-        stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
-        return;
-    }
-    stage1At<Term, Kit::ScalarLanes<Kit::RoundFrame>>(st, region, backdrop, source, sourceOffset, scratch);
+    // SSE2 is the baseline: the loop's level runs the same walk without lanes.
+    stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch, Kit::hasFeatures(Kit::kSse2));
 }
 
 // Stage 1 of one mode (stage1<Term>) and what else the frame asks of its
