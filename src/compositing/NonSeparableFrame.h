@@ -83,12 +83,13 @@ __attribute__((flatten)) void blendRunOf(const Stage1& st, float (*b)[Kit::kTile
 }
 
 // The brightness choice is a few operations a pixel, and one loop for every
-// model costs it about as much again: it has a loop per model. The chroma
-// terms wait on their arithmetic and keep one loop.
+// model costs it about as much again: at AVX2, the level it runs at where
+// the machine has it, it has a loop per model. The chroma terms wait on
+// their arithmetic and keep one loop, and so do the other levels.
 template <class Term, class L>
 void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide], float* const* out, int from,
               int to) {
-    if constexpr (Term::kChroma) {
+    if constexpr (Term::kChroma || !std::is_same<L, Kit::Avx2Lanes>::value) {
         blendRunOf<Term, L, kModelOfCall>(st, b, s, out, from, to);
     } else {
         switch (st.model) {
@@ -190,11 +191,14 @@ ZELVO_AVX2_ENTRY void stage1Avx2(const Stage1& st, const RectRegion& region, con
 }
 
 // Color and Luminosity wait on their arithmetic (the chroma clip's
-// divisions), so they take AVX2 where the machine has it. The brightness
-// choice waits on memory and Hue and Saturation on the arc tangent, sine and
-// cosine of the library; AVX2 gains them nothing, so they stay at SSE2.
+// divisions), and the brightness choice on converting its samples to floats
+// (its scratch stays in the cache), so they take AVX2 where the machine has
+// it. Hue and Saturation wait on the arc tangent, sine and cosine of the
+// library; AVX2 gains them nothing, so they stay at SSE2.
 template <class Term>
-constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_same<Term, LuminosityTerm>::value;
+constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_same<Term, LuminosityTerm>::value ||
+                             std::is_same<Term, BrightnessChoiceTerm<true>>::value ||
+                             std::is_same<Term, BrightnessChoiceTerm<false>>::value;
 
 template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
