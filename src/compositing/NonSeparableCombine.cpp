@@ -4,9 +4,11 @@
 //
 // Stage 1 computes the blend value of the model's channels from the two
 // colours into a float scratch plane over the region; stage 2
-// composites it channel by channel through the HSL operator
-// (processing/modes/HslBlend.h) with both alphas and the opacity; last the alpha
-// step. A Gray backdrop runs the mode's fallback instead, and so do the
+// composites it through the HSL operator (processing/modes/HslBlend.h) with
+// both alphas and the opacity, all colour channels of a tile in one pass
+// with the result alpha where the types and the placement allow
+// (compositing/NormalChannels.h), else channel by channel; last the alpha
+// step over what stage 2 left. A Gray backdrop runs the mode's fallback instead, and so do the
 // cases that would give no blend value (an Indexed backdrop or one of mixed
 // models, a pixel type other than u8, u16, f32, a source without the
 // channels the blend reads): never the content of an earlier call.
