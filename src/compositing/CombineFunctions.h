@@ -181,6 +181,8 @@ public:
                const DataStorage::DataChannel* backdropAlpha, const DataStorage::ProcessingSource& sourceAlpha,
                float opacity, bool& failed);
     void inBand(const Zelvo::Detail::RectRegion& region);
+    // The channel the step writes (after a start() that answered true).
+    DataStorage::DataChannel* channel() const { return m_alpha; }
 
 private:
     DataStorage::DataChannel* m_alpha = nullptr;

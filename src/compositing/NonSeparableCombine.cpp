@@ -4,9 +4,11 @@
 //
 // Stage 1 computes the blend value of the model's channels from the two
 // colours into a float scratch plane over the region; stage 2
-// composites it channel by channel through the HSL operator
-// (processing/modes/HslBlend.h) with both alphas and the opacity; last the alpha
-// step. A Gray backdrop runs the mode's fallback instead, and so do the
+// composites it through the HSL operator (processing/modes/HslBlend.h) with
+// both alphas and the opacity, all colour channels of a tile in one pass
+// with the result alpha where the types and the placement allow
+// (compositing/NormalChannels.h), else channel by channel; last the alpha
+// step over what stage 2 left. A Gray backdrop runs the mode's fallback instead, and so do the
 // cases that would give no blend value (an Indexed backdrop or one of mixed
 // models, a pixel type other than u8, u16, f32, a source without the
 // channels the blend reads): never the content of an earlier call.
@@ -27,6 +29,7 @@
 #include "compositing/NonSeparableStages.h"
 
 #include "compositing/ModeIds.h"
+#include "compositing/NormalChannels.h"
 
 namespace Zelvo {
 namespace Document {
@@ -188,6 +191,10 @@ bool combineNonSeparable(const TermHooks& term, const char* name, unsigned steps
                 bandOp->setOpacity(opacity);
             }
             const IRect bounds = inBand.bounds();
+            // What the joint passes left to the alpha step, where they left
+            // less than the band.
+            RectRegion alphaLeft;
+            bool alphaCut = false;
             // Chunks start on tile columns of the grid.
             const int first = bounds.left - bounds.left % Kit::kTileSide;
             for (int left = first; left < bounds.right; left += kChunkWidth) {
@@ -199,20 +206,48 @@ bool combineNonSeparable(const TermHooks& term, const char* name, unsigned steps
                 // Stage 1.
                 if (steps & kStepBlendValue)
                     blendValues(chunk, scratch, writes, origin);
-                // Stage 2.
-                if (!bandOp)
+                // Stage 2: the channels together where the operator and
+                // the placement allow (compositing/NormalChannels.h), with
+                // the result alpha of what that pass composites; else, and
+                // for the tiles it leaves, channel by channel.
+                if (!bandOp || count == 0)
                     continue;
+                auto oneByOne = [&](const RectRegion& area) {
+                    for (int k = 0; k < count; ++k) {
+                        ProcessingTarget target{targets[k], area};
+                        applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
+                                        ProcessingSource{backdropAlpha, IPoint()},
+                                        ProcessingSource{source.channel(ids[k]), sourceOffset},
+                                        ProcessingSource{sourceAlpha, alphaOffset},
+                                        ProcessingSource{scratch.channel(ids[k]), origin}, nullptr);
+                    }
+                };
+                const DataChannel* x1[12];
+                const DataChannel* x2[12];
+                const DataChannel* x3[12];
                 for (int k = 0; k < count; ++k) {
-                    ProcessingTarget target{targets[k], chunk};
-                    applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
-                                    ProcessingSource{backdropAlpha, IPoint()},
-                                    ProcessingSource{source.channel(ids[k]), sourceOffset},
-                                    ProcessingSource{sourceAlpha, alphaOffset},
-                                    ProcessingSource{scratch.channel(ids[k]), origin}, nullptr);
+                    x1[k] = backdrop.channel(ids[k]);
+                    x2[k] = source.channel(ids[k]);
+                    x3[k] = scratch.channel(ids[k]);
                 }
+                NormalChannelsCall joint{std::size_t(count), targets, x1, backdropAlpha, x2,
+                                         sourceAlpha, sourceOffset, alphaOffset, alphaRuns ? alphaStep.channel() : nullptr};
+                joint.x3 = x3;
+                joint.x3Offset = origin;
+                if (!modeChannelsTake(*bandOp, joint)) {
+                    oneByOne(chunk);
+                    continue;
+                }
+                RectRegion chunkAlphaLeft;
+                combineModeChannels(*bandOp, joint, chunk, oneByOne, chunkAlphaLeft);
+                if (chunkAlphaLeft != chunk)
+                    alphaCut = true;
+                for (const IRect& r : chunkAlphaLeft)
+                    alphaLeft.add(r);
             }
+            // The alpha step over what stage 2 left of the band's.
             if (alphaRuns)
-                alphaStep.inBand(inBand);
+                alphaStep.inBand(alphaCut ? alphaLeft : inBand);
         };
     });
     op = nullptr;

@@ -83,12 +83,13 @@ __attribute__((flatten)) void blendRunOf(const Stage1& st, float (*b)[Kit::kTile
 }
 
 // The brightness choice is a few operations a pixel, and one loop for every
-// model costs it about as much again: it has a loop per model. The chroma
-// terms wait on their arithmetic and keep one loop.
+// model costs it about as much again: at AVX2, the level it runs at where
+// the machine has it, it has a loop per model. The chroma terms wait on
+// their arithmetic and keep one loop, and so do the other levels.
 template <class Term, class L>
 void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide], float* const* out, int from,
               int to) {
-    if constexpr (Term::kChroma) {
+    if constexpr (Term::kChroma || !std::is_same<L, Kit::Avx2Lanes>::value) {
         blendRunOf<Term, L, kModelOfCall>(st, b, s, out, from, to);
     } else {
         switch (st.model) {
@@ -110,9 +111,12 @@ struct Scratch {
     IPoint firstTile;
 };
 
+// The walk at the vector level L; without lanes (the loop's level), every
+// pixel takes the one-pixel form, so that the loop's level needs no walk of
+// its own.
 template <class Term, class L>
 void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
-              const IPoint& sourceOffset, const Scratch& scratch) {
+              const IPoint& sourceOffset, const Scratch& scratch, bool lanes) {
     DataChannel::TileReadOnly readB[kMaxSlots] = {
         DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
         DataChannel::TileReadOnly(nullptr)};
@@ -160,7 +164,7 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
             for (int row = 0; row < h; ++row) {
                 const std::size_t bi = p.dst.index + std::size_t(row) * Kit::kTileSide;
                 const std::size_t si = p.src.index + std::size_t(row) * Kit::kTileSide;
-                const int whole = w - w % L::kStep;
+                const int whole = lanes ? w - w % L::kStep : 0;
                 for (int k = 0; k < st.used; ++k) {
                     const unsigned char* pb = static_cast<const unsigned char*>(readB[k].data()) + bi * bSize;
                     const unsigned char* ps = static_cast<const unsigned char*>(readS[k].data()) + si * sSize;
@@ -183,15 +187,18 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
 template <class Term>
 ZELVO_AVX2_ENTRY void stage1Avx2(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop,
                                  const PixelPlane& source, const IPoint& sourceOffset, const Scratch& scratch) {
-    stage1At<Term, Kit::Avx2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
+    stage1At<Term, Kit::Avx2Lanes>(st, region, backdrop, source, sourceOffset, scratch, true);
 }
 
 // Color and Luminosity wait on their arithmetic (the chroma clip's
-// divisions), so they take AVX2 where the machine has it. The brightness
-// choice waits on memory and Hue and Saturation on the arc tangent, sine and
-// cosine of the library; AVX2 gains them nothing, so they stay at SSE2.
+// divisions), and the brightness choice on converting its samples to floats
+// (its scratch stays in the cache), so they take AVX2 where the machine has
+// it. Hue and Saturation wait on the arc tangent, sine and cosine of the
+// library; AVX2 gains them nothing, so they stay at SSE2.
 template <class Term>
-constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_same<Term, LuminosityTerm>::value;
+constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_same<Term, LuminosityTerm>::value ||
+                             std::is_same<Term, BrightnessChoiceTerm<true>>::value ||
+                             std::is_same<Term, BrightnessChoiceTerm<false>>::value;
 
 template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
@@ -202,11 +209,8 @@ void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdr
             return;
         }
     }
-    if (Kit::hasFeatures(Kit::kSse2)) {
-        stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch);
-        return;
-    }
-    stage1At<Term, Kit::ScalarLanes<Kit::RoundFrame>>(st, region, backdrop, source, sourceOffset, scratch);
+    // SSE2 is the baseline: the loop's level runs the same walk without lanes.
+    stage1At<Term, Kit::Sse2Lanes>(st, region, backdrop, source, sourceOffset, scratch, Kit::hasFeatures(Kit::kSse2));
 }
 
 // Stage 1 of one mode (stage1<Term>) and what else the frame asks of its

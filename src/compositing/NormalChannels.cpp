@@ -69,7 +69,7 @@ bool alphaWritten(const NormalChannelsCall& c, const RectRegion& region, const I
     if ((weight == Blend::Weight::LayerAlpha) != (Blend::unitOpacity(opacity) == 1.0f))
         return false;
     for (std::size_t k = 0; k < c.count; ++k)
-        if (alpha == c.dst[k] || alpha == c.x1[k] || alpha == c.x2[k])
+        if (alpha == c.dst[k] || alpha == c.x1[k] || alpha == c.x2[k] || (c.x3 && alpha == c.x3[k]))
             return false;
     const IRect alphaClip =
         region.bounds().intersected(alpha->rect()).intersected(c.a1->rect()).intersected(placed(*c.a2, c.a2Offset));
@@ -78,7 +78,8 @@ bool alphaWritten(const NormalChannelsCall& c, const RectRegion& region, const I
 
 // Whether the call's channels, alphas and placement allow the joint pass.
 bool placementTakes(const NormalChannelsCall& c) {
-    if (c.count == 0 || c.count > std::size_t(kMax) || !onTileGrid(c.x2Offset) || !onTileGrid(c.a2Offset))
+    if (c.count == 0 || c.count > std::size_t(kMax) || !onTileGrid(c.x2Offset) || !onTileGrid(c.a2Offset) ||
+        (c.x3 && !onTileGrid(c.x3Offset)))
         return false;
     const int code = c.a1->type();
     if (Kit::edgeIndex(code) > 2 || c.a2->type() != code)
@@ -86,11 +87,14 @@ bool placementTakes(const NormalChannelsCall& c) {
     for (std::size_t k = 0; k < c.count; ++k) {
         if (c.dst[k]->type() != code || c.x1[k]->type() != code || c.x2[k]->type() != code)
             return false;
+        if (c.x3 && (c.x3[k]->type() != kTypeF32 || c.dst[k] == c.x3[k]))
+            return false;
         // A written channel is read by no other channel, nor is it an alpha.
         if (c.dst[k] == c.a1 || c.dst[k] == c.a2)
             return false;
         for (std::size_t j = 0; j < c.count; ++j)
-            if (c.dst[k] == c.x2[j] || (j != k && (c.dst[k] == c.x1[j] || c.dst[k] == c.dst[j])))
+            if (c.dst[k] == c.x2[j] || (c.x3 && c.dst[k] == c.x3[j]) ||
+                (j != k && (c.dst[k] == c.x1[j] || c.dst[k] == c.dst[j])))
                 return false;
     }
     return true;
@@ -157,9 +161,12 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
     // The area every channel's call would cover: the region cut to every
     // destination and every input as placed.
     IRect clip = region.bounds().intersected(c.a1->rect()).intersected(placed(*c.a2, c.a2Offset));
-    for (int k = 0; k < count; ++k)
+    for (int k = 0; k < count; ++k) {
         clip = clip.intersected(c.dst[k]->rect()).intersected(c.x1[k]->rect()).intersected(
             placed(*c.x2[k], c.x2Offset));
+        if (c.x3)
+            clip = clip.intersected(placed(*c.x3[k], c.x3Offset));
+    }
     if (clip.isEmpty())
         return;
     RectRegion clipped = region;
@@ -170,7 +177,7 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
 
     const std::size_t size = Blend::sizeOfCode(code);
     DataChannel::TileReadOnly a1(c.a1), a2(c.a2);
-    std::vector<DataChannel::TileReadOnly> x1, x2;
+    std::vector<DataChannel::TileReadOnly> x1, x2, x3;
     std::vector<DataChannel::TileReadWrite> out;
     x1.reserve(c.count);
     x2.reserve(c.count);
@@ -179,6 +186,11 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
         x1.emplace_back(c.x1[k]);
         x2.emplace_back(c.x2[k]);
         out.emplace_back(c.dst[k]);
+    }
+    if (c.x3) {
+        x3.reserve(c.count);
+        for (int k = 0; k < count; ++k)
+            x3.emplace_back(c.x3[k]);
     }
     auto tileAt = [](DataChannel::TileReadOnly& t, int x, int y) {
         t.switchTo(t.channel()->grid().tileNumber(Kit::tileOf(x), Kit::tileOf(y)));
@@ -203,6 +215,8 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
             out[k].release();
             x1[k].switchTo(DataChannel::kNoTile);
             x2[k].switchTo(DataChannel::kNoTile);
+            if (c.x3)
+                x3[k].switchTo(DataChannel::kNoTile);
         }
         a1.switchTo(DataChannel::kNoTile);
         a2.switchTo(DataChannel::kNoTile);
@@ -241,11 +255,17 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
             void* dst[kMax];
             const void* px1[kMax];
             const void* px2[kMax];
+            const void* px3[kMax];
+            const int vx = p.left - c.x3Offset.x, vy = p.top - c.x3Offset.y;
             for (int k = 0; k < count; ++k) {
                 tileAt(x1[k], p.left, p.top);
                 tileAt(x2[k], sx, sy);
                 px1[k] = elementOf(x1[k], p.left, p.top, size);
                 px2[k] = elementOf(x2[k], sx, sy, size);
+                if (c.x3) {
+                    tileAt(x3[k], vx, vy);
+                    px3[k] = elementOf(x3[k], vx, vy, sizeof(float));
+                }
             }
             // A block of a whole tile is written element by element from the
             // inputs' tiles, which the readers above hold: a shared
@@ -277,8 +297,10 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
             }
             bool done;
             if (rows.mode) {
-                const Blend::CombinerChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),
-                                                       px2, elementOf(a2, ax, ay, size), value, pAlpha};
+                Blend::CombinerChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),
+                                                 px2, elementOf(a2, ax, ay, size), value, pAlpha};
+                if (c.x3)
+                    call.px3 = px3;
                 done = rows.mode->channels(call);
             } else {
                 const Blend::ChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),

@@ -17,6 +17,11 @@
 // tiles it composites: the alpha blend's result over a1 and a2 at the
 // opacity, the very value the colours divide by. The caller's alpha step
 // then runs only over what the pass left.
+//
+// The operator of the modes whose blend value is computed first
+// (processing/modes/HslBlend.h) takes the pass too: the call then names
+// each channel's blend values (f32, on the tile grid at x3Offset), which the
+// operator reads as its fifth input.
 
 #include "base/Rect.h"
 #include "base/RectRegion.h"
@@ -41,6 +46,10 @@ struct NormalChannelsCall {
     // The result alpha of the alpha step that follows (the alpha blend of
     // a1 and a2 at op's opacity), or null to leave all of it to that step.
     DataStorage::DataChannel* alpha = nullptr;
+    // The blend values of an operator that reads them, one per channel, at
+    // x3Offset; null for every other operator.
+    const DataStorage::DataChannel* const* x3 = nullptr;
+    IPoint x3Offset = IPoint();
 };
 
 // Whether op (the normal blend built for the call's types, its opacity set)

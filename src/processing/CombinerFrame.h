@@ -49,6 +49,8 @@
 //                   at opacity 0 into another type the loop rounds x1 where
 //                   a1 is not 0, which a copy would not)
 //   process5        the loop, or the loop in lanes where Kit::rowKernelTakes(width)
+//   channels        as the five-code form's, each channel with its blend
+//                   values (CombinerChannelsCall::px3), the loop in lanes
 
 #include "processing/BaseDataProcessing.h"
 #include "processing/BlendOperator.h"
@@ -141,6 +143,10 @@ public:
     int prepare5(const void* u1, const void* u2, const void* u3, const void* u4, const void* u5) override;
     void process5(void* dst, const void* in1, const void* in2, const void* in3, const void* in4, const void* in5,
                   const int* size, unsigned tile) override;
+    // The channels at once, each as process5 gives it with the call's blend
+    // values (px3) as its fifth input.
+    bool channels(const CombinerChannelsCall& call) override;
+    bool takesChannels(int code, int count) const override;
 
 protected:
     BlendValueFrame(int d, int x1, int a1, int x2, int a2, int x3) : CombinerBase(d, x1, a1, x2, a2), m_x3(x3) {}

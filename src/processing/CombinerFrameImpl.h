@@ -48,6 +48,21 @@ bool CombinerFrame<F, K>::channels(const CombinerChannelsCall& call) {
 }
 
 template <class F>
+bool BlendValueFrame<F>::takesChannels(int code, int count) const {
+    return combinerTakesChannels(*this, this->m_codes, code, count);
+}
+
+template <class F>
+bool BlendValueFrame<F>::channels(const CombinerChannelsCall& call) {
+    if (!call.px3 || !takesChannels(call.code, call.count) || pathOf(call.size) != Path::Kernel)
+        return false;
+    CombinerChannelsCall own = call;
+    own.opacity = this->clampedOpacity;
+    CombinerRows<F>::template channels<false>(own);
+    return true;
+}
+
+template <class F>
 int BlendValueFrame<F>::prepare5(const void* u1, const void* u2, const void* u3, const void* u4, const void* u5) {
     return blendValuePrepare(clampedOpacity, m_codes[0], m_codes[2], m_codes[4], u1, u2, u3, u4, u5);
 }
@@ -57,7 +72,10 @@ void BlendValueFrame<F>::process5(void* dst, const void* in1, const void* in2, c
                                   const void* in5, const int* size, unsigned) {
     CombinerCall call = this->callOf(dst, in1, in2, in3, in4, size);
     call.px3 = in5;
-    CombinerRows<F>::run(call, false);
+    // The loop in lanes where the kernels would take the width, else the
+    // loop: the six-code form compiles no kernel rows.
+    byPath(
+        call.size, [&] { CombinerRows<F>::lanes(call); }, [&] { CombinerRows<F>::loop(call); });
 }
 
 } // namespace Blend
@@ -65,11 +83,15 @@ void BlendValueFrame<F>::process5(void* dst, const void* in1, const void* in2, c
 } // namespace Zelvo
 
 // The frame and rows of a term of the six-code form, for the one file that
-// registers its operator (its factory is its own).
+// registers its operator (its factory is its own): the loop and the loop in
+// lanes, which are all its process5 and channels run.
 #define ZELVO_BLEND_VALUE_REGISTER(Term)                                                                              \
     namespace Blend {                                                                                                  \
     template class BlendValueFrame<Term>;                                                                              \
-    template struct CombinerRows<Term>;                                                                                \
+    template void CombinerRows<Term>::loop(const CombinerCall&);                                                       \
+    template void CombinerRows<Term>::lanes(const CombinerCall&);                                                      \
+    template void CombinerRows<Term>::lanesSse2(const CombinerCall&);                                                  \
+    template void CombinerRows<Term>::lanesAvx2(const CombinerCall&);                                                  \
     }
 
 // Used inside namespace Zelvo::DataStorage: a mode with row kernels

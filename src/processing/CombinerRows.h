@@ -116,12 +116,6 @@ struct CombinerRows {
     // would take for one of them: the area must be the kernels'.
     template <bool HasKernel>
     static void channels(const CombinerChannelsCall& call);
-    // The take test: the kernel (or, for a mode without one, the loop in
-    // lanes) where Kit::rowKernelTakes(width), else the loop.
-    static void run(const CombinerCall& call, bool hasKernel) {
-        byPath(
-            call.size, [&] { hasKernel ? kernel(call) : lanes(call); }, [&] { loop(call); });
-    }
 };
 
 } // namespace Blend

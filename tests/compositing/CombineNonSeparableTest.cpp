@@ -7,10 +7,15 @@
 #include "compositing/NonSeparableStages.h"
 
 #include "base/CpuFeatures.h"
+#include "base/JobsPool.h"
+#include "processing/ApplyProcessing.h"
+#include "processing/modes/HslBlend.h"
 #include "support/PixelTestKit.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -390,4 +395,154 @@ TEST(CombineNonSeparable, PolarModesGiveEachPixelItsOwnAngle) {
                     ASSERT_EQ(got[i], alone[colourAt(i % w)][c][i]) << "channel " << c << " pixel " << i;
             }
         });
+}
+
+namespace {
+
+// Planes for the comparison of the joint stage 2 with the channels one by
+// one: alphas with whole tiles of 0, full scale and a middle value beside
+// varied ones (float zeros are -0); float colours outside 0..1, NaN,
+// infinity and subnormals too. A backdrop "mostly opaque" is opaque in two
+// tiles of three, the others varied.
+constexpr int kJointW = 333, kJointH = 140;
+
+double jointAlpha(int salt, int x, int y) {
+    switch ((x / 64 + 2 * (y / 64) + salt) % 5) {
+    case 0: return 0.0;
+    case 1: return 1.0;
+    case 2: return 0.5;
+    default: return ((x * (3 + salt) + y * 11) % 89) / 88.0;
+    }
+}
+
+double jointColour(ChannelType type, int salt, ChannelId id, int x, int y) {
+    const int k = (x * (17 + salt) + y * 5 + int(id) * 53) % 241;
+    if (type == kTypeF32) {
+        switch (k % 37) {
+        case 0: return std::numeric_limits<double>::quiet_NaN();
+        case 1: return std::numeric_limits<double>::infinity();
+        case 2: return -0.25;
+        case 3: return 1.75;
+        case 4: return 1e-40;
+        default: break;
+        }
+    }
+    return k / 240.0;
+}
+
+PixelPlane jointPlane(std::uint32_t colours, ChannelType type, int salt, bool mostlyOpaque) {
+    return makePlane(colours | kAlphaOnly, type, kJointW, kJointH, [=](ChannelId id, int x, int y) {
+        if (id != kChannelAlpha)
+            return jointColour(type, salt, id, x, y);
+        if (mostlyOpaque)
+            return (x / 64 + y / 64) % 3 == 0 ? ((x * 5 + y * 7) % 89) / 88.0 : 1.0;
+        const double a = jointAlpha(salt, x, y);
+        return type == kTypeF32 && a == 0.0 ? -0.0 : a;
+    });
+}
+
+// Stage 1 into the pool's plane, then each colour channel through the HSL
+// operator with those blend values, then the alpha step.
+void compositeOneByOne(std::uint32_t mode, PixelPlane& dst, const RectRegion& region, std::uint32_t channels,
+                       const PixelPlane& backdrop, const PixelPlane& layer, const IPoint& offset, float opacity) {
+    using Zelvo::Document::Detail::NonSeparableStage;
+    using Zelvo::Document::Detail::runNonSeparableStage;
+    const DataChannel* a1 = backdrop.channel(kChannelAlpha);
+    const DataChannel* a2 = layer.channel(kChannelAlpha);
+    CombinerBufferPool pool;
+    ASSERT_TRUE(runNonSeparableStage(mode, NonSeparableStage::kBlendValue, dst, region, ChannelSet(channels), backdrop,
+                                     a1, layer, a2, offset, offset, &pool, opacity));
+    const ChannelSet colours = backdrop.channelMask(ChannelSet(kColorChannelsMask));
+    const PixelPlane* values = pool.Get(QStringLiteral("CmbFn_HSL"), kTypeF32, backdrop.size(), colours, true);
+    for (ChannelId id : ChannelSet(channels & colours.mask())) {
+        BaseDataProcessing::ptr_t op = createDataProcessingHSL(dst.colorChannelType(), backdrop.colorChannelType(),
+                                                               a1->type(), layer.colorChannelType(), a2->type(),
+                                                               kTypeF32);
+        ASSERT_TRUE(op);
+        op->setOpacity(opacity);
+        ProcessingTarget target{dst.channelForWrite(id), region};
+        applyProcessing(*op, target, ProcessingSource{backdrop.channel(id), IPoint()}, ProcessingSource{a1, IPoint()},
+                        ProcessingSource{layer.channel(id), offset}, ProcessingSource{a2, offset},
+                        ProcessingSource{values->channel(id), IPoint()}, nullptr);
+    }
+    ASSERT_TRUE(CombineAlphaChannel(dst, region, ChannelSet(channels), a1, ProcessingSource{a2, offset}, opacity));
+}
+
+} // namespace
+
+// Stage 2 of a whole combine composites the colour channels of a tile
+// together, with the result alpha, where the types and the placement allow:
+// its bytes must be those of the HSL operator channel by channel over the
+// blend values of stage 1, then the alpha step. Every mode over models and
+// sample types (Lab's copies among them), varied and mostly opaque
+// backdrops, a weakening and a full opacity, each mode at one area shape and
+// placement in turn, at every SIMD level, on one thread and on eight.
+TEST(CombineNonSeparableConcurrency, TheJointStageTwoEqualsTheChannelsOneByOne) {
+    const std::uint32_t modes[] = {kModeHue,        kModeSaturation,  kModeColor,
+                                   kModeLuminosity, kModeDarkerColor, kModeLighterColor};
+    const struct {
+        std::uint32_t colours;
+        ChannelType type;
+    } models[] = {{kRGB, kTypeU8}, {kRGB, kTypeU16}, {kRGB, kTypeF32}, {kCMYK, kTypeU8}, {kLab, kTypeF32}};
+    struct Placement {
+        const char* name;
+        IPoint offset;
+        bool inPlace;  // the backdrop is the destination itself
+    };
+    const Placement placements[] = {
+        {"in place", IPoint(), true},
+        {"backdrop apart, layer on the tile grid", IPoint(64, -64), false},
+        {"in place, layer off the grid", IPoint(9, -14), true},
+    };
+    RectRegion twoParts(IRect(5, 3, 300, 70));
+    twoParts.add(IRect(40, 70, 333, 140));
+    struct Area {
+        const char* name;
+        RectRegion region;
+        bool withAlpha;
+        bool firstAndThird;  // only the first and third colour channels
+    };
+    const Area areas[] = {
+        {"whole plane with alpha", RectRegion(IRect(0, 0, kJointW, kJointH)), true, false},
+        {"two parts inside tiles with alpha", twoParts, true, false},
+        {"first and third colours, no alpha", RectRegion(IRect(0, 0, kJointW, kJointH)), false, true},
+    };
+    const Kit::SimdMax levels[] = {Kit::SimdMax::Scalar, Kit::SimdMax::Sse2, Kit::SimdMax::Avx2};
+    for (std::size_t m = 0; m < std::size(modes); ++m) {
+        const Area& area = areas[m % 3];
+        const Placement& at = placements[(m + m / 3) % 3];
+        for (const auto& model : models)
+            for (bool opaque : {false, true}) {
+                const PixelPlane backdrop = jointPlane(model.colours, model.type, 1, opaque);
+                const PixelPlane layer = jointPlane(model.colours, model.type, 2, false);
+                const std::vector<ChannelId> ids = idsOf(model.colours);
+                const std::uint32_t colours = area.firstAndThird ? bit(ids[0]) | bit(ids[2]) : model.colours;
+                const std::uint32_t channels = colours | (area.withAlpha ? kAlphaOnly : 0u);
+                for (float opacity : {0.37f, 1.0f})
+                    for (Kit::SimdMax level : levels) {
+                        SCOPED_TRACE(std::to_string(modes[m]) + ", " + std::to_string(model.colours) +
+                                     " " + typeName(model.type) + (opaque ? ", mostly opaque backdrop" : "") +
+                                     ", opacity " + std::to_string(opacity) + ", " + at.name + ", " + area.name +
+                                     ", level " + std::to_string(int(level)));
+                        Kit::Testing::ScopedSimdMax cap(level);
+                        PixelPlane expected = privateCopy(backdrop);
+                        const PixelPlane expectedFrom = privateCopy(backdrop);
+                        compositeOneByOne(modes[m], expected, area.region, channels,
+                                          at.inPlace ? expected : expectedFrom, layer, at.offset, opacity);
+                        for (std::uint32_t threads : {1u, 8u}) {
+                            SCOPED_TRACE("threads " + std::to_string(threads));
+                            ParallelThreadCap threadCap(threads);
+                            PixelPlane dst = privateCopy(backdrop);
+                            const PixelPlane from = privateCopy(backdrop);
+                            const PixelPlane& b = at.inPlace ? dst : from;
+                            CombinerBufferPool pool;
+                            FunctionOfMode(int(modes[m]))(dst, area.region, ChannelSet(channels), b,
+                                                          b.channel(kChannelAlpha), layer,
+                                                          layer.channel(kChannelAlpha), at.offset, at.offset, &pool,
+                                                          opacity);
+                            ASSERT_TRUE(samePlanes(dst, expected));
+                        }
+                    }
+            }
+    }
 }

@@ -2,8 +2,9 @@
 // The compositing operator of the modes whose blend value depends on every
 // colour channel of a pixel (Darker Color, Lighter Color, Hue, Saturation,
 // Color, Luminosity): the combine function computes the value into a float
-// plane first, and this operator composites it, channel by channel, with the
-// opacity and both alphas:
+// plane first, and this operator composites it, channel by channel or all
+// colour channels of a plane at once (channels()), with the opacity and
+// both alphas:
 //
 //   co = source-over + (x3 * a1) * a2'
 //
