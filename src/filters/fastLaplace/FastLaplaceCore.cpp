@@ -162,15 +162,17 @@ void synthesisTile(bool inverted, const T* in, T* out, const float* y, const flo
 }
 
 // The least and greatest sample of a piece (rows kSide apart), starting from
-// 1 and 0; NaN samples are passed over.
-void pieceRange(const float* v, int w, int h, float& lo, float& hi) {
-    lo = 1.f;
-    hi = 0.f;
+// 1 and 0; NaN samples are passed over. Kept in locals until the end: lo and
+// hi are entries of arrays that other threads write beside them.
+[[gnu::noinline]] void pieceRange(const float* v, int w, int h, float& lo, float& hi) {
+    float l = 1.f, g = 0.f;
     for (int r = 0; r < h; ++r, v += kSide)
         for (int x = 0; x < w; ++x) {
-            lo = std::min(lo, v[x]);
-            hi = std::max(hi, v[x]);
+            l = std::min(l, v[x]);
+            g = std::max(g, v[x]);
         }
+    lo = l;
+    hi = g;
 }
 
 // Y into y, and its least and greatest value.
