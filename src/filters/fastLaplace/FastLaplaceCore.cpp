@@ -84,21 +84,25 @@ ModelChannels modelChannels(ColorSpaceCode model) {
 }
 
 // Y of one tile piece, its rows staged as floats (float samples are read
-// where they are).
+// where they are). A piece as wide as the tile is one run of samples, taken
+// kRunRows rows at a time.
 template <class T>
 void luminanceTile(ColorSpaceCode model, int channels, const T* const* in, float* y, int w, int h) {
-    float staged[kMaxModelChannels][kSide];
+    constexpr int kRunRows = 16;
+    float staged[kMaxModelChannels][kRunRows * kSide];
     const float* rows[kMaxModelChannels] = {staged[0], staged[1], staged[2], staged[3]};
-    for (int r = 0; r < h; ++r) {
+    const int step = w == kSide ? kRunRows : 1;
+    for (int r = 0; r < h; r += step) {
         const std::size_t row = std::size_t(r) * kSide;
+        const int n = w == kSide ? std::min(h - r, kRunRows) * kSide : w;
         for (int c = 0; c < channels; ++c) {
             if constexpr (std::is_same_v<T, float>)
                 rows[c] = in[c] + row;
             else
-                for (int x = 0; x < w; ++x)
+                for (int x = 0; x < n; ++x)
                     staged[c][x] = float(in[c][row + std::size_t(x)]);
         }
-        luminanceRow(model, rows, y + row, w, Kit::ChannelTraits<T>::kFullScaleF, Kit::ChannelTraits<T>::kUnit);
+        luminanceRow(model, rows, y + row, n, Kit::ChannelTraits<T>::kFullScaleF, Kit::ChannelTraits<T>::kUnit);
     }
 }
 
