@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace Zelvo {
@@ -63,31 +65,74 @@ ModelChannels modelChannels(ColorSpaceCode model) {
     }
 }
 
-// Y of one tile piece, and its least and greatest value.
-template <class T>
-void luminanceTile(ColorSpaceCode model, const T* const* in, float* y, int w, int h, float& lo, float& hi) {
-    constexpr float f = Kit::ChannelTraits<T>::kFullScaleF;
-    constexpr float scale = Kit::ChannelTraits<T>::kUnit;
-    for (int r = 0; r < h; ++r) {
-        const std::size_t row = std::size_t(r) * kSide;
+// Y of one row from its channels' samples as floats (f: the type's full
+// scale, scale: its unit), shared by every sample type.
+[[gnu::noinline]] void luminanceRow(ColorSpaceCode model, const float* const* in, float* y, int w, float f,
+                                    float scale) {
+    if (model == kColorSpaceRGB) {
+        for (int x = 0; x < w; ++x)
+            y[x] = (0.299f * in[0][x] + 0.587f * in[1][x] + 0.114f * in[2][x]) * scale;
+    } else if (model == kColorSpaceCMYK) {
         for (int x = 0; x < w; ++x) {
-            const std::size_t i = row + std::size_t(x);
-            float v;
-            if (model == kColorSpaceRGB) {
-                v = 0.299f * float(in[0][i]) + 0.587f * float(in[1][i]) + 0.114f * float(in[2][i]);
-            } else if (model == kColorSpaceCMYK) {
-                const float c = f - float(in[0][i]), m = f - float(in[1][i]), ye = f - float(in[2][i]);
-                v = (f - float(in[3][i])) * (c + m + ye) / (3.f * f);
-            } else {
-                v = float(in[0][i]);
-            }
-            v = v * scale;
-            y[i] = v;
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
+            const float c = f - in[0][x], m = f - in[1][x], ye = f - in[2][x];
+            y[x] = ((f - in[3][x]) * (c + m + ye) / (3.f * f)) * scale;
         }
+    } else {
+        for (int x = 0; x < w; ++x)
+            y[x] = in[0][x] * scale;
     }
 }
+
+// Y of one tile piece, its rows staged as floats (float samples are read
+// where they are). A piece as wide as the tile is one run of samples, taken
+// kRunRows rows at a time.
+template <class T>
+void luminanceTile(ColorSpaceCode model, int channels, const T* const* in, float* y, int w, int h) {
+    constexpr int kRunRows = 16;
+    float staged[kMaxModelChannels][kRunRows * kSide];
+    const float* rows[kMaxModelChannels] = {staged[0], staged[1], staged[2], staged[3]};
+    const int step = w == kSide ? kRunRows : 1;
+    for (int r = 0; r < h; r += step) {
+        const std::size_t row = std::size_t(r) * kSide;
+        const int n = w == kSide ? std::min(h - r, kRunRows) * kSide : w;
+        for (int c = 0; c < channels; ++c) {
+            if constexpr (std::is_same_v<T, float>)
+                rows[c] = in[c] + row;
+            else
+                for (int x = 0; x < n; ++x)
+                    staged[c][x] = float(in[c][row + std::size_t(x)]);
+        }
+        luminanceRow(model, rows, y + row, n, Kit::ChannelTraits<T>::kFullScaleF, Kit::ChannelTraits<T>::kUnit);
+    }
+}
+
+// Y made from the source's tiles, piece by piece, the same values each time:
+// the luminance plane is written from it, and once the filter has turned that
+// plane into D, Y is made again wherever it is read.
+template <class T>
+class LuminanceTiles final : public LaplaceInputTiles {
+public:
+    LuminanceTiles(const PixelPlane& source, ColorSpaceCode model, const ModelChannels& channels)
+        : m_source(source), m_model(model), m_channels(channels) {}
+
+    void samples(const Kit::TilePiece& p, float* tile) const override {
+        DataChannel::TileReadOnly tiles[kMaxModelChannels] = {
+            DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
+            DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr)};
+        const T* in[kMaxModelChannels] = {};
+        for (int c = 0; c < m_channels.count; ++c) {
+            tiles[c].attach(m_source.channel(m_channels.ids[c]));
+            tiles[c].switchTo(p.number);
+            in[c] = tiles[c].pixels<T>() + p.index;
+        }
+        luminanceTile<T>(m_model, m_channels.count, in, tile + p.index, p.rect.width(), p.rect.height());
+    }
+
+private:
+    const PixelPlane& m_source;
+    ColorSpaceCode m_model;
+    ModelChannels m_channels;
+};
 
 // One output sample from the synthesis's v: integers keep the whole part
 // (RoundTruncate), floats are limited to 0..1; CMYK samples are inverted back.
@@ -120,27 +165,29 @@ void synthesisTile(bool inverted, const T* in, T* out, const float* y, const flo
     }
 }
 
-template <class T>
-bool luminanceOf(const PixelPlane& source, ColorSpaceCode model, const ModelChannels& channels, DataChannel& y,
-                 float& lo, float& hi, ProgressData* progress) {
+// The least and greatest sample of a piece (rows kSide apart), starting from
+// 1 and 0; NaN samples are passed over. Kept in locals until the end: lo and
+// hi are entries of arrays that other threads write beside them.
+[[gnu::noinline]] void pieceRange(const float* v, int w, int h, float& lo, float& hi) {
+    float l = 1.f, g = 0.f;
+    for (int r = 0; r < h; ++r, v += kSide)
+        for (int x = 0; x < w; ++x) {
+            l = std::min(l, v[x]);
+            g = std::max(g, v[x]);
+        }
+    lo = l;
+    hi = g;
+}
+
+// Y into y, and its least and greatest value.
+bool luminanceOf(const LaplaceInputTiles& luminance, DataChannel& y, float& lo, float& hi, ProgressData* progress) {
     const Kit::TileGrid grid = y.grid();
     std::vector<float> los(grid.tileCount(), 1.f), his(grid.tileCount(), 0.f);
     const bool ok = forEachTileInParallel(grid, progress, [&](const Kit::TilePiece& p) {
-        DataChannel::TileReadOnly tiles[kMaxModelChannels] = {
-            DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
-            DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr)};
-        const T* in[kMaxModelChannels] = {};
-        for (int c = 0; c < channels.count; ++c) {
-            tiles[c].attach(source.channel(channels.ids[c]));
-            tiles[c].switchTo(p.number);
-            in[c] = tiles[c].pixels<T>() + p.index;
-        }
         DataChannel::TileReadWrite out(&y);
         out.switchTo(p.number, p.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
-        float l = 1.f, h = 0.f;
-        luminanceTile<T>(model, in, out.pixels<float>() + p.index, p.rect.width(), p.rect.height(), l, h);
-        los[p.number] = l;
-        his[p.number] = h;
+        luminance.samples(p, out.pixels<float>());
+        pieceRange(out.pixels<float>() + p.index, p.rect.width(), p.rect.height(), los[p.number], his[p.number]);
     });
     // min and max do not depend on the order: any thread count gives these.
     lo = *std::min_element(los.begin(), los.end());
@@ -148,17 +195,21 @@ bool luminanceOf(const PixelPlane& source, ColorSpaceCode model, const ModelChan
     return ok;
 }
 
+// Y is made again for each piece before any of its channels is written (the
+// destination may be the source).
 template <class T>
 bool synthesisOf(const PixelPlane& source, PixelPlane& destination, ColorSpaceCode model,
-                 const ModelChannels& channels, const DataChannel& y, const DataChannel& d, float s,
+                 const ModelChannels& channels, const LaplaceInputTiles& luminance, const DataChannel& d, float s,
                  ProgressData* progress) {
     DataChannel* outs[kMaxModelChannels] = {};
     for (int c = 0; c < channels.count; ++c)
         outs[c] = destination.channelForWrite(channels.ids[c]);
     const bool inverted = model == kColorSpaceCMYK;
-    return forEachTileInParallel(y.grid(), progress, [&](const Kit::TilePiece& p) {
-        DataChannel::TileReadOnly yt(&y, p.number), dt(&d, p.number);
-        const float* ys = yt.pixels<float>() + p.index;
+    return forEachTileInParallel(d.grid(), progress, [&](const Kit::TilePiece& p) {
+        float y[Kit::kTileElements];
+        luminance.samples(p, y);
+        DataChannel::TileReadOnly dt(&d, p.number);
+        const float* ys = y + p.index;
         const float* ds = dt.pixels<float>() + p.index;
         for (int c = 0; c < channels.count; ++c) {
             DataChannel::TileReadOnly in(source.channel(channels.ids[c]), p.number);
@@ -211,15 +262,7 @@ bool stretchLuminance(DataChannel& d, const LaplaceParams& params, ProgressData*
     std::vector<float> los(grid.tileCount(), 1.f), his(grid.tileCount(), 0.f);
     if (!forEachTileInParallel(grid, progress, [&](const Kit::TilePiece& p) {
             DataChannel::TileReadOnly t(&d, p.number);
-            const float* v = t.pixels<float>() + p.index;
-            float lo = 1.f, hi = 0.f;
-            for (int r = 0; r < p.rect.height(); ++r, v += kSide)
-                for (int x = 0; x < p.rect.width(); ++x) {
-                    lo = std::min(lo, v[x]);
-                    hi = std::max(hi, v[x]);
-                }
-            los[p.number] = lo;
-            his[p.number] = hi;
+            pieceRange(t.pixels<float>() + p.index, p.rect.width(), p.rect.height(), los[p.number], his[p.number]);
         }))
         return false;
     const float minimum = *std::min_element(los.begin(), los.end());
@@ -319,19 +362,20 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     // Indexed and other channel sets have no luminance: it stays 0 everywhere.
     if (channels.count == 0)
         return monotone();
-    // Y and D, and the pyramid's channels, are those of the previous call
-    // when the size is the same: written over, not paged in afresh.
+    // Y, which the filter turns into D in its own tiles, and the pyramid's
+    // channels are those of the previous call when the size is the same:
+    // written over, not paged in afresh.
     KeptLaplaceBuffers kept;
     LaplaceBuffers& buffers = kept.get();
     DataChannel& y = buffers.luminance;
     if (y.size() != source.size() || y.type() != DataStorage::kTypeF32)
         y = DataChannel(source.size(), DataStorage::kTypeF32);
-    float lo = 0.f, hi = 0.f;
-    bool ok = true;
+    std::unique_ptr<LaplaceInputTiles> luminance;
     Kit::withType(type, [&](auto tag) {
-        ok = luminanceOf<typename decltype(tag)::Type>(source, model, channels, y, lo, hi, progress);
+        luminance = std::make_unique<LuminanceTiles<typename decltype(tag)::Type>>(source, model, channels);
     });
-    if (!ok || cancelled(progress))
+    float lo = 0.f, hi = 0.f;
+    if (!luminanceOf(*luminance, y, lo, hi, progress) || cancelled(progress))
         return false;
     // A luminance of one value enhances to that value exactly; the filter's
     // rounding would only leave ulp noise for the stretch to blow up.
@@ -348,9 +392,9 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     }
     if (!beginStep(progress, 50.0 / 63.0))
         return false;
-    DataChannel& d = buffers.enhanced;
-    if (!FastLaplacePyramid(y, d, params.num_discr, progress, params.sigma_blur, params.detail_fine,
-                            params.detail_coarse, buffers) ||
+    DataChannel& d = y;
+    if (!FastLaplacePyramidInPlace(d, params.num_discr, progress, params.sigma_blur, params.detail_fine,
+                                   params.detail_coarse, buffers, *luminance) ||
         cancelled(progress))
         return false;
 
@@ -362,7 +406,8 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     if (!beginStep(progress, 10.0 / 63.0))
         return false;
     Kit::withType(type, [&](auto tag) {
-        synthesisOf<typename decltype(tag)::Type>(source, destination, model, channels, y, d, params.s, progress);
+        synthesisOf<typename decltype(tag)::Type>(source, destination, model, channels, *luminance, d, params.s,
+                                                  progress);
     });
     return !cancelled(progress);
 }

@@ -142,15 +142,30 @@ private:
 };
 
 // What a pass does with the blurred samples of each destination tile. Sinks
-// are shared by the threads of a pass: they keep no state of a tile.
+// are shared by the threads of a pass: they keep no state of a tile. scratch
+// is a tile of floats of the calling thread's own: what wanted writes there,
+// finish of the same piece finds there.
 class PassSink {
 public:
     virtual ~PassSink() = default;
     // Whether the piece needs its samples at all.
-    virtual bool wanted(const Kit::TilePiece&) const { return true; }
+    virtual bool wanted(const Kit::TilePiece&, float* /*scratch*/) const { return true; }
     // samples holds the piece's blurred samples, rows kSide floats apart.
-    virtual void finish(const Kit::TilePiece& p, const float* samples) const = 0;
+    virtual void finish(const Kit::TilePiece& p, const float* samples, float* scratch) const = 0;
 };
+
+// The samples of a tile of level 0: the channel's, or made again into
+// scratch when the level lives on only as again.
+const float* levelZeroTile(const DataChannel* channel, const LaplaceInputTiles* again, const Kit::TilePiece& p,
+                           DataChannel::TileReadOnly& holder, float* scratch) {
+    if (again) {
+        again->samples(p, scratch);
+        return scratch;
+    }
+    holder.attach(channel);
+    holder.switchTo(p.number);
+    return holder.pixels<float>();
+}
 
 // The least and the greatest sample within a tile (NaN samples left out:
 // a tile of NaN alone has lo above hi).
@@ -176,7 +191,7 @@ class StoreSink final : public PassSink {
 public:
     StoreSink(DataChannel& destination, std::vector<ValueRange>* ranges)
         : m_destination(destination), m_ranges(ranges) {}
-    void finish(const Kit::TilePiece& p, const float* samples) const override {
+    void finish(const Kit::TilePiece& p, const float* samples, float*) const override {
         DataChannel::TileReadWrite to(&m_destination);
         to.switchTo(p.number, p.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
         float* out = to.pixels<float>() + p.index;
@@ -198,7 +213,7 @@ class CombineSink final : public PassSink {
 public:
     CombineSink(DataChannel& destination, const DataChannel& first, bool subtract)
         : m_destination(destination), m_first(first), m_subtract(subtract) {}
-    void finish(const Kit::TilePiece& p, const float* samples) const override {
+    void finish(const Kit::TilePiece& p, const float* samples, float*) const override {
         const bool inPlace = &m_destination == &m_first;
         DataChannel::TileReadOnly from(&m_first);
         if (!inPlace)
@@ -222,34 +237,38 @@ private:
 
 // The detail of one reference level, level - samples, added into the output
 // pyramid's level where the Gaussian lies near gamma; pieces far from gamma
-// everywhere are left alone (no blur, no private copy).
+// everywhere are left alone (no blur, no private copy). With again, the
+// Gaussian's samples are made again for each piece (level 0 of a run in
+// place), in wanted, and finish reads them from the scratch tile.
 class DetailSink final : public PassSink {
 public:
     DetailSink(DataChannel& accumulated, const DataChannel& gaussian, const std::vector<ValueRange>& ranges,
-               const PassSource& level, float gamma, float delta, float gain)
+               const PassSource& level, float gamma, float delta, float gain, const LaplaceInputTiles* again)
         : m_accumulated(accumulated), m_gaussian(gaussian), m_ranges(ranges), m_level(level), m_gamma(gamma),
-          m_delta(delta), m_gain(gain) {}
+          m_delta(delta), m_gain(gain), m_again(again) {}
 
-    bool wanted(const Kit::TilePiece& p) const override {
+    bool wanted(const Kit::TilePiece& p, float* scratch) const override {
         // g - gamma rounds monotonically in g: when the greatest sample is
         // delta or more below gamma, or the least delta or more above it, no
         // sample of the tile is near (its scan would find none).
         const ValueRange& range = m_ranges[p.number];
         if (range.hi - m_gamma <= -m_delta || range.lo - m_gamma >= m_delta)
             return false;
-        DataChannel::TileReadOnly g(&m_gaussian, p.number);
-        const float* gs = g.pixels<float>() + p.index;
+        DataChannel::TileReadOnly g(nullptr);
+        const float* gs = levelZeroTile(&m_gaussian, m_again, p, g, scratch) + p.index;
         for (int y = 0; y < p.rect.height(); ++y)
             if (anyNear(gs + std::size_t(y) * kSide, p.rect.width(), m_gamma, m_delta))
                 return true;
         return false;
     }
 
-    void finish(const Kit::TilePiece& p, const float* samples) const override {
-        DataChannel::TileReadOnly g(&m_gaussian, p.number);
+    void finish(const Kit::TilePiece& p, const float* samples, float* scratch) const override {
+        DataChannel::TileReadOnly g(nullptr);
+        if (!m_again)
+            g.attach(&m_gaussian), g.switchTo(p.number);
         DataChannel::TileReadOnly l(m_level.channel, p.number);
         DataChannel::TileReadWrite out(&m_accumulated, p.number, DataChannel::kQuickCheck);
-        const float* gs = g.pixels<float>() + p.index;
+        const float* gs = (m_again ? scratch : g.pixels<float>()) + p.index;
         float* d = out.pixels<float>() + p.index;
         const int w = p.rect.width();
         float remapped[kSide];
@@ -272,6 +291,7 @@ private:
     const std::vector<ValueRange>& m_ranges;
     PassSource m_level;
     float m_gamma, m_delta, m_gain;
+    const LaplaceInputTiles* m_again;
 };
 
 // The blur into one destination level: its grid, the plans along both axes
@@ -346,11 +366,12 @@ bool runLevelJobs(const std::vector<LevelJob>& jobs, ProgressData* progress) {
         progress->setSteps(int(units.count()));
     struct Run {
         SourceBlock block;
-        std::vector<float> mid, row, out;
+        std::vector<float> mid, row, out, scratch;
     };
     return Kit::forEachStrip(units.count(), units.plan(), progress, [&] {
         return [&, run = Run{SourceBlock(), std::vector<float>(std::size_t(kSpan) * kSide),
                              std::vector<float>(std::size_t(kSpan) + 8),
+                             std::vector<float>(std::size_t(Kit::kTileElements)),
                              std::vector<float>(std::size_t(Kit::kTileElements))}](std::uint32_t u) mutable {
             const std::size_t level = units.levelOf(u);
             const LevelJob& job = jobs[level];
@@ -362,7 +383,7 @@ bool runLevelJobs(const std::vector<LevelJob>& jobs, ProgressData* progress) {
             const Taps& left = job.across.taps[std::size_t(ox0)];
             const Taps& right = job.across.taps[std::size_t(ox1 - 1)];
             const int sx0 = left.first, sx1 = right.first + right.count;
-            if (!job.sink->wanted(p))
+            if (!job.sink->wanted(p, run.scratch.data()))
                 return 1;
             run.block.use(job.source);
             run.block.take(sx0, sx1, my0, my1);
@@ -379,7 +400,7 @@ bool runLevelJobs(const std::vector<LevelJob>& jobs, ProgressData* progress) {
                     rows[j] = mid + std::size_t(t.first + j - my0) * kSide;
                 passAcrossRows(t, rows, out, ox1 - ox0);
             }
-            job.sink->finish(p, run.out.data());
+            job.sink->finish(p, run.out.data(), run.scratch.data());
             return 1;
         };
     });
@@ -531,16 +552,19 @@ bool collapseLaplacianPyramid(int levels, const std::vector<DataChannel>& pyrami
 namespace {
 
 // The indices; with ranges (one per tile of the input), each input tile's
-// range is noted as it is read.
+// range is noted as it is read. With again, the input's samples are made
+// again through it.
 bool makeIndices(const DataChannel& input, DataChannel& index, std::vector<ValueRange>* ranges,
-                 ProgressData* progress) {
+                 ProgressData* progress, const LaplaceInputTiles* again = nullptr) {
     if (ranges)
         ranges->assign(input.grid().tileCount(), ValueRange());
     return forEachTileInParallel(input.grid(), progress, [&](const Kit::TilePiece& p) {
-        DataChannel::TileReadOnly from(&input, p.number);
+        DataChannel::TileReadOnly from(nullptr);
+        float scratch[Kit::kTileElements];
+        const float* tile = levelZeroTile(&input, again, p, from, scratch);
         DataChannel::TileReadWrite to(&index);
         to.switchTo(p.number, p.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
-        const float* s = from.pixels<float>() + p.index;
+        const float* s = tile + p.index;
         std::uint16_t* d = to.pixels<std::uint16_t>() + p.index;
         const int w = p.rect.width(), h = p.rect.height();
         for (int y = 0; y < h; ++y, s += kSide, d += kSide)
@@ -550,7 +574,7 @@ bool makeIndices(const DataChannel& input, DataChannel& index, std::vector<Value
                 d[x] = !(v > 0.f) ? std::uint16_t(0) : (v >= 1000.f ? std::uint16_t(1000) : std::uint16_t(v));
             }
         if (ranges)
-            (*ranges)[p.number] = rangeOf(from.pixels<float>() + p.index, w, h);
+            (*ranges)[p.number] = rangeOf(tile + p.index, w, h);
     });
 }
 
@@ -640,9 +664,11 @@ void dropReferences(LaplaceBuffers& b) {
     }
 }
 
-// The filter on the channels of b; the result in b.lout[0].
+// The filter on the channels of b; the result in b.lout[0]. With again, input
+// is b.lout[0] itself: the output pyramid's finest level is made in its
+// tiles, and from then on its samples are made again through again.
 bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData* progress, float sigma,
-                float fineGain, float coarseGain, LaplaceBuffers& b) {
+                float fineGain, float coarseGain, LaplaceBuffers& b, const LaplaceInputTiles* again = nullptr) {
     ProgressStage outer(progress);
     const int n = std::max(intensities, std::int32_t(2));
     const double s1 = 1.0 / double(n + 3);
@@ -697,11 +723,17 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
         lout[std::size_t(levels - 1)] = gauss[std::size_t(levels - 1)];
         if (!beginStep(progress, 0.7))
             return false;
+        // In place, level 0 is the input less the expansion in the input's
+        // own tiles: the Gaussian's share of them is given up first, so no
+        // tile is copied.
+        if (again)
+            gauss[0] = DataChannel();
         std::vector<LevelJob> jobs = expansionJobs();
         std::vector<std::unique_ptr<CombineSink>> sinks;
         for (int i = 0; i + 1 < levels; ++i) {
             ensureChannel(lout[std::size_t(i)], workspace.levelSize(i));
-            sinks.push_back(std::make_unique<CombineSink>(lout[std::size_t(i)], gauss[std::size_t(i)], true));
+            const DataChannel& first = again && i == 0 ? lout[0] : gauss[std::size_t(i)];
+            sinks.push_back(std::make_unique<CombineSink>(lout[std::size_t(i)], first, true));
             jobs[std::size_t(i)].source = PassSource{&gauss[std::size_t(i + 1)], nullptr};
             jobs[std::size_t(i)].sink = sinks.back().get();
         }
@@ -716,7 +748,7 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
     if (b.index.size() != input.size() || b.index.type() != DataStorage::kTypeU16)
         b.index = DataChannel(input.size(), DataStorage::kTypeU16);
     const DataChannel& index = b.index;
-    if (!makeIndices(input, b.index, &ranges[0], progress))
+    if (!makeIndices(input, b.index, &ranges[0], progress, again))
         return false;
 
     // For each reference level: its Gaussian pyramid, then the detail of
@@ -748,7 +780,8 @@ bool runPyramid(const DataChannel& input, std::int32_t intensities, ProgressData
             const float gain = i < 2 ? fineGain : coarseGain;
             const PassSource detail = i == 0 ? remapped : PassSource{&t[std::size_t(i)], nullptr};
             sinks.push_back(std::make_unique<DetailSink>(lout[std::size_t(i)], gauss[std::size_t(i)],
-                                                         ranges[std::size_t(i)], detail, gamma, delta, gain));
+                                                         ranges[std::size_t(i)], detail, gamma, delta, gain,
+                                                         i == 0 ? again : nullptr));
             jobs[std::size_t(i)].source = PassSource{&t[std::size_t(i + 1)], nullptr};
             jobs[std::size_t(i)].sink = sinks.back().get();
         }
@@ -812,44 +845,57 @@ std::uint64_t keptLaplaceBytes() {
             add(c);
     add(b.index);
     add(b.luminance);
-    add(b.enhanced);
     return bytes;
 }
 
 } // namespace Testing
 
-bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int32_t intensities,
-                        ProgressData* progress, float sigma, float fineGain, float coarseGain) {
-    if (input.width() < 1 || input.height() < 1) {
-        qWarning("FastLaplacePyramid(): empty input %dx%d\n", input.width(), input.height());
+
+namespace {
+
+// The filter on buffers with the output pyramid's finest level, and so the
+// result, in output's tiles; without input, output holds the input too.
+bool runInto(const DataChannel* input, DataChannel& output, std::int32_t intensities, ProgressData* progress,
+             float sigma, float fineGain, float coarseGain, LaplaceBuffers& buffers, const LaplaceInputTiles* again) {
+    const DataChannel& image = input ? *input : output;
+    if (image.width() < 1 || image.height() < 1) {
+        qWarning("FastLaplacePyramid(): empty input %dx%d\n", image.width(), image.height());
         return false;
     }
+    // At the run's own level count, so that the run does not move the
+    // channel its input may be.
+    buffers.lout.resize(std::size_t(laplaceLevelCount(image.width(), image.height())));
+    std::swap(buffers.lout[0], output);
+    const bool ok = runPyramid(input ? *input : buffers.lout[0], intensities, progress, sigma, fineGain, coarseGain,
+                               buffers, again);
+    std::swap(buffers.lout[0], output);
+    buffers.lout[0] = DataChannel();
+    return ok;
+}
+
+} // namespace
+
+bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int32_t intensities,
+                        ProgressData* progress, float sigma, float fineGain, float coarseGain) {
     // The result goes to a channel of its own, which output then shares.
     KeptLaplaceBuffers kept;
-    LaplaceBuffers& b = kept.get();
-    if (!b.lout.empty())
-        b.lout[0] = DataChannel();
-    if (!runPyramid(input, intensities, progress, sigma, fineGain, coarseGain, b))
+    DataChannel result;
+    if (!runInto(&input, result, intensities, progress, sigma, fineGain, coarseGain, kept.get(), nullptr))
         return false;
-    output = b.lout[0];
+    output = result;
     return true;
 }
 
 bool FastLaplacePyramid(const DataChannel& input, DataChannel& output, std::int32_t intensities,
                         ProgressData* progress, float sigma, float fineGain, float coarseGain,
                         LaplaceBuffers& buffers) {
-    if (input.width() < 1 || input.height() < 1) {
-        qWarning("FastLaplacePyramid(): empty input %dx%d\n", input.width(), input.height());
-        return false;
-    }
-    // The output pyramid's finest level, and so the collapse's result, is
-    // written into output's tiles.
-    buffers.lout.resize(std::max<std::size_t>(buffers.lout.size(), 1));
-    std::swap(buffers.lout[0], output);
-    const bool ok = runPyramid(input, intensities, progress, sigma, fineGain, coarseGain, buffers);
-    std::swap(buffers.lout[0], output);
-    buffers.lout[0] = DataChannel();
-    return ok;
+    return runInto(&input, output, intensities, progress, sigma, fineGain, coarseGain, buffers, nullptr);
+}
+
+bool FastLaplacePyramidInPlace(DataChannel& image, std::int32_t intensities, ProgressData* progress, float sigma,
+                               float fineGain, float coarseGain, LaplaceBuffers& buffers,
+                               const LaplaceInputTiles& again) {
+    return runInto(nullptr, image, intensities, progress, sigma, fineGain, coarseGain, buffers, &again);
 }
 
 } // namespace Filters

@@ -114,12 +114,23 @@ bool CycleFunction(DataStorage::DataChannel& accumulated, const DataStorage::Dat
 // image of the same size writes into the previous run's tiles instead of
 // fresh pages. The pyramid uses gauss, lout, t (levels 1 on: the reference
 // levels' level 0 is the table read through the indices) and index; the
-// core keeps its luminance and enhanced luminance beside them. Between runs
-// the set holds no reference to an input or an output.
+// core keeps its luminance beside them (the run turns it into the enhanced
+// luminance in place). Between runs the set holds no reference to an input or
+// an output.
 struct LaplaceBuffers {
     std::vector<DataStorage::DataChannel> gauss, lout, t;
     DataStorage::DataChannel index;
-    DataStorage::DataChannel luminance, enhanced;
+    DataStorage::DataChannel luminance;
+};
+
+// The input's samples made again, tile by tile, from what the input was made
+// of: for a run that writes its result into the input's own tiles.
+class LaplaceInputTiles {
+public:
+    virtual ~LaplaceInputTiles() = default;
+    // Writes the samples of piece p where its tile holds them (from p.index,
+    // rows 64 floats apart), the same values the input held there.
+    virtual void samples(const DataStorage::Kit::TilePiece& p, float* tile) const = 0;
 };
 
 // The process's kept set for the lifetime of the object, or a set of its own
@@ -163,6 +174,15 @@ bool FastLaplacePyramid(const DataStorage::DataChannel& input, DataStorage::Data
 bool FastLaplacePyramid(const DataStorage::DataChannel& input, DataStorage::DataChannel& output,
                         std::int32_t intensities, DataStorage::ProgressData* progress, float sigma, float fineGain,
                         float coarseGain, LaplaceBuffers& buffers);
+
+// The same filter with the result written into image's own tiles: image
+// holds the input on entry and the result on return (after a cancel its
+// content is undefined). The output pyramid's finest level is made in the
+// input's tiles, so no plane holds both; once it is, the input's samples are
+// read through again, which must give image's values exactly.
+bool FastLaplacePyramidInPlace(DataStorage::DataChannel& image, std::int32_t intensities,
+                               DataStorage::ProgressData* progress, float sigma, float fineGain, float coarseGain,
+                               LaplaceBuffers& buffers, const LaplaceInputTiles& again);
 
 } // namespace Filters
 } // namespace Document

@@ -1,7 +1,7 @@
 // The fast local Laplacian filter of mode 1: level count, the shrink and
 // expansion weights at the edges, build and collapse, the whole filter
-// against the plain reference, its degenerate inputs, progress, cancellation
-// and independence of the thread count.
+// against the plain reference, its degenerate inputs, progress, cancellation,
+// independence of the thread count and the run in the input's own tiles.
 
 #include "filters/fastLaplace/FastLaplacePyramid.h"
 #include "filters/fastLaplace/LaplaceReference.h"
@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <random>
@@ -74,6 +76,25 @@ Ref::Image photoLuminance(int w, int h, unsigned seed) {
                                                  << ": " << got.v[k] << " vs " << want.v[k];
     return ::testing::AssertionSuccess();
 }
+
+// The input's samples made again from an array of its own (not the
+// channel's tiles, which the run writes over), counting the pieces asked for.
+class InputFromArray final : public LaplaceInputTiles {
+public:
+    explicit InputFromArray(const Ref::Image& image) : m_image(image) {}
+    void samples(const Kit::TilePiece& p, float* tile) const override {
+        ++m_pieces;
+        for (int y = p.rect.top; y < p.rect.bottom; ++y)
+            for (int x = p.rect.left; x < p.rect.right; ++x)
+                tile[p.index + std::size_t(y - p.rect.top) * Kit::kTileSide + std::size_t(x - p.rect.left)] =
+                    m_image.at(x, y);
+    }
+    int pieces() const { return m_pieces; }
+
+private:
+    const Ref::Image& m_image;
+    mutable std::atomic<int> m_pieces{0};
+};
 
 } // namespace
 
@@ -303,6 +324,47 @@ TEST(FastLaplacePyramidConcurrency, PhotoPlaneKeepsItsChecksumAtOneAndEightThrea
             for (std::size_t k = 0; k < image.v.size() * 4; ++k)
                 h = (h ^ bytes[k]) * 1099511628211ull;
             EXPECT_EQ(h, r.hash) << std::hex << "0x" << h;
+        }
+    });
+}
+
+// The run in the input's own tiles gives the bits of the run into a plane of
+// its own, at 1 and 8 threads and again on the buffers the first run left:
+// level 0 of the input is read through the maker once the output's finest
+// level has taken its tiles, and no tile is copied on the way (a share left
+// to the Gaussian pyramid would copy every tile, a second full plane).
+TEST(FastLaplacePyramidConcurrency, InPlaceRunEqualsTheRunIntoAPlaneOfItsOwn) {
+    struct Row {
+        int w, h;
+        unsigned seed;
+        int intensities;
+    };
+    const std::vector<Row> rows = {{333, 129, 4, 13}, {520, 300, 7, 5}, {64, 64, 2, 13}};
+    runCases(rows, [](const Row& r) {
+        const Ref::Image source = photoLuminance(r.w, r.h, r.seed);
+        const DataChannel input = channelOf(source);
+        LaplaceBuffers apart, inPlace;
+        for (std::uint32_t threads : {1u, 8u, 1u}) {
+            SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h) + " threads " + std::to_string(threads));
+            ParallelThreadCap cap(threads);
+            DataChannel expected;
+            ASSERT_TRUE(FastLaplacePyramid(input, expected, r.intensities, nullptr, 0.1f, 1.5f, 0.8f, apart));
+
+            DataChannel image = channelOf(source);
+            std::vector<const void*> before(image.tileCount());
+            // A uniform tile is the store's shared one: writing it takes a new tile.
+            for (std::uint32_t n = 0; n < image.tileCount(); ++n)
+                before[n] = image.isTileUniform(n) ? nullptr : image.tileAt(n).get();
+            const InputFromArray again(source);
+            ASSERT_TRUE(FastLaplacePyramidInPlace(image, r.intensities, nullptr, 0.1f, 1.5f, 0.8f, inPlace, again));
+            EXPECT_GT(again.pieces(), 0);
+            const Ref::Image a = imageOf(expected), b = imageOf(image);
+            ASSERT_EQ(a.v.size(), b.v.size());
+            EXPECT_EQ(std::memcmp(a.v.data(), b.v.data(), a.v.size() * 4), 0);
+            for (std::uint32_t n = 0; n < image.tileCount(); ++n)
+                if (before[n]) {
+                    EXPECT_EQ(image.tileAt(n).get(), before[n]) << "tile " << n;
+                }
         }
     });
 }
