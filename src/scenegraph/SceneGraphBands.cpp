@@ -114,7 +114,6 @@ public:
     // whether any tile is lent.
     __attribute__((noinline)) bool split(const DataChannel& alpha, const RectRegion& inBand, RectRegion& lent, RectRegion& rest) const {
         DataChannel::TileReadOnly backdrop(&alpha), layer(m_source);
-        const Kit::TileGrid grid = alpha.grid(), sourceGrid = m_source->grid();
         lent.clear();
         rest = inBand;
         for (const IRect& r : inBand) {
@@ -124,19 +123,17 @@ public:
                 const IRect tile = Kit::TileGrid::tileRect(at.x, at.y);
                 if (r.intersected(tile) != tile || !m_inside.contains(tile))
                     continue;
-                backdrop.switchTo(grid.tileNumber(at.x, at.y));
+                backdrop.switchTo(at);
                 float value = 1.0f;
                 if (backdrop.tile()->storedUniformState() == Tile::kUniform)
                     std::memcpy(&value, backdrop.data(), sizeof value);
                 if (value != 0.0f)
                     continue;
-                layer.switchTo(sourceGrid.tileNumber(at.x, at.y));
+                layer.switchTo(at);
                 if (quiet(layer))
                     lent.add(tile);
             }
         }
-        backdrop.switchTo(DataChannel::kNoTile);
-        layer.switchTo(DataChannel::kNoTile);
         if (lent.isEmpty())
             return false;
         rest.subtract(lent);
