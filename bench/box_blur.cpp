@@ -13,6 +13,12 @@
 // kernel's reach to float, blurring them with cv::GaussianBlur at sigma 0.5
 // and at the radius (OpenCV's own kernel sizes, edges repeated), blending
 // with the core's per-pixel formula and converting back with saturation.
+//
+// Goals, each printed beside its ratio and named met or missed in the
+// summary lines: the core within 1.5 times the OpenCV assembly at one thread
+// and at eight (the pace asked of the project's kernels against their OpenCV
+// peers); the blur on one thread at or below the plain box passes of the
+// same sigma. The ratios to memcpy have no goal.
 
 #include "filters/fastVexlor/BoxBlur.h"
 #include "filters/fastVexlor/FastVxlCore.h"
@@ -175,6 +181,9 @@ void openCvAssembly(const std::vector<cv::Mat>& planes, std::vector<cv::Mat>& ou
     }
 }
 
+constexpr double kOpenCvGoal = 1.5;
+constexpr double kPlainBoxGoal = 1.0;
+
 void coreVsOpenCvBench(benchmark::State& state, std::uint32_t threads) {
     const ChannelSet rgb(28);
     Block buffer = allocate(kPixels * 3);
@@ -192,10 +201,12 @@ void coreVsOpenCvBench(benchmark::State& state, std::uint32_t threads) {
     ParallelThreadCap cap(threads);
     const int previous = cv::getNumThreads();
     cv::setNumThreads(int(threads));
+    const std::string label = "core vs OpenCV t" + std::to_string(threads);
     timeAgainstBaseline(
-        state, "core vs OpenCV t" + std::to_string(threads), "OpenCV assembly", "x_opencv", [] {},
+        state, label, "OpenCV assembly", "x_opencv", [] {},
         [&] { FastVxlCore(IRect(0, 0, kWidth, kHeight), src, FastVxlParams{}, dst, fv, nullptr, true); },
         [&] { openCvAssembly(planes, out, FastVxlParams{}); });
+    setGoal(label, kOpenCvGoal);
     cv::setNumThreads(previous);
 }
 
@@ -213,4 +224,39 @@ BENCHMARK_CAPTURE(coreBench, t8, 8u)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(coreVsOpenCvBench, opencv_t1, 1u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(coreVsOpenCvBench, opencv_t8, 8u)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char** argv) { return runBenchmarks(argc, argv, "operation", "memcpy of the plane's bytes"); }
+// The blur on one thread against the plain box passes of its sigma, from
+// the medians of their runs, then one line naming the goals met and missed.
+void printGoals(const std::string& program) {
+    std::string met, missed;
+    const auto record = [&](const std::string& name, double ratio, double goal) {
+        std::string& list = ratio <= goal ? met : missed;
+        list += (list.empty() ? " " : ", ") + name;
+    };
+    for (const auto& blur : timings()) {
+        const std::string& name = blur.first;
+        if (name.rfind("blurPlane s", 0) != 0 || name.compare(name.size() - 3, 3, " t1") != 0)
+            continue;
+        const std::string sigma = name.substr(10, name.size() - 13);
+        for (const auto& box : timings())
+            if (box.first.rfind("plain box " + sigma + " ", 0) == 0 && box.second.opMs > 0) {
+                printGoalLine(program, name + " vs " + box.first, blur.second.opMs, box.second.opMs,
+                              "the plain box passes", kPlainBoxGoal);
+                record(name, blur.second.opMs / box.second.opMs, kPlainBoxGoal);
+            }
+    }
+    for (const auto& kv : goals()) {
+        const auto t = timings().find(kv.first);
+        if (t != timings().end() && t->second.memcpyMs > 0)
+            record(kv.first, t->second.opMs / t->second.memcpyMs, kv.second);
+    }
+    std::printf("summary %s: goals: met:%s; missed:%s\n", program.c_str(), met.empty() ? " none" : met.c_str(),
+                missed.empty() ? " none" : missed.c_str());
+}
+
+int main(int argc, char** argv) {
+    const std::string program = programName(argc > 0 ? argv[0] : nullptr);
+    const int status = runBenchmarks(argc, argv, "operation", "memcpy of the plane's bytes");
+    if (status == 0)
+        printGoals(program);
+    return status;
+}

@@ -149,6 +149,7 @@ void Tile::endAccess(AccessMode mode) const noexcept {
 void Tile::setUniformState(std::uint32_t s) noexcept {
     if (s != kNotUniform && m_elementSize <= 4)
         m_inlineValue.store(loadWord(m_data), std::memory_order_relaxed);
+    m_foundQuiet.store(0, std::memory_order_relaxed);
     m_uniformState.store(s, std::memory_order_release);
 }
 

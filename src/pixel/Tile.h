@@ -95,7 +95,15 @@ public:
     void clearLetGo() const noexcept { m_letGo.store(0, std::memory_order_relaxed); }
 
     // Stores s; a non-zero state also caches the first element (sizes up to 4).
+    // Every writer stores a state, so this also forgets a found quiet state.
     void setUniformState(std::uint32_t s) noexcept;
+    // Set by a reader that found the tile's float elements free of signalling
+    // NaNs; the next stored uniform state (a write) clears it.
+    bool foundQuiet() const noexcept { return m_foundQuiet.load(std::memory_order_acquire) != 0; }
+    void markFoundQuiet() const noexcept {
+        if (!m_pinned)
+            m_foundQuiet.store(1, std::memory_order_release);
+    }
     // The stored state, without resolving an unchecked one.
     std::uint32_t storedUniformState() const noexcept { return m_uniformState.load(std::memory_order_acquire); }
 
@@ -139,6 +147,7 @@ private:
     std::uint32_t m_elementSize;
     mutable std::atomic<std::uint32_t> m_letGo{0};
     bool m_pinned = false;
+    mutable std::atomic<std::uint8_t> m_foundQuiet{0};
 };
 
 using TilePtr = CountedPtr<Tile>;

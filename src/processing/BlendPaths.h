@@ -101,6 +101,23 @@ Sample workingOpacity(int code, float o);
 using KeptRowStore = void (*)(void* dst, const float* v, const float* r, const void* kept, int width);
 KeptRowStore keptRowStorer(Level level, int d, int k);
 
+// The first operands of both families' calls over several colour channels
+// of one plane at once (ChannelsCall, CombinerChannelsCall): size {width,
+// height}, the one type code of every buffer, count channels (at most
+// kMaxChannels) with their destination and backdrop colour buffers, the
+// backdrop alpha, the layer colour buffers and the layer alpha.
+struct ChannelRowsCall {
+    static constexpr int kMaxChannels = 12;
+    const int* size;
+    int code;
+    int count;
+    void* const* dst;
+    const void* const* px1;
+    const void* pa1;
+    const void* const* px2;
+    const void* pa2;
+};
+
 // Whether some lane of the group at r blends (its result alpha is not 0).
 template <class IO>
 inline bool anyBlended(const float* r) {

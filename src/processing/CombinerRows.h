@@ -65,16 +65,7 @@ struct CombinerCall {
 // Where alpha is not null, the result alpha is written there too (after
 // the group's a1 was read), as the alpha blend's kernel gives it over a1
 // and a2 at the opacity.
-struct CombinerChannelsCall {
-    static constexpr int kMaxChannels = 12;
-    const int* size;
-    int code;
-    int count;
-    void* const* dst;
-    const void* const* px1;
-    const void* pa1;
-    const void* const* px2;
-    const void* pa2;
+struct CombinerChannelsCall : ChannelRowsCall {
     float opacity;
     void* alpha = nullptr;
     // The blend values of a term that reads them, one row set per channel.

@@ -304,16 +304,7 @@ inline void runStagedRows(const Term& term, const int* size, void* dst, int d, c
 // backdrop colour and layer colour buffers (rows 64 elements apart), the
 // weight (LayerAlpha or LayerAlphaTimesOpacity) and its value. Each
 // channel's bytes are those of a call of its own.
-struct ChannelsCall {
-    static constexpr int kMaxChannels = 12;
-    const int* size;
-    int code;
-    int count;
-    void* const* dst;
-    const void* const* px1;
-    const void* pa1;
-    const void* const* px2;
-    const void* pa2;
+struct ChannelsCall : ChannelRowsCall {
     Weight weight;
     float value;
     // Where not null, the result alpha of each element (of the call's code,

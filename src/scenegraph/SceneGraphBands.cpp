@@ -90,7 +90,9 @@ __attribute__((noinline)) bool holdsSignallingNaN(const void* data) {
 // quiets it). The whole tiles of a band where the backdrop's alpha tile is
 // uniformly 0 and the layer's holds no signalling NaN take the layer's alpha
 // tile itself; their colours are combined without the alpha, before it
-// changes, and the rest of the band as before.
+// changes, and the rest of the band as before. A layer tile found free of
+// signalling NaNs says so until it is written, so a layer combined again
+// unchanged is not read for it again.
 class ClearBackdropAlpha {
 public:
     ClearBackdropAlpha(const LayerCombiner& combiner, const PixelPlane& dst, const ChannelSet& channels,
@@ -112,7 +114,6 @@ public:
     // whether any tile is lent.
     __attribute__((noinline)) bool split(const DataChannel& alpha, const RectRegion& inBand, RectRegion& lent, RectRegion& rest) const {
         DataChannel::TileReadOnly backdrop(&alpha), layer(m_source);
-        const Kit::TileGrid grid = alpha.grid(), sourceGrid = m_source->grid();
         lent.clear();
         rest = inBand;
         for (const IRect& r : inBand) {
@@ -122,19 +123,17 @@ public:
                 const IRect tile = Kit::TileGrid::tileRect(at.x, at.y);
                 if (r.intersected(tile) != tile || !m_inside.contains(tile))
                     continue;
-                backdrop.switchTo(grid.tileNumber(at.x, at.y));
+                backdrop.switchTo(at);
                 float value = 1.0f;
                 if (backdrop.tile()->storedUniformState() == Tile::kUniform)
                     std::memcpy(&value, backdrop.data(), sizeof value);
                 if (value != 0.0f)
                     continue;
-                layer.switchTo(sourceGrid.tileNumber(at.x, at.y));
-                if (!holdsSignallingNaN(layer.data()))
+                layer.switchTo(at);
+                if (quiet(layer))
                     lent.add(tile);
             }
         }
-        backdrop.switchTo(DataChannel::kNoTile);
-        layer.switchTo(DataChannel::kNoTile);
         if (lent.isEmpty())
             return false;
         rest.subtract(lent);
@@ -154,6 +153,18 @@ public:
     }
 
 private:
+    // Whether the layer's alpha tile holds no signalling NaN: scanned once
+    // after each write of the tile, the answer kept on the tile.
+    static bool quiet(const DataChannel::TileReadOnly& layer) {
+        const Tile* tile = layer.tile();
+        if (tile->foundQuiet())
+            return true;
+        if (holdsSignallingNaN(layer.data()))
+            return false;
+        tile->markFoundQuiet();
+        return true;
+    }
+
     const DataChannel* m_source = nullptr;
     ChannelSet m_colours;
     IRect m_inside;

@@ -3,8 +3,9 @@
 // layer over a clear backdrop is taken from the layer's own tiles: every
 // case of the backdrop's tiles (clear, clear but negative zero, uniform,
 // varied, opaque), the layer's alpha with quiet and signalling NaNs, the
-// opacity, the mode and the channels, on one thread and on eight; and the
-// tiles taken stay apart from later changes of either side.
+// opacity, the mode and the channels, on one thread and on eight; the
+// tiles taken stay apart from later changes of either side; and a tile
+// written after it was found free of signalling NaNs is looked at again.
 
 #include "document/DocTestSupport.h"
 
@@ -237,4 +238,49 @@ TEST(CombineByBands, LentAlphaTilesStayApartFromLaterChanges) {
     layer.channelForWrite(kChannelAlpha)->fill(IRect(0, 0, kWidth, kHeight), &value);
     EXPECT_EQ(bytesOf(*second.channel(kChannelAlpha)), secondAlpha);
     EXPECT_EQ(bytesOf(*layerAtStart.channel(kChannelAlpha)), layerAlpha);
+}
+
+// A layer alpha tile found free of signalling NaNs once is written in place
+// with one, in each way a channel is written: the next banded combine scans
+// it again, does not lend it and gives the bytes of one combine.
+TEST(CombineByBands, ATileWrittenAfterItWasFoundQuietIsScannedAgain) {
+    struct Case {
+        const char* name;
+        void (*write)(DataChannel&, const IRect&);
+    };
+    const Case cases[] = {
+        {"one pixel set",
+         [](DataChannel& c, const IRect& at) {
+             const float value = floatOf(kSignallingNaN);
+             setData(c, at, &value, sizeof value);
+         }},
+        {"a rectangle filled",
+         [](DataChannel& c, const IRect& at) {
+             const float value = floatOf(kSignallingNaN | 0x80000000u);
+             c.fill(IRect::fromSize(at.left, at.top, 5, 3), &value);
+         }},
+    };
+    const PixelPlane backdrop = backdropPlane();
+    const LayerCombiner normal = combinerOf(LayerCombiner::kNormal, 1.0f);
+    const RectRegion all(IRect(0, 0, kWidth, kHeight));
+    const IRect at = IRect::fromSize(kSide / 2, kSide / 3, 1, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPlane layer = layerPlane();
+        const std::uint32_t n = layer.channel(kChannelAlpha)->grid().tileNumber(0, 0);
+        {
+            PixelPlane dst = backdrop;
+            ASSERT_TRUE(
+                CombineByBands(normal, dst, all, ChannelSet(kRGBA), layer, layer.channel(kChannelAlpha), nullptr));
+            ASSERT_EQ(lentTiles(*dst.channel(kChannelAlpha), *layer.channel(kChannelAlpha)).count(n), 1u);
+        }
+        c.write(*layer.channelForWrite(kChannelAlpha), at);
+        PixelPlane expected = backdrop;
+        ASSERT_TRUE(normal.Combine(expected, all, ChannelSet(kRGBA), layer, layer.channel(kChannelAlpha), IPoint(),
+                                   false, nullptr));
+        PixelPlane dst = backdrop;
+        ASSERT_TRUE(CombineByBands(normal, dst, all, ChannelSet(kRGBA), layer, layer.channel(kChannelAlpha), nullptr));
+        expectSameBytes(dst, expected);
+        EXPECT_EQ(lentTiles(*dst.channel(kChannelAlpha), *layer.channel(kChannelAlpha)).count(n), 0u);
+    }
 }
