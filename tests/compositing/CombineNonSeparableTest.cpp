@@ -415,25 +415,10 @@ double jointAlpha(int salt, int x, int y) {
     }
 }
 
-double jointColour(ChannelType type, int salt, ChannelId id, int x, int y) {
-    const int k = (x * (17 + salt) + y * 5 + int(id) * 53) % 241;
-    if (type == kTypeF32) {
-        switch (k % 37) {
-        case 0: return std::numeric_limits<double>::quiet_NaN();
-        case 1: return std::numeric_limits<double>::infinity();
-        case 2: return -0.25;
-        case 3: return 1.75;
-        case 4: return 1e-40;
-        default: break;
-        }
-    }
-    return k / 240.0;
-}
-
 PixelPlane jointPlane(std::uint32_t colours, ChannelType type, int salt, bool mostlyOpaque) {
     return makePlane(colours | kAlphaOnly, type, kJointW, kJointH, [=](ChannelId id, int x, int y) {
         if (id != kChannelAlpha)
-            return jointColour(type, salt, id, x, y);
+            return variedColour(type, salt, id, x, y);
         if (mostlyOpaque)
             return (x / 64 + y / 64) % 3 == 0 ? ((x * 5 + y * 7) % 89) / 88.0 : 1.0;
         const double a = jointAlpha(salt, x, y);

@@ -37,27 +37,12 @@ double alphaValue(int salt, int x, int y) {
     return ((x * (3 + salt) + y * 11) % 89) / 88.0;
 }
 
-double colourValue(ChannelType type, int salt, ChannelId id, int x, int y) {
-    const int k = (x * (17 + salt) + y * 5 + int(id) * 53) % 241;
-    if (type == kTypeF32) {
-        switch (k % 37) {
-        case 0: return std::numeric_limits<double>::quiet_NaN();
-        case 1: return std::numeric_limits<double>::infinity();
-        case 2: return -0.25;
-        case 3: return 1.75;
-        case 4: return 1e-40;
-        default: break;
-        }
-    }
-    return k / 240.0;
-}
-
 // Float alphas of 0 are -0 (the alpha step keeps the sign the loop's +0.0
 // steps would drop).
 PixelPlane planeOf(ChannelType type, int salt) {
     return makePlane(kRGBA, type, kW, kH, [type, salt](ChannelId id, int x, int y) {
         if (id != kChannelAlpha)
-            return colourValue(type, salt, id, x, y);
+            return variedColour(type, salt, id, x, y);
         const double a = alphaValue(salt, x, y);
         return type == kTypeF32 && a == 0.0 ? -0.0 : a;
     });
@@ -68,7 +53,7 @@ PixelPlane planeOf(ChannelType type, int salt) {
 PixelPlane opaqueBackdropOf(ChannelType type, int salt) {
     return makePlane(kRGBA, type, kW, kH, [type, salt](ChannelId id, int x, int y) {
         if (id != kChannelAlpha)
-            return colourValue(type, salt, id, x, y);
+            return variedColour(type, salt, id, x, y);
         return (x / kSide + y / kSide) % 3 == 0 ? ((x * 5 + y * 7) % 89) / 88.0 : 1.0;
     });
 }

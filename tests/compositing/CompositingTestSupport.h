@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,23 @@ inline double stepOf(ChannelType t) {
 
 inline const char* typeName(ChannelType t) {
     return t == kTypeU8 ? "u8" : t == kTypeU16 ? "u16" : "f32";
+}
+
+// A colour on the unit scale that varies with the channel and the place; for
+// floats also NaN, infinity, values outside 0..1 and subnormals.
+inline double variedColour(ChannelType type, int salt, ChannelId id, int x, int y) {
+    const int k = (x * (17 + salt) + y * 5 + int(id) * 53) % 241;
+    if (type == kTypeF32) {
+        switch (k % 37) {
+        case 0: return std::numeric_limits<double>::quiet_NaN();
+        case 1: return std::numeric_limits<double>::infinity();
+        case 2: return -0.25;
+        case 3: return 1.75;
+        case 4: return 1e-40;
+        default: break;
+        }
+    }
+    return k / 240.0;
 }
 
 using UnitFn = std::function<double(ChannelId, int, int)>;
