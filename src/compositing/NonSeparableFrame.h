@@ -67,7 +67,11 @@ __attribute__((flatten)) void blendRunOf(const Stage1& st, float (*b)[Kit::kTile
                                          float* const* out, int from, int to) {
     using IO = typename L::template IO<Kit::Access::Unaligned>;
     const Model m = M == kModelOfCall ? st.model : Model(M);
-    const int used = M == kModelOfCall ? st.used : m == Model::Cmyk && !Term::kChroma ? 4 : 3;
+    // The chroma terms read and write three channels in every model; at
+    // AVX2, where Color and Luminosity run, that count known here keeps the
+    // values in registers instead of copies through memory.
+    constexpr bool kThree = Term::kChroma && std::is_same<L, Kit::Avx2Lanes>::value;
+    const int used = kThree ? 3 : M == kModelOfCall ? st.used : m == Model::Cmyk && !Term::kChroma ? 4 : 3;
     const auto one = IO::splat(1.0f);
     for (int i = from; i < to; i += L::kStep) {
         std::decay_t<decltype(one)> vb[kMaxSlots], vs[kMaxSlots], vo[kMaxSlots];
