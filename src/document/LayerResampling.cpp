@@ -120,6 +120,15 @@ public:
         m_ry = (y + 0.5) * m_m.m[4];
     }
 
+    // Whether at() divides by w; without it the column products of the
+    // tile (from its left), the row's products and the translation give the
+    // positions.
+    bool projective() const { return m_projective; }
+    const double* columnsX() const { return m_cx; }
+    const double* columnsY() const { return m_cy; }
+    double rowX() const { return m_rx; }
+    double rowY() const { return m_ry; }
+
     SamplePoint at(int x) const {
         if (m_projective)
             return mapPoint(m_m, x + 0.5, m_y + 0.5);
@@ -200,14 +209,18 @@ struct AxisTaps {
 // order, laid out as a row batch wants them: on a row whose taps stay inside
 // the block every such column's sample is interior, and the batch is these
 // columns with the row's weights and row offset.
+// The other sampled columns, whose taps reach past the block's edge, are
+// listed apart (edge, from 0 at the tile's left): all that such a row leaves.
 template <int N>
 struct ColumnBatch {
     float w[N][Kit::kTileSide] = {};
     std::int32_t index[Kit::kTileSide] = {}, x[Kit::kTileSide] = {};
-    int count = 0;
+    std::int32_t edge[Kit::kTileSide] = {};
+    int count = 0, edges = 0;
 
     __attribute__((noinline)) void set(const AxisTaps<N>* columns, int left, int width) {
         count = 0;
+        edges = 0;
         for (int i = 0; i < width; ++i)
             if (columns[i].sampled && columns[i].interior) {
                 for (int k = 0; k < N; ++k)
@@ -215,6 +228,8 @@ struct ColumnBatch {
                 index[count] = columns[i].index[0];
                 x[count] = left + i;
                 ++count;
+            } else if (columns[i].sampled) {
+                edge[edges++] = i;
             }
     }
 
@@ -814,7 +829,9 @@ private:
         b.x[n] = x;
     }
 
-    // The prepared blocks as floats for the gathers (float blocks as they are).
+    // The prepared blocks as floats for the gathers (float blocks as they
+    // are), and the alpha block as alpha / F, each quotient the one the
+    // per-element loop takes (for floats F is 1 and the block is its own).
     void floatBlocks(bool withAlpha) {
         const std::size_t size = std::size_t(m_stride) * std::size_t(m_geometry.rh);
         const auto convert = [&](const std::vector<T>& from, std::vector<float>& to) -> const float* {
@@ -833,7 +850,26 @@ private:
         m_floatData.resize(m_blocks.size());
         for (std::size_t k = 0; k < m_blocks.size(); ++k)
             m_floatData[k] = convert(m_blocks[k], m_floatBlocks[k]);
-        m_floatAlphaData = withAlpha ? convert(m_alpha, m_floatAlpha) : nullptr;
+        m_floatAlphaData = nullptr;
+        if (!withAlpha)
+            return;
+        if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
+            m_floatAlphaData = m_alpha.data();
+        } else {
+            const float full = Kit::ChannelTraits<T>::kFullScaleF;
+            m_floatAlpha.resize(size);
+            if constexpr (sizeof(T) == 1) {
+                float quotient[256];
+                for (int a = 0; a < 256; ++a)
+                    quotient[a] = float(a) / full;
+                for (std::size_t e = 0; e < size; ++e)
+                    m_floatAlpha[e] = quotient[m_alpha[e]];
+            } else {
+                for (std::size_t e = 0; e < size; ++e)
+                    m_floatAlpha[e] = float(m_alpha[e]) / full;
+            }
+            m_floatAlphaData = m_floatAlpha.data();
+        }
     }
 
     // The batch of destination row y computed on lanes and stored: plain
@@ -852,19 +888,20 @@ private:
         float* result = m_tapResult.data();
         constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
         float* coverage = m_tapCoverage.data();
-        tapWeightsOnLanes<kTaps>(b, withAlpha ? m_floatAlphaData : nullptr, m_stride, full, weights, sum,
-                                 alphaOut ? coverage : nullptr, kInteger ? full : 0.0f);
+        // Without alpha every sum is 1 and every sample kept.
+        const bool all = tapWeightsOnLanes<kTaps>(b, withAlpha ? m_floatAlphaData : nullptr, m_stride, full, weights,
+                                                  sum, alphaOut ? coverage : nullptr, kInteger ? full : 0.0f);
         // The stores below may alias the batch for the compiler: its count
         // and columns are read once.
         const int count = b.count;
         const std::int32_t* xs = b.x;
         const std::size_t rowStart = Kit::elementIndex(0, y);
         constexpr int kColumn = Kit::kTileSide - 1;
-        char* keep = m_keep.data();
-        bool all = true;
-        for (int i = 0; i < count; ++i) {
-            keep[i] = output == TapOutput::kPlain || (Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f);
-            all = all && keep[i];
+        m_keepAll = all;
+        if (!all) {
+            char* keep = m_keep.data();
+            for (int i = 0; i < count; ++i)
+                keep[i] = Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f;
         }
         // Integer samples kept on consecutive columns take stores on lanes
         // without checks.
@@ -891,9 +928,10 @@ private:
         constexpr int kColumn = Kit::kTileSide - 1;
         const std::int32_t* xs = m_batch->x;
         const char* keep = m_keep.data();
+        const bool all = m_keepAll;
         const int count = m_batch->count;
         for (int i = 0; i < count; ++i)
-            if (keep[i])
+            if (all || keep[i])
                 out[rowStart + std::size_t(xs[i] & kColumn)] =
                     Kit::ChannelTraits<T>::kIsFloat ? storeSample<T>(values[i], clamp) : T(int(values[i]));
     }
@@ -917,6 +955,28 @@ private:
                 m_columns[x - r.left].set(m_positions.at(x).x, g.width, m_geometry.fx, m_geometry.bx0, m_geometry.rw);
             m_columnBatch.set(m_columns, r.left, r.width());
         }
+        const BlockGeometry& k = m_geometry;
+        const bool lanes = !separable && !m_positions.projective() &&
+                           std::int64_t(m_stride) * std::int64_t(k.rh) < (std::int64_t(1) << 24);
+        TapRowPlace place{};
+        if (lanes) {
+            place.cx = m_positions.columnsX();
+            place.cy = m_positions.columnsY();
+            place.tx = g.m.m[6];
+            place.ty = g.m.m[7];
+            place.left = -double(k.fx);
+            place.right = double(g.width) + k.fx;
+            place.top = -double(k.fy);
+            place.bottom = double(g.height) + k.fy;
+            place.originX = k.bx0;
+            place.originY = k.by0;
+            place.fx = k.fx;
+            place.fy = k.fy;
+            place.rw = k.rw;
+            place.rh = k.rh;
+            place.stride = m_stride;
+            place.x0 = r.left;
+        }
         for (int y = r.top; y < r.bottom; ++y) {
             m_positions.row(y);
             if (separable) {
@@ -929,12 +989,28 @@ private:
             b.count = 0;
             if (inner)
                 m_columnBatch.into(rows, m_stride, b);
-            for (int x = r.left; x < r.right; ++x) {
+            const int columnCount = inner ? m_columnBatch.edges : r.width();
+            // Without the divide by w, groups of samples wholly inside the
+            // block go to the batch on lanes; after a group they leave, the
+            // per-element loop takes the next columns.
+            int lanesFrom = lanes ? 0 : columnCount;
+            if (lanes) {
+                place.rx = m_positions.rowX();
+                place.ry = m_positions.rowY();
+            }
+            for (int j = 0; j < columnCount; ++j) {
+                if (j == lanesFrom) {
+                    j = tapRowOnLanes<kTaps>(place, j, columnCount, b);
+                    lanesFrom = j + kTapLanesMost;
+                    if (j == columnCount)
+                        break;
+                }
+                const int x = r.left + (inner ? m_columnBatch.edge[j] : j);
                 SamplePoint p;
                 Taps<kTaps> t;
                 if (separable) {
                     const AxisTaps<kTaps>& c = m_columns[x - r.left];
-                    if (!c.sampled || (inner && c.interior))
+                    if (!c.sampled)
                         continue;
                     p = SamplePoint{c.position, rows.position};
                     c.into(rows, t);
@@ -1016,6 +1092,7 @@ private:
     std::vector<float> m_tapCoverage = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<float> m_tapResult = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<char> m_keep = std::vector<char>(std::size_t(kTapRow), 0);
+    bool m_keepAll = true;  // every sample of the row's batch is kept (m_keep unset)
     std::vector<std::vector<float>> m_floatBlocks;
     std::vector<const float*> m_floatData;
     std::vector<float> m_floatAlpha;

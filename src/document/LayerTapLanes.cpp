@@ -1,6 +1,7 @@
 #include "document/LayerTapLanes.h"
 
 #include "base/CpuFeatures.h"
+#include "base/DoubleLanes.h"
 #include "base/FloatLanes.h"
 #include "base/TapGather.h"
 
@@ -13,9 +14,11 @@ namespace Kit = DataStorage::Kit;
 namespace {
 
 template <class L, int N>
-inline void weightsTerm(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t stride, float full, float* weights,
+inline bool weightsTerm(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t stride, float full, float* weights,
                         float* sum, float* coverage, float top) {
     const auto fullLanes = L::splat(full), one = L::splat(1.0f), half = L::splat(0.5f), zero = L::splat(0.0f);
+    const auto least = L::splat(1e-5f);
+    bool kept = true;
     for (int i = 0; i < b.count; i += L::kLanes) {
         auto s = L::splat(0.0f);
         for (int r = 0; r < N; ++r) {
@@ -27,13 +30,21 @@ inline void weightsTerm(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t
                 const int t = r * N + c;
                 auto w = L::load(b.wx[c] + i) * wy;
                 if (alpha)
-                    w = w * (a[c] / fullLanes);
+                    w = w * a[c];
                 s = s + w;
                 L::store(weights + t * kTapRow + i, w);
             }
         }
         const auto total = alpha ? s : one;
         L::store(sum + i, total);
+        if (alpha) {
+            // The lanes past the count are not asked.
+            const int left = b.count - i;
+            const std::uint32_t asked = left >= L::kLanes ? (1u << L::kLanes) - 1u : (1u << left) - 1u;
+            const std::uint32_t bits = Kit::laneBits(N == 2 ? Kit::greater(total, least)
+                                                            : Kit::greaterEqual(total, least));
+            kept = kept && (bits & asked) == asked;
+        }
         if (coverage) {
             // The coverage a, as the channels' results: an integer store
             // rounds a * F the same way.
@@ -43,6 +54,7 @@ inline void weightsTerm(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t
             L::store(coverage + i, a);
         }
     }
+    return kept;
 }
 
 template <class L, int N>
@@ -71,6 +83,89 @@ inline void channelTerm(const TapBatch<N>& b, const float* weights, const float*
             s = Kit::clamp(s + half, zero, top);
         L::store(result + i, s);
     }
+}
+
+// The tap weights at fraction t, as tapWeights gives them.
+template <class L, int N>
+inline void weightsAt(const typename L::V& t, typename L::V* w) {
+    const auto one = L::splat(1.0f);
+    if constexpr (N == 2) {
+        w[0] = one - t;
+        w[1] = t;
+    } else {
+        const auto inner = [](const typename L::V& d) {
+            return (((L::splat(1.25f) * d + L::splat(0.75f)) - L::splat(3.0f)) * d) * d + L::splat(1.0f);
+        };
+        const auto outer = [](const typename L::V& d) {
+            return ((((d - L::splat(5.0f)) * L::splat(-0.75f)) * d - L::splat(6.0f)) * d) + L::splat(3.0f);
+        };
+        w[0] = outer(one + t);
+        w[1] = inner(t);
+        w[2] = inner(one - t);
+        w[3] = outer(L::splat(2.0f) - t);
+    }
+}
+
+template <class L, int N>
+inline int rowTerm(const TapRowPlace& p, int from, int to, TapBatch<N>& b) {
+    using D = Kit::DoubleLanes<L>;
+    using Index = Kit::TapIndex<L>;
+    constexpr int first = N == 2 ? 0 : -1;
+    const auto rx = D::splat(p.rx), ry = D::splat(p.ry), tx = D::splat(p.tx), ty = D::splat(p.ty);
+    const auto left = D::splat(p.left), right = D::splat(p.right), top = D::splat(p.top),
+               bottom = D::splat(p.bottom);
+    const auto half = D::splat(0.5), ox = D::splat(p.originX), oy = D::splat(p.originY),
+               fx = D::splat(double(p.fx)), fy = D::splat(double(p.fy));
+    const auto zero = L::splat(0.0f), one = L::splat(1.0f), lo = L::splat(float(-first)),
+               colEnd = L::splat(float(p.rw - (N + first - 1))), rowEnd = L::splat(float(p.rh - (N + first - 1))),
+               firstF = L::splat(float(first)), stride = L::splat(float(p.stride));
+    int i = from;
+    for (; i + L::kLanes <= to; i += L::kLanes) {
+        const auto px = (D::load(p.cx + i) + rx) + tx;
+        const auto py = (D::load(p.cy + i) + ry) + ty;
+        if (!(Kit::all(Kit::lessEqual(px, right)) && Kit::all(Kit::lessEqual(left, px)) &&
+              Kit::all(Kit::lessEqual(py, bottom)) && Kit::all(Kit::lessEqual(top, py))))
+            break;
+        const auto dx = (px - half) - ox, dy = (py - half) - oy;
+        const auto u = D::narrow(p.fx == 1 ? dx : dx / fx);
+        const auto v = D::narrow(p.fy == 1 ? dy : dy / fy);
+        // floorWithFraction on lanes.
+        auto ix = Index::truncated(u), iy = Index::truncated(v);
+        auto fu = u - ix, fv = v - iy;
+        const auto belowU = Kit::less(fu, zero), belowV = Kit::less(fv, zero);
+        ix = Kit::select(belowU, ix - one, ix);
+        fu = Kit::select(belowU, fu + one, fu);
+        iy = Kit::select(belowV, iy - one, iy);
+        fv = Kit::select(belowV, fv + one, fv);
+        if (!(Kit::all(Kit::greaterEqual(ix, lo)) && Kit::all(Kit::less(ix, colEnd)) &&
+              Kit::all(Kit::greaterEqual(iy, lo)) && Kit::all(Kit::less(iy, rowEnd))))
+            break;
+        typename L::V wx[N], wy[N];
+        weightsAt<L, N>(fu, wx);
+        weightsAt<L, N>(fv, wy);
+        const int n = b.count;
+        for (int k = 0; k < N; ++k) {
+            L::store(b.wx[k] + n, wx[k]);
+            L::store(b.wy[k] + n, wy[k]);
+        }
+        Index::store(b.offset + n, (iy + firstF) * stride + (ix + firstF));
+        for (int k = 0; k < L::kLanes; ++k)
+            b.x[n + k] = p.x0 + i + k;
+        b.count = n + L::kLanes;
+    }
+    return i;
+}
+
+template <int N>
+using RowFn = int (*)(const TapRowPlace&, int, int, TapBatch<N>&);
+
+template <int N>
+int rowSse2(const TapRowPlace& p, int from, int to, TapBatch<N>& b) {
+    return rowTerm<Kit::Sse2FloatLanes, N>(p, from, to, b);
+}
+template <int N>
+ZELVO_AVX2_ENTRY int rowAvx2(const TapRowPlace& p, int from, int to, TapBatch<N>& b) {
+    return rowTerm<Kit::Avx2FloatLanes, N>(p, from, to, b);
 }
 
 template <class L, class T>
@@ -106,25 +201,25 @@ bool storeRun(const float* result, int count, T* out) {
 }
 
 template <int N>
-using WeightsFn = void (*)(const TapBatch<N>&, const float*, std::ptrdiff_t, float, float*, float*, float*, float);
+using WeightsFn = bool (*)(const TapBatch<N>&, const float*, std::ptrdiff_t, float, float*, float*, float*, float);
 template <int N>
 using ChannelFn = void (*)(const TapBatch<N>&, const float*, const float*, std::ptrdiff_t, const float*, TapOutput,
                            float, float, float*);
 
 template <int N>
-void weightsScalar(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t stride, float full, float* weights,
+bool weightsScalar(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t stride, float full, float* weights,
                    float* sum, float* coverage, float top) {
-    weightsTerm<Kit::ScalarFloatLanes, N>(b, alpha, stride, full, weights, sum, coverage, top);
+    return weightsTerm<Kit::ScalarFloatLanes, N>(b, alpha, stride, full, weights, sum, coverage, top);
 }
 template <int N>
-void weightsSse2(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t stride, float full, float* weights,
+bool weightsSse2(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t stride, float full, float* weights,
                  float* sum, float* coverage, float top) {
-    weightsTerm<Kit::Sse2FloatLanes, N>(b, alpha, stride, full, weights, sum, coverage, top);
+    return weightsTerm<Kit::Sse2FloatLanes, N>(b, alpha, stride, full, weights, sum, coverage, top);
 }
 template <int N>
-ZELVO_AVX2_ENTRY void weightsAvx2(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t stride, float full,
+ZELVO_AVX2_ENTRY bool weightsAvx2(const TapBatch<N>& b, const float* alpha, std::ptrdiff_t stride, float full,
                                   float* weights, float* sum, float* coverage, float top) {
-    weightsTerm<Kit::Avx2FloatLanes, N>(b, alpha, stride, full, weights, sum, coverage, top);
+    return weightsTerm<Kit::Avx2FloatLanes, N>(b, alpha, stride, full, weights, sum, coverage, top);
 }
 
 template <int N>
@@ -146,11 +241,11 @@ ZELVO_AVX2_ENTRY void channelAvx2(const TapBatch<N>& b, const float* w, const fl
 } // namespace
 
 template <int N>
-void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, std::ptrdiff_t stride, float full,
+bool tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, std::ptrdiff_t stride, float full,
                        float* weights, float* sum, float* coverage, float top) {
     static const Kit::KernelChoice<WeightsFn<N>> choice{
         {Kit::kAvx2, &weightsAvx2<N>}, {Kit::kSse2, &weightsSse2<N>}, {0, &weightsScalar<N>}};
-    choice.get()(batch, alpha, stride, full, weights, sum, coverage, top);
+    return choice.get()(batch, alpha, stride, full, weights, sum, coverage, top);
 }
 
 template <int N>
@@ -161,13 +256,24 @@ void tapChannelOnLanes(const TapBatch<N>& batch, const float* weights, const flo
     choice.get()(batch, weights, block, stride, sum, output, background, full, result);
 }
 
+// The scalar level keeps the per-element loop.
+template <int N>
+int tapRowOnLanes(const TapRowPlace& place, int from, int to, TapBatch<N>& batch) {
+    static const Kit::KernelChoice<RowFn<N>> choice{
+        {Kit::kAvx2, &rowAvx2<N>}, {Kit::kSse2, &rowSse2<N>}, {0, nullptr}};
+    const RowFn<N> fn = choice.get();
+    return fn ? fn(place, from, to, batch) : from;
+}
+
 bool tapStoreRun(const float* result, int count, std::uint8_t* out) { return storeRun(result, count, out); }
 bool tapStoreRun(const float* result, int count, std::uint16_t* out) { return storeRun(result, count, out); }
 
-template void tapWeightsOnLanes<2>(const TapBatch<2>&, const float*, std::ptrdiff_t, float, float*, float*, float*,
+template bool tapWeightsOnLanes<2>(const TapBatch<2>&, const float*, std::ptrdiff_t, float, float*, float*, float*,
                                    float);
-template void tapWeightsOnLanes<4>(const TapBatch<4>&, const float*, std::ptrdiff_t, float, float*, float*, float*,
+template bool tapWeightsOnLanes<4>(const TapBatch<4>&, const float*, std::ptrdiff_t, float, float*, float*, float*,
                                    float);
+template int tapRowOnLanes<2>(const TapRowPlace&, int, int, TapBatch<2>&);
+template int tapRowOnLanes<4>(const TapRowPlace&, int, int, TapBatch<4>&);
 template void tapChannelOnLanes<2>(const TapBatch<2>&, const float*, const float*, std::ptrdiff_t, const float*,
                                    TapOutput, float, float, float*);
 template void tapChannelOnLanes<4>(const TapBatch<4>&, const float*, const float*, std::ptrdiff_t, const float*,
