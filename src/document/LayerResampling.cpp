@@ -217,10 +217,14 @@ struct ColumnBatch {
     std::int32_t index[Kit::kTileSide] = {}, x[Kit::kTileSide] = {};
     std::int32_t edge[Kit::kTileSide] = {};
     int count = 0, edges = 0;
+    // The row batch still holds these columns' weights and columns from the
+    // last into(): nothing else was put into it since.
+    bool given = false;
 
     __attribute__((noinline)) void set(const AxisTaps<N>* columns, int left, int width) {
         count = 0;
         edges = 0;
+        given = false;
         for (int i = 0; i < width; ++i)
             if (columns[i].sampled && columns[i].interior) {
                 for (int k = 0; k < N; ++k)
@@ -234,6 +238,7 @@ struct ColumnBatch {
     }
 
     void add(const float* weights, int column, int at) {
+        given = false;
         for (int k = 0; k < N; ++k)
             w[k][count] = weights[k];
         index[count] = column;
@@ -242,15 +247,18 @@ struct ColumnBatch {
     }
 
     // The batch of a row whose taps stay inside, with rows stride apart.
-    __attribute__((noinline)) void into(const AxisTaps<N>& row, std::ptrdiff_t stride, TapBatch<N>& b) const {
+    __attribute__((noinline)) void into(const AxisTaps<N>& row, std::ptrdiff_t stride, TapBatch<N>& b) {
         const int n = count;
         const std::int32_t rowOffset = std::int32_t(std::ptrdiff_t(row.index[0]) * stride);
         const std::size_t bytes = std::size_t(n) * sizeof(float);
         for (int k = 0; k < N; ++k) {
-            std::memcpy(b.wx[k], w[k], bytes);
+            if (!given)
+                std::memcpy(b.wx[k], w[k], bytes);
             std::fill_n(b.wy[k], n, row.w[k]);
         }
-        std::memcpy(b.x, x, bytes);
+        if (!given)
+            std::memcpy(b.x, x, bytes);
+        given = true;
         for (int i = 0; i < n; ++i)
             b.offset[i] = rowOffset + index[i];
         b.count = n;
@@ -783,6 +791,7 @@ private:
         const int loY = -first, hiY = m_geometry.rh - kTaps - first;
         ColumnBatch<kTaps>& columns = m_columnBatch;
         columns.count = 0;
+        columns.given = false;
         double px = steps.p00.x;
         for (int x = r.left; x < r.right; ++x) {
             const float u = blockCoordinate(px, m_geometry.bx0, m_geometry.fx);
@@ -989,6 +998,8 @@ private:
             b.count = 0;
             if (inner)
                 m_columnBatch.into(rows, m_stride, b);
+            else
+                m_columnBatch.given = false;  // the row's samples go in one by one
             const int columnCount = inner ? m_columnBatch.edges : r.width();
             // Without the divide by w, groups of samples wholly inside the
             // block go to the batch on lanes; after a group they leave, the
