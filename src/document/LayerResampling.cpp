@@ -164,6 +164,34 @@ struct CallGeometry {
     }
 };
 
+// The rows of a tile for tapRowOnLanes, from the tile's left column, less
+// each row's products; false when the positions divide by w or the block's
+// offsets or the tile's columns would not all be exact in float.
+__attribute__((noinline)) bool rowPlace(const TilePositions& positions, const CallGeometry& g, const BlockGeometry& k,
+                                        std::ptrdiff_t stride, int left, TapRowPlace& place) {
+    constexpr std::int64_t kExact = std::int64_t(1) << 24;
+    if (positions.projective() || std::int64_t(stride) * std::int64_t(k.rh) >= kExact || left < 0 ||
+        std::int64_t(left) + Kit::kTileSide >= kExact)
+        return false;
+    place.cx = positions.columnsX();
+    place.cy = positions.columnsY();
+    place.tx = g.m.m[6];
+    place.ty = g.m.m[7];
+    place.left = -double(k.fx);
+    place.right = double(g.width) + k.fx;
+    place.top = -double(k.fy);
+    place.bottom = double(g.height) + k.fy;
+    place.originX = k.bx0;
+    place.originY = k.by0;
+    place.fx = k.fx;
+    place.fy = k.fy;
+    place.rw = k.rw;
+    place.rh = k.rh;
+    place.stride = stride;
+    place.x0 = left;
+    return true;
+}
+
 // What every sample on one column (or row) of a tile shares when the
 // transform is separable: its position, whether it is sampled at all
 // (outsideSampling and tapsAt along that axis), whether its taps stay inside
@@ -251,14 +279,15 @@ struct ColumnBatch {
         const int n = count;
         const std::int32_t rowOffset = std::int32_t(std::ptrdiff_t(row.index[0]) * stride);
         const std::size_t bytes = std::size_t(n) * sizeof(float);
-        for (int k = 0; k < N; ++k) {
-            if (!given)
+        if (!given) {
+            for (int k = 0; k < N; ++k)
                 std::memcpy(b.wx[k], w[k], bytes);
-            std::fill_n(b.wy[k], n, row.w[k]);
-        }
-        if (!given)
             std::memcpy(b.x, x, bytes);
-        given = true;
+            given = true;
+        }
+#pragma GCC unroll 1
+        for (int k = 0; k < N; ++k)
+            std::fill_n(b.wy[k], n, row.w[k]);
         for (int i = 0; i < n; ++i)
             b.offset[i] = rowOffset + index[i];
         b.count = n;
@@ -290,6 +319,24 @@ void copyBlock(const DataChannel& c, const IRect& rect, T* out, std::size_t stri
                       reinterpret_cast<const unsigned char*>(from), std::ptrdiff_t(Kit::kTileSide * sizeof(T)),
                       std::size_t(piece.rect.width()) * sizeof(T), piece.rect.height(), false);
     });
+}
+
+// The first size elements of an integer block as floats in out: the
+// samples themselves, or for alpha (quotients) a / F, each divided as the
+// per-element loop divides it. Out of line, once for each integer type.
+template <class T>
+__attribute__((noinline)) const float* floatsOf(const std::vector<T>& from, std::size_t size, bool quotients,
+                                                std::vector<float>& out) {
+    out.resize(size);
+    const float full = Kit::ChannelTraits<T>::kFullScaleF;
+    if (quotients) {
+        for (std::size_t e = 0; e < size; ++e)
+            out[e] = float(from[e]) / full;
+    } else {
+        for (std::size_t e = 0; e < size; ++e)
+            out[e] = float(from[e]);
+    }
+    return out.data();
 }
 
 // Stops one thread's run once it has seen the cancel flag after a looped tile.
@@ -843,41 +890,19 @@ private:
     // per-element loop takes (for floats F is 1 and the block is its own).
     void floatBlocks(bool withAlpha) {
         const std::size_t size = std::size_t(m_stride) * std::size_t(m_geometry.rh);
-        const auto convert = [&](const std::vector<T>& from, std::vector<float>& to) -> const float* {
-            if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
-                (void)to;
-                (void)size;
-                return from.data();
-            } else {
-                to.resize(size);
-                for (std::size_t e = 0; e < size; ++e)
-                    to[e] = float(from[e]);
-                return to.data();
-            }
-        };
         m_floatBlocks.resize(m_blocks.size());
         m_floatData.resize(m_blocks.size());
-        for (std::size_t k = 0; k < m_blocks.size(); ++k)
-            m_floatData[k] = convert(m_blocks[k], m_floatBlocks[k]);
         m_floatAlphaData = nullptr;
-        if (!withAlpha)
-            return;
         if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
-            m_floatAlphaData = m_alpha.data();
+            for (std::size_t k = 0; k < m_blocks.size(); ++k)
+                m_floatData[k] = m_blocks[k].data();
+            if (withAlpha)
+                m_floatAlphaData = m_alpha.data();
         } else {
-            const float full = Kit::ChannelTraits<T>::kFullScaleF;
-            m_floatAlpha.resize(size);
-            if constexpr (sizeof(T) == 1) {
-                float quotient[256];
-                for (int a = 0; a < 256; ++a)
-                    quotient[a] = float(a) / full;
-                for (std::size_t e = 0; e < size; ++e)
-                    m_floatAlpha[e] = quotient[m_alpha[e]];
-            } else {
-                for (std::size_t e = 0; e < size; ++e)
-                    m_floatAlpha[e] = float(m_alpha[e]) / full;
-            }
-            m_floatAlphaData = m_floatAlpha.data();
+            for (std::size_t k = 0; k < m_blocks.size(); ++k)
+                m_floatData[k] = floatsOf(m_blocks[k], size, false, m_floatBlocks[k]);
+            if (withAlpha)
+                m_floatAlphaData = floatsOf(m_alpha, size, true, m_floatAlpha);
         }
     }
 
@@ -907,11 +932,6 @@ private:
         const std::size_t rowStart = Kit::elementIndex(0, y);
         constexpr int kColumn = Kit::kTileSide - 1;
         m_keepAll = all;
-        if (!all) {
-            char* keep = m_keep.data();
-            for (int i = 0; i < count; ++i)
-                keep[i] = Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f;
-        }
         // Integer samples kept on consecutive columns take stores on lanes
         // without checks.
         const bool run = kInteger && all && xs[count - 1] - xs[0] == count - 1;
@@ -936,11 +956,12 @@ private:
         }
         constexpr int kColumn = Kit::kTileSide - 1;
         const std::int32_t* xs = m_batch->x;
-        const char* keep = m_keep.data();
+        // Unless all are, a sample is kept where its sum passes the limit.
+        const float* sum = m_tapSum.data();
         const bool all = m_keepAll;
         const int count = m_batch->count;
         for (int i = 0; i < count; ++i)
-            if (all || keep[i])
+            if (all || (Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f))
                 out[rowStart + std::size_t(xs[i] & kColumn)] =
                     Kit::ChannelTraits<T>::kIsFloat ? storeSample<T>(values[i], clamp) : T(int(values[i]));
     }
@@ -964,28 +985,8 @@ private:
                 m_columns[x - r.left].set(m_positions.at(x).x, g.width, m_geometry.fx, m_geometry.bx0, m_geometry.rw);
             m_columnBatch.set(m_columns, r.left, r.width());
         }
-        const BlockGeometry& k = m_geometry;
-        const bool lanes = !separable && !m_positions.projective() &&
-                           std::int64_t(m_stride) * std::int64_t(k.rh) < (std::int64_t(1) << 24);
         TapRowPlace place{};
-        if (lanes) {
-            place.cx = m_positions.columnsX();
-            place.cy = m_positions.columnsY();
-            place.tx = g.m.m[6];
-            place.ty = g.m.m[7];
-            place.left = -double(k.fx);
-            place.right = double(g.width) + k.fx;
-            place.top = -double(k.fy);
-            place.bottom = double(g.height) + k.fy;
-            place.originX = k.bx0;
-            place.originY = k.by0;
-            place.fx = k.fx;
-            place.fy = k.fy;
-            place.rw = k.rw;
-            place.rh = k.rh;
-            place.stride = m_stride;
-            place.x0 = r.left;
-        }
+        const bool lanes = !separable && rowPlace(m_positions, g, m_geometry, m_stride, r.left, place);
         for (int y = r.top; y < r.bottom; ++y) {
             m_positions.row(y);
             if (separable) {
@@ -1102,8 +1103,7 @@ private:
     std::vector<float> m_tapSum = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<float> m_tapCoverage = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<float> m_tapResult = std::vector<float>(std::size_t(kTapRow), 0.0f);
-    std::vector<char> m_keep = std::vector<char>(std::size_t(kTapRow), 0);
-    bool m_keepAll = true;  // every sample of the row's batch is kept (m_keep unset)
+    bool m_keepAll = true;  // every sample of the row's batch is kept
     std::vector<std::vector<float>> m_floatBlocks;
     std::vector<const float*> m_floatData;
     std::vector<float> m_floatAlpha;

@@ -85,40 +85,52 @@ inline void channelTerm(const TapBatch<N>& b, const float* weights, const float*
     }
 }
 
-// The tap weights at fraction t, as tapWeights gives them.
-template <class L, int N>
-inline void weightsAt(const typename L::V& t, typename L::V* w) {
-    const auto one = L::splat(1.0f);
-    if constexpr (N == 2) {
-        w[0] = one - t;
-        w[1] = t;
-    } else {
-        const auto inner = [](const typename L::V& d) {
-            return (((L::splat(1.25f) * d + L::splat(0.75f)) - L::splat(3.0f)) * d) * d + L::splat(1.0f);
-        };
-        const auto outer = [](const typename L::V& d) {
-            return ((((d - L::splat(5.0f)) * L::splat(-0.75f)) * d - L::splat(6.0f)) * d) + L::splat(3.0f);
-        };
-        w[0] = outer(one + t);
-        w[1] = inner(t);
-        w[2] = inner(one - t);
-        w[3] = outer(L::splat(2.0f) - t);
-    }
-}
+constexpr float kLaneNumbers[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
-template <class L, int N>
-inline int rowTerm(const TapRowPlace& p, int from, int to, TapBatch<N>& b) {
+// The rows of a batch of either tap count, each kTapRow long.
+struct BatchRows {
+    float* wx;
+    float* wy;
+    std::int32_t* offset;
+    std::int32_t* x;
+    int* count;
+};
+
+// One term for both tap counts: the two differ only in their weights, the
+// first tap's place and the block's limits.
+template <class L>
+inline int rowTerm(const TapRowPlace& p, int taps, int from, int to, const BatchRows& b) {
     using D = Kit::DoubleLanes<L>;
     using Index = Kit::TapIndex<L>;
-    constexpr int first = N == 2 ? 0 : -1;
+    const int first = taps == 2 ? 0 : -1;
     const auto rx = D::splat(p.rx), ry = D::splat(p.ry), tx = D::splat(p.tx), ty = D::splat(p.ty);
     const auto left = D::splat(p.left), right = D::splat(p.right), top = D::splat(p.top),
                bottom = D::splat(p.bottom);
     const auto half = D::splat(0.5), ox = D::splat(p.originX), oy = D::splat(p.originY),
                fx = D::splat(double(p.fx)), fy = D::splat(double(p.fy));
     const auto zero = L::splat(0.0f), one = L::splat(1.0f), lo = L::splat(float(-first)),
-               colEnd = L::splat(float(p.rw - (N + first - 1))), rowEnd = L::splat(float(p.rh - (N + first - 1))),
-               firstF = L::splat(float(first)), stride = L::splat(float(p.stride));
+               colEnd = L::splat(float(p.rw - (taps + first - 1))),
+               rowEnd = L::splat(float(p.rh - (taps + first - 1))), firstF = L::splat(float(first)),
+               stride = L::splat(float(p.stride));
+    // Keys' kernel with a = -0.75, as cubicInner and cubicOuter give it.
+    const auto inner = [](const typename L::V& d) {
+        return (((L::splat(1.25f) * d + L::splat(0.75f)) - L::splat(3.0f)) * d) * d + L::splat(1.0f);
+    };
+    const auto outer = [](const typename L::V& d) {
+        return ((((d - L::splat(5.0f)) * L::splat(-0.75f)) * d - L::splat(6.0f)) * d) + L::splat(3.0f);
+    };
+    // The weights at fraction t into row k of w from n, as tapWeights gives them.
+    const auto weights = [&](const typename L::V& t, float* w, int n) {
+        if (taps == 2) {
+            L::store(w + n, one - t);
+            L::store(w + kTapRow + n, t);
+        } else {
+            L::store(w + n, outer(one + t));
+            L::store(w + kTapRow + n, inner(t));
+            L::store(w + 2 * kTapRow + n, inner(one - t));
+            L::store(w + 3 * kTapRow + n, outer(L::splat(2.0f) - t));
+        }
+    };
     int i = from;
     for (; i + L::kLanes <= to; i += L::kLanes) {
         const auto px = (D::load(p.cx + i) + rx) + tx;
@@ -140,32 +152,18 @@ inline int rowTerm(const TapRowPlace& p, int from, int to, TapBatch<N>& b) {
         if (!(Kit::all(Kit::greaterEqual(ix, lo)) && Kit::all(Kit::less(ix, colEnd)) &&
               Kit::all(Kit::greaterEqual(iy, lo)) && Kit::all(Kit::less(iy, rowEnd))))
             break;
-        typename L::V wx[N], wy[N];
-        weightsAt<L, N>(fu, wx);
-        weightsAt<L, N>(fv, wy);
-        const int n = b.count;
-        for (int k = 0; k < N; ++k) {
-            L::store(b.wx[k] + n, wx[k]);
-            L::store(b.wy[k] + n, wy[k]);
-        }
+        const int n = *b.count;
+        weights(fu, b.wx, n);
+        weights(fv, b.wy, n);
         Index::store(b.offset + n, (iy + firstF) * stride + (ix + firstF));
-        for (int k = 0; k < L::kLanes; ++k)
-            b.x[n + k] = p.x0 + i + k;
-        b.count = n + L::kLanes;
+        Index::store(b.x + n, L::splat(float(p.x0 + i)) + L::load(kLaneNumbers));
+        *b.count = n + L::kLanes;
     }
     return i;
 }
 
-template <int N>
-using RowFn = int (*)(const TapRowPlace&, int, int, TapBatch<N>&);
-
-template <int N>
-int rowSse2(const TapRowPlace& p, int from, int to, TapBatch<N>& b) {
-    return rowTerm<Kit::Sse2FloatLanes, N>(p, from, to, b);
-}
-template <int N>
-ZELVO_AVX2_ENTRY int rowAvx2(const TapRowPlace& p, int from, int to, TapBatch<N>& b) {
-    return rowTerm<Kit::Avx2FloatLanes, N>(p, from, to, b);
+ZELVO_AVX2_ENTRY int rowAvx2(const TapRowPlace& p, int taps, int from, int to, const BatchRows& b) {
+    return rowTerm<Kit::Avx2FloatLanes>(p, taps, from, to, b);
 }
 
 template <class L, class T>
@@ -256,13 +254,21 @@ void tapChannelOnLanes(const TapBatch<N>& batch, const float* weights, const flo
     choice.get()(batch, weights, block, stride, sum, output, background, full, result);
 }
 
-// The scalar level keeps the per-element loop.
+// Below AVX2, whose double lanes are half as wide, the per-element loop
+// stays. One choice serves both tap counts.
+int rowLevel() { return 1; }
+
+__attribute__((noinline)) bool rowLanes() {
+    static const Kit::KernelChoice<int (*)()> choice{{Kit::kAvx2, &rowLevel}, {0, nullptr}};
+    return choice.get() != nullptr;
+}
+
 template <int N>
 int tapRowOnLanes(const TapRowPlace& place, int from, int to, TapBatch<N>& batch) {
-    static const Kit::KernelChoice<RowFn<N>> choice{
-        {Kit::kAvx2, &rowAvx2<N>}, {Kit::kSse2, &rowSse2<N>}, {0, nullptr}};
-    const RowFn<N> fn = choice.get();
-    return fn ? fn(place, from, to, batch) : from;
+    if (!rowLanes())
+        return from;
+    const BatchRows rows{batch.wx[0], batch.wy[0], batch.offset, batch.x, &batch.count};
+    return rowAvx2(place, N, from, to, rows);
 }
 
 bool tapStoreRun(const float* result, int count, std::uint8_t* out) { return storeRun(result, count, out); }

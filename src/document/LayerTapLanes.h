@@ -84,7 +84,7 @@ struct TapRowPlace {
     int fx, fy;
     int rw, rh;             // the block's columns and rows
     std::ptrdiff_t stride;  // below 2^24 elements times rh: offsets exact in float
-    int x0;                 // the destination column of i = 0
+    int x0;                 // the destination column of i = 0, 0 .. 2^24 - 1 less a tile row
 };
 
 // The columns from, from + 1, .. of row place into batch, a lane group at a
