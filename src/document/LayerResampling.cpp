@@ -164,9 +164,10 @@ struct CallGeometry {
     }
 };
 
-// The rows of a tile for tapRowOnLanes, from the tile's left column, less
-// each row's products; false when the positions divide by w or the block's
-// offsets or the tile's columns would not all be exact in float.
+// What tapRowOnLanes reads for every row of the tile whose left column is
+// left (each row then adds its own products); false when the positions
+// divide by w or the block's offsets or the tile's columns would not all be
+// exact in float.
 __attribute__((noinline)) bool rowPlace(const TilePositions& positions, const CallGeometry& g, const BlockGeometry& k,
                                         std::ptrdiff_t stride, int left, TapRowPlace& place) {
     constexpr std::int64_t kExact = std::int64_t(1) << 24;
@@ -236,9 +237,9 @@ struct AxisTaps {
 // The interior columns of one tile under a separable transform, in column
 // order, laid out as a row batch wants them: on a row whose taps stay inside
 // the block every such column's sample is interior, and the batch is these
-// columns with the row's weights and row offset.
-// The other sampled columns, whose taps reach past the block's edge, are
-// listed apart (edge, from 0 at the tile's left): all that such a row leaves.
+// columns with the row's weights and row offset. The other sampled columns,
+// whose taps reach past the block's edge, are listed apart (edge, from 0 at
+// the tile's left): all that such a row leaves to the per-element loop.
 template <int N>
 struct ColumnBatch {
     float w[N][Kit::kTileSide] = {};

@@ -254,6 +254,8 @@ void tapChannelOnLanes(const TapBatch<N>& batch, const float* weights, const flo
     choice.get()(batch, weights, block, stride, sum, output, background, full, result);
 }
 
+namespace {
+
 // Below AVX2, whose double lanes are half as wide, the per-element loop
 // stays. One choice serves both tap counts.
 int rowLevel() { return 1; }
@@ -262,6 +264,8 @@ __attribute__((noinline)) bool rowLanes() {
     static const Kit::KernelChoice<int (*)()> choice{{Kit::kAvx2, &rowLevel}, {0, nullptr}};
     return choice.get() != nullptr;
 }
+
+} // namespace
 
 template <int N>
 int tapRowOnLanes(const TapRowPlace& place, int from, int to, TapBatch<N>& batch) {

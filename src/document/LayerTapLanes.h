@@ -1,9 +1,10 @@
 #pragma once
 // The interior samples of one destination tile row of the raster driver on
-// the kit's float lanes. The driver finds, element by element, the samples
-// whose N x N taps all lie inside the block (their weights and the block
-// element of the top-left tap) and stores the results with its own rounding;
-// the two terms here gather each lane group's taps from the float block on
+// the kit's float lanes. The driver finds, element by element or for a
+// transform without the divide by w a lane group at a time (the row term),
+// the samples whose N x N taps all lie inside the block (their weights and
+// the block element of the top-left tap) and stores the results with its own
+// rounding; the two terms here gather each lane group's taps from the float block on
 // the kit's lanes and do the arithmetic between, in the per-element loop's
 // order and precision:
 //
@@ -46,10 +47,11 @@ enum class TapOutput : int {
 
 // weights[t][i] for tap t = r * N + c and sum[i], i < count. alpha: the
 // block of alpha / F (each quotient divided once, as the per-element loop
-// divides it), rows stride floats apart, the batch's offsets into it, or null; without it sum is exactly 1. coverage, when not null,
-// receives the coverage a of each sample (sum for bilinear, min(sum, 1) for
-// bicubic); a top above 0 gives a * full rounded for an integer store as the
-// channels' results are, v + 0.5 limited to 0..top. Answers whether every
+// divides it), rows stride floats apart, the batch's offsets into it, or
+// null; without it sum is exactly 1. coverage, when not null, receives the
+// coverage a of each sample (sum for bilinear, min(sum, 1) for bicubic); a
+// top above 0 gives a * full rounded for an integer store as the channels'
+// results are, v + 0.5 limited to 0..top. Answers whether every
 // sample is kept: its sum above 1e-5 (bilinear) or at least 1e-5 (bicubic),
 // always so without alpha.
 template <int N>
