@@ -11,6 +11,13 @@
 // 64-bit (N = 2) or 128-bit (N = 4) access and turn the group in registers,
 // which serves processors whose gather instruction is slow as well as those
 // where it is fast; the values are the loaded floats, bit for bit.
+//
+// The whole parts of tap positions, for the same levels:
+//
+//   TapIndex<L>::truncated(v)   v truncated toward zero, as floats: the
+//                               float of int(v) for |v| < 2^31
+//   TapIndex<L>::store(p, v)    v, whole numbers within the int range, as
+//                               kLanes 32-bit integers at p (unaligned)
 
 #include "base/FloatLanes.h"
 
@@ -93,6 +100,33 @@ struct TapGather<Avx2FloatLanes> {
             out[2].v = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
             out[3].v = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
         }
+    }
+};
+
+template <class L>
+struct TapIndex;
+
+template <>
+struct TapIndex<ScalarFloatLanes> {
+    static float truncated(float v) { return float(static_cast<std::int32_t>(v)); }
+    static void store(std::int32_t* p, float v) { *p = static_cast<std::int32_t>(v); }
+};
+
+template <>
+struct TapIndex<Sse2FloatLanes> {
+    static Float4 truncated(const Float4& v) { return Float4{_mm_cvtepi32_ps(_mm_cvttps_epi32(v.v))}; }
+    static void store(std::int32_t* p, const Float4& v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_cvttps_epi32(v.v));
+    }
+};
+
+template <>
+struct TapIndex<Avx2FloatLanes> {
+    ZELVO_AVX2 static Float8 truncated(const Float8& v) {
+        return Float8{_mm256_cvtepi32_ps(_mm256_cvttps_epi32(v.v))};
+    }
+    ZELVO_AVX2 static void store(std::int32_t* p, const Float8& v) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_cvttps_epi32(v.v));
     }
 };
 

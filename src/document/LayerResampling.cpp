@@ -120,6 +120,15 @@ public:
         m_ry = (y + 0.5) * m_m.m[4];
     }
 
+    // Whether at() divides by w; without it the column products of the
+    // tile (from its left), the row's products and the translation give the
+    // positions.
+    bool projective() const { return m_projective; }
+    const double* columnsX() const { return m_cx; }
+    const double* columnsY() const { return m_cy; }
+    double rowX() const { return m_rx; }
+    double rowY() const { return m_ry; }
+
     SamplePoint at(int x) const {
         if (m_projective)
             return mapPoint(m_m, x + 0.5, m_y + 0.5);
@@ -154,6 +163,35 @@ struct CallGeometry {
         separable = !isProjective(t) && t.m[1] == 0.0 && t.m[3] == 0.0;
     }
 };
+
+// What tapRowOnLanes reads for every row of the tile whose left column is
+// left (each row then adds its own products); false when the positions
+// divide by w or the block's offsets or the tile's columns would not all be
+// exact in float.
+__attribute__((noinline)) bool rowPlace(const TilePositions& positions, const CallGeometry& g, const BlockGeometry& k,
+                                        std::ptrdiff_t stride, int left, TapRowPlace& place) {
+    constexpr std::int64_t kExact = std::int64_t(1) << 24;
+    if (positions.projective() || std::int64_t(stride) * std::int64_t(k.rh) >= kExact || left < 0 ||
+        std::int64_t(left) + Kit::kTileSide >= kExact)
+        return false;
+    place.cx = positions.columnsX();
+    place.cy = positions.columnsY();
+    place.tx = g.m.m[6];
+    place.ty = g.m.m[7];
+    place.left = -double(k.fx);
+    place.right = double(g.width) + k.fx;
+    place.top = -double(k.fy);
+    place.bottom = double(g.height) + k.fy;
+    place.originX = k.bx0;
+    place.originY = k.by0;
+    place.fx = k.fx;
+    place.fy = k.fy;
+    place.rw = k.rw;
+    place.rh = k.rh;
+    place.stride = stride;
+    place.x0 = left;
+    return true;
+}
 
 // What every sample on one column (or row) of a tile shares when the
 // transform is separable: its position, whether it is sampled at all
@@ -199,15 +237,23 @@ struct AxisTaps {
 // The interior columns of one tile under a separable transform, in column
 // order, laid out as a row batch wants them: on a row whose taps stay inside
 // the block every such column's sample is interior, and the batch is these
-// columns with the row's weights and row offset.
+// columns with the row's weights and row offset. The other sampled columns,
+// whose taps reach past the block's edge, are listed apart (edge, from 0 at
+// the tile's left): all that such a row leaves to the per-element loop.
 template <int N>
 struct ColumnBatch {
     float w[N][Kit::kTileSide] = {};
     std::int32_t index[Kit::kTileSide] = {}, x[Kit::kTileSide] = {};
-    int count = 0;
+    std::int32_t edge[Kit::kTileSide] = {};
+    int count = 0, edges = 0;
+    // The row batch still holds these columns' weights and columns from the
+    // last into(): nothing else was put into it since.
+    bool given = false;
 
     __attribute__((noinline)) void set(const AxisTaps<N>* columns, int left, int width) {
         count = 0;
+        edges = 0;
+        given = false;
         for (int i = 0; i < width; ++i)
             if (columns[i].sampled && columns[i].interior) {
                 for (int k = 0; k < N; ++k)
@@ -215,10 +261,13 @@ struct ColumnBatch {
                 index[count] = columns[i].index[0];
                 x[count] = left + i;
                 ++count;
+            } else if (columns[i].sampled) {
+                edge[edges++] = i;
             }
     }
 
     void add(const float* weights, int column, int at) {
+        given = false;
         for (int k = 0; k < N; ++k)
             w[k][count] = weights[k];
         index[count] = column;
@@ -227,15 +276,19 @@ struct ColumnBatch {
     }
 
     // The batch of a row whose taps stay inside, with rows stride apart.
-    __attribute__((noinline)) void into(const AxisTaps<N>& row, std::ptrdiff_t stride, TapBatch<N>& b) const {
+    __attribute__((noinline)) void into(const AxisTaps<N>& row, std::ptrdiff_t stride, TapBatch<N>& b) {
         const int n = count;
         const std::int32_t rowOffset = std::int32_t(std::ptrdiff_t(row.index[0]) * stride);
         const std::size_t bytes = std::size_t(n) * sizeof(float);
-        for (int k = 0; k < N; ++k) {
-            std::memcpy(b.wx[k], w[k], bytes);
-            std::fill_n(b.wy[k], n, row.w[k]);
+        if (!given) {
+            for (int k = 0; k < N; ++k)
+                std::memcpy(b.wx[k], w[k], bytes);
+            std::memcpy(b.x, x, bytes);
+            given = true;
         }
-        std::memcpy(b.x, x, bytes);
+#pragma GCC unroll 1
+        for (int k = 0; k < N; ++k)
+            std::fill_n(b.wy[k], n, row.w[k]);
         for (int i = 0; i < n; ++i)
             b.offset[i] = rowOffset + index[i];
         b.count = n;
@@ -267,6 +320,24 @@ void copyBlock(const DataChannel& c, const IRect& rect, T* out, std::size_t stri
                       reinterpret_cast<const unsigned char*>(from), std::ptrdiff_t(Kit::kTileSide * sizeof(T)),
                       std::size_t(piece.rect.width()) * sizeof(T), piece.rect.height(), false);
     });
+}
+
+// The first size elements of an integer block as floats in out: the
+// samples themselves, or for alpha (quotients) a / F, each divided as the
+// per-element loop divides it. Out of line, once for each integer type.
+template <class T>
+__attribute__((noinline)) const float* floatsOf(const std::vector<T>& from, std::size_t size, bool quotients,
+                                                std::vector<float>& out) {
+    out.resize(size);
+    const float full = Kit::ChannelTraits<T>::kFullScaleF;
+    if (quotients) {
+        for (std::size_t e = 0; e < size; ++e)
+            out[e] = float(from[e]) / full;
+    } else {
+        for (std::size_t e = 0; e < size; ++e)
+            out[e] = float(from[e]);
+    }
+    return out.data();
 }
 
 // Stops one thread's run once it has seen the cancel flag after a looped tile.
@@ -768,6 +839,7 @@ private:
         const int loY = -first, hiY = m_geometry.rh - kTaps - first;
         ColumnBatch<kTaps>& columns = m_columnBatch;
         columns.count = 0;
+        columns.given = false;
         double px = steps.p00.x;
         for (int x = r.left; x < r.right; ++x) {
             const float u = blockCoordinate(px, m_geometry.bx0, m_geometry.fx);
@@ -814,26 +886,25 @@ private:
         b.x[n] = x;
     }
 
-    // The prepared blocks as floats for the gathers (float blocks as they are).
+    // The prepared blocks as floats for the gathers (float blocks as they
+    // are), and the alpha block as alpha / F, each quotient the one the
+    // per-element loop takes (for floats F is 1 and the block is its own).
     void floatBlocks(bool withAlpha) {
         const std::size_t size = std::size_t(m_stride) * std::size_t(m_geometry.rh);
-        const auto convert = [&](const std::vector<T>& from, std::vector<float>& to) -> const float* {
-            if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
-                (void)to;
-                (void)size;
-                return from.data();
-            } else {
-                to.resize(size);
-                for (std::size_t e = 0; e < size; ++e)
-                    to[e] = float(from[e]);
-                return to.data();
-            }
-        };
         m_floatBlocks.resize(m_blocks.size());
         m_floatData.resize(m_blocks.size());
-        for (std::size_t k = 0; k < m_blocks.size(); ++k)
-            m_floatData[k] = convert(m_blocks[k], m_floatBlocks[k]);
-        m_floatAlphaData = withAlpha ? convert(m_alpha, m_floatAlpha) : nullptr;
+        m_floatAlphaData = nullptr;
+        if constexpr (Kit::ChannelTraits<T>::kIsFloat) {
+            for (std::size_t k = 0; k < m_blocks.size(); ++k)
+                m_floatData[k] = m_blocks[k].data();
+            if (withAlpha)
+                m_floatAlphaData = m_alpha.data();
+        } else {
+            for (std::size_t k = 0; k < m_blocks.size(); ++k)
+                m_floatData[k] = floatsOf(m_blocks[k], size, false, m_floatBlocks[k]);
+            if (withAlpha)
+                m_floatAlphaData = floatsOf(m_alpha, size, true, m_floatAlpha);
+        }
     }
 
     // The batch of destination row y computed on lanes and stored: plain
@@ -852,20 +923,16 @@ private:
         float* result = m_tapResult.data();
         constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
         float* coverage = m_tapCoverage.data();
-        tapWeightsOnLanes<kTaps>(b, withAlpha ? m_floatAlphaData : nullptr, m_stride, full, weights, sum,
-                                 alphaOut ? coverage : nullptr, kInteger ? full : 0.0f);
+        // Without alpha every sum is 1 and every sample kept.
+        const bool all = tapWeightsOnLanes<kTaps>(b, withAlpha ? m_floatAlphaData : nullptr, m_stride, full, weights,
+                                                  sum, alphaOut ? coverage : nullptr, kInteger ? full : 0.0f);
         // The stores below may alias the batch for the compiler: its count
         // and columns are read once.
         const int count = b.count;
         const std::int32_t* xs = b.x;
         const std::size_t rowStart = Kit::elementIndex(0, y);
         constexpr int kColumn = Kit::kTileSide - 1;
-        char* keep = m_keep.data();
-        bool all = true;
-        for (int i = 0; i < count; ++i) {
-            keep[i] = output == TapOutput::kPlain || (Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f);
-            all = all && keep[i];
-        }
+        m_keepAll = all;
         // Integer samples kept on consecutive columns take stores on lanes
         // without checks.
         const bool run = kInteger && all && xs[count - 1] - xs[0] == count - 1;
@@ -890,10 +957,12 @@ private:
         }
         constexpr int kColumn = Kit::kTileSide - 1;
         const std::int32_t* xs = m_batch->x;
-        const char* keep = m_keep.data();
+        // Unless all are, a sample is kept where its sum passes the limit.
+        const float* sum = m_tapSum.data();
+        const bool all = m_keepAll;
         const int count = m_batch->count;
         for (int i = 0; i < count; ++i)
-            if (keep[i])
+            if (all || (Mode == 1 ? sum[i] > 1e-5f : sum[i] >= 1e-5f))
                 out[rowStart + std::size_t(xs[i] & kColumn)] =
                     Kit::ChannelTraits<T>::kIsFloat ? storeSample<T>(values[i], clamp) : T(int(values[i]));
     }
@@ -917,6 +986,8 @@ private:
                 m_columns[x - r.left].set(m_positions.at(x).x, g.width, m_geometry.fx, m_geometry.bx0, m_geometry.rw);
             m_columnBatch.set(m_columns, r.left, r.width());
         }
+        TapRowPlace place{};
+        const bool lanes = !separable && rowPlace(m_positions, g, m_geometry, m_stride, r.left, place);
         for (int y = r.top; y < r.bottom; ++y) {
             m_positions.row(y);
             if (separable) {
@@ -929,12 +1000,30 @@ private:
             b.count = 0;
             if (inner)
                 m_columnBatch.into(rows, m_stride, b);
-            for (int x = r.left; x < r.right; ++x) {
+            else
+                m_columnBatch.given = false;  // the row's samples go in one by one
+            const int columnCount = inner ? m_columnBatch.edges : r.width();
+            // Without the divide by w, groups of samples wholly inside the
+            // block go to the batch on lanes; after a group they leave, the
+            // per-element loop takes the next columns.
+            int lanesFrom = lanes ? 0 : columnCount;
+            if (lanes) {
+                place.rx = m_positions.rowX();
+                place.ry = m_positions.rowY();
+            }
+            for (int j = 0; j < columnCount; ++j) {
+                if (j == lanesFrom) {
+                    j = tapRowOnLanes<kTaps>(place, j, columnCount, b);
+                    lanesFrom = j + kTapLanesMost;
+                    if (j == columnCount)
+                        break;
+                }
+                const int x = r.left + (inner ? m_columnBatch.edge[j] : j);
                 SamplePoint p;
                 Taps<kTaps> t;
                 if (separable) {
                     const AxisTaps<kTaps>& c = m_columns[x - r.left];
-                    if (!c.sampled || (inner && c.interior))
+                    if (!c.sampled)
                         continue;
                     p = SamplePoint{c.position, rows.position};
                     c.into(rows, t);
@@ -1015,7 +1104,7 @@ private:
     std::vector<float> m_tapSum = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<float> m_tapCoverage = std::vector<float>(std::size_t(kTapRow), 0.0f);
     std::vector<float> m_tapResult = std::vector<float>(std::size_t(kTapRow), 0.0f);
-    std::vector<char> m_keep = std::vector<char>(std::size_t(kTapRow), 0);
+    bool m_keepAll = true;  // every sample of the row's batch is kept
     std::vector<std::vector<float>> m_floatBlocks;
     std::vector<const float*> m_floatData;
     std::vector<float> m_floatAlpha;

@@ -1,9 +1,10 @@
 #pragma once
 // The interior samples of one destination tile row of the raster driver on
-// the kit's float lanes. The driver finds, element by element, the samples
-// whose N x N taps all lie inside the block (their weights and the block
-// element of the top-left tap) and stores the results with its own rounding;
-// the two terms here gather each lane group's taps from the float block on
+// the kit's float lanes. The driver finds, element by element or for a
+// transform without the divide by w a lane group at a time (the row term),
+// the samples whose N x N taps all lie inside the block (their weights and
+// the block element of the top-left tap) and stores the results with its own
+// rounding; the two terms here gather each lane group's taps from the float block on
 // the kit's lanes and do the arithmetic between, in the per-element loop's
 // order and precision:
 //
@@ -45,13 +46,16 @@ enum class TapOutput : int {
 };
 
 // weights[t][i] for tap t = r * N + c and sum[i], i < count. alpha: the
-// alpha block whose rows lie stride floats apart, the batch's offsets into
-// it, or null; without it sum is exactly 1. coverage, when not null,
-// receives the coverage a of each sample (sum for bilinear, min(sum, 1) for
-// bicubic); a top above 0 gives a * full rounded for an integer store as the
-// channels' results are, v + 0.5 limited to 0..top.
+// block of alpha / F (each quotient divided once, as the per-element loop
+// divides it), rows stride floats apart, the batch's offsets into it, or
+// null; without it sum is exactly 1. coverage, when not null, receives the
+// coverage a of each sample (sum for bilinear, min(sum, 1) for bicubic); a
+// top above 0 gives a * full rounded for an integer store as the channels'
+// results are, v + 0.5 limited to 0..top. Answers whether every
+// sample is kept: its sum above 1e-5 (bilinear) or at least 1e-5 (bicubic),
+// always so without alpha.
 template <int N>
-void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, std::ptrdiff_t stride, float full,
+bool tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, std::ptrdiff_t stride, float full,
                        float* weights, float* sum, float* coverage, float top);
 
 // result[i] of one channel from its taps in block (rows stride floats apart,
@@ -63,6 +67,35 @@ void tapWeightsOnLanes(const TapBatch<N>& batch, const float* alpha, std::ptrdif
 template <int N>
 void tapChannelOnLanes(const TapBatch<N>& batch, const float* weights, const float* block, std::ptrdiff_t stride,
                        const float* sum, TapOutput output, float background, float full, float* result);
+
+// A lane group holds at most this many samples.
+constexpr int kTapLanesMost = 8;
+
+// One destination row of a tile under a transform without the divide by w,
+// for tapRowOnLanes: column i's position is ((cx[i] + rx) + tx, (cy[i] + ry)
+// + ty), the sums of the per-element loop; a sample is taken when its
+// position lies within left..right and top..bottom (the sampling limits)
+// and its taps follow from the block coordinate ((p - 0.5) - origin) / f
+// (no divide for f = 1) rounded to float.
+struct TapRowPlace {
+    const double* cx;
+    const double* cy;
+    double rx, ry, tx, ty;
+    double left, right, top, bottom;
+    double originX, originY;
+    int fx, fy;
+    int rw, rh;             // the block's columns and rows
+    std::ptrdiff_t stride;  // below 2^24 elements times rh: offsets exact in float
+    int x0;                 // the destination column of i = 0, 0 .. 2^24 - 1 less a tile row
+};
+
+// The columns from, from + 1, .. of row place into batch, a lane group at a
+// time while every sample of the group is taken with all its N x N taps
+// inside the block: the columns, weights and top-left offsets the
+// per-element loop pushes, in its order. Answers the first column left to
+// that loop (to once all are done, or from at the scalar level).
+template <int N>
+int tapRowOnLanes(const TapRowPlace& place, int from, int to, TapBatch<N>& batch);
 
 // The first count integer results of tapChannelOnLanes (or coverages with a
 // top) into consecutive samples at out, truncated: the samples the

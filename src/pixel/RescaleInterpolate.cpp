@@ -554,8 +554,10 @@ struct LinearSetup {
                                                    const InterpolationFrame<LinearTap>& f, const IRect& t,
                                                    const IRect& r, bool copied, bool lanes) {
     const std::size_t n = std::size_t(Kit::tileOf(t.left) - Kit::tileOf(f.clipDst.left));
-    if (setups.size() <= n)
-        setups.resize(n + 1);
+    // Every tile column's at once: growing one by one would move the setups
+    // made so far each time the room runs out.
+    if (setups.empty())
+        setups.resize(std::size_t(Kit::tileOf(f.clipDst.right - 1) - Kit::tileOf(f.clipDst.left) + 1));
     LinearSetup& u = setups[n];
     if (u.left == t.left && u.right == t.right && u.regionLeft == r.left && u.regionWidth == r.width())
         return u;

@@ -2,7 +2,9 @@
 // offset i plus c, bit for bit (signed zeros, infinities, NaN payloads and
 // subnormals included), at every level, for runs of two and four, with
 // offsets that repeat, run backwards, overlap and end on the buffer's last
-// float (a read past a run's end is caught by the sanitizer build).
+// float (a read past a run's end is caught by the sanitizer build). The
+// whole parts of tap positions: truncated toward zero as int() truncates,
+// as floats and as stored integers, at every level.
 
 #include "base/CpuFeatures.h"
 #include "base/TapGather.h"
@@ -55,7 +57,59 @@ float fromBits(std::uint32_t u) {
     return f;
 }
 
+// The whole parts of groups of values at one level: truncated as floats
+// and stored as integers.
+template <class L>
+void wholeParts(const float* values, int groups, float* truncated, std::int32_t* stored) {
+    for (int g = 0; g < groups; ++g) {
+        const auto v = L::load(values + g * L::kLanes);
+        L::store(truncated + g * L::kLanes, Kit::TapIndex<L>::truncated(v));
+        Kit::TapIndex<L>::store(stored + g * L::kLanes, v);
+    }
+}
+
+ZELVO_AVX2_ENTRY void wholePartsAvx2(const float* values, int groups, float* truncated, std::int32_t* stored) {
+    wholeParts<Kit::Avx2FloatLanes>(values, groups, truncated, stored);
+}
+
 } // namespace
+
+TEST(TapGather, WholePartsTruncateTowardZeroAtEveryLevel) {
+    struct WholeLevel {
+        const char* name;
+        int lanes;
+        std::uint32_t needs;
+        void (*parts)(const float*, int, float*, std::int32_t*);
+    };
+    const WholeLevel levels[] = {
+        {"scalar", 1, 0, wholeParts<Kit::ScalarFloatLanes>},
+        {"sse2", 4, Kit::kSse2, wholeParts<Kit::Sse2FloatLanes>},
+        {"avx2", 8, Kit::kAvx2, wholePartsAvx2},
+    };
+    // Zeros of both signs, halves and near-integers on both sides of 0, the
+    // ends of the exact float integers and the largest floats within the
+    // int range: 24 values, three groups of eight.
+    const std::vector<float> values = {0.0f,         -0.0f,        0.5f,         -0.5f,       0.99999994f,
+                                       -0.99999994f, 1.0f,         -1.0f,        1.5f,        -1.5f,
+                                       2.75f,        -2.75f,       63.999996f,   -64.25f,     1e-30f,
+                                       -1e-30f,      8388607.5f,   -8388607.5f,  16777216.0f, -16777216.0f,
+                                       2147483520.0f, -2147483648.0f, 123456.78f, -98765.43f};
+    const int count = int(values.size());
+    for (const WholeLevel& level : levels) {
+        if ((Kit::detectedFeatures() & level.needs) != level.needs)
+            continue;
+        SCOPED_TRACE(level.name);
+        std::vector<float> truncated(std::size_t(count), -7.0f);
+        std::vector<std::int32_t> stored(std::size_t(count), -7);
+        level.parts(values.data(), count / level.lanes, truncated.data(), stored.data());
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE("value " + std::to_string(values[std::size_t(i)]));
+            const std::int32_t whole = static_cast<std::int32_t>(values[std::size_t(i)]);
+            EXPECT_EQ(bitsOf(truncated[std::size_t(i)]), bitsOf(float(whole)));
+            EXPECT_EQ(stored[std::size_t(i)], whole);
+        }
+    }
+}
 
 TEST(TapGather, LanesHoldEachSamplesRunAtEveryLevel) {
     const Level levels[] = {
