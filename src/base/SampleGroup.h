@@ -273,6 +273,24 @@ inline void loadComponents<4, float>(Group16<float> (&g)[4], const float* p) {
 }
 
 
+// Three components of f32: per four pixels (r0 g0 b0 r1, g1 b1 r2 g2,
+// b2 r3 g3 b3) seven shuffles.
+template <>
+inline void loadComponents<3, float>(Group16<float> (&g)[3], const float* p) {
+    for (int q = 0; q < 4; ++q) {
+        const __m128 x0 = _mm_loadu_ps(p + 12 * q);
+        const __m128 x1 = _mm_loadu_ps(p + 12 * q + 4);
+        const __m128 x2 = _mm_loadu_ps(p + 12 * q + 8);
+        const __m128 r23 = _mm_shuffle_ps(x1, x2, _MM_SHUFFLE(1, 1, 2, 2));  // r2 r2 r3 r3
+        const __m128 g01 = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(0, 0, 1, 1));  // g0 g0 g1 g1
+        const __m128 g23 = _mm_shuffle_ps(x1, x2, _MM_SHUFFLE(2, 2, 3, 3));  // g2 g2 g3 g3
+        const __m128 b01 = _mm_shuffle_ps(x0, x1, _MM_SHUFFLE(1, 1, 2, 2));  // b0 b0 b1 b1
+        g[0].v[q] = _mm_shuffle_ps(x0, r23, _MM_SHUFFLE(2, 0, 3, 0));
+        g[1].v[q] = _mm_shuffle_ps(g01, g23, _MM_SHUFFLE(2, 0, 2, 0));
+        g[2].v[q] = _mm_shuffle_ps(b01, x2, _MM_SHUFFLE(3, 0, 2, 0));
+    }
+}
+
 // Four components of u16: two rounds of word unpacking per eight pixels.
 template <>
 inline void loadComponents<4, std::uint16_t>(Group16<std::uint16_t> (&g)[4], const std::uint16_t* p) {

@@ -408,7 +408,13 @@ void convertXYZToLabPlanes(const sPcsStage& stage, u16* const planes[3], std::ui
     u16* const x = planes[0];
     u16* const y = planes[1];
     u16* const z = planes[2];
-    for (std::uint32_t i = 0; i < count; ++i) {
+    // The identity matrix without offset gives every value back (2v * 65536
+    // + 32768 >> 16 is 2v, at most 131070, halved): no pass for it.
+    const sPcsStage identity;
+    bool plain = true;
+    for (int k = 0; k < 9; ++k)
+        plain = plain && stage.matrix[k] == identity.matrix[k] && (k >= 3 || stage.offset[k] == 0);
+    for (std::uint32_t i = 0; i < count && !plain; ++i) {
         const u16 in[3] = {x[i], y[i], z[i]};
         u16 xyz[3];
         applyFixed(stage, in, xyz);

@@ -101,6 +101,9 @@ public:
     bool isValid() const { return eval != nullptr && inputChannels != 0 && outputChannels != 0; }
     // The table is a bare grid: its routine only calls the grid kernel.
     bool isGridOnly() const { return eval == &cLUT::evalGrid; }
+    // The table has no stage: its routine copies the inputs (zeros after
+    // them).
+    bool isCopy() const { return isValid() && (flags & ~std::uint32_t(LabOutputV4ToV2 | LabInputV2ToV4)) == 0; }
     // The table is the grid after its input curves and nothing else.
     bool isPreGrid() const { return flags == (HasPrelinearization | HasCLUT) && kernel != nullptr; }
 

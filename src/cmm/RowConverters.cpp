@@ -73,19 +73,33 @@ void reportSampleType(const cColorFormat& f) {
 
 } // namespace
 
-void decodeFloatSamples(const byte* src, u16* dst, u32 count) {
+namespace {
+
+template <int N>
+void decodeFloatPlanesOf(const byte* src, u16* dst, u32 n, u32 apart) {
     using Kit::Access;
-    u32 k = 0;
-    for (; k + Kit::kGroupSize <= count; k += Kit::kGroupSize) {
-        Kit::Group16<float> g;
-        Kit::load<Access::Unaligned>(g, reinterpret_cast<const float*>(src) + k);
-        Kit::store<Access::Unaligned>(dst + k, Kit::convert<u16, Kit::RoundFrame>(g));
+    float last[N * Kit::kGroupSize];
+    for (u32 i = 0; i < n; i += Kit::kGroupSize) {
+        const byte* at = src + std::size_t(N) * i * sizeof(float);
+        if (n - i < u32(Kit::kGroupSize)) {
+            // The last pixels come from a copy filled up with zeros.
+            std::memset(last, 0, sizeof last);
+            at = static_cast<const byte*>(std::memcpy(last, at, std::size_t(N) * (n - i) * sizeof(float)));
+        }
+        Kit::Group16<float> g[N];
+        Kit::loadComponents<N>(g, reinterpret_cast<const float*>(at));
+        for (int c = 0; c < N; ++c)
+            Kit::store<Access::Unaligned>(dst + c * apart + i, Kit::convert<u16, Kit::RoundFrame>(g[c]));
     }
-    for (; k < count; ++k) {
-        float v;
-        std::memcpy(&v, src + std::size_t(k) * sizeof v, sizeof v);
-        dst[k] = Kit::RoundFrame::toSample<u16>(v);
-    }
+}
+
+} // namespace
+
+void decodeFloatPlanes(const byte* src, u16* dst, u32 n, u32 samples, u32 apart) {
+    if (samples == 3)
+        decodeFloatPlanesOf<3>(src, dst, n, apart);
+    else
+        decodeFloatPlanesOf<4>(src, dst, n, apart);
 }
 
 void encodeLab8Pixels(const u16* values, byte* dst, u32 n) {

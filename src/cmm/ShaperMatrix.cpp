@@ -162,35 +162,44 @@ void cShaperMatrix::evalT(const u16 in[3], u16 out[3]) const {
 bool cShaperMatrix::evalToXYZPlanes(u16* const planes[3], u32 count) const {
     if (!eval || (flags & (InputIsDevice | OutputIsDevice)) != InputIsDevice)
         return false;
-    // The steps of evalT<1, Bits> over a run of colours at a time: the
-    // curves (or the fixed-point values), the matrix, the 1.15 encoding.
-    constexpr u32 kRun = 64;
-    i32 v[3][kRun];
-    for (u32 first = 0; first < count; first += kRun) {
-        const u32 n = count - first < kRun ? count - first : kRun;
-        for (int k = 0; k < 3; ++k) {
-            const u16* in = planes[k] + first;
-            if (flags & HasCurves) {
-                const u16* curve = curves[k].data();
-                const u32 domain = curveDomain.domain;
-                for (u32 i = 0; i < n; ++i)
-                    v[k][i] = Detail::curveAt(domain, in[i], curve);
-            } else {
-                for (u32 i = 0; i < n; ++i)
-                    v[k][i] = toFixed(in[i]);
-            }
-        }
-        for (u32 i = 0; i < n; ++i) {
-            i32 r[3] = {v[0][i], v[1][i], v[2][i]};
-            if (flags & HasMatrix) {
-                const i32 column[3] = {r[0], r[1], r[2]};
-                Detail::fixedMatrix(r, &matrix[0][0], column);
-            }
+    if ((flags & HasCurves) && curveDomain.domain != 0xFFFFu) {
+        // Curves that blend their entries: eval, one colour at a time.
+        for (u32 i = 0; i < count; ++i) {
+            const u16 in[3] = {planes[0][i], planes[1][i], planes[2][i]};
+            u16 xyz[3];
+            (this->*eval)(in, xyz);
             for (int k = 0; k < 3; ++k)
-                planes[k][first + i] = toXYZ(r[k]);
+                planes[k][i] = xyz[k];
         }
+        return true;
+    }
+    // The steps of evalT<1, Bits>: the filled curves' entries (or the
+    // fixed-point values), the matrix, the 1.15 encoding.
+    const bool curved = (flags & HasCurves) != 0;
+    for (u32 i = 0; i < count; ++i) {
+        i32 r[3];
+        for (int k = 0; k < 3; ++k)
+            r[k] = curved ? curves[k][planes[k][i]] : toFixed(planes[k][i]);
+        if (flags & HasMatrix) {
+            const i32 column[3] = {r[0], r[1], r[2]};
+            Detail::fixedMatrix(r, &matrix[0][0], column);
+        }
+        for (int k = 0; k < 3; ++k)
+            planes[k][i] = toXYZ(r[k]);
     }
     return true;
+}
+
+void cShaperMatrix::fillCurves() {
+    if (!(flags & HasCurves) || curveDomain.domain == 0xFFFFu)
+        return;
+    for (auto& curve : curves) {
+        std::vector<u16> every(65536);
+        for (u32 v = 0; v < 65536; ++v)
+            every[v] = Detail::curveAt(curveDomain.domain, u16(v), curve.data());
+        curve.swap(every);
+    }
+    curveDomain = sCurveDomain(65536);
 }
 
 void cShaperMatrix::SelectEval() {

@@ -52,9 +52,15 @@ public:
     bool isValid() const { return eval != nullptr; }
 
     // count device colours, a plane per channel, into PCS XYZ in place: the
-    // values of eval, one step at a time over all colours. False (planes
+    // values of eval, in one pass over the colours when the curves are
+    // filled (or absent), else through eval colour by colour. False (planes
     // untouched) unless the stage goes from device values to XYZ.
     bool evalToXYZPlanes(std::uint16_t* const planes[3], std::uint32_t count) const;
+    // Fills each curve to an entry for every 16-bit value, the value it
+    // gives there now, so that its entries are read without blending. The
+    // results of eval stay as they are: a curve of 65536 entries gives its
+    // entry at every value.
+    void fillCurves();
 
 private:
     // Kind: 0 device to device, 1 device to XYZ, 2 XYZ to device.

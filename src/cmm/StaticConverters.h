@@ -57,9 +57,13 @@ struct tCommonConv : CMM::tColorFormat<N> {
     static constexpr int kOrder = sampleOrderOf(N);
 };
 
-// count float samples into working values by InputConvDo::decode's rule,
-// in groups of 16 through the kit's frame rounding (the same rule).
-void decodeFloatSamples(const unsigned char* src, std::uint16_t* dst, std::uint32_t count);
+// n pixels of `samples` (3 or 4) interleaved float samples into working
+// values by InputConvDo::decode's rule, one plane per stored sample, the
+// planes `apart` values apart in dst; 16 pixels at a time through the kit's
+// frame rounding (the same rule), so each plane is written up to n rounded
+// up to 16 (the values after n those of zeros).
+void decodeFloatPlanes(const unsigned char* src, std::uint16_t* dst, std::uint32_t n, std::uint32_t samples,
+                       std::uint32_t apart);
 
 // Lab working values, four a pixel (the fourth not read into the result),
 // into n pixels of three 8-bit Lab samples by OutputConvDo::encodeLab.
@@ -138,19 +142,6 @@ private:
     // values.
     using Plane = std::conditional_t<std::is_same<InSample, std::uint8_t>::value, std::uint8_t, std::uint16_t>;
 
-    static std::uint16_t decodeSample(InSample v) {
-        if constexpr (std::is_same<InSample, float>::value) {
-            // InputConvDo::decode's rule (round half away from zero, limited
-            // to 0..65535, NaN 0) without branches, so that the loop over
-            // a block's samples is vectorised.
-            float r = v * 65535.0f + 0.5f;
-            r = r > 0.0f ? r : 0.0f;
-            r = r < 65535.0f ? r : 65535.0f;
-            return static_cast<std::uint16_t>(static_cast<std::int32_t>(r));
-        } else {
-            return I::decode(v);
-        }
-    }
     static OutSample encodeColour(std::uint16_t w) {
         OutSample s;
         if constexpr (O::kLab && std::is_same<OutSample, float>::value) {
@@ -180,22 +171,26 @@ private:
         for (std::uint32_t first = 0; first < count; first += kPlaneBlock) {
             const std::uint32_t n = count - first < kPlaneBlock ? count - first : kPlaneBlock;
             const Plane* in = reinterpret_cast<const Plane*>(s);
-            if constexpr (!std::is_same<Plane, std::uint8_t>::value) {
-                if constexpr (std::is_same<InSample, float>::value) {
-                    DataStorage::Detail::decodeFloatSamples(s, samples, kIn * n);
-                } else {
-                    for (std::uint32_t k = 0; k < kIn * n; ++k) {
-                        InSample v;
-                        std::memcpy(&v, s + std::size_t(k) * sizeof(InSample), sizeof v);
-                        samples[k] = decodeSample(v);
-                    }
+            // Float samples are decoded into one plane per stored sample,
+            // the others read where they are stored.
+            constexpr bool kFloat = std::is_same<InSample, float>::value;
+            constexpr std::uint32_t kStep = kFloat ? 1 : kIn, kApart = kFloat ? kPlaneBlock : 1;
+            if constexpr (kFloat) {
+                DataStorage::Detail::decodeFloatPlanes(s, samples, n, kIn, kPlaneBlock);
+                in = samples;
+            } else if constexpr (!std::is_same<Plane, std::uint8_t>::value) {
+                for (std::uint32_t k = 0; k < kIn * n; ++k) {
+                    InSample v;
+                    std::memcpy(&v, s + std::size_t(k) * sizeof(InSample), sizeof v);
+                    samples[k] = I::decode(v);
                 }
                 in = samples;
             }
             // The samples as three planes with a step.
-            const Plane* const rows[3] = {in + storedIndex(I::kOrder, 0, kIn), in + storedIndex(I::kOrder, 1, kIn),
-                                          in + storedIndex(I::kOrder, 2, kIn)};
-            if (!transform->evalPlanes(rows, n, values, kIn))
+            const Plane* const rows[3] = {in + storedIndex(I::kOrder, 0, kIn) * kApart,
+                                          in + storedIndex(I::kOrder, 1, kIn) * kApart,
+                                          in + storedIndex(I::kOrder, 2, kIn) * kApart};
+            if (!transform->evalPlanes(rows, n, values, kStep))
                 return first;
             // Float samples are encoded in one run over the block (which
             // vectorises), integer ones straight into each pixel's samples.
@@ -230,7 +225,7 @@ private:
                 if constexpr (O::kHasAlpha) {
                     std::uint16_t alpha = 65535;  // an added alpha is opaque
                     if constexpr (I::kHasAlpha) {
-                        const Plane a = in[kIn * i + storedIndex(I::kOrder, 3, kIn)];
+                        const Plane a = in[kStep * i + storedIndex(I::kOrder, 3, kIn) * kApart];
                         alpha = std::is_same<Plane, std::uint8_t>::value ? std::uint16_t(a * 257u) : a;
                     }
                     O::encode(alpha, pixel[storedIndex(O::kOrder, O::kColors, O::kSamples)]);

@@ -330,6 +330,10 @@ cXForm::cXForm(const cProfile* in, u32 inFormat, const cProfile* out, u32 outFor
     SelectPrecalcEval();
     LayOutNodes();
     TabulateGreyBytes();
+    // The pixels in edge cells go through the matrix-shaper input together
+    // (EvalStagesBatch), which then reads its curves without blending.
+    if (!m_edgeCells.empty() && fromInput == &cXForm::FromInputMatrixShaper)
+        inputShaper.fillCurves();
 }
 
 void cXForm::TabulateGreyBytes() {
@@ -808,14 +812,14 @@ u32 cXForm::EvalNodeBlock(u16 (*planes)[kNodeBlock], u32 n, const sGridRoute& ro
                 planes[k][i] = Detail::curveAt(domain, planes[k][i], curve);
         }
     }
-    return EvalNodePositions(planes, n, route, values, edgePixels);
+    const u16* const rows[3] = {planes[0], planes[1], planes[2]};
+    return EvalNodePositions(rows, n, route, values, edgePixels);
 }
 
-u32 cXForm::EvalNodePositions(const u16 (*planes)[kNodeBlock], u32 n, const sGridRoute& route, u16* values,
+u32 cXForm::EvalNodePositions(const u16* const planes[3], u32 n, const sGridRoute& route, u16* values,
                               u32* edgePixels) const {
-    const u16* const rows[3] = {planes[0], planes[1], planes[2]};
     u32 lower[kNodeBlock];
-    activeInterpKernels().tetrahedralNodeRows(m_nodeGrid, rows, n, values, route.edges ? lower : nullptr);
+    activeInterpKernels().tetrahedralNodeRows(m_nodeGrid, planes, n, values, route.edges ? lower : nullptr);
     if (!route.edges)
         return 0;
     // A position on a node is the node's own value unless curves lead there.
@@ -855,14 +859,21 @@ bool cXForm::evalPlanes(const u16* const planes[3], u32 count, u16* out, u32 ste
         const u16* const x = planes[0] + std::size_t(first) * step;
         const u16* const y = planes[1] + std::size_t(first) * step;
         const u16* const z = planes[2] + std::size_t(first) * step;
-        for (u32 i = 0; i < n; ++i) {
-            const std::size_t at = std::size_t(i) * step;
-            positions[0][i] = x[at];
-            positions[1][i] = y[at];
-            positions[2][i] = z[at];
-        }
         u16* values = out + 4 * std::size_t(first);
-        const u32 edgeCount = EvalNodeBlock(positions, n, route, values, edgePixels);
+        u32 edgeCount;
+        if (step == 1 && !route.curves) {
+            // Planes without a step are the grid's positions as they are.
+            const u16* const rows[3] = {x, y, z};
+            edgeCount = EvalNodePositions(rows, n, route, values, edgePixels);
+        } else {
+            for (u32 i = 0; i < n; ++i) {
+                const std::size_t at = std::size_t(i) * step;
+                positions[0][i] = x[at];
+                positions[1][i] = y[at];
+                positions[2][i] = z[at];
+            }
+            edgeCount = EvalNodeBlock(positions, n, route, values, edgePixels);
+        }
         for (u32 e = 0; e < edgeCount; ++e) {
             const std::size_t at = std::size_t(first + edgePixels[e]) * step;
             const u32 b = batch.count++;
@@ -903,7 +914,8 @@ bool cXForm::evalPlanes(const std::uint8_t* const planes[3], u32 count, u16* out
             positions[2][i] = bytePositions[512 + z[at]];
         }
         u16* values = out + 4 * std::size_t(first);
-        const u32 edgeCount = EvalNodePositions(positions, n, route, values, edgePixels);
+        const u16* const rows[3] = {positions[0], positions[1], positions[2]};
+        const u32 edgeCount = EvalNodePositions(rows, n, route, values, edgePixels);
         for (u32 e = 0; e < edgeCount; ++e) {
             const std::size_t at = std::size_t(first + edgePixels[e]) * step;
             const u32 b = batch.count++;
@@ -943,7 +955,15 @@ void cXForm::EvalStagesBatch(sEdgeBatch& batch) const {
             for (u32 k = 0; k < 3; ++k)
                 inputs[k][e] = xyz[k];
         }
-    convertXYZToLabPlanes(pcsStage1, planes, n);
+    // The Lab stage takes the colours in whole lane groups: the batch is
+    // filled with black up to a multiple of eight (the widest lanes').
+    const u32 filled = std::min(kEdgeBatch, (n + 7) & ~7u);
+    for (u32 k = 0; k < 3; ++k)
+        std::fill(inputs[k] + n, inputs[k] + filled, u16(0));
+    convertXYZToLabPlanes(pcsStage1, planes, filled);
+    // An output table that copies its inputs (the Lab identity's) is not
+    // called: the Lab values are the outputs, zeros after them.
+    const bool copied = toOutput == &cXForm::ToOutputTable && outputTable.isCopy();
     for (u32 e = 0; e < n; ++e) {
         u16* values = batch.targets[e];
         const u16 lab[cLUT::kMaxChannels] = {inputs[0][e], inputs[1][e], inputs[2][e]};
@@ -953,7 +973,10 @@ void cXForm::EvalStagesBatch(sEdgeBatch& batch) const {
             continue;
         }
         u16 result[16] = {};
-        (this->*toOutput)(lab, result);
+        if (copied)
+            std::copy(lab, lab + std::min(outputTable.inputChannels, outputTable.outputChannels), result);
+        else
+            (this->*toOutput)(lab, result);
         for (u32 o = 0; o < 4; ++o)
             values[o] = result[o];
     }

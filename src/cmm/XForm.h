@@ -202,9 +202,10 @@ private:
     // per pixel; the pixels in edge cells listed, their count returned.
     std::uint32_t EvalNodeBlock(std::uint16_t (*planes)[kNodeBlock], std::uint32_t n, const sGridRoute& route,
                                 std::uint16_t* values, std::uint32_t* edgePixels) const;
-    // The same from positions (after the curves).
-    std::uint32_t EvalNodePositions(const std::uint16_t (*planes)[kNodeBlock], std::uint32_t n,
-                                    const sGridRoute& route, std::uint16_t* values, std::uint32_t* edgePixels) const;
+    // The same from positions (after the curves), up to kNodeBlock in each
+    // of three planes.
+    std::uint32_t EvalNodePositions(const std::uint16_t* const planes[3], std::uint32_t n, const sGridRoute& route,
+                                    std::uint16_t* values, std::uint32_t* edgePixels) const;
     // The stages' first four outputs of one working pixel.
     void EvalStagesInto(const std::uint16_t* pixel, std::uint16_t* values) const;
     // Pixels in edge cells of one call of evalPlanes, gathered so that the

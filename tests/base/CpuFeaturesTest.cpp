@@ -168,6 +168,7 @@ TEST(SampleGroup, InterleavedComponentsSplitAndJoin) {
     componentsRoundTrip<4, std::uint16_t>();
     componentsRoundTrip<4, float>();
     componentsRoundTrip<3, std::uint8_t>();
+    componentsRoundTrip<3, float>();
     componentsRoundTrip<2, std::uint16_t>();
     componentsRoundTrip<5, float>();
 }
