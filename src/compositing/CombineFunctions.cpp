@@ -28,6 +28,30 @@ using namespace SeparableFrame;
 
 namespace {
 
+// Whether a float tile holds a signalling NaN (the value above infinity,
+// the fraction's quiet bit clear). Kept out of line, so that its sum stays
+// in a register.
+__attribute__((noinline)) bool holdsSignallingNaN(const void* data) {
+    const auto* bits = static_cast<const std::uint32_t*>(data);
+    std::uint32_t found = 0;
+    for (int i = 0; i < Kit::kTileElements; ++i)
+        found |= std::uint32_t((bits[i] & 0x7fffffffu) - 0x7f800001u < 0x003fffffu);
+    return found != 0;
+}
+
+// Whether the layer alpha tile at n holds no signalling NaN: scanned once
+// after each write of the tile, the answer kept on the tile.
+bool quietAt(DataChannel::TileReadOnly& layer, std::uint32_t n) {
+    layer.switchTo(n);
+    const Tile* tile = layer.tile();
+    if (tile->foundQuiet())
+        return true;
+    if (holdsSignallingNaN(layer.data()))
+        return false;
+    tile->markFoundQuiet();
+    return true;
+}
+
 // The whole tiles of the alpha step that the backdrop alpha settles, as the
 // alpha blend itself would:
 // - a backdrop tile uniformly at full scale unites into itself (the blend
@@ -36,18 +60,21 @@ namespace {
 // - over a clear backdrop tile (uniformly 0) at full opacity the union is
 //   the layer's alpha: an integer layer alpha of the result's type is given
 //   back element for element by the blend's scaled copy, so its tile is
-//   shared where the layer lies on the result's tile grid.
+//   shared where the layer lies on the result's tile grid; where quietFloat,
+//   so is a float layer alpha tile that holds no signalling NaN (the copy
+//   times 1 quiets those, and gives back every other value).
 // Both only where the layer covers the tile. Answers the rest of area, in
 // the order of area, for the operator.
 RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, const DataChannel& backdropAlpha,
-                                 const ProcessingSource& sourceAlpha, float opacity) {
+                                 const ProcessingSource& sourceAlpha, float opacity, bool quietFloat) {
     const DataChannel& source = *sourceAlpha.channel;
     const IPoint offset = sourceAlpha.offset;
     const int type = alpha.type();
     constexpr int kSide = Kit::kTileSide;
     const bool onGrid = (offset.x & (kSide - 1)) == 0 && (offset.y & (kSide - 1)) == 0;
+    const bool checksQuiet = type == kTypeF32 && quietFloat;
     const bool lendsLayer = opacity >= 1.0f && &source != &alpha && source.type() == type &&
-                            (type == kTypeU8 || type == kTypeU16) && onGrid;
+                            (type == kTypeU8 || type == kTypeU16 || checksQuiet) && onGrid;
     const bool inPlace = &backdropAlpha == &alpha;
     const bool lendsBackdrop = inPlace || backdropAlpha.type() == type;
     if ((!lendsLayer && !lendsBackdrop) || Kit::edgeIndex(backdropAlpha.type()) > 2)
@@ -55,7 +82,7 @@ RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, con
     const IRect inside =
         alpha.rect().intersected(backdropAlpha.rect()).intersected(source.rect().translated(offset.x, offset.y));
     const Kit::TileGrid alphaGrid = alpha.grid(), backdropGrid = backdropAlpha.grid(), sourceGrid = source.grid();
-    DataChannel::TileReadOnly backdrop(&backdropAlpha);
+    DataChannel::TileReadOnly backdrop(&backdropAlpha), layer(&source);
     RectRegion left;
     RowRun run;
     auto leave = [&](const IRect& area) { left.add(area); };
@@ -78,11 +105,12 @@ RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, con
                 }
             }
             const std::uint32_t n = alphaGrid.tileNumber(at.x, at.y);
+            const std::uint32_t m = sourceGrid.tileNumber(at.x - offset.x / kSide, at.y - offset.y / kSide);
             if (full) {
                 if (!inPlace)
                     shares.add(n, backdropAlpha, backdropGrid.tileNumber(at.x, at.y));
-            } else if (clear) {
-                shares.add(n, source, sourceGrid.tileNumber(at.x - offset.x / kSide, at.y - offset.y / kSide));
+            } else if (clear && (!checksQuiet || quietAt(layer, m))) {
+                shares.add(n, source, m);
             } else {
                 run.add(p, leave);
             }
@@ -90,6 +118,7 @@ RectRegion settleUniformBackdrop(DataChannel& alpha, const RectRegion& area, con
         run.end(leave);
     }
     backdrop.switchTo(DataChannel::kNoTile);
+    layer.switchTo(DataChannel::kNoTile);
     shares.flush();
     return left;
 }
@@ -142,8 +171,9 @@ bool jointChannels(bool mode, BaseDataProcessing& op, const ChannelTarget* targe
 }
 
 void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion& inBand,
-                const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha) {
-    ProcessingTarget target{alpha, settleUniformBackdrop(*alpha, inBand, *backdropAlpha, sourceAlpha, unite.opacity())};
+                const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha, bool quietFloat) {
+    ProcessingTarget target{alpha,
+                            settleUniformBackdrop(*alpha, inBand, *backdropAlpha, sourceAlpha, unite.opacity(), quietFloat)};
     if (!target.region.isEmpty())
         applyProcessing(unite, target, ProcessingSource{backdropAlpha, IPoint()}, sourceAlpha, nullptr);
 }
@@ -214,7 +244,7 @@ void BandedAlphaStep::inBand(const RectRegion& region) {
                                                 ? m_first
                                                 : makeAlphaUnite(*m_alpha, *m_backdropAlpha, *m_sourceAlpha.channel,
                                                                  m_opacity);
-    uniteAlpha(*unite, m_alpha, region, m_backdropAlpha, m_sourceAlpha);
+    uniteAlpha(*unite, m_alpha, region, m_backdropAlpha, m_sourceAlpha, false);
 }
 
 } // namespace Detail

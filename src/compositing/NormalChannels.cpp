@@ -112,6 +112,16 @@ struct JointRows {
 void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const RectRegion& region,
                   const std::function<void(const RectRegion&)>& oneByOne, RectRegion& alphaLeft);
 
+// The whole tiles of area (one tile row) take the layer's colour tiles, in
+// every channel.
+__attribute__((noinline)) void shareLayerColours(const NormalChannelsCall& c, const IRect& area) {
+    const int sx = area.left - c.x2Offset.x, sy = area.top - c.x2Offset.y;
+    for (std::size_t k = 0; k < c.count; ++k)
+        c.dst[k]->copyTiles(c.dst[k]->grid().tileNumber(Kit::tileOf(area.left), Kit::tileOf(area.top)), *c.x2[k],
+                            c.x2[k]->grid().tileNumber(Kit::tileOf(sx), Kit::tileOf(sy)),
+                            std::uint32_t(area.width() / Kit::kTileSide));
+}
+
 } // namespace
 
 bool normalChannelsTake(BaseDataProcessing& op, const NormalChannelsCall& c) {
@@ -210,6 +220,9 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
     // still writes (into a channel other than a1).
     RowRun alphaRun;
     auto keepAlpha = [&](const IRect& area) { alphaLeft.add(area); };
+    // The whole clear-backdrop tiles of a tile row, shared by runs.
+    RowRun clearRun;
+    auto shareClear = [&](const IRect& area) { shareLayerColours(c, area); };
     auto releaseAll = [&] {
         for (int k = 0; k < count; ++k) {
             out[k].release();
@@ -241,6 +254,18 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
             const int sx = p.left - c.x2Offset.x, sy = p.top - c.x2Offset.y;
             tileAt(a1, p.left, p.top);
             tileAt(a2, ax, ay);
+            // Over a clear backdrop the normal blend gives back the layer's
+            // colours (its copy of the third input): whole tiles share the
+            // layer's, as the channel-by-channel pass does.
+            if (!rows.mode && w == Kit::kTileSide && h == Kit::kTileSide && isUniform(a1) &&
+                Blend::isZero(Blend::sampleAt(code, a1.data()))) {
+                a1.switchTo(DataChannel::kNoTile);
+                a2.switchTo(DataChannel::kNoTile);
+                clearRun.add(p, shareClear);
+                if (alpha)
+                    alphaRun.add(p, keepAlpha);
+                continue;
+            }
             // Over a backdrop tile opaque throughout, the colours are
             // interpolated by the layer alpha; the alpha step keeps the
             // tile's alpha.
@@ -314,6 +339,7 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
                 oneByOneLater(p);
         }
         run.end(handOver);
+        clearRun.end(shareClear);
         alphaRun.end(keepAlpha);
     }
 }

@@ -8,6 +8,11 @@
 // does not qualify, goes channel by channel through the normal blend
 // operator: the bytes are those of the channel-by-channel combine.
 //
+// Over a backdrop tile whose alpha is uniformly 0 the normal blend copies the
+// layer's colours: whole such tiles take the layer's colour tiles by runs of
+// shares, as the channel-by-channel combine does, and their alpha is left to
+// the alpha step.
+//
 // The separable modes' operators (processing/CombinerFrame.h) take the same
 // pass where they do not invert and their opacity is not 0, each channel's
 // values those of the mode's own rows; over an opaque backdrop they

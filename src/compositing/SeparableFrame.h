@@ -50,9 +50,19 @@ BaseDataProcessing::ptr_t makeAlphaUnite(const DataChannel& alpha, const DataCha
                                          const DataChannel& sourceAlpha, float opacity);
 
 // The alpha step over one band: the whole tiles the backdrop alpha settles,
-// the operator over the rest.
+// the operator over the rest. quietFloat: a float layer alpha tile free of
+// signalling NaNs over a clear backdrop tile is shared too (the normal
+// mode's).
 void uniteAlpha(BaseDataProcessing& unite, DataChannel* alpha, const RectRegion& inBand,
-                const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha);
+                const DataChannel* backdropAlpha, const ProcessingSource& sourceAlpha, bool quietFloat);
+
+// Whether a term's alpha step shares its float layer alpha tiles free of
+// signalling NaNs into clear backdrop tiles (kLendsQuietAlpha: the normal
+// mode's, whose layer then lends a backdrop both its colours and its alpha).
+template <class T, class = void>
+struct LendsQuietAlpha : std::false_type {};
+template <class T>
+struct LendsQuietAlpha<T, std::void_t<decltype(T::kLendsQuietAlpha)>> : std::bool_constant<T::kLendsQuietAlpha> {};
 
 // A term with joint(op, targets, count, inBand, call, alpha, alphaLeft) may
 // take all the colour channels of a band at once; it answers false where it
@@ -144,7 +154,7 @@ void combineSeparable(const CombineCall& c) {
             if (alphaRuns && !alphaArea.isEmpty()) {
                 const BaseDataProcessing::ptr_t unite =
                     first ? firstUnite : makeAlphaUnite(*alpha, *c.backdropAlpha, *c.sourceAlpha, c.opacity);
-                uniteAlpha(*unite, alpha, alphaArea, c.backdropAlpha, sourceAlpha);
+                uniteAlpha(*unite, alpha, alphaArea, c.backdropAlpha, sourceAlpha, LendsQuietAlpha<Term>::value);
             }
         };
     });
@@ -152,6 +162,7 @@ void combineSeparable(const CombineCall& c) {
 
 struct NormalTerm {
     static constexpr const char* kName = "CmbFn_Normal";
+    static constexpr bool kLendsQuietAlpha = true;
     static BaseDataProcessing::ptr_t build(const CombineCall& c) {
         BaseDataProcessing::ptr_t op =
             createDataProcessing_blend(c.dst.colorChannelType(), c.backdrop.colorChannelType(), c.backdropAlpha->type(),
