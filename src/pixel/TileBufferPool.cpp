@@ -199,6 +199,8 @@ public:
     // instead of one a buffer, and huge pages go back whole instead of being
     // split first.
     void releaseAll(std::vector<unsigned char*>& buffers, std::uint32_t sizeClass) noexcept {
+        if (buffers.empty())
+            return;
         const std::size_t bytes = bytesOf(sizeClass);
         std::qsort(buffers.data(), buffers.size(), sizeof(unsigned char*), [](const void* a, const void* b) {
             const std::uintptr_t x = *static_cast<const std::uintptr_t*>(a);
