@@ -1,6 +1,8 @@
 #include "pixel/TileBufferPool.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #if defined(__SANITIZE_ADDRESS__)
@@ -191,6 +193,36 @@ public:
         }
     }
 
+    // Kept buffers of the class given back for good at once, the list left
+    // empty. In address order, each run of neighbours gives its pages back in
+    // one call: one flush of the other threads' address caches for the run
+    // instead of one a buffer, and huge pages go back whole instead of being
+    // split first.
+    void releaseAll(std::vector<unsigned char*>& buffers, std::uint32_t sizeClass) noexcept {
+        if (buffers.empty())
+            return;
+        const std::size_t bytes = bytesOf(sizeClass);
+        std::qsort(buffers.data(), buffers.size(), sizeof(unsigned char*), [](const void* a, const void* b) {
+            const std::uintptr_t x = *static_cast<const std::uintptr_t*>(a);
+            const std::uintptr_t y = *static_cast<const std::uintptr_t*>(b);
+            return int(x > y) - int(x < y);
+        });
+        for (std::size_t i = 0, j = 0; i < buffers.size(); i = j) {
+            for (j = i + 1; j < buffers.size() && buffers[j] == buffers[j - 1] + bytes;)
+                ++j;
+            if (std::uintptr_t(buffers[i]) % pageBytes() == 0 && bytes % pageBytes() == 0)
+                ::madvise(buffers[i], (j - i) * bytes, MADV_DONTNEED);
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        try {
+            for (unsigned char* buffer : buffers)
+                m_released[sizeClass].push_back(buffer);
+        } catch (const std::bad_alloc&) {
+            // Their pages are back with the system; only their places are lost.
+        }
+        buffers.clear();
+    }
+
 private:
     // Under the address checker, carved buffers are kept apart by a gap it
     // guards, as heap blocks are by their red zones: a tile that runs past
@@ -272,7 +304,8 @@ unsigned char* allocateOfClass(std::uint32_t sizeClass) {
     return sizeClass == 0 ? recordSlabs().takeOne() : bufferChunks().takeOne(sizeClass);
 }
 
-void freeOfClass(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
+// Out of line: the paths that free one buffer share one copy.
+__attribute__((noinline)) void freeOfClass(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
     if (sizeClass == 0)
         recordSlabs().give(buffer);
     else
@@ -459,22 +492,31 @@ std::size_t TileBufferPool::depotBytes() noexcept {
     return depot().bytes();
 }
 
+namespace {
+
+// A list of kept buffers (or records) of the class freed for good, left empty.
+void freeAllOfClass(std::vector<unsigned char*>& list, std::uint32_t sizeClass) noexcept {
+    if (sizeClass != 0) {
+        bufferChunks().releaseAll(list, sizeClass);
+        return;
+    }
+    for (unsigned char* record : list) {
+        markHandedOut(record, 0);
+        recordSlabs().give(record);
+    }
+    list.clear();
+}
+
+} // namespace
+
 void TileBufferPool::trim() noexcept {
     if (ThreadCache* c = t_cache)
-        for (std::uint32_t s = 0; s < kSizes; ++s) {
-            for (unsigned char* b : c->free[s]) {
-                markHandedOut(b, s);
-                freeOfClass(b, s);
-            }
-            c->free[s].clear();
-        }
+        for (std::uint32_t s = 0; s < kSizes; ++s)
+            freeAllOfClass(c->free[s], s);
     std::vector<unsigned char*> all[kSizes];
     depot().drain(all);
     for (std::uint32_t s = 0; s < kSizes; ++s)
-        for (unsigned char* b : all[s]) {
-            markHandedOut(b, s);
-            freeOfClass(b, s);
-        }
+        freeAllOfClass(all[s], s);
 }
 
 } // namespace DataStorage
