@@ -18,6 +18,8 @@
 //                                      of the 2 * kLanes floats at p
 //   L::interleave(float* p, e, o)      e0 o0 e1 o1 .. written at p
 //   L::gather(table, const u16* index) table[index[0]] .. table[index[kLanes - 1]]
+//   L::loadWhole(const T* p)           kLanes samples of T (u8 or u16) at p
+//                                      as floats of their whole values
 //   L::storeTruncated(T* p, v)         v truncated toward zero into kLanes
 //                                      samples of T (u8 or u16) at p; every
 //                                      lane must lie within 0..the range of T
@@ -25,7 +27,8 @@
 //                                      diagonal: lane j of row i becomes lane i
 //                                      of row j
 //
-// On the values: + - * /, sqrt, min, max, abs, clamp; the compares less,
+// On the values: + - * /, sqrt, min, max, abs, clamp, truncWhole (toward
+// zero to a whole number, kept a float; |v| below 2^31); the compares less,
 // lessEqual, greater, greaterEqual, equal (ordered: false when either is
 // NaN), notEqual (its complement) and unordered, giving masks; select(mask,
 // a, b); maskAnd, maskOr, maskNot; any, all and laneBits of a mask.
@@ -46,6 +49,8 @@ namespace Zelvo {
 namespace DataStorage {
 namespace Kit {
 
+inline float truncWhole(float v) { return float(static_cast<std::int32_t>(v)); }
+
 struct ScalarFloatLanes {
     using V = float;
     using M = bool;
@@ -61,6 +66,8 @@ struct ScalarFloatLanes {
         p[1] = o;
     }
     static V gather(const float* table, const std::uint16_t* index) { return table[*index]; }
+    static V loadWhole(const std::uint8_t* p) { return float(*p); }
+    static V loadWhole(const std::uint16_t* p) { return float(*p); }
     static void storeTruncated(std::uint8_t* p, V v) { *p = static_cast<std::uint8_t>(v); }
     static void storeTruncated(std::uint16_t* p, V v) { *p = static_cast<std::uint16_t>(v); }
     static void transpose(V*) {}
@@ -86,6 +93,7 @@ inline Float4 min(const Float4& a, const Float4& b) { return Float4{_mm_min_ps(a
 inline Float4 max(const Float4& a, const Float4& b) { return Float4{_mm_max_ps(a.v, b.v)}; }
 inline Float4 abs(const Float4& v) { return Float4{_mm_andnot_ps(_mm_set1_ps(-0.0f), v.v)}; }
 inline Float4 clamp(const Float4& v, const Float4& lo, const Float4& hi) { return min(max(v, lo), hi); }
+inline Float4 truncWhole(const Float4& v) { return Float4{_mm_cvtepi32_ps(_mm_cvttps_epi32(v.v))}; }
 
 inline Mask4 less(const Float4& a, const Float4& b) { return Mask4{_mm_cmplt_ps(a.v, b.v)}; }
 inline Mask4 lessEqual(const Float4& a, const Float4& b) { return Mask4{_mm_cmple_ps(a.v, b.v)}; }
@@ -126,6 +134,16 @@ struct Sse2FloatLanes {
     static V gather(const float* table, const std::uint16_t* index) {
         return V{_mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]])};
     }
+    static V loadWhole(const std::uint8_t* p) {
+        int bytes;
+        std::memcpy(&bytes, p, 4);
+        const __m128i zero = _mm_setzero_si128();
+        return V{_mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero))};
+    }
+    static V loadWhole(const std::uint16_t* p) {
+        const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return V{_mm_cvtepi32_ps(_mm_unpacklo_epi16(w, _mm_setzero_si128()))};
+    }
     static void storeTruncated(std::uint8_t* p, const V& v) {
         const __m128i i = _mm_cvttps_epi32(v.v);
         const __m128i b = _mm_packus_epi16(_mm_packs_epi32(i, i), _mm_setzero_si128());
@@ -162,6 +180,7 @@ ZELVO_AVX2 inline Float8 min(const Float8& a, const Float8& b) { return Float8{_
 ZELVO_AVX2 inline Float8 max(const Float8& a, const Float8& b) { return Float8{_mm256_max_ps(a.v, b.v)}; }
 ZELVO_AVX2 inline Float8 abs(const Float8& v) { return Float8{_mm256_andnot_ps(_mm256_set1_ps(-0.0f), v.v)}; }
 ZELVO_AVX2 inline Float8 clamp(const Float8& v, const Float8& lo, const Float8& hi) { return min(max(v, lo), hi); }
+ZELVO_AVX2 inline Float8 truncWhole(const Float8& v) { return Float8{_mm256_cvtepi32_ps(_mm256_cvttps_epi32(v.v))}; }
 
 ZELVO_AVX2 inline Mask8 less(const Float8& a, const Float8& b) { return Mask8{_mm256_cmp_ps(a.v, b.v, _CMP_LT_OQ)}; }
 ZELVO_AVX2 inline Mask8 lessEqual(const Float8& a, const Float8& b) {
@@ -217,6 +236,14 @@ struct Avx2FloatLanes {
         const __m128 lo = _mm_setr_ps(table[index[0]], table[index[1]], table[index[2]], table[index[3]]);
         const __m128 hi = _mm_setr_ps(table[index[4]], table[index[5]], table[index[6]], table[index[7]]);
         return V{_mm256_set_m128(hi, lo)};
+    }
+    ZELVO_AVX2 static V loadWhole(const std::uint8_t* p) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return V{_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b))};
+    }
+    ZELVO_AVX2 static V loadWhole(const std::uint16_t* p) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        return V{_mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(w))};
     }
     ZELVO_AVX2 static void storeTruncated(std::uint8_t* p, const V& v) {
         const __m256i i = _mm256_cvttps_epi32(v.v);

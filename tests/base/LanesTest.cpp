@@ -875,11 +875,25 @@ struct DoubleResults {
     explicit DoubleResults(std::size_t n) : copy(n), root(n), magnitude(n), equalAt(n), anyAll(n) {}
 };
 
+// The truncating stores, the whole part kept a float, and the stored
+// integers read back as floats of their values.
+struct TruncatedResults {
+    std::vector<u8> bytes;
+    std::vector<u16> words;
+    std::vector<float> wholes, bytesBack, wordsBack;
+    explicit TruncatedResults(std::size_t n) : bytes(n), words(n), wholes(n), bytesBack(n), wordsBack(n) {}
+};
+
 template <class L>
-void truncateAt(const float* v, int n, u8* bytes, u16* words) {
+void truncateAt(const float* v, int n, TruncatedResults& r) {
     for (int i = 0; i < n; i += L::kLanes) {
-        L::storeTruncated(bytes + i, Kit::min(L::load(v + i), L::splat(255.0f)));
-        L::storeTruncated(words + i, L::load(v + i));
+        L::storeTruncated(r.bytes.data() + i, Kit::min(L::load(v + i), L::splat(255.0f)));
+        L::storeTruncated(r.words.data() + i, L::load(v + i));
+        L::store(r.wholes.data() + i, Kit::truncWhole(L::load(v + i)));
+    }
+    for (int i = 0; i < n; i += L::kLanes) {
+        L::store(r.bytesBack.data() + i, L::loadWhole(r.bytes.data() + i));
+        L::store(r.wordsBack.data() + i, L::loadWhole(r.words.data() + i));
     }
 }
 
@@ -897,8 +911,8 @@ void doublesAt(const double* a, const double* b, int n, DoubleResults& r) {
     }
 }
 
-ZELVO_AVX2_ENTRY void truncateFloat8(const float* v, int n, u8* bytes, u16* words) {
-    truncateAt<Kit::Avx2FloatLanes>(v, n, bytes, words);
+ZELVO_AVX2_ENTRY void truncateFloat8(const float* v, int n, TruncatedResults& r) {
+    truncateAt<Kit::Avx2FloatLanes>(v, n, r);
 }
 ZELVO_AVX2_ENTRY void doublesFloat8(const double* a, const double* b, int n, DoubleResults& r) {
     doublesAt<Kit::Avx2FloatLanes>(a, b, n, r);
@@ -908,7 +922,7 @@ struct RegisterLevel {
     const char* name;
     int step;
     std::uint32_t needs;
-    void (*truncate)(const float*, int, u8*, u16*);
+    void (*truncate)(const float*, int, TruncatedResults&);
     void (*doubles)(const double*, const double*, int, DoubleResults&);
 };
 
@@ -951,13 +965,15 @@ TEST(Lanes, TruncatingStoresAndDoubleLanesFollowTheirRulesAtEveryLevel) {
         if ((Kit::detectedFeatures() & level.needs) != level.needs)
             continue;
         SCOPED_TRACE(level.name);
-        std::vector<u8> bytes(v.size());
-        std::vector<u16> words(v.size());
-        level.truncate(v.data(), n, bytes.data(), words.data());
+        TruncatedResults t(v.size());
+        level.truncate(v.data(), n, t);
         int bad = 0;
         for (std::size_t i = 0; i < v.size(); ++i) {
-            bad += bytes[i] != u8(std::min(v[i], 255.0f));
-            bad += words[i] != u16(v[i]);
+            bad += t.bytes[i] != u8(std::min(v[i], 255.0f));
+            bad += t.words[i] != u16(v[i]);
+            bad += t.wholes[i] != std::trunc(v[i]);
+            bad += t.bytesBack[i] != float(t.bytes[i]);
+            bad += t.wordsBack[i] != float(t.words[i]);
         }
         EXPECT_EQ(bad, 0);
         DoubleResults r(a.size());

@@ -6,17 +6,12 @@
 #include "filters/records/ColorSpaceCode.h"
 #include "filters/records/RecordNormalise.h"
 #include "base/ChannelTraits.h"
-#include "base/Rounding.h"
 #include "base/JobsPool.h"
 
 #include <QtGlobal>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <memory>
-#include <mutex>
-#include <type_traits>
 #include <vector>
 
 namespace Zelvo {
@@ -36,7 +31,7 @@ const char* const kMonotoneColorImage = "Monotone color image";
 namespace {
 
 constexpr int kSide = Kit::kTileSide;
-constexpr int kMaxModelChannels = 4;
+constexpr int kMaxModelChannels = kLuminanceChannels;
 
 bool beginStep(ProgressData* progress, double span) {
     if (!progress)
@@ -65,103 +60,111 @@ ModelChannels modelChannels(ColorSpaceCode model) {
     }
 }
 
-// Y of one row from its channels' samples as floats (f: the type's full
-// scale, scale: its unit), shared by every sample type.
-[[gnu::noinline]] void luminanceRow(ColorSpaceCode model, const float* const* in, float* y, int w, float f,
-                                    float scale) {
-    if (model == kColorSpaceRGB) {
-        for (int x = 0; x < w; ++x)
-            y[x] = (0.299f * in[0][x] + 0.587f * in[1][x] + 0.114f * in[2][x]) * scale;
-    } else if (model == kColorSpaceCMYK) {
-        for (int x = 0; x < w; ++x) {
-            const float c = f - in[0][x], m = f - in[1][x], ye = f - in[2][x];
-            y[x] = ((f - in[3][x]) * (c + m + ye) / (3.f * f)) * scale;
-        }
-    } else {
-        for (int x = 0; x < w; ++x)
-            y[x] = in[0][x] * scale;
-    }
+// The samples of row r of a piece whose first sample is at p, elements of
+// the size given (rows kSide elements apart).
+inline const void* pieceRow(const void* p, std::size_t size, int r) {
+    return static_cast<const unsigned char*>(p) + std::size_t(r) * kSide * size;
+}
+inline void* pieceRow(void* p, std::size_t size, int r) {
+    return static_cast<unsigned char*>(p) + std::size_t(r) * kSide * size;
 }
 
-// Y of one tile piece, its rows staged as floats (float samples are read
-// where they are). A piece as wide as the tile is one run of samples, taken
-// kRunRows rows at a time.
-template <class T>
-void luminanceTile(ColorSpaceCode model, int channels, const T* const* in, float* y, int w, int h) {
-    constexpr int kRunRows = 16;
-    float staged[kMaxModelChannels][kRunRows * kSide];
-    const float* rows[kMaxModelChannels] = {staged[0], staged[1], staged[2], staged[3]};
-    const int step = w == kSide ? kRunRows : 1;
-    for (int r = 0; r < h; r += step) {
-        const std::size_t row = std::size_t(r) * kSide;
-        const int n = w == kSide ? std::min(h - r, kRunRows) * kSide : w;
+// A piece as wide as its tile is taken kRunRows rows at a time, as one run
+// of samples; a narrower one row by row. Pieces start at their tile's first
+// column, so a row kernel's reading on to a whole group stays within the
+// tile's row.
+constexpr int kRunRows = kLongestSynthesisRow / kSide;
+
+struct PieceRuns {
+    int step, w, h;
+    PieceRuns(int width, int height) : step(width == kSide ? kRunRows : 1), w(width), h(height) {}
+    // The samples of the run from row r.
+    int samples(int r) const { return w == kSide ? std::min(h - r, kRunRows) * kSide : w; }
+};
+
+// The type's full scale and unit, as the formulas take them.
+struct TypeScale {
+    float full = 1.f, unit = 1.f;
+    explicit TypeScale(ChannelType type) {
+        Kit::withType(type, [&](auto tag) {
+            full = float(decltype(tag)::Traits::kFullScaleF);
+            unit = float(decltype(tag)::Traits::kUnit);
+        });
+    }
+};
+
+// Y of one tile piece on lanes: 8-bit and float samples read where they are,
+// 16-bit ones staged as floats first.
+void luminanceTile(ChannelType type, std::size_t size, int channels, const void* const* in, float* y, int w, int h) {
+    alignas(64) float staged[kMaxModelChannels][kRunRows * kSide];
+    const bool stages = type == DataStorage::kTypeU16;
+    const TypeScale scale(type);
+    const PieceRuns runs(w, h);
+    for (int r = 0; r < h; r += runs.step) {
+        const int n = runs.samples(r);
+        const void* rows[kMaxModelChannels] = {};
         for (int c = 0; c < channels; ++c) {
-            if constexpr (std::is_same_v<T, float>)
-                rows[c] = in[c] + row;
-            else
-                for (int x = 0; x < n; ++x)
-                    staged[c][x] = float(in[c][row + std::size_t(x)]);
+            rows[c] = pieceRow(in[c], size, r);
+            if (stages) {
+                stageSamples(rows[c], type, staged[c], n);
+                rows[c] = staged[c];
+            }
         }
-        luminanceRow(model, rows, y + row, n, Kit::ChannelTraits<T>::kFullScaleF, Kit::ChannelTraits<T>::kUnit);
+        luminanceRow(channels, stages ? DataStorage::kTypeF32 : type, rows, y + std::size_t(r) * kSide, n,
+                     scale.full, scale.unit);
     }
 }
 
 // Y made from the source's tiles, piece by piece, the same values each time:
 // the luminance plane is written from it, and once the filter has turned that
 // plane into D, Y is made again wherever it is read.
-template <class T>
 class LuminanceTiles final : public LaplaceInputTiles {
 public:
-    LuminanceTiles(const PixelPlane& source, ColorSpaceCode model, const ModelChannels& channels)
-        : m_source(source), m_model(model), m_channels(channels) {}
+    LuminanceTiles(const PixelPlane& source, ChannelType type, const ModelChannels& channels)
+        : m_source(source), m_type(type), m_channels(channels) {}
 
     void samples(const Kit::TilePiece& p, float* tile) const override {
         DataChannel::TileReadOnly tiles[kMaxModelChannels] = {
             DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr),
             DataChannel::TileReadOnly(nullptr), DataChannel::TileReadOnly(nullptr)};
-        const T* in[kMaxModelChannels] = {};
+        const void* in[kMaxModelChannels] = {};
+        std::size_t size = 1;
         for (int c = 0; c < m_channels.count; ++c) {
-            tiles[c].attach(m_source.channel(m_channels.ids[c]));
+            const DataChannel* channel = m_source.channel(m_channels.ids[c]);
+            size = channel->elementSize();
+            tiles[c].attach(channel);
             tiles[c].switchTo(p.number);
-            in[c] = tiles[c].pixels<T>() + p.index;
+            in[c] = static_cast<const unsigned char*>(tiles[c].data()) + p.index * size;
         }
-        luminanceTile<T>(m_model, m_channels.count, in, tile + p.index, p.rect.width(), p.rect.height());
+        luminanceTile(m_type, size, m_channels.count, in, tile + p.index, p.rect.width(), p.rect.height());
     }
 
 private:
     const PixelPlane& m_source;
-    ColorSpaceCode m_model;
+    ChannelType m_type;
     ModelChannels m_channels;
 };
 
-// One output sample from the synthesis's v: integers keep the whole part
-// (RoundTruncate), floats are limited to 0..1; CMYK samples are inverted back.
-template <class T>
-T synthesisSample(float v, bool inverted) {
-    constexpr float f = Kit::ChannelTraits<T>::kFullScaleF;
-    T out;
-    if constexpr (Kit::ChannelTraits<T>::kIsFloat)
-        out = !(v > 0.f) ? T(0) : (v >= 1.f ? T(1) : T(v));
-    else
-        out = Kit::RoundTruncate::toSample<T>(v);
-    return inverted ? T(f - float(out)) : out;
-}
-
-// The synthesis of the samples of one tile: the samples (inverted, for CMYK) staged
-// as floats, the row on lanes (LaplacePasses), the results written back. A
-// ratio that is negative or undefined (float samples outside 0 to 1) gives
-// 0, so no NaN is ever written.
-template <class T>
-void synthesisTile(bool inverted, const T* in, T* out, const float* y, const float* d, int w, int h, float s) {
-    constexpr float f = Kit::ChannelTraits<T>::kFullScaleF;
-    float c[kSide], v[kSide];
-    for (int r = 0; r < h; ++r) {
+// The synthesis of the samples of one tile piece of a channel: the samples
+// staged as for Y, the rest on lanes (CMYK samples inverted, and inverted
+// back). A ratio that is negative or undefined (float samples outside 0 to
+// 1) gives 0, so no NaN is ever written. in and out may be one buffer.
+void synthesisTile(ChannelType type, std::size_t size, bool inverted, const void* in, void* out, const float* y,
+                   const float* d, int w, int h, float s) {
+    alignas(64) float staged[kRunRows * kSide];
+    const bool isFloat = type == DataStorage::kTypeF32;
+    const TypeScale scale(type);
+    const PieceRuns runs(w, h);
+    for (int r = 0; r < h; r += runs.step) {
+        const int n = runs.samples(r);
         const std::size_t row = std::size_t(r) * kSide;
-        for (int x = 0; x < w; ++x)
-            c[x] = inverted ? f - float(in[row + std::size_t(x)]) : float(in[row + std::size_t(x)]);
-        synthesisRow(c, y + row, d + row, v, w, f, s);
-        for (int x = 0; x < w; ++x)
-            out[row + std::size_t(x)] = synthesisSample<T>(v[x], inverted);
+        const void* from = pieceRow(in, size, r);
+        const float* c = staged;
+        if (isFloat)
+            c = static_cast<const float*>(from);
+        else
+            stageSamples(from, type, staged, n);
+        synthesisRow(c, y + row, d + row, pieceRow(out, size, r), type, n, scale.full, s, inverted);
     }
 }
 
@@ -197,8 +200,7 @@ bool luminanceOf(const LaplaceInputTiles& luminance, DataChannel& y, float& lo, 
 
 // Y is made again for each piece before any of its channels is written (the
 // destination may be the source).
-template <class T>
-bool synthesisOf(const PixelPlane& source, PixelPlane& destination, ColorSpaceCode model,
+bool synthesisOf(const PixelPlane& source, PixelPlane& destination, ChannelType type, ColorSpaceCode model,
                  const ModelChannels& channels, const LaplaceInputTiles& luminance, const DataChannel& d, float s,
                  ProgressData* progress) {
     DataChannel* outs[kMaxModelChannels] = {};
@@ -206,19 +208,22 @@ bool synthesisOf(const PixelPlane& source, PixelPlane& destination, ColorSpaceCo
         outs[c] = destination.channelForWrite(channels.ids[c]);
     const bool inverted = model == kColorSpaceCMYK;
     return forEachTileInParallel(d.grid(), progress, [&](const Kit::TilePiece& p) {
-        float y[Kit::kTileElements];
+        alignas(64) float y[Kit::kTileElements];
         luminance.samples(p, y);
         DataChannel::TileReadOnly dt(&d, p.number);
         const float* ys = y + p.index;
         const float* ds = dt.pixels<float>() + p.index;
         for (int c = 0; c < channels.count; ++c) {
-            DataChannel::TileReadOnly in(source.channel(channels.ids[c]), p.number);
+            const DataChannel* channel = source.channel(channels.ids[c]);
+            const std::size_t size = channel->elementSize();
+            DataChannel::TileReadOnly in(channel, p.number);
             // Every sample of the piece is written: a tile the destination
             // shares (with the source, mostly) is replaced, not copied first.
             DataChannel::TileReadWrite out(outs[c]);
             out.switchTo(p.number, p.wholeTile ? DataChannel::kOverwriteAll : DataChannel::kKeepContent);
-            synthesisTile<T>(inverted, in.pixels<T>() + p.index, out.pixels<T>() + p.index, ys, ds, p.rect.width(),
-                             p.rect.height(), s);
+            synthesisTile(type, size, inverted, static_cast<const unsigned char*>(in.data()) + p.index * size,
+                          static_cast<unsigned char*>(out.data()) + p.index * size, ys, ds, p.rect.width(),
+                          p.rect.height(), s);
         }
     });
 }
@@ -272,25 +277,22 @@ bool stretchLuminance(DataChannel& d, const LaplaceParams& params, ProgressData*
 
     if (!beginStep(progress, 0.3))
         return false;
-    // One histogram per tile row; integer sums, so any split gives the same total.
+    // One histogram per tile row, counted by the one thread that runs the
+    // row's tiles; integer sums, so any split gives the same total.
     const float range = maximum - minimum;
     std::vector<std::vector<std::uint32_t>> rows(grid.tileRows(), std::vector<std::uint32_t>(kStretchBins, 0));
-    std::mutex rowLock;
-    if (!forEachTileInParallel(grid, progress, [&](const Kit::TilePiece& p) {
-            std::vector<std::uint32_t> local(kStretchBins, 0);
+    if (!forEachTileByRows(grid, progress, [&](const Kit::TilePiece& p) {
             DataChannel::TileReadOnly t(&d, p.number);
-            const float* v = t.pixels<float>() + p.index;
-            for (int r = 0; r < p.rect.height(); ++r, v += kSide)
-                for (int x = 0; x < p.rect.width(); ++x) {
-                    const float b = 3000.f * (v[x] - minimum) / range;
-                    const int bin = int(Kit::saturateTruncate(b, kStretchBins - 1));
-                    ++local[std::size_t(bin)];
-                }
-            // Tiles of one row may run on two threads: their sums meet under a lock.
-            std::lock_guard<std::mutex> lock(rowLock);
-            std::vector<std::uint32_t>& row = rows[std::size_t(p.tile.y)];
-            for (int i = 0; i < kStretchBins; ++i)
-                row[std::size_t(i)] += local[std::size_t(i)];
+            std::uint32_t* row = rows[std::size_t(p.tile.y)].data();
+            std::uint16_t bins[kRunRows * kSide];
+            const PieceRuns runs(p.rect.width(), p.rect.height());
+            for (int r = 0; r < runs.h; r += runs.step) {
+                const int n = runs.samples(r);
+                histogramBins(t.pixels<float>() + p.index + std::size_t(r) * kSide, bins, n, minimum, range,
+                              kStretchBins - 1);
+                for (int x = 0; x < n; ++x)
+                    ++row[bins[x]];
+            }
         }))
         return false;
     std::vector<std::uint64_t> histogram(kStretchBins, 0);
@@ -370,12 +372,9 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
     DataChannel& y = buffers.luminance;
     if (y.size() != source.size() || y.type() != DataStorage::kTypeF32)
         y = DataChannel(source.size(), DataStorage::kTypeF32);
-    std::unique_ptr<LaplaceInputTiles> luminance;
-    Kit::withType(type, [&](auto tag) {
-        luminance = std::make_unique<LuminanceTiles<typename decltype(tag)::Type>>(source, model, channels);
-    });
+    const LuminanceTiles luminance(source, type, channels);
     float lo = 0.f, hi = 0.f;
-    if (!luminanceOf(*luminance, y, lo, hi, progress) || cancelled(progress))
+    if (!luminanceOf(luminance, y, lo, hi, progress) || cancelled(progress))
         return false;
     // A luminance of one value enhances to that value exactly; the filter's
     // rounding would only leave ulp noise for the stretch to blow up.
@@ -394,7 +393,7 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
         return false;
     DataChannel& d = y;
     if (!FastLaplacePyramidInPlace(d, params.num_discr, progress, params.sigma_blur, params.detail_fine,
-                                   params.detail_coarse, buffers, *luminance) ||
+                                   params.detail_coarse, buffers, luminance) ||
         cancelled(progress))
         return false;
 
@@ -405,10 +404,7 @@ bool FastLaplaceCore(const PixelPlane& source, const LaplaceParams& record, Pixe
 
     if (!beginStep(progress, 10.0 / 63.0))
         return false;
-    Kit::withType(type, [&](auto tag) {
-        synthesisOf<typename decltype(tag)::Type>(source, destination, model, channels, *luminance, d, params.s,
-                                                  progress);
-    });
+    synthesisOf(source, destination, type, model, channels, luminance, d, params.s, progress);
     return !cancelled(progress);
 }
 

@@ -28,6 +28,22 @@ bool forEachTileInParallel(const Kit::TileGrid& grid, ProgressData* progress, co
     return done && !(progress && progress->isCancelled());
 }
 
+bool forEachTileByRows(const Kit::TileGrid& grid, ProgressData* progress, const TileFunction& f) {
+    DataStorage::ProgressStage stage(progress);
+    if (progress)
+        progress->setSteps(int(grid.tileCount()));
+    Kit::SchedulePlan plan;
+    plan.stepsBefore = 1;
+    plan.handout = Kit::Handout::kNextFree;
+    const bool done = Kit::forEachPieceByBands(grid, grid.bounds(), 1, plan, progress, [&] {
+        return [&](const Kit::TilePiece& piece) {
+            f(piece);
+            return 0;
+        };
+    });
+    return done && !(progress && progress->isCancelled());
+}
+
 bool applyInBands(OperatorFactory factory, DataChannel& destination, const DataChannel& first,
                   const DataChannel& second, ProgressData* progress) {
     const DataStorage::ChannelType f32 = DataStorage::kTypeF32;

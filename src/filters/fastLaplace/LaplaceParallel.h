@@ -24,6 +24,12 @@ using TileFunction = std::function<void(const DataStorage::Kit::TilePiece&)>;
 bool forEachTileInParallel(const DataStorage::Kit::TileGrid& grid, DataStorage::ProgressData* progress,
                            const TileFunction& f);
 
+// The same with the tiles of each tile row run one after the other by one
+// thread (the rows in parallel), so that what f keeps per tile row has one
+// writer.
+bool forEachTileByRows(const DataStorage::Kit::TileGrid& grid, DataStorage::ProgressData* progress,
+                       const TileFunction& f);
+
 using OperatorFactory = DataStorage::BaseDataProcessing::ptr_t (*)(int, int, int);
 
 // destination = op(first, second) over the whole destination, all three

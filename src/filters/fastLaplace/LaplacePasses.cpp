@@ -5,6 +5,8 @@
 #include "base/Lanes.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace Zelvo {
 namespace Document {
@@ -126,27 +128,149 @@ inline void acrossRows(const Taps& t, const float* const* rows, float* out, int 
     }
 }
 
-template <class L>
-inline void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
-    using V = typename L::V;
-    const V full = L::splat(f), offset = L::splat(0.01f), zero = L::splat(0.f);
-    int x = 0;
-    for (; x + L::kLanes <= n; x += L::kLanes)
-        L::store(v + x, (L::load(c + x) / full) / (L::load(y + x) + offset));
-    for (; x < n; ++x)
-        v[x] = (c[x] / f) / (y[x] + 0.01f);
-    if (s == 1.f) {
-        x = 0;
-        for (; x + L::kLanes <= n; x += L::kLanes) {
-            const V ratio = L::load(v + x);
-            L::store(v + x, Kit::select(Kit::greater(ratio, zero), ratio * L::load(d + x), zero));
-        }
-        for (; x < n; ++x)
-            v[x] = v[x] > 0.f ? v[x] * d[x] : 0.f;
+// The rows of the core's kernels come in groups of L::kLanes outputs, the
+// last group whole even where the row ends inside it: its inputs are then
+// read on past the row's end (rows of a tile or of a staging buffer, which
+// hold them). Outputs into buffers of the same kind are written whole;
+// outputs into the image are written up to the row's end alone.
+template <class L, class Term>
+inline void overGroups(int n, Term&& term) {
+    for (int x = 0; x < n; x += L::kLanes)
+        term(x);
+}
+
+// Floats of whole values written as samples of T.
+template <class L, class T, class V>
+inline void storeSamples(T* p, const V& v) {
+    if constexpr (std::is_same_v<T, float>)
+        L::store(p, v);
+    else
+        L::storeTruncated(p, v);
+}
+
+// The group of outputs from x written at out + x, those from n on left alone.
+template <class L, class T, class V>
+inline void storeUpTo(T* out, int x, int n, const V& v) {
+    if (x + L::kLanes <= n) {
+        storeSamples<L>(out + x, v);
         return;
     }
-    for (x = 0; x < n; ++x)
-        v[x] = v[x] > 0.f ? saturationPower(v[x], s) * d[x] : 0.f;
+    T rest[L::kLanes];
+    storeSamples<L>(rest, v);
+    std::memcpy(out + x, rest, sizeof(T) * std::size_t(n - x));
+}
+
+template <class L, class T>
+inline void stageRow(const T* in, float* out, int n) {
+    overGroups<L>(n, [&](int x) { L::store(out + x, L::loadWhole(in + x)); });
+}
+
+template <class L>
+inline void stageRow(const void* in, int code, float* out, int n) {
+    if (code == DataStorage::kTypeU8)
+        stageRow<L>(static_cast<const std::uint8_t*>(in), out, n);
+    else
+        stageRow<L>(static_cast<const std::uint16_t*>(in), out, n);
+}
+
+// The lanes' samples of a row of T at p as floats (8-bit ones by their
+// whole values).
+template <class L, class T>
+inline typename L::V floatsAt(const T* p) {
+    if constexpr (std::is_same_v<T, float>)
+        return L::load(p);
+    else
+        return L::loadWhole(p);
+}
+
+template <class L, class T>
+inline void luminanceOf(int channels, const T* const* in, float* y, int n, float f, float scale) {
+    using V = typename L::V;
+    const V unit = L::splat(scale);
+    if (channels == 3) {
+        const V wr = L::splat(0.299f), wg = L::splat(0.587f), wb = L::splat(0.114f);
+        overGroups<L>(n, [&](int x) {
+            const V r = floatsAt<L>(in[0] + x), g = floatsAt<L>(in[1] + x), b = floatsAt<L>(in[2] + x);
+            storeUpTo<L>(y, x, n, ((wr * r + wg * g) + wb * b) * unit);
+        });
+    } else if (channels == 4) {
+        const V full = L::splat(f), third = L::splat(3.f * f);
+        overGroups<L>(n, [&](int x) {
+            const V c = full - floatsAt<L>(in[0] + x), m = full - floatsAt<L>(in[1] + x);
+            const V ye = full - floatsAt<L>(in[2] + x), k = full - floatsAt<L>(in[3] + x);
+            storeUpTo<L>(y, x, n, ((k * ((c + m) + ye)) / third) * unit);
+        });
+    } else {
+        overGroups<L>(n, [&](int x) { storeUpTo<L>(y, x, n, floatsAt<L>(in[0] + x) * unit); });
+    }
+}
+
+// 8-bit samples are read where they are; other rows are floats.
+template <class L>
+inline void luminanceRow(int channels, int code, const void* const* in, float* y, int n, float f, float scale) {
+    const auto run = [&](auto sample) {
+        using T = decltype(sample);
+        const T* rows[kLuminanceChannels] = {};
+        for (int c = 0; c < channels; ++c)
+            rows[c] = static_cast<const T*>(in[c]);
+        luminanceOf<L>(channels, rows, y, n, f, scale);
+    };
+    if (code == DataStorage::kTypeU8)
+        run(std::uint8_t());
+    else
+        run(float());
+}
+
+// The ratios go to v; where s is not 1 each positive ratio is raised to s
+// there (the rest become 0), so that the output term takes the same steps
+// either way: v * d where v > 0, else 0, which is saturationPower(ratio, s)
+// * d for a ratio above 0 and 0 for any other. Outputs are limited to the
+// full scale f, integers truncated, CMYK ones then f less them (exact on
+// whole numbers; 0 + v and 1 * v are v).
+template <class L, class T>
+inline void synthesisOut(const float* v, const float* d, T* out, int n, float f, bool inverted) {
+    using V = typename L::V;
+    const V zero = L::splat(0.f), full = L::splat(f);
+    const V sign = L::splat(inverted ? -1.f : 1.f), offset = L::splat(inverted ? f : 0.f);
+    overGroups<L>(n, [&](int x) {
+        const V ratio = L::load(v + x);
+        const V value = Kit::select(Kit::greater(ratio, zero), ratio * L::load(d + x), zero);
+        V limited = Kit::clamp(value * full, zero, full);
+        if constexpr (!std::is_same_v<T, float>)
+            limited = Kit::truncWhole(limited);
+        storeUpTo<L>(out, x, n, offset + sign * limited);
+    });
+}
+
+template <class L>
+inline void synthesisRow(const float* c, const float* y, const float* d, void* out, int code, int n, float f,
+                         float s, bool inverted) {
+    using V = typename L::V;
+    alignas(32) float v[kLongestSynthesisRow];
+    const V full = L::splat(f), offset = L::splat(0.01f);
+    overGroups<L>(n, [&](int x) {
+        const V sample = inverted ? full - L::load(c + x) : L::load(c + x);
+        L::store(v + x, (sample / full) / (L::load(y + x) + offset));
+    });
+    if (s != 1.f)
+        for (int x = 0; x < n; ++x)
+            v[x] = v[x] > 0.f ? saturationPower(v[x], s) : 0.f;
+    if (code == DataStorage::kTypeU8)
+        synthesisOut<L>(v, d, static_cast<std::uint8_t*>(out), n, f, inverted);
+    else if (code == DataStorage::kTypeU16)
+        synthesisOut<L>(v, d, static_cast<std::uint16_t*>(out), n, f, inverted);
+    else
+        synthesisOut<L>(v, d, static_cast<float*>(out), n, f, inverted);
+}
+
+template <class L>
+inline void histogramBins(const float* v, std::uint16_t* bins, int n, float minimum, float range, int last) {
+    using V = typename L::V;
+    const V least = L::splat(minimum), span = L::splat(range), scale = L::splat(3000.f);
+    const V zero = L::splat(0.f), top = L::splat(float(last));
+    overGroups<L>(n, [&](int x) {
+        L::storeTruncated(bins + x, Kit::clamp((scale * (L::load(v + x) - least)) / span, zero, top));
+    });
 }
 
 template <class L>
@@ -233,24 +357,6 @@ void acrossRowsScalar(const Taps& t, const float* const* rows, float* out, int c
     acrossRows<ScalarPass>(t, rows, out, columns);
 }
 
-const Kit::KernelChoice<RowFn> kAlongRow = {
-    {Kit::kAvx2, alongRowAvx2}, {Kit::kSse2, alongRowSse2}, {0, alongRowScalar}};
-const Kit::KernelChoice<ColumnFn> kAcrossRows = {
-    {Kit::kAvx2, acrossRowsAvx2}, {Kit::kSse2, acrossRowsSse2}, {0, acrossRowsScalar}};
-using SynthesisFn = void (*)(const float*, const float*, const float*, float*, int, float, float);
-ZELVO_AVX2_ENTRY void synthesisAvx2(const float* c, const float* y, const float* d, float* v, int n, float f,
-                                    float s) {
-    synthesisRow<Avx2Pass>(c, y, d, v, n, f, s);
-}
-void synthesisSse2(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
-    synthesisRow<Sse2Pass>(c, y, d, v, n, f, s);
-}
-void synthesisScalar(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
-    synthesisRow<ScalarPass>(c, y, d, v, n, f, s);
-}
-const Kit::KernelChoice<SynthesisFn> kSynthesis = {
-    {Kit::kAvx2, synthesisAvx2}, {Kit::kSse2, synthesisSse2}, {0, synthesisScalar}};
-
 using GatherFn = void (*)(const float*, const std::uint16_t*, float*, int);
 ZELVO_AVX2_ENTRY void gatherAvx2(const float* table, const std::uint16_t* index, float* out, int n) {
     gatherRow<Avx2Pass>(table, index, out, n);
@@ -261,8 +367,6 @@ void gatherSse2(const float* table, const std::uint16_t* index, float* out, int 
 void gatherScalar(const float* table, const std::uint16_t* index, float* out, int n) {
     gatherRow<ScalarPass>(table, index, out, n);
 }
-const Kit::KernelChoice<GatherFn> kGather = {
-    {Kit::kAvx2, gatherAvx2}, {Kit::kSse2, gatherSse2}, {0, gatherScalar}};
 
 using CombineFn = void (*)(const float*, const float*, float*, int, bool);
 using NearFn = bool (*)(const float*, int, float, float);
@@ -295,39 +399,110 @@ void accumulateScalar(float* acc, const float* g, const float* level, const floa
     accumulateRow<ScalarPass>(acc, g, level, e, n, gamma, delta, gain);
 }
 
-const Kit::KernelChoice<CombineFn> kCombine = {
-    {Kit::kAvx2, combineAvx2}, {Kit::kSse2, combineSse2}, {0, combineScalar}};
-const Kit::KernelChoice<NearFn> kNear = {{Kit::kAvx2, nearAvx2}, {Kit::kSse2, nearSse2}, {0, nearScalar}};
-const Kit::KernelChoice<AccumulateFn> kAccumulate = {
-    {Kit::kAvx2, accumulateAvx2}, {Kit::kSse2, accumulateSse2}, {0, accumulateScalar}};
+
+using StageFn = void (*)(const void*, int, float*, int);
+using LuminanceFn = void (*)(int, int, const void* const*, float*, int, float, float);
+using SynthesisFn = void (*)(const float*, const float*, const float*, void*, int, int, float, float, bool);
+using BinsFn = void (*)(const float*, std::uint16_t*, int, float, float, int);
+
+ZELVO_AVX2_ENTRY void stageAvx2(const void* in, int code, float* out, int n) { stageRow<Avx2Pass>(in, code, out, n); }
+void stageSse2(const void* in, int code, float* out, int n) { stageRow<Sse2Pass>(in, code, out, n); }
+void stageScalar(const void* in, int code, float* out, int n) { stageRow<ScalarPass>(in, code, out, n); }
+ZELVO_AVX2_ENTRY void luminanceAvx2(int channels, int code, const void* const* in, float* y, int n, float f,
+                                    float scale) {
+    luminanceRow<Avx2Pass>(channels, code, in, y, n, f, scale);
+}
+void luminanceSse2(int channels, int code, const void* const* in, float* y, int n, float f, float scale) {
+    luminanceRow<Sse2Pass>(channels, code, in, y, n, f, scale);
+}
+void luminanceScalar(int channels, int code, const void* const* in, float* y, int n, float f, float scale) {
+    luminanceRow<ScalarPass>(channels, code, in, y, n, f, scale);
+}
+ZELVO_AVX2_ENTRY void synthesisAvx2(const float* c, const float* y, const float* d, void* out, int code, int n,
+                                    float f, float s, bool inverted) {
+    synthesisRow<Avx2Pass>(c, y, d, out, code, n, f, s, inverted);
+}
+void synthesisSse2(const float* c, const float* y, const float* d, void* out, int code, int n, float f, float s,
+                   bool inverted) {
+    synthesisRow<Sse2Pass>(c, y, d, out, code, n, f, s, inverted);
+}
+void synthesisScalar(const float* c, const float* y, const float* d, void* out, int code, int n, float f, float s,
+                     bool inverted) {
+    synthesisRow<ScalarPass>(c, y, d, out, code, n, f, s, inverted);
+}
+ZELVO_AVX2_ENTRY void binsAvx2(const float* v, std::uint16_t* bins, int n, float minimum, float range, int last) {
+    histogramBins<Avx2Pass>(v, bins, n, minimum, range, last);
+}
+void binsSse2(const float* v, std::uint16_t* bins, int n, float minimum, float range, int last) {
+    histogramBins<Sse2Pass>(v, bins, n, minimum, range, last);
+}
+void binsScalar(const float* v, std::uint16_t* bins, int n, float minimum, float range, int last) {
+    histogramBins<ScalarPass>(v, bins, n, minimum, range, last);
+}
+
+// Every row kernel of one level; the level is chosen in one place.
+struct RowKernels {
+    RowFn along;
+    ColumnFn across;
+    GatherFn gather;
+    CombineFn combine;
+    NearFn near;
+    AccumulateFn accumulate;
+    StageFn stage;
+    LuminanceFn luminance;
+    SynthesisFn synthesis;
+    BinsFn bins;
+};
+
+const RowKernels kAvx2Rows = {alongRowAvx2, acrossRowsAvx2, gatherAvx2,    combineAvx2,   nearAvx2,
+                              accumulateAvx2, stageAvx2,    luminanceAvx2, synthesisAvx2, binsAvx2};
+const RowKernels kSse2Rows = {alongRowSse2,   acrossRowsSse2, gatherSse2,    combineSse2,   nearSse2,
+                              accumulateSse2, stageSse2,      luminanceSse2, synthesisSse2, binsSse2};
+const RowKernels kScalarRows = {alongRowScalar,   acrossRowsScalar, gatherScalar,    combineScalar,   nearScalar,
+                                accumulateScalar, stageScalar,      luminanceScalar, synthesisScalar, binsScalar};
+const Kit::KernelChoice<const RowKernels*> kRows = {
+    {Kit::kAvx2, &kAvx2Rows}, {Kit::kSse2, &kSse2Rows}, {0, &kScalarRows}};
+
+[[gnu::noinline]] const RowKernels& rows() { return *kRows.get(); }
 
 } // namespace
 
 void passAlongRow(const PassPlan& plan, const float* in, int inFirst, float* out, int o0, int o1) {
-    kAlongRow.get()(plan, in, inFirst, out, o0, o1);
+    rows().along(plan, in, inFirst, out, o0, o1);
 }
 
-void passAcrossRows(const Taps& t, const float* const* rows, float* out, int columns) {
-    kAcrossRows.get()(t, rows, out, columns);
+void passAcrossRows(const Taps& t, const float* const* sources, float* out, int columns) {
+    rows().across(t, sources, out, columns);
 }
 
-void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s) {
-    kSynthesis.get()(c, y, d, v, n, f, s);
+void stageSamples(const void* in, int code, float* out, int n) { rows().stage(in, code, out, n); }
+
+void luminanceRow(int channels, int code, const void* const* in, float* y, int n, float f, float scale) {
+    rows().luminance(channels, code, in, y, n, f, scale);
+}
+
+void synthesisRow(const float* c, const float* y, const float* d, void* out, int code, int n, float f, float s,
+                  bool inverted) {
+    rows().synthesis(c, y, d, out, code, n, f, s, inverted);
+}
+
+void histogramBins(const float* v, std::uint16_t* bins, int n, float minimum, float range, int last) {
+    rows().bins(v, bins, n, minimum, range, last);
 }
 
 void gatherRow(const float* table, const std::uint16_t* index, float* out, int n) {
-    kGather.get()(table, index, out, n);
+    rows().gather(table, index, out, n);
 }
 
 void combineRows(const float* a, const float* b, float* out, int n, bool subtract) {
-    kCombine.get()(a, b, out, n, subtract);
+    rows().combine(a, b, out, n, subtract);
 }
 
-bool anyNear(const float* g, int n, float gamma, float delta) { return kNear.get()(g, n, gamma, delta); }
+bool anyNear(const float* g, int n, float gamma, float delta) { return rows().near(g, n, gamma, delta); }
 
 void accumulateNear(float* acc, const float* g, const float* level, const float* e, int n, float gamma, float delta,
                     float gain) {
-    kAccumulate.get()(acc, g, level, e, n, gamma, delta, gain);
+    rows().accumulate(acc, g, level, e, n, gamma, delta, gain);
 }
 
 } // namespace Filters

@@ -1,5 +1,6 @@
 #pragma once
-// The one-dimensional passes of mode 1's blurs over lanes.
+// The one-dimensional passes of mode 1's blurs over lanes, and the rows of
+// its core.
 //
 // Output sample o of a pass is (0 + w0 * s0 + w1 * s1 + ...) / sum, the
 // products added left to right and divided by the sum of the weights that
@@ -55,10 +56,40 @@ void passAcrossRows(const Taps& t, const float* const* rows, float* out, int col
 // cost.
 inline float saturationPower(float ratio, float s) { return s == 1.f ? ratio : std::pow(ratio, s); }
 
-// The synthesis of one row of a colour channel: ratio = (c / f) / (y + 0.01);
-// v = saturationPower(ratio, s) * d where ratio > 0, else 0 (a negative or
-// undefined ratio); n samples.
-void synthesisRow(const float* c, const float* y, const float* d, float* v, int n, float f, float s);
+// The rows of the core below go in groups of 8 samples: the last group of a
+// row is read whole (rows of a tile, 64 samples, or of a staging buffer),
+// and written whole where the output is a staging buffer too, which must
+// then have room up to the next multiple of 8.
+
+// The longest row the synthesis takes (16 tile rows).
+constexpr int kLongestSynthesisRow = 1024;
+
+// n integer samples of the type code (u8 or u16) at in as floats of their
+// whole values, into a staging buffer.
+void stageSamples(const void* in, int code, float* out, int n);
+
+// The most channels a luminance is made of.
+constexpr int kLuminanceChannels = 4;
+
+// Y of n samples from rows of the channels' samples, 8-bit (code u8) or
+// floats (any other code), each taken as a float of its value (f: the
+// type's full scale, scale: its unit): three channels (r, g, b) give
+// (0.299 r + 0.587 g + 0.114 b) * scale, four (c, m, y, k)
+// ((f - k) * ((f - c) + (f - m) + (f - y)) / (3 f)) * scale, one c * scale.
+void luminanceRow(int channels, int code, const void* const* in, float* y, int n, float f, float scale);
+
+// The synthesis of one row of a colour channel's samples c as floats (f - c
+// when inverted): ratio = (c / f) / (y + 0.01); v = saturationPower(ratio, s)
+// * d where ratio > 0, else 0 (a negative or undefined ratio); out, samples
+// of the type code, = trunc(v * f) limited to 0..f for integers, v limited to
+// 0..1 for floats (NaN giving 0), and f less that when inverted. n samples,
+// at most kLongestSynthesisRow; c and out may be one row.
+void synthesisRow(const float* c, const float* y, const float* d, void* out, int code, int n, float f, float s,
+                  bool inverted);
+
+// bins[x] = trunc(3000 * (v[x] - minimum) / range) limited to 0 .. last
+// (NaN giving 0), n samples into a staging buffer.
+void histogramBins(const float* v, std::uint16_t* bins, int n, float minimum, float range, int last);
 
 // out[x] = table[index[x]], n samples.
 void gatherRow(const float* table, const std::uint16_t* index, float* out, int n);
