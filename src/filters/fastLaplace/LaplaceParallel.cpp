@@ -11,37 +11,36 @@ using DataStorage::DataChannel;
 using DataStorage::ProgressData;
 namespace Kit = DataStorage::Kit;
 
-bool forEachTileInParallel(const Kit::TileGrid& grid, ProgressData* progress, const TileFunction& f) {
+namespace {
+
+// One step as each tile begins; by rows, each tile row's tiles run one after
+// the other on one thread.
+bool eachTile(const Kit::TileGrid& grid, ProgressData* progress, const TileFunction& f, bool byRows) {
     DataStorage::ProgressStage stage(progress);
     if (progress)
         progress->setSteps(int(grid.tileCount()));
-    // One step as each tile begins.
     Kit::SchedulePlan plan;
     plan.stepsBefore = 1;
     plan.handout = Kit::Handout::kNextFree;
-    const bool done = Kit::forEachTile(grid, grid.bounds(), plan, progress, [&] {
+    auto work = [&] {
         return [&](const Kit::TilePiece& piece) {
             f(piece);
             return 0;
         };
-    });
+    };
+    const bool done = byRows ? Kit::forEachPieceByBands(grid, grid.bounds(), 1, plan, progress, work)
+                             : Kit::forEachTile(grid, grid.bounds(), plan, progress, work);
     return done && !(progress && progress->isCancelled());
 }
 
+} // namespace
+
+bool forEachTileInParallel(const Kit::TileGrid& grid, ProgressData* progress, const TileFunction& f) {
+    return eachTile(grid, progress, f, false);
+}
+
 bool forEachTileByRows(const Kit::TileGrid& grid, ProgressData* progress, const TileFunction& f) {
-    DataStorage::ProgressStage stage(progress);
-    if (progress)
-        progress->setSteps(int(grid.tileCount()));
-    Kit::SchedulePlan plan;
-    plan.stepsBefore = 1;
-    plan.handout = Kit::Handout::kNextFree;
-    const bool done = Kit::forEachPieceByBands(grid, grid.bounds(), 1, plan, progress, [&] {
-        return [&](const Kit::TilePiece& piece) {
-            f(piece);
-            return 0;
-        };
-    });
-    return done && !(progress && progress->isCancelled());
+    return eachTile(grid, progress, f, true);
 }
 
 bool applyInBands(OperatorFactory factory, DataChannel& destination, const DataChannel& first,
