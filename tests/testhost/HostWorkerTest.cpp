@@ -905,6 +905,42 @@ TEST_F(HostWindow, ThePrepressRowTypedOnSixteenBitsAndOnThePhotographIsAppliedAs
     }
 }
 
+// Mode 1 in the window on a crop of the demo photograph several tiles wide
+// and high, at 8 bits and at 16, and on a 16-bit pattern: Apply writes what
+// the headless mode 1 run writes, and the result differs from the input.
+TEST_F(HostWindow, TheDetailModeOnEightAndSixteenBitsAndOnThePhotographIsAppliedAsItsHeadlessRun) {
+    std::vector<std::pair<std::string, QImage>> images;
+    images.emplace_back("pattern16", patternImage(700, 500, QImage::Format_RGBX64, 13));
+    const QImage photo(QStringLiteral("/usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg"));
+    if (!photo.isNull()) {
+        const QImage crop = photo.copy(photo.width() / 4, photo.height() / 3, 610, 410);
+        images.emplace_back("photo8", crop.convertToFormat(QImage::Format_RGB888));
+        images.emplace_back("photo16", crop.convertToFormat(QImage::Format_RGBX64));
+    }
+    for (const auto& image : images) {
+        SCOPED_TRACE(image.first);
+        const std::string in = m_folder.file(image.first + ".png");
+        ASSERT_TRUE(image.second.save(QString::fromStdString(in)));
+        const std::string shownOut = m_folder.file(image.first + "-shown.png");
+        const std::string headlessOut = m_folder.file(image.first + "-headless.png");
+        ProcessSetup shown;
+        shown.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_BUTTON_WORKER_PATH, "--show", "--mode", "1", in, shownOut};
+        shown.env["VEXLOR_TEST_BUTTON"] = "apply";
+        onRealDisplay(shown);
+        const ProcessResult applied = runProcess(shown);
+        ASSERT_EQ(applied.exitCode(), 0) << failureText(applied);
+
+        ProcessSetup headless;
+        headless.args = {VEXLOR_HOST_PATH, "--worker", VEXLOR_WORKER_PATH, "--mode", "1", in, headlessOut};
+        const ProcessResult ran = runProcess(headless);
+        ASSERT_EQ(ran.exitCode(), 0) << failureText(ran);
+        EXPECT_EQ(readFile(shownOut), readFile(headlessOut)) << "the shown run writes the headless result";
+        const QImage result(QString::fromStdString(shownOut));
+        EXPECT_EQ(result.depth() > 32, image.second.depth() > 32) << "the output keeps the input's depth";
+        EXPECT_NE(result.convertToFormat(image.second.format()), image.second) << "mode 1 enhances the image";
+    }
+}
+
 // The window in the default style, then in ModernStyle, on a crop of the
 // demo photograph; Apply writes what the headless run writes.
 TEST_F(HostWindow, TheWindowShowsTheDefaultStyleAndFollowsAStyleChange) {
