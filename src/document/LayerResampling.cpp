@@ -444,9 +444,9 @@ __attribute__((noinline)) void tileWalk(const IRect& r, const CallGeometry& g, c
 
 // ---- one channel ------------------------------------------------------------
 
-// What the channel driver's float loop keeps from row to row: the batch of a
-// destination row's interior samples, the lanes' rows and the taps of the
-// columns under a separable transform.
+// What the channel driver's filtered loop keeps from row to row: the batch of
+// a destination row's interior samples, the lanes' rows, the taps of the
+// columns under a separable transform and an integer block as floats.
 template <int N>
 struct ChannelLanes {
     TapBatch<N> batch;
@@ -455,23 +455,31 @@ struct ChannelLanes {
     float result[kTapRow];
     AxisTaps<N> columns[Kit::kTileSide];
     ColumnBatch<N> columnBatch;
+    std::vector<float> floats;
 
-    // The batch's samples from block (rows stride apart) into row, the
-    // destination row of the tile: the plain weighted sums, as the
-    // per-element rule stores them.
-    __attribute__((noinline)) void flush(const float* block, std::ptrdiff_t stride, float* row, bool clamp) {
+    // The batch's samples from the float block (rows stride apart) into row,
+    // the destination row of the tile: the plain weighted sums stored as the
+    // per-element rule stores them (integers rounded on the lanes).
+    template <class T>
+    __attribute__((noinline)) void flush(const float* block, std::ptrdiff_t stride, T* row, bool clamp) {
         TapBatch<N>& b = batch;
         if (b.count == 0)
             return;
         // The lanes past the count read the block's first taps.
         for (int i = b.count; i < kTapRow; ++i)
             b.offset[i] = 0;
+        constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
+        const float full = kInteger ? Kit::ChannelTraits<T>::kFullScaleF : 0.0f;
         tapWeightsOnLanes<N>(b, nullptr, stride, 1.0f, weights[0], sum, nullptr, 0.0f);
-        tapChannelOnLanes<N>(b, weights[0], block, stride, sum, TapOutput::kPlain, 0.0f, 0.0f, result);
+        tapChannelOnLanes<N>(b, weights[0], block, stride, sum, TapOutput::kPlain, 0.0f, full, result);
         constexpr int kColumn = Kit::kTileSide - 1;
         const int count = b.count;
+        if constexpr (kInteger) {
+            if (b.x[count - 1] - b.x[0] == count - 1 && tapStoreRun(result, count, row + (b.x[0] & kColumn)))
+                return;
+        }
         for (int i = 0; i < count; ++i)
-            row[b.x[i] & kColumn] = storeSample<float>(result[i], clamp);
+            row[b.x[i] & kColumn] = kInteger ? T(int(result[i])) : storeSample<T>(result[i], clamp);
     }
 };
 
@@ -518,8 +526,6 @@ public:
         T* out = m_writer.pixels<T>();
         if constexpr (Mode == 0)
             nearestLoop(t, out);
-        else if constexpr (Kit::ChannelTraits<T>::kIsFloat)
-            laneLoop(t, out);
         else
             filteredLoop(t, out);
         if (m_progress && m_progress->isCancelled()) {
@@ -576,64 +582,23 @@ private:
                 sample(x, y, mapPoint(m_g.m, x + 0.5, y + 0.5));
     }
 
-    // The filtered loop of integer channels, per element. Under a separable
-    // transform the taps of each column are taken once per tile and those of
-    // a row once per row.
-    void filteredLoop(const IRect& t, T* out) {
-        constexpr int kTaps = Mode == 1 ? 2 : 4;
-        const SourceBlock<T>& k = m_block;
-        const bool separable = m_g.separable;
-        m_positions.columns(t);
-        AxisTaps<kTaps> columns[Kit::kTileSide], rows{};
-        if (separable) {
-            m_positions.row(t.top);
-            for (int x = t.left; x < t.right; ++x)
-                columns[x - t.left].set(m_positions.at(x).x, m_g.width, k.fx, k.bx0, k.rw);
-        }
-        for (int y = t.top; y < t.bottom; ++y) {
-            m_positions.row(y);
-            if (separable) {
-                rows.set(m_positions.at(t.left).y, m_g.height, k.fy, k.by0, k.rh);
-                if (!rows.sampled)
-                    continue;
-            }
-            for (int x = t.left; x < t.right; ++x) {
-                SamplePoint p;
-                Taps<kTaps> taps;
-                if (separable) {
-                    const AxisTaps<kTaps>& c = columns[x - t.left];
-                    if (!c.sampled)
-                        continue;
-                    p = SamplePoint{c.position, rows.position};
-                    c.into(rows, taps);
-                } else {
-                    p = m_positions.at(x);
-                    if (outsideSampling(p, m_g.width, m_g.height, k.fx, k.fy) ||
-                        !tapsAt<kTaps>(blockCoordinate(p.x, k.bx0, k.fx), blockCoordinate(p.y, k.by0, k.fy), k.rw,
-                                       k.rh, taps))
-                        continue;
-                }
-                const auto footprint = [&] {
-                    return m_g.reduction.precomputed ? m_g.reduction.footprint
-                                                     : perspectiveFootprint(m_g.m, x, y, p);
-                };
-                out[Kit::elementIndex(x, y)] = SamplingDetail::weighTaps<kTaps>(
-                    p, k, taps, m_g.width, m_g.height, footprint, m_background, Mode == 2 && m_clamp);
-            }
-        }
-    }
-
-    // The filtered loop of float channels: samples whose taps all lie inside
-    // the block are weighed on lanes a destination row at a time, edge
+    // Modes 1 and 2: samples whose taps all lie inside the block are weighed
+    // on lanes a destination row at a time (integer blocks as floats), edge
     // samples one by one.
-    void laneLoop(const IRect& t, T* out) {
+    void filteredLoop(const IRect& t, T* out) {
         constexpr int kTaps = Mode == 1 ? 2 : 4;
         if (!m_lanes)
             m_lanes.reset(new ChannelLanes<kTaps>());
+        const float* block;
+        if constexpr (Kit::ChannelTraits<T>::kIsFloat)
+            block = m_block.buffer.data();
+        else
+            block = floatsOf(m_block.buffer, std::size_t(m_block.rowStride) * std::size_t(m_block.rh), false,
+                             m_lanes->floats);
         struct Samples final : TileSamples<kTaps> {
             ChannelTileRun& run;
             T* out;
-            Samples(ChannelTileRun& r, T* o) : run(r), out(o) {}
+            Samples(ChannelTileRun& r, T* o, const float* b) : run(r), out(o), block(b) {}
             void edge(int x, int y, const SamplePoint& p, const Taps<kTaps>& taps) override {
                 const CallGeometry& g = run.m_g;
                 const auto footprint = [&] {
@@ -642,11 +607,12 @@ private:
                 out[Kit::elementIndex(x, y)] = SamplingDetail::weighTaps<kTaps>(
                     p, run.m_block, taps, g.width, g.height, footprint, run.m_background, Mode == 2 && run.m_clamp);
             }
+            const float* block;
             void rowDone(int y) override {
-                run.m_lanes->flush(run.m_block.buffer.data(), run.m_block.rowStride, out + Kit::elementIndex(0, y),
+                run.m_lanes->flush(block, run.m_block.rowStride, out + Kit::elementIndex(0, y),
                                    Mode == 2 && run.m_clamp);
             }
-        } samples(*this, out);
+        } samples(*this, out, block);
         ChannelLanes<kTaps>& lanes = *m_lanes;
         tileWalk<kTaps>(t, m_g, m_block, m_block.rowStride, m_positions, lanes.columns, lanes.columnBatch, lanes.batch,
                         samples);
@@ -662,9 +628,7 @@ private:
     DataChannel::TileReadWrite m_writer;
     TilePositions m_positions;
     SourceBlock<T> m_block;
-    // Float channels only: the lanes' state of the filtered loop.
-    std::conditional_t<Kit::ChannelTraits<T>::kIsFloat, std::unique_ptr<ChannelLanes<Mode == 2 ? 4 : 2>>, bool>
-        m_lanes{};
+    std::unique_ptr<ChannelLanes<Mode == 2 ? 4 : 2>> m_lanes;  // the filtered loop's rows
     RunStop m_stop;
 };
 
