@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace Zelvo {
@@ -345,7 +346,142 @@ struct RunStop {
     bool stopped = false;
 };
 
+// What a driver does with the samples of its tile walk (tileWalk): a
+// sample whose taps reach past the block's edge, taken at once, and the
+// batch of one destination row's interior samples once the row is walked.
+template <int N>
+class TileSamples {
+public:
+    virtual void edge(int x, int y, const SamplePoint& p, const Taps<N>& t) = 0;
+    virtual void rowDone(int y) = 0;
+
+protected:
+    ~TileSamples() = default;
+};
+
+// The rows of tile r in modes 1 and 2 at exact positions over the block k
+// (rows stride elements apart): every sample is skipped, handed to
+// samples.edge or put into batch, whose row goes to samples.rowDone. Under a
+// separable transform the taps of each column are taken once per tile
+// (into columns and columnBatch) and those of a row once per row; otherwise
+// per element, and without the divide by w groups of samples wholly inside
+// the block go to the batch on lanes. One copy serves every type.
+template <int N>
+__attribute__((noinline)) void tileWalk(const IRect& r, const CallGeometry& g, const BlockGeometry& k,
+                                        std::ptrdiff_t stride, TilePositions& positions, AxisTaps<N>* columns,
+                                        ColumnBatch<N>& columnBatch, TapBatch<N>& b, TileSamples<N>& samples) {
+    const bool separable = g.separable;
+    positions.columns(r);
+    AxisTaps<N> rows{};
+    if (separable) {
+        positions.row(r.top);
+        for (int x = r.left; x < r.right; ++x)
+            columns[x - r.left].set(positions.at(x).x, g.width, k.fx, k.bx0, k.rw);
+        columnBatch.set(columns, r.left, r.width());
+    }
+    TapRowPlace place{};
+    const bool lanes = !separable && rowPlace(positions, g, k, stride, r.left, place);
+    for (int y = r.top; y < r.bottom; ++y) {
+        positions.row(y);
+        if (separable) {
+            rows.set(positions.at(r.left).y, g.height, k.fy, k.by0, k.rh);
+            if (!rows.sampled)
+                continue;
+        }
+        // On a row inside the block only the edge columns are left.
+        const bool inner = separable && rows.interior;
+        b.count = 0;
+        if (inner)
+            columnBatch.into(rows, stride, b);
+        else
+            columnBatch.given = false;  // the row's samples go in one by one
+        const int columnCount = inner ? columnBatch.edges : r.width();
+        // After a lane group leaves, the per-element loop takes the next
+        // columns.
+        int lanesFrom = lanes ? 0 : columnCount;
+        if (lanes) {
+            place.rx = positions.rowX();
+            place.ry = positions.rowY();
+        }
+        for (int j = 0; j < columnCount; ++j) {
+            if (j == lanesFrom) {
+                j = tapRowOnLanes<N>(place, j, columnCount, b);
+                lanesFrom = j + kTapLanesMost;
+                if (j == columnCount)
+                    break;
+            }
+            const int x = r.left + (inner ? columnBatch.edge[j] : j);
+            SamplePoint p;
+            Taps<N> t;
+            if (separable) {
+                const AxisTaps<N>& c = columns[x - r.left];
+                if (!c.sampled)
+                    continue;
+                p = SamplePoint{c.position, rows.position};
+                c.into(rows, t);
+            } else {
+                p = positions.at(x);
+                if (outsideSampling(p, g.width, g.height, k.fx, k.fy))
+                    continue;
+                if (!tapsAt<N>(blockCoordinate(p.x, k.bx0, k.fx), blockCoordinate(p.y, k.by0, k.fy), k.rw, k.rh, t))
+                    continue;
+            }
+            if (!t.edge) {
+                const int n = b.count++;
+                for (int c = 0; c < N; ++c) {
+                    b.wx[c][n] = t.wx[c];
+                    b.wy[c][n] = t.wy[c];
+                }
+                b.offset[n] = std::int32_t(std::ptrdiff_t(t.row[0]) * stride + t.col[0]);
+                b.x[n] = x;
+                continue;
+            }
+            samples.edge(x, y, p, t);
+        }
+        samples.rowDone(y);
+    }
+}
+
 // ---- one channel ------------------------------------------------------------
+
+// What the channel driver's filtered loop keeps from row to row: the batch of
+// a destination row's interior samples, the lanes' rows, the taps of the
+// columns under a separable transform and an integer block as floats.
+template <int N>
+struct ChannelLanes {
+    TapBatch<N> batch;
+    float weights[N * N][kTapRow];
+    float sum[kTapRow];
+    float result[kTapRow];
+    AxisTaps<N> columns[Kit::kTileSide];
+    ColumnBatch<N> columnBatch;
+    std::vector<float> floats;
+
+    // The batch's samples from the float block (rows stride apart) into row,
+    // the destination row of the tile: the plain weighted sums stored as the
+    // per-element rule stores them (integers rounded on the lanes).
+    template <class T>
+    __attribute__((noinline)) void flush(const float* block, std::ptrdiff_t stride, T* row, bool clamp) {
+        TapBatch<N>& b = batch;
+        if (b.count == 0)
+            return;
+        // The lanes past the count read the block's first taps.
+        for (int i = b.count; i < kTapRow; ++i)
+            b.offset[i] = 0;
+        constexpr bool kInteger = !Kit::ChannelTraits<T>::kIsFloat;
+        const float full = kInteger ? Kit::ChannelTraits<T>::kFullScaleF : 0.0f;
+        tapWeightsOnLanes<N>(b, nullptr, stride, 1.0f, weights[0], sum, nullptr, 0.0f);
+        tapChannelOnLanes<N>(b, weights[0], block, stride, sum, TapOutput::kPlain, 0.0f, full, result);
+        constexpr int kColumn = Kit::kTileSide - 1;
+        const int count = b.count;
+        if constexpr (kInteger) {
+            if (b.x[count - 1] - b.x[0] == count - 1 && tapStoreRun(result, count, row + (b.x[0] & kColumn)))
+                return;
+        }
+        for (int i = 0; i < count; ++i)
+            row[b.x[i] & kColumn] = kInteger ? T(int(result[i])) : storeSample<T>(result[i], clamp);
+    }
+};
 
 template <class T, int Mode>
 class ChannelTileRun {
@@ -446,50 +582,40 @@ private:
                 sample(x, y, mapPoint(m_g.m, x + 0.5, y + 0.5));
     }
 
-    // Under a separable transform the taps of each column are taken once
-    // per tile and those of a row once per row; otherwise per element.
+    // Modes 1 and 2: samples whose taps all lie inside the block are weighed
+    // on lanes a destination row at a time (integer blocks as floats), edge
+    // samples one by one.
     void filteredLoop(const IRect& t, T* out) {
         constexpr int kTaps = Mode == 1 ? 2 : 4;
-        const SourceBlock<T>& k = m_block;
-        const bool separable = m_g.separable;
-        m_positions.columns(t);
-        AxisTaps<kTaps> columns[Kit::kTileSide], rows{};
-        if (separable) {
-            m_positions.row(t.top);
-            for (int x = t.left; x < t.right; ++x)
-                columns[x - t.left].set(m_positions.at(x).x, m_g.width, k.fx, k.bx0, k.rw);
-        }
-        for (int y = t.top; y < t.bottom; ++y) {
-            m_positions.row(y);
-            if (separable) {
-                rows.set(m_positions.at(t.left).y, m_g.height, k.fy, k.by0, k.rh);
-                if (!rows.sampled)
-                    continue;
-            }
-            for (int x = t.left; x < t.right; ++x) {
-                SamplePoint p;
-                Taps<kTaps> taps;
-                if (separable) {
-                    const AxisTaps<kTaps>& c = columns[x - t.left];
-                    if (!c.sampled)
-                        continue;
-                    p = SamplePoint{c.position, rows.position};
-                    c.into(rows, taps);
-                } else {
-                    p = m_positions.at(x);
-                    if (outsideSampling(p, m_g.width, m_g.height, k.fx, k.fy) ||
-                        !tapsAt<kTaps>(blockCoordinate(p.x, k.bx0, k.fx), blockCoordinate(p.y, k.by0, k.fy), k.rw,
-                                       k.rh, taps))
-                        continue;
-                }
+        if (!m_lanes)
+            m_lanes.reset(new ChannelLanes<kTaps>());
+        const float* block;
+        if constexpr (Kit::ChannelTraits<T>::kIsFloat)
+            block = m_block.buffer.data();
+        else
+            block = floatsOf(m_block.buffer, std::size_t(m_block.rowStride) * std::size_t(m_block.rh), false,
+                             m_lanes->floats);
+        struct Samples final : TileSamples<kTaps> {
+            ChannelTileRun& run;
+            T* out;
+            Samples(ChannelTileRun& r, T* o, const float* b) : run(r), out(o), block(b) {}
+            void edge(int x, int y, const SamplePoint& p, const Taps<kTaps>& taps) override {
+                const CallGeometry& g = run.m_g;
                 const auto footprint = [&] {
-                    return m_g.reduction.precomputed ? m_g.reduction.footprint
-                                                     : perspectiveFootprint(m_g.m, x, y, p);
+                    return g.reduction.precomputed ? g.reduction.footprint : perspectiveFootprint(g.m, x, y, p);
                 };
                 out[Kit::elementIndex(x, y)] = SamplingDetail::weighTaps<kTaps>(
-                    p, k, taps, m_g.width, m_g.height, footprint, m_background, Mode == 2 && m_clamp);
+                    p, run.m_block, taps, g.width, g.height, footprint, run.m_background, Mode == 2 && run.m_clamp);
             }
-        }
+            const float* block;
+            void rowDone(int y) override {
+                run.m_lanes->flush(block, run.m_block.rowStride, out + Kit::elementIndex(0, y),
+                                   Mode == 2 && run.m_clamp);
+            }
+        } samples(*this, out, block);
+        ChannelLanes<kTaps>& lanes = *m_lanes;
+        tileWalk<kTaps>(t, m_g, m_block, m_block.rowStride, m_positions, lanes.columns, lanes.columnBatch, lanes.batch,
+                        samples);
     }
 
     const DataChannel& m_source;
@@ -502,6 +628,7 @@ private:
     DataChannel::TileReadWrite m_writer;
     TilePositions m_positions;
     SourceBlock<T> m_block;
+    std::unique_ptr<ChannelLanes<Mode == 2 ? 4 : 2>> m_lanes;  // the filtered loop's rows
     RunStop m_stop;
 };
 
@@ -972,78 +1099,21 @@ private:
     // whose taps all lie inside the block run on lanes, row by row; edge
     // samples, with their coverage, one by one.
     void generalLoop(const IRect& r, bool withAlpha, bool composite) {
-        const CallGeometry& g = m_c.g;
         T* alphaOut = composite ? nullptr : m_alphaOut;
         const TapOutput output = alphaOut ? TapOutput::kCoverage : TapOutput::kComposite;
         floatBlocks(withAlpha);
-        TapBatch<kTaps>& b = *m_batch;
-        const bool separable = g.separable;
-        m_positions.columns(r);
-        AxisTaps<kTaps> rows{};
-        if (separable) {
-            m_positions.row(r.top);
-            for (int x = r.left; x < r.right; ++x)
-                m_columns[x - r.left].set(m_positions.at(x).x, g.width, m_geometry.fx, m_geometry.bx0, m_geometry.rw);
-            m_columnBatch.set(m_columns, r.left, r.width());
-        }
-        TapRowPlace place{};
-        const bool lanes = !separable && rowPlace(m_positions, g, m_geometry, m_stride, r.left, place);
-        for (int y = r.top; y < r.bottom; ++y) {
-            m_positions.row(y);
-            if (separable) {
-                rows.set(m_positions.at(r.left).y, g.height, m_geometry.fy, m_geometry.by0, m_geometry.rh);
-                if (!rows.sampled)
-                    continue;
+        struct Samples final : TileSamples<kTaps> {
+            RasterTileRun& run;
+            bool withAlpha;
+            T* alphaOut;
+            TapOutput output;
+            Samples(RasterTileRun& r, bool a, T* o, TapOutput t) : run(r), withAlpha(a), alphaOut(o), output(t) {}
+            void edge(int x, int y, const SamplePoint& p, const Taps<kTaps>& t) override {
+                run.edgeSample(x, y, p, t, withAlpha, alphaOut);
             }
-            // On a row inside the block only the edge columns are left.
-            const bool inner = separable && rows.interior;
-            b.count = 0;
-            if (inner)
-                m_columnBatch.into(rows, m_stride, b);
-            else
-                m_columnBatch.given = false;  // the row's samples go in one by one
-            const int columnCount = inner ? m_columnBatch.edges : r.width();
-            // Without the divide by w, groups of samples wholly inside the
-            // block go to the batch on lanes; after a group they leave, the
-            // per-element loop takes the next columns.
-            int lanesFrom = lanes ? 0 : columnCount;
-            if (lanes) {
-                place.rx = m_positions.rowX();
-                place.ry = m_positions.rowY();
-            }
-            for (int j = 0; j < columnCount; ++j) {
-                if (j == lanesFrom) {
-                    j = tapRowOnLanes<kTaps>(place, j, columnCount, b);
-                    lanesFrom = j + kTapLanesMost;
-                    if (j == columnCount)
-                        break;
-                }
-                const int x = r.left + (inner ? m_columnBatch.edge[j] : j);
-                SamplePoint p;
-                Taps<kTaps> t;
-                if (separable) {
-                    const AxisTaps<kTaps>& c = m_columns[x - r.left];
-                    if (!c.sampled)
-                        continue;
-                    p = SamplePoint{c.position, rows.position};
-                    c.into(rows, t);
-                } else {
-                    p = m_positions.at(x);
-                    if (outsideSampling(p, g.width, g.height, m_geometry.fx, m_geometry.fy))
-                        continue;
-                    if (!tapsAt<kTaps>(blockCoordinate(p.x, m_geometry.bx0, m_geometry.fx),
-                                       blockCoordinate(p.y, m_geometry.by0, m_geometry.fy), m_geometry.rw,
-                                       m_geometry.rh, t))
-                        continue;
-                }
-                if (!t.edge) {
-                    push(b, x, t.wx, t.wy, t.col[0], t.row[0]);
-                    continue;
-                }
-                edgeSample(x, y, p, t, withAlpha, alphaOut);
-            }
-            flushInterior(y, output, withAlpha, alphaOut);
-        }
+            void rowDone(int y) override { run.flushInterior(y, output, withAlpha, alphaOut); }
+        } samples(*this, withAlpha, alphaOut, output);
+        tileWalk<kTaps>(r, m_c.g, m_geometry, m_stride, m_positions, m_columns, m_columnBatch, *m_batch, samples);
     }
 
     // One sample of the general loop whose taps reach past the block's edge.
