@@ -506,6 +506,24 @@ void DataChannel::copyFrom(const DataChannel& src, const IRect& srcRect, const I
         return;
     }
 
+    // A shift by whole tiles whose rectangle ends on tile edges or on the
+    // channels' edges, on both sides, is made of whole tiles only: they are
+    // shared a tile row at a time, without the walk's pieces.
+    const IRect moved = copy.src.translated(copy.shift.x, copy.shift.y);
+    const auto onEdges = [](int low, int high, int limit) {
+        return (low & (kSide - 1)) == 0 && ((high & (kSide - 1)) == 0 || high == limit);
+    };
+    if (sameSize && byWholeTiles && onEdges(moved.left, moved.right, m_width) &&
+        onEdges(moved.top, moved.bottom, m_height) && onEdges(copy.src.left, copy.src.right, src.m_width) &&
+        onEdges(copy.src.top, copy.src.bottom, src.m_height)) {
+        const Kit::TileSpan span = Kit::tileSpanOf(moved);
+        const int sx = Kit::tileOf(copy.shift.x), sy = Kit::tileOf(copy.shift.y);
+        const Kit::TileGrid srcGrid = src.grid(), dstGrid = grid();
+        for (int ty = span.ty0; ty < span.ty1; ++ty)
+            copyTiles(dstGrid.tileNumber(span.tx0, ty), src, srcGrid.tileNumber(span.tx0 - sx, ty - sy), span.columns());
+        return;
+    }
+
     // Destination tiles one after the other in row order, each written under
     // one access. Both channels hand out their tiles in runs along a tile
     // row, one lock round-trip per run rather than per tile: threads copying

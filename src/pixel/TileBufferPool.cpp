@@ -1,5 +1,7 @@
 #include "pixel/TileBufferPool.h"
 
+#include "base/RowCopy.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -432,10 +434,16 @@ unsigned char* takeOfClass(std::uint32_t sizeClass) {
     unsigned char* buffer = free.back();
     free.pop_back();
     markHandedOut(buffer, sizeClass);
+    // The record the next tile of this thread takes is asked for now: kept
+    // since its last tile went, it has left the cache more often than not,
+    // and the new tile's first count change would wait for it.
+    if (sizeClass == 0 && !free.empty())
+        Kit::prefetchLine(free.back());
     return buffer;
 }
 
-void giveOfClass(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
+// Out of line: the buffers and the records given back share one copy.
+__attribute__((noinline)) void giveOfClass(unsigned char* buffer, std::uint32_t sizeClass) noexcept {
     ThreadCache* c = cache();
     if (!c) {
         freeOfClass(buffer, sizeClass);
