@@ -123,6 +123,10 @@ void encodeLab8Pixels(const u16* values, byte* dst, u32 n) {
             OutputConvDo::encodeLab(values[4 * std::size_t(i) + o], dst[3 * std::size_t(i) + o]);
 }
 
+void packFloatPixels3(const float* values, byte* dst, u32 n) {
+    Kit::packThreeOfFour(reinterpret_cast<float*>(dst), values, n);
+}
+
 sInputConv::sInputConv(u32 word) : sCommonConv(word) {
     switch (sampleType()) {
     case cColorFormat::Float: m_unpack = unpackOf<float>(*this); break;

@@ -69,6 +69,10 @@ void decodeFloatPlanes(const unsigned char* src, std::uint16_t* dst, std::uint32
 // into n pixels of three 8-bit Lab samples by OutputConvDo::encodeLab.
 void encodeLab8Pixels(const std::uint16_t* values, unsigned char* dst, std::uint32_t n);
 
+// n pixels of four floats (the fourth not read) into n pixels of the first
+// three.
+void packFloatPixels3(const float* values, unsigned char* dst, std::uint32_t n);
+
 template <std::uint32_t N>
 struct tInputConv : tCommonConv<N>, InputConvDo {
     using C = tCommonConv<N>;
@@ -206,13 +210,14 @@ private:
                 continue;
             }
             if constexpr (kRun && !O::kHasAlpha && O::kOrder == DataStorage::Detail::OrderPlain) {
-                // The pixel's samples are the first of its four in order. Of
-                // three colours all four go, the surplus one under the next
-                // pixel's, but the block's last pixel's.
-                constexpr std::size_t kWide = O::kColors == 3 ? 4 * sizeof(OutSample) : O::kPixelBytes;
-                for (std::uint32_t i = 0; i + 1 < n; ++i)
-                    std::memcpy(d + std::size_t(i) * O::kPixelBytes, encoded + 4 * i, kWide);
-                std::memcpy(d + std::size_t(n - 1) * O::kPixelBytes, encoded + 4 * (n - 1), O::kPixelBytes);
+                // The pixel's samples are the first of its four in order: of
+                // three colours packed four pixels at a time.
+                if constexpr (O::kColors == 3) {
+                    DataStorage::Detail::packFloatPixels3(encoded, d, n);
+                } else {
+                    for (std::uint32_t i = 0; i < n; ++i)
+                        std::memcpy(d + std::size_t(i) * O::kPixelBytes, encoded + 4 * i, O::kPixelBytes);
+                }
                 s += std::size_t(n) * I::kPixelBytes;
                 d += std::size_t(n) * O::kPixelBytes;
                 continue;
