@@ -103,7 +103,7 @@ public:
     static constexpr std::uint32_t kBlock = 64;
     // Pixels per call of the transform's planes, which go through its grid
     // in blocks of their own.
-    static constexpr std::uint32_t kPlaneBlock = 256;
+    static constexpr std::uint32_t kPlaneBlock = 1024;
     // Three colour channels in that are not Lab, up to four out: the
     // transform may take the pixels as planes (cXForm::evalPlanes).
     static constexpr bool kPlanes = I::kColors == 3 && !I::kLab && O::kColors <= 4;
