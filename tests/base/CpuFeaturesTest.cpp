@@ -173,4 +173,21 @@ TEST(SampleGroup, InterleavedComponentsSplitAndJoin) {
     componentsRoundTrip<5, float>();
 }
 
+// Every count from none to past two groups of four: each pixel's first three
+// floats in order, the fourth dropped, nothing written after the last.
+TEST(SampleGroup, PixelsOfFourFloatsPackToThree) {
+    for (std::size_t n = 0; n <= 9; ++n) {
+        std::vector<float> src(4 * n);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            src[i] = float(i) + 0.25f;
+        std::vector<float> dst(3 * n + 4, -1.0f);
+        packThreeOfFour(dst.data(), src.data(), n);
+        for (std::size_t k = 0; k < n; ++k)
+            for (std::size_t c = 0; c < 3; ++c)
+                ASSERT_EQ(dst[3 * k + c], src[4 * k + c]) << "n " << n << " pixel " << k << " sample " << c;
+        for (std::size_t i = 3 * n; i < dst.size(); ++i)
+            EXPECT_EQ(dst[i], -1.0f) << "n " << n << " written past the end at " << i;
+    }
+}
+
 } // namespace
