@@ -73,6 +73,10 @@ void encodeLab8Pixels(const std::uint16_t* values, unsigned char* dst, std::uint
 // three.
 void packFloatPixels3(const float* values, unsigned char* dst, std::uint32_t n);
 
+// Lab working values, four a pixel (the fourth not read), into n pixels of
+// three float Lab samples by the rule of the planes' float Lab encoding.
+void encodeLabFloatPixels(const std::uint16_t* values, unsigned char* dst, std::uint32_t n);
+
 template <std::uint32_t N>
 struct tInputConv : tCommonConv<N>, InputConvDo {
     using C = tCommonConv<N>;
@@ -199,6 +203,13 @@ private:
             // Float samples are encoded in one run over the block (which
             // vectorises), integer ones straight into each pixel's samples.
             constexpr bool kRun = std::is_same<OutSample, float>::value;
+            if constexpr (kRun && O::kLab && !O::kHasAlpha && O::kOrder == DataStorage::Detail::OrderPlain) {
+                // Encoded and packed in one pass.
+                DataStorage::Detail::encodeLabFloatPixels(values, d, n);
+                s += std::size_t(n) * I::kPixelBytes;
+                d += std::size_t(n) * O::kPixelBytes;
+                continue;
+            }
             if constexpr (kRun)
                 for (std::uint32_t k = 0; k < 4 * n; ++k)
                     encoded[k] = encodeColour(values[k]);
