@@ -380,6 +380,49 @@ inline void storeFour(std::uint16_t* p, const Group16<std::uint16_t> (&g)[4]) {
 
 } // namespace GroupDetail
 
+namespace GroupDetail {
+// Four pixels of four floats as twelve floats, their first three each.
+inline void storeThreeOfFour(float* dst, __m128 p0, __m128 p1, __m128 p2, __m128 p3) {
+    const __m128 c0a1 = _mm_shuffle_ps(p0, p1, _MM_SHUFFLE(0, 0, 2, 2));  // c0 c0 a1 a1
+    const __m128 c2a3 = _mm_shuffle_ps(p2, p3, _MM_SHUFFLE(0, 0, 2, 2));  // c2 c2 a3 a3
+    _mm_storeu_ps(dst, _mm_shuffle_ps(p0, c0a1, _MM_SHUFFLE(2, 0, 1, 0)));      // a0 b0 c0 a1
+    _mm_storeu_ps(dst + 4, _mm_shuffle_ps(p1, p2, _MM_SHUFFLE(1, 0, 2, 1)));    // b1 c1 a2 b2
+    _mm_storeu_ps(dst + 8, _mm_shuffle_ps(c2a3, p3, _MM_SHUFFLE(2, 1, 2, 0)));  // c2 a3 b3 c3
+}
+} // namespace GroupDetail
+
+// The first three floats of each of n pixels of four (src[4 * k + c]) packed
+// into pixels of three (dst[3 * k + c]); four pixels at a time in three
+// stores, the last n % 4 one by one. The ranges must not overlap.
+inline void packThreeOfFour(float* dst, const float* src, std::size_t n) {
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4, src += 16, dst += 12)
+        GroupDetail::storeThreeOfFour(dst, _mm_loadu_ps(src), _mm_loadu_ps(src + 4), _mm_loadu_ps(src + 8),
+                                      _mm_loadu_ps(src + 12));
+    for (; k < n; ++k, src += 4, dst += 3)
+        std::memcpy(dst, src, 3 * sizeof(float));
+}
+
+// The same from pixels of four 16-bit values, each value v stored as
+// float(v) * scale, or cap where that is not below cap.
+inline void scaleThreeOfFour(float* dst, const std::uint16_t* src, std::size_t n, float scale, float cap) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 s = _mm_set1_ps(scale), c = _mm_set1_ps(cap);
+    const auto lanes = [&](__m128i v) { return _mm_min_ps(_mm_mul_ps(_mm_cvtepi32_ps(v), s), c); };
+    std::size_t k = 0;
+    for (; k + 4 <= n; k += 4, src += 16, dst += 12) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8));
+        GroupDetail::storeThreeOfFour(dst, lanes(_mm_unpacklo_epi16(a, zero)), lanes(_mm_unpackhi_epi16(a, zero)),
+                                      lanes(_mm_unpacklo_epi16(b, zero)), lanes(_mm_unpackhi_epi16(b, zero)));
+    }
+    for (; k < n; ++k, src += 4, dst += 3)
+        for (int i = 0; i < 3; ++i) {
+            const float f = float(src[i]) * scale;
+            dst[i] = f < cap ? f : cap;
+        }
+}
+
 // 16 pixels from N groups; with Access::Aligned or Access::Streaming p must
 // be 16-byte aligned (streaming stores bypass the cache: for long outputs
 // that are not read back soon; the caller fences).

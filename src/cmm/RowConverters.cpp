@@ -123,6 +123,16 @@ void encodeLab8Pixels(const u16* values, byte* dst, u32 n) {
             OutputConvDo::encodeLab(values[4 * std::size_t(i) + o], dst[3 * std::size_t(i) + o]);
 }
 
+void packFloatPixels3(const float* values, byte* dst, u32 n) {
+    Kit::packThreeOfFour(reinterpret_cast<float*>(dst), values, n);
+}
+
+void encodeLabFloatPixels(const u16* values, byte* dst, u32 n) {
+    // OutputConvDo::encodeLab's value without a branch: 65280 gives exactly
+    // 1.0 and the products grow with w.
+    Kit::scaleThreeOfFour(reinterpret_cast<float*>(dst), values, n, kInv65280, 1.0f);
+}
+
 sInputConv::sInputConv(u32 word) : sCommonConv(word) {
     switch (sampleType()) {
     case cColorFormat::Float: m_unpack = unpackOf<float>(*this); break;

@@ -69,6 +69,14 @@ void decodeFloatPlanes(const unsigned char* src, std::uint16_t* dst, std::uint32
 // into n pixels of three 8-bit Lab samples by OutputConvDo::encodeLab.
 void encodeLab8Pixels(const std::uint16_t* values, unsigned char* dst, std::uint32_t n);
 
+// n pixels of four floats (the fourth not read) into n pixels of the first
+// three.
+void packFloatPixels3(const float* values, unsigned char* dst, std::uint32_t n);
+
+// Lab working values, four a pixel (the fourth not read), into n pixels of
+// three float Lab samples by the rule of the planes' float Lab encoding.
+void encodeLabFloatPixels(const std::uint16_t* values, unsigned char* dst, std::uint32_t n);
+
 template <std::uint32_t N>
 struct tInputConv : tCommonConv<N>, InputConvDo {
     using C = tCommonConv<N>;
@@ -99,7 +107,7 @@ public:
     static constexpr std::uint32_t kBlock = 64;
     // Pixels per call of the transform's planes, which go through its grid
     // in blocks of their own.
-    static constexpr std::uint32_t kPlaneBlock = 256;
+    static constexpr std::uint32_t kPlaneBlock = 1024;
     // Three colour channels in that are not Lab, up to four out: the
     // transform may take the pixels as planes (cXForm::evalPlanes).
     static constexpr bool kPlanes = I::kColors == 3 && !I::kLab && O::kColors <= 4;
@@ -195,6 +203,13 @@ private:
             // Float samples are encoded in one run over the block (which
             // vectorises), integer ones straight into each pixel's samples.
             constexpr bool kRun = std::is_same<OutSample, float>::value;
+            if constexpr (kRun && O::kLab && !O::kHasAlpha && O::kOrder == DataStorage::Detail::OrderPlain) {
+                // Encoded and packed in one pass.
+                DataStorage::Detail::encodeLabFloatPixels(values, d, n);
+                s += std::size_t(n) * I::kPixelBytes;
+                d += std::size_t(n) * O::kPixelBytes;
+                continue;
+            }
             if constexpr (kRun)
                 for (std::uint32_t k = 0; k < 4 * n; ++k)
                     encoded[k] = encodeColour(values[k]);
@@ -206,13 +221,14 @@ private:
                 continue;
             }
             if constexpr (kRun && !O::kHasAlpha && O::kOrder == DataStorage::Detail::OrderPlain) {
-                // The pixel's samples are the first of its four in order. Of
-                // three colours all four go, the surplus one under the next
-                // pixel's, but the block's last pixel's.
-                constexpr std::size_t kWide = O::kColors == 3 ? 4 * sizeof(OutSample) : O::kPixelBytes;
-                for (std::uint32_t i = 0; i + 1 < n; ++i)
-                    std::memcpy(d + std::size_t(i) * O::kPixelBytes, encoded + 4 * i, kWide);
-                std::memcpy(d + std::size_t(n - 1) * O::kPixelBytes, encoded + 4 * (n - 1), O::kPixelBytes);
+                // The pixel's samples are the first of its four in order: of
+                // three colours packed four pixels at a time.
+                if constexpr (O::kColors == 3) {
+                    DataStorage::Detail::packFloatPixels3(encoded, d, n);
+                } else {
+                    for (std::uint32_t i = 0; i < n; ++i)
+                        std::memcpy(d + std::size_t(i) * O::kPixelBytes, encoded + 4 * i, O::kPixelBytes);
+                }
                 s += std::size_t(n) * I::kPixelBytes;
                 d += std::size_t(n) * O::kPixelBytes;
                 continue;

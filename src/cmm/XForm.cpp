@@ -826,18 +826,19 @@ u32 cXForm::EvalNodePositions(const u16* const planes[3], u32 n, const sGridRout
     // Edge pixels are rare and scattered, so the list grows without a
     // branch: every pixel is written, only those in edge cells are kept.
     const std::uint8_t* nodeEdges = m_nodeEdges.data();
-    // Most blocks touch no edge cell: one look at each pixel's cell first.
-    u32 touched = 0, i = 0;
-    for (; i + 4 <= n; i += 4)
-        touched |= nodeEdges[lower[i] & ~kOnNode] | nodeEdges[lower[i + 1] & ~kOnNode] |
-                   nodeEdges[lower[i + 2] & ~kOnNode] | nodeEdges[lower[i + 3] & ~kOnNode];
-    for (; i < n; ++i)
-        touched |= nodeEdges[lower[i] & ~kOnNode];
-    if (touched == 0)
+    // Most pixels lie in no edge cell: one look at each pixel's cell, four
+    // at a time, up to the first that does; the list starts there.
+    u32 start = 0;
+    while (start + 4 <= n && (nodeEdges[lower[start] & ~kOnNode] | nodeEdges[lower[start + 1] & ~kOnNode] |
+                              nodeEdges[lower[start + 2] & ~kOnNode] | nodeEdges[lower[start + 3] & ~kOnNode]) == 0)
+        start += 4;
+    while (start < n && nodeEdges[lower[start] & ~kOnNode] == 0)
+        ++start;
+    if (start == n)
         return 0;
     const u32 exactMask = (deviceLink.flags & cLUT::HasPrelinearization) ? 0u : kOnNode;
     u32 edgeCount = 0;
-    for (u32 i = 0; i < n; ++i) {
+    for (u32 i = start; i < n; ++i) {
         const u32 node = lower[i] & ~kOnNode;
         const u32 inEdge = nodeEdges[node];
         const u32 exactNode = (lower[i] & exactMask) != 0;
@@ -964,6 +965,7 @@ void cXForm::EvalStagesBatch(sEdgeBatch& batch) const {
     // An output table that copies its inputs (the Lab identity's) is not
     // called: the Lab values are the outputs, zeros after them.
     const bool copied = toOutput == &cXForm::ToOutputTable && outputTable.isCopy();
+    const u32 copiedCount = std::min(outputTable.inputChannels, outputTable.outputChannels);
     for (u32 e = 0; e < n; ++e) {
         u16* values = batch.targets[e];
         const u16 lab[cLUT::kMaxChannels] = {inputs[0][e], inputs[1][e], inputs[2][e]};
@@ -972,11 +974,14 @@ void cXForm::EvalStagesBatch(sEdgeBatch& batch) const {
                 values[o] = outputWhite[o];
             continue;
         }
+        if (copied) {
+            // The first of the Lab values, zeros after them.
+            for (u32 o = 0; o < 4; ++o)
+                values[o] = o < copiedCount ? lab[o] : u16(0);
+            continue;
+        }
         u16 result[16] = {};
-        if (copied)
-            std::copy(lab, lab + std::min(outputTable.inputChannels, outputTable.outputChannels), result);
-        else
-            (this->*toOutput)(lab, result);
+        (this->*toOutput)(lab, result);
         for (u32 o = 0; o < 4; ++o)
             values[o] = result[o];
     }

@@ -173,4 +173,42 @@ TEST(SampleGroup, InterleavedComponentsSplitAndJoin) {
     componentsRoundTrip<5, float>();
 }
 
+// Every count from none to past two groups of four: each pixel's first three
+// floats in order, the fourth dropped, nothing written after the last.
+TEST(SampleGroup, PixelsOfFourFloatsPackToThree) {
+    for (std::size_t n = 0; n <= 9; ++n) {
+        std::vector<float> src(4 * n);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            src[i] = float(i) + 0.25f;
+        std::vector<float> dst(3 * n + 4, -1.0f);
+        packThreeOfFour(dst.data(), src.data(), n);
+        for (std::size_t k = 0; k < n; ++k)
+            for (std::size_t c = 0; c < 3; ++c)
+                ASSERT_EQ(dst[3 * k + c], src[4 * k + c]) << "n " << n << " pixel " << k << " sample " << c;
+        for (std::size_t i = 3 * n; i < dst.size(); ++i)
+            EXPECT_EQ(dst[i], -1.0f) << "n " << n << " written past the end at " << i;
+    }
+}
+
+// The same from 16-bit values, scaled and capped: each value as the scalar
+// product, the cap from where the product reaches it.
+TEST(SampleGroup, PixelsOfFourWordsScaleToThreeFloats) {
+    const float scale = 1.0f / 65280.0f;
+    for (std::size_t n = 0; n <= 9; ++n) {
+        std::vector<std::uint16_t> src(4 * n);
+        for (std::size_t i = 0; i < src.size(); ++i)
+            src[i] = std::uint16_t(i % 3 == 0 ? 65535 - 97 * i : 7919 * i);
+        std::vector<float> dst(3 * n + 4, -1.0f);
+        scaleThreeOfFour(dst.data(), src.data(), n, scale, 1.0f);
+        for (std::size_t k = 0; k < n; ++k)
+            for (std::size_t c = 0; c < 3; ++c) {
+                const float product = float(src[4 * k + c]) * scale;
+                ASSERT_EQ(dst[3 * k + c], product < 1.0f ? product : 1.0f)
+                    << "n " << n << " pixel " << k << " sample " << c;
+            }
+        for (std::size_t i = 3 * n; i < dst.size(); ++i)
+            EXPECT_EQ(dst[i], -1.0f) << "n " << n << " written past the end at " << i;
+    }
+}
+
 } // namespace
