@@ -17,6 +17,11 @@
 // those steps in the plan instead. A set flag stops every run at its next
 // unit; units already started finish. The record is any type with step(int)
 // and isCancelled() (the progress records of pixel storage); null means none.
+// A schedule of more than kCountsPerSchedule units puts its steps on the
+// record in batches: each thread adds up the steps of its next few units
+// (unitsPerCount of them) and counts them at once, and counts what it holds
+// when its run ends, so every step reaches the record before the schedule
+// returns; the cancel flag is still tested after every unit.
 //
 // Bodies answer the unit's steps as an int, 0 or more. A body that wants to
 // know how many units of its run are left (itself included, 1 for units
@@ -64,6 +69,19 @@ constexpr std::uint32_t unitsPerRun(std::uint32_t units, Handout handout) {
                : std::uint32_t((std::uint64_t(units) + kRunsPerSchedule - 1) / kRunsPerSchedule);
 }
 
+// The most times the threads of a schedule count steps on its record
+// between them (a few more, as each thread counts what it holds at its end):
+// finer than any progress bar shows, and few enough that threads seldom meet
+// on the record's counter.
+constexpr std::uint32_t kCountsPerSchedule = 1024;
+
+// The units whose steps a thread counts at once in a schedule of `units`.
+constexpr std::uint32_t unitsPerCount(std::uint32_t units) {
+    return units <= kCountsPerSchedule
+               ? 1u
+               : std::uint32_t((std::uint64_t(units) + kCountsPerSchedule - 1) / kCountsPerSchedule);
+}
+
 struct SchedulePlan {
     std::uint32_t maxThreads = 0;  // 0: the worker count; 1: the calling thread alone
     CancelPoint cancelPoint = CancelPoint::kAfterSteps;
@@ -109,36 +127,77 @@ void spreadUnits(std::uint32_t units, const SchedulePlan& plan, const std::funct
 
 namespace ScheduleDetail {
 
-// The shared stop flag and the record of one schedule.
+// The shared stop flag and the record of one schedule. A schedule without a
+// record (NoRecord) compiles no counting at all; with one, the counting of a
+// unit is one call, the same for every body.
 template <class Record>
 class Tally {
 public:
-    Tally(Record* record, const SchedulePlan& plan)
-        : m_record(record), m_point(plan.cancelPoint), m_stepsBefore(plan.stepsBefore) {}
+    Tally(Record* record, const SchedulePlan& plan, std::uint32_t units)
+        : m_record(record), m_point(plan.cancelPoint), m_stepsBefore(plan.stepsBefore), m_units(units) {}
 
     bool stopped() const { return m_stopped.load(std::memory_order_relaxed); }
 
+    // One thread's steps not yet counted on the record.
+    struct Held {
+        int steps = 0;
+        std::uint32_t units = 0;
+    };
+
     // Counts the steps of a unit about to run.
-    void begin() {
-        if (m_record && m_stepsBefore != 0)
-            m_record->step(m_stepsBefore);
+    void begin(Held& held) {
+        if constexpr (kCounts)
+            if (m_stepsBefore != 0)
+                countBefore(held);
     }
 
-    // Counts a finished unit's steps and tests the cancel flag; false (and
-    // every run stops) once it is set.
-    bool finish(int steps) {
+    // Counts a finished unit's steps (or holds them for the thread's next
+    // count) and tests the cancel flag; false (and every run stops) once it
+    // is set.
+    bool finish(Held& held, int steps) {
+        if constexpr (kCounts)
+            return countAfter(held, steps);
+        else
+            return true;
+    }
+
+    // Counts what the thread holds, at the end of its run.
+    void end(Held& held) {
+        if constexpr (kCounts)
+            count(held);
+    }
+
+private:
+    static constexpr bool kCounts = !std::is_same_v<Record, NoRecord>;
+
+    __attribute__((noinline)) void countBefore(Held& held) {
+        if (!m_record)
+            return;
+        if (unitsPerCount(m_units) == 1)
+            m_record->step(m_stepsBefore);
+        else
+            held.steps += m_stepsBefore;
+    }
+
+    __attribute__((noinline)) bool countAfter(Held& held, int steps) {
         if (!m_record)
             return true;
         if (m_point == CancelPoint::kBeforeSteps && m_record->isCancelled())
             return stop();
-        if (steps != 0)
-            m_record->step(steps);
+        held.steps += steps;
+        if (++held.units >= unitsPerCount(m_units))
+            count(held);
         if (m_point == CancelPoint::kAfterSteps && m_record->isCancelled())
             return stop();
         return true;
     }
 
-private:
+    __attribute__((noinline)) void count(Held& held) {
+        if (m_record && held.steps != 0)
+            m_record->step(held.steps);
+        held = Held();
+    }
+
     bool stop() {
         m_stopped.store(true, std::memory_order_relaxed);
         return false;
@@ -147,35 +206,39 @@ private:
     Record* m_record;
     CancelPoint m_point;
     int m_stepsBefore;
+    std::uint32_t m_units;
     std::atomic<bool> m_stopped{false};
 };
 
 // Counts the unit's steps that come first, then runs it.
 template <class Record, class Run, class Unit>
-int callUnit(Tally<Record>& tally, Run& run, const Unit& unit, std::uint32_t left) {
-    tally.begin();
+int callUnit(Tally<Record>& tally, typename Tally<Record>::Held& held, Run& run, const Unit& unit,
+             std::uint32_t left) {
+    tally.begin(held);
     if constexpr (std::is_invocable_v<Run&, const Unit&, std::uint32_t>)
         return run(unit, left);
     else
         return run(unit);
 }
 
-// The common loop: unitAt(tally, index, run, left) runs one unit through
-// callUnit and answers its steps, or -1 when the index holds no unit
+// The common loop: unitAt(tally, held, index, run, left) runs one unit
+// through callUnit and answers its steps, or -1 when the index holds no unit
 // (nothing is counted or tested).
 template <class Record, class MakeRun, class UnitAt>
 bool schedule(std::uint32_t units, const SchedulePlan& plan, Record* record, MakeRun& makeRun, const UnitAt& unitAt) {
-    Tally<Record> tally(record, plan);
+    Tally<Record> tally(record, plan, units);
     spreadUnits(units, plan, [&](UnitClaim& claim) {
         std::uint32_t index = 0, left = 0;
         if (tally.stopped() || !claim.next(index, left))
             return;
         auto run = makeRun();
+        typename Tally<Record>::Held held;
         do {
-            const int steps = unitAt(tally, index, run, left);
-            if (steps >= 0 && !tally.finish(steps))
-                return;
+            const int steps = unitAt(tally, held, index, run, left);
+            if (steps >= 0 && !tally.finish(held, steps))
+                break;
         } while (!tally.stopped() && claim.next(index, left));
+        tally.end(held);
     });
     return !tally.stopped();
 }
@@ -189,8 +252,8 @@ bool schedule(std::uint32_t units, const SchedulePlan& plan, Record* record, Mak
 template <class Record, class MakeRun>
 bool forEachStrip(std::uint32_t count, const SchedulePlan& plan, Record* record, MakeRun&& makeRun) {
     return ScheduleDetail::schedule(count, plan, record, makeRun,
-                                    [](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
-                                        return ScheduleDetail::callUnit(tally, run, i, left);
+                                    [](auto& tally, auto& held, std::uint32_t i, auto& run, std::uint32_t left) {
+                                        return ScheduleDetail::callUnit(tally, held, run, i, left);
                                     });
 }
 
@@ -202,12 +265,12 @@ bool forEachTile(const TileGrid& grid, const IRect& rect, const SchedulePlan& pl
     const IRect clipped = rect.intersected(grid.bounds());
     const TileSpan span = tileSpanOf(clipped);
     return ScheduleDetail::schedule(span.count(), plan, record, makeRun,
-                                    [&](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
+                                    [&](auto& tally, auto& held, std::uint32_t i, auto& run, std::uint32_t left) {
                                         const IPoint t = span.at(i);
                                         const TilePiece piece = grid.pieceOf(clipped, t.x, t.y);
                                         if (piece.rect.isEmpty())
                                             return -1;
-                                        return ScheduleDetail::callUnit(tally, run, piece, left);
+                                        return ScheduleDetail::callUnit(tally, held, run, piece, left);
                                     });
 }
 
@@ -254,8 +317,8 @@ bool forEachBand(const TileGrid& grid, const IRect& rect, int rowsPerBand, const
                  MakeRun&& makeRun) {
     const BandPlan bands(grid, rect, rowsPerBand);
     return ScheduleDetail::schedule(bands.count, plan, record, makeRun,
-                                    [&](auto& tally, std::uint32_t i, auto& run, std::uint32_t left) {
-                                        return ScheduleDetail::callUnit(tally, run, bands.band(i), left);
+                                    [&](auto& tally, auto& held, std::uint32_t i, auto& run, std::uint32_t left) {
+                                        return ScheduleDetail::callUnit(tally, held, run, bands.band(i), left);
                                     });
 }
 
@@ -303,24 +366,30 @@ template <class Record, class MakeRun>
 bool forEachPieceByBands(const TileGrid& grid, const IRect& rect, int rowsPerBand, const SchedulePlan& plan,
                          Record* record, MakeRun&& makeRun) {
     const BandPlan bands(grid, rect, rowsPerBand);
-    ScheduleDetail::Tally<Record> tally(record, plan);
+    ScheduleDetail::Tally<Record> tally(record, plan, bands.span.count());
     spreadUnits(bands.count, plan, [&](UnitClaim& claim) {
         std::uint32_t index = 0, left = 0;
         if (tally.stopped() || !claim.next(index, left))
             return;
         auto run = makeRun();
-        do {
-            const TileBand band = bands.band(index);
+        typename ScheduleDetail::Tally<Record>::Held held;
+        const auto runBand = [&](const TileBand& band) {
             for (int ty = band.span.ty0; ty < band.span.ty1; ++ty)
                 for (int tx = band.span.tx0; tx < band.span.tx1; ++tx) {
                     const TilePiece piece = grid.pieceOf(bands.clipped, tx, ty);
                     if (piece.rect.isEmpty())
                         continue;
-                    tally.begin();
-                    if (!tally.finish(run(piece)))
-                        return;
+                    tally.begin(held);
+                    if (!tally.finish(held, run(piece)))
+                        return false;
                 }
+            return true;
+        };
+        do {
+            if (!runBand(bands.band(index)))
+                break;
         } while (!tally.stopped() && claim.next(index, left));
+        tally.end(held);
     });
     return !tally.stopped();
 }

@@ -52,11 +52,15 @@ public:
     std::recursive_mutex& mutex() const { return m_mutex; }
 
 protected:
+    // What the workers only read while they count (the total, the flags)
+    // lies apart from what they write (the count, and the value of a staged
+    // record right after it), so testing the cancel flag between tiles does
+    // not wait for another thread's count.
     std::atomic<std::int32_t> m_total{0};
-    std::atomic<std::int32_t> m_done{0};
-    mutable std::recursive_mutex m_mutex;
     std::atomic<std::uint8_t> m_cancel{0};
     std::atomic<std::uint8_t> m_secondFlag{0};
+    mutable std::recursive_mutex m_mutex;
+    alignas(64) std::atomic<std::int32_t> m_done{0};
 };
 
 class ProgressData : public BaseProgressData {
@@ -134,8 +138,8 @@ private:
     // Folds the counted steps into base and sets the range (under the mutex).
     void foldAndSetRange(double range);
 
-    std::atomic<double> m_value{0.0};
-    std::atomic<double> m_origin{0.0};
+    std::atomic<double> m_value{0.0};  // beside the count (see the base)
+    alignas(64) std::atomic<double> m_origin{0.0};
     std::atomic<double> m_base{0.0};
     std::atomic<double> m_range{1.0};
     std::atomic<double> m_scale{1.0};

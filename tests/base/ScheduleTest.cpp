@@ -474,6 +474,96 @@ TEST(ScheduleConcurrency, StepsBeforeAUnitAreCountedAsItBegins) {
     }
 }
 
+// A record that keeps how often it was counted on and the largest count;
+// its cancel flag is raised from outside the counting (by a unit's body).
+class BatchRecord {
+public:
+    void step(int n) {
+        m_done.fetch_add(n);
+        m_calls.fetch_add(1);
+        int most = m_most.load();
+        while (n > most && !m_most.compare_exchange_weak(most, n)) {
+        }
+    }
+    bool isCancelled() const { return m_cancelled.load(); }
+    void cancel() { m_cancelled.store(true); }
+    int done() const { return m_done.load(); }
+    int calls() const { return m_calls.load(); }
+    int most() const { return m_most.load(); }
+
+private:
+    std::atomic<int> m_done{0}, m_calls{0}, m_most{0};
+    std::atomic<bool> m_cancelled{false};
+};
+
+// A long schedule counts its steps in batches: each count carries the steps
+// of at most unitsPerCount units, a thread counts what it holds at its end,
+// so every step of every unit that ran reaches the record, with the steps
+// counted as units begin too; a cancel raised by a unit's body still stops
+// every run at its next unit, and the steps of the units that ran are all
+// counted.
+TEST(ScheduleConcurrency, LongSchedulesCountTheirStepsInBatches) {
+    struct Row {
+        Kind kind;
+        TileGrid grid;
+        std::uint32_t strips;
+    };
+    const std::vector<Row> rows = {
+        {Kind::kStrips, TileGrid(), 5000},
+        {Kind::kTiles, TileGrid(4000, 2100), 0},
+        {Kind::kPiecesByBands, TileGrid(4000, 2100), 0},
+    };
+    ZelvoTest::runCases(rows, [](const Row& r) {
+        const Shape s{r.kind, r.grid, r.grid.bounds(), 2, r.strips};
+        const int units = int(unitSpace(s));
+        const int perCount = int(unitsPerCount(std::uint32_t(units)));
+        ASSERT_GT(perCount, 1);
+        for (std::uint32_t threads : {1u, 8u, 0u}) {
+            SCOPED_TRACE(testing::Message() << "threads " << threads);
+            const int most = int(threads == 0 ? processingWorkerCount() : threads);
+            for (const int cancelAt : {-1, 300}) {
+                SCOPED_TRACE(cancelAt);
+                UnitLog log{std::size_t(units)};
+                BatchRecord record;
+                std::atomic<int> started{0};
+                SchedulePlan plan{threads, CancelPoint::kAfterSteps, Handout::kNextFree};
+                plan.stepsBefore = 1;
+                const auto body = [&](std::uint32_t unit) {
+                    log.runs[unit].fetch_add(1);
+                    if (started.fetch_add(1) + 1 == cancelAt)
+                        record.cancel();
+                    return 2;
+                };
+                bool done = false;
+                if (r.kind == Kind::kStrips) {
+                    done = forEachStrip(r.strips, plan, &record, [&] { return body; });
+                } else if (r.kind == Kind::kTiles) {
+                    done = forEachTile(s.grid, s.rect, plan, &record,
+                                       [&] { return [&](const TilePiece& p) { return body(p.number); }; });
+                } else {
+                    done = forEachPieceByBands(s.grid, s.rect, 2, plan, &record,
+                                               [&] { return [&](const TilePiece& p) { return body(p.number); }; });
+                }
+                const int ran = log.total();
+                EXPECT_EQ(record.done(), 3 * ran);
+                EXPECT_LE(record.most(), 3 * perCount);
+                EXPECT_GE(record.calls(), (ran + perCount - 1) / perCount);
+                EXPECT_LE(record.calls(), (ran + perCount - 1) / perCount + most);
+                for (int c : log.counts())
+                    EXPECT_LE(c, 1);
+                if (cancelAt < 0) {
+                    EXPECT_TRUE(done);
+                    EXPECT_EQ(ran, units);
+                } else {
+                    EXPECT_FALSE(done);
+                    EXPECT_GE(ran, cancelAt);
+                    EXPECT_LE(ran, cancelAt + 2 * most);
+                }
+            }
+        }
+    });
+}
+
 // Without a record nothing is counted or cancelled; an exception of a unit
 // reaches the caller once every run has ended.
 TEST(ScheduleConcurrency, ExceptionsReachTheCaller) {
