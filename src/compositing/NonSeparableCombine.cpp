@@ -13,6 +13,11 @@
 // models, a pixel type other than u8, u16, f32, a source without the
 // channels the blend reads): never the content of an earlier call.
 //
+// Darker and Lighter Color, where AVX2 runs, leave the choice to that joint
+// pass: it chooses from the very samples it composites, by stage 1's own
+// body, and stage 1 fills the scratch only for the areas that go channel
+// by channel.
+//
 // A call runs by bands of one tile row of dst on the worker pool, each band
 // filling its scratch a few tiles at a time and compositing them with an
 // operator of its own, and ends with its rows of the alpha step. A whole
@@ -134,11 +139,19 @@ bool combineNonSeparable(const TermHooks& term, const char* name, unsigned steps
         ids[count] = id;
         targets[count++] = dst.channelForWrite(id);
     }
+    // A whole combine of a brightness choice over the model's channels in
+    // their order leaves the choice to the joint pass where it composites
+    // (its values are stage 1's, from the same samples), and runs stage 1
+    // only for the areas that go channel by channel. The pass makes it at
+    // AVX2 only, where the active features have it.
+    bool jointChoice = term.choose && steps == kAllSteps && count == st.used && Kit::hasFeatures(Kit::kAvx2);
+    for (int k = 0; jointChoice && k < count; ++k)
+        jointChoice = ids[k] == st.ids[k];
     const bool colourCopy = term.labCopy == LabCopy::BackdropLuma;
     // Stage 1 over the part of the region in one chunk, into scratch, whose
     // pixel (0, 0) lies at origin (a corner of a tile) of the backdrop.
     auto blendValues = [&](const RectRegion& inChunk, PixelPlane& scratch, DataChannel* const* writes,
-                           const IPoint& origin) {
+                           const IPoint& origin) __attribute__((noinline)) {
         RectRegion moved;
         for (const IRect& r : inChunk)
             moved.add(r.translated(-origin.x, -origin.y));
@@ -204,7 +217,7 @@ bool combineNonSeparable(const TermHooks& term, const char* name, unsigned steps
                     continue;
                 const IPoint origin = chunkScratch ? IPoint(left, bounds.top - bounds.top % Kit::kTileSide) : IPoint();
                 // Stage 1.
-                if (steps & kStepBlendValue)
+                if ((steps & kStepBlendValue) && !jointChoice)
                     blendValues(chunk, scratch, writes, origin);
                 // Stage 2: the channels together where the operator and
                 // the placement allow (compositing/NormalChannels.h), with
@@ -213,6 +226,8 @@ bool combineNonSeparable(const TermHooks& term, const char* name, unsigned steps
                 if (!bandOp || count == 0)
                     continue;
                 auto oneByOne = [&](const RectRegion& area) {
+                    if (jointChoice)
+                        blendValues(area, scratch, writes, origin);
                     for (int k = 0; k < count; ++k) {
                         ProcessingTarget target{targets[k], area};
                         applyProcessing(*bandOp, target, ProcessingSource{backdrop.channel(ids[k]), IPoint()},
@@ -234,6 +249,10 @@ bool combineNonSeparable(const TermHooks& term, const char* name, unsigned steps
                                          sourceAlpha, sourceOffset, alphaOffset, alphaRuns ? alphaStep.channel() : nullptr};
                 joint.x3 = x3;
                 joint.x3Offset = origin;
+                if (jointChoice) {
+                    joint.choose = term.choose;
+                    joint.chooseContext = &st;
+                }
                 if (!modeChannelsTake(*bandOp, joint)) {
                     oneByOne(chunk);
                     continue;

@@ -107,6 +107,20 @@ void blendRun(const Stage1& st, float (*b)[Kit::kTileSide], float (*s)[Kit::kTil
     }
 }
 
+template <class Term>
+constexpr bool kChooses = std::is_same<Term, BrightnessChoiceTerm<true>>::value ||
+                          std::is_same<Term, BrightnessChoiceTerm<false>>::value;
+
+// The brightness choice at AVX2, one body for stage 1 and for the joint
+// pass of stage 2, which makes it from the samples it composites
+// (Blend::CombinerChannelsCall::choose): n pixels of the rows (a multiple
+// of the level's step), the context the call's Stage1.
+template <class Term>
+[[gnu::noinline]] ZELVO_AVX2_ENTRY void chooseAvx2(const void* st, float (*b)[Kit::kTileSide],
+                                                   float (*s)[Kit::kTileSide], float* const* out, int n) {
+    blendRun<Term, Kit::Avx2Lanes>(*static_cast<const Stage1*>(st), b, s, out, 0, n);
+}
+
 // Where stage 1 writes: the scratch channels, their grid and the tile of
 // the backdrop's grid that is their tile (0, 0).
 struct Scratch {
@@ -137,8 +151,15 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
     }
     // The vector level takes whole groups, the one-pixel form the rest.
     using One = Kit::ScalarLanes<Kit::RoundFrame>;
-    const Kit::RowLoad<float> loadB = Kit::rowLoader<L, float>(st.backdropCode);
-    const Kit::RowLoad<float> loadS = Kit::rowLoader<L, float>(st.sourceCode);
+    // The brightness choice where AVX2 runs: this walk with AVX2's row loads
+    // and its runs by chooseAvx2.
+    constexpr bool kMayChoose = kChooses<Term> && std::is_same<L, Kit::Sse2Lanes>::value;
+    const bool wide = kMayChoose && lanes && Kit::hasFeatures(Kit::kAvx2);
+    const int step = wide ? int(Kit::Avx2Lanes::kStep) : int(L::kStep);
+    const Kit::RowLoad<float> loadB =
+        wide ? Kit::rowLoader<Kit::Avx2Lanes, float>(st.backdropCode) : Kit::rowLoader<L, float>(st.backdropCode);
+    const Kit::RowLoad<float> loadS =
+        wide ? Kit::rowLoader<Kit::Avx2Lanes, float>(st.sourceCode) : Kit::rowLoader<L, float>(st.sourceCode);
     const Kit::RowLoad<float> loadRestB = Kit::rowLoader<One, float>(st.backdropCode);
     const Kit::RowLoad<float> loadRestS = Kit::rowLoader<One, float>(st.sourceCode);
     const std::size_t bSize = codeBytes(st.backdropCode), sSize = codeBytes(st.sourceCode);
@@ -168,7 +189,7 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
             for (int row = 0; row < h; ++row) {
                 const std::size_t bi = p.dst.index + std::size_t(row) * Kit::kTileSide;
                 const std::size_t si = p.src.index + std::size_t(row) * Kit::kTileSide;
-                const int whole = lanes ? w - w % L::kStep : 0;
+                const int whole = lanes ? w - w % step : 0;
                 for (int k = 0; k < st.used; ++k) {
                     const unsigned char* pb = static_cast<const unsigned char*>(readB[k].data()) + bi * bSize;
                     const unsigned char* ps = static_cast<const unsigned char*>(readS[k].data()) + si * sSize;
@@ -178,7 +199,14 @@ void stage1At(const Stage1& st, const RectRegion& region, const PixelPlane& back
                     loadRestS(s[k] + whole, ps + std::size_t(whole) * sSize, w - whole);
                     o[k] = static_cast<float*>(write[k].data()) + bi;
                 }
-                blendRun<Term, L>(st, b, s, o, 0, whole);
+                if constexpr (kMayChoose) {
+                    if (wide)
+                        chooseAvx2<Term>(&st, b, s, o, whole);
+                    else
+                        blendRun<Term, L>(st, b, s, o, 0, whole);
+                } else {
+                    blendRun<Term, L>(st, b, s, o, 0, whole);
+                }
                 blendRun<Term, One>(st, b, s, o, whole, w);
             }
         });
@@ -195,14 +223,13 @@ ZELVO_AVX2_ENTRY void stage1Avx2(const Stage1& st, const RectRegion& region, con
 }
 
 // Color and Luminosity wait on their arithmetic (the chroma clip's
-// divisions), and the brightness choice on converting its samples to floats
-// (its scratch stays in the cache), so they take AVX2 where the machine has
-// it. Hue and Saturation wait on the arc tangent, sine and cosine of the
-// library; AVX2 gains them nothing, so they stay at SSE2.
+// divisions), so they take AVX2 where the machine has it. The brightness
+// choice waits on converting its samples to floats (its scratch stays in
+// the cache): its walk at SSE2 takes AVX2's row loads and runs there
+// (stage1At). Hue and Saturation wait on the arc tangent, sine and cosine
+// of the library; AVX2 gains them nothing, so they stay at SSE2.
 template <class Term>
-constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_same<Term, LuminosityTerm>::value ||
-                             std::is_same<Term, BrightnessChoiceTerm<true>>::value ||
-                             std::is_same<Term, BrightnessChoiceTerm<false>>::value;
+constexpr bool kWideStage1 = std::is_same<Term, ColorTerm>::value || std::is_same<Term, LuminosityTerm>::value;
 
 template <class Term>
 void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdrop, const PixelPlane& source,
@@ -222,14 +249,20 @@ void stage1(const Stage1& st, const RectRegion& region, const PixelPlane& backdr
 // (compositing/NonSeparableCombine.cpp), and only stage 1 is the term's.
 using StageOne = void (*)(const Stage1&, const RectRegion&, const PixelPlane&, const PixelPlane&, const IPoint&,
                           const Scratch&);
+// choose: the term's values for the joint pass of stage 2 where AVX2 runs
+// (chooseAvx2), else null.
 struct TermHooks {
     StageOne stage1;
     LabCopy labCopy;
     bool chroma;
+    Blend::CombinerChannelsCall::Choose choose;
 };
 template <class Term>
 constexpr TermHooks hooksOf() {
-    return TermHooks{&stage1<Term>, Term::kLabCopy, Term::kChroma};
+    if constexpr (kChooses<Term>)
+        return TermHooks{&stage1<Term>, Term::kLabCopy, Term::kChroma, &chooseAvx2<Term>};
+    else
+        return TermHooks{&stage1<Term>, Term::kLabCopy, Term::kChroma, nullptr};
 }
 
 } // namespace NonSeparableFrame

@@ -326,6 +326,8 @@ void combineJoint(const JointRows& rows, const NormalChannelsCall& c, const Rect
                                                  px2, elementOf(a2, ax, ay, size), value, pAlpha};
                 if (c.x3)
                     call.px3 = px3;
+                call.choose = c.choose;
+                call.chooseContext = c.chooseContext;
                 done = rows.mode->channels(call);
             } else {
                 const Blend::ChannelsCall call{shape, code, count, dst, px1, elementOf(a1, p.left, p.top, size),

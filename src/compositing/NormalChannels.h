@@ -32,6 +32,7 @@
 #include "base/RectRegion.h"
 #include "pixel/DataChannel.h"
 #include "processing/BaseDataProcessing.h"
+#include "processing/CombinerRows.h"
 
 #include <cstddef>
 #include <functional>
@@ -55,6 +56,11 @@ struct NormalChannelsCall {
     // x3Offset; null for every other operator.
     const DataStorage::DataChannel* const* x3 = nullptr;
     IPoint x3Offset = IPoint();
+    // Where not null, the blend values are chosen by choose where the pass
+    // composites (Blend::CombinerChannelsCall::choose), and x3 is only
+    // placed, not read.
+    DataStorage::Blend::CombinerChannelsCall::Choose choose = nullptr;
+    const void* chooseContext = nullptr;
 };
 
 // Whether op (the normal blend built for the call's types, its opacity set)

@@ -33,6 +33,7 @@
 #include "processing/BlendPaths.h"
 
 #include "base/LaneUnit.h"
+#include "base/TileGrid.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -70,6 +71,16 @@ struct CombinerChannelsCall : ChannelRowsCall {
     void* alpha = nullptr;
     // The blend values of a term that reads them, one row set per channel.
     const void* const* px3 = nullptr;
+    // Where not null, the blend values of such a term are chosen group by
+    // group instead, by choose(chooseContext, b, s, out, n) from every
+    // channel's x1 (rows b) and x2 (rows s) as floats, into the rows out,
+    // and px3 is not read: at the levels with AVX2, for at most four
+    // channels (an AVX2 function: set only where the active features have
+    // AVX2, the level the channels then take).
+    using Choose = void (*)(const void* context, float (*b)[Kit::kTileSide], float (*s)[Kit::kTileSide],
+                            float* const* out, int n);
+    Choose choose = nullptr;
+    const void* chooseContext = nullptr;
 };
 
 // Whether a term takes its blend value from the sixth operand, x3 (a term

@@ -26,6 +26,10 @@ void complementIntegers(int code, void* dst, const void* src, int n);
 
 namespace CombinerDetail {
 
+// The most channels whose blend values are chosen in the group
+// (CombinerChannelsCall::choose).
+constexpr int kMaxChosenChannels = 4;
+
 // The staging rows of the staged loop; x3 only for a term that reads it.
 enum Slot { kX1 = 0, kA1 = 1, kX2 = 2, kA2 = 3, kR = 4, kV = 5, kX3 = 6 };
 
@@ -56,6 +60,26 @@ inline void jointGroup(const CombinerChannelsCall& call, const T* pa1, const T* 
     const float op = call.opacity;
     auto at = [off](const void* p) { return static_cast<const T*>(p) + off; };
     auto out = [off](void* p) { return static_cast<T*>(p) + off; };
+    // The blend values chosen for the group, in the place of x3 (only where
+    // AVX2 runs), before the group's other values are live; the channels'
+    // colours are then read from the rows the choice read.
+    constexpr bool kChoice = ReadsBlendValue<Term>::value && std::is_base_of<Kit::Avx2Lanes, L>::value;
+    constexpr int kChosen = kChoice ? kMaxChosenChannels : 1;
+    alignas(64) float chosen[kChosen][L::kStep];
+    alignas(64) float rows[2 * kChosen][Kit::kTileSide];
+    bool chosenHere = false;
+    if constexpr (kChoice) {
+        if (call.choose && count <= kChosen) {
+            float* outRows[kChosen];
+            for (int k = 0; k < count; ++k) {
+                IO::store(rows[k], IO::template load<float>(at(call.px1[k])));
+                IO::store(rows[kChosen + k], IO::template load<float>(at(call.px2[k])));
+                outRows[k] = chosen[k];
+            }
+            call.choose(call.chooseContext, rows, rows + kChosen, outRows, L::kStep);
+            chosenHere = true;
+        }
+    }
     const auto one = IO::splat(1.0f);
     const auto a1 = IO::template load<float>(pa1);
     auto a2 = IO::template load<float>(pa2) * IO::splat(op);
@@ -71,38 +95,65 @@ inline void jointGroup(const CombinerChannelsCall& call, const T* pa1, const T* 
         for (int k = 0; k < count; ++k)
             IO::store(out(call.dst[k]), IO::template load<T>(at(call.px1[k])));
     } else {
-        for (int k = 0; k < count; ++k) {
-            const auto cb = IO::template load<float>(at(call.px1[k]));
-            const auto cs = IO::template load<float>(at(call.px2[k]));
-            auto p1 = cb * a1;
-            auto p2 = cs * a2;
-            if constexpr (kSigned) {
-                p1 = p1 + IO::splat(0.0f);
-                p2 = p2 + IO::splat(0.0f);
-            }
-            const auto co = [&] {
-                if constexpr (ReadsBlendValue<Term>::value)
-                    return Term::template co<P>(a1, a2, cb, cs, p1, p2, one, IO::template load<float>(static_cast<const float*>(call.px3[k]) + off));
+        // The channels, their colours and blend values from the rows of the
+        // choice (fromRows), else from the buffers: two loops, so that the
+        // loop without a choice is the same as for every other term.
+        auto channels = [&](auto fromRows) {
+            constexpr bool kFromRows = decltype(fromRows)::value;
+            for (int k = 0; k < count; ++k) {
+                const auto cb = [&] {
+                    if constexpr (kFromRows)
+                        return IO::template load<float>(rows[k]);
+                    else
+                        return IO::template load<float>(at(call.px1[k]));
+                }();
+                const auto cs = [&] {
+                    if constexpr (kFromRows)
+                        return IO::template load<float>(rows[kChosen + k]);
+                    else
+                        return IO::template load<float>(at(call.px2[k]));
+                }();
+                auto p1 = cb * a1;
+                auto p2 = cs * a2;
+                if constexpr (kSigned) {
+                    p1 = p1 + IO::splat(0.0f);
+                    p2 = p2 + IO::splat(0.0f);
+                }
+                const auto co = [&] {
+                    if constexpr (ReadsBlendValue<Term>::value)
+                        return Term::template co<P>(
+                            a1, a2, cb, cs, p1, p2, one,
+                            IO::template load<float>(kFromRows ? chosen[k]
+                                                               : static_cast<const float*>(call.px3[k]) + off));
+                    else
+                        return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
+                }();
+                std::decay_t<decltype(co)> v;
+                if constexpr (kSigned)
+                    v = Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f));
+                else if constexpr (P == Path::Loop)
+                    v = Kit::min(one, co / ar);
                 else
-                    return Term::template co<P>(a1, a2, cb, cs, p1, p2, one);
-            }();
-            std::decay_t<decltype(co)> v;
-            if constexpr (kSigned)
-                v = Kit::select(Kit::greaterEqual(co, ar), one, co / ar + IO::splat(0.0f));
-            else if constexpr (P == Path::Loop)
-                v = Kit::min(one, co / ar);
-            else
-                v = Kit::quotientBelowOne(co, ar);
-            if (z == 0) {
-                IO::store(out(call.dst[k]), v);
-            } else {
-                // Some lanes keep x1: the values rounded by the level's
-                // store, then chosen lane by lane.
-                alignas(64) T blended[L::kStep];
-                IO::store(blended, v);
-                IO::store(out(call.dst[k]), Kit::selectLanes(transparent, IO::template load<T>(at(call.px1[k])),
-                                                              IO::template load<T>(blended)));
+                    v = Kit::quotientBelowOne(co, ar);
+                if (z == 0) {
+                    IO::store(out(call.dst[k]), v);
+                } else {
+                    // Some lanes keep x1: the values rounded by the level's
+                    // store, then chosen lane by lane.
+                    alignas(64) T blended[L::kStep];
+                    IO::store(blended, v);
+                    IO::store(out(call.dst[k]), Kit::selectLanes(transparent, IO::template load<T>(at(call.px1[k])),
+                                                                 IO::template load<T>(blended)));
+                }
             }
+        };
+        if constexpr (kChoice) {
+            if (chosenHere)
+                channels(std::true_type{});
+            else
+                channels(std::false_type{});
+        } else {
+            channels(std::false_type{});
         }
     }
     if (call.alpha) {
