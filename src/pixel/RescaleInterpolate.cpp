@@ -210,7 +210,7 @@ public:
     // Samples readable past the end of a line.
     static constexpr int kLinePad = 16;
     // How many rows ahead of a line its copy asks the memory for.
-    static constexpr int kLineAhead = 4;
+    static constexpr int kLineAhead = 8;
 
     // reach: the source columns the call reads, inside the channel.
     SourceRows(const DataChannel* src, const IRect& reach) : m_src(src), m_copyReader(src), m_held(src, reach) {}
