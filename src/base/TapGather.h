@@ -39,11 +39,6 @@ namespace Kit {
 template <class L>
 struct TapGather;
 
-// The offsets of a group for the levels that gather every run apart.
-struct TapGroup {
-    const std::int32_t* offset;
-};
-
 template <>
 struct TapGather<ScalarFloatLanes> {
     template <int N>
@@ -52,13 +47,10 @@ struct TapGather<ScalarFloatLanes> {
         for (int c = 0; c < N; ++c)
             out[c] = p[c];
     }
+    // The levels that gather every run apart keep the offsets as the group.
     template <int N>
-    static TapGroup group(const std::int32_t* offset) {
-        return TapGroup{offset};
-    }
-    template <int N>
-    static void runs(const float* base, const TapGroup& g, float* out) {
-        runs<N>(base, g.offset, out);
+    static const std::int32_t* group(const std::int32_t* offset) {
+        return offset;
     }
 };
 
@@ -94,12 +86,8 @@ struct TapGather<Sse2FloatLanes> {
         }
     }
     template <int N>
-    static TapGroup group(const std::int32_t* offset) {
-        return TapGroup{offset};
-    }
-    template <int N>
-    static void runs(const float* base, const TapGroup& g, Float4* out) {
-        runs<N>(base, g.offset, out);
+    static const std::int32_t* group(const std::int32_t* offset) {
+        return offset;
     }
 };
 
