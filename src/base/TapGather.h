@@ -134,9 +134,9 @@ struct TapGather<Avx2FloatLanes> {
         g.place = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset)),
                                    _mm256_set1_epi32(g.start));
         // Unsigned, a place below 0 is above the limit too.
-        const __m256i over = _mm256_cmpeq_epi32(
+        const __m256i within = _mm256_cmpeq_epi32(
             _mm256_max_epu32(g.place, _mm256_set1_epi32(8 - N)), _mm256_set1_epi32(8 - N));
-        g.windowed = g.start >= 0 && _mm256_movemask_epi8(over) == -1;
+        g.windowed = g.start >= 0 && _mm256_movemask_epi8(within) == -1;
         return g;
     }
     template <int N>
