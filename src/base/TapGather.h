@@ -7,10 +7,17 @@
 //   TapGather<L>::runs<N>(base, offset, out)   out[c] lane i = base[offset[i] + c],
 //                                              c < N (N = 2 or 4), i < L::kLanes
 //
+//   TapGather<L>::group<N>(offset)              what runs over the group's
+//   TapGather<L>::runs<N>(base, group, out)     offsets needs, taken once for
+//                                               every row it serves; the same out
+//
 // Only the N floats of each run are read. The vector forms load a run as one
 // 64-bit (N = 2) or 128-bit (N = 4) access and turn the group in registers,
 // which serves processors whose gather instruction is slow as well as those
-// where it is fast; the values are the loaded floats, bit for bit.
+// where it is fast; the values are the loaded floats, bit for bit. At AVX2 a
+// group whose runs all lie in the kLanes floats ending with the last run of
+// its last sample (a scale up, the runs overlapping), none of them before
+// base, is read as those floats in one load and its runs picked in registers.
 //
 // The whole parts of tap positions, for the same levels:
 //
@@ -39,6 +46,11 @@ struct TapGather<ScalarFloatLanes> {
         const float* p = base + *offset;
         for (int c = 0; c < N; ++c)
             out[c] = p[c];
+    }
+    // The levels that gather every run apart keep the offsets as the group.
+    template <int N>
+    static const std::int32_t* group(const std::int32_t* offset) {
+        return offset;
     }
 };
 
@@ -73,6 +85,19 @@ struct TapGather<Sse2FloatLanes> {
             out[3].v = r3;
         }
     }
+    template <int N>
+    static const std::int32_t* group(const std::int32_t* offset) {
+        return offset;
+    }
+};
+
+// A group of eight offsets and, when its runs lie in one window of eight
+// floats at start, each sample's place in it.
+struct TapWindowGroup {
+    const std::int32_t* offset;
+    __m256i place;
+    std::int32_t start;
+    bool windowed;
 };
 
 template <>
@@ -100,6 +125,29 @@ struct TapGather<Avx2FloatLanes> {
             out[2].v = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
             out[3].v = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
         }
+    }
+    template <int N>
+    ZELVO_AVX2 static TapWindowGroup group(const std::int32_t* offset) {
+        TapWindowGroup g;
+        g.offset = offset;
+        g.start = offset[7] - (8 - N);
+        g.place = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset)),
+                                   _mm256_set1_epi32(g.start));
+        // Unsigned, a place below 0 is above the limit too.
+        const __m256i within = _mm256_cmpeq_epi32(
+            _mm256_max_epu32(g.place, _mm256_set1_epi32(8 - N)), _mm256_set1_epi32(8 - N));
+        g.windowed = g.start >= 0 && _mm256_movemask_epi8(within) == -1;
+        return g;
+    }
+    template <int N>
+    ZELVO_AVX2 static void runs(const float* base, const TapWindowGroup& g, Float8* out) {
+        if (!g.windowed) {
+            runs<N>(base, g.offset, out);
+            return;
+        }
+        const __m256 w = _mm256_loadu_ps(base + g.start);
+        for (int c = 0; c < N; ++c)
+            out[c].v = _mm256_permutevar8x32_ps(w, _mm256_add_epi32(g.place, _mm256_set1_epi32(c)));
     }
 };
 

@@ -64,9 +64,10 @@ inline void channelTerm(const TapBatch<N>& b, const float* weights, const float*
                top = L::splat(full);
     for (int i = 0; i < b.count; i += L::kLanes) {
         auto s = L::splat(0.0f);
+        const auto group = Kit::TapGather<L>::template group<N>(b.offset + i);
         for (int r = 0; r < N; ++r) {
             typename L::V v[N];
-            Kit::TapGather<L>::template runs<N>(block + r * stride, b.offset + i, v);
+            Kit::TapGather<L>::template runs<N>(block + r * stride, group, v);
             for (int c = 0; c < N; ++c)
                 s = s + L::load(weights + (r * N + c) * kTapRow + i) * v[c];
         }

@@ -2,7 +2,8 @@
 // offset i plus c, bit for bit (signed zeros, infinities, NaN payloads and
 // subnormals included), at every level, for runs of two and four, with
 // offsets that repeat, run backwards, overlap and end on the buffer's last
-// float (a read past a run's end is caught by the sanitizer build). The
+// float (a read past a run's end is caught by the sanitizer build), read
+// apart and through a group's form (one load for a group within a window). The
 // whole parts of tap positions: truncated toward zero as int() truncates,
 // as floats and as stored integers, at every level.
 
@@ -22,6 +23,8 @@ namespace Kit = Zelvo::DataStorage::Kit;
 
 namespace {
 
+// The runs of every group into out, then those read through the group's
+// form (group, then runs over it) after them.
 template <class L, int N>
 void gatherAt(const float* base, const std::int32_t* offsets, int groups, float* out) {
     for (int g = 0; g < groups; ++g) {
@@ -29,6 +32,14 @@ void gatherAt(const float* base, const std::int32_t* offsets, int groups, float*
         Kit::TapGather<L>::template runs<N>(base, offsets + g * L::kLanes, v);
         for (int c = 0; c < N; ++c)
             L::store(out + (g * N + c) * L::kLanes, v[c]);
+    }
+    float* grouped = out + groups * N * L::kLanes;
+    for (int g = 0; g < groups; ++g) {
+        typename L::V v[N];
+        const auto group = Kit::TapGather<L>::template group<N>(offsets + g * L::kLanes);
+        Kit::TapGather<L>::template runs<N>(base, group, v);
+        for (int c = 0; c < N; ++c)
+            L::store(grouped + (g * N + c) * L::kLanes, v[c]);
     }
 }
 
@@ -144,17 +155,25 @@ TEST(TapGather, LanesHoldEachSamplesRunAtEveryLevel) {
                 offsets.push_back(100 + (i % 3));
             for (int i = 0; i < 8; ++i)
                 offsets.push_back(i % 2 ? last : 0);
+            // A scale by 2 up, its runs within eight floats: at the buffer's
+            // start (the window would begin before it), inside, and ending
+            // on the buffer's last float.
+            for (const int k : {0, 10, last - 3})
+                for (int i = 0; i < 8; ++i)
+                    offsets.push_back(k + i / 2);
             const int groups = int(offsets.size()) / level.lanes;
-            std::vector<float> out(std::size_t(groups) * n * level.lanes);
+            std::vector<float> out(std::size_t(groups) * n * level.lanes * 2);
             (n == 2 ? level.two : level.four)(base.get(), offsets.data(), groups, out.data());
             int bad = 0;
-            for (int g = 0; g < groups; ++g)
-                for (int c = 0; c < n; ++c)
-                    for (int i = 0; i < level.lanes; ++i) {
-                        const float got = out[std::size_t((g * n + c) * level.lanes + i)];
-                        const float want = base[offsets[std::size_t(g * level.lanes + i)] + c];
-                        bad += bitsOf(got) != bitsOf(want);
-                    }
+            for (int form = 0; form < 2; ++form)
+                for (int g = 0; g < groups; ++g)
+                    for (int c = 0; c < n; ++c)
+                        for (int i = 0; i < level.lanes; ++i) {
+                            const float got =
+                                out[std::size_t(((form * groups + g) * n + c) * level.lanes + i)];
+                            const float want = base[offsets[std::size_t(g * level.lanes + i)] + c];
+                            bad += bitsOf(got) != bitsOf(want);
+                        }
             EXPECT_EQ(bad, 0);
         }
     }
